@@ -1,0 +1,15 @@
+# One place for the compiler flags of the whole project.
+set(KIT_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+# Pixel and timer arithmetic must come out bit for bit the same on every build:
+# no fused multiply-add contraction, no fast-math.
+add_compile_options(-ffp-contract=off -fno-fast-math)
+
+if(KIT_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+
+if(NOT CMAKE_BUILD_TYPE)
+    set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
+endif()

@@ -1,0 +1,106 @@
+# Helpers that turn a folder into a target. Each folder's CMakeLists.txt names its
+# target and what it depends on; the sources are every .cpp file below the folder.
+
+# Adds every sub-folder of DIR (recursively) that holds a CMakeLists.txt.
+function(kit_add_subdirectories dir)
+    file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*/CMakeLists.txt)
+    if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt)
+        list(PREPEND lists ${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    endif()
+    list(SORT lists)
+    foreach(list_file IN LISTS lists)
+        get_filename_component(sub ${list_file} DIRECTORY)
+        file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${sub})
+        string(REPLACE "/" "_" bin ${rel})
+        add_subdirectory(${sub} ${CMAKE_BINARY_DIR}/sub/${bin})
+    endforeach()
+endfunction()
+
+function(kit_warnings target)
+    target_compile_options(${target} PRIVATE ${KIT_WARNINGS})
+endfunction()
+
+# kit_add_library(NAME <target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
+# A static library from the .cpp files of the calling folder (not of sub-folders
+# that have a CMakeLists.txt of their own). Headers are included as
+# "Area/Sub/File.h" relative to Source/.
+function(kit_add_library)
+    cmake_parse_arguments(ARG "" "NAME" "DEPS;PRIVATE_DEPS" ${ARGN})
+    kit_collect_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})
+    if(sources)
+        add_library(${ARG_NAME} STATIC ${sources})
+        target_include_directories(${ARG_NAME} PUBLIC ${CMAKE_SOURCE_DIR}/Source)
+        target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+        kit_warnings(${ARG_NAME})
+    else()
+        add_library(${ARG_NAME} INTERFACE)
+        target_include_directories(${ARG_NAME} INTERFACE ${CMAKE_SOURCE_DIR}/Source)
+        target_link_libraries(${ARG_NAME} INTERFACE ${ARG_DEPS})
+    endif()
+endfunction()
+
+# The .cpp files below DIR, leaving out folders that are targets of their own.
+function(kit_collect_sources out dir)
+    file(GLOB_RECURSE all CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+    file(GLOB_RECURSE nested CONFIGURE_DEPENDS ${dir}/*/CMakeLists.txt)
+    foreach(list_file IN LISTS nested)
+        get_filename_component(sub ${list_file} DIRECTORY)
+        list(FILTER all EXCLUDE REGEX "^${sub}/")
+    endforeach()
+    set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+# kit_add_tests(NAME <target> DEPS <targets...>)
+# One GoogleTest program from the .cpp files of the calling folder; every test
+# runs headless and finds its fixtures through KIT_TEST_DATA_DIR.
+function(kit_add_tests)
+    cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
+    kit_collect_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(${ARG_NAME} ${sources})
+    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_include_directories(${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_compile_definitions(${ARG_NAME} PRIVATE
+        KIT_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
+        KIT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    kit_warnings(${ARG_NAME})
+    gtest_discover_tests(${ARG_NAME}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+endfunction()
+
+# kit_add_fuzzer(NAME <name> SOURCE <file> DEPS <targets...>)
+# The source defines LLVMFuzzerTestOneInput. Under clang with KIT_FUZZ it builds a
+# libFuzzer program; always it builds a replay program that runs every file of
+# tests/fuzz/corpus/<name>/ through the entry point, registered as a test.
+function(kit_add_fuzzer)
+    cmake_parse_arguments(ARG "" "NAME;SOURCE" "DEPS" ${ARGN})
+    set(corpus ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${ARG_NAME})
+    add_executable(fuzz_replay_${ARG_NAME} ${ARG_SOURCE} ${CMAKE_SOURCE_DIR}/tests/fuzz/ReplayMain.cpp)
+    target_link_libraries(fuzz_replay_${ARG_NAME} PRIVATE ${ARG_DEPS})
+    target_include_directories(fuzz_replay_${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    kit_warnings(fuzz_replay_${ARG_NAME})
+    add_test(NAME fuzz_replay.${ARG_NAME} COMMAND fuzz_replay_${ARG_NAME} ${corpus})
+    if(KIT_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        add_executable(fuzz_${ARG_NAME} ${ARG_SOURCE})
+        target_compile_options(fuzz_${ARG_NAME} PRIVATE -fsanitize=fuzzer)
+        target_link_options(fuzz_${ARG_NAME} PRIVATE -fsanitize=fuzzer)
+        target_link_libraries(fuzz_${ARG_NAME} PRIVATE ${ARG_DEPS})
+        target_include_directories(fuzz_${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    endif()
+endfunction()
+
+# kit_add_bench(NAME <target> DEPS <targets...>)
+# One Google Benchmark program from the .cpp files of the calling folder.
+function(kit_add_bench)
+    cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
+    kit_collect_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(${ARG_NAME} ${sources})
+    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+    kit_warnings(${ARG_NAME})
+endfunction()
