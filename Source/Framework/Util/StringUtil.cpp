@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cwchar>
-#include <cwctype>
 #include <vector>
 
 namespace Kit {
@@ -78,6 +77,15 @@ template <typename String> String WithTrailingSlash(const String& path, bool bac
 
 bool IsNarrowSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The Unicode White_Space characters. The C library's wide classification knows
+// only the ASCII ones in the classic locale, so the set is spelled out here.
+bool IsWideSpace(wchar_t c) {
+    uint32_t u = static_cast<uint32_t>(c);
+    return (u >= 0x09 && u <= 0x0D) || u == 0x20 || u == 0x85 || u == 0xA0 || u == 0x1680 ||
+           (u >= 0x2000 && u <= 0x200A) || u == 0x2028 || u == 0x2029 || u == 0x202F || u == 0x205F ||
+           u == 0x3000;
 }
 
 int DigitValue(char c, unsigned base) {
@@ -236,10 +244,10 @@ std::string Trim(const std::string& text) {
 
 std::wstring TrimW(const std::wstring& text) {
     size_t first = 0;
-    while (first < text.size() && std::iswspace(static_cast<wint_t>(text[first])))
+    while (first < text.size() && IsWideSpace(text[first]))
         ++first;
     size_t last = text.size();
-    while (last > first && std::iswspace(static_cast<wint_t>(text[last - 1])))
+    while (last > first && IsWideSpace(text[last - 1]))
         --last;
     return text.substr(first, last - first);
 }

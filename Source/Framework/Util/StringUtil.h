@@ -41,7 +41,7 @@ std::wstring FormatStringWV(const wchar_t* format, va_list args);
 // --- Trimming and search ---------------------------------------------------------
 // Strips space, tab, line feed, vertical tab, form feed and carriage return.
 std::string Trim(const std::string& text);
-// Strips what the C library classes as wide whitespace (also Unicode spaces).
+// Strips wide whitespace: the ASCII set above plus the Unicode space characters.
 std::wstring TrimW(const std::wstring& text);
 // Index of the first case-insensitive occurrence of pattern in text, or -1.
 // An empty pattern is found at 0 in a non-empty text, nowhere in an empty one.

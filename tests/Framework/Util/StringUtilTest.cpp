@@ -61,6 +61,8 @@ TEST(StringUtilTest, TrimTable) {
     EXPECT_EQ(Trim("\xa0x\xa0"), "\xa0x\xa0"); // bytes above 0x7F are never whitespace
     EXPECT_EQ(TrimW(L"\t x y \n"), L"x y");
     EXPECT_EQ(TrimW(L" \t "), L"");
+    EXPECT_EQ(TrimW(L"\u3000\u00a0\u2003wide\u2029\u0085"), L"wide");
+    EXPECT_EQ(TrimW(L"\u200bzero width\u200b"), L"\u200bzero width\u200b");
 }
 
 TEST(StringUtilTest, FindNoCaseTable) {
