@@ -1,0 +1,52 @@
+#include "libCore/ColorVector.h"
+
+#include <cmath>
+
+namespace Kit {
+
+float ColorVector::Length() const {
+    return std::sqrt(red * red + green * green + blue * blue + alpha * alpha);
+}
+
+void ColorVector::Normalize() {
+    float length = Length();
+    if (length == 0)
+        return;
+    red /= length;
+    green /= length;
+    blue /= length;
+    alpha /= length;
+}
+
+void ColorVector::Add(const ColorVector& other) {
+    red += other.red;
+    green += other.green;
+    blue += other.blue;
+    alpha += other.alpha;
+}
+
+ColorVector ColorVectorSub(const ColorVector& a, const ColorVector& b) {
+    return ColorVector(a.red - b.red, a.green - b.green, a.blue - b.blue, a.alpha - b.alpha);
+}
+
+ColorVector ColorVectorScale(const ColorVector& v, float s) {
+    return ColorVector(v.red * s, v.green * s, v.blue * s, v.alpha * s);
+}
+
+ColorVector ColorVectorClamp(const ColorVector& v, float low, float high) {
+    auto clamp = [&](float c) { return c < low ? low : (c > high ? high : c); };
+    return ColorVector(clamp(v.red), clamp(v.green), clamp(v.blue), clamp(v.alpha));
+}
+
+Vector2 Vector2Normalized(const Vector2& v) {
+    float length = std::sqrt(v.x * v.x + v.y * v.y);
+    if (length == 0)
+        return v;
+    return Vector2{v.x / length, v.y / length};
+}
+
+int RoundToInt(float value) {
+    return static_cast<int>(std::lround(value));
+}
+
+} // namespace Kit

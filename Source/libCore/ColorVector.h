@@ -1,0 +1,41 @@
+#pragma once
+
+namespace Kit {
+
+// Four floats red, green, blue, alpha (0 to 255 each when it holds a colour), used
+// to move colours along straight lines.
+struct ColorVector {
+    float red = 0;
+    float green = 0;
+    float blue = 0;
+    float alpha = 0;
+
+    ColorVector() = default;
+    ColorVector(float red, float green, float blue, float alpha) : red(red), green(green), blue(blue), alpha(alpha) {}
+
+    float Length() const;
+    // Unit length; a zero vector stays as it is.
+    void Normalize();
+    void Add(const ColorVector& other);
+
+    bool operator==(const ColorVector& o) const {
+        return red == o.red && green == o.green && blue == o.blue && alpha == o.alpha;
+    }
+};
+
+ColorVector ColorVectorSub(const ColorVector& a, const ColorVector& b);
+ColorVector ColorVectorScale(const ColorVector& v, float s);
+ColorVector ColorVectorClamp(const ColorVector& v, float low, float high);
+
+// A float 2-D vector.
+struct Vector2 {
+    float x = 0;
+    float y = 0;
+};
+
+// The vector divided by its length, or the vector itself when the length is 0.
+Vector2 Vector2Normalized(const Vector2& v);
+// Half away from zero: 2.5 gives 3, -2.5 gives -3.
+int RoundToInt(float value);
+
+} // namespace Kit
