@@ -1,11 +1,13 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace Kit {
 
 class PakHandle;
+class XMLByteSource;
 
 // One element delivered by XMLParser::NextElement.
 struct XMLParserElement {
@@ -74,6 +76,7 @@ private:
     std::wstring errorText;
     int lineNumber = 0;
     PakHandle* file = nullptr;
+    std::unique_ptr<XMLByteSource> source;
     bool failed = false;
     bool deliverComments = false;
     std::vector<wchar_t> pushedBack;

@@ -1,0 +1,44 @@
+#include "Framework/Files/ImageReaders.h"
+#include "Framework/Files/PakInterface.h"
+
+namespace Kit {
+namespace ImageLib {
+
+// Uncompressed 32-bit true-colour TGA stored from the top row, as the program's
+// own tools write it; every other kind is refused.
+Image* ReadTGA(PakHandle* file, Image* target) {
+    uint8_t header[18];
+    if (!file || ReadPakOrDiskFile(header, 1, sizeof(header), file) != sizeof(header))
+        return nullptr;
+    const int width = header[12] | header[13] << 8;
+    const int height = header[14] | header[15] << 8;
+    const int bitsPerPixel = header[16];
+    const int descriptor = header[17];
+    if (bitsPerPixel != 32 || descriptor != 0x28 || !SizeAllowed(uint64_t(width), uint64_t(height)))
+        return nullptr;
+
+    // Check the promised pixel data is there before allocating for it.
+    const int start = TellPakOrDiskFile(file);
+    SeekPakOrDiskFile(file, 0, SEEK_END);
+    const int end = TellPakOrDiskFile(file);
+    SeekPakOrDiskFile(file, start, SEEK_SET);
+    const size_t count = size_t(width) * size_t(height);
+    if (start < 0 || end < start || size_t(end - start) < count * 4)
+        return nullptr;
+
+    Image decoded;
+    if (!decoded.AllocateBits(width, height))
+        return nullptr;
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(decoded.bits);
+    if (ReadPakOrDiskFile(bytes, 4, count, file) != count)
+        return nullptr;
+    // Bytes blue, green, red, alpha make 0xAARRGGBB.
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* p = bytes + i * 4;
+        decoded.bits[i] = uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    }
+    return Deliver(target, decoded);
+}
+
+} // namespace ImageLib
+} // namespace Kit
