@@ -1,0 +1,96 @@
+#include "libCore/Console.h"
+
+#include "Framework/Util/StringUtil.h"
+#include "libCore/CommandListener.h"
+#include "libCore/ParsedCommand.h"
+
+namespace Kit {
+
+namespace {
+
+std::wstring LogDescription() {
+    const std::wstring tabs(16, L'\t');
+    return L"Write Log\n- log(info, #message#) - information " + tabs +
+           L"\n- log(sysinfo, #message#) - system information " + tabs +
+           L"\n- log(error, #message#) - error information " + tabs +
+           L"\n- log(warning, #message#) - warrting information";
+}
+
+} // namespace
+
+Console::Console(CommandListener& registry, ConsoleView& view) : registry(registry), view(view) {
+    registry.RegisterCommand(L"console_show_hide", this, L"console_show_hide(no args)");
+    registry.RegisterCommand(L"echo", this, L"echo(log message)");
+    registry.RegisterCommand(L"clear", this, L"clear console");
+    registry.RegisterCommand(L"clr", this, L"clear console");
+    registry.RegisterCommand(L"?", this, L"Show all console commands");
+    registry.RegisterCommand(L"log", this, LogDescription());
+}
+
+Console::~Console() {
+    registry.UnregisterHandler(this);
+}
+
+void Console::ShowHide() {
+    if (view.IsShown()) {
+        view.Hide();
+        return;
+    }
+    if (!built) {
+        view.Build();
+        built = true;
+    }
+    view.Show();
+}
+
+void Console::HandleCommand(const std::wstring& name, const std::wstring& argumentText) {
+    ParsedCommand command(name, argumentText);
+    if (command.NameIs(L"console_show_hide")) {
+        ShowHide();
+        return;
+    }
+    if (!built)
+        return;
+    if (command.NameIs(L"echo")) {
+        if (command.HasAtLeastArgs(1))
+            view.AddLine(command.Arg(0));
+    } else if (command.NameIs(L"clear") || command.NameIs(L"clr")) {
+        view.RemoveAllLines();
+    } else if (command.NameIs(L"?")) {
+        ListCommands();
+    }
+    // "log" takes a level and a message and writes nothing.
+}
+
+void Console::ListCommands() {
+    view.AddLine(L"============Commands============");
+    for (const CommandInfo& info : registry.ListCommands())
+        view.AddLine(L"Command: " + info.name + L"; Description: " + info.description + L"; Owner: " + info.owner +
+                     L".");
+    view.AddLine(L"================================");
+}
+
+void Console::EditWidgetText(int /*id*/, const std::wstring& text) {
+    if (text.empty())
+        return;
+    if (UpperCaseCopyW(text) == L"CLS") {
+        view.RemoveAllLines();
+    } else {
+        view.AddLine(text);
+        registry.ExecuteCommand(text, 0);
+        view.ScrollToBottom();
+    }
+    view.SetEditText(L"");
+}
+
+void Console::ListClicked(int id, int index, int /*clickCount*/) {
+    if (id != kWidgetId)
+        return;
+    std::wstring line;
+    if (!view.GetLine(index, line))
+        return;
+    view.SelectLine(index);
+    view.SetEditText(line);
+}
+
+} // namespace Kit

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "libCore/CommandHandler.h"
+
+#include <string>
+
+namespace Kit {
+
+class CommandListener;
+
+// What the developer console shows: a list of lines with its scrollbar and a
+// one-line edit field. The widget implementation builds them on the first show.
+class ConsoleView {
+public:
+    virtual ~ConsoleView() = default;
+    // Creates the list, its scrollbar and the edit field.
+    virtual void Build() = 0;
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    virtual bool IsShown() const = 0;
+    virtual void AddLine(const std::wstring& line) = 0;
+    // Removes every line, one by one from the top.
+    virtual void RemoveAllLines() = 0;
+    virtual void ScrollToBottom() = 0;
+    virtual void SetEditText(const std::wstring& text) = 0;
+    // False when there is no line of that index.
+    virtual bool GetLine(int index, std::wstring& out) const = 0;
+    virtual void SelectLine(int index) = 0;
+};
+
+// The developer console's commands and input: "console_show_hide" shows and hides
+// it, "echo" adds a line, "clear"/"clr" empty the list, "?" lists every registered
+// command, "log" is accepted and writes nothing. Until the first show has built the
+// view, every command but "console_show_hide" is ignored. A typed line is echoed
+// and executed as a command text; "cls" in any case only clears the list.
+class Console : public CommandHandler {
+public:
+    static constexpr int kWidgetId = 1;
+
+    Console(CommandListener& registry, ConsoleView& view);
+    ~Console() override;
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    void HandleCommand(const std::wstring& name, const std::wstring& argumentText) override;
+    // The edit field's Enter.
+    void EditWidgetText(int id, const std::wstring& text);
+    // A click on a line copies it into the edit field, ready to be run again.
+    void ListClicked(int id, int index, int clickCount);
+
+    bool IsBuilt() const { return built; }
+    void ShowHide();
+
+private:
+    void ListCommands();
+
+    CommandListener& registry;
+    ConsoleView& view;
+    bool built = false;
+};
+
+} // namespace Kit
