@@ -1,0 +1,148 @@
+#pragma once
+// The pixel stages of the drawers, generic over the sampler (nearest texel or
+// bilinear), the modulator (none, global colour, vertex colours), the blend bit,
+// the pixel format and the draw mode. SwTriDrawers.cpp instantiates them into the
+// drawer tables.
+#include <cstdint>
+
+#include "Framework/SwTri/SwTriFrame.h"
+#include "Framework/SwTri/SwTriPixel.h"
+
+namespace Kit {
+
+enum class SwTriModulation { None, Global, Vertex };
+
+// Textured triangles. Interpolants: u, v, and with vertex colours a, r, g, b.
+template <class Format, bool Linear, bool Blend, SwTriModulation Mod, bool Additive>
+struct SwTriTexturedStage {
+    using Pixel = typename Format::Pixel;
+    static constexpr int kInterpolants = Mod == SwTriModulation::Vertex ? 6 : 2;
+
+    const SwTriTexels& texels;
+    uint32_t ca, cr, cg, cb; // global colour factors
+
+    SwTriTexturedStage(const SwTriTexels& t, const SwTriColor& c)
+        : texels(t), ca(uint32_t(c.alpha)), cr(uint32_t(c.red)), cg(uint32_t(c.green)), cb(uint32_t(c.blue)) {}
+
+    static void Load(const SwTriDrawVertex& v, int32_t* q) {
+        q[0] = v.u;
+        q[1] = v.v;
+        if constexpr (Mod == SwTriModulation::Vertex) {
+            q[2] = v.a;
+            q[3] = v.r;
+            q[4] = v.g;
+            q[5] = v.b;
+        }
+    }
+
+    void Span(Pixel* pixel, int count, uint32_t* q, const uint32_t* step) const {
+        // The filter samples half a texel up and left of the pixel's u, v, so that
+        // texel centres fall on whole numbers.
+        uint32_t u = Linear ? q[0] - 0x8000u : q[0];
+        uint32_t v = Linear ? q[1] - 0x8000u : q[1];
+        const uint32_t du = step[0];
+        const uint32_t dv = step[1];
+        for (int i = 0; i < count; ++i, ++pixel, u += du, v += dv) {
+            const uint32_t sample = Linear ? SwTriSampleBilinear(texels, int32_t(u), int32_t(v))
+                                           : SwTriFetchNearest(texels, int32_t(u), int32_t(v));
+            Shade(*pixel, sample, q);
+            if constexpr (Mod == SwTriModulation::Vertex) {
+                for (int k = 2; k < 6; ++k)
+                    q[k] += step[k];
+            }
+        }
+    }
+
+    void Shade(Pixel& pixel, uint32_t sample, const uint32_t* q) const {
+        const uint32_t textureAlpha = sample >> 24;
+        if (Blend && textureAlpha <= 8)
+            return;
+        if constexpr (Mod == SwTriModulation::None) {
+            const uint32_t color = sample & 0xFFFFFFu;
+            if constexpr (Additive) {
+                // An opaque texture adds its colour as it is, one with alpha its
+                // colour times its alpha; a filtered sample is already weighted.
+                pixel = Format::Add(Blend && !Linear ? SwTriSourceTerm(color, textureAlpha) : color, pixel);
+            } else if (!Blend || textureAlpha >= 240) {
+                pixel = Format::Opaque(color);
+            } else {
+                pixel = Format::Blend(Linear ? color : SwTriSourceTerm(color, textureAlpha), textureAlpha, pixel);
+            }
+        } else {
+            uint32_t fa = ca, fr = cr, fg = cg, fb = cb;
+            if constexpr (Mod == SwTriModulation::Vertex) {
+                fa = SwTriFactor(int32_t(q[2]));
+                fr = SwTriFactor(int32_t(q[3]));
+                fg = SwTriFactor(int32_t(q[4]));
+                fb = SwTriFactor(int32_t(q[5]));
+            }
+            const uint32_t modulated = SwTriModulate(sample, fr, fg, fb);
+            const uint32_t alpha = ((Blend ? textureAlpha : 255u) * fa) >> 8;
+            // A filtered sample is premultiplied by its own alpha; the factor's
+            // alpha is multiplied in as well.
+            const uint32_t source = Linear ? SwTriModulate(modulated, fa, fa, fa) : modulated;
+            if constexpr (Additive) {
+                pixel = Format::Add(Linear ? source : SwTriSourceTerm(source, alpha), pixel);
+            } else if (alpha >= 240) {
+                pixel = Format::Opaque(source);
+            } else {
+                pixel = Format::Blend(Linear ? source : SwTriSourceTerm(source, alpha), alpha, pixel);
+            }
+        }
+    }
+};
+
+// Untextured, vertex-coloured (Gouraud) triangles. Interpolants: a, r, g, b.
+template <class Format, bool Additive>
+struct SwTriGouraudStage {
+    using Pixel = typename Format::Pixel;
+    static constexpr int kInterpolants = 4;
+
+    SwTriGouraudStage(const SwTriTexels&, const SwTriColor&) {}
+
+    static void Load(const SwTriDrawVertex& v, int32_t* q) {
+        q[0] = v.a;
+        q[1] = v.r;
+        q[2] = v.g;
+        q[3] = v.b;
+    }
+
+    void Span(Pixel* pixel, int count, uint32_t* q, const uint32_t* step) const {
+        for (int i = 0; i < count; ++i, ++pixel) {
+            // Values stepped below 0 or past 255.99 are held at the range's ends.
+            const uint32_t a = SwTriClampChannel(int32_t(q[0]));
+            const uint32_t r = SwTriClampChannel(int32_t(q[1]));
+            const uint32_t g = SwTriClampChannel(int32_t(q[2]));
+            const uint32_t b = SwTriClampChannel(int32_t(q[3]));
+            for (int k = 0; k < 4; ++k)
+                q[k] += step[k];
+            if (a <= 0x80000u)
+                continue;
+            const uint32_t alpha = a >> 16;
+            if constexpr (Additive) {
+                pixel[0] = Format::Add(Format::GouraudSource(r, g, b, alpha), pixel[0]);
+            } else if (a > 0xF00000u) {
+                pixel[0] = Format::Opaque((r & 0xFF0000u) | ((g >> 8) & 0xFF00u) | (b >> 16));
+            } else {
+                pixel[0] = Format::Blend(Format::GouraudSource(r, g, b, alpha), alpha, pixel[0]);
+            }
+        }
+    }
+};
+
+// A drawer: the stage's frame over the vertex state, or over a copy with the
+// colour record folded into the vertex colours.
+template <class Stage, bool Fold>
+void SwTriDraw(const SwTriDrawVertex* state, uint8_t* bits, uint32_t pitch, const SwTriTexels& texels,
+               const SwTriColor& color, const SwTriClipRect& clip) {
+    const Stage stage(texels, color);
+    if constexpr (Fold) {
+        SwTriDrawVertex working[3];
+        SwTriFoldColor(state, color, working);
+        SwTriScanTriangle(working, bits, pitch, clip, stage);
+    } else {
+        SwTriScanTriangle(state, bits, pitch, clip, stage);
+    }
+}
+
+} // namespace Kit
