@@ -117,7 +117,8 @@ std::string& AppDataFolder() {
 
 // Local buffer size of the formatters: short results need no heap buffer.
 constexpr size_t kLocalFormatChars = 160;
-// The doubling of the heap buffer stops once it has reached this many characters.
+// The heap buffer doubles from the local size while it is below this many
+// characters, so the largest one holds 1,310,720.
 constexpr size_t kFormatGrowthLimit = 1000000;
 
 } // namespace
