@@ -2,6 +2,7 @@
 
 #include "Framework/Files/DiskPath.h"
 #include "Framework/Files/PakInterface.h"
+#include "Framework/Files/TinyXmlFile.h"
 #include "Framework/Util/StringUtil.h"
 #include "libCore/AtomicFile.h"
 #include "libCore/CommandString.h"
@@ -76,6 +77,8 @@ bool ElementText(const TiXmlElement* element, std::wstring& out) {
 } // namespace
 
 bool LoadXmlDocumentA(const std::string& path, TiXmlDocument& document, bool scrambled, const PakKeyState* key) {
+    if (!scrambled)
+        return LoadXmlDocument(document, path);
     document.Clear();
     PakFilePtr file(OpenPakOrDiskFile(path, "rb"));
     if (!file)
@@ -89,8 +92,7 @@ bool LoadXmlDocumentA(const std::string& path, TiXmlDocument& document, bool scr
     if (ReadPakOrDiskFile(text.data(), 1, text.size(), file.get()) != text.size())
         return false;
     file.reset();
-    if (scrambled)
-        ScrambleInPlace(text, key);
+    ScrambleInPlace(text, key);
     document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
     return !document.Error();
 }
