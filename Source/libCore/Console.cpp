@@ -93,4 +93,16 @@ void Console::ListClicked(int id, int index, int /*clickCount*/) {
     view.SetEditText(line);
 }
 
+void EchoToConsole(CommandListener& registry, const std::wstring& message) {
+    std::wstring text = message;
+    for (wchar_t& c : text)
+        if (c == L' ' || c == L'(' || c == L')' || c == L';' || c == L',')
+            c = L'_';
+    registry.ExecuteCommand(L"echo(" + text + L")", 0);
+}
+
+void EchoToConsole(const std::wstring& message) {
+    EchoToConsole(CommandListener::Instance(), message);
+}
+
 } // namespace Kit

@@ -59,4 +59,11 @@ private:
     bool built = false;
 };
 
+// Reports a line to the developer console, when there is one, by executing
+// "echo(message)" on the given registry. Blanks become underscores, and the
+// characters that would end the argument or start another command ("(", ")", ";",
+// ",") become underscores too, so a message built from data never runs a command.
+void EchoToConsole(CommandListener& registry, const std::wstring& message);
+void EchoToConsole(const std::wstring& message);
+
 } // namespace Kit

@@ -109,3 +109,12 @@ TEST(ConsoleLifetime, UnregistersItsCommands) {
     registry.ExecuteCommand(L"console_show_hide");
     EXPECT_FALSE(view.shown);
 }
+
+TEST_F(ConsoleTest, EchoedMessagesFromDataNeverRunCommands) {
+    registry.ExecuteCommand(L"console_show_hide");
+    EchoToConsole(registry, L"Layer Main was hided");
+    EchoToConsole(registry, L"x);console_show_hide(");
+    EchoToConsole(registry, L"a,b");
+    EXPECT_TRUE(view.shown);
+    EXPECT_EQ(view.lines, (std::vector<std::wstring>{L"Layer_Main_was_hided", L"x__console_show_hide_", L"a_b"}));
+}

@@ -80,3 +80,16 @@ TEST(Conversions, PointsAndUtf8) {
     EXPECT_EQ(Utf8ToWide("\xc0\xaf"), L"\uFFFD\uFFFD"); // overlong
     EXPECT_EQ(Utf8ToWide(""), L"");
 }
+
+#include "libCore/DataPath.h"
+
+TEST(DataPath, RefusesAbsolutePathsAndParentSteps) {
+    for (const wchar_t* ok : {L"Data/Resources/Dialogs/Main.xml", L"Data\\Particles\\particle01.psi", L"a..b/c",
+                              L"./x.xml", L"...xml"})
+        EXPECT_TRUE(IsSafeDataPath(std::wstring(ok))) << testing::PrintToString(std::wstring(ok));
+    for (const wchar_t* bad : {L"", L"/etc/passwd", L"\\\\server\\share", L"C:\\x.xml", L"c:x.xml", L"..",
+                               L"../save.xml", L"Data/../../x", L"Data\\..\\x", L"Data/.."})
+        EXPECT_FALSE(IsSafeDataPath(std::wstring(bad))) << testing::PrintToString(std::wstring(bad));
+    EXPECT_FALSE(IsSafeDataPath(std::string("../x")));
+    EXPECT_TRUE(IsSafeDataPath(std::string("Data/x")));
+}
