@@ -270,6 +270,11 @@ PakHandle* PakInterface::FOpen(const char* name, const char* mode) {
     FILE* file = std::fopen(ResolveDiskPath(name).c_str(), mode);
     if (!file)
         return nullptr;
+    struct stat info;
+    if (::fstat(::fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
+        std::fclose(file); // a folder is not a file, as on Windows
+        return nullptr;
+    }
     auto* handle = new PakHandle;
     handle->diskFile = file;
     handle->diskTextMode = (mode[0] == 'r' || mode[0] == 'R') && !std::strchr(mode, 'b') && !std::strchr(mode, 'B');

@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <tinyxml.h>
+#include <unistd.h>
+
+#include "Fixtures/FileFixtures.h"
+#include "Framework/Files/PakBuilder.h"
+#include "Framework/Files/PakInterface.h"
+#include "Framework/Files/TinyXmlFile.h"
+
+using namespace Kit;
+using Kit::Fixtures::Bytes;
+using Kit::Fixtures::TempFolder;
+using Kit::Fixtures::ToBytes;
+
+namespace {
+
+// Runs the test body in another working folder.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::string& path) : previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(path);
+    }
+    ~WorkingFolder() { std::filesystem::current_path(previous); }
+
+private:
+    std::filesystem::path previous;
+};
+
+class PakTest : public ::testing::Test {
+protected:
+    // Builds an archive of the given entries and adds it to pak.
+    bool AddArchive(const std::vector<std::pair<std::string, std::string>>& entries, const std::string& file = "main.pak") {
+        PakBuilder builder;
+        for (const auto& entry : entries)
+            builder.AddEntry(entry.first, ToBytes(entry.second), 0x01D0000000000000ull);
+        return AddBytes(builder.Build(), file);
+    }
+    bool AddBytes(const Bytes& bytes, const std::string& file = "main.pak") {
+        return pak.AddPakFile(temp.Write(file, bytes));
+    }
+    std::string ReadAll(PakHandle* handle) {
+        std::string text;
+        char buffer[7];
+        size_t n;
+        while ((n = pak.FRead(buffer, 1, sizeof(buffer), handle)) > 0)
+            text.append(buffer, n);
+        return text;
+    }
+    std::string ReadEntry(const std::string& name) {
+        PakHandle* handle = pak.FOpen(name.c_str(), "rb");
+        if (!handle)
+            return "<missing>";
+        std::string text = ReadAll(handle);
+        pak.FClose(handle);
+        return text;
+    }
+
+    TempFolder temp;
+    PakInterface pak;
+};
+
+TEST_F(PakTest, NameSpellingsOpenTheSameEntry) {
+    ASSERT_TRUE(AddArchive({{"data\\Images\\Foo.png", "foo"}, {"DATA\\B.XML", "b"}, {"B.XML", "top b"}}));
+    const struct {
+        const char* name;
+        const char* content;
+    } cases[] = {
+        {"data/Images/Foo.png", "foo"},  {"DATA\\IMAGES\\foo.PNG", "foo"}, {"data//images\\foo.png", "foo"},
+        {"Data\\A\\..\\B.xml", "b"},     {"A\\..\\B.xml", "top b"},        {"data\\x\\y\\..\\..\\b.xml", "b"},
+        {"./B.xml", "<missing>"},        {"data\\Images", "<missing>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadEntry(c.name), c.content) << c.name;
+}
+
+TEST(PakNames, Normalisation) {
+    const std::string cwd = std::filesystem::current_path().string();
+    const struct {
+        std::string name, normal;
+    } cases[] = {
+        {"data/Images/Foo.png", "DATA\\IMAGES\\FOO.PNG"},
+        {"a//b\\\\/c", "A\\B\\C"},
+        {"Data\\A\\..\\B.xml", "DATA\\B.XML"},
+        {"A\\..\\B.xml", "B.XML"},
+        {"./x.xml", ".\\X.XML"},
+        {"..\\x", "..\\X"},
+        {cwd + "/Data/x.xml", "DATA\\X.XML"},
+        {"/elsewhere/x.xml", "\\ELSEWHERE\\X.XML"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PakInterface::NormalizeName(c.name), c.normal) << c.name;
+}
+
+TEST_F(PakTest, DiskFallbackAndWriteModes) {
+    ASSERT_TRUE(AddArchive({{"X.XML", "archive"}}));
+    temp.Write("x.xml", std::string("disk"));
+    temp.Write("Data/Images/Foo.png", std::string("on disk"));
+    WorkingFolder folder(temp.Path());
+    EXPECT_EQ(ReadEntry("x.xml"), "archive");
+    EXPECT_EQ(ReadEntry("./x.xml"), "disk"); // keeps its dot: not an entry
+    // Each component is matched without regard to case on the disk.
+    EXPECT_EQ(ReadEntry("DATA\\IMAGES\\foo.PNG"), "on disk");
+    EXPECT_EQ(pak.FOpen("missing.xml", "rb"), nullptr);
+
+    // "wb" goes to the disk even though the archive has the name.
+    PakHandle* out = pak.FOpen("X.XML", "wb");
+    ASSERT_NE(out, nullptr);
+    EXPECT_TRUE(out->IsDiskFile());
+    pak.FClose(out);
+    EXPECT_TRUE(std::filesystem::exists(temp.Path() + "/X.XML") || std::filesystem::exists(temp.Path() + "/x.xml"));
+    EXPECT_EQ(ReadEntry("x.xml"), "archive");
+}
+
+TEST_F(PakTest, ReadCountsSeekAndTell) {
+    ASSERT_TRUE(AddArchive({{"ten", "0123456789"}}));
+    PakHandle* h = pak.FOpen("ten", "r");
+    ASSERT_NE(h, nullptr);
+    char buffer[12] = {};
+    EXPECT_EQ(pak.FRead(buffer, 4, 3, h), 2u); // 10 bytes copied, 2 whole elements
+    EXPECT_EQ(std::string(buffer, 10), "0123456789");
+    EXPECT_TRUE(pak.FEof(h));
+    EXPECT_EQ(pak.FRead(buffer, 1, 5, h), 0u);
+    EXPECT_EQ(pak.FRead(buffer, SIZE_MAX, 2, h), 0u);
+
+    const struct {
+        long offset;
+        int origin;
+        int position;
+    } seeks[] = {{0, SEEK_END, 10}, {-4, SEEK_END, 6}, {50, SEEK_SET, 10}, {-3, SEEK_SET, 0},
+                 {2, SEEK_CUR, 2},  {-5, SEEK_CUR, 0}, {3, 7, 0},          {LONG_MAX, SEEK_CUR, 10}};
+    for (const auto& s : seeks) {
+        EXPECT_EQ(pak.FSeek(h, s.offset, s.origin), 0);
+        EXPECT_EQ(pak.FTell(h), s.position) << s.offset << " from " << s.origin;
+    }
+    pak.FSeek(h, 7, SEEK_SET);
+    EXPECT_EQ(pak.FGetC(h), '7'); // the keystream follows the seek
+    pak.FClose(h);
+}
+
+TEST_F(PakTest, CharactersLinesAndPushBack) {
+    ASSERT_TRUE(AddArchive({{"crlf", "A\r\n"}, {"lines", "ab\r\nc"}, {"cr", "x\r\r"}, {"abc", "abc"}}));
+    PakHandle* h = pak.FOpen("crlf", "rb");
+    EXPECT_EQ(pak.FGetC(h), 65);
+    EXPECT_EQ(pak.FGetC(h), 10);
+    EXPECT_EQ(pak.FGetC(h), -1);
+    pak.FClose(h);
+
+    h = pak.FOpen("cr", "rb");
+    EXPECT_EQ(pak.FGetC(h), 'x');
+    EXPECT_EQ(pak.FGetC(h), -1); // only carriage returns remain
+    pak.FClose(h);
+
+    h = pak.FOpen("lines", "rb");
+    char line[10];
+    ASSERT_NE(pak.FGetS(line, 10, h), nullptr);
+    EXPECT_STREQ(line, "ab\n");
+    ASSERT_NE(pak.FGetS(line, 10, h), nullptr);
+    EXPECT_STREQ(line, "c");
+    EXPECT_EQ(pak.FGetS(line, 10, h), nullptr);
+    pak.FSeek(h, 0, SEEK_SET);
+    ASSERT_NE(pak.FGetS(line, 2, h), nullptr); // room for one character
+    EXPECT_STREQ(line, "a");
+    pak.FClose(h);
+
+    h = pak.FOpen("abc", "rb");
+    EXPECT_EQ(pak.UnGetC('z', h), 'z');
+    EXPECT_EQ(pak.FTell(h), 0);
+    for (char expected : std::string("abc"))
+        EXPECT_EQ(pak.FGetC(h), expected);
+    for (int i = 0; i < 3; ++i)
+        pak.UnGetC('?', h);
+    EXPECT_EQ(pak.FTell(h), 0);
+    EXPECT_EQ(pak.FGetC(h), 'a'); // the stored byte, not the pushed character
+    pak.FClose(h);
+}
+
+TEST_F(PakTest, DiskFilesInTextModeDropCarriageReturns) {
+    const std::string name = temp.Write("crlf.txt", std::string("A\r\nB"));
+    for (const char* mode : {"r", "rb"}) {
+        PakHandle* h = pak.FOpen(name.c_str(), mode);
+        ASSERT_NE(h, nullptr);
+        std::string read;
+        for (int c; (c = pak.FGetC(h)) >= 0;)
+            read += char(c);
+        EXPECT_EQ(read, std::string(mode) == "r" ? "A\nB" : "A\r\nB") << mode;
+        pak.FClose(h);
+    }
+}
+
+TEST_F(PakTest, TwoHandlesOnOneEntryKeepTheirOwnPlace) {
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += char('a' + i % 26);
+    ASSERT_TRUE(AddArchive({{"shared", text}}));
+    PakHandle* first = pak.FOpen("shared", "rb");
+    PakHandle* second = pak.FOpen("shared", "rb");
+    std::string a, b;
+    char chunk[13];
+    pak.FSeek(second, 100, SEEK_SET);
+    for (int i = 0; i < 15; ++i) {
+        a.append(chunk, pak.FRead(chunk, 1, 13, first));
+        b += char(pak.FGetC(second));
+        pak.UnGetC(0, second);
+        b.back() = char(pak.FGetC(second));
+    }
+    EXPECT_EQ(a, text.substr(0, a.size()));
+    EXPECT_EQ(b, text.substr(100, b.size()));
+    pak.FClose(first);
+    pak.FClose(second);
+}
+
+TEST_F(PakTest, LaterDuplicateWins) {
+    ASSERT_TRUE(AddArchive({{"dup.txt", "first"}, {"other", "x"}, {"DUP.TXT", "second"}}, "one.pak"));
+    EXPECT_EQ(ReadEntry("dup.txt"), "second");
+    ASSERT_TRUE(AddArchive({{"Dup.Txt", "third"}}, "two.pak"));
+    EXPECT_EQ(ReadEntry("dup.txt"), "third");
+    EXPECT_EQ(ReadEntry("other"), "x");
+}
+
+TEST_F(PakTest, BadArchivesAreRefusedAndTheDiskIsUsed) {
+    PakBuilder builder;
+    builder.AddEntry("a.txt", ToBytes("archive a"));
+    builder.AddEntry("b.txt", ToBytes("archive b"));
+    const Bytes good = builder.Build();
+    const size_t directoryEnd = good.size() - 18; // the two entries' data
+
+    auto withVersion2 = good;
+    withVersion2[4] = 2;
+    auto badMagic = good;
+    badMagic[0] ^= 1;
+    auto cutData = good;
+    cutData.resize(good.size() - 1);
+    auto cutDirectory = good;
+    cutDirectory.resize(12);
+    auto hugeSize = good; // first entry's size field (after flags, length, name)
+    hugeSize[8 + 2 + 5 + 3] ^= 0x40;
+    auto negativeSize = good;
+    negativeSize[8 + 2 + 5 + 3] ^= 0x80;
+    auto noEndFlag = Bytes(good.begin(), good.begin() + long(directoryEnd) - 1);
+    const struct {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"version 2", withVersion2}, {"bad magic", badMagic},        {"data cut short", cutData},
+        {"directory cut", cutDirectory}, {"size past end", hugeSize}, {"negative size", negativeSize},
+        {"no end flag", noEndFlag},  {"empty", Bytes()},             {"header only", Bytes(good.begin(), good.begin() + 6)},
+    };
+    temp.Write("a.txt", std::string("disk a"));
+    WorkingFolder folder(temp.Path());
+    for (const auto& c : cases) {
+        PakInterface fresh;
+        EXPECT_FALSE(fresh.AddPakFile(temp.Write("bad.pak", c.bytes))) << c.what;
+        EXPECT_FALSE(fresh.LastError().empty()) << c.what;
+        EXPECT_TRUE(fresh.Entries().empty()) << c.what;
+        PakHandle* h = fresh.FOpen("a.txt", "rb");
+        ASSERT_NE(h, nullptr);
+        EXPECT_TRUE(h->IsDiskFile()) << c.what;
+        fresh.FClose(h);
+    }
+    EXPECT_FALSE(pak.AddPakFile(temp.Path() + "/none.pak"));
+    ASSERT_TRUE(AddBytes(good));
+    EXPECT_EQ(ReadEntry("b.txt"), "archive b");
+}
+
+TEST_F(PakTest, DirectorySearchListsArchiveThenDisk) {
+    ASSERT_TRUE(AddArchive({{"Data\\Levels\\b.XML", "b"},
+                            {"Data\\Levels\\a.xml", "a"},
+                            {"Data\\Levels\\notes.txt", "n"},
+                            {"Data\\Levels\\deeper\\c.xml", "c"},
+                            {"Data\\Other\\d.xml", "d"}}));
+    temp.Write("data/levels/e.xml", std::string("e"));
+    temp.Write("data/levels/f.txt", std::string("f"));
+    WorkingFolder folder(temp.Path());
+
+    auto list = [&](const std::string& pattern) {
+        std::vector<std::string> names;
+        PakFindData data;
+        PakFindHandle* find = pak.FindFirstFile(pattern, &data);
+        if (!find)
+            return names;
+        do
+            names.push_back(data.fileName);
+        while (pak.FindNextFile(find, &data));
+        EXPECT_EQ(pak.FindClose(find), 1);
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(list("DATA\\LEVELS\\*.XML"), (Names{"a.xml", "b.XML", "c.xml", "e.xml"}));
+    EXPECT_EQ(list("data/levels/*"), (Names{"a.xml", "b.XML", "c.xml", "notes.txt", "e.xml", "f.txt"}));
+    EXPECT_EQ(list("Data\\Levels\\*.*").size(), 6u);
+    EXPECT_EQ(list("Data\\Levels\\a.xml"), Names{}); // no '*': the disk only
+    EXPECT_EQ(list("Data\\Levels\\e.xml"), Names{"e.xml"});
+    EXPECT_EQ(list("nothing\\*.xml"), Names{});
+
+    PakFindData data;
+    PakFindHandle* find = pak.FindFirstFile("data\\levels\\a*", &data);
+    ASSERT_NE(find, nullptr);
+    EXPECT_EQ(data.fileSizeLow, 1u);
+    EXPECT_EQ(data.lastWriteTime, 0x01D0000000000000ull);
+    EXPECT_EQ(data.attributes, 0u);
+    pak.FindClose(find);
+}
+
+TEST(PakScrambler, CounterBasedAndSymmetric) {
+    std::vector<uint8_t> plain(1000);
+    for (size_t i = 0; i < plain.size(); ++i)
+        plain[i] = uint8_t(i * 7);
+    std::vector<uint8_t> whole(plain.size());
+    PakKeyState key;
+    PakScramble(plain.data(), whole.data(), whole.size(), key);
+    EXPECT_EQ(key.Position(), 1000u);
+    EXPECT_NE(whole, plain);
+
+    // Any split, each piece starting from its own position, gives the same bytes.
+    for (size_t split : {1u, 3u, 8u, 13u, 999u}) {
+        std::vector<uint8_t> pieces(plain.size());
+        for (size_t at = 0; at < plain.size(); at += split) {
+            PakKeyState state = PakKeyState::AtPosition(at);
+            PakScramble(plain.data() + at, pieces.data() + at, std::min(split, plain.size() - at), state);
+        }
+        EXPECT_EQ(pieces, whole) << split;
+    }
+    PakKeyState back;
+    GetSharedPakInterface().Scramble(whole.data(), whole.data(), int(whole.size()), back);
+    EXPECT_EQ(whole, plain);
+}
+
+TEST(PakMemory, OpenMemoryReadsPlainBytes) {
+    const std::string text = "in\r\nmemory";
+    PakHandle* h = ThePakInterface->OpenMemory(text.data(), text.size());
+    char line[16];
+    EXPECT_STREQ(ThePakInterface->FGetS(line, 16, h), "in\n");
+    EXPECT_EQ(TellPakOrDiskFile(h), 4);
+    ClosePakOrDiskFile(h);
+}
+
+TEST(TinyXmlThroughArchive, LoadsFromArchiveAndDisk) {
+    TempFolder temp;
+    PakBuilder builder;
+    builder.AddEntry("KitTinyXmlTest\\InPak.xml", ToBytes("<root a=\"1\"><child/></root>"));
+    ASSERT_TRUE(GetSharedPakInterface().AddPakFile(temp.Write("tiny.pak", builder.Build())));
+    const std::string onDisk = temp.Write("disk.xml", std::string("<disk/>"));
+    const std::string empty = temp.Write("empty.xml", std::string());
+    const std::string broken = temp.Write("broken.xml", std::string("<a><b></a>"));
+
+    TiXmlDocument document;
+    ASSERT_TRUE(LoadXmlDocument(document, "kittinyxmltest/inpak.XML"));
+    ASSERT_NE(document.RootElement(), nullptr);
+    EXPECT_STREQ(document.RootElement()->Attribute("a"), "1");
+    EXPECT_TRUE(LoadXmlDocument(document, onDisk));
+    EXPECT_STREQ(document.RootElement()->Value(), "disk");
+    EXPECT_FALSE(LoadXmlDocument(document, temp.Path() + "/missing.xml"));
+    EXPECT_FALSE(LoadXmlDocument(document, empty));
+    EXPECT_FALSE(LoadXmlDocument(document, broken));
+}
+
+} // namespace
