@@ -1,7 +1,8 @@
 #include "Game/Scene/NaturalCubicSpline.h"
 
+#include "libCore/ColorVector.h"
+
 #include <cmath>
-#include <sstream>
 
 namespace Kit {
 
@@ -17,12 +18,9 @@ float DistanceToSample(const Vec2& s, int x, int y) {
     return Distance(s.x, s.y, static_cast<float>(x), static_cast<float>(y));
 }
 
-// The vector over its length; a zero vector stays as it is.
-Vec2 UnitVector(Vec2 v) {
-    const float len = std::sqrt(v.x * v.x + v.y * v.y);
-    if (len == 0.0f)
-        return v;
-    return Vec2(v.x / len, v.y / len);
+Vec2 UnitVector(const Vec2& v) {
+    const Vector2 unit = Vector2Normalized(Vector2{v.x, v.y});
+    return Vec2(unit.x, unit.y);
 }
 
 } // namespace
@@ -251,6 +249,17 @@ void NaturalCubicSpline::SetGranularity(int n) {
     Rebuild();
 }
 
+void NaturalCubicSpline::ReadGranularity(int value) {
+    if (value >= 1 && value <= kMaxGranularity)
+        granularity = value;
+}
+
+void NaturalCubicSpline::AppendPoint(int x, int y) {
+    controlPoints.emplace_back(x, y);
+    xValues.push_back(static_cast<float>(x));
+    yValues.push_back(static_cast<float>(y));
+}
+
 void NaturalCubicSpline::RebuildFrom(const std::vector<Vec2>& points) {
     controlPoints.clear();
     xValues.clear();
@@ -384,16 +393,6 @@ void NaturalCubicSpline::SetControlPoint(int index, int x, int y) {
     xValues[i] = static_cast<float>(x);
     yValues[i] = static_cast<float>(y);
     Rebuild();
-}
-
-std::string NaturalCubicSpline::ToXmlString() const {
-    std::ostringstream out;
-    out << "<NaturalCubicSpline granularity=\"" << granularity << "\" isClosed=\"" << (closed ? "TRUE" : "FALSE")
-        << "\">\n";
-    for (const Point& p : controlPoints)
-        out << "    <Point x=\"" << p.x << "\" y=\"" << p.y << "\"/>\n";
-    out << "</NaturalCubicSpline>\n";
-    return out.str();
 }
 
 } // namespace Kit

@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+class TiXmlElement;
+
 namespace Kit {
+
+class XMLParser;
+struct XMLParserElement;
 
 // What a spline draws itself on for editing; the drawing context plugs in
 // through a small adapter.
@@ -87,6 +92,18 @@ public:
     virtual Point GetControlPoint(int index) const;
     virtual void SetControlPoint(int index, int x, int y);
 
+    // Reads a "NaturalCubicSpline" element: "granularity", "isClosed" ("TRUE" in
+    // any case) and its "Point" children with "x" and "y". Nothing for none.
+    virtual void LoadXml(const TiXmlElement* element);
+    // Reads the element that the parser has just delivered (when it is a
+    // "NaturalCubicSpline" start) and the "Point" elements up to its end.
+    virtual void LoadXmlStream(XMLParser& parser, const XMLParserElement& current);
+    // Opens the file with the framework's XML parser; false when it cannot.
+    virtual bool LoadXmlStreamFile(const std::string& fileName);
+    // The first top-level element of that name (empty: "NaturalCubicSpline") of
+    // the document; false when the file does not load or has no such element.
+    virtual bool LoadXmlFile(const std::string& fileName, const std::string& elementName);
+
     // The curve as a "NaturalCubicSpline" element, the form LoadXmlStream reads.
     std::string ToXmlString() const;
 
@@ -104,6 +121,10 @@ private:
     bool FindSegment(float distance, int& segment, float& t) const;
     // Replaces the control points by the given float points, rebuilding per point.
     void RebuildFrom(const std::vector<Vec2>& points);
+    // Appends a control point without rebuilding (loaders rebuild once at the end).
+    void AppendPoint(int x, int y);
+    // Takes a granularity read from data when it is usable.
+    void ReadGranularity(int value);
 
     std::vector<Point> controlPoints;
     std::vector<float> xValues;
