@@ -219,6 +219,14 @@ bool GetXmlIntPairAttr(const TiXmlElement* element, const std::wstring& name, in
     return true;
 }
 
+bool GetXmlRectAttr(const TiXmlNode* node, const std::wstring& name, Rect& out) {
+    return GetXmlRectAttr(AsElement(node), name, out);
+}
+
+bool GetXmlIntPairAttr(const TiXmlNode* node, const std::wstring& name, int& first, int& second) {
+    return GetXmlIntPairAttr(AsElement(node), name, first, second);
+}
+
 bool ReadPointAttribute(const TiXmlElement* element, const std::wstring& name, Point& out) {
     std::wstring value;
     if (!GetXmlStringAttr(element, name, value))

@@ -64,8 +64,10 @@ bool GetXmlStringAttr(const TiXmlNode* node, const std::wstring& name, std::wstr
 bool GetXmlStringAttr(const TiXmlNode* node, const char* name, std::wstring& out);
 // Four decimal ints cut at blanks and commas: x, y, width, height.
 bool GetXmlRectAttr(const TiXmlElement* element, const std::wstring& name, Rect& out);
+bool GetXmlRectAttr(const TiXmlNode* node, const std::wstring& name, Rect& out);
 // Two decimal ints cut at blanks and commas; false (outs unchanged) with fewer.
 bool GetXmlIntPairAttr(const TiXmlElement* element, const std::wstring& name, int& first, int& second);
+bool GetXmlIntPairAttr(const TiXmlNode* node, const std::wstring& name, int& first, int& second);
 // The point in the attribute as "x y" or "x,y"; false when the attribute is absent.
 bool ReadPointAttribute(const TiXmlElement* element, const std::wstring& name, Point& out);
 
