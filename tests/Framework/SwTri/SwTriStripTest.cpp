@@ -1,0 +1,221 @@
+// The strip entry: triangle order, fixed-point conversion, drawer selection, the
+// drawer table, and the promise to write only inside the clip.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <set>
+
+#include "SwTriTestSupport.h"
+
+using namespace Kit;
+using namespace Kit::SwTriTest;
+
+namespace {
+
+SwTriVertex V(float x, float y, float u = 0, float v = 0, uint32_t color = 0xFFFFFFFF) {
+    return SwTriVertex{x, y, u, v, color};
+}
+
+const SwTriColor kWhite{};
+
+void Draw(const SwTriVertex* v, int count, const SwTriTexture* texture = nullptr, SwTriColor color = kWhite,
+          int format = 0x8888, bool linear = false, bool vertexColors = false, Rect clip = Rect(0, 0, 64, 64),
+          int mode = 0) {
+    static uint32_t canvas[64 * 64];
+    SwTriDrawStripCore(v, count, texture, color, mode, &clip, canvas, 64 * 4, format, linear, vertexColors);
+}
+
+// The slot a draw selects: each slot in turn is the only recording one.
+int SelectedSlot(const SwTriVertex* v, int count, const SwTriTexture* texture, SwTriColor color, int format,
+                 bool linear, bool vertexColors) {
+    RecordingTables tables;
+    for (int slot = 0; slot < kSwTriSlots; ++slot) {
+        tables.OnlySlot(slot);
+        RecordedCalls().clear();
+        Draw(v, count, texture, color, format, linear, vertexColors);
+        if (!RecordedCalls().empty())
+            return slot;
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST(SwTriStrip, StripOfFourRecordsAndOrder) {
+    const TestTexture texture(4, 4, 0xFF808080);
+    const SwTriTexture view = texture.View();
+    const SwTriVertex v[4] = {V(1, 1, 0, 0), V(5, 1, 1, 0), V(1, 5, 0, 1), V(5, 5, 1, 1)};
+    RecordingTables tables;
+    tables.OnlySlot(16);
+    Draw(v, 4, &view);
+    const auto& calls = RecordedCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    const int32_t expected[2][3][4] = {
+        {{65536, 65536, 0, 0}, {327680, 65536, 262144, 0}, {65536, 327680, 0, 262144}},
+        {{327680, 65536, 262144, 0}, {327680, 327680, 262144, 262144}, {65536, 327680, 0, 262144}}};
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 3; ++i) {
+            const SwTriDrawVertex& r = calls[size_t(c)].vertices[i];
+            EXPECT_EQ(r.x, expected[c][i][0]) << c << " " << i;
+            EXPECT_EQ(r.y, expected[c][i][1]) << c << " " << i;
+            EXPECT_EQ(r.u, expected[c][i][2]) << c << " " << i;
+            EXPECT_EQ(r.v, expected[c][i][3]) << c << " " << i;
+        }
+    EXPECT_EQ(calls[0].texels.width, 4u);
+    EXPECT_EQ(calls[0].texels.texelCount, 16u);
+}
+
+TEST(SwTriStrip, OddTrianglesKeepTheFirstWindingAndShortStripsDrawNothing) {
+    const SwTriVertex v[5] = {V(1, 1), V(9, 1), V(1, 9), V(9, 9), V(1, 17)};
+    RecordingTables tables;
+    Draw(v, 5, nullptr, kWhite, 0x8888, false, true);
+    const auto& calls = RecordedCalls();
+    ASSERT_EQ(calls.size(), 3u);
+    // (v1, v3, v2) and then (v2, v3, v4).
+    EXPECT_EQ(calls[1].vertices[0].x, 9 << 16);
+    EXPECT_EQ(calls[1].vertices[1].y, 9 << 16);
+    EXPECT_EQ(calls[1].vertices[1].x, 9 << 16);
+    EXPECT_EQ(calls[1].vertices[2].x, 1 << 16);
+    EXPECT_EQ(calls[2].vertices[0].y, 9 << 16);
+    EXPECT_EQ(calls[2].vertices[2].y, 17 << 16);
+
+    RecordedCalls().clear();
+    Draw(v, 2, nullptr, kWhite, 0x8888, false, true);
+    Draw(v, -1, nullptr, kWhite, 0x8888, false, true);
+    EXPECT_TRUE(RecordedCalls().empty());
+}
+
+TEST(SwTriStrip, ConversionTruncatesTowardZero) {
+    const TestTexture texture(3, 3, 0xFF000000);
+    const SwTriTexture view = texture.View();
+    const SwTriVertex v[3] = {V(-0.3f, 2.5f, 0.5f, 1.0f), V(9, 2.5f, 1, 1), V(2.5f, 9, 0, 0)};
+    RecordingTables tables;
+    Draw(v, 3, &view, kWhite, 0x8888, false, false, Rect(-8, 0, 64, 64));
+    ASSERT_EQ(RecordedCalls().size(), 1u);
+    const SwTriDrawVertex& r = RecordedCalls()[0].vertices[0];
+    EXPECT_EQ(r.x, -19660);
+    EXPECT_EQ(r.y, 163840);
+    EXPECT_EQ(r.u, 98304);  // 1.5 texels
+    EXPECT_EQ(r.v, 196608); // one past the last texel
+}
+
+TEST(SwTriStrip, ClippedPolygonIsDrawnAsAFanAroundItsFirstVertex) {
+    // Crossing the left and bottom bounds: five vertices, three drawer calls.
+    const SwTriVertex v[3] = {V(-4, 2), V(20, 6), V(4, 30)};
+    RecordingTables tables;
+    Draw(v, 3, nullptr, kWhite, 0x8888, false, true, Rect(0, 0, 64, 20));
+    const auto& calls = RecordedCalls();
+    ASSERT_EQ(calls.size(), 3u);
+    for (const DrawerCall& call : calls) {
+        EXPECT_EQ(call.vertices[0].x, calls[0].vertices[0].x);
+        EXPECT_EQ(call.vertices[0].y, calls[0].vertices[0].y);
+    }
+    EXPECT_EQ(calls[1].vertices[1].x, calls[0].vertices[2].x);
+    EXPECT_EQ(calls[2].vertices[1].y, calls[1].vertices[2].y);
+}
+
+TEST(SwTriStrip, TrianglesOutsideOrWithNonFiniteCoordinatesAreDropped) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const SwTriVertex right[3] = {V(70, 1), V(80, 1), V(70, 9)};
+    const SwTriVertex notANumber[3] = {V(nan, 1), V(8, 1), V(1, 9)};
+    const SwTriVertex infinite[3] = {V(1, 1), V(8, -inf), V(1, 9)};
+    RecordingTables tables;
+    for (const SwTriVertex* v : {right, notANumber, infinite})
+        Draw(v, 3, nullptr, kWhite, 0x8888, false, true);
+    EXPECT_TRUE(RecordedCalls().empty());
+}
+
+TEST(SwTriStrip, DrawerSelection) {
+    const TestTexture texture(4, 4, 0xFF808080);
+    const SwTriTexture opaque = texture.View();
+    const SwTriTexture withAlpha = texture.View(false, true);
+    const SwTriTexture withHoles = texture.View(true, false);
+    const SwTriVertex v[3] = {V(1, 1), V(9, 1), V(1, 9)};
+    const SwTriColor faded{254, 255, 255, 255};
+    struct Case {
+        const char* name;
+        const SwTriTexture* texture;
+        SwTriColor color;
+        int format;
+        bool linear, vertexColors;
+        int slot;
+    } cases[] = {
+        {"opaque texture", &opaque, kWhite, 0x8888, false, false, 16},
+        {"opaque texture, linear", &opaque, kWhite, 0x8888, true, false, 25},
+        {"alpha texture", &withAlpha, kWhite, 0x8888, false, false, 24},
+        {"transparent texture", &withHoles, kWhite, 0x8888, false, false, 24},
+        {"colour differing in alpha alone", &opaque, faded, 0x8888, false, false, 18},
+        {"vertex colours and colour, linear", &opaque, faded, 0x8888, true, true, 31},
+        {"0x888", &opaque, kWhite, 0x888, false, true, 52},
+        {"0x565", &withAlpha, faded, 0x565, false, false, 90},
+        {"0x555", &opaque, kWhite, 0x555, true, true, 125},
+        {"unknown code acts as 0x8888", &opaque, kWhite, 0x444, false, false, 16},
+        {"code 0 acts as 0x8888", &opaque, kWhite, 0, false, false, 16},
+        {"Gouraud", nullptr, kWhite, 0x565, false, true, 68},
+        {"Gouraud with colour, linear", nullptr, faded, 0x8888, true, true, 7},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SelectedSlot(v, 3, c.texture, c.color, c.format, c.linear, c.vertexColors), c.slot) << c.name;
+}
+
+TEST(SwTriStrip, UntexturedWithoutVertexColoursDrawsNothing) {
+    SwTriInitDrawers();
+    GuardedSurface surface(16, 16, 0x8888);
+    const SwTriVertex v[3] = {V(0, 0), V(16, 0), V(0, 16)};
+    const Rect clip = surface.Clip();
+    for (bool linear : {false, true})
+        SwTriDrawStripCore(v, 3, nullptr, SwTriColor{9, 9, 9, 9}, 0, &clip, surface.Bits(), surface.Pitch(), 0x8888,
+                           linear, false);
+    EXPECT_EQ(surface.CountNot(0), 0);
+}
+
+TEST(SwTriTable, SeventyOneDrawersInOneHundredTwentyEightSlots) {
+    SwTriInitDrawers();
+    std::set<SwTriDrawer> distinct(std::begin(SwTriDrawerTable), std::end(SwTriDrawerTable));
+    EXPECT_EQ(distinct.size(), 71u);
+    EXPECT_EQ(SwTriDrawerTable[16], SwTriDrawerTable[48]); // shared 32-bit opaque drawers
+    EXPECT_EQ(SwTriDrawerTable[17], SwTriDrawerTable[49]);
+    EXPECT_NE(SwTriDrawerTable[24], SwTriDrawerTable[56]);
+    for (int group : {0, 32, 64, 96}) {
+        EXPECT_EQ(SwTriDrawerTable[group + 0], &SwTriDrawNothing);
+        EXPECT_EQ(SwTriDrawerTable[group + 11], &SwTriDrawNothing);
+        EXPECT_EQ(SwTriDrawerTable[group + 4], SwTriDrawerTable[group + 13]);
+        EXPECT_EQ(SwTriDrawerTable[group + 6], SwTriDrawerTable[group + 15]);
+        EXPECT_NE(SwTriDrawerTable[group + 4], SwTriDrawerTable[group + 6]);
+    }
+    for (int slot = 0; slot < kSwTriSlots; ++slot)
+        EXPECT_NE(SwTriAdditiveDrawerTable[slot], nullptr);
+}
+
+TEST(SwTriStrip, FullImageDrawCoversEveryPixel) {
+    // As the matrix draw places an image on itself: corners at -0.5 .. size - 0.5.
+    // The clip's right column and bottom row are reached.
+    SwTriInitDrawers();
+    const TestTexture texture(8, 6, 0xFF123456);
+    const SwTriTexture view = texture.View();
+    for (int format : {0x8888, 0x888, 0x565, 0x555}) {
+        GuardedSurface surface(8, 6, format);
+        const Rect clip = surface.Clip();
+        const SwTriVertex v[4] = {V(-0.5f, -0.5f, 0, 0), V(7.5f, -0.5f, 1, 0), V(-0.5f, 5.5f, 0, 1),
+                                  V(7.5f, 5.5f, 1, 1)};
+        SwTriDrawStripCore(v, 4, &view, kWhite, 0, &clip, surface.Bits(), surface.Pitch(), format, false, false);
+        EXPECT_EQ(surface.CountNot(0), 8 * 6) << std::hex << format;
+        EXPECT_TRUE(surface.GuardIntact()) << std::hex << format;
+    }
+}
+
+TEST(SwTriStrip, DrawBeforeInitialisationDrawsNothing) {
+    // The tables start null; a saved copy stands in for them while they are cleared.
+    SwTriInitDrawers();
+    SwTriDrawer saved[kSwTriSlots];
+    std::copy(std::begin(SwTriDrawerTable), std::end(SwTriDrawerTable), saved);
+    std::fill(std::begin(SwTriDrawerTable), std::end(SwTriDrawerTable), nullptr);
+    GuardedSurface surface(8, 8, 0x8888);
+    const Rect clip = surface.Clip();
+    const SwTriVertex v[3] = {V(0, 0, 0, 0, 0xFFFFFFFF), V(8, 0), V(0, 8)};
+    SwTriDrawStripCore(v, 3, nullptr, kWhite, 0, &clip, surface.Bits(), surface.Pitch(), 0x8888, false, true);
+    std::copy(std::begin(saved), std::end(saved), SwTriDrawerTable);
+    EXPECT_EQ(surface.CountNot(0), 0);
+}
