@@ -1,0 +1,29 @@
+#pragma once
+// Row kernels of the hot blit paths: each works on n pixels of a destination row
+// and a source row and gives bit for bit the result of the per-pixel formula
+// beside it. Vectorised where the machine allows.
+#include <cstdint>
+
+namespace Kit {
+namespace BlendKernels {
+
+// Normal blit of partly transparent pixels onto an opaque destination: per colour
+// channel (d * (256 - sA) + s * sA) >> 8, blue as ((dB * (256 - sA)) >> 8) +
+// ((sB * sA) >> 8); the result is opaque.
+void BlendOntoOpaque(uint32_t* dest, const uint32_t* source, int n);
+
+// Additive blit of a source without partial alpha: each colour channel min(d + s, 255);
+// the destination alpha is kept.
+void AddSaturate(uint32_t* dest, const uint32_t* source, int n);
+
+// Additive blit of a source with partial alpha: min(d + ((s * sA) >> 8), 255);
+// the destination alpha is kept.
+void AddSaturateAlpha(uint32_t* dest, const uint32_t* source, int n);
+
+// Scalar forms of the same, one pixel at a time (the reference).
+uint32_t BlendOntoOpaquePixel(uint32_t d, uint32_t s);
+uint32_t AddSaturatePixel(uint32_t d, uint32_t s);
+uint32_t AddSaturateAlphaPixel(uint32_t d, uint32_t s);
+
+} // namespace BlendKernels
+} // namespace Kit

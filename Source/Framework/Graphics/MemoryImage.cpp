@@ -1,0 +1,395 @@
+#include "Framework/Graphics/MemoryImage.h"
+
+#include "Framework/Graphics/ImageHost.h"
+#include "Framework/Graphics/NativeDisplay.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Kit {
+namespace {
+
+const NativeDisplay& FormatOf(const NativeDisplay* display) {
+    return display ? *display : DefaultPixelFormat();
+}
+
+// Premultiplies one channel by (A + 1) / 256 and narrows it to the display's width.
+uint32_t NativeChannel(uint32_t c, uint32_t a, uint32_t mask, int bits, int shift) {
+    return (((c * (a + 1)) >> (16 - bits)) << shift) & mask;
+}
+
+// Undoes NativeChannel: divides by (A + 1) and widens the channel back to 8 bits.
+uint32_t ArgbChannel(uint32_t t, uint32_t a, uint32_t mask, int bits, int shift) {
+    uint64_t m = mask;
+    uint64_t spread = (m & t) * 256 / (a + 1);
+    return static_cast<uint32_t>(((m & spread) * 256) >> (shift + bits));
+}
+
+uint32_t ToNative(uint32_t argb, const NativeDisplay& f) {
+    uint32_t a = argb >> 24;
+    return (a << 24) | NativeChannel((argb >> 16) & 0xFF, a, f.redMask, f.redBits, f.redShift) |
+           NativeChannel((argb >> 8) & 0xFF, a, f.greenMask, f.greenBits, f.greenShift) |
+           NativeChannel(argb & 0xFF, a, f.blueMask, f.blueBits, f.blueShift);
+}
+
+uint32_t FromNative(uint32_t t, const NativeDisplay& f) {
+    uint32_t a = t >> 24;
+    return (a << 24) | (ArgbChannel(t, a, f.redMask, f.redBits, f.redShift) << 16) |
+           (ArgbChannel(t, a, f.greenMask, f.greenBits, f.greenShift) << 8) |
+           ArgbChannel(t, a, f.blueMask, f.blueBits, f.blueShift);
+}
+
+} // namespace
+
+MemoryImage::MemoryImage() : MemoryImage(GetDefaultImageHost()) {}
+
+MemoryImage::MemoryImage(ImageHost* host) : host(host ? host : GetDefaultImageHost()) {}
+
+MemoryImage::MemoryImage(const MemoryImage& other) : Image(other) {
+    changeCount = other.changeCount;
+    textureHints = other.textureHints;
+    forcedMode = other.forcedMode;
+    hasTransparency = other.hasTransparency;
+    hasAlpha = other.hasAlpha;
+    paletteBlitHint = other.paletteBlitHint;
+    purgeWanted = other.purgeWanted;
+    palettizeWanted = other.palettizeWanted;
+    alphaDirty = other.alphaDirty;
+    host = other.host;
+
+    int count = PixelCount();
+    if (other.bits) {
+        AllocatePixels();
+        std::copy(other.bits, other.bits + count, bits);
+    } else if (!other.palette) {
+        // The other keeps only native data or textures: rebuild its pixels for the copy.
+        AllocatePixels();
+        other.BuildBitsInto(bits);
+    }
+    if (other.palette) {
+        palette.reset(new uint32_t[256]);
+        std::copy(other.palette.get(), other.palette.get() + 256, palette.get());
+        colorIndices.reset(new uint8_t[count]);
+        std::copy(other.colorIndices.get(), other.colorIndices.get() + count, colorIndices.get());
+    }
+    if (other.nativeData) {
+        int words = other.palette ? 256 : count;
+        nativeData.reset(new uint32_t[words]);
+        std::copy(other.nativeData.get(), other.nativeData.get() + words, nativeData.get());
+    }
+    for (auto [from, to] : {std::pair{&other.rlAlphaData, &rlAlphaData}, std::pair{&other.rlAdditiveData, &rlAdditiveData}}) {
+        if (*from) {
+            to->reset(new uint8_t[count]);
+            std::copy(from->get(), from->get() + count, to->get());
+        }
+    }
+}
+
+MemoryImage::~MemoryImage() {
+    host->Remove3DData(this);
+}
+
+uint32_t* MemoryImage::AllocatePixels() {
+    delete[] bits;
+    int count = PixelCount();
+    bits = new uint32_t[count + 1];
+    bits[count] = GuardWord;
+    return bits;
+}
+
+void MemoryImage::FreeBits() {
+    delete[] bits;
+    bits = nullptr;
+}
+
+void MemoryImage::BuildBitsInto(uint32_t* out) const {
+    int count = PixelCount();
+    if (palette) {
+        for (int i = 0; i < count; ++i)
+            out[i] = palette[colorIndices[i]];
+    } else if (nativeData) {
+        const NativeDisplay& format = FormatOf(host->GetDisplay());
+        for (int i = 0; i < count; ++i)
+            out[i] = FromNative(nativeData[i], format);
+    } else if (!(textureData && host->CopyTextureToBits(*this, out))) {
+        std::fill(out, out + count, 0u);
+    }
+}
+
+uint32_t* MemoryImage::GetBits() {
+    if (bits)
+        return bits;
+    AllocatePixels();
+    BuildBitsInto(bits);
+    if (palette) {
+        // Palettize-wanted stays so that ReInit can palettize again.
+        colorIndices.reset();
+        palette.reset();
+        nativeData.reset();
+    }
+    return bits;
+}
+
+void MemoryImage::EnsureReadable() {
+    if (!palette)
+        GetBits();
+}
+
+void MemoryImage::BitsChanged() {
+    ++changeCount;
+    alphaDirty = true;
+    nativeData.reset();
+    rlAlphaData.reset();
+    rlAdditiveData.reset();
+}
+
+void MemoryImage::CommitBits() {
+    if (!alphaDirty || forcedMode)
+        return;
+    hasAlpha = false;
+    auto examine = [this](const uint32_t* pixels, int count) {
+        hasTransparency = false;
+        for (int i = 0; i < count; ++i) {
+            uint32_t a = pixels[i] >> 24;
+            if (a == 0)
+                hasTransparency = true;
+            else if (a != 255)
+                hasAlpha = true;
+        }
+    };
+    if (bits)
+        examine(bits, PixelCount());
+    else if (palette)
+        examine(palette.get(), 256);
+    else
+        hasTransparency = true;
+    alphaDirty = false;
+}
+
+void MemoryImage::SetImageMode(bool transparency, bool alpha) {
+    forcedMode = true;
+    hasTransparency = transparency;
+    hasAlpha = alpha;
+}
+
+void MemoryImage::SetPaletteBlitHint(bool hint) {
+    paletteBlitHint = hint;
+}
+
+void MemoryImage::SetBits(const uint32_t* pixels, int newWidth, int newHeight, bool commit) {
+    if (pixels && pixels == bits)
+        return;
+    newWidth = std::max(newWidth, 0);
+    newHeight = std::max(newHeight, 0);
+    palette.reset();
+    colorIndices.reset();
+    if (!bits || newWidth != width || newHeight != height) {
+        width = newWidth;
+        height = newHeight;
+        AllocatePixels();
+    }
+    int count = PixelCount();
+    if (pixels)
+        std::copy(pixels, pixels + count, bits);
+    else
+        std::fill(bits, bits + count, 0u);
+    bits[count] = GuardWord;
+    BitsChanged();
+    if (commit)
+        CommitBits();
+}
+
+void MemoryImage::Create(int newWidth, int newHeight) {
+    FreeBits();
+    // The other pixel forms belong to the old size.
+    palette.reset();
+    colorIndices.reset();
+    hasTransparency = true;
+    hasAlpha = true;
+    width = std::max(newWidth, 0);
+    height = std::max(newHeight, 0);
+    BitsChanged();
+}
+
+void MemoryImage::Clear() {
+    uint32_t* pixels = GetBits();
+    std::fill(pixels, pixels + PixelCount(), 0u);
+    BitsChanged();
+}
+
+void MemoryImage::DeleteSWBuffers() {
+    if (!bits && !colorIndices)
+        GetBits();
+    nativeData.reset();
+    rlAlphaData.reset();
+    rlAdditiveData.reset();
+}
+
+void MemoryImage::DeleteNativeData() {
+    if (!bits && !colorIndices)
+        GetBits();
+    nativeData.reset();
+    rlAdditiveData.reset();
+}
+
+void MemoryImage::Delete3DBuffers() {
+    host->Remove3DData(this);
+}
+
+void MemoryImage::DeleteExtraBuffers() {
+    DeleteSWBuffers();
+    Delete3DBuffers();
+}
+
+void MemoryImage::ReInit() {
+    if (palettizeWanted)
+        Palletize();
+    if (purgeWanted)
+        PurgeBits();
+}
+
+uint32_t* MemoryImage::GetNativeAlphaData(const NativeDisplay* display) {
+    if (nativeData)
+        return nativeData.get();
+    CommitBits();
+    const NativeDisplay& format = FormatOf(display);
+    if (palette) {
+        nativeData.reset(new uint32_t[256]);
+        for (int i = 0; i < 256; ++i)
+            nativeData[i] = ToNative(palette[i], format);
+    } else {
+        const uint32_t* pixels = GetBits();
+        int count = PixelCount();
+        nativeData.reset(new uint32_t[std::max(count, 1)]);
+        for (int i = 0; i < count; ++i)
+            nativeData[i] = ToNative(pixels[i], format);
+    }
+    return nativeData.get();
+}
+
+uint8_t* MemoryImage::BuildRunLengths(bool additive, const NativeDisplay* display) {
+    // The class of each pixel: alpha 0 / 255 / other, or native colour zero / not.
+    const uint32_t* source;
+    bool indexed = palette != nullptr;
+    if (additive)
+        source = GetNativeAlphaData(display);
+    else if (indexed)
+        source = palette.get();
+    else if (nativeData)
+        source = nativeData.get();
+    else
+        source = GetBits();
+    auto classOf = [additive](uint32_t word) {
+        if (additive)
+            return (word & 0xFFFFFF) != 0 ? 1 : 0;
+        uint32_t a = word >> 24;
+        return a == 0 ? 0 : a == 255 ? 1 : 2;
+    };
+
+    int count = PixelCount();
+    uint8_t* runs = new uint8_t[std::max(count, 1)];
+    for (int y = 0; y < height; ++y) {
+        int rowStart = y * width;
+        int run = 0;
+        int runClass = -1;
+        for (int x = width - 1; x >= 0; --x) {
+            int i = rowStart + x;
+            int c = classOf(indexed ? source[colorIndices[i]] : source[i]);
+            run = c == runClass ? run + 1 : 1;
+            runClass = c;
+            runs[i] = static_cast<uint8_t>(std::min(run, 255));
+        }
+    }
+    return runs;
+}
+
+uint8_t* MemoryImage::GetRLAlphaData() {
+    CommitBits();
+    if (!rlAlphaData)
+        rlAlphaData.reset(BuildRunLengths(false, nullptr));
+    return rlAlphaData.get();
+}
+
+uint8_t* MemoryImage::GetRLAdditiveData(const NativeDisplay* display) {
+    if (!rlAdditiveData) {
+        CommitBits();
+        rlAdditiveData.reset(BuildRunLengths(true, display));
+    }
+    return rlAdditiveData.get();
+}
+
+void MemoryImage::PurgeBits() {
+    purgeWanted = true;
+    if (host->Is3DMode()) {
+        if (!textureData)
+            return;
+    } else {
+        if (!bits && !colorIndices)
+            return;
+        GetNativeAlphaData(host->GetDisplay());
+    }
+    FreeBits();
+    if (textureData) {
+        colorIndices.reset();
+        palette.reset();
+    }
+}
+
+bool MemoryImage::Palletize() {
+    CommitBits();
+    if (palette)
+        return true;
+    const uint32_t* pixels = GetBits();
+    int count = PixelCount();
+    colorIndices.reset(new uint8_t[std::max(count, 1)]);
+    palette.reset(new uint32_t[256]());
+    if (BuildPalette(pixels, count, colorIndices.get(), palette.get())) {
+        FreeBits();
+        nativeData.reset();
+        palettizeWanted = true;
+        return true;
+    }
+    colorIndices.reset();
+    palette.reset();
+    palettizeWanted = false;
+    return false;
+}
+
+int MemoryImage::RasterizerFormat() const {
+    return forcedMode && !hasTransparency && !hasAlpha ? 0x888 : 0x8888;
+}
+
+bool BuildPalette(const uint32_t* pixels, int count, uint8_t* indices, uint32_t* palette) {
+    // The colours seen so far sorted by value, each with its index, for bisection.
+    uint32_t sortedColors[256];
+    uint8_t sortedIndices[256];
+    int known = 0;
+    for (int i = 0; i < count; ++i) {
+        uint32_t color = pixels[i];
+        int lo = 0;
+        int hi = known;
+        while (lo < hi) {
+            int mid = (lo + hi) / 2;
+            if (sortedColors[mid] < color)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (lo < known && sortedColors[lo] == color) {
+            indices[i] = sortedIndices[lo];
+            continue;
+        }
+        if (known == 256)
+            return false;
+        std::memmove(sortedColors + lo + 1, sortedColors + lo, (known - lo) * sizeof(uint32_t));
+        std::memmove(sortedIndices + lo + 1, sortedIndices + lo, known - lo);
+        sortedColors[lo] = color;
+        sortedIndices[lo] = static_cast<uint8_t>(known);
+        palette[known] = color;
+        indices[i] = static_cast<uint8_t>(known);
+        ++known;
+    }
+    return true;
+}
+
+} // namespace Kit

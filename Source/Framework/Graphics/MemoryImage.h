@@ -1,0 +1,152 @@
+#pragma once
+#include "Framework/Graphics/Image.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace Kit {
+
+class ImageHost;
+class NativeDisplay;
+struct FRect;
+struct TextureData;
+
+// Written after the last pixel each time a pixel array is allocated or copied.
+constexpr uint32_t GuardWord = 0x4BEEFADE;
+
+// An image whose pixels live in memory as 32-bit ARGB words, with derived forms
+// built on demand and cached until the pixels change: a 256-colour palette with an
+// index byte per pixel, a premultiplied copy in the display's format (the native
+// data) and two run-length tables for the blitters. At any moment the pixels exist
+// as ARGB bits, as palette plus indices, or as native data (or textures); whatever
+// needs the ARGB bits rebuilds them.
+//
+// One thread at a time per image: the caches are built lazily by whoever draws.
+class MemoryImage : public Image {
+public:
+    MemoryImage();
+    explicit MemoryImage(ImageHost* host);
+    MemoryImage(const MemoryImage& other);
+    ~MemoryImage() override;
+    MemoryImage& operator=(const MemoryImage&) = delete;
+
+    // Always the ARGB bits, rebuilt from the palette, the native data or the
+    // textures when missing (zeroed when no form exists).
+    uint32_t* GetBits() override;
+
+    // --- Drawing (software) ------------------------------------------------------
+    void FillRect(const Rect& rect, const Color& color, int drawMode) override;
+    void ClearRect(const Rect& rect) override;
+    void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
+    void DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
+    void FillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
+                                   const uint8_t* coverage, int coverageX, int coverageY, int coveragePitch,
+                                   int reserved) override;
+    void Blt(Image* source, int x, int y, const Rect& sourceRect, const Color& color, int drawMode) override;
+    void BltF(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip, const Color& color,
+              int drawMode) override;
+    void BltRotated(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip, const Color& color,
+                    int drawMode, double angle, float centerX, float centerY) override;
+    void StretchBlt(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clip,
+                    const Color& color, int drawMode, bool fastStretch) override;
+    void BltMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clip, const Color& color,
+                   int drawMode, const Rect& sourceRect, bool linearBlend) override;
+    void BltTrianglesTex(Image* texture, const Triangle* triangles, int count, const Rect& clip,
+                         const Color& color, int drawMode, float offsetX, float offsetY, bool linearBlend) override;
+
+    // The visible part of a stretch: visible = dest intersected with clip, and the float source
+    // rectangle that maps onto it. False when nothing is to be drawn. The mirrored
+    // form measures the source offset from the right edge.
+    static bool GetStretchSourceRect(const Rect& dest, const Rect& source, const Rect& clip, Rect& visible,
+                                     FRect& sourceArea);
+    static bool GetMirrorStretchSourceRect(const Rect& dest, const Rect& source, const Rect& clip,
+                                           Rect& visible, FRect& sourceArea);
+
+    // --- Derived forms -----------------------------------------------------------
+    // Premultiplied copy in the display's format (null display: 32-bit 8888);
+    // 256 words in palette form, else one word per pixel.
+    virtual uint32_t* GetNativeAlphaData(const NativeDisplay* display);
+    // Per pixel, the pixels left in its run of one alpha class (0, 255, other)
+    // within its row, capped at 255.
+    virtual uint8_t* GetRLAlphaData();
+    // The same for the classes "colour of the native word zero / not zero".
+    virtual uint8_t* GetRLAdditiveData(const NativeDisplay* display);
+    // Drops the pixels, keeping the native data (or, in 3-D, the textures).
+    virtual void PurgeBits();
+    virtual void DeleteSWBuffers();
+    virtual void Delete3DBuffers();
+    virtual void DeleteExtraBuffers();
+    // Palettizes and purges again what was wanted before.
+    virtual void ReInit();
+    // After every change of the pixels: change count + 1, flags due, caches dropped.
+    virtual void BitsChanged();
+    // Recomputes the transparency flags when they are due and not forced.
+    virtual void CommitBits();
+    virtual void DeleteNativeData();
+    virtual void Clear();
+    virtual void SetBits(const uint32_t* pixels, int width, int height, bool commit = true);
+    virtual void Create(int width, int height);
+    // Fixes the two flags; CommitBits leaves them as set from now on.
+    virtual void SetImageMode(bool hasTransparency, bool hasAlpha);
+    virtual void SetPaletteBlitHint(bool hint);
+    // Turns the image into palette form; false (and unchanged) above 256 colours.
+    virtual bool Palletize();
+
+    // --- State -------------------------------------------------------------------
+    bool HasTransparency() const { return hasTransparency; }
+    bool HasAlpha() const { return hasAlpha; }
+    bool IsForcedMode() const { return forcedMode; }
+    bool IsPalettized() const { return palette != nullptr; }
+    bool GetPaletteBlitHint() const { return paletteBlitHint; }
+    int GetChangeCount() const { return changeCount; }
+    const uint32_t* GetPalette() const { return palette.get(); }
+    const uint8_t* GetColorIndices() const { return colorIndices.get(); }
+    bool HasBits() const { return bits != nullptr; }
+    bool HasNativeData() const { return nativeData != nullptr; }
+    ImageHost* GetHost() const { return host; }
+
+    // The pixel at (x, y) in ARGB, read from the palette in palette form; the
+    // position must lie inside the image and the pixels must exist in one of the two forms.
+    uint32_t PixelAt(int x, int y) const {
+        int i = y * width + x;
+        return palette ? palette[colorIndices[i]] : bits[i];
+    }
+    // Makes the ARGB bits or the palette form available for reading.
+    void EnsureReadable();
+
+    int textureHints = 0;       // load options for the texture format (1, 4, 8)
+    TextureData* textureData = nullptr; // the 3-D back end's copy; not owned here
+
+protected:
+    int PixelCount() const { return width > 0 && height > 0 ? width * height : 0; }
+    uint32_t* AllocatePixels();           // width x height + guard, uninitialised pixels
+    void FreeBits();
+    // ARGB pixels from whichever form exists, into PixelCount() words.
+    void BuildBitsInto(uint32_t* out) const;
+    uint8_t* BuildRunLengths(bool additive, const NativeDisplay* display);
+    static bool StretchSourceRect(const Rect& dest, const Rect& source, const Rect& clip, Rect& visible,
+                                  FRect& sourceArea, bool mirrored);
+    // The pixel-format code the triangle rasterizer draws this image in.
+    int RasterizerFormat() const;
+
+    int changeCount = 0;
+    std::unique_ptr<uint32_t[]> palette;
+    std::unique_ptr<uint8_t[]> colorIndices;
+    bool forcedMode = false;
+    bool hasTransparency = false;
+    bool hasAlpha = false;
+    bool paletteBlitHint = false;
+    bool purgeWanted = false;
+    bool palettizeWanted = false;
+    std::unique_ptr<uint32_t[]> nativeData;
+    std::unique_ptr<uint8_t[]> rlAlphaData;
+    std::unique_ptr<uint8_t[]> rlAdditiveData;
+    bool alphaDirty = false;
+    ImageHost* host;
+};
+
+// Colours get indices 0, 1, 2, ... in the order they first appear; exact 32-bit
+// equality decides. Fails at the 257th colour. An empty picture succeeds.
+bool BuildPalette(const uint32_t* pixels, int count, uint8_t* indices, uint32_t* palette);
+
+} // namespace Kit

@@ -1,0 +1,192 @@
+// Normal and additive blits of MemoryImage, with colour modulation.
+#include "Framework/Graphics/BlendKernels.h"
+#include "Framework/Graphics/BlitSupport.h"
+#include "Framework/Graphics/MemoryImage.h"
+#include "Framework/Graphics/PixelOps.h"
+
+#include <algorithm>
+#include <type_traits>
+
+namespace Kit {
+
+using namespace PixelOps;
+using namespace BlitSupport;
+
+namespace {
+
+// Runs pixelFn(dest pixel, source pixel) -> new dest pixel over the blit area.
+template <class Reader, class PixelFn>
+void ForEachPixel(uint32_t* dest, int destStride, int x, int y, const Rect& s, const Reader& read,
+                  PixelFn pixelFn) {
+    for (int row = 0; row < s.height; ++row) {
+        uint32_t* d = dest + (y + row) * destStride + x;
+        for (int col = 0; col < s.width; ++col)
+            d[col] = pixelFn(d[col], read(s.x + col, s.y + row));
+    }
+}
+
+// Row kernel form of ForEachPixel for ARGB sources; other readers go pixel by pixel.
+template <class Reader, class RowFn, class PixelFn>
+void ForEachRow(uint32_t* dest, int destStride, int x, int y, const Rect& s, const Reader& read, RowFn rowFn,
+                PixelFn pixelFn) {
+    if constexpr (std::is_same_v<Reader, ArgbReader>) {
+        for (int row = 0; row < s.height; ++row)
+            rowFn(dest + (y + row) * destStride + x, read.Row(s.y + row) + s.x, s.width);
+    } else {
+        ForEachPixel(dest, destStride, x, y, s, read, pixelFn);
+    }
+}
+
+// The normal rule with a = sA for an unmodulated source.
+inline uint32_t BlendWhite(uint32_t d, uint32_t sp) {
+    int sA = AlphaOf(sp);
+    if (sA == 0)
+        return d;
+    return BlendNormal<true>(d, RedOf(sp), GreenOf(sp), BlueOf(sp), sA);
+}
+
+// The normal blit modulated by a grey colour (equal red, green and blue).
+struct GreyBlend {
+    int c, cA;
+    uint32_t operator()(uint32_t d, uint32_t sp) const {
+        int a = cA * AlphaOf(sp) / 255;
+        if (a <= 0)
+            return d;
+        int dA = AlphaOf(d);
+        int newAlpha = CoveredAlpha(dA, a);
+        if (newAlpha <= 0)
+            return d;
+        int w = a * 255 / newAlpha;
+        int iw = 256 - w;
+        int r = (w * ((c * RedOf(sp)) >> 8) + RedOf(d) * iw) >> 8;
+        int g = (((GreenOf(sp) * c * w) >> 8) + GreenOf(d) * iw) >> 8;
+        int b = ((w * ((c * BlueOf(sp)) >> 8)) >> 8) + ((BlueOf(d) * iw) >> 8);
+        return Pack(newAlpha, r, g, b);
+    }
+};
+
+// The normal blit modulated by any other colour.
+struct ColorBlend {
+    int cR, cG, cB, cA;
+    uint32_t operator()(uint32_t d, uint32_t sp) const {
+        int a = cA * AlphaOf(sp) / 255;
+        if (a <= 0)
+            return d;
+        int dA = AlphaOf(d);
+        int newAlpha = CoveredAlpha(dA, a);
+        if (newAlpha <= 0)
+            return d;
+        int w = a * 255 / newAlpha;
+        int iw = 256 - w;
+        int r = (RedOf(sp) * cR * w + 256 * RedOf(d) * iw) >> 16;
+        int g = (((w * GreenOf(sp) * cG) >> 8) + iw * GreenOf(d)) >> 8;
+        int b = ((w * BlueOf(sp) * cB) >> 16) + ((iw * BlueOf(d)) >> 8);
+        return Pack(newAlpha, r, g, b);
+    }
+};
+
+// Onto an opaque destination, unmodulated: walks the source's alpha run lengths,
+// copying opaque runs, skipping transparent ones and blending partial ones.
+template <class Reader>
+void BlitRuns(uint32_t* dest, int destStride, int x, int y, const Rect& s, const Reader& read,
+              const uint8_t* runLengths, int sourceStride) {
+    for (int row = 0; row < s.height; ++row) {
+        uint32_t* d = dest + (y + row) * destStride + x;
+        const uint8_t* runs = runLengths + (s.y + row) * sourceStride + s.x;
+        int col = 0;
+        while (col < s.width) {
+            int run = std::min<int>(std::max<int>(runs[col], 1), s.width - col);
+            int a = AlphaOf(read(s.x + col, s.y + row));
+            if constexpr (std::is_same_v<Reader, ArgbReader>) {
+                const uint32_t* src = read.Row(s.y + row) + s.x + col;
+                if (a == 255)
+                    std::copy(src, src + run, d + col);
+                else if (a != 0)
+                    BlendKernels::BlendOntoOpaque(d + col, src, run);
+            } else {
+                for (int i = col; i < col + run && a != 0; ++i) {
+                    uint32_t sp = read(s.x + i, s.y + row);
+                    d[i] = a == 255 ? sp : BlendKernels::BlendOntoOpaquePixel(d[i], sp);
+                }
+            }
+            col += run;
+        }
+    }
+}
+
+// The additive blit: f = cA * c / 255 per channel; the destination alpha is kept.
+struct AdditiveColor {
+    int fR, fG, fB;
+    uint32_t operator()(uint32_t d, uint32_t sp) const {
+        return (d & 0xFF000000) | Pack(0, Saturate(RedOf(d) + ((fR * RedOf(sp)) >> 8)),
+                                       Saturate(GreenOf(d) + ((fG * GreenOf(sp)) >> 8)),
+                                       Saturate(BlueOf(d) + ((fB * BlueOf(sp)) >> 8)));
+    }
+};
+
+struct AdditiveColorAlpha {
+    int fR, fG, fB;
+    uint32_t operator()(uint32_t d, uint32_t sp) const {
+        int sA = AlphaOf(sp);
+        return (d & 0xFF000000) | Pack(0, Saturate(RedOf(d) + ((fR * RedOf(sp) * sA) >> 16)),
+                                       Saturate(GreenOf(d) + ((fG * GreenOf(sp) * sA) >> 16)),
+                                       Saturate(BlueOf(d) + ((sA * ((fB * BlueOf(sp)) >> 8)) >> 8)));
+    }
+};
+
+} // namespace
+
+void MemoryImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const Color& color, int drawMode) {
+    auto* src = dynamic_cast<MemoryImage*>(source);
+    if (!src || (drawMode != DrawMode::Normal && drawMode != DrawMode::Additive))
+        return;
+    src->drawn = true;
+    Rect s = sourceRect;
+    if (!ClipBlit(width, height, src->width, src->height, x, y, s))
+        return;
+    bool white = color == ColorWhite;
+    bool destOpaque = !hasTransparency && !hasAlpha;
+    uint32_t* dest = GetBits();
+
+    if (drawMode == DrawMode::Normal) {
+        if (destOpaque && white) {
+            const uint8_t* runs = src->GetRLAlphaData();
+            WithReader(*src, [&](const auto& read) { BlitRuns(dest, width, x, y, s, read, runs, src->width); });
+        } else if (white) {
+            WithReader(*src, [&](const auto& read) { ForEachPixel(dest, width, x, y, s, read, BlendWhite); });
+        } else if (color.red == color.green && color.green == color.blue) {
+            GreyBlend blend{color.red, color.alpha};
+            WithReader(*src, [&](const auto& read) { ForEachPixel(dest, width, x, y, s, read, blend); });
+        } else {
+            ColorBlend blend{color.red, color.green, color.blue, color.alpha};
+            WithReader(*src, [&](const auto& read) { ForEachPixel(dest, width, x, y, s, read, blend); });
+        }
+    } else {
+        src->CommitBits();
+        bool sourceAlpha = src->HasAlpha();
+        if (white && !sourceAlpha) {
+            WithReader(*src, [&](const auto& read) {
+                ForEachRow(dest, width, x, y, s, read, BlendKernels::AddSaturate, BlendKernels::AddSaturatePixel);
+            });
+        } else if (white) {
+            WithReader(*src, [&](const auto& read) {
+                ForEachRow(dest, width, x, y, s, read, BlendKernels::AddSaturateAlpha,
+                           BlendKernels::AddSaturateAlphaPixel);
+            });
+        } else {
+            int fR = color.alpha * color.red / 255;
+            int fG = color.alpha * color.green / 255;
+            int fB = color.alpha * color.blue / 255;
+            if (sourceAlpha) {
+                AdditiveColorAlpha add{fR, fG, fB};
+                WithReader(*src, [&](const auto& read) { ForEachPixel(dest, width, x, y, s, read, add); });
+            } else {
+                AdditiveColor add{fR, fG, fB};
+                WithReader(*src, [&](const auto& read) { ForEachPixel(dest, width, x, y, s, read, add); });
+            }
+        }
+    }
+    BitsChanged();
+}
+
+} // namespace Kit

@@ -1,0 +1,38 @@
+#include "Framework/Graphics/SwTriAdapter.h"
+
+#include "Framework/Graphics/MemoryImage.h"
+#include "Framework/SwTri/SwTri.h"
+
+#include <mutex>
+#include <vector>
+
+namespace Kit {
+
+static_assert(sizeof(TriVertex) == sizeof(SwTriVertex), "vertex records are five 32-bit fields");
+
+void SwTriDrawStrip(const TriVertex* vertices, int count, MemoryImage* texture, const Color* color, int drawMode,
+                    const Rect* clip, void* destBits, int pitch, int pixelFormat, bool linear, bool vertexColors) {
+    static std::once_flag drawersReady;
+    std::call_once(drawersReady, SwTriInitDrawers);
+
+    SwTriTexture view;
+    if (texture) {
+        texture->CommitBits();
+        view.bits = texture->GetBits();
+        view.width = texture->width;
+        view.height = texture->height;
+        view.hasTransparency = texture->HasTransparency();
+        view.hasAlpha = texture->HasAlpha();
+    }
+    if (!vertices || count < 3)
+        return;
+    std::vector<SwTriVertex> strip(count);
+    for (int i = 0; i < count; ++i)
+        strip[i] = SwTriVertex{vertices[i].x, vertices[i].y, vertices[i].u, vertices[i].v, vertices[i].color};
+    const Color& c = color ? *color : ColorWhite;
+    SwTriColor modulation{c.alpha, c.red, c.green, c.blue};
+    SwTriDrawStripCore(strip.data(), count, texture ? &view : nullptr, modulation, drawMode, clip, destBits, pitch,
+                       pixelFormat, linear, vertexColors);
+}
+
+} // namespace Kit

@@ -1,0 +1,21 @@
+#pragma once
+#include "Framework/Graphics/Color.h"
+#include "Framework/Graphics/Image.h"
+#include "Framework/Util/Rect.h"
+
+#include <cstdint>
+
+namespace Kit {
+
+class MemoryImage;
+
+// Draws the vertices as a triangle strip (triangle k from vertices k, k+1, k+2)
+// with the software rasterizer, each triangle clipped to the clip rectangle, which
+// must lie inside the destination. The texture, when given, is committed and read
+// from its ARGB bits; the colour modulates when it is not ColorWhite; the vertex
+// colours shade when vertexColors is set. pixelFormat is 0x8888, 0x888, 0x565 or
+// 0x555. Fewer than three vertices draw nothing.
+void SwTriDrawStrip(const TriVertex* vertices, int count, MemoryImage* texture, const Color* color, int drawMode,
+                    const Rect* clip, void* destBits, int pitch, int pixelFormat, bool linear, bool vertexColors);
+
+} // namespace Kit

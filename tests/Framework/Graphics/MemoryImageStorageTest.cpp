@@ -1,0 +1,245 @@
+#include "Framework/Graphics/ImageHost.h"
+#include "Framework/Graphics/MemoryImage.h"
+#include "Framework/Graphics/NativeDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace Kit;
+
+namespace {
+
+std::vector<uint32_t> Pixels(MemoryImage& image) {
+    uint32_t* bits = image.GetBits();
+    return std::vector<uint32_t>(bits, bits + image.width * image.height);
+}
+
+std::vector<uint8_t> Row(const uint8_t* bytes, int count) {
+    return std::vector<uint8_t>(bytes, bytes + count);
+}
+
+} // namespace
+
+TEST(MemoryImageStorage, CreateGivesZeroedPixelsFollowedByTheGuardWord) {
+    MemoryImage image;
+    image.Create(4, 2);
+    EXPECT_TRUE(image.HasTransparency());
+    EXPECT_TRUE(image.HasAlpha());
+    EXPECT_FALSE(image.HasBits());
+    uint32_t* bits = image.GetBits();
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(bits[i], 0u);
+    EXPECT_EQ(bits[8], GuardWord);
+}
+
+TEST(MemoryImageStorage, CommitBitsClassifiesAlpha) {
+    struct Case {
+        std::vector<uint32_t> pixels;
+        bool transparency, alpha;
+    } cases[] = {
+        {{0x00000000, 0x80FFFFFF, 0xFF000000}, true, true},
+        {{0xFF000000, 0xFFFFFFFF, 0xFF123456}, false, false},
+        {{0xFF000000, 0x00FFFFFF, 0xFF123456}, true, false},
+        {{0xFE000000, 0x01FFFFFF, 0xFF123456}, false, true},
+    };
+    for (const Case& c : cases) {
+        MemoryImage image;
+        image.SetBits(c.pixels.data(), 3, 1, true);
+        EXPECT_EQ(image.HasTransparency(), c.transparency);
+        EXPECT_EQ(image.HasAlpha(), c.alpha);
+        EXPECT_EQ(image.GetBits()[3], GuardWord);
+    }
+}
+
+TEST(MemoryImageStorage, ForcedModeSurvivesDrawing) {
+    MemoryImage image;
+    const uint32_t opaque[4] = {0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000};
+    image.SetBits(opaque, 2, 2, true);
+    image.SetImageMode(false, false);
+    image.FillRect(Rect(0, 0, 2, 2), Color(255, 0, 0, 0), DrawMode::Normal);
+    image.ClearRect(Rect(0, 0, 1, 1));
+    image.CommitBits();
+    EXPECT_FALSE(image.HasTransparency());
+    EXPECT_FALSE(image.HasAlpha());
+    EXPECT_TRUE(image.IsForcedMode());
+}
+
+TEST(MemoryImageStorage, BitsChangedRaisesTheCountAndDropsCaches) {
+    MemoryImage image;
+    const uint32_t px[2] = {0xFF000000, 0x80808080};
+    image.SetBits(px, 2, 1, true);
+    int count = image.GetChangeCount();
+    image.GetNativeAlphaData(nullptr);
+    ASSERT_TRUE(image.HasNativeData());
+    image.BitsChanged();
+    EXPECT_EQ(image.GetChangeCount(), count + 1);
+    EXPECT_FALSE(image.HasNativeData());
+}
+
+TEST(MemoryImageStorage, PaletteHoldsAtMost256Colours) {
+    for (int colours : {1, 255, 256, 257}) {
+        std::vector<uint32_t> pixels;
+        for (int i = 0; i < 300; ++i)
+            pixels.push_back(0xFF000000u | static_cast<uint32_t>((i * 7919) % colours) * 0x010101u);
+        MemoryImage image;
+        image.SetBits(pixels.data(), 30, 10, true);
+        bool ok = image.Palletize();
+        EXPECT_EQ(ok, colours <= 256) << colours;
+        EXPECT_EQ(image.IsPalettized(), colours <= 256);
+        EXPECT_EQ(image.HasBits(), colours > 256);
+        EXPECT_EQ(Pixels(image), pixels) << colours; // identical pixels either way
+        EXPECT_FALSE(image.IsPalettized());
+    }
+}
+
+TEST(MemoryImageStorage, PaletteIndicesFollowFirstAppearance) {
+    const uint32_t px[6] = {0xFF0000FF, 0x00000000, 0xFF0000FF, 0x80FF0000, 0x00000000, 0x7F000000};
+    uint8_t indices[6];
+    uint32_t palette[256] = {};
+    ASSERT_TRUE(BuildPalette(px, 6, indices, palette));
+    EXPECT_EQ(Row(indices, 6), (std::vector<uint8_t>{0, 1, 0, 2, 1, 3}));
+    EXPECT_EQ(palette[0], 0xFF0000FFu);
+    EXPECT_EQ(palette[2], 0x80FF0000u);
+    EXPECT_EQ(palette[3], 0x7F000000u);
+    EXPECT_TRUE(BuildPalette(px, 0, indices, palette)); // no pixels succeeds
+}
+
+TEST(MemoryImageStorage, RunLengthAlphaBytes) {
+    MemoryImage image;
+    const uint32_t row[6] = {0x00000000, 0x00FFFFFF, 0xFF000000, 0x80000000, 0x80101010, 0x80FFFFFF};
+    image.SetBits(row, 6, 1, true);
+    EXPECT_EQ(Row(image.GetRLAlphaData(), 6), (std::vector<uint8_t>{2, 1, 1, 3, 2, 1}));
+
+    // The same from the palette form.
+    MemoryImage indexed;
+    indexed.SetBits(row, 6, 1, true);
+    ASSERT_TRUE(indexed.Palletize());
+    EXPECT_EQ(Row(indexed.GetRLAlphaData(), 6), (std::vector<uint8_t>{2, 1, 1, 3, 2, 1}));
+
+    // One pixel wide: every byte is 1.
+    MemoryImage column;
+    const uint32_t col[4] = {0xFF000000, 0xFF000000, 0x00000000, 0x80000000};
+    column.SetBits(col, 1, 4, true);
+    EXPECT_EQ(Row(column.GetRLAlphaData(), 4), (std::vector<uint8_t>{1, 1, 1, 1}));
+
+    // Runs are capped at 255 and restart in each row.
+    std::vector<uint32_t> wide(600, 0xFF000000);
+    MemoryImage long_;
+    long_.SetBits(wide.data(), 300, 2, true);
+    const uint8_t* runs = long_.GetRLAlphaData();
+    EXPECT_EQ(runs[0], 255);
+    EXPECT_EQ(runs[45], 255);
+    EXPECT_EQ(runs[46], 254);
+    EXPECT_EQ(runs[299], 1);
+    EXPECT_EQ(runs[300], 255);
+}
+
+TEST(MemoryImageStorage, RunLengthAdditiveBytesSplitOnZeroColour) {
+    MemoryImage image;
+    const uint32_t row[5] = {0xFF000000, 0x00000000, 0xFF000001, 0x80100000, 0x00000000};
+    image.SetBits(row, 5, 1, true);
+    EXPECT_EQ(Row(image.GetRLAdditiveData(nullptr), 5), (std::vector<uint8_t>{2, 1, 2, 1, 1}));
+}
+
+TEST(MemoryImageStorage, NativeDataIsPremultiplied) {
+    MemoryImage image;
+    const uint32_t px[3] = {0xFF808080, 0x80808080, 0x00FFFFFF};
+    image.SetBits(px, 3, 1, true);
+    const uint32_t* native = image.GetNativeAlphaData(nullptr);
+    EXPECT_EQ(native[0], 0xFF808080u);
+    EXPECT_EQ(native[1], 0x80404040u); // 128 * 129 >> 8 = 64
+    EXPECT_EQ(native[2], 0x00000000u);
+
+    NativeDisplay rgb565;
+    rgb565.SetPixelFormat(16, 0xF800, 0x07E0, 0x001F);
+    EXPECT_EQ(rgb565.redBits, 5);
+    EXPECT_EQ(rgb565.greenShift, 5);
+    MemoryImage small;
+    const uint32_t white = 0xFFFFFFFF;
+    small.SetBits(&white, 1, 1, true);
+    EXPECT_EQ(small.GetNativeAlphaData(&rgb565)[0], 0xFF00FFFFu);
+}
+
+TEST(MemoryImageStorage, PurgeKeepsNativeDataAndGetBitsRestoresOpaquePixels) {
+    MemoryImage image;
+    const uint32_t px[4] = {0xFF102030, 0xFFFFFFFF, 0xFF000000, 0xFF7F8081};
+    image.SetBits(px, 2, 2, true);
+    image.PurgeBits();
+    EXPECT_FALSE(image.HasBits());
+    EXPECT_TRUE(image.HasNativeData());
+    EXPECT_EQ(Pixels(image), std::vector<uint32_t>(px, px + 4));
+    EXPECT_TRUE(image.HasNativeData()); // the native data stays
+
+    // ReInit purges again because a purge was wanted.
+    image.ReInit();
+    EXPECT_FALSE(image.HasBits());
+}
+
+TEST(MemoryImageStorage, ReInitPalettizesAgainAfterTheBitsWereRebuilt) {
+    MemoryImage image;
+    const uint32_t px[4] = {0xFF102030, 0xFF102030, 0x00000000, 0x80102030};
+    image.SetBits(px, 2, 2, true);
+    ASSERT_TRUE(image.Palletize());
+    image.GetBits(); // back to ARGB; the wish to palettize stays
+    EXPECT_FALSE(image.IsPalettized());
+    image.ReInit();
+    EXPECT_TRUE(image.IsPalettized());
+    EXPECT_EQ(Pixels(image), std::vector<uint32_t>(px, px + 4));
+}
+
+TEST(MemoryImageStorage, CopyDuplicatesEveryPixelForm) {
+    const uint32_t px[4] = {0xFF102030, 0x00000000, 0x80102030, 0xFFFFFFFF};
+    MemoryImage argb;
+    argb.SetBits(px, 2, 2, true);
+    argb.GetRLAlphaData();
+    MemoryImage argbCopy(argb);
+    EXPECT_EQ(Pixels(argbCopy), std::vector<uint32_t>(px, px + 4));
+    EXPECT_EQ(argbCopy.GetBits()[4], GuardWord);
+    EXPECT_TRUE(argbCopy.HasTransparency());
+    EXPECT_TRUE(argbCopy.HasAlpha());
+
+    MemoryImage indexed;
+    indexed.SetBits(px, 2, 2, true);
+    indexed.Palletize();
+    MemoryImage indexedCopy(indexed);
+    EXPECT_TRUE(indexedCopy.IsPalettized());
+    EXPECT_EQ(Pixels(indexedCopy), std::vector<uint32_t>(px, px + 4));
+
+    const uint32_t opaque[2] = {0xFF102030, 0xFF405060};
+    MemoryImage purged;
+    purged.SetBits(opaque, 2, 1, true);
+    purged.PurgeBits();
+    MemoryImage purgedCopy(purged);
+    EXPECT_FALSE(purged.HasBits()); // the original stays purged
+    EXPECT_EQ(Pixels(purgedCopy), std::vector<uint32_t>(opaque, opaque + 2));
+}
+
+TEST(MemoryImageStorage, PurgeInThreeDModeWaitsForTextures) {
+    struct ThreeDHost : ImageHost {
+        bool Is3DMode() override { return true; }
+        int removed = 0;
+        void Remove3DData(MemoryImage*) override { ++removed; }
+    } host;
+    {
+        MemoryImage image(&host);
+        const uint32_t px[1] = {0xFF102030};
+        image.SetBits(px, 1, 1, true);
+        image.PurgeBits(); // no textures yet: the bits stay
+        EXPECT_TRUE(image.HasBits());
+        EXPECT_FALSE(image.HasNativeData());
+        image.DeleteExtraBuffers();
+        EXPECT_EQ(host.removed, 1);
+    }
+    EXPECT_EQ(host.removed, 2); // the destructor drops the textures too
+}
+
+TEST(MemoryImageStorage, CreateDropsTheOldPaletteForm) {
+    MemoryImage image;
+    const uint32_t px[4] = {0xFF102030, 0xFF102030, 0xFF102030, 0xFF102030};
+    image.SetBits(px, 2, 2, true);
+    ASSERT_TRUE(image.Palletize());
+    image.Create(5, 3);
+    EXPECT_FALSE(image.IsPalettized());
+    EXPECT_EQ(Pixels(image), std::vector<uint32_t>(15, 0u));
+}
