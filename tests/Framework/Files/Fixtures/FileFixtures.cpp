@@ -189,7 +189,7 @@ namespace {
 // LZW encoder that tracks the code size the decoder will use.
 class GifEncoder {
 public:
-    explicit GifEncoder(int minimumCodeSize) : m(minimumCodeSize), clear(1 << m), end(clear + 1) {}
+    explicit GifEncoder(int minimumCodeSize) : m(minimumCodeSize), clear(1 << m), end(clear + 1), codeSize(m + 1) {}
 
     Bytes Encode(const std::vector<uint8_t>& indices) {
         Reset();
@@ -248,7 +248,7 @@ private:
     }
 
     int m, clear, end;
-    int codeSize = 0, nextCode = 0, decoderNext = 0;
+    int codeSize, nextCode = 0, decoderNext = 0;
     bool decoderFirst = true;
     std::map<std::pair<int, int>, int> dictionary;
     Bytes bytes;
