@@ -151,6 +151,30 @@ private:
 
 } // namespace
 
+namespace {
+
+// How deep a value's lists reach (0 for a single value) and how many values it
+// holds in all, itself included.
+struct ValueSize {
+    int depth = 0;
+    size_t count = 1;
+};
+
+ValueSize Measure(const DataElement& element) {
+    ValueSize size;
+    if (!element.isList)
+        return size;
+    for (const auto& inner : static_cast<const ListDataElement&>(element).elements) {
+        ValueSize innerSize = Measure(*inner);
+        size.depth = std::max(size.depth, innerSize.depth);
+        size.count += innerSize.count;
+    }
+    ++size.depth;
+    return size;
+}
+
+} // namespace
+
 bool DescParser::LoadDescriptor(const std::string& fileName) {
     errorText.clear();
     currentLine = 0;
@@ -198,12 +222,27 @@ const DataElement* DescParser::GetDefine(const std::string& name) const {
     return found == defines.end() ? nullptr : found->second.get();
 }
 
-void DescParser::SetDefine(const std::string& name, std::unique_ptr<DataElement> value) {
-    defines[UpperCaseCopy(name)] = std::move(value);
+bool DescParser::SetDefine(const std::string& name, std::unique_ptr<DataElement> value) {
+    std::unique_ptr<DataElement>& slot = defines[UpperCaseCopy(name)];
+    const size_t oldCount = slot ? Measure(*slot).count : 0;
+    const size_t newCount = value ? Measure(*value).count : 0;
+    if (definedElements - oldCount + newCount > MaxDefinedElements) {
+        if (!slot)
+            defines.erase(UpperCaseCopy(name));
+        return Error("Too Many Defined Values");
+    }
+    definedElements = definedElements - oldCount + newCount;
+    slot = std::move(value);
+    return true;
 }
 
 void DescParser::RemoveDefine(const std::string& name) {
-    defines.erase(UpperCaseCopy(name));
+    auto found = defines.find(UpperCaseCopy(name));
+    if (found == defines.end())
+        return;
+    if (found->second)
+        definedElements -= Measure(*found->second).count;
+    defines.erase(found);
 }
 
 bool DescParser::ParseToList(const std::string& text, ListDataElement& target, bool nested, size_t* position) {
@@ -309,51 +348,49 @@ bool DescParser::UndefinedName(const std::string& name) {
     return Error("Unable to Dereference \"" + name + "\"");
 }
 
-namespace {
-
-// How many lists deep a value reaches: 0 for a single value.
-int ListDepth(const DataElement& element) {
-    if (!element.isList)
-        return 0;
-    int deepest = 0;
-    for (const auto& inner : static_cast<const ListDataElement&>(element).elements)
-        deepest = std::max(deepest, ListDepth(*inner));
-    return deepest + 1;
-}
-
-} // namespace
-
 bool DescParser::DereferenceList(const ListDataElement& source, ListDataElement& target) {
-    return DereferenceList(source, target, 1);
+    size_t produced = 0;
+    return DereferenceList(source, target, 1, produced);
 }
 
-bool DescParser::DereferenceList(const ListDataElement& source, ListDataElement& target, int depth) {
+bool DescParser::DereferenceList(const ListDataElement& source, ListDataElement& target, int depth,
+                                 size_t& produced) {
     for (const auto& element : source.elements) {
         if (element->isList) {
             if (depth >= MaxListDepth)
                 return Error("Lists Nested Too Deeply");
+            if (++produced > MaxValueElements)
+                return Error("List Too Long");
             auto list = std::make_unique<ListDataElement>();
             ListDataElement& inner = *list;
             target.Append(std::move(list));
-            if (!DereferenceList(static_cast<const ListDataElement&>(*element), inner, depth + 1))
+            if (!DereferenceList(static_cast<const ListDataElement&>(*element), inner, depth + 1, produced))
                 return false;
             continue;
         }
         const std::string& text = static_cast<const SingleDataElement&>(*element).value;
         if (text.empty())
             continue;
-        if (text[0] == '\'' || text[0] == '"') {
-            target.Append(std::make_unique<SingleDataElement>(Unquote(text)));
-        } else if (IsImmediate(text)) {
-            target.Append(std::make_unique<SingleDataElement>(text));
-        } else if (const DataElement* defined = GetDefine(text)) {
-            // Defines may hold earlier defines, so copying one can deepen the result.
-            if (depth + ListDepth(*defined) > MaxListDepth)
-                return Error("Lists Nested Too Deeply");
-            target.Append(defined->Duplicate());
-        } else {
-            return UndefinedName(text);
+        const DataElement* defined = nullptr;
+        if (!IsImmediate(text)) {
+            defined = GetDefine(text);
+            if (!defined)
+                return UndefinedName(text);
         }
+        // Defines may hold earlier defines, so each copy can make the result deeper
+        // and longer; both are bounded so that a small file cannot build a huge value.
+        const ValueSize size = defined ? Measure(*defined) : ValueSize{};
+        if (depth + size.depth > MaxListDepth)
+            return Error("Lists Nested Too Deeply");
+        produced += size.count;
+        if (produced > MaxValueElements)
+            return Error("List Too Long");
+        if (defined)
+            target.Append(defined->Duplicate());
+        else if (text[0] == '\'' || text[0] == '"')
+            target.Append(std::make_unique<SingleDataElement>(Unquote(text)));
+        else
+            target.Append(std::make_unique<SingleDataElement>(text));
     }
     return true;
 }

@@ -61,8 +61,12 @@ public:
     // column holds something other than a blank or tab starts a new command.
     enum SeparatorFlags { SeparateBySemicolon = 1, SeparateByUnindentedLine = 2 };
 
-    // Nesting deeper than this is refused, so that hostile input cannot exhaust the stack.
+    // Limits that keep a hostile descriptor from exhausting the stack or memory:
+    // list nesting, the values in one dereferenced list (nested values and copied
+    // defines included), and the values of all defines together.
     static constexpr int MaxListDepth = 256;
+    static constexpr size_t MaxValueElements = 100000;
+    static constexpr size_t MaxDefinedElements = 1000000;
 
     DescParser() = default;
     virtual ~DescParser() = default;
@@ -114,8 +118,9 @@ protected:
     // Interprets one command; element 0 is the command's name. False stops loading.
     virtual bool HandleCommand(const ListDataElement& command) = 0;
 
-    // Replaces the define of a name (upper-cased).
-    void SetDefine(const std::string& name, std::unique_ptr<DataElement> value);
+    // Replaces the define of a name (upper-cased). False (through Error) when the
+    // define table would grow beyond MaxDefinedElements.
+    bool SetDefine(const std::string& name, std::unique_ptr<DataElement> value);
     void RemoveDefine(const std::string& name);
     const std::map<std::string, std::unique_ptr<DataElement>>& Defines() const { return defines; }
 
@@ -125,10 +130,11 @@ protected:
 
 private:
     bool ParseToList(const std::string& text, ListDataElement& target, bool nested, size_t& position, int depth);
-    bool DereferenceList(const ListDataElement& source, ListDataElement& target, int depth);
+    bool DereferenceList(const ListDataElement& source, ListDataElement& target, int depth, size_t& produced);
     bool UndefinedName(const std::string& name);
 
     std::map<std::string, std::unique_ptr<DataElement>> defines; // upper-case name -> value
+    size_t definedElements = 0;
 };
 
 } // namespace Kit

@@ -40,13 +40,11 @@ public:
             auto list = std::make_unique<ListDataElement>();
             if (!DereferenceList(static_cast<const ListDataElement&>(value), *list))
                 return false;
-            SetDefine(static_cast<const SingleDataElement&>(name).value, std::move(list));
-        } else {
-            const DataElement* existing = GetDefine(static_cast<const SingleDataElement&>(value).value);
-            SetDefine(static_cast<const SingleDataElement&>(name).value,
-                      existing ? existing->Duplicate() : value.Duplicate());
+            return SetDefine(static_cast<const SingleDataElement&>(name).value, std::move(list));
         }
-        return true;
+        const DataElement* existing = GetDefine(static_cast<const SingleDataElement&>(value).value);
+        return SetDefine(static_cast<const SingleDataElement&>(name).value,
+                         existing ? existing->Duplicate() : value.Duplicate());
     }
 
     std::vector<Seen> seen;
@@ -334,4 +332,30 @@ TEST(DescParserLoad, ReadsDescriptorFilesThroughTheFileLayer) {
     EXPECT_FALSE(missing.LoadDescriptor(path));
     EXPECT_TRUE(missing.GetErrorText().empty());
     EXPECT_TRUE(missing.seen.empty());
+}
+
+TEST(DescParserElements, DefinesCannotGrowWithoutBound) {
+    // Each define doubles the one before: without a bound, 40 short lines would
+    // ask for a trillion values.
+    std::string doubling = "Define A0 ('x' 'y');";
+    for (int i = 1; i <= 40; ++i)
+        doubling += "Define A" + std::to_string(i) + " (A" + std::to_string(i - 1) + " A" + std::to_string(i - 1) + ");";
+    RecordingParser parser;
+    EXPECT_FALSE(parser.LoadDescriptorText(doubling));
+    EXPECT_EQ(parser.GetErrorText(), "List Too Long");
+
+    // Many defines just under the list bound fill the table's budget instead.
+    std::string many = "Define B0 (";
+    for (int i = 0; i < 1000; ++i)
+        many += "1 ";
+    many += ");";
+    for (int i = 1; i <= 6; ++i)
+        many += "Define B" + std::to_string(i) + " (B" + std::to_string(i - 1) + " B" + std::to_string(i - 1) + ");";
+    RecordingParser budget;
+    EXPECT_TRUE(budget.LoadDescriptorText(many)) << budget.GetErrorText();
+    std::string copies;
+    for (int i = 0; i < 40; ++i)
+        copies += "Define C" + std::to_string(i) + " (B5 B5 B5);";
+    EXPECT_FALSE(budget.LoadDescriptorText(copies));
+    EXPECT_EQ(budget.GetErrorText(), "Too Many Defined Values");
 }

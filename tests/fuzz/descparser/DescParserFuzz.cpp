@@ -43,12 +43,10 @@ private:
             auto list = std::make_unique<Kit::ListDataElement>();
             if (!DereferenceList(static_cast<const Kit::ListDataElement&>(value), *list))
                 return false;
-            SetDefine(name, std::move(list));
-            return true;
+            return SetDefine(name, std::move(list));
         }
         const Kit::DataElement* existing = GetDefine(static_cast<const Kit::SingleDataElement&>(value).value);
-        SetDefine(name, existing ? existing->Duplicate() : value.Duplicate());
-        return true;
+        return SetDefine(name, existing ? existing->Duplicate() : value.Duplicate());
     }
 };
 
