@@ -1,0 +1,125 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Framework/Sound/MusicInterface.h"
+#include "Platform/Audio.h"
+
+namespace Kit {
+
+// Told when a song stops playing: by itself, or when a fade-out with stop at
+// silence reaches 0. Called from BassMusicInterface::Update on the main thread.
+class BassMusicInterfaceCallback {
+public:
+    virtual ~BassMusicInterfaceCallback() = default;
+    // kind: 0 module music, 1 sample, 2 stream, -1 none.
+    virtual void SongEnded(int songId, int kind) = 0;
+};
+
+// The music interface on the audio output of the platform layer. Each song id
+// holds one module music, sample or stream with its own volume, maximum volume and
+// fade; fades advance one step per Update. Songs are loaded from data files
+// through the file layer, trying the name as given and then with ".wav", ".ogg"
+// and ".mp3" appended.
+class BassMusicInterface : public MusicInterface {
+public:
+    enum Kind { KindNone = -1, KindMusic = 0, KindSample = 1, KindStream = 2 };
+
+    explicit BassMusicInterface(std::unique_ptr<Platform::Audio> audio);
+    ~BassMusicInterface() override;
+
+    bool LoadMusic(int songId, const std::string& fileName) override;
+    void PlayMusic(int songId, int offset, bool noLoop) override;
+    void StopMusic(int songId) override;
+    void PauseMusic(int songId) override;
+    void ResumeMusic(int songId) override;
+    void UnloadMusic(int songId) override;
+    void FadeIn(int songId, int offset, double speed, bool noLoop) override;
+    void FadeOut(int songId, bool stopAtSilence, double speed) override;
+    void FadeOutAll(bool stopAtSilence, double speed) override;
+    void SetSongVolume(int songId, double volume) override;
+    void SetSongMaxVolume(int songId, double volume) override;
+    bool IsPlaying(int songId) override;
+    void SetVolume(double volume) override;
+    // Module amplification has no counterpart in the mixer; the call is accepted
+    // and changes nothing.
+    void SetSongAmplify(int songId, double amplify) override;
+    void Update() override;
+    bool IsFading(int songId) override;
+    bool IsFadingIn(int songId) override;
+    bool IsFadingOut(int songId) override;
+
+    // Loads a song of a kind from a data file; false when no file is found, the
+    // file is empty, the output cannot play it, or the kind is unknown. An id
+    // already in use keeps its song.
+    bool LoadMusicFile(int songId, const std::string& fileName, int kind);
+    bool LoadSample(int songId, const std::string& fileName);
+    bool LoadStream(int songId, const std::string& fileName);
+    // The same from bytes the caller has read.
+    bool LoadMusicData(int songId, const std::string& fileName, int kind, std::vector<uint8_t> bytes);
+
+    // Holds all output; with `restart` lets it go on at once. The result tells
+    // whether the output runs.
+    bool StopOutput(bool restart);
+    void StopAll(bool music, bool samples, bool streams);
+    // Unloads every song (of any kind: see the definition).
+    void UnloadAll(bool music, bool samples, bool streams);
+    void PauseAll(bool music, bool samples, bool streams);
+    void ResumeAll(bool music, bool samples, bool streams);
+    void FadeOutAllMusic(bool stopAtSilence, double speed);
+    void FadeOutAllSamples(bool stopAtSilence, double speed);
+    void FadeOutAllStreams(bool stopAtSilence, double speed);
+    void SetSongLoop(int songId, bool loop);
+    void SetSampleVolume(double volume);
+    void SetMusicVolume(double volume);
+    void SetStreamVolume(double volume);
+    double GetOutputVolume();
+    double GetSampleVolume() const { return kindVolumes[KindSample]; }
+    double GetMusicVolume() const { return kindVolumes[KindMusic]; }
+    double GetStreamVolume() const { return kindVolumes[KindStream]; }
+
+    // The song's current volume (0 when the id is not loaded).
+    double GetSongVolume(int songId);
+    bool IsLoaded(int songId);
+
+    // Receives end-of-play notices; not owned. Set by the owner of the interface.
+    BassMusicInterfaceCallback* endListener = nullptr;
+
+    // Lower case, '/' separators, no doubled separators: the form songs are kept under.
+    static std::string NormalizeSongName(const std::string& fileName);
+
+private:
+    struct Song {
+        int kind = KindNone;
+        int voice = 0;
+        std::string fileName;
+        double volume = 0.0;
+        double fadeStep = 0.0;
+        double maxVolume = 1.0;
+        bool stopAtSilence = false;
+        bool endReported = false;
+        bool started = false;
+    };
+
+    Song* Find(int songId);
+    void ApplyVolume(const Song& song);
+    void Fade(Song& song, int offset, double speed, bool noLoop);
+    void FadeOutKind(int kind, bool stopAtSilence, double speed);
+    void SetKindVolume(int kind, double volume);
+    void StopSong(Song& song);
+    void ReleaseSong(Song& song);
+    static bool Selected(int kind, bool music, bool samples, bool streams);
+
+    std::unique_ptr<Platform::Audio> audio;
+    std::map<int, Song> songs;
+    double kindVolumes[3] = {1.0, 1.0, 1.0};
+};
+
+// The music interface for a program run: the mixer's output when sound is on and
+// an audio device can be opened, otherwise the silent interface. Never fails.
+std::unique_ptr<MusicInterface> CreateMusicInterface(bool soundOn);
+
+} // namespace Kit

@@ -1,0 +1,331 @@
+#include "Platform/Audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace Platform {
+namespace {
+
+// Only one mixer may be open in a process: its channels and music player are global.
+std::atomic<bool> sdlAudioOpen{false};
+
+constexpr int FirstChannelCount = 16;
+
+int ToMixerVolume(double volume) {
+    if (!(volume > 0.0)) // also NaN
+        return 0;
+    if (volume >= 1.0)
+        return MIX_MAX_VOLUME;
+    return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
+}
+
+struct Voice {
+    SoundKind kind = SoundKind::Sample;
+    bool loop = false;
+    int volume = MIX_MAX_VOLUME;
+
+    // Music: streamed by the music player from the kept bytes.
+    std::vector<uint8_t> bytes;
+    Mix_Music* music = nullptr;
+
+    // Samples and streams: decoded sound on a channel reserved for this voice.
+    Mix_Chunk* chunk = nullptr;
+    Mix_Chunk playedPart{}; // the part of `chunk` from the last start position
+    int channel = -1;
+};
+
+class SdlAudio : public Audio {
+public:
+    ~SdlAudio() override {
+        if (!opened)
+            return;
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        for (auto& entry : voices)
+            Release(entry.first, entry.second);
+        voices.clear();
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdlAudioOpen = false;
+    }
+
+    bool Open(std::string& whyNot) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            whyNot = SDL_GetError();
+            return false;
+        }
+        // Decoders that are missing only make those formats fail to load.
+        Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_MOD);
+        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            whyNot = Mix_GetError();
+            Mix_Quit();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
+        int frequency = 0;
+        int channels = 0;
+        Uint16 format = 0;
+        Mix_QuerySpec(&frequency, &format, &channels);
+        frameBytes = std::max(1, channels * int(SDL_AUDIO_BITSIZE(format) / 8));
+        channelCount = Mix_AllocateChannels(FirstChannelCount);
+        Mix_ReserveChannels(channelCount);
+        opened = true;
+        return true;
+    }
+
+    int CreateVoice(SoundKind kind, std::vector<uint8_t> bytes) override {
+        if (bytes.empty() || bytes.size() > size_t(INT32_MAX))
+            return 0;
+        Voice voice;
+        voice.kind = kind;
+        if (kind == SoundKind::Music) {
+            voice.bytes = std::move(bytes);
+            SDL_RWops* source = SDL_RWFromConstMem(voice.bytes.data(), int(voice.bytes.size()));
+            voice.music = source ? Mix_LoadMUS_RW(source, 1) : nullptr;
+            if (!voice.music)
+                return 0;
+        } else {
+            SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+            voice.chunk = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
+            if (!voice.chunk)
+                return 0;
+            voice.playedPart = *voice.chunk;
+            voice.playedPart.allocated = 0;
+        }
+
+        std::lock_guard<std::mutex> hold(lock);
+        if (voice.chunk)
+            voice.channel = TakeChannel();
+        const int handle = nextHandle++;
+        voices.emplace(handle, std::move(voice));
+        return handle;
+    }
+
+    void FreeVoice(int handle) override {
+        std::lock_guard<std::mutex> hold(lock);
+        auto found = voices.find(handle);
+        if (found == voices.end())
+            return;
+        Release(handle, found->second);
+        heldByOutput.erase(handle);
+        voices.erase(found);
+    }
+
+    void SetLoop(int handle, bool loop) override {
+        std::lock_guard<std::mutex> hold(lock);
+        if (Voice* voice = Find(handle))
+            voice->loop = loop;
+    }
+
+    void Play(int handle, bool restart, int64_t position) override {
+        std::lock_guard<std::mutex> hold(lock);
+        Voice* voice = Find(handle);
+        if (!voice)
+            return;
+        const VoiceState state = StateOf(handle, *voice);
+        if (!restart && state == VoiceState::Playing)
+            return;
+        if (!restart && state == VoiceState::Paused) {
+            ResumeVoice(*voice);
+            return;
+        }
+        if (voice->music)
+            StartMusic(handle, *voice, position);
+        else
+            StartChunk(*voice, position);
+    }
+
+    void Stop(int handle) override {
+        std::lock_guard<std::mutex> hold(lock);
+        Voice* voice = Find(handle);
+        if (!voice)
+            return;
+        heldByOutput.erase(handle);
+        if (voice->music) {
+            if (currentMusic == handle) {
+                Mix_HaltMusic();
+                currentMusic = 0;
+            }
+        } else {
+            Mix_HaltChannel(voice->channel);
+        }
+    }
+
+    bool Pause(int handle) override {
+        std::lock_guard<std::mutex> hold(lock);
+        Voice* voice = Find(handle);
+        if (!voice || StateOf(handle, *voice) != VoiceState::Playing)
+            return false;
+        if (voice->music)
+            Mix_PauseMusic();
+        else
+            Mix_Pause(voice->channel);
+        return true;
+    }
+
+    void SetVolume(int handle, double volume) override {
+        std::lock_guard<std::mutex> hold(lock);
+        Voice* voice = Find(handle);
+        if (!voice)
+            return;
+        voice->volume = ToMixerVolume(volume);
+        if (!voice->music)
+            Mix_Volume(voice->channel, voice->volume);
+        else if (currentMusic == handle)
+            Mix_VolumeMusic(voice->volume);
+    }
+
+    VoiceState GetState(int handle) override {
+        std::lock_guard<std::mutex> hold(lock);
+        Voice* voice = Find(handle);
+        return voice ? StateOf(handle, *voice) : VoiceState::Stopped;
+    }
+
+    void HoldOutput() override {
+        std::lock_guard<std::mutex> hold(lock);
+        for (auto& entry : voices) {
+            if (StateOf(entry.first, entry.second) != VoiceState::Playing)
+                continue;
+            if (entry.second.music)
+                Mix_PauseMusic();
+            else
+                Mix_Pause(entry.second.channel);
+            heldByOutput.insert(entry.first);
+        }
+    }
+
+    bool ResumeOutput() override {
+        std::lock_guard<std::mutex> hold(lock);
+        for (int handle : heldByOutput) {
+            if (Voice* voice = Find(handle))
+                ResumeVoice(*voice);
+        }
+        heldByOutput.clear();
+        return true;
+    }
+
+    double GetOutputVolume() override { return Mix_MasterVolume(-1) / double(MIX_MAX_VOLUME); }
+
+private:
+    Voice* Find(int handle) {
+        auto found = voices.find(handle);
+        return found == voices.end() ? nullptr : &found->second;
+    }
+
+    VoiceState StateOf(int handle, const Voice& voice) const {
+        if (voice.music) {
+            if (currentMusic != handle || !Mix_PlayingMusic())
+                return VoiceState::Stopped;
+            return Mix_PausedMusic() ? VoiceState::Paused : VoiceState::Playing;
+        }
+        if (!Mix_Playing(voice.channel))
+            return VoiceState::Stopped;
+        return Mix_Paused(voice.channel) ? VoiceState::Paused : VoiceState::Playing;
+    }
+
+    void ResumeVoice(Voice& voice) {
+        if (voice.music)
+            Mix_ResumeMusic();
+        else
+            Mix_Resume(voice.channel);
+    }
+
+    void StartMusic(int handle, Voice& voice, int64_t order) {
+        // The music player plays one piece at a time; starting this one ends any other.
+        Mix_HaltMusic();
+        currentMusic = 0;
+        if (Mix_PlayMusic(voice.music, voice.loop ? -1 : 1) != 0)
+            return;
+        currentMusic = handle;
+        Mix_VolumeMusic(voice.volume);
+        if (order > 0 && Mix_GetMusicType(voice.music) == MUS_MOD)
+            Mix_ModMusicJumpToOrder(int(std::min<int64_t>(order, INT32_MAX)));
+    }
+
+    void StartChunk(Voice& voice, int64_t position) {
+        Mix_HaltChannel(voice.channel);
+        // Start positions fall on whole sample frames inside the sound.
+        Uint32 offset = 0;
+        if (position > 0) {
+            const int64_t frames = std::min<int64_t>(position, voice.chunk->alen) / frameBytes;
+            offset = Uint32(frames * frameBytes);
+            if (offset >= voice.chunk->alen)
+                offset = 0;
+        }
+        voice.playedPart.abuf = voice.chunk->abuf + offset;
+        voice.playedPart.alen = voice.chunk->alen - offset;
+        Mix_Volume(voice.channel, voice.volume);
+        if (Mix_PlayChannel(voice.channel, &voice.playedPart, voice.loop ? -1 : 0) >= 0 &&
+            Mix_Paused(voice.channel))
+            Mix_Resume(voice.channel);
+    }
+
+    // The lowest channel no voice uses; the mixer gets more channels when all are taken.
+    int TakeChannel() {
+        int channel = 0;
+        while (usedChannels.count(channel))
+            ++channel;
+        if (channel >= channelCount) {
+            channelCount = Mix_AllocateChannels(channelCount * 2);
+            Mix_ReserveChannels(channelCount);
+        }
+        usedChannels.insert(channel);
+        return channel;
+    }
+
+    void Release(int handle, Voice& voice) {
+        if (voice.music) {
+            if (currentMusic == handle) {
+                Mix_HaltMusic();
+                currentMusic = 0;
+            }
+            Mix_FreeMusic(voice.music);
+            voice.music = nullptr;
+        }
+        if (voice.chunk) {
+            Mix_HaltChannel(voice.channel);
+            Mix_FreeChunk(voice.chunk);
+            voice.chunk = nullptr;
+            usedChannels.erase(voice.channel);
+        }
+    }
+
+    bool opened = false;
+    std::mutex lock;
+    std::map<int, Voice> voices;
+    std::set<int> usedChannels;
+    std::set<int> heldByOutput;
+    int nextHandle = 1;
+    int currentMusic = 0;
+    int channelCount = 0;
+    int frameBytes = 4;
+};
+
+} // namespace
+
+std::unique_ptr<Audio> OpenSdlAudio(std::string* whyNot) {
+    std::string reason;
+    std::unique_ptr<Audio> result;
+    if (sdlAudioOpen.exchange(true)) {
+        reason = "the audio output is already open";
+    } else {
+        auto audio = std::make_unique<SdlAudio>();
+        if (audio->Open(reason))
+            result = std::move(audio);
+        else
+            sdlAudioOpen = false;
+    }
+    if (whyNot)
+        *whyNot = reason;
+    return result;
+}
+
+} // namespace Platform

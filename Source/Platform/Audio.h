@@ -1,0 +1,61 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+// How a sound is held and played. Music is played by the output's single music
+// player and streamed from the file's bytes (module formats, but any format the
+// player reads works); samples and streams are decoded into memory when created
+// and each gets a mixing channel of its own, so any number of them can sound at
+// once.
+enum class SoundKind { Music = 0, Sample = 1, Stream = 2 };
+
+enum class VoiceState { Stopped, Playing, Paused };
+
+// An audio output playing sounds made from bytes in memory. Each sound is a voice,
+// named by a handle above 0. Calls with an unknown handle do nothing. All calls
+// may come from any thread.
+class Audio {
+public:
+    virtual ~Audio() = default;
+
+    // Makes a voice from a file's bytes; 0 when the bytes are not a sound this
+    // output can play.
+    virtual int CreateVoice(SoundKind kind, std::vector<uint8_t> bytes) = 0;
+    virtual void FreeVoice(int voice) = 0;
+
+    // Whether the voice starts again from the beginning when it ends; used from the
+    // next start on.
+    virtual void SetLoop(int voice, bool loop) = 0;
+    // Starts the voice at `position` (music: the order of a module; other kinds:
+    // a byte offset into the decoded sound). Without `restart` a paused voice
+    // continues and a playing one goes on undisturbed.
+    virtual void Play(int voice, bool restart, int64_t position) = 0;
+    virtual void Stop(int voice) = 0;
+    // False when the voice was not playing.
+    virtual bool Pause(int voice) = 0;
+    // 0.0 silent to 1.0 full; values outside are clamped.
+    virtual void SetVolume(int voice, double volume) = 0;
+    virtual VoiceState GetState(int voice) = 0;
+
+    // Holds all output (every playing voice pauses) or lets it go on again; voices
+    // paused on their own stay paused.
+    virtual void HoldOutput() = 0;
+    virtual bool ResumeOutput() = 0;
+    virtual double GetOutputVolume() = 0;
+};
+
+// The output of the sound device through SDL2_mixer; null when there is no audio
+// device or it cannot be opened (the reason goes to `whyNot`). One at a time per
+// process: while one is open, a second request is refused.
+std::unique_ptr<Audio> OpenSdlAudio(std::string* whyNot = nullptr);
+
+// An output that plays nothing but keeps each voice's state as if it did: a
+// started voice plays until stopped. Accepts any non-empty bytes.
+std::unique_ptr<Audio> CreateNullAudio();
+
+} // namespace Platform

@@ -1,0 +1,106 @@
+// The music interface on the real mixer, under SDL's dummy audio driver (a device
+// that consumes sound in real time without a sound card), with the sample data.
+#include "Framework/Sound/BassMusicInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Kit;
+
+namespace {
+
+const std::string DataDir = std::string(KIT_SOURCE_DIR) + "/Data/";
+
+struct EndNotices : BassMusicInterfaceCallback {
+    void SongEnded(int songId, int kind) override { seen.emplace_back(songId, kind); }
+    std::vector<std::pair<int, int>> seen;
+};
+
+class ScopedAudioDriver {
+public:
+    explicit ScopedAudioDriver(const char* driver) {
+        if (const char* old = std::getenv("SDL_AUDIODRIVER"))
+            previous = old;
+        setenv("SDL_AUDIODRIVER", driver, 1);
+    }
+    ~ScopedAudioDriver() {
+        if (previous.empty())
+            unsetenv("SDL_AUDIODRIVER");
+        else
+            setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
+    }
+
+private:
+    std::string previous;
+};
+
+} // namespace
+
+TEST(MixerOutput, NoAudioDeviceFallsBackToTheSilentInterface) {
+    ScopedAudioDriver driver("no-such-driver");
+    std::unique_ptr<MusicInterface> music = CreateMusicInterface(true);
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(dynamic_cast<BassMusicInterface*>(music.get()), nullptr);
+    EXPECT_FALSE(music->LoadMusic(1, DataDir + "Music/theme.mod"));
+
+    std::unique_ptr<MusicInterface> off = CreateMusicInterface(false);
+    EXPECT_EQ(dynamic_cast<BassMusicInterface*>(off.get()), nullptr);
+}
+
+TEST(MixerOutput, PlaysTheSampleDataAndReportsTheEnd) {
+    ScopedAudioDriver driver("dummy");
+    std::unique_ptr<MusicInterface> created = CreateMusicInterface(true);
+    auto* music = dynamic_cast<BassMusicInterface*>(created.get());
+    ASSERT_NE(music, nullptr) << "the dummy audio driver should open";
+    EndNotices notices;
+    music->endListener = &notices;
+
+    // Only one mixer per process: a second output is refused, not shared.
+    std::string whyNot;
+    EXPECT_EQ(Platform::OpenSdlAudio(&whyNot), nullptr);
+    EXPECT_FALSE(whyNot.empty());
+
+    EXPECT_TRUE(music->LoadSample(1, DataDir + "Sounds/click"));  // click.wav
+    EXPECT_TRUE(music->LoadSample(2, DataDir + "Sounds/pop"));    // pop.ogg
+    EXPECT_TRUE(music->LoadStream(3, DataDir + "Music/theme.ogg"));
+    EXPECT_TRUE(music->LoadMusic(4, DataDir + "Music/theme.mod"));
+    EXPECT_FALSE(music->LoadSample(5, DataDir + "Sounds/none"));
+    EXPECT_FALSE(music->LoadSample(6, KIT_SOURCE_DIR "/CMakeLists.txt")); // not a sound
+
+    music->PlayMusic(3, 0, false);
+    music->PlayMusic(4, 0, false);
+    music->PlayMusic(1, 0, true);
+    EXPECT_TRUE(music->IsPlaying(1));
+    EXPECT_TRUE(music->IsPlaying(3));
+    EXPECT_TRUE(music->IsPlaying(4));
+
+    // The 30 ms click ends on its own; updates report it once.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (notices.seen.empty() && std::chrono::steady_clock::now() < deadline) {
+        music->Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(notices.seen, (std::vector<std::pair<int, int>>{{1, BassMusicInterface::KindSample}}));
+    EXPECT_TRUE(music->IsPlaying(3));
+
+    music->PauseMusic(4);
+    EXPECT_FALSE(music->IsPlaying(4));
+    music->ResumeMusic(4);
+    EXPECT_TRUE(music->IsPlaying(4));
+
+    music->FadeOut(3, true, 0.5);
+    for (int i = 0; i < 3; ++i)
+        music->Update();
+    EXPECT_FALSE(music->IsPlaying(3));
+    EXPECT_EQ(notices.seen.back(), std::make_pair(3, int(BassMusicInterface::KindStream)));
+
+    EXPECT_TRUE(music->StopOutput(true));
+    music->UnloadAll(true, true, true);
+    EXPECT_FALSE(music->IsLoaded(4));
+}
