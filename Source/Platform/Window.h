@@ -1,24 +1,167 @@
 #pragma once
+#include "Platform/WindowMessages.h"
+
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Platform {
 
-// The program's one window: opens at a client size, reports whether the user asked
-// to close it, and shows a finished frame of 32-bit XRGB pixels scaled to the window.
+// Receives the records the window layer makes of window-system events. The
+// application's window procedure implements it.
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    virtual void OnWindowMessage(const WindowMessage& message) = 0;
+};
+
+// How to open the main window. Position (-1, -1) centres it; full screen uses the
+// whole desktop and scales the logical size into it, letter-boxed.
+struct WindowSettings {
+    std::string title; // UTF-8
+    int clientWidth = 640;
+    int clientHeight = 480;
+    int logicalWidth = 640;
+    int logicalHeight = 480;
+    bool fullScreen = false;
+    int x = -1;
+    int y = -1;
+    bool maximizeBox = false;
+    // Frames wait for the display's vertical blank.
+    bool vsync = false;
+};
+
+// A rectangle of the desktop in screen pixels.
+struct ScreenRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Shapes of the system cursor.
+enum class CursorShape { Arrow, Hand, Move, Text, Wait, None };
+
+// The program's main window: events become message records, finished frames of
+// 32-bit XRGB pixels are shown scaled to the window.
 class Window {
 public:
     virtual ~Window() = default;
-    virtual bool Open(const std::string& title, int width, int height) = 0;
-    // Handles pending window-system events; false once the user asked to close.
-    virtual bool PumpEvents() = 0;
-    virtual void Present(const uint32_t* pixels, int width, int height, int pitchBytes) = 0;
+    // Creates the window, replacing an earlier one.
+    virtual bool Create(const WindowSettings& settings) = 0;
+    virtual void Destroy() = 0;
+    virtual bool Exists() const = 0;
+    virtual void Show(bool activate) = 0;
+    virtual void Hide() = 0;
+    virtual void Minimize() = 0;
+    // Restores a minimised window and brings it to the front.
+    virtual void RestoreAndRaise() = 0;
+    // Hands every pending event to the sink as records.
+    virtual void PumpEvents(MessageSink& sink) = 0;
+    // Shows a frame; false when the window cannot present (lost or closed).
+    virtual bool Present(const uint32_t* pixels, int width, int height, int pitchBytes) = 0;
+    // Keeps mouse events flowing while the cursor is outside the window.
+    virtual void SetCapture(bool on) = 0;
+    // The cursor position in logical (design) coordinates; true when it lies over
+    // the window's drawing area.
+    virtual bool GetMouse(int& x, int& y) const = 0;
+    // Top-left corner of the client area on the desktop.
+    virtual bool GetPosition(int& x, int& y) const = 0;
+    virtual bool IsMinimized() const = 0;
+    virtual bool HasFocus() const = 0;
+    virtual bool IsFullScreen() const = 0;
+    // Display refresh in Hz, 0 when unknown.
+    virtual int RefreshRate() const = 0;
+    virtual void SetCursorShape(CursorShape shape) = 0;
 };
 
-// A window through SDL2; under SDL's dummy video driver it opens nothing visible.
-std::unique_ptr<Window> CreateSdlWindow();
-// A window that exists only in memory, for tests.
-std::unique_ptr<Window> CreateNullWindow();
+// The desktop and the process-wide services that need the window system.
+class System {
+public:
+    virtual ~System() = default;
+    virtual std::unique_ptr<Window> NewWindow() = 0;
+    // The desktop's usable area (without task bars).
+    virtual bool GetWorkArea(ScreenRect& area) = 0;
+    // The desktop's full size.
+    virtual bool GetDesktopSize(int& width, int& height) = 0;
+    // 8-bit (Latin-1) text; false when the clipboard is not available.
+    virtual bool SetClipboardText(const std::string& latin1) = 0;
+    virtual std::string GetClipboardText() = 0;
+    // Opens an http or https address in the desktop's browser; false when refused or
+    // when the opener could not be started.
+    virtual bool OpenUrl(const std::string& url) = 0;
+    // Gives the desktop back its own display mode. Full screen here never changes the
+    // mode, so there is normally nothing to undo.
+    virtual bool RestoreDesktopMode() { return true; }
+};
+
+// The window system through SDL2. Under SDL's dummy video driver nothing is visible.
+std::unique_ptr<System> CreateSdlSystem();
+
+// A window that exists only in memory, for tests and headless runs: records can be
+// posted to it and it counts the frames it was given.
+class NullWindow : public Window {
+public:
+    bool Create(const WindowSettings& settings) override;
+    void Destroy() override { exists = false; }
+    bool Exists() const override { return exists; }
+    void Show(bool) override { shown = true; }
+    void Hide() override { shown = false; }
+    void Minimize() override { minimized = true; }
+    void RestoreAndRaise() override { minimized = false; }
+    void PumpEvents(MessageSink& sink) override;
+    bool Present(const uint32_t* pixels, int width, int height, int pitchBytes) override;
+    void SetCapture(bool on) override { captured = on; }
+    bool GetMouse(int& x, int& y) const override;
+    bool GetPosition(int& x, int& y) const override;
+    bool IsMinimized() const override { return minimized; }
+    bool HasFocus() const override { return focused; }
+    bool IsFullScreen() const override { return settings.fullScreen; }
+    int RefreshRate() const override { return refreshRate; }
+    void SetCursorShape(CursorShape shape) override { cursor = shape; }
+
+    void Post(const WindowMessage& message) { pending.push_back(message); }
+
+    WindowSettings settings;
+    std::deque<WindowMessage> pending;
+    bool exists = false;
+    bool shown = false;
+    bool minimized = false;
+    bool focused = true;
+    bool captured = false;
+    bool presentFails = false;
+    bool mouseInside = false;
+    int mouseX = 0;
+    int mouseY = 0;
+    int refreshRate = 60;
+    int presentCount = 0;
+    int createCount = 0;
+    uint32_t lastPixel = 0;
+    CursorShape cursor = CursorShape::Arrow;
+};
+
+// Services without a window system; the clipboard lives in memory.
+class NullSystem : public System {
+public:
+    std::unique_ptr<Window> NewWindow() override;
+    bool GetWorkArea(ScreenRect& area) override;
+    bool GetDesktopSize(int& width, int& height) override;
+    bool SetClipboardText(const std::string& latin1) override;
+    std::string GetClipboardText() override { return clipboard; }
+    bool OpenUrl(const std::string& url) override;
+    bool RestoreDesktopMode() override;
+
+    // The window handed out last (owned by the caller of NewWindow).
+    NullWindow* lastWindow = nullptr;
+    ScreenRect workArea{0, 0, 1920, 1040};
+    int desktopWidth = 1920;
+    int desktopHeight = 1080;
+    std::string clipboard;
+    std::vector<std::string> openedUrls;
+    bool restoreDesktopFails = false;
+    int restoreDesktopAttempts = 0;
+};
 
 } // namespace Platform

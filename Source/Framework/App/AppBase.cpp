@@ -1,0 +1,317 @@
+#include "Framework/App/AppBase.h"
+
+#include "Framework/Files/PakInterface.h"
+#include "Framework/Graphics/MemoryImage.h"
+#include "Framework/Util/DebugOutput.h"
+#include "Framework/Util/MersenneTwister.h"
+#include "Framework/Util/StringUtil.h"
+#include "Framework/Widgets/WidgetManager.h"
+#include "Platform/Folders.h"
+#include "Platform/MessageBox.h"
+#include "Platform/SettingsStore.h"
+#include "Platform/TextCodec.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace Kit {
+
+AppBase* TheAppBase = nullptr;
+
+namespace {
+
+const struct {
+    const char* id;
+    const wchar_t* text;
+} DefaultTexts[] = {
+    {"DIALOG_BUTTON_OK", L"OK"},
+    {"DIALOG_BUTTON_CANCEL", L"CANCEL"},
+    {"UPDATE_CHECK_TITLE", L"Update Check"},
+    {"UPDATE_CHECK_BODY", L"Checking if there are any updates available for this product ..."},
+    {"UP_TO_DATE_TITLE", L"Up to Date"},
+    {"UP_TO_DATE_BODY", L"There are no updates available for this product at this time."},
+    {"NEW_VERSION_TITLE", L"New Version"},
+    {"NEW_VERSION_BODY",
+     L"There is an update available for this product.  Would you like to visit the web site to download it?"},
+};
+
+bool FolderHasData(const std::string& folder) {
+    std::error_code error;
+    return std::filesystem::is_directory(folder + "/Data", error) ||
+           std::filesystem::exists(folder + "/main.pak", error);
+}
+
+} // namespace
+
+AppBase::AppBase() {
+    for (int i = 0; i < 512; ++i)
+        SaturationTable[i] = static_cast<uint8_t>(i < 256 ? i : 255);
+    ownClock = std::make_unique<Platform::SteadyClock>();
+    clock = ownClock.get();
+    timeLoaded = Now();
+    lastDrawTime = Now();
+    nextDrawTime = lastDrawTime;
+    programFolder = Platform::ProgramFolder();
+    productVersion = GetProductVersion(programFolder);
+    widgetManager = new WidgetManager(this);
+    for (const auto& entry : DefaultTexts)
+        stringTable[entry.id] = entry.text;
+    TheAppBase = this;
+    SetDefaultImageHost(this);
+}
+
+AppBase::~AppBase() {
+    Shutdown();
+    delete widgetManager;
+    widgetManager = nullptr;
+    screenImage.reset();
+    if (window)
+        window->Destroy();
+    window.reset();
+    WaitForLoadingThread();
+    if (GetDefaultImageHost() == this)
+        SetDefaultImageHost(nullptr);
+    if (TheAppBase == this)
+        TheAppBase = nullptr;
+}
+
+void AppBase::UseSystem(std::unique_ptr<Platform::System> newSystem) {
+    system = std::move(newSystem);
+}
+
+void AppBase::UseClock(Platform::Clock* newClock) {
+    clock = newClock ? newClock : ownClock.get();
+    lastDrawTime = Now();
+    nextDrawTime = lastDrawTime;
+}
+
+void AppBase::UseSettingsStore(std::unique_ptr<Platform::SettingsStore> store) {
+    settingsStore = std::move(store);
+}
+
+bool AppBase::OnMainThread() const {
+    return primaryThreadId == std::thread::id() || std::this_thread::get_id() == primaryThreadId;
+}
+
+void AppBase::Init() {
+    primaryThreadId = std::this_thread::get_id();
+    if (shutdown)
+        return;
+    if (!system)
+        system = Platform::CreateSdlSystem();
+    if (!settingsStore)
+        settingsStore = Platform::CreateUserSettingsStore();
+    OnInitStart();
+
+    // The per-user data folder: <data home>/<vendor>/<product>/.
+    std::string dataFolder = Platform::UserDataFolder();
+    if (!vendorFolder.empty())
+        dataFolder += "/" + Platform::SafeFileName(vendorFolder);
+    dataFolder += "/" + Platform::SafeFileName(productName) + "/";
+    if (Platform::CreateFolders(dataFolder)) {
+        appDataFolder = dataFolder;
+        SetAppDataFolder(dataFolder);
+    }
+
+    if (!commandLineParsed)
+        ParseCommandLine();
+    // The data lies next to the program in an installed copy; a developer build
+    // runs from the source tree, whose data is in the working directory already.
+    if (!OverrideWorkingDirectory(programFolder) && FolderHasData(programFolder))
+        Platform::ChangeWorkingDirectory(programFolder);
+
+    ThePakInterface->AddPakFile("main.pak");
+
+    LoadGameConfig();
+    ReadFromRegistry();
+
+    if (instanceLock.Acquire(Platform::InstanceLockFile(productName)) ==
+        Platform::InstanceLock::Result::HeldElsewhere)
+        NotifyOtherInstanceAndExit();
+
+    randomSeed = static_cast<int>(Now());
+    SeedRandom(static_cast<uint32_t>(randomSeed));
+    std::srand(Now());
+
+    BeforeDisplayCreated();
+
+    widgetManager->x = 0;
+    widgetManager->y = 0;
+    widgetManager->width = width;
+    widgetManager->height = height;
+    widgetManager->SetViewRects(Rect(0, 0, width, height), Rect(0, 0, width, height));
+
+    Platform::ScreenRect work;
+    if (windowed && system->GetWorkArea(work) && (width >= work.width || height >= work.height)) {
+        windowed = false;
+        forceFullScreen = true;
+    }
+
+    MakeWindow();
+    musicInterface = CreateMusicInterface();
+    ApplyOptionsAtStart();
+    initialized = true;
+}
+
+void AppBase::Start() {
+    if (shutdown)
+        return;
+    if (startLoadingThread)
+        StartLoadingThread();
+    if (window)
+        window->Show(true);
+    mainLoopRunning = true;
+    lastInputTime = Now();
+    lastTimerTick = lastInputTime;
+    mainLoopStart = lastInputTime;
+    MainLoop();
+    ProcessSafeDeleteList();
+    mainLoopRunning = false;
+    WaitForLoadingThread();
+
+    double seconds = (Now() - mainLoopStart) / 1000.0;
+    OutputDebugFormat("Seconds       = %g\r\n", seconds);
+    OutputDebugFormat("Sleep Count   = %d\r\n", sleepCount);
+    OutputDebugFormat("Update Count  = %d\r\n", updateCount);
+    OutputDebugFormat("Draw Count    = %d\r\n", drawCount.load());
+    OutputDebugFormat("Draw Time     = %d\r\n", drawTime);
+    OutputDebugFormat("Screen Blt    = %d\r\n", screenBltTime);
+    if (drawTime + screenBltTime > 0)
+        OutputDebugFormat("Avg FPS       = %d\r\n", drawCount.load() * 1000 / (drawTime + screenBltTime));
+
+    OnMainLoopEnded();
+    WriteToRegistry();
+}
+
+void AppBase::Shutdown() {
+    if (!OnMainThread()) {
+        shutdownRequested = true;
+        return;
+    }
+    if (shutdown)
+        return;
+    exitLoops = true;
+    shutdown = true;
+    OpenConfigUrl();
+    if (!windowedInEffect)
+        RestoreDesktopMode();
+    if (window)
+        window->Hide();
+    if (registryRead)
+        WriteToRegistry();
+}
+
+void AppBase::Exit(int code) {
+    std::exit(code);
+}
+
+std::wstring AppBase::GetText(const std::string& id, const std::wstring& fallback) const {
+    auto it = stringTable.find(id);
+    return it == stringTable.end() ? fallback : it->second;
+}
+
+void AppBase::SetText(const std::string& id, const std::wstring& text) {
+    stringTable[id] = text;
+}
+
+void AppBase::SetMusicVolume(double volume) {
+    musicVolume = volume;
+    if (musicInterface)
+        SetMusicInterfaceVolume(muteCount >= 1 ? 0.0 : volume);
+}
+
+void AppBase::SetSfxVolume(double volume) {
+    sfxVolume = volume;
+}
+
+void AppBase::Mute(bool autoMute) {
+    ++muteCount;
+    if (autoMute)
+        ++autoMuteCount;
+    SetMusicVolume(musicVolume);
+    SetSfxVolume(sfxVolume);
+}
+
+void AppBase::Unmute(bool autoMute) {
+    if (muteCount > 0) {
+        --muteCount;
+        if (autoMute)
+            --autoMuteCount;
+    }
+    SetMusicVolume(musicVolume);
+    SetSfxVolume(sfxVolume);
+}
+
+void AppBase::StartLoadingThread() {
+    if (loadingThreadStarted)
+        return;
+    yieldToLoader = true;
+    loadingThreadStarted = true;
+    try {
+        loadingThread = std::thread([this] {
+            LoadingThreadProc();
+            OutputDebugFormat("Resource Loading Time: %d\r\n", static_cast<int>(Now() - timeLoaded));
+            loadingThreadCompleted = true;
+        });
+    } catch (const std::system_error&) {
+        // Without a thread nothing loads; the loop must not keep yielding to it.
+        loadingThreadStarted = false;
+        yieldToLoader = false;
+    }
+}
+
+void AppBase::WaitForLoadingThread() {
+    if (loadingThread.joinable())
+        loadingThread.join();
+}
+
+double AppBase::GetLoadingThreadProgress() const {
+    if (loaded)
+        return 1.0;
+    if (!loadingThreadStarted)
+        return 0.0;
+    int total = loadingTasksTotal;
+    if (total == 0)
+        return 0.0;
+    return std::min(static_cast<double>(loadingTasksDone) / total, 1.0);
+}
+
+void AppBase::SetCursor(int number) {
+    cursorNumber = number;
+    EnforceCursor();
+}
+
+void AppBase::EnforceCursor() {
+    if (!window || windowHidden)
+        return;
+    Platform::CursorShape shape = Platform::CursorShape::Arrow;
+    if (cursorNumber == 1)
+        shape = Platform::CursorShape::Hand;
+    else if (cursorNumber == 11)
+        shape = Platform::CursorShape::None;
+    window->SetCursorShape(shape);
+}
+
+void AppBase::Popup(const std::string& text) {
+    PopupW(WidenString(text));
+}
+
+void AppBase::PopupW(const std::wstring& text) {
+    std::string caption = Platform::WideToUtf8(GetText("FATAL_ERROR", L"Fatal Error"));
+    Platform::ShowMessageBox(caption, Platform::WideToUtf8(text), Platform::MessageBoxKind::Error);
+}
+
+Image* AppBase::GetScreenImage() {
+    return screenImage.get();
+}
+
+bool AppBase::PresentScreenImage() {
+    if (!window || !screenImage)
+        return false;
+    uint32_t* bits = screenImage->GetBits();
+    return window->Present(bits, screenImage->GetWidth(), screenImage->GetHeight(), screenImage->GetWidth() * 4);
+}
+
+} // namespace Kit

@@ -1,0 +1,348 @@
+#pragma once
+#include "Framework/Graphics/ImageHost.h"
+#include "Framework/Util/CritSect.h"
+#include "Framework/Util/Rect.h"
+#include "Platform/Clock.h"
+#include "Platform/SingleInstance.h"
+#include "Platform/Window.h"
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace Platform {
+class SettingsStore;
+}
+
+namespace Kit {
+
+class Graphics;
+class Image;
+class MemoryImage;
+class MusicInterface;
+class Widget;
+class WidgetManager;
+
+// Exit code of a run that ends on an error the program cannot recover from.
+constexpr int ExitCodeFatal = 1;
+
+// The application object: one per process, reached through TheAppBase. It owns
+// the window, the widget manager, the settings, the loading thread and the main
+// loop (100 updates a second, drawing what is dirty). The game derives from it and
+// overrides the virtual hooks, whose defaults do nothing.
+class AppBase : public ImageHost, public Platform::MessageSink {
+public:
+    AppBase();
+    ~AppBase() override;
+    AppBase(const AppBase&) = delete;
+    AppBase& operator=(const AppBase&) = delete;
+
+    // Platform seams; set before Init. Without them Init uses the SDL window system,
+    // the steady clock and the per-user settings store.
+    void UseSystem(std::unique_ptr<Platform::System> system);
+    void UseClock(Platform::Clock* clock);
+    void UseSettingsStore(std::unique_ptr<Platform::SettingsStore> store);
+    Platform::System* GetSystem() const { return system.get(); }
+    Platform::Window* GetMainWindow() const { return window.get(); }
+    Platform::Clock* GetClock() const { return clock; }
+
+    // Life cycle.
+    virtual void Init();
+    virtual void Start();
+    virtual void Shutdown();
+    [[noreturn]] virtual void Exit(int code);
+
+    // Replaceable texts.
+    std::wstring GetText(const std::string& id, const std::wstring& fallback) const;
+    void SetText(const std::string& id, const std::wstring& text);
+
+    // Volumes and muting.
+    virtual double GetMusicVolume() const { return musicVolume; }
+    virtual double GetSfxVolume() const { return sfxVolume; }
+    virtual bool IsMuted() const { return muteCount > 0; }
+    virtual void PassVolumeToSoundSystem(double) {}
+    virtual void SetMusicVolume(double volume);
+    virtual void SetSfxVolume(double volume);
+    // Hands the music volume (0 while muted) to the music interface once there is one.
+    virtual void SetMusicInterfaceVolume(double) {}
+    virtual void Mute(bool autoMute);
+    virtual void Unmute(bool autoMute);
+
+    // Loading thread.
+    void StartLoadingThread();
+    void WaitForLoadingThread();
+    virtual double GetLoadingThreadProgress() const;
+
+    // Main loop.
+    virtual void MainLoop();
+    virtual bool UpdateAppStep(bool* updated);
+    virtual bool UpdateApp();
+    virtual bool Process(bool allowSleep);
+    virtual void UpdateFrames();
+    virtual bool DoUpdateFrames();
+    virtual void DoUpdateFramesF(float fraction);
+    virtual bool DrawDirtyStuff();
+    virtual void Redraw(const Rect* rect);
+    virtual void SafeDeleteWidget(Widget* widget);
+    void ProcessSafeDeleteList();
+    void AccumulateUpdateTime();
+
+    // Window and input.
+    virtual void MakeWindow();
+    virtual bool InitDisplay();
+    virtual void SwitchScreenMode(bool windowed, bool accel3D, bool force);
+    virtual void SwitchScreenModeWindowed(bool windowed);
+    virtual void ResetScreenMode();
+    virtual void HideWindow();
+    virtual void RestoreAndActivate(bool skip);
+    virtual bool IsAltKeyUsed(int ch);
+    virtual bool DebugKeyDown(int key);
+    virtual bool FilterKeyDown(int key, bool ctrl, bool alt);
+    bool ProcessDeferredMessages(bool oneOnly);
+    // The window procedure: handles or queues one record from the window layer.
+    void OnWindowMessage(const Platform::WindowMessage& message) override;
+    void ScaleMouseCoords(int& mx, int& my) const;
+    bool SetupCoordinateScale();
+    virtual bool CanRestore() const { return !windowDisabled; }
+    void ResetKeyStates();
+
+    // Cursor number shown over the window (0 arrow, 1 hand).
+    virtual void SetCursor(int number);
+    virtual void EnforceCursor();
+
+    // Settings.
+    bool RegistryWrite(const std::string& valueName, uint32_t type, const uint8_t* data, uint32_t size);
+    bool RegistryRead(const std::string& valueName, uint32_t& type, uint8_t* data, uint32_t& size);
+    bool RegistryWriteString(const std::string& valueName, const std::string& text);
+    bool RegistryWriteInteger(const std::string& valueName, int value);
+    bool RegistryWriteBoolean(const std::string& valueName, bool value);
+    bool RegistryReadString(const std::string& valueName, std::string& text);
+    bool RegistryReadInteger(const std::string& valueName, int& value);
+    bool RegistryReadBoolean(const std::string& valueName, bool& value);
+    void RegistryEraseValue(const std::wstring& valueName);
+    virtual void WriteToRegistry();
+    virtual void ReadFromRegistry();
+
+    // Process services.
+    virtual void NotifyOtherInstanceAndExit();
+    virtual void ParseCommandLine();
+    virtual void HandleCommandLine(const std::string& text);
+    void SetCommandLine(const std::string& text) { commandLine = text; }
+    void SetClipboard(const std::string& text);
+    std::string GetClipboard();
+    virtual bool OpenURL(const std::string& url, bool shutdownAfter);
+    virtual void OnUrlOpenFailed(const std::string& url);
+    virtual void OnUrlOpened(const std::string& url);
+    virtual std::string GetProductVersion(const std::string& path);
+    virtual std::string GetCrashInfoText();
+    virtual std::string GetExtraCrashInfo() { return {}; }
+    virtual void GetCrashReportFields(std::map<std::string, std::string>&) {}
+
+    // Messages to the user.
+    virtual void Popup(const std::string& text);
+    virtual void PopupW(const std::wstring& text);
+
+    // ImageHost: the display is the window's frame buffer here, never 3-D.
+    bool Is3DMode() override { return false; }
+    void Remove3DData(MemoryImage*) override {}
+
+    // Hooks with empty defaults that the game overrides.
+    virtual void OnWindowCreated() {}
+    virtual void OnLoadingThreadCompleted() {}
+    virtual void ApplyOptionsAtStart() {}
+    virtual void OpenConfigUrl() {}
+    virtual void OnMainLoopEnded() {}
+    virtual void LoadingThreadProc() {}
+    virtual void BeforeDisplayCreated() {}
+    virtual void OnInitStart() {}
+    virtual void LoadGameConfig() {}
+    virtual void OnModalDialogAdded() {}
+    virtual void OnModalDialogRemoved() {}
+    virtual void OnGotFocus() {}
+    virtual void OnLostFocus() {}
+    virtual void OnMenuKey() {}
+    virtual void OnFirst3DTest() {}
+    virtual bool ReservedQuery(int, int) { return false; }
+    virtual void ReservedHookB(int, int) {}
+    virtual void ReservedHookC(int, int) {}
+    virtual void ReservedHookD(int) {}
+    virtual double GetReservedValue() { return 0.0; }
+    virtual bool OverrideWorkingDirectory(const std::string&) { return false; }
+    virtual MusicInterface* CreateMusicInterface() { return nullptr; }
+    virtual void* GetParticleTemplate(int) { return nullptr; }
+
+    // Where the main loop draws: an image of the design size that is presented
+    // through the window. The display object takes this over later.
+    virtual Image* GetScreenImage();
+    virtual bool PresentScreenImage();
+
+    // Fields.
+    bool redrawSuppressed = false;
+    int randomSeed = 0;
+    std::string captionPrefix;
+    std::string vendorFolder;
+    std::string productName = "Product";
+    std::wstring title = L"KitApp";
+    std::string registryKey;
+    std::string programFolder;
+    std::string appDataFolder;
+    int noCatchUpTime = 0;
+    int preferredX = -1;
+    int preferredY = -1;
+    int width = 640;
+    int height = 480;
+    int colorDepth = 16;
+    double musicVolume = 0.85;
+    double sfxVolume = 0.85;
+    double savedMusicVolume = 0.0;
+    double savedSfxVolume = 0.0;
+    bool noSound = false;
+    bool commandLineParsed = false;
+    bool editAllowsHighChars = true;
+    bool singleInstance = true;
+    CriticalSectionObject appLock;
+    uint8_t SaturationTable[512];
+    WidgetManager* widgetManager = nullptr;
+    std::thread::id primaryThreadId;
+    bool windowHidden = false;
+    std::atomic<bool> shutdown{false};
+    bool exitLoops = false;
+    bool windowed = false;
+    bool windowedInEffect = true;
+    bool forceFullScreen = false;
+    bool forceWindowed = false;
+    bool initialized = false;
+    uint32_t timeLoaded = 0;
+    bool screenSaverMode = false;
+    bool allowMonitorPowerOff = true;
+    std::list<Platform::WindowMessage> deferredMessages;
+    Platform::WindowMessage currentMessage;
+    bool popupActive = false;
+    bool videoOnlyDraw = false;
+    MusicInterface* musicInterface = nullptr;
+    bool registryRead = false;
+    std::string productVersion;
+    bool urlPending = false;
+    bool shutdownAfterUrl = false;
+    std::string pendingUrl;
+    uint32_t urlRequestTime = 0;
+    uint32_t lastTimerTick = 0;
+    uint32_t timerStreakStart = 0;
+    int muteCount = 0;
+    int autoMuteCount = 0;
+    bool muteOnLostFocus = true;
+    int updatesSinceDraw = 0;
+    int frameTime = 10;
+    bool drawing = false;
+    bool lastDrawSkipped = false;
+    bool updatedSinceDraw = true;
+    double vsyncUpdateFraction = 0.0;
+    double pendingUpdateTime = 0.0;
+    uint32_t lastTimeCheck = 0;
+    uint32_t lastInputTime = 0;
+    int sleepCount = 0;
+    std::atomic<int> drawCount{0};
+    int updateCount = 0;
+    int updateState = 0;
+    int stepDepth = 0;
+    double updateMultiplier = 1.0;
+    bool paused = false;
+    uint32_t lastDrawTime = 0;
+    std::atomic<uint32_t> nextDrawTime{0};
+    int cursorNumber = 0;
+    struct SafeDeleteEntry {
+        int depth;
+        Widget* widget;
+    };
+    std::list<SafeDeleteEntry> safeDeleteList;
+    bool mouseIn = false;
+    bool mainLoopRunning = false;
+    bool active = true;
+    bool minimized = false;
+    bool sizeMinimized = false;
+    bool windowDisabled = false;
+    bool hasFocus = true;
+    int drawTime = 0;
+    int screenBltTime = 0;
+    bool startLoadingThread = true;
+    std::atomic<bool> loadingThreadStarted{false};
+    std::atomic<bool> loadingThreadCompleted{false};
+    bool loaded = false;
+    bool yieldToLoader = false;
+    std::atomic<bool> shutdownRequested{false};
+    bool customCursors = false;
+    bool customCursorsAfterLoss = false;
+    bool forceRedraw = false;
+    bool lastRunEndedCleanly = true;
+    std::atomic<int> loadingTasksTotal{0};
+    std::atomic<int> loadingTasksDone{0};
+    bool demoPlayback = false;
+    bool userExitRequested = false;
+    bool debugKeys = false;
+    bool maximizeBox = false;
+    bool ctrlDown = false;
+    bool altDown = false;
+    int refreshRate = 100;
+    bool vsyncUpdates = false;
+    bool vsyncBroken = false;
+    int vsyncBrokenCount = 0;
+    uint32_t vsyncCheckTime = 0;
+    int vsyncCheckUpdates = 0;
+    bool waitForVSync = false;
+    bool softVSyncWindowed = true;
+    bool want3D = false;
+    Rect presentationRect;
+    std::map<std::string, std::wstring> stringTable;
+    bool fullSizeDisplay = true;
+    bool scaleMouse = false;
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+    bool idleSuspended = false;
+    bool displayLost = false;
+
+    // Bound of the attempts to give the desktop back its own display mode after
+    // focus loss in full screen.
+    static constexpr int DesktopRestoreAttempts = 10;
+
+protected:
+    uint32_t Now() const { return clock->Milliseconds(); }
+    void Sleep(uint32_t ms) { clock->Sleep(ms); }
+    bool OnMainThread() const;
+    // The key path of the settings, with a subkey taken from a value name that
+    // contains '\'; false when there is no registry key.
+    bool SettingsPath(const std::string& valueName, std::string& key, std::string& name) const;
+    void UpdateFocusState();
+    void HandleTimerTick();
+    void HandleMouseMessage(const Platform::WindowMessage& message);
+    void HandleDeferredMessage(const Platform::WindowMessage& message);
+    void QueueMessage(const Platform::WindowMessage& message);
+    void VSyncCheck(uint32_t now);
+    void IdleCheck(uint32_t now);
+    // Generates the window timer's records at frameTime intervals.
+    void PumpWindowTimer();
+    bool RestoreDesktopMode();
+
+    std::unique_ptr<Platform::System> system;
+    std::unique_ptr<Platform::Window> window;
+    std::unique_ptr<Platform::SettingsStore> settingsStore;
+    std::unique_ptr<Platform::Clock> ownClock;
+    Platform::Clock* clock = nullptr;
+    Platform::InstanceLock instanceLock;
+    std::thread loadingThread;
+    std::unique_ptr<MemoryImage> screenImage;
+    std::string commandLine;
+    uint32_t lastWindowTimer = 0;
+    uint32_t lastIdleCheck = 0;
+    uint32_t lastRecoveryAttempt = 0;
+    Platform::WindowSettings windowSettings;
+    uint32_t mainLoopStart = 0;
+};
+
+// The application object of the process; null outside its lifetime.
+extern AppBase* TheAppBase;
+
+} // namespace Kit

@@ -1,0 +1,332 @@
+// The main loop: messages one per step, updates on a fixed 10 ms grid with at most
+// 200 ms of catch-up, drawing of what is dirty, and sleeping the rest.
+#include "Framework/App/AppBase.h"
+
+#include "Framework/Graphics/MemoryImage.h"
+#include "Framework/Widgets/WidgetManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Kit {
+namespace {
+
+constexpr double MaxPendingUpdateTime = 200.0;
+
+// True when time a comes before time b on the wrapping millisecond clock.
+bool Before(uint32_t a, uint32_t b) {
+    return static_cast<int32_t>(a - b) < 0;
+}
+
+} // namespace
+
+void AppBase::MainLoop() {
+    while (!shutdown) {
+        if (exitLoops)
+            exitLoops = false;
+        UpdateApp();
+    }
+}
+
+bool AppBase::UpdateApp() {
+    bool updated = false;
+    for (;;) {
+        if (!UpdateAppStep(&updated))
+            return false;
+        if (updated)
+            return true;
+    }
+}
+
+bool AppBase::UpdateAppStep(bool* updated) {
+    if (updated)
+        *updated = false;
+    if (exitLoops)
+        return false;
+    if (updateState == 3)
+        updateState = 0;
+    ++stepDepth;
+    if (updateState == 0) {
+        if (window && !shutdown)
+            window->PumpEvents(*this);
+        PumpWindowTimer();
+        ProcessDeferredMessages(true);
+        if (deferredMessages.empty())
+            updateState = 1;
+    } else {
+        int before = updateCount;
+        Process(true);
+        if (updated && updateCount != before)
+            *updated = true;
+    }
+    --stepDepth;
+    return true;
+}
+
+void AppBase::PumpWindowTimer() {
+    uint32_t now = Now();
+    if (lastWindowTimer == 0) {
+        lastWindowTimer = now;
+        return;
+    }
+    if (static_cast<int32_t>(now - lastWindowTimer) >= frameTime) {
+        lastWindowTimer = now;
+        Platform::WindowMessage timer;
+        timer.message = Platform::WM_TIMER;
+        timer.wParam = 100;
+        OnWindowMessage(timer);
+    }
+}
+
+bool AppBase::Process(bool allowSleep) {
+    if (shutdownRequested)
+        Shutdown();
+    if (paused || updateMultiplier <= 0) {
+        ProcessSafeDeleteList();
+        return true;
+    }
+    const bool vsyncTiming = !demoPlayback && vsyncUpdates && !lastDrawSkipped && !vsyncBroken &&
+                             (!windowedInEffect || (waitForVSync && !softVSyncWindowed));
+    const int rate = refreshRate > 0 ? refreshRate : 100;
+    double period = frameTime / updateMultiplier;
+    float updatesPerStep = 1.0f;
+    if (vsyncUpdates) {
+        period = 1000.0 / rate / updateMultiplier;
+        updatesPerStep = static_cast<float>(1000.0 / (frameTime * rate));
+    }
+
+    const uint32_t now = Now();
+    uint32_t slept = 0;
+    if (!vsyncTiming)
+        AccumulateUpdateTime();
+
+    bool drawOrSleep = false;
+    if (updateState == 1) {
+        ++updatesSinceDraw;
+        const int limit = static_cast<int>(std::ceil(updateMultiplier * 10));
+        if (updatesSinceDraw >= limit && loaded) {
+            drawOrSleep = true;
+        } else {
+            bool due = false;
+            if (vsyncTiming && !updatedSinceDraw) {
+                due = true;
+            } else {
+                double threshold = vsyncTiming ? static_cast<double>(static_cast<int>(period * 0.75)) : period;
+                due = pendingUpdateTime >= threshold;
+            }
+            if (due) {
+                if (!demoPlayback && updateMultiplier == 1.0)
+                    VSyncCheck(now);
+                if (DoUpdateFrames())
+                    updateState = 2;
+                updatedSinceDraw = true;
+            } else {
+                drawOrSleep = true;
+            }
+        }
+    } else if (updateState == 2) {
+        updateState = 3;
+        vsyncUpdateFraction += updatesPerStep - 1.0;
+        ProcessSafeDeleteList();
+        while (vsyncUpdateFraction >= 1.0) {
+            ++updatesSinceDraw;
+            if (!DoUpdateFrames())
+                break;
+            ProcessSafeDeleteList();
+            vsyncUpdateFraction -= 1.0;
+        }
+        DoUpdateFramesF(updatesPerStep);
+        ProcessSafeDeleteList();
+        pendingUpdateTime -= period;
+        if (vsyncTiming)
+            pendingUpdateTime = std::max(pendingUpdateTime - 0.2, 0.0);
+        if (noCatchUpTime > 0)
+            pendingUpdateTime = 0;
+    } else {
+        drawOrSleep = true;
+    }
+
+    if (drawOrSleep) {
+        updateState = 3;
+        updatesSinceDraw = 0;
+        if (updatedSinceDraw) {
+            DrawDirtyStuff();
+        } else {
+            int wait = static_cast<int>(period - pendingUpdateTime);
+            if (wait > 0) {
+                if (!allowSleep)
+                    return false;
+                ++sleepCount;
+                Sleep(static_cast<uint32_t>(wait));
+                slept = static_cast<uint32_t>(wait);
+            }
+        }
+    }
+
+    if (yieldToLoader) {
+        // Sleep about twice as long as this step worked, so the loader gets about
+        // two thirds of the processor.
+        int worked = static_cast<int>(Now() - slept - now);
+        int t = std::min(2 * worked - static_cast<int>(slept), 250);
+        if (t >= 0) {
+            if (!allowSleep)
+                return false;
+            Sleep(static_cast<uint32_t>(t));
+        }
+    }
+    ProcessSafeDeleteList();
+    return true;
+}
+
+void AppBase::VSyncCheck(uint32_t now) {
+    ++vsyncCheckUpdates;
+    if (vsyncCheckUpdates < (frameTime + 999) / frameTime)
+        return;
+    // A second of game time in 800 ms or less, three times in a row: the refresh is
+    // not pacing the loop.
+    if (now - vsyncCheckTime > 800) {
+        vsyncBrokenCount = 0;
+    } else if (++vsyncBrokenCount >= 3) {
+        vsyncBroken = true;
+    }
+    vsyncCheckTime = now;
+    vsyncCheckUpdates = 0;
+}
+
+void AppBase::AccumulateUpdateTime() {
+    uint32_t now = Now();
+    if (lastTimeCheck == 0) {
+        lastTimeCheck = now;
+        return;
+    }
+    uint32_t elapsed = now - lastTimeCheck;
+    pendingUpdateTime = std::min(pendingUpdateTime + elapsed, MaxPendingUpdateTime);
+    lastTimeCheck = now;
+    if (noCatchUpTime > 0)
+        noCatchUpTime = static_cast<int>(std::max<int64_t>(0, static_cast<int64_t>(noCatchUpTime) - elapsed));
+}
+
+bool AppBase::DoUpdateFrames() {
+    if (idleSuspended)
+        return false;
+    if (loadingThreadCompleted && !loaded) {
+        loaded = true;
+        yieldToLoader = false;
+        OnLoadingThreadCompleted();
+    }
+    UpdateFrames();
+    return true;
+}
+
+void AppBase::UpdateFrames() {
+    ++updateCount;
+    if (!minimized)
+        widgetManager->UpdateFrame();
+}
+
+void AppBase::DoUpdateFramesF(float fraction) {
+    if (vsyncUpdates && !minimized)
+        widgetManager->UpdateFrameF(fraction);
+}
+
+bool AppBase::DrawDirtyStuff() {
+    auto notDrawn = [this] {
+        updatedSinceDraw = false;
+        lastDrawSkipped = true;
+        return false;
+    };
+    if (displayLost) {
+        Redraw(nullptr);
+        return notDrawn();
+    }
+    const uint32_t now = Now();
+    if (now - lastIdleCheck > 1000) {
+        lastIdleCheck = now;
+        IdleCheck(now);
+    }
+    if (idleSuspended)
+        return notDrawn();
+
+    drawing = true;
+    bool dirty = widgetManager->DrawScreen();
+    drawing = false;
+    if (!dirty && Before(now, lastDrawTime + 1000) && !forceRedraw)
+        return notDrawn();
+    if (Before(now, nextDrawTime))
+        return notDrawn();
+
+    ++drawCount;
+    lastDrawSkipped = false;
+    drawTime += static_cast<int>(Now() - now);
+
+    if (waitForVSync && windowedInEffect && softVSyncWindowed) {
+        uint32_t refreshPeriod = 1000u / static_cast<uint32_t>(refreshRate > 0 ? refreshRate : 60);
+        uint32_t since = Now() - lastDrawTime;
+        if (since < refreshPeriod)
+            Sleep(refreshPeriod - since);
+    }
+    uint32_t t = Now();
+    lastDrawTime = t;
+    Redraw(nullptr);
+    AccumulateUpdateTime();
+    const uint32_t end = Now();
+    screenBltTime = static_cast<int>(end - t);
+
+    if (loadingThreadStarted && !loadingThreadCompleted) {
+        uint32_t next = nextDrawTime + std::max<uint32_t>(end - now, 15) + 35;
+        nextDrawTime = Before(next, end) ? end : next;
+    } else {
+        nextDrawTime = end;
+    }
+    updatedSinceDraw = false;
+    forceRedraw = false;
+    return true;
+}
+
+void AppBase::Redraw(const Rect*) {
+    if (drawing || shutdown || idleSuspended || redrawSuppressed)
+        return;
+    if (PresentScreenImage()) {
+        displayLost = false;
+        return;
+    }
+    displayLost = true;
+    uint32_t now = Now();
+    bool mayTry = active || (now - lastRecoveryAttempt > 1000 && windowedInEffect);
+    if (!mayTry || minimized || (window && window->IsMinimized()))
+        return;
+    lastRecoveryAttempt = now;
+    if (!window || !window->Exists()) {
+        MakeWindow();
+        return;
+    }
+    if (InitDisplay())
+        widgetManager->MarkAllDirty();
+}
+
+void AppBase::IdleCheck(uint32_t) {
+    // The desktop here offers no screen-saver settings to follow, which means the
+    // saver counts as switched off: the loop is never suspended for idleness.
+    if (!windowedInEffect || screenSaverMode)
+        return;
+    idleSuspended = false;
+}
+
+void AppBase::SafeDeleteWidget(Widget* widget) {
+    if (widget)
+        safeDeleteList.push_back({stepDepth, widget});
+}
+
+void AppBase::ProcessSafeDeleteList() {
+    for (auto it = safeDeleteList.begin(); it != safeDeleteList.end();) {
+        if (it->depth >= stepDepth) {
+            Widget* widget = it->widget;
+            it = safeDeleteList.erase(it);
+            delete widget;
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace Kit

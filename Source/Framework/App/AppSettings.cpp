@@ -1,0 +1,266 @@
+// Settings kept between runs, and the small process services: single instance,
+// command line, clipboard, web addresses, version and crash-report header.
+#include "Framework/App/AppBase.h"
+
+#include "Framework/Util/StringUtil.h"
+#include "Platform/SettingsStore.h"
+
+#include <cstring>
+
+namespace Kit {
+namespace {
+
+std::vector<uint8_t> DwordBytes(uint32_t value) {
+    return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
+            static_cast<uint8_t>(value >> 24)};
+}
+
+} // namespace
+
+bool AppBase::SettingsPath(const std::string& valueName, std::string& key, std::string& name) const {
+    if (registryKey.empty())
+        return false;
+    std::string base = registryKey;
+    if (!base.empty() && (base.back() == '\\' || base.back() == '/'))
+        base.pop_back();
+    key = "SOFTWARE\\" + base;
+    name = valueName;
+    size_t slash = valueName.rfind('\\');
+    if (slash != std::string::npos) {
+        key += "\\" + valueName.substr(0, slash);
+        name = valueName.substr(slash + 1);
+    }
+    return true;
+}
+
+bool AppBase::RegistryWrite(const std::string& valueName, uint32_t type, const uint8_t* data, uint32_t size) {
+    std::string key;
+    std::string name;
+    if (!settingsStore || !SettingsPath(valueName, key, name))
+        return false;
+    Platform::SettingValue value;
+    value.type = type;
+    if (data && size)
+        value.data.assign(data, data + size);
+    // The store says whether the value really reached the disk.
+    return settingsStore->Write(key, name, value);
+}
+
+bool AppBase::RegistryRead(const std::string& valueName, uint32_t& type, uint8_t* data, uint32_t& size) {
+    std::string key;
+    std::string name;
+    if (!settingsStore || !SettingsPath(valueName, key, name))
+        return false;
+    Platform::SettingValue value;
+    if (!settingsStore->Read(key, name, value))
+        return false;
+    if (value.data.size() > size)
+        return false;
+    type = value.type;
+    size = static_cast<uint32_t>(value.data.size());
+    if (size)
+        std::memcpy(data, value.data.data(), size);
+    return true;
+}
+
+bool AppBase::RegistryWriteString(const std::string& valueName, const std::string& text) {
+    return RegistryWrite(valueName, Platform::SettingString, reinterpret_cast<const uint8_t*>(text.data()),
+                         static_cast<uint32_t>(text.size()));
+}
+
+bool AppBase::RegistryWriteInteger(const std::string& valueName, int value) {
+    std::vector<uint8_t> bytes = DwordBytes(static_cast<uint32_t>(value));
+    return RegistryWrite(valueName, Platform::SettingDword, bytes.data(), 4);
+}
+
+bool AppBase::RegistryWriteBoolean(const std::string& valueName, bool value) {
+    return RegistryWriteInteger(valueName, value ? 1 : 0);
+}
+
+bool AppBase::RegistryReadInteger(const std::string& valueName, int& value) {
+    uint8_t bytes[4] = {};
+    uint32_t type = 0;
+    uint32_t size = sizeof(bytes);
+    if (!RegistryRead(valueName, type, bytes, size) || type != Platform::SettingDword || size != 4)
+        return false;
+    value = static_cast<int>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                             static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+    return true;
+}
+
+bool AppBase::RegistryReadBoolean(const std::string& valueName, bool& value) {
+    int number = 0;
+    if (!RegistryReadInteger(valueName, number))
+        return false;
+    value = number != 0;
+    return true;
+}
+
+bool AppBase::RegistryReadString(const std::string& valueName, std::string& text) {
+    std::vector<uint8_t> buffer(4096);
+    uint32_t type = 0;
+    uint32_t size = static_cast<uint32_t>(buffer.size());
+    if (!RegistryRead(valueName, type, buffer.data(), size) || type != Platform::SettingString)
+        return false;
+    text.assign(buffer.begin(), buffer.begin() + size);
+    return true;
+}
+
+void AppBase::RegistryEraseValue(const std::wstring& valueName) {
+    std::string key;
+    std::string name;
+    if (settingsStore && SettingsPath(NarrowString(valueName), key, name))
+        settingsStore->Erase(key, name);
+}
+
+void AppBase::WriteToRegistry() {
+    RegistryWriteInteger("InProgress", 0);
+    RegistryWriteInteger("Muted", muteCount - autoMuteCount > 0 ? 1 : 0);
+    RegistryWriteInteger("MusicVolume", static_cast<int>(musicVolume * 100));
+    RegistryWriteInteger("SfxVolume", static_cast<int>(sfxVolume * 100));
+    RegistryWriteInteger("ScreenMode", windowed ? 0 : 1);
+    RegistryWriteInteger("PreferredX", preferredX);
+    RegistryWriteInteger("PreferredY", preferredY);
+    RegistryWriteInteger("CustomCursors", customCursors ? 1 : 0);
+    RegistryWriteInteger("InProgress", 0);
+    RegistryWriteInteger("WaitForVSync", waitForVSync ? 1 : 0);
+}
+
+void AppBase::ReadFromRegistry() {
+    registryRead = true;
+    registryKey = NarrowString(GetText("RegistryKey", WidenString(registryKey)));
+    if (registryKey.empty())
+        return;
+    int value = 0;
+    RegistryReadInteger("InProgress", value);
+    if (RegistryReadInteger("Muted", value))
+        muteCount = value;
+    if (RegistryReadInteger("MusicVolume", value))
+        musicVolume = value / 100.0;
+    if (RegistryReadInteger("SfxVolume", value))
+        sfxVolume = value / 100.0;
+    if (RegistryReadInteger("ScreenMode", value))
+        windowed = value == 0;
+    if (RegistryReadInteger("PreferredX", value))
+        preferredX = value;
+    if (RegistryReadInteger("PreferredY", value))
+        preferredY = value;
+    if (RegistryReadInteger("CustomCursors", value)) {
+        customCursors = value != 0;
+        EnforceCursor();
+    }
+    RegistryReadBoolean("WaitForVSync", waitForVSync);
+    if (RegistryReadInteger("InProgress", value))
+        lastRunEndedCleanly = value == 0;
+    if (!screenSaverMode)
+        RegistryWriteInteger("InProgress", 1);
+}
+
+void AppBase::NotifyOtherInstanceAndExit() {
+    // The running copy holds the instance lock; there is no message to send it on
+    // this desktop, so the second copy only leaves.
+    if (singleInstance)
+        Exit(0);
+}
+
+void AppBase::ParseCommandLine() {
+    const std::string& line = commandLine;
+    size_t position = 0;
+    bool complete = true;
+    if (!line.empty() && line[0] == '"') {
+        size_t close = line.find('"', 1);
+        if (close == std::string::npos)
+            complete = false;
+        else
+            position = close + 1;
+    }
+    if (complete) {
+        size_t blank = line.find(' ', position);
+        if (blank != std::string::npos)
+            HandleCommandLine(line.substr(blank + 1));
+    }
+    commandLineParsed = true;
+}
+
+void AppBase::HandleCommandLine(const std::string& text) {
+    // Split into name=value pairs; the program has no options, so none is used.
+    std::string name;
+    std::string value;
+    bool quoted = false;
+    bool inValue = false;
+    auto finish = [&] {
+        name.clear();
+        value.clear();
+        inValue = false;
+    };
+    for (char c : text) {
+        if (c == '"') {
+            if (quoted)
+                finish();
+            quoted = !quoted;
+        } else if (c == ' ' && !quoted) {
+            finish();
+        } else if (c == '=' && !inValue) {
+            inValue = true;
+        } else {
+            (inValue ? value : name) += c;
+        }
+    }
+    finish();
+}
+
+void AppBase::SetClipboard(const std::string& text) {
+    if (demoPlayback || !system)
+        return;
+    system->SetClipboardText(text);
+}
+
+std::string AppBase::GetClipboard() {
+    if (demoPlayback || !system)
+        return {};
+    return system->GetClipboardText();
+}
+
+bool AppBase::OpenURL(const std::string& url, bool shutdownAfter) {
+    if (urlPending && url == pendingUrl)
+        return true;
+    shutdownAfterUrl = shutdownAfter;
+    urlPending = true;
+    pendingUrl = url;
+    urlRequestTime = Now();
+    // Only http and https addresses are handed on, to the opener program directly.
+    if (system && system->OpenUrl(url))
+        return true;
+    OnUrlOpenFailed(url);
+    return false;
+}
+
+void AppBase::OnUrlOpenFailed(const std::string&) {
+    urlPending = false;
+}
+
+void AppBase::OnUrlOpened(const std::string&) {
+    urlPending = false;
+    if (shutdownAfterUrl)
+        Shutdown();
+}
+
+std::string AppBase::GetProductVersion(const std::string&) {
+    // Program files carry no version resource here.
+    return {};
+}
+
+std::string AppBase::GetCrashInfoText() {
+    uint32_t seconds = (Now() - timeLoaded) / 1000;
+    std::string text = "Product: " + productName + "\r\n";
+    text += "Version: " + productVersion + "\r\n";
+    text += "Time Loaded: " + FormatString("%02d:%02d:%02d", static_cast<int>(seconds / 3600),
+                                           static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+    text += std::string("\r\nFullscreen: ") + (windowed ? "No" : "Yes");
+    text += "\r\nPrimary ThreadId: " +
+            FormatString("%X", static_cast<unsigned>(std::hash<std::thread::id>()(primaryThreadId)));
+    text += "\r\n";
+    return text;
+}
+
+} // namespace Kit

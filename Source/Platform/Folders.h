@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+namespace Platform {
+
+// Per-user folders. Each ends without a separator.
+// $XDG_CONFIG_HOME, else $HOME/.config.
+std::string UserConfigFolder();
+// $XDG_DATA_HOME, else $HOME/.local/share.
+std::string UserDataFolder();
+// $XDG_RUNTIME_DIR when set, else the user data folder.
+std::string RuntimeFolder();
+// The folder of the running program file.
+std::string ProgramFolder();
+// Creates a folder and its parents; true when it exists afterwards.
+bool CreateFolders(const std::string& path);
+bool ChangeWorkingDirectory(const std::string& path);
+// A single path component safe to use as a folder or file name: separators,
+// control characters and "." / ".." are replaced.
+std::string SafeFileName(const std::string& name);
+
+} // namespace Platform

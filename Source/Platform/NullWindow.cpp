@@ -1,0 +1,77 @@
+#include "Platform/Window.h"
+
+#include "Platform/UrlOpener.h"
+
+namespace Platform {
+
+bool NullWindow::Create(const WindowSettings& newSettings) {
+    settings = newSettings;
+    exists = true;
+    ++createCount;
+    return true;
+}
+
+void NullWindow::PumpEvents(MessageSink& sink) {
+    while (!pending.empty()) {
+        WindowMessage message = pending.front();
+        pending.pop_front();
+        sink.OnWindowMessage(message);
+    }
+}
+
+bool NullWindow::Present(const uint32_t* pixels, int width, int height, int) {
+    if (presentFails || !exists)
+        return false;
+    ++presentCount;
+    if (pixels && width > 0 && height > 0)
+        lastPixel = pixels[0];
+    return true;
+}
+
+bool NullWindow::GetMouse(int& x, int& y) const {
+    x = mouseX;
+    y = mouseY;
+    return mouseInside;
+}
+
+bool NullWindow::GetPosition(int& x, int& y) const {
+    x = settings.x;
+    y = settings.y;
+    return exists;
+}
+
+std::unique_ptr<Window> NullSystem::NewWindow() {
+    auto window = std::make_unique<NullWindow>();
+    lastWindow = window.get();
+    return window;
+}
+
+bool NullSystem::GetWorkArea(ScreenRect& area) {
+    area = workArea;
+    return true;
+}
+
+bool NullSystem::GetDesktopSize(int& width, int& height) {
+    width = desktopWidth;
+    height = desktopHeight;
+    return true;
+}
+
+bool NullSystem::SetClipboardText(const std::string& latin1) {
+    clipboard = latin1;
+    return true;
+}
+
+bool NullSystem::OpenUrl(const std::string& url) {
+    if (!IsWebAddress(url))
+        return false;
+    openedUrls.push_back(url);
+    return true;
+}
+
+bool NullSystem::RestoreDesktopMode() {
+    ++restoreDesktopAttempts;
+    return !restoreDesktopFails;
+}
+
+} // namespace Platform

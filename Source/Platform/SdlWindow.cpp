@@ -1,0 +1,433 @@
+#include "Platform/TextCodec.h"
+#include "Platform/UrlOpener.h"
+#include "Platform/Window.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+namespace Platform {
+namespace {
+
+int VirtualKeyOf(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z)
+        return 'A' + (key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9)
+        return '0' + (key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12)
+        return VK_F1 + (key - SDLK_F1);
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
+        return VK_NUMPAD0 + 1 + (key - SDLK_KP_1);
+    switch (key) {
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
+    case SDLK_PAUSE: return VK_PAUSE;
+    case SDLK_CAPSLOCK: return VK_CAPITAL;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_END: return VK_END;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_PRINTSCREEN: return VK_SNAPSHOT;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_KP_0: return VK_NUMPAD0;
+    case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
+    case SDLK_KP_PLUS: return VK_ADD;
+    case SDLK_KP_MINUS: return VK_SUBTRACT;
+    case SDLK_KP_PERIOD: return VK_DECIMAL;
+    case SDLK_KP_DIVIDE: return VK_DIVIDE;
+    case SDLK_NUMLOCKCLEAR: return VK_NUMLOCK;
+    case SDLK_SCROLLLOCK: return VK_SCROLL;
+    case SDLK_SEMICOLON: return VK_OEM_1;
+    case SDLK_EQUALS: return VK_OEM_PLUS;
+    case SDLK_COMMA: return VK_OEM_COMMA;
+    case SDLK_MINUS: return VK_OEM_MINUS;
+    case SDLK_PERIOD: return VK_OEM_PERIOD;
+    case SDLK_SLASH: return VK_OEM_2;
+    case SDLK_BACKQUOTE: return VK_OEM_3;
+    case SDLK_LEFTBRACKET: return VK_OEM_4;
+    case SDLK_BACKSLASH: return VK_OEM_5;
+    case SDLK_RIGHTBRACKET: return VK_OEM_6;
+    case SDLK_QUOTE: return VK_OEM_7;
+    default: return 0;
+    }
+}
+
+// The character a key produces by itself where text input gives none: Ctrl with a
+// letter makes the control characters 1..26 (Ctrl+C is 3, Ctrl+V 22), and the
+// editing keys their ASCII codes.
+int ControlCharOf(int vk, bool ctrl) {
+    if (ctrl && vk >= 'A' && vk <= 'Z')
+        return vk - 'A' + 1;
+    switch (vk) {
+    case VK_BACK: return 8;
+    case VK_TAB: return 9;
+    case VK_RETURN: return 13;
+    case VK_ESCAPE: return 27;
+    default: return 0;
+    }
+}
+
+uint32_t HeldButtons(uint32_t sdlButtons, uint16_t mod) {
+    uint32_t held = 0;
+    if (sdlButtons & SDL_BUTTON_LMASK) held |= MK_LBUTTON;
+    if (sdlButtons & SDL_BUTTON_RMASK) held |= MK_RBUTTON;
+    if (sdlButtons & SDL_BUTTON_MMASK) held |= MK_MBUTTON;
+    if (mod & KMOD_SHIFT) held |= MK_SHIFT;
+    if (mod & KMOD_CTRL) held |= MK_CONTROL;
+    return held;
+}
+
+class SdlWindow : public Window {
+public:
+    ~SdlWindow() override { Destroy(); }
+
+    bool Create(const WindowSettings& s) override {
+        Destroy();
+        settings = s;
+        Uint32 flags = SDL_WINDOW_HIDDEN;
+        if (s.fullScreen)
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (s.maximizeBox)
+            flags |= SDL_WINDOW_RESIZABLE;
+        int x = s.x < 0 ? SDL_WINDOWPOS_CENTERED : s.x;
+        int y = s.y < 0 ? SDL_WINDOWPOS_CENTERED : s.y;
+        window = SDL_CreateWindow(s.title.c_str(), x, y, s.clientWidth, s.clientHeight, flags);
+        if (!window) {
+            std::fprintf(stderr, "Window: %s\n", SDL_GetError());
+            return false;
+        }
+        Uint32 rendererFlags = s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+        renderer = SDL_CreateRenderer(window, -1, rendererFlags);
+        if (!renderer)
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer) {
+            std::fprintf(stderr, "Renderer: %s\n", SDL_GetError());
+            Destroy();
+            return false;
+        }
+        SDL_RenderSetLogicalSize(renderer, s.logicalWidth, s.logicalHeight);
+        return true;
+    }
+
+    void Destroy() override {
+        if (texture)
+            SDL_DestroyTexture(texture);
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        if (window)
+            SDL_DestroyWindow(window);
+        if (cursor)
+            SDL_FreeCursor(cursor);
+        texture = nullptr;
+        renderer = nullptr;
+        window = nullptr;
+        cursor = nullptr;
+    }
+
+    bool Exists() const override { return window != nullptr; }
+
+    void Show(bool activate) override {
+        if (!window)
+            return;
+        SDL_ShowWindow(window);
+        if (activate)
+            SDL_RaiseWindow(window);
+    }
+    void Hide() override {
+        if (window)
+            SDL_HideWindow(window);
+    }
+    void Minimize() override {
+        if (window)
+            SDL_MinimizeWindow(window);
+    }
+    void RestoreAndRaise() override {
+        if (!window)
+            return;
+        SDL_RestoreWindow(window);
+        SDL_RaiseWindow(window);
+    }
+
+    void PumpEvents(MessageSink& sink) override {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            Translate(event, sink);
+    }
+
+    bool Present(const uint32_t* pixels, int width, int height, int pitchBytes) override {
+        if (!renderer || !pixels || width <= 0 || height <= 0)
+            return false;
+        if (!texture || width != textureWidth || height != textureHeight) {
+            if (texture)
+                SDL_DestroyTexture(texture);
+            texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+            textureWidth = width;
+            textureHeight = height;
+            if (!texture)
+                return false;
+        }
+        SDL_Rect area{0, 0, width, height};
+        if (SDL_UpdateTexture(texture, &area, pixels, pitchBytes) != 0)
+            return false;
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
+        return true;
+    }
+
+    void SetCapture(bool on) override { SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); }
+
+    bool GetMouse(int& x, int& y) const override {
+        int wx = 0;
+        int wy = 0;
+        SDL_GetMouseState(&wx, &wy);
+        bool inside = window && SDL_GetMouseFocus() == window;
+        float lx = static_cast<float>(wx);
+        float ly = static_cast<float>(wy);
+        if (renderer)
+            SDL_RenderWindowToLogical(renderer, wx, wy, &lx, &ly);
+        x = static_cast<int>(lx);
+        y = static_cast<int>(ly);
+        return inside && x >= 0 && y >= 0 && x < settings.logicalWidth && y < settings.logicalHeight;
+    }
+
+    bool GetPosition(int& x, int& y) const override {
+        if (!window)
+            return false;
+        SDL_GetWindowPosition(window, &x, &y);
+        return true;
+    }
+
+    bool IsMinimized() const override { return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED); }
+    bool HasFocus() const override { return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS); }
+    bool IsFullScreen() const override { return settings.fullScreen; }
+
+    int RefreshRate() const override {
+        SDL_DisplayMode mode;
+        int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+        if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) != 0)
+            return 0;
+        return mode.refresh_rate;
+    }
+
+    void SetCursorShape(CursorShape shape) override {
+        if (shape == CursorShape::None) {
+            SDL_ShowCursor(SDL_DISABLE);
+            return;
+        }
+        SDL_SystemCursor id = SDL_SYSTEM_CURSOR_ARROW;
+        switch (shape) {
+        case CursorShape::Hand: id = SDL_SYSTEM_CURSOR_HAND; break;
+        case CursorShape::Move: id = SDL_SYSTEM_CURSOR_SIZEALL; break;
+        case CursorShape::Text: id = SDL_SYSTEM_CURSOR_IBEAM; break;
+        case CursorShape::Wait: id = SDL_SYSTEM_CURSOR_WAIT; break;
+        default: break;
+        }
+        if (id != cursorId || !cursor) {
+            SDL_Cursor* next = SDL_CreateSystemCursor(id);
+            if (next) {
+                SDL_SetCursor(next);
+                if (cursor)
+                    SDL_FreeCursor(cursor);
+                cursor = next;
+                cursorId = id;
+            }
+        }
+        SDL_ShowCursor(SDL_ENABLE);
+    }
+
+private:
+    void Send(MessageSink& sink, uint32_t message, uint32_t wParam, int32_t lParam) {
+        WindowMessage record;
+        record.window = WindowMain;
+        record.message = message;
+        record.wParam = wParam;
+        record.lParam = lParam;
+        sink.OnWindowMessage(record);
+    }
+
+    bool Mine(Uint32 windowId) const { return window && windowId == SDL_GetWindowID(window); }
+
+    void Translate(const SDL_Event& e, MessageSink& sink) {
+        switch (e.type) {
+        case SDL_QUIT:
+            Send(sink, WM_CLOSE, 0, 0);
+            break;
+        case SDL_WINDOWEVENT:
+            if (Mine(e.window.windowID))
+                TranslateWindowEvent(e.window, sink);
+            break;
+        case SDL_DISPLAYEVENT:
+            Send(sink, WM_DISPLAYCHANGE, 32, 0);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            TranslateKey(e.key, sink);
+            break;
+        case SDL_TEXTINPUT:
+            // Text typed with Alt held is a system character, which is not queued.
+            if (SDL_GetModState() & KMOD_ALT)
+                break;
+            for (uint32_t cp : DecodeUtf8(e.text.text)) {
+                if (cp >= 32 && cp <= 0xFFFF && cp != 127)
+                    Send(sink, WM_CHAR, cp, 1);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            Send(sink, WM_MOUSEMOVE, HeldButtons(e.motion.state, SDL_GetModState()),
+                 MakePointParam(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            TranslateButton(e.button, sink);
+            break;
+        case SDL_MOUSEWHEEL: {
+            int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            uint32_t delta = static_cast<uint16_t>(static_cast<int16_t>(notches * WHEEL_DELTA));
+            int mx = 0;
+            int my = 0;
+            uint32_t held = HeldButtons(SDL_GetMouseState(&mx, &my), SDL_GetModState());
+            Send(sink, WM_MOUSEWHEEL, delta << 16 | held, MakePointParam(mx, my));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    void TranslateWindowEvent(const SDL_WindowEvent& w, MessageSink& sink) {
+        switch (w.event) {
+        case SDL_WINDOWEVENT_CLOSE: Send(sink, WM_CLOSE, 0, 0); break;
+        case SDL_WINDOWEVENT_MOVED: Send(sink, WM_MOVE, 0, MakePointParam(w.data1, w.data2)); break;
+        case SDL_WINDOWEVENT_MINIMIZED: Send(sink, WM_SIZE, SIZE_MINIMIZED, 0); break;
+        case SDL_WINDOWEVENT_MAXIMIZED: Send(sink, WM_SIZE, SIZE_MAXIMIZED, 0); break;
+        case SDL_WINDOWEVENT_RESTORED: Send(sink, WM_SIZE, SIZE_RESTORED, 0); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: Send(sink, WM_ACTIVATEAPP, 1, 0); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: Send(sink, WM_ACTIVATEAPP, 0, 0); break;
+        case SDL_WINDOWEVENT_EXPOSED: Send(sink, WM_PAINT, 0, 0); break;
+        default: break;
+        }
+    }
+
+    void TranslateKey(const SDL_KeyboardEvent& k, MessageSink& sink) {
+        int vk = VirtualKeyOf(k.keysym.sym);
+        if (vk == 0)
+            return;
+        bool down = k.type == SDL_KEYDOWN;
+        bool alt = (k.keysym.mod & KMOD_ALT) != 0;
+        bool ctrl = (k.keysym.mod & KMOD_CTRL) != 0;
+        bool system = alt || vk == VK_MENU || vk == VK_F1 + 9;
+        uint32_t message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+        int32_t lParam = 1 | (k.repeat ? 1 << 30 : 0) | (down ? 0 : static_cast<int32_t>(3u << 30));
+        Send(sink, message, static_cast<uint32_t>(vk), lParam);
+        if (!down)
+            return;
+        if (alt) {
+            if (vk >= 'A' && vk <= 'Z')
+                Send(sink, WM_SYSCHAR, static_cast<uint32_t>(vk - 'A' + 'a'), lParam);
+            else if (vk == VK_RETURN)
+                Send(sink, WM_SYSCHAR, 13, lParam);
+            return;
+        }
+        int ch = ControlCharOf(vk, ctrl);
+        if (ch)
+            Send(sink, WM_CHAR, static_cast<uint32_t>(ch), lParam);
+    }
+
+    void TranslateButton(const SDL_MouseButtonEvent& b, MessageSink& sink) {
+        bool down = b.type == SDL_MOUSEBUTTONDOWN;
+        bool twice = down && b.clicks >= 2 && b.clicks % 2 == 0;
+        uint32_t message = 0;
+        switch (b.button) {
+        case SDL_BUTTON_LEFT: message = down ? (twice ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP; break;
+        case SDL_BUTTON_RIGHT: message = down ? (twice ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN) : WM_RBUTTONUP; break;
+        case SDL_BUTTON_MIDDLE: message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
+        default: return;
+        }
+        Send(sink, message, HeldButtons(SDL_GetMouseState(nullptr, nullptr), SDL_GetModState()),
+             MakePointParam(b.x, b.y));
+    }
+
+    WindowSettings settings;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int textureWidth = 0;
+    int textureHeight = 0;
+    SDL_Cursor* cursor = nullptr;
+    SDL_SystemCursor cursorId = SDL_SYSTEM_CURSOR_ARROW;
+};
+
+class SdlSystem : public System {
+public:
+    SdlSystem() {
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!started)
+            std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
+    }
+    ~SdlSystem() override {
+        if (started)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    std::unique_ptr<Window> NewWindow() override { return std::make_unique<SdlWindow>(); }
+
+    bool GetWorkArea(ScreenRect& area) override {
+        SDL_Rect r;
+        if (!started || SDL_GetDisplayUsableBounds(0, &r) != 0)
+            return false;
+        area = {r.x, r.y, r.w, r.h};
+        return true;
+    }
+
+    bool GetDesktopSize(int& width, int& height) override {
+        SDL_DisplayMode mode;
+        if (!started || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+            return false;
+        width = mode.w;
+        height = mode.h;
+        return true;
+    }
+
+    bool SetClipboardText(const std::string& latin1) override {
+        return started && SDL_SetClipboardText(Latin1ToUtf8(latin1).c_str()) == 0;
+    }
+
+    std::string GetClipboardText() override {
+        if (!started || !SDL_HasClipboardText())
+            return {};
+        char* text = SDL_GetClipboardText();
+        if (!text)
+            return {};
+        std::string result = Utf8ToLatin1(text);
+        SDL_free(text);
+        return result;
+    }
+
+    bool OpenUrl(const std::string& url) override { return OpenWebAddress(url); }
+
+private:
+    bool started = false;
+};
+
+} // namespace
+
+std::unique_ptr<System> CreateSdlSystem() {
+    return std::make_unique<SdlSystem>();
+}
+
+} // namespace Platform

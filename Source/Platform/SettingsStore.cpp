@@ -1,0 +1,277 @@
+#include "Platform/SettingsStore.h"
+
+#include "Platform/Folders.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace Platform {
+namespace {
+
+const char* const FileName = ".values";
+
+bool NeedsEscape(unsigned char c) {
+    return c < 0x20 || c >= 0x7F || c == '%' || c == '=';
+}
+
+std::string Escape(const std::string& text) {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : text) {
+        if (NeedsEscape(c)) {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool Unescape(const std::string& text, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size())
+            return false;
+        int hi = HexDigit(text[i + 1]);
+        int lo = HexDigit(text[i + 2]);
+        if (hi < 0 || lo < 0)
+            return false;
+        out += static_cast<char>(hi * 16 + lo);
+        i += 2;
+    }
+    return true;
+}
+
+std::string TypeName(uint32_t type) {
+    switch (type) {
+    case SettingDword: return "type4"; // only a dword of another size than four bytes
+    case SettingString: return "string";
+    default: return "type" + std::to_string(type);
+    }
+}
+
+bool ParseType(const std::string& name, uint32_t& type) {
+    if (name == "string") { type = SettingString; return true; }
+    if (name.size() > 4 && name.compare(0, 4, "type") == 0) {
+        uint32_t value = 0;
+        for (size_t i = 4; i < name.size(); ++i) {
+            if (name[i] < '0' || name[i] > '9' || value > 100000)
+                return false;
+            value = value * 10 + static_cast<uint32_t>(name[i] - '0');
+        }
+        type = value;
+        return true;
+    }
+    return false;
+}
+
+// A four-byte number is written in decimal so that the file reads well.
+std::string FormatLine(const std::string& name, const SettingValue& value) {
+    if (value.type == SettingDword && value.data.size() == 4) {
+        uint32_t number = static_cast<uint32_t>(value.data[0]) | static_cast<uint32_t>(value.data[1]) << 8 |
+                          static_cast<uint32_t>(value.data[2]) << 16 | static_cast<uint32_t>(value.data[3]) << 24;
+        return Escape(name) + "=dword:" + std::to_string(number) + "\n";
+    }
+    std::string payload(value.data.begin(), value.data.end());
+    return Escape(name) + "=" + TypeName(value.type) + ":" + Escape(payload) + "\n";
+}
+
+bool ParseDecimal(const std::string& text, uint32_t& number) {
+    if (text.empty() || text.size() > 10)
+        return false;
+    uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (value > 0xFFFFFFFFu)
+        return false;
+    number = static_cast<uint32_t>(value);
+    return true;
+}
+
+bool ParseLine(const std::string& line, std::string& name, SettingValue& value) {
+    // Names and payloads are escaped, so the first '=' and the ':' after it split the line.
+    size_t eq = line.find('=');
+    size_t colon = eq == std::string::npos ? eq : line.find(':', eq);
+    if (colon == std::string::npos)
+        return false;
+    std::string payload;
+    if (!Unescape(line.substr(0, eq), name))
+        return false;
+    std::string typeName = line.substr(eq + 1, colon - eq - 1);
+    if (typeName == "dword") {
+        uint32_t number = 0;
+        if (!ParseDecimal(line.substr(colon + 1), number))
+            return false;
+        value.type = SettingDword;
+        value.data = {static_cast<uint8_t>(number), static_cast<uint8_t>(number >> 8),
+                      static_cast<uint8_t>(number >> 16), static_cast<uint8_t>(number >> 24)};
+        return true;
+    }
+    if (!ParseType(typeName, value.type) || !Unescape(line.substr(colon + 1), payload))
+        return false;
+    value.data.assign(payload.begin(), payload.end());
+    return true;
+}
+
+std::string MemoryKey(const std::string& key, const std::string& name) {
+    return key + "|" + name;
+}
+
+} // namespace
+
+FileSettingsStore::FileSettingsStore(std::string rootFolder) : root(std::move(rootFolder)) {}
+
+std::string FileSettingsStore::FileOf(const std::string& key) const {
+    std::string path = root;
+    std::string part;
+    bool any = false;
+    auto flush = [&]() -> bool {
+        if (part.empty())
+            return true;
+        if (part[0] == '.')
+            return false;
+        for (unsigned char c : part)
+            if (c < 32 || c == 127)
+                return false;
+        path += "/" + part;
+        part.clear();
+        any = true;
+        return true;
+    };
+    for (char c : key) {
+        if (c == '\\' || c == '/') {
+            if (!flush())
+                return {};
+        } else {
+            part += c;
+        }
+    }
+    if (!flush() || !any)
+        return {};
+    return path + "/" + FileName;
+}
+
+bool FileSettingsStore::Load(const std::string& file, Values& values) const {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::string name;
+        SettingValue value;
+        // A damaged line is skipped; the others stay usable.
+        if (ParseLine(line, name, value))
+            values[name] = value;
+    }
+    return true;
+}
+
+bool FileSettingsStore::Save(const std::string& file, const Values& values) const {
+    std::string folder = file.substr(0, file.rfind('/'));
+    if (!CreateFolders(folder))
+        return false;
+    std::string text = "# settings\n";
+    for (const auto& entry : values)
+        text += FormatLine(entry.first, entry.second);
+    std::string temporary = file + ".tmp" + std::to_string(::getpid());
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    size_t done = 0;
+    bool ok = true;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && std::rename(temporary.c_str(), file.c_str()) == 0;
+    if (!ok)
+        ::unlink(temporary.c_str());
+    return ok;
+}
+
+bool FileSettingsStore::Read(const std::string& key, const std::string& name, SettingValue& value) {
+    std::string file = FileOf(key);
+    Values values;
+    if (file.empty() || !Load(file, values))
+        return false;
+    auto it = values.find(name);
+    if (it == values.end())
+        return false;
+    value = it->second;
+    return true;
+}
+
+bool FileSettingsStore::Write(const std::string& key, const std::string& name, const SettingValue& value) {
+    std::string file = FileOf(key);
+    if (file.empty())
+        return false;
+    Values values;
+    if (!Load(file, values) && ::access(file.c_str(), F_OK) == 0)
+        return false; // exists but cannot be read: never replace it with less
+    values[name] = value;
+    return Save(file, values);
+}
+
+bool FileSettingsStore::Erase(const std::string& key, const std::string& name) {
+    std::string file = FileOf(key);
+    Values values;
+    if (file.empty() || !Load(file, values))
+        return false;
+    if (values.erase(name) == 0)
+        return true;
+    return Save(file, values);
+}
+
+std::unique_ptr<SettingsStore> CreateUserSettingsStore() {
+    return std::make_unique<FileSettingsStore>(UserConfigFolder());
+}
+
+bool MemorySettingsStore::Read(const std::string& key, const std::string& name, SettingValue& value) {
+    ++reads;
+    auto it = values.find(MemoryKey(key, name));
+    if (it == values.end())
+        return false;
+    value = it->second;
+    return true;
+}
+
+bool MemorySettingsStore::Write(const std::string& key, const std::string& name, const SettingValue& value) {
+    ++writes;
+    if (failWrites)
+        return false;
+    values[MemoryKey(key, name)] = value;
+    return true;
+}
+
+bool MemorySettingsStore::Erase(const std::string& key, const std::string& name) {
+    return values.erase(MemoryKey(key, name)) > 0;
+}
+
+} // namespace Platform

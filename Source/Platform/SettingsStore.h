@@ -1,0 +1,68 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+// Value types of the settings store, numbered like the registry's.
+constexpr uint32_t SettingString = 1;  // bytes of 8-bit text
+constexpr uint32_t SettingBinary = 3;
+constexpr uint32_t SettingDword = 4;   // four bytes, little-endian
+
+struct SettingValue {
+    uint32_t type = SettingDword;
+    std::vector<uint8_t> data;
+};
+
+// Typed values under keys. A key is a path of names separated by '\' or '/', such
+// as "SOFTWARE\Vendor\Product\Test3D".
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    virtual bool Read(const std::string& key, const std::string& name, SettingValue& value) = 0;
+    // True only when the value is really stored.
+    virtual bool Write(const std::string& key, const std::string& name, const SettingValue& value) = 0;
+    virtual bool Erase(const std::string& key, const std::string& name) = 0;
+};
+
+// Keeps every key in a file of its own below a root folder: "a\b" lives in
+// <root>/a/b/settings. Each write replaces the file atomically (temporary file,
+// flush, rename). Key names that would leave the root ("..", empty parts) are refused.
+class FileSettingsStore : public SettingsStore {
+public:
+    explicit FileSettingsStore(std::string rootFolder);
+    bool Read(const std::string& key, const std::string& name, SettingValue& value) override;
+    bool Write(const std::string& key, const std::string& name, const SettingValue& value) override;
+    bool Erase(const std::string& key, const std::string& name) override;
+
+    // The file that holds a key, or empty when the key name is refused.
+    std::string FileOf(const std::string& key) const;
+
+private:
+    using Values = std::map<std::string, SettingValue>;
+    bool Load(const std::string& file, Values& values) const;
+    bool Save(const std::string& file, const Values& values) const;
+
+    std::string root;
+};
+
+// The store of the current user: $XDG_CONFIG_HOME, else ~/.config.
+std::unique_ptr<SettingsStore> CreateUserSettingsStore();
+
+// Values kept in memory only, for tests; writes can be made to fail.
+class MemorySettingsStore : public SettingsStore {
+public:
+    bool Read(const std::string& key, const std::string& name, SettingValue& value) override;
+    bool Write(const std::string& key, const std::string& name, const SettingValue& value) override;
+    bool Erase(const std::string& key, const std::string& name) override;
+
+    std::map<std::string, SettingValue> values; // "key|name" -> value
+    bool failWrites = false;
+    int reads = 0;
+    int writes = 0;
+};
+
+} // namespace Platform
