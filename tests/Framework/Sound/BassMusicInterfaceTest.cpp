@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -413,4 +414,22 @@ TEST(SilentMusic, AnswersFalseAndPlaysNothing) {
     EXPECT_FALSE(silent.IsFading(1));
     EXPECT_FALSE(silent.IsFadingIn(1));
     EXPECT_FALSE(silent.IsFadingOut(1));
+}
+
+TEST(MusicThreads, ALoadingThreadAndTheMainThreadShareTheSongs) {
+    BassMusicInterface music(Platform::CreateNullAudio());
+    std::thread loader([&music] {
+        for (int id = 0; id < 400; ++id)
+            music.LoadMusicData(id, "song", BassMusicInterface::KindSample, {1});
+    });
+    for (int round = 0; round < 400; ++round) {
+        music.PlayMusic(round, 0, true);
+        music.FadeOutAll(true, 0.5);
+        music.Update();
+        if (round % 2 == 0)
+            music.UnloadMusic(round / 2);
+    }
+    loader.join();
+    music.UnloadAll(true, true, true);
+    EXPECT_FALSE(music.IsLoaded(399));
 }

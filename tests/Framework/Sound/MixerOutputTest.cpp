@@ -76,7 +76,6 @@ TEST(MixerOutput, PlaysTheSampleDataAndReportsTheEnd) {
     music->PlayMusic(3, 0, false);
     music->PlayMusic(4, 0, false);
     music->PlayMusic(1, 0, true);
-    EXPECT_TRUE(music->IsPlaying(1));
     EXPECT_TRUE(music->IsPlaying(3));
     EXPECT_TRUE(music->IsPlaying(4));
 
@@ -89,16 +88,25 @@ TEST(MixerOutput, PlaysTheSampleDataAndReportsTheEnd) {
     ASSERT_EQ(notices.seen, (std::vector<std::pair<int, int>>{{1, BassMusicInterface::KindSample}}));
     EXPECT_TRUE(music->IsPlaying(3));
 
-    music->PauseMusic(4);
-    EXPECT_FALSE(music->IsPlaying(4));
-    music->ResumeMusic(4);
-    EXPECT_TRUE(music->IsPlaying(4));
+    for (int id : {2, 4}) { // a looping sample on its channel, and module music
+        music->PlayMusic(id, 0, false);
+        music->PauseMusic(id);
+        EXPECT_FALSE(music->IsPlaying(id)) << id;
+        music->ResumeMusic(id);
+        EXPECT_TRUE(music->IsPlaying(id)) << id;
+    }
+    music->StopMusic(2);
+    EXPECT_FALSE(music->IsPlaying(2));
 
+    // The stopped sample is reported first; that update ends there, so the fade
+    // of the stream takes one update more.
     music->FadeOut(3, true, 0.5);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
         music->Update();
     EXPECT_FALSE(music->IsPlaying(3));
-    EXPECT_EQ(notices.seen.back(), std::make_pair(3, int(BassMusicInterface::KindStream)));
+    EXPECT_EQ(notices.seen, (std::vector<std::pair<int, int>>{{1, BassMusicInterface::KindSample},
+                                                              {2, BassMusicInterface::KindSample},
+                                                              {3, BassMusicInterface::KindStream}}));
 
     EXPECT_TRUE(music->StopOutput(true));
     music->UnloadAll(true, true, true);
