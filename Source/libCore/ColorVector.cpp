@@ -38,6 +38,17 @@ ColorVector ColorVectorClamp(const ColorVector& v, float low, float high) {
     return ColorVector(clamp(v.red), clamp(v.green), clamp(v.blue), clamp(v.alpha));
 }
 
+Color MakeClampedColor(const ColorVector& v) {
+    ColorVector c = ColorVectorClamp(v, 0.0f, 255.0f);
+    return Color(static_cast<int>(c.red), static_cast<int>(c.green), static_cast<int>(c.blue),
+                 static_cast<int>(c.alpha));
+}
+
+ColorVector ColorToFloats(const Color& color) {
+    return ColorVector(static_cast<float>(color.red), static_cast<float>(color.green), static_cast<float>(color.blue),
+                       static_cast<float>(color.alpha));
+}
+
 Vector2 Vector2Normalized(const Vector2& v) {
     float length = std::sqrt(v.x * v.x + v.y * v.y);
     if (length == 0)

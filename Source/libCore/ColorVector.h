@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Framework/Graphics/Color.h"
+
 namespace Kit {
 
 // Four floats red, green, blue, alpha (0 to 255 each when it holds a colour), used
@@ -26,6 +28,9 @@ struct ColorVector {
 ColorVector ColorVectorSub(const ColorVector& a, const ColorVector& b);
 ColorVector ColorVectorScale(const ColorVector& v, float s);
 ColorVector ColorVectorClamp(const ColorVector& v, float low, float high);
+// The colour of v clamped to 0..255, each channel cut to an int.
+Color MakeClampedColor(const ColorVector& v);
+ColorVector ColorToFloats(const Color& color);
 
 // A float 2-D vector.
 struct Vector2 {

@@ -41,3 +41,63 @@ TEST(TextureDesc, GreyAlphaImageGivesTransparencyFromItsBlueByte) {
     EXPECT_EQ(pixels[1], 0xFF445566u);
     EXPECT_EQ(pixels[2], 0x80778899u);
 }
+
+#include "Framework/Graphics/MemoryImage.h"
+#include "libCore/TextureManager.h"
+
+#include <map>
+#include <memory>
+
+namespace {
+
+struct FakeResources : ImageFinder {
+    std::map<std::string, Image*> images;
+    std::vector<std::string> asked;
+    Image* FindImage(const std::string& id) override {
+        asked.push_back(id);
+        auto it = images.find(id);
+        return it == images.end() ? nullptr : it->second;
+    }
+};
+
+std::unique_ptr<MemoryImage> MakeImage(int width, int height, std::initializer_list<uint32_t> pixels) {
+    auto image = std::make_unique<MemoryImage>();
+    std::vector<uint32_t> bits(pixels);
+    bits.resize(static_cast<size_t>(width * height));
+    image->SetBits(bits.data(), width, height);
+    return image;
+}
+
+struct TextureManagerTest : testing::Test {
+    FakeResources resources;
+    TextureManager& textures = TextureManager::Instance();
+    void SetUp() override { textures.SetImageFinder(&resources); }
+    void TearDown() override { textures.SetImageFinder(nullptr); }
+};
+
+} // namespace
+
+TEST_F(TextureManagerTest, MergesTheAlphaImageOfTheSameSize) {
+    auto image = MakeImage(2, 1, {0xFF102030u, 0xFF405060u});
+    auto mask = MakeImage(2, 1, {0xFF000000u, 0xFFFFFFFFu});
+    auto wrongSize = MakeImage(1, 1, {0xFF000000u});
+    resources.images = {{"IMAGE_A", image.get()}, {"IMAGE_MASK", mask.get()}, {"IMAGE_SMALL", wrongSize.get()}};
+
+    TextureDesc desc;
+    desc.imageId = L"IMAGE_A";
+    desc.alphaImageId = L"IMAGE_SMALL";
+    EXPECT_EQ(textures.LoadTexture(desc), image.get());
+    EXPECT_EQ(image->GetBits()[0], 0xFF102030u) << "an alpha image of another size changes nothing";
+
+    desc.alphaImageId = L"IMAGE_MASK";
+    EXPECT_EQ(textures.LoadTexture(desc), image.get());
+    EXPECT_EQ(image->GetBits()[0], 0x00102030u);
+    EXPECT_EQ(image->GetBits()[1], 0xFF405060u);
+    EXPECT_TRUE(textures.IsManaged());
+
+    desc.imageId = L"IMAGE_NONE";
+    EXPECT_EQ(textures.LoadTexture(desc), nullptr);
+    EXPECT_EQ(textures.FindImage(L"IMAGE_MASK"), mask.get());
+    EXPECT_EQ(textures.FindImage(L""), nullptr);
+    CopyAlphaChannel(nullptr, mask.get());
+}
