@@ -2,7 +2,7 @@
 
 namespace Kit {
 
-void ColorManager::SetColor(const ColorRGBA& value) {
+void ColorManager::SetColor(const Color& value) {
     color = value;
     targetAlpha = value.alpha;
 }

@@ -1,19 +1,11 @@
 #pragma once
 
+#include "Framework/Graphics/Color.h"
 #include "Game/Scene/TimerCounter.h"
 
 #include <cstdint>
 
 namespace Kit {
-
-// Colour channels as the drawing layer's Color holds them (ints, alpha last).
-// Kept here until the graphics library's Color can take its place.
-struct ColorRGBA {
-    int red = 255;
-    int green = 255;
-    int blue = 255;
-    int alpha = 255;
-};
 
 // Colour and alpha of a scene object, with fade-in and fade-out: one alpha step
 // per fade period (by default 51 every 5 ticks, 250 ms from 0 to 255).
@@ -22,7 +14,7 @@ public:
     virtual ~ColorManager() = default;
 
     // Takes the channels as they are; the alpha also becomes the fade-in target.
-    virtual void SetColor(const ColorRGBA& value);
+    virtual void SetColor(const Color& value);
     // The next four keep the low 8 bits of each value.
     virtual void SetRGB(int r, int g, int b);
     virtual void SetRGBA(int r, int g, int b, int a);
@@ -34,7 +26,7 @@ public:
     virtual void StartFadeOut();
 
     std::uint8_t GetAlpha() const { return static_cast<std::uint8_t>(color.alpha); }
-    const ColorRGBA& GetColor() const { return color; }
+    const Color& GetColor() const { return color; }
     int GetTargetAlpha() const { return targetAlpha; }
     bool IsFadingIn() const { return fadingIn; }
     bool IsFadingOut() const { return fadingOut; }
@@ -49,7 +41,7 @@ public:
     void UpdateFade();
 
 protected:
-    ColorRGBA color;
+    Color color{255, 255, 255, 255};
     int targetAlpha = 255;
     bool fadingIn = false;
     bool fadingOut = false;

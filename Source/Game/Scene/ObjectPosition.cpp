@@ -110,10 +110,12 @@ void ObjectPosition::QueueWalkTo(int targetX, int targetY, int width, int height
     const float stepX = flatX ? 0.0f : std::cos(angle) * static_cast<float>(speed) * signX;
     const float stepY = flatY ? 0.0f : std::sin(angle) * static_cast<float>(speed) * signY;
 
-    // A speed below one pixel makes no steps: the object jumps to the target.
+    // A speed below one pixel makes no steps: the object jumps to the target. A
+    // walk across an absurd distance (coordinates from broken data) is cut to
+    // kMaxWalkSteps jumps instead of filling memory; the target is still queued last.
     int count = 0;
     if (speed >= 1)
-        count = TruncToInt(std::sqrt(dx * dx + dy * dy + 1.0f) / static_cast<float>(speed));
+        count = std::min(TruncToInt(std::sqrt(dx * dx + dy * dy + 1.0f) / static_cast<float>(speed)), kMaxWalkSteps);
 
     float px = start.x;
     float py = start.y;

@@ -38,6 +38,9 @@ public:
     // How an object on a spline follows the curve.
     enum Orientation { OrientNone = 0, OrientTurn = 1, OrientFlipX = 2, OrientFlipY = 3, OrientFlipXY = 4 };
 
+    // The most straight steps one QueueWalkTo queues (before the target itself).
+    static constexpr int kMaxWalkSteps = 1 << 16;
+
     ObjectPosition() = default;
     virtual ~ObjectPosition();
 

@@ -81,6 +81,12 @@ TEST(ObjectPosition, TargetIsCentredAndShortWalksJumpAtOnce) {
     EXPECT_TRUE(still.GetPathPoints().empty());
     EXPECT_FALSE(still.TakeMoveFinished());
 
+    // Broken data far off the screen: the walk is cut, the target still comes last.
+    ObjectPosition far;
+    far.QueueWalkTo(2000000000, 0, 0, 0, 10, 1);
+    EXPECT_EQ(far.GetPathPoints().size(), static_cast<size_t>(ObjectPosition::kMaxWalkSteps) + 1);
+    EXPECT_EQ(far.GetPathPoints().back().x, 2000000000.0f);
+
     // A speed below one pixel makes no steps: just the target.
     for (int speed : {0, -4}) {
         ObjectPosition jump;
