@@ -1,6 +1,8 @@
 #include "libCore/CommandListener.h"
 
+#include "Framework/App/AppBase.h"
 #include "Framework/Util/StringUtil.h"
+#include "Framework/Widgets/WidgetManager.h"
 
 #include <cxxabi.h>
 #include <cstdlib>
@@ -21,6 +23,20 @@ std::wstring DynamicClassName(const CommandHandler& handler) {
     return name;
 }
 
+// A widget that draws nothing and takes no input; its per-tick update drains the
+// registry's queue.
+class DrainWidget : public Widget {
+public:
+    explicit DrainWidget(CommandListener& registry) : registry(registry) { mouseVisible = false; }
+    void Update() override {
+        Widget::Update();
+        registry.Update();
+    }
+
+private:
+    CommandListener& registry;
+};
+
 } // namespace
 
 std::wstring CommandKey(const std::wstring& name) {
@@ -38,7 +54,28 @@ CommandListener::~CommandListener() {
 
 CommandListener& CommandListener::Instance() {
     static CommandListener TheCommandListener;
+    static const bool attached = [] {
+        if (TheAppBase && TheAppBase->widgetManager)
+            TheCommandListener.AttachToWidgetManager(TheAppBase->widgetManager);
+        return true;
+    }();
+    (void)attached;
     return TheCommandListener;
+}
+
+void CommandListener::AttachToWidgetManager(WidgetManager* manager) {
+    if (!manager)
+        return;
+    DetachFromWidgetManager();
+    if (!widget)
+        widget = std::make_unique<DrainWidget>(*this);
+    manager->AddWidget(widget.get());
+}
+
+void CommandListener::DetachFromWidgetManager() {
+    // A manager that has died has already let go of its children (parent cleared).
+    if (widget && widget->parent)
+        widget->parent->RemoveWidget(widget.get());
 }
 
 void CommandListener::RegisterCommand(const std::wstring& name, CommandHandler* handler,
@@ -143,8 +180,11 @@ std::deque<CommandInfo> CommandListener::ListCommands() const {
 }
 
 void CommandListener::Clear() {
-    Guard guard(lock);
-    registry.clear();
+    {
+        Guard guard(lock);
+        registry.clear();
+    }
+    DetachFromWidgetManager();
 }
 
 void CommandListener::HandleCommand(const std::wstring& /*name*/, const std::wstring& /*argumentText*/) {

@@ -7,10 +7,14 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 
 namespace Kit {
+
+class Widget;
+class WidgetManager;
 
 struct CommandEntry {
     CommandHandler* handler = nullptr;
@@ -38,8 +42,15 @@ public:
     CommandListener(const CommandListener&) = delete;
     CommandListener& operator=(const CommandListener&) = delete;
 
-    // The registry of the program, built on the first call.
+    // The registry of the program, built on the first call. When the application
+    // exists, the registry's widget joins its widget manager so that the queue is
+    // drained on every update.
     static CommandListener& Instance();
+
+    // Puts the registry's widget (which drains the queue in its per-tick update) into
+    // `manager`; DetachFromWidgetManager takes it out again.
+    void AttachToWidgetManager(WidgetManager* manager);
+    void DetachFromWidgetManager();
 
     void RegisterCommand(const std::wstring& name, CommandHandler* handler, const std::wstring& description);
     // Removes every name registered for `handler`.
@@ -51,7 +62,8 @@ public:
 
     // One entry per registered name, in name order.
     std::deque<CommandInfo> ListCommands() const;
-    // Empties the registry; the queue is left as it is.
+    // Empties the registry and takes the registry's widget out of the widget
+    // manager; the queue is left as it is.
     void Clear();
 
     // The per-tick drain of the posted queue. Commands appended while it runs (posted,
@@ -72,6 +84,7 @@ private:
     std::deque<QueuedCommand> pending;
     bool draining = false;
     std::thread::id drainThread;
+    std::unique_ptr<Widget> widget;
 };
 
 // Lower-cases a command name character by character, the way the registry keys it.

@@ -164,3 +164,22 @@ TEST(CommandListenerInstance, IsOneSharedRegistry) {
     EXPECT_EQ(&CommandListener::Instance(), &CommandListener::Instance());
     EXPECT_FALSE(CommandListener::Instance().ListCommands().empty());
 }
+
+#include "Framework/Widgets/WidgetManager.h"
+
+TEST_F(CommandListenerTest, ItsWidgetDrainsTheQueueOnEveryUpdate) {
+    Register({L"a"});
+    {
+        WidgetManager manager(nullptr);
+        registry.AttachToWidgetManager(&manager);
+        EXPECT_EQ(manager.children.size(), 1u);
+        registry.PostCommand(L"a(1)");
+        manager.UpdateFrame();
+        EXPECT_EQ(log, (std::vector<std::wstring>{L"a(1)"}));
+        registry.Clear(); // leaves the manager
+        EXPECT_TRUE(manager.children.empty());
+        registry.AttachToWidgetManager(&manager);
+    }
+    // The manager died with the widget still in it; detaching again is harmless.
+    registry.DetachFromWidgetManager();
+}
