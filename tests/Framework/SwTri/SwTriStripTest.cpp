@@ -219,3 +219,38 @@ TEST(SwTriStrip, DrawBeforeInitialisationDrawsNothing) {
     std::copy(std::begin(saved), std::end(saved), SwTriDrawerTable);
     EXPECT_EQ(surface.CountNot(0), 0);
 }
+
+TEST(SwTriStrip, NoInputWritesOutsideTheClip) {
+    // Huge, non-finite and far-away coordinates, huge texture coordinates, every
+    // format and drawer family: only pixels inside the clip may change.
+    SwTriInitDrawers();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const SwTriVertex strips[][4] = {
+        {V(-1e9f, -1e9f, -5, -5), V(1e9f, -3, 9e9f, 0), V(-2, 1e9f, 0, -9e9f), V(3e38f, 3e38f, 1, 1)},
+        {V(-3e38f, 5, 0, 0), V(3e38f, 6, 1, 0), V(4, -3e38f, 0, 1), V(4, 3e38f, 1, 1)},
+        {V(2, 2, nan, inf), V(30, 3, -inf, 0), V(3, 30, 0, nan), V(inf, nan, 0, 0)},
+        {V(5.99999f, 4.00001f, 0, 0), V(5.99999f, 11.99999f, 1, 0), V(21.99999f, 4.00001f, 0, 1),
+         V(21.99999f, 11.99999f, 1, 1)},
+    };
+    const TestTexture texture(5, 3, Argb(200, 10, 200, 30));
+    const SwTriTexture view = texture.View(true, true);
+    const Rect clip(6, 4, 16, 8);
+    for (int format : {0x8888, 0x888, 0x565, 0x555})
+        for (const auto& strip : strips)
+            for (int options = 0; options < 32; ++options) {
+                GuardedSurface surface(32, 20, format);
+                surface.Fill(0x5A5A5A5A & (format == 0x565 || format == 0x555 ? 0xFFFFu : 0xFFFFFFFFu));
+                const uint32_t background = surface.Get(0, 0);
+                const SwTriColor color = (options & 1) ? SwTriColor{100, 200, 50, 255} : SwTriColor{};
+                SwTriDrawStripCore(strip, 4, (options & 2) ? &view : nullptr, color, (options & 4) ? 1 : 0, &clip,
+                                   surface.Bits(), surface.Pitch(), format, (options & 8) != 0, (options & 16) != 0);
+                ASSERT_TRUE(surface.GuardIntact());
+                for (int y = 0; y < 20; ++y)
+                    for (int x = 0; x < 32; ++x) {
+                        if (!clip.ContainsPoint(x, y)) {
+                            ASSERT_EQ(surface.Get(x, y), background) << x << "," << y << " options " << options;
+                        }
+                    }
+            }
+}
