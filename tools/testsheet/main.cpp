@@ -1,0 +1,243 @@
+// Draws a test sheet: every software drawing routine of MemoryImage, in the normal
+// and the additive draw mode, unmodulated (white) and coloured, over a checkered
+// background, and writes it as a PNG file for a person to look at.
+//
+//   kit_testsheet [output.png]
+#include "Framework/Graphics/Graphics.h"
+#include "Framework/Graphics/MemoryImage.h"
+#include "SheetFont.h"
+
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace Kit;
+
+namespace {
+
+constexpr int CellSize = 112;
+constexpr int LabelWidth = 120;
+constexpr int HeaderHeight = 24;
+
+// A round sprite: colour gradient, soft alpha edge, a transparent hole.
+void MakeSprite(MemoryImage& sprite, int size) {
+    std::vector<uint32_t> pixels(size * size);
+    float c = (size - 1) / 2.0f;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            float d = std::hypot(x - c, y - c) / c;
+            int a = d > 1 ? 0 : d > 0.75f ? static_cast<int>((1 - d) * 4 * 255) : 255;
+            if (d < 0.2f)
+                a = 0;
+            int r = 255 * x / (size - 1);
+            int g = 255 * y / (size - 1);
+            int b = 255 - r / 2;
+            pixels[y * size + x] = static_cast<uint32_t>(a) << 24 | r << 16 | g << 8 | b;
+        }
+    }
+    sprite.SetBits(pixels.data(), size, size, true);
+}
+
+// A 3 x 3 frame for the nine-piece box: bright border, dark inside.
+void MakeFrame(MemoryImage& frame) {
+    std::vector<uint32_t> pixels(9 * 9, 0xC0203040);
+    for (int i = 0; i < 9; ++i) {
+        pixels[i] = pixels[8 * 9 + i] = pixels[i * 9] = pixels[i * 9 + 8] = 0xFFFFD040;
+        pixels[9 + i] = pixels[7 * 9 + i] = 0xFFB08020;
+    }
+    frame.SetBits(pixels.data(), 9, 9, true);
+}
+
+// Four cels of a strip: a bar growing from left to right.
+void MakeCels(MemoryImage& cels) {
+    std::vector<uint32_t> pixels(64 * 16, 0x00000000);
+    for (int cel = 0; cel < 4; ++cel)
+        for (int y = 2; y < 14; ++y)
+            for (int x = 0; x < 4 + cel * 4; ++x)
+                pixels[y * 64 + cel * 16 + x] = 0xFF40C0FF;
+    cels.SetBits(pixels.data(), 64, 16, true);
+    cels.celColumns = 4;
+}
+
+void Checkerboard(MemoryImage& sheet) {
+    uint32_t* bits = sheet.GetBits();
+    for (int y = 0; y < sheet.height; ++y)
+        for (int x = 0; x < sheet.width; ++x)
+            bits[y * sheet.width + x] = ((x / 8 + y / 8) & 1) ? 0xFF606060 : 0xFF404040;
+    sheet.BitsChanged();
+}
+
+struct Resources {
+    MemoryImage sprite, frame, cels;
+};
+
+using Routine = std::function<void(Graphics&, Resources&)>;
+
+std::vector<std::pair<std::string, Routine>> Routines() {
+    return {
+        {"FILL", [](Graphics& g, Resources&) {
+             g.FillRect(8, 8, 60, 40);
+             Color c = g.GetColor();
+             g.SetColor(Color(c.red, c.green, c.blue, 128));
+             g.FillRect(30, 30, 60, 50);
+         }},
+        {"RECT", [](Graphics& g, Resources&) {
+             for (int i = 0; i < 4; ++i)
+                 g.DrawRect(6 + i * 8, 6 + i * 8, 90 - i * 16, 90 - i * 16);
+         }},
+        {"LINE", [](Graphics& g, Resources&) {
+             for (int i = 0; i < 12; ++i) {
+                 double a = i * 3.14159265 / 12;
+                 g.DrawLine(48, 48, 48 + 44 * std::cos(a) * 1.0, 48 + 44 * std::sin(a));
+                 g.DrawLine(48, 48, 48 - 44 * std::cos(a), 48 - 44 * std::sin(a));
+             }
+         }},
+        {"LINE AA", [](Graphics& g, Resources&) {
+             for (int i = 0; i < 12; ++i) {
+                 double a = i * 3.14159265 / 12 + 0.1;
+                 g.DrawLineAA(48.3, 48.6, 48 + 44 * std::cos(a), 48 + 44 * std::sin(a));
+                 g.DrawLineAA(48.3, 48.6, 48 - 44 * std::cos(a), 48 - 44 * std::sin(a));
+             }
+         }},
+        {"COVERAGE", [](Graphics& g, Resources&) {
+             // A soft disc from coverage bytes, as fonts draw glyphs.
+             std::vector<uint8_t> coverage(80 * 80);
+             std::vector<Span> spans;
+             int left = static_cast<int>(g.translateX) + 8;
+             int top = static_cast<int>(g.translateY) + 8;
+             for (int y = 0; y < 80; ++y) {
+                 for (int x = 0; x < 80; ++x) {
+                     float d = std::hypot(x - 39.5f, y - 39.5f);
+                     coverage[y * 80 + x] = static_cast<uint8_t>(std::clamp(40.0f - d, 0.0f, 1.0f) * 255 * x / 79);
+                 }
+                 spans.push_back(Span{top + y, left, 80});
+             }
+             g.destination->FillScanLinesWithCoverage(spans.data(), static_cast<int>(spans.size()), g.GetColor(),
+                                                      g.GetDrawMode(), coverage.data(), left, top, 80, 0);
+         }},
+        {"BLT", [](Graphics& g, Resources& r) { g.DrawImage(&r.sprite, 8, 8); }},
+        {"BLT F", [](Graphics& g, Resources& r) {
+             g.DrawImageF(&r.sprite, 8.5f, 8.25f, Rect(0, 0, 64, 64));
+         }},
+        {"ROTATED", [](Graphics& g, Resources& r) { g.DrawImageRotated(&r.sprite, 16, 16, 0.5); }},
+        {"STRETCH FAST", [](Graphics& g, Resources& r) {
+             g.SetFastStretch(true);
+             g.DrawImageStretched(&r.sprite, 4, 4, 100, 70);
+             g.DrawImageStretched(&r.sprite, 60, 72, 32, 32);
+             g.SetFastStretch(false);
+         }},
+        {"STRETCH", [](Graphics& g, Resources& r) {
+             g.DrawImageStretched(&r.sprite, 4, 4, 100, 70);
+             g.DrawImageStretched(&r.sprite, 60, 72, 32, 32);
+         }},
+        {"MATRIX", [](Graphics& g, Resources& r) {
+             Transform2D m;
+             m.Scale(1.3f, 0.8f);
+             m.Rotate(0.6f);
+             g.SetLinearBlend(true);
+             g.DrawImageMatrix(&r.sprite, m, Rect(0, 0, 64, 64), 52, 52);
+             g.SetLinearBlend(false);
+         }},
+        {"TRIANGLES", [](Graphics& g, Resources& r) {
+             Triangle t[2] = {
+                 {{{8, 8, 0, 0, 0xFFFF0000}, {100, 12, 1, 0, 0xFF00FF00}, {10, 100, 0, 1, 0xFF0000FF}}},
+                 {{{100, 12, 1, 0, 0}, {10, 100, 0, 1, 0}, {96, 104, 1, 1, 0}}},
+             };
+             g.DrawTrianglesTex(&r.sprite, t, 2);
+         }},
+        {"BOX", [](Graphics& g, Resources& r) { g.DrawImageBoxWhole(Rect(8, 8, 90, 60), &r.frame); }},
+        {"CELS", [](Graphics& g, Resources& r) {
+             for (int cel = 0; cel < 4; ++cel)
+                 g.DrawImageCel(&r.cels, 8, 8 + cel * 20, cel);
+             g.DrawImageCelInRect(&r.cels, Rect(40, 8, 60, 90), 3);
+         }},
+    };
+}
+
+bool WritePng(MemoryImage& image, const char* path) {
+    FILE* file = std::fopen(path, "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const uint32_t* bits = image.GetBits();
+    std::vector<png_byte> row(image.width * 4);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            uint32_t p = bits[y * image.width + x];
+            row[x * 4 + 0] = (p >> 16) & 0xFF;
+            row[x * 4 + 1] = (p >> 8) & 0xFF;
+            row[x * 4 + 2] = p & 0xFF;
+            row[x * 4 + 3] = p >> 24;
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const char* output = argc > 1 ? argv[1] : "testsheet.png";
+    Resources resources;
+    MakeSprite(resources.sprite, 64);
+    MakeFrame(resources.frame);
+    MakeCels(resources.cels);
+
+    struct Column {
+        const char* label;
+        int mode;
+        Color color;
+    } columns[] = {
+        {"NORMAL", DrawMode::Normal, ColorWhite},
+        {"NORMAL RGB", DrawMode::Normal, Color(255, 160, 60, 200)},
+        {"ADD", DrawMode::Additive, ColorWhite},
+        {"ADD RGB", DrawMode::Additive, Color(60, 160, 255, 200)},
+    };
+    auto routines = Routines();
+    MemoryImage sheet;
+    sheet.Create(LabelWidth + CellSize * 4, HeaderHeight + CellSize * static_cast<int>(routines.size()));
+    Checkerboard(sheet);
+    sheet.SetImageMode(false, false); // an opaque canvas, like the screen
+
+    Graphics g(&sheet);
+    g.SetColor(Color(230, 230, 230));
+    for (int c = 0; c < 4; ++c)
+        DrawLabel(g, LabelWidth + c * CellSize + 4, 8, columns[c].label);
+    for (size_t r = 0; r < routines.size(); ++r) {
+        int top = HeaderHeight + static_cast<int>(r) * CellSize;
+        g.SetColor(Color(230, 230, 230));
+        g.SetDrawMode(DrawMode::Normal);
+        DrawLabel(g, 4, top + CellSize / 2 - 5, routines[r].first);
+        for (int c = 0; c < 4; ++c) {
+            Graphics cell(g);
+            cell.Translate(LabelWidth + c * CellSize, top);
+            cell.ClipRect(0, 0, CellSize - 4, CellSize - 4);
+            cell.SetDrawMode(columns[c].mode);
+            cell.SetColor(columns[c].color);
+            cell.SetColorizeImages(true);
+            routines[r].second(cell, resources);
+        }
+    }
+    if (!WritePng(sheet, output)) {
+        std::fprintf(stderr, "cannot write %s\n", output);
+        return 1;
+    }
+    std::printf("wrote %s (%d x %d)\n", output, sheet.width, sheet.height);
+    return 0;
+}
