@@ -359,3 +359,42 @@ TEST(TinyXmlThroughArchive, LoadsFromArchiveAndDisk) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PakBuilderFolder, ArchiveOfAFolderReadsLikeTheFolder) {
+    TempFolder temp;
+    temp.Write("Data/Resources/Config.xml", std::string("<config/>\r\n"));
+    temp.Write("Data/Images/logo.png", Bytes{0x89, 'P', 'N', 'G', 0, 13, 10});
+    temp.Write("Data/empty.txt", Bytes());
+    PakBuilder builder;
+    std::string error;
+    ASSERT_TRUE(builder.AddFolder(temp.Path() + "/Data", "Data", error)) << error;
+    ASSERT_TRUE(builder.Write(temp.Path() + "/main.pak", error)) << error;
+    EXPECT_FALSE(builder.AddFolder(temp.Path() + "/none", "x", error));
+
+    PakInterface pak;
+    ASSERT_TRUE(pak.AddPakFile(temp.Path() + "/main.pak"));
+    ASSERT_EQ(pak.Entries().size(), 3u);
+    WorkingFolder folder(temp.Path());
+    for (const char* name : {"Data\\Resources\\Config.xml", "data/images/LOGO.PNG", "Data/empty.txt"}) {
+        std::vector<uint8_t> fromArchive, fromDisk;
+        PakHandle* archived = pak.FOpen(name, "rb");
+        ASSERT_NE(archived, nullptr);
+        EXPECT_FALSE(archived->IsDiskFile());
+        fromArchive.resize(size_t(archived->size));
+        pak.FRead(fromArchive.data(), 1, fromArchive.size(), archived);
+        pak.FClose(archived);
+        PakInterface diskOnly;
+        PakHandle* disk = diskOnly.FOpen(name, "rb");
+        ASSERT_NE(disk, nullptr);
+        EXPECT_TRUE(disk->IsDiskFile());
+        uint8_t buffer[64];
+        fromDisk.resize(diskOnly.FRead(buffer, 1, sizeof(buffer), disk));
+        std::copy(buffer, buffer + fromDisk.size(), fromDisk.begin());
+        diskOnly.FClose(disk);
+        EXPECT_EQ(fromArchive, fromDisk) << name;
+    }
+}
+
+} // namespace

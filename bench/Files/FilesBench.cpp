@@ -1,0 +1,99 @@
+// Archive read throughput (unscrambling through the memory map) against a plain
+// memcpy of the same bytes, and decoding of 1024×768 PNG and JPEG images.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+
+#include "Fixtures/FileFixtures.h"
+#include "Framework/Files/ImageLib.h"
+#include "Framework/Files/PakBuilder.h"
+#include "Framework/Files/PakInterface.h"
+
+using namespace Kit;
+
+namespace {
+
+constexpr int kEntries = 64;
+constexpr size_t kEntrySize = 256 * 1024;
+
+// A 16 MB archive of 64 entries, added once to its own layer instance.
+struct LargeArchive {
+    Fixtures::TempFolder folder;
+    PakInterface pak;
+    std::vector<std::string> names;
+    std::vector<std::vector<uint8_t>> plain;
+
+    LargeArchive() {
+        PakBuilder builder;
+        for (int i = 0; i < kEntries; ++i) {
+            std::vector<uint8_t> data(kEntrySize);
+            for (size_t j = 0; j < data.size(); ++j)
+                data[j] = uint8_t(j * 31 + size_t(i));
+            names.push_back("Data\\Bench\\entry" + std::to_string(i) + ".bin");
+            builder.AddEntry(names.back(), data);
+            plain.push_back(std::move(data));
+        }
+        pak.AddPakFile(folder.Write("bench.pak", builder.Build()));
+    }
+};
+
+LargeArchive& Archive() {
+    static LargeArchive archive;
+    return archive;
+}
+
+void BM_ReadEveryArchiveEntry(benchmark::State& state) {
+    LargeArchive& archive = Archive();
+    std::vector<uint8_t> buffer(kEntrySize);
+    for (auto _ : state) {
+        for (const std::string& name : archive.names) {
+            PakHandle* handle = archive.pak.FOpen(name.c_str(), "rb");
+            archive.pak.FRead(buffer.data(), 1, buffer.size(), handle);
+            archive.pak.FClose(handle);
+        }
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kEntries * int64_t(kEntrySize));
+}
+BENCHMARK(BM_ReadEveryArchiveEntry);
+
+void BM_MemcpySameBytes(benchmark::State& state) {
+    LargeArchive& archive = Archive();
+    std::vector<uint8_t> buffer(kEntrySize);
+    for (auto _ : state) {
+        for (const auto& data : archive.plain)
+            std::memcpy(buffer.data(), data.data(), data.size());
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kEntries * int64_t(kEntrySize));
+}
+BENCHMARK(BM_MemcpySameBytes);
+
+const Fixtures::Bytes& SampleImage(bool png) {
+    static const std::vector<uint32_t> pixels = Fixtures::Pattern(1024, 768, true);
+    static const Fixtures::Bytes pngBytes = Fixtures::MakePNG(1024, 768, pixels, Fixtures::PngKind::RGBA8);
+    static const Fixtures::Bytes jpegBytes = Fixtures::MakeJPEG(1024, 768, pixels, false);
+    return png ? pngBytes : jpegBytes;
+}
+
+void Decode(benchmark::State& state, bool png) {
+    const Fixtures::Bytes& bytes = SampleImage(png);
+    for (auto _ : state) {
+        PakHandle* file = GetSharedPakInterface().OpenMemory(bytes.data(), bytes.size());
+        std::unique_ptr<ImageLib::Image> image(png ? ImageLib::ReadPNG(file) : ImageLib::ReadJPEG(file));
+        ClosePakOrDiskFile(file);
+        if (!image)
+            state.SkipWithError("decoding failed");
+        benchmark::DoNotOptimize(image.get());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 1024 * 768);
+}
+
+void BM_DecodePNG1024x768(benchmark::State& state) { Decode(state, true); }
+void BM_DecodeJPEG1024x768(benchmark::State& state) { Decode(state, false); }
+BENCHMARK(BM_DecodePNG1024x768)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeJPEG1024x768)->Unit(benchmark::kMillisecond);
+
+} // namespace
