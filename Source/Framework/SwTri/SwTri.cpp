@@ -70,7 +70,7 @@ float Clamp(float value, float low, float high) {
 void SwTriDrawStripCore(const SwTriVertex* vertices, int count, const SwTriTexture* texture,
                         const SwTriColor& color, int drawMode, const Rect* clip, void* bits, int pitch,
                         int pixelFormat, bool linear, bool vertexColors) {
-    if (count < 3 || vertices == nullptr || clip == nullptr || bits == nullptr)
+    if (count < 3 || vertices == nullptr || clip == nullptr || bits == nullptr || pitch <= 0)
         return;
     const SwTriClipRect clipRect = ClipToLimits(*clip);
     if (clipRect.right <= clipRect.left || clipRect.bottom <= clipRect.top)

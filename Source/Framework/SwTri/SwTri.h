@@ -83,7 +83,8 @@ void SwTriInitDrawers();
 //   clip          in destination pixels; must lie inside the destination. Null
 //                 or empty draws nothing.
 //   bits, pitch   the destination's pixel (0, 0) and the bytes from one row to
-//                 the next (rounded down to whole pixels).
+//                 the next (rounded down to whole pixels; 0 or less draws
+//                 nothing).
 //   pixelFormat   a SwTriPixelFormat code.
 //   linear        bilinear texture sampling (it also makes the draw blend).
 //   vertexColors  the vertex colours shade the triangles.

@@ -65,9 +65,13 @@ inline void SwTriFoldColor(const SwTriDrawVertex* state, const SwTriColor& color
 }
 
 // The texel under (u, v) in 16.16 texels: index (v >> 16) * width + (u >> 16),
-// logical shifts, modulo 2^32; an index past the last texel reads 0.
+// modulo 2^32; an index past the last texel reads 0. A coordinate stepped below 0
+// (the steps truncate, so this happens next to a vertex at 0) reads as 0 rather
+// than as a huge column or row that lands on some unrelated texel.
 inline uint32_t SwTriFetchNearest(const SwTriTexels& texels, int32_t u, int32_t v) {
-    const uint32_t index = (uint32_t(v) >> 16) * texels.width + (uint32_t(u) >> 16);
+    const uint32_t column = u < 0 ? 0u : uint32_t(u) >> 16;
+    const uint32_t row = v < 0 ? 0u : uint32_t(v) >> 16;
+    const uint32_t index = row * texels.width + column;
     return index < texels.texelCount ? texels.bits[index] : 0u;
 }
 

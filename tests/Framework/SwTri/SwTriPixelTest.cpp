@@ -123,7 +123,9 @@ TEST(SwTriFetchNearest, ReadsByIndexAndZeroPastTheEnd) {
     // A column at the width reads on into the next row.
     EXPECT_EQ(SwTriFetchNearest(t, 4 << 16, 2 << 16), 0xFF00000Cu);
     EXPECT_EQ(SwTriFetchNearest(t, 0, 4 << 16), 0u); // index 16 = texel count
-    EXPECT_EQ(SwTriFetchNearest(t, -1, 0), 0u);      // column 65535
+    // u = -1 is held at column 0 instead of reading column 65535.
+    EXPECT_EQ(SwTriFetchNearest(t, -1, 1 << 16), 0xFF000004u);
+    EXPECT_EQ(SwTriFetchNearest(t, 1 << 16, -0x10000), 0xFF000001u);
 }
 
 namespace {
