@@ -10,11 +10,12 @@ class TiXmlElement;
 
 namespace Kit {
 
+class Graphics;
 class XMLParser;
 struct XMLParserElement;
 
-// What a spline draws itself on for editing; the drawing context plugs in
-// through a small adapter.
+// What a spline draws itself on for editing: the drawing context (through the
+// Graphics overloads below) or any other surface.
 class SplineCanvas {
 public:
     virtual ~SplineCanvas() = default;
@@ -60,6 +61,11 @@ public:
     virtual void Draw(SplineCanvas& canvas) const;
     virtual void DrawControlPoint(SplineCanvas& canvas, int index, int size) const;
     virtual void DrawSegment(SplineCanvas& canvas, int index) const;
+
+    // The same on a drawing context, in its colour, clip and translation.
+    void Draw(Graphics* g) const;
+    void DrawControlPoint(Graphics* g, int index, int size) const;
+    void DrawSegment(Graphics* g, int index) const;
 
     virtual void AddPointF(float x, float y);
     virtual void AddPoint(int x, int y);

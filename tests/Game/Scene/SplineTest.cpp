@@ -1,7 +1,11 @@
 #include "Game/Scene/NaturalCubicSpline.h"
 
+#include "Framework/Graphics/Graphics.h"
+#include "Framework/Graphics/MemoryImage.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -276,6 +280,25 @@ TEST(NaturalCubicSpline, DrawsControlPointsAndEverySamplePiece) {
     MakeSpline({{0, 0}, {9, 9}}).Draw(straight);
     EXPECT_EQ(straight.rects, 2);
     EXPECT_EQ(straight.lines, 1);
+}
+
+TEST(NaturalCubicSpline, DrawsOnTheDrawingContext) {
+    MemoryImage image;
+    image.Create(120, 60);
+    uint32_t* bits = image.GetBits();
+    std::fill(bits, bits + 120 * 60, 0xff000000u);
+    Graphics g(&image);
+    MakeSpline({{10, 30}, {60, 30}, {110, 30}}).Draw(&g);
+    const auto pixel = [&](int x, int y) { return image.GetBits()[y * 120 + x] & 0xffffffu; };
+    EXPECT_EQ(pixel(8, 28), 0xaaffaau); // the corner of a control point's square, off the curve
+    // The curve between the points, anti-aliased over the rows next to y = 30,
+    // in its blue editing colour.
+    uint32_t brightest = 0;
+    for (int y = 28; y <= 32; ++y)
+        brightest = std::max(brightest, pixel(35, y) & 0xffu);
+    EXPECT_GT(brightest, 0x80u);
+    EXPECT_EQ(pixel(35, 5), 0u); // far from the curve
+    MakeSpline({{10, 30}}).Draw(static_cast<Graphics*>(nullptr));
 }
 
 } // namespace

@@ -110,5 +110,22 @@ TEST(NaturalCubicSplineXml, Files) {
     EXPECT_FALSE(missing.LoadXmlFile(kFixture + ".missing", ""));
 }
 
+TEST(NaturalCubicSplineXml, EveryTruncationOfAFileReadsSafely) {
+    NaturalCubicSpline full;
+    ASSERT_TRUE(full.LoadXmlStreamFile(kFixture));
+    const std::string text = full.ToXmlString() + "<NaturalCubicSpline granularity=\"0x7fffffff\" isClosed=\"&amp;\">";
+    int previousPoints = 0;
+    for (size_t cut = 0; cut <= text.size(); ++cut) {
+        const std::string part = text.substr(0, cut);
+        const NaturalCubicSpline s = ReadStream(part);
+        // Points only ever come from complete elements, in order.
+        EXPECT_GE(s.GetPointCount(), previousPoints);
+        EXPECT_LE(s.GetPointCount(), full.GetPointCount());
+        previousPoints = s.GetPointCount();
+        ReadElement(part);
+    }
+    EXPECT_EQ(previousPoints, full.GetPointCount());
+}
+
 } // namespace
 } // namespace Kit
