@@ -22,7 +22,8 @@ void Picture::Blend(int x, int y, Rgb colour, float coverage) {
     if (x < 0 || y < 0 || x >= width || y >= height || coverage <= 0.0f)
         return;
     coverage = std::min(coverage, 1.0f);
-    std::uint8_t* p = &pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
+    std::uint8_t* p =
+        &pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
     const std::uint8_t src[3] = {colour.r, colour.g, colour.b};
     for (int c = 0; c < 3; ++c)
         p[c] = static_cast<std::uint8_t>(std::lround(p[c] + (src[c] - p[c]) * coverage));
@@ -104,8 +105,9 @@ bool Picture::SavePng(const std::string& path, std::string& error) const {
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);

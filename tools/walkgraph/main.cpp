@@ -160,8 +160,7 @@ struct Box {
     float Height() const { return bottom - top; }
 };
 
-template <typename Points>
-Box BoundsOf(const Points& points, float margin) {
+template <typename Points> Box BoundsOf(const Points& points, float margin) {
     Box box{1e9f, 1e9f, -1e9f, -1e9f};
     for (const auto& p : points) {
         box.left = std::min(box.left, static_cast<float>(p.x));
@@ -214,7 +213,8 @@ void DrawGraph(Picture& picture, const WalkLayout& layout, PointsSet& graph, std
         else if (static_cast<int>(n) == highlight.second)
             fill = Rgb{250, 160, 40};
         picture.Disc(x, y, 7, fill);
-        picture.Number(static_cast<int>(x) + 9, static_cast<int>(y) - 16, static_cast<int>(n), Rgb{255, 255, 255});
+        picture.Number(static_cast<int>(x) + 9, static_cast<int>(y) - 16, static_cast<int>(n),
+                       Rgb{255, 255, 255});
     }
 }
 

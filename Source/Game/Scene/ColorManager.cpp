@@ -26,7 +26,9 @@ void ColorManager::SetAlpha(int a) {
     targetAlpha = color.alpha;
 }
 
-void ColorManager::SetCurrentAlpha(int a) { color.alpha = a & 0xff; }
+void ColorManager::SetCurrentAlpha(int a) {
+    color.alpha = a & 0xff;
+}
 
 void ColorManager::StartFadeIn() {
     fadingIn = true;

@@ -36,7 +36,9 @@ void Vec2::Normalize() {
     y *= inv;
 }
 
-float Vector2Angle(const Vec2& v) { return std::atan2(v.y, v.x); }
+float Vector2Angle(const Vec2& v) {
+    return std::atan2(v.y, v.x);
+}
 
 float Vector2Angle(const Vec2& v, const Vec2& w) {
     Vec2 a = v;

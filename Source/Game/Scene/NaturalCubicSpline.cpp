@@ -57,7 +57,8 @@ void NaturalCubicSpline::CalcNaturalCubic(const std::vector<float>& v, std::vect
     }
 }
 
-void NaturalCubicSpline::CalcClosedNaturalCubic(const std::vector<float>& v, std::vector<Cubic>& cubics) const {
+void NaturalCubicSpline::CalcClosedNaturalCubic(const std::vector<float>& v,
+                                                std::vector<Cubic>& cubics) const {
     cubics.clear();
     if (v.size() < 3)
         return;

@@ -115,7 +115,8 @@ void ObjectPosition::QueueWalkTo(int targetX, int targetY, int width, int height
     // kMaxWalkSteps jumps instead of filling memory; the target is still queued last.
     int count = 0;
     if (speed >= 1)
-        count = std::min(TruncToInt(std::sqrt(dx * dx + dy * dy + 1.0f) / static_cast<float>(speed)), kMaxWalkSteps);
+        count = std::min(TruncToInt(std::sqrt(dx * dx + dy * dy + 1.0f) / static_cast<float>(speed)),
+                         kMaxWalkSteps);
 
     float px = start.x;
     float py = start.y;
@@ -127,7 +128,8 @@ void ObjectPosition::QueueWalkTo(int targetX, int targetY, int width, int height
     pathPoints.push_back({tx, ty, code, count > 0 ? stepTimeMs : 0});
 }
 
-void ObjectPosition::StartSplinePath(const std::vector<Vec2>& points, int stepTimeMs, int stepSize, bool closed) {
+void ObjectPosition::StartSplinePath(const std::vector<Vec2>& points, int stepTimeMs, int stepSize,
+                                     bool closed) {
     if (!pathPoints.empty() || points.size() < 2)
         return;
     splinePath.Clear();
@@ -154,7 +156,8 @@ void ObjectPosition::RestartPointPath() {
     x = movePoints.front().x;
     y = movePoints.front().y;
     for (size_t i = 1; i < movePoints.size(); ++i)
-        QueueWalkTo(TruncToInt(movePoints[i].x), TruncToInt(movePoints[i].y), 0, 0, moveStepTimeMs, moveStepSize);
+        QueueWalkTo(TruncToInt(movePoints[i].x), TruncToInt(movePoints[i].y), 0, 0, moveStepTimeMs,
+                    moveStepSize);
 }
 
 void ObjectPosition::SetMoveDefinition(const std::vector<Vec2>& points, int stepTimeMs, int stepSize,
@@ -171,9 +174,13 @@ void ObjectPosition::SetPathAngle(const Vec2& tangent) {
     pathAngleDegrees = TruncToInt(pathAngleRadians * 180.0f / pi);
 }
 
-void ObjectPosition::UpdateMovement() { Step(1.0f, true); }
+void ObjectPosition::UpdateMovement() {
+    Step(1.0f, true);
+}
 
-void ObjectPosition::UpdateMovementF(float fraction) { Step(fraction, false); }
+void ObjectPosition::UpdateMovementF(float fraction) {
+    Step(fraction, false);
+}
 
 void ObjectPosition::Step(float fraction, bool updateAngle) {
     if (pathPoints.empty() && !IsOnSpline())

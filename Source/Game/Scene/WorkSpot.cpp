@@ -4,8 +4,9 @@
 
 namespace Kit {
 
-void WorkSpot::Set(int newLayer, const Point& point, const Point& secondPoint, const std::vector<int>& nearestNodes,
-                   const std::vector<std::wstring>& allowed, int newOrientation) {
+void WorkSpot::Set(int newLayer, const Point& point, const Point& secondPoint,
+                   const std::vector<int>& nearestNodes, const std::vector<std::wstring>& allowed,
+                   int newOrientation) {
     layer = newLayer;
     x = point.x;
     y = point.y;
@@ -18,7 +19,9 @@ void WorkSpot::Set(int newLayer, const Point& point, const Point& secondPoint, c
     reserved = 0;
 }
 
-bool WorkSpot::Allows(const std::wstring& thing) const { return WStringListContains(thing, allow); }
+bool WorkSpot::Allows(const std::wstring& thing) const {
+    return WStringListContains(thing, allow);
+}
 
 bool WStringListContains(const std::wstring& name, const std::vector<std::wstring>& list) {
     const std::wstring wanted = LowerCaseCopyW(name);

@@ -30,11 +30,8 @@ TEST(Geometry, NormalizeAndAngles) {
         Vec2 w;
         float angle;
     } cases[] = {
-        {{0, 1}, false, {}, halfPi},
-        {{-1, 0}, false, {}, 3.1415927f},
-        {{1, 0}, true, {0, 1}, halfPi},
-        {{2, 0}, true, {-5, 0}, 3.1415927f},
-        {{1, 1}, true, {3, 3}, 0.0f}, // parallel: 0, never NaN
+        {{0, 1}, false, {}, halfPi},         {{-1, 0}, false, {}, 3.1415927f}, {{1, 0}, true, {0, 1}, halfPi},
+        {{2, 0}, true, {-5, 0}, 3.1415927f}, {{1, 1}, true, {3, 3}, 0.0f}, // parallel: 0, never NaN
     };
     for (const Case& c : cases) {
         const float angle = c.withOther ? Vector2Angle(c.v, c.w) : Vector2Angle(c.v);
@@ -71,12 +68,9 @@ TEST(Geometry, BilinearMapping) {
         const Point* quad;
         Point result;
     } cases[] = {
-        {{5, 5}, {0, 0, 10, 10}, same, {5, 5}},
-        {{5, 5}, {0, 0, 10, 10}, wide, {10, 5}},
-        {{105, 55}, {100, 50, 10, 10}, wide, {10, 5}},
-        {{5, 10}, {0, 0, 10, 10}, skew, {15, 10}},
-        {{5, 5}, {0, 0, 0, 10}, same, {0, 0}},
-        {{5, 5}, {0, 0, 10, 0}, same, {0, 0}},
+        {{5, 5}, {0, 0, 10, 10}, same, {5, 5}},        {{5, 5}, {0, 0, 10, 10}, wide, {10, 5}},
+        {{105, 55}, {100, 50, 10, 10}, wide, {10, 5}}, {{5, 10}, {0, 0, 10, 10}, skew, {15, 10}},
+        {{5, 5}, {0, 0, 0, 10}, same, {0, 0}},         {{5, 5}, {0, 0, 10, 0}, same, {0, 0}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(BilinearMapPoint(c.p, c.cell, c.quad), c.result) << c.p.x << "," << c.p.y;

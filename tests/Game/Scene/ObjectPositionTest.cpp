@@ -13,11 +13,11 @@ TEST(ObjectPosition, WalkStepsForEachDirectionCode) {
         int tx, ty;
         int direction;
     } cases[] = {
-        {200, 100, DirRight}, {200, 0, DirUpRight},  {100, 0, DirUp},     {0, 0, DirUpLeft},
-        {0, 100, DirLeft},    {0, 200, DirDownLeft}, {100, 200, DirDown}, {200, 200, DirDownRight},
-        {200, 115, DirRight}, // 8.5 degrees: still horizontal
+        {200, 100, DirRight},     {200, 0, DirUpRight},     {100, 0, DirUp},     {0, 0, DirUpLeft},
+        {0, 100, DirLeft},        {0, 200, DirDownLeft},    {100, 200, DirDown}, {200, 200, DirDownRight},
+        {200, 115, DirRight},                               // 8.5 degrees: still horizontal
         {200, 120, DirDownRight}, {200, 270, DirDownRight}, // 11 and 59.5 degrees
-        {200, 275, DirDown},  // 60.3 degrees
+        {200, 275, DirDown},                                // 60.3 degrees
     };
     for (const Case& c : cases) {
         ObjectPosition o;
@@ -98,7 +98,7 @@ TEST(ObjectPosition, TargetIsCentredAndShortWalksJumpAtOnce) {
 
 TEST(ObjectPosition, WalkingTakesOneStepPerStepTime) {
     ObjectPosition o;
-    o.QueueWalkTo(30, 0, 0, 0, 30, 10); // 10, 20, 30 and 30 again
+    o.QueueWalkTo(30, 0, 0, 0, 30, 10);  // 10, 20, 30 and 30 again
     o.QueueWalkTo(30, 20, 0, 0, 10, 10); // appended: continues from (30, 0) downwards
     std::vector<int> stepTicks;
     std::vector<Point> positions;
@@ -114,7 +114,8 @@ TEST(ObjectPosition, WalkingTakesOneStepPerStepTime) {
         }
     }
     EXPECT_EQ(stepTicks, (std::vector<int>{1, 4, 7, 10, 13, 14, 15}));
-    EXPECT_EQ(positions, (std::vector<Point>{{10, 0}, {20, 0}, {30, 0}, {30, 0}, {30, 10}, {30, 20}, {30, 20}}));
+    EXPECT_EQ(positions,
+              (std::vector<Point>{{10, 0}, {20, 0}, {30, 0}, {30, 0}, {30, 10}, {30, 20}, {30, 20}}));
     EXPECT_EQ(directionChanges, 1); // right (the start direction) to down
     EXPECT_EQ(o.GetDirection(), DirDown);
     EXPECT_TRUE(o.TakeMoveFinished());
@@ -191,10 +192,10 @@ TEST(ObjectPosition, TurnsWithTheCurve) {
         std::vector<Vec2> points;
         int degrees;
     } cases[] = {
-        {{{0, 0}, {0, 50}, {0, 100}}, 0},     // downwards
-        {{{0, 0}, {50, 0}, {100, 0}}, 90},    // to the right
-        {{{0, 100}, {0, 50}, {0, 0}}, 180},   // upwards
-        {{{100, 0}, {50, 0}, {0, 0}}, -90},   // to the left
+        {{{0, 0}, {0, 50}, {0, 100}}, 0},   // downwards
+        {{{0, 0}, {50, 0}, {100, 0}}, 90},  // to the right
+        {{{0, 100}, {0, 50}, {0, 0}}, 180}, // upwards
+        {{{100, 0}, {50, 0}, {0, 0}}, -90}, // to the left
     };
     for (const Case& c : cases) {
         ObjectPosition o;
@@ -216,8 +217,8 @@ TEST(ObjectPosition, FlipsWhenMovingBackTowardsTheStart) {
         flips.push_back(o.GetFlipX());
     }
     ASSERT_GT(flips.size(), 8u);
-    EXPECT_FALSE(flips[2]);      // moving away from the start
-    EXPECT_TRUE(flips.back());   // moving back towards it
+    EXPECT_FALSE(flips[2]);    // moving away from the start
+    EXPECT_TRUE(flips.back()); // moving back towards it
     EXPECT_FALSE(o.GetFlipY());
 }
 

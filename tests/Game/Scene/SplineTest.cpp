@@ -147,7 +147,8 @@ TEST(NaturalCubicSpline, PointsAndDirectionsByDistance) {
     struct Case {
         float distance;
         Point point;
-    } cases[] = {{-1, {0, 0}}, {0, {0, 0}}, {25, {25, 0}}, {50, {50, 0}}, {99.5f, {99, 0}}, {100, {100, 0}}, {150, {100, 0}}};
+    } cases[] = {{-1, {0, 0}},     {0, {0, 0}},     {25, {25, 0}},  {50, {50, 0}},
+                 {99.5f, {99, 0}}, {100, {100, 0}}, {150, {100, 0}}};
     // The cubics are solved in single precision, so a point may land a hair
     // before the exact value and truncate one pixel lower.
     for (const Case& c : cases) {
@@ -258,7 +259,7 @@ TEST(NaturalCubicSpline, GranularityOutsideTheRangeIsRefused) {
     EXPECT_EQ(s.GetSampleCount(), 3);
     EXPECT_EQ(s.NearestSegment(100, 0), 1);
     EXPECT_NEAR(s.DistanceAlongCurve(60, 0), 60.0f, 1e-3); // one piece of 50 px, projected beyond its end
-    EXPECT_EQ(s.DistanceAlongCurve(70, 0), 0.0f);           // 20 px from the nearest sample
+    EXPECT_EQ(s.DistanceAlongCurve(70, 0), 0.0f);          // 20 px from the nearest sample
 }
 
 struct RecordingCanvas : SplineCanvas {

@@ -42,12 +42,13 @@ TEST(NaturalCubicSplineXml, AttributesAndPoints) {
         {"isClosed=\"TRUE\" granularity=\"8\"", true, 8},
         {"isClosed=\"1\"", false, 64},
         {"isClosed=\"yes\" granularity=\"0x10\"", false, 16},
-        {"granularity=\"0\"", false, 64},  // unusable: the default stays
+        {"granularity=\"0\"", false, 64}, // unusable: the default stays
         {"granularity=\"-3\"", false, 64},
         {"granularity=\"99999999\"", false, 64},
     };
     for (const Case& c : cases) {
-        const std::string text = "<NaturalCubicSpline " + c.attributes + ">" + points + "</NaturalCubicSpline>";
+        const std::string text =
+            "<NaturalCubicSpline " + c.attributes + ">" + points + "</NaturalCubicSpline>";
         for (const NaturalCubicSpline& s : {ReadStream(text), ReadElement(text)}) {
             EXPECT_EQ(s.IsClosed(), c.closed) << c.attributes;
             EXPECT_EQ(s.GetGranularity(), c.granularity) << c.attributes;
@@ -73,7 +74,8 @@ TEST(NaturalCubicSplineXml, ReadingReplacesTheOldCurveAndBadTextStopsCleanly) {
     // Truncated in the middle of a tag: the points read so far stay.
     const NaturalCubicSpline cut = ReadStream("<NaturalCubicSpline><Point x=\"1\" y=\"1\"/><Point x=\"4");
     EXPECT_EQ(cut.GetPointCount(), 1);
-    NaturalCubicSpline keep = ReadElement("<NaturalCubicSpline><Point x=\"1\" y=\"1\"/></NaturalCubicSpline>");
+    NaturalCubicSpline keep =
+        ReadElement("<NaturalCubicSpline><Point x=\"1\" y=\"1\"/></NaturalCubicSpline>");
     keep.LoadXml(nullptr); // nothing to read: unchanged
     EXPECT_EQ(keep.GetPointCount(), 1);
 }
@@ -113,7 +115,8 @@ TEST(NaturalCubicSplineXml, Files) {
 TEST(NaturalCubicSplineXml, EveryTruncationOfAFileReadsSafely) {
     NaturalCubicSpline full;
     ASSERT_TRUE(full.LoadXmlStreamFile(kFixture));
-    const std::string text = full.ToXmlString() + "<NaturalCubicSpline granularity=\"0x7fffffff\" isClosed=\"&amp;\">";
+    const std::string text =
+        full.ToXmlString() + "<NaturalCubicSpline granularity=\"0x7fffffff\" isClosed=\"&amp;\">";
     int previousPoints = 0;
     for (size_t cut = 0; cut <= text.size(); ++cut) {
         const std::string part = text.substr(0, cut);

@@ -39,18 +39,20 @@ const GraphCase kGraphs[] = {
      {{0, 0}, {100, 0}, {100, 100}},
      {{0, 1}, {1, 2}, {1, 0}, {2, 1}},
      {{0, 2, {0, 1, 2}, 200}, {2, 0, {2, 1, 0}, 200}, {0, 1, {0, 1}, 100}, {1, 2, {1, 2}, 100}}},
-    {"one-way link",
-     {{0, 0}, {100, 0}},
-     {{0, 1}},
-     {{0, 1, {0, 1}, 100}, {1, 0, {1, 0}, 0}}},
+    {"one-way link", {{0, 0}, {100, 0}}, {{0, 1}}, {{0, 1, {0, 1}, 100}, {1, 0, {1, 0}, 0}}},
     {"nodes at the same spot count as unlinked",
      {{5, 5}, {5, 5}, {50, 5}},
      {{0, 1}, {1, 2}},
      {{0, 2, {0, 2}, 0}, {1, 2, {1, 2}, 45}}},
     // Two equally short ways from 0 to 2 (through 1 or through 3): the first
     // found, through the lower intermediate node, stays.
-    {"four nodes, tie", kSquare, kSquareLinks,
-     {{0, 2, {0, 1, 2}, 200}, {2, 0, {2, 1, 0}, 200}, {1, 3, {1, 0, 3}, 200}, {3, 1, {3, 0, 1}, 200},
+    {"four nodes, tie",
+     kSquare,
+     kSquareLinks,
+     {{0, 2, {0, 1, 2}, 200},
+      {2, 0, {2, 1, 0}, 200},
+      {1, 3, {1, 0, 3}, 200},
+      {3, 1, {3, 0, 1}, 200},
       {0, 3, {0, 3}, 100}}},
     // The diagonal 0-2 is shorter than either way round the square.
     {"four nodes, diagonal",
@@ -173,13 +175,12 @@ TEST(PointsSet, NearestNodeWithinTheSnapRadius) {
         int x, y;
         int nearest;
     } cases[] = {
-        {-1, 50, 0, 0},      // equally near 0 and 1: the lower index
-        {-1, 51, 0, 1},
-        {-1, 50, 150, -1},   // 158 px from the nearest: beyond the default radius
-        {200, 50, 150, 2},   // 150 px from node 2
-        {200, 301, 0, -1},   // 201 px from node 1
-        {200, 300, 0, 1},    // exactly 200 px
-        {0, 5000, 5000, 2},  // no limit
+        {-1, 50, 0, 0},                        // equally near 0 and 1: the lower index
+        {-1, 51, 0, 1},     {-1, 50, 150, -1}, // 158 px from the nearest: beyond the default radius
+        {200, 50, 150, 2},                     // 150 px from node 2
+        {200, 301, 0, -1},                     // 201 px from node 1
+        {200, 300, 0, 1},                      // exactly 200 px
+        {0, 5000, 5000, 2},                    // no limit
     };
     for (const Case& c : cases) {
         PointsSet set;

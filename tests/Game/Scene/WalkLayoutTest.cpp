@@ -1,5 +1,5 @@
-#include "Game/Scene/PointsSet.h"
 #include "Game/Scene/WalkLayout.h"
+#include "Game/Scene/PointsSet.h"
 
 #include "libCore/XmlHelpers.h"
 
@@ -17,10 +17,11 @@ WalkLayout::Result ReadText(const std::string& text, WalkLayout& layout) {
 
 TEST(WalkLayout, LinksAreOneWayAndOutOfRangeEntriesIgnored) {
     WalkLayout layout;
-    ASSERT_EQ(ReadText("<L><Paths nodes=\"3\"><P id=\"0\" x=\"1\" y=\"2\" path=\"1,2\"/>"
-                       "<P id=\"1\" x=\"3\" y=\"4\" path=\"0;7,-1\"/><P id=\"2\" x=\"5\" y=\"6x\"/></Paths></L>",
-                       layout),
-              WalkLayout::Result::Ok);
+    ASSERT_EQ(
+        ReadText("<L><Paths nodes=\"3\"><P id=\"0\" x=\"1\" y=\"2\" path=\"1,2\"/>"
+                 "<P id=\"1\" x=\"3\" y=\"4\" path=\"0;7,-1\"/><P id=\"2\" x=\"5\" y=\"6x\"/></Paths></L>",
+                 layout),
+        WalkLayout::Result::Ok);
     EXPECT_EQ(layout.nodes, (std::deque<Point>{{1, 2}, {3, 4}, {5, 6}}));
     EXPECT_EQ(layout.links, (IntMatrix{{0, 1, 1}, {1, 0, 0}, {0, 0, 0}}));
 }
@@ -34,7 +35,8 @@ TEST(WalkLayout, ResultsOfOddFiles) {
         {"<L/>", WalkLayout::Result::Ok, 0},
         {"<L><Paths nodes=\"0\"><P id=\"0\"/></Paths></L>", WalkLayout::Result::Ok, 0},
         {"<L><Paths><P id=\"0\"/></Paths></L>", WalkLayout::Result::Ok, 0},
-        {"<L><Paths nodes=\"2\"><P id=\"0\" x=\"9\"/><P id=\"2\"/></Paths></L>", WalkLayout::Result::BadNodeId, 2},
+        {"<L><Paths nodes=\"2\"><P id=\"0\" x=\"9\"/><P id=\"2\"/></Paths></L>",
+         WalkLayout::Result::BadNodeId, 2},
         {"<L><Paths nodes=\"2\"><P x=\"9\"/></Paths></L>", WalkLayout::Result::BadNodeId, 2},
         {"<L><Paths nodes=\"2000000000\"/></L>", WalkLayout::Result::TooManyNodes, 0},
     };
