@@ -5,9 +5,11 @@
 namespace Platform {
 
 bool NullWindow::Create(const WindowSettings& newSettings) {
+    ++createCount;
+    if (createFails)
+        return false;
     settings = newSettings;
     exists = true;
-    ++createCount;
     return true;
 }
 
@@ -25,6 +27,8 @@ bool NullWindow::Present(const uint32_t* pixels, int width, int height, int) {
     ++presentCount;
     if (pixels && width > 0 && height > 0)
         lastPixel = pixels[0];
+    if (onPresent)
+        onPresent();
     return true;
 }
 
@@ -42,6 +46,7 @@ bool NullWindow::GetPosition(int& x, int& y) const {
 
 std::unique_ptr<Window> NullSystem::NewWindow() {
     auto window = std::make_unique<NullWindow>();
+    window->createFails = windowsFail;
     lastWindow = window.get();
     return window;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,6 +125,10 @@ public:
 
     void Post(const WindowMessage& message) { pending.push_back(message); }
 
+    // Called on every frame shown, e.g. to let a test's clock stand in for the
+    // display's refresh.
+    std::function<void()> onPresent;
+
     WindowSettings settings;
     std::deque<WindowMessage> pending;
     bool exists = false;
@@ -132,6 +137,7 @@ public:
     bool focused = true;
     bool captured = false;
     bool presentFails = false;
+    bool createFails = false;
     bool mouseInside = false;
     int mouseX = 0;
     int mouseY = 0;
@@ -160,6 +166,7 @@ public:
     int desktopHeight = 1080;
     std::string clipboard;
     std::vector<std::string> openedUrls;
+    bool windowsFail = false;
     bool restoreDesktopFails = false;
     int restoreDesktopAttempts = 0;
 };

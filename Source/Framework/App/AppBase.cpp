@@ -2,10 +2,13 @@
 
 #include "Framework/Files/PakInterface.h"
 #include "Framework/Graphics/MemoryImage.h"
+#include "Framework/Sound/BassMusicInterface.h"
+#include "Framework/Sound/MusicInterface.h"
 #include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/MersenneTwister.h"
 #include "Framework/Util/StringUtil.h"
 #include "Framework/Widgets/WidgetManager.h"
+#include "Platform/Audio.h"
 #include "Platform/Folders.h"
 #include "Platform/MessageBox.h"
 #include "Platform/SettingsStore.h"
@@ -67,6 +70,8 @@ AppBase::~AppBase() {
     delete widgetManager;
     widgetManager = nullptr;
     screenImage.reset();
+    delete musicInterface;
+    musicInterface = nullptr;
     if (window)
         window->Destroy();
     window.reset();
@@ -83,6 +88,7 @@ void AppBase::UseSystem(std::unique_ptr<Platform::System> newSystem) {
 
 void AppBase::UseClock(Platform::Clock* newClock) {
     clock = newClock ? newClock : ownClock.get();
+    timeLoaded = Now();
     lastDrawTime = Now();
     nextDrawTime = lastDrawTime;
 }
@@ -219,7 +225,17 @@ void AppBase::SetText(const std::string& id, const std::wstring& text) {
 void AppBase::SetMusicVolume(double volume) {
     musicVolume = volume;
     if (musicInterface)
-        SetMusicInterfaceVolume(muteCount >= 1 ? 0.0 : volume);
+        musicInterface->SetVolume(muteCount >= 1 ? 0.0 : volume);
+}
+
+MusicInterface* AppBase::CreateMusicInterface() {
+    if (!noSound) {
+        std::string whyNot;
+        if (auto audio = Platform::OpenSdlAudio(&whyNot))
+            return new BassMusicInterface(std::move(audio));
+        OutputDebugFormat("No sound: %s\n", whyNot.c_str());
+    }
+    return new MusicInterface();
 }
 
 void AppBase::SetSfxVolume(double volume) {

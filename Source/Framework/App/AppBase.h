@@ -67,8 +67,6 @@ public:
     virtual void PassVolumeToSoundSystem(double) {}
     virtual void SetMusicVolume(double volume);
     virtual void SetSfxVolume(double volume);
-    // Hands the music volume (0 while muted) to the music interface once there is one.
-    virtual void SetMusicInterfaceVolume(double) {}
     virtual void Mute(bool autoMute);
     virtual void Unmute(bool autoMute);
 
@@ -172,7 +170,8 @@ public:
     virtual void ReservedHookD(int) {}
     virtual double GetReservedValue() { return 0.0; }
     virtual bool OverrideWorkingDirectory(const std::string&) { return false; }
-    virtual MusicInterface* CreateMusicInterface() { return nullptr; }
+    // The silent interface when noSound is set or no audio device opens.
+    virtual MusicInterface* CreateMusicInterface();
     virtual void* GetParticleTemplate(int) { return nullptr; }
 
     // Where the main loop draws: an image of the design size that is presented

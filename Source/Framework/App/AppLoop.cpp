@@ -3,6 +3,7 @@
 #include "Framework/App/AppBase.h"
 
 #include "Framework/Graphics/MemoryImage.h"
+#include "Framework/Sound/MusicInterface.h"
 #include "Framework/Widgets/WidgetManager.h"
 
 #include <algorithm>
@@ -222,6 +223,8 @@ void AppBase::UpdateFrames() {
     ++updateCount;
     if (!minimized)
         widgetManager->UpdateFrame();
+    if (musicInterface)
+        musicInterface->Update();
 }
 
 void AppBase::DoUpdateFramesF(float fraction) {

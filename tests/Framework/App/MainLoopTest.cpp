@@ -1,0 +1,219 @@
+#include "AppFixture.h"
+#include "Framework/Widgets/RecordingWidget.h"
+
+#include <thread>
+
+using namespace Platform;
+
+namespace {
+
+// Marks itself dirty on every update, so that every draw presents.
+class Busy : public RecordingWidget {
+public:
+    Busy() : RecordingWidget("busy", 0, 0, 10, 10) { flagsAdd = Kit::WidgetFlagMarkDirty; }
+};
+
+TEST_F(AppTest, UpdatesRunEveryTenMillisecondsAndAStallCatchesUpTwentyAtMost) {
+    TestApp& a = StartedApp();
+    Busy busy;
+    a.widgetManager->AddWidget(&busy);
+    while (a.updateCount < 50)
+        Step();
+    uint32_t begin = clock.Milliseconds();
+    while (a.updateCount < 150)
+        Step();
+    EXPECT_NEAR(static_cast<double>(clock.Milliseconds() - begin), 1000.0, 10.0);
+
+    // Stall right after a sleep: the next updates catch up 200 ms, no more.
+    int sleeps = a.sleepCount;
+    while (a.sleepCount == sleeps)
+        Step();
+    clock.Advance(1000);
+    sleeps = a.sleepCount;
+    int before = a.updateCount;
+    a.drawnAtUpdate.clear();
+    while (a.sleepCount == sleeps)
+        Step();
+    EXPECT_EQ(a.updateCount - before, 20);
+    // Once loading is done, draws come between them, never more than ten updates apart.
+    ASSERT_GE(a.drawnAtUpdate.size(), 2u);
+    int last = before;
+    for (int at : a.drawnAtUpdate) {
+        EXPECT_LE(at - last, 10);
+        last = at;
+    }
+    a.widgetManager->RemoveWidget(&busy);
+}
+
+TEST_F(AppTest, AFrameIsPresentedOnceASecondWithNothingDirty) {
+    StartedApp();
+    uint32_t begin = clock.Milliseconds();
+    while (clock.Milliseconds() - begin < 3050)
+        Step();
+    EXPECT_EQ(window->presentCount, 3);
+    EXPECT_EQ(app->drawCount, 3);
+    EXPECT_GT(app->updateCount, 290);
+}
+
+TEST_F(AppTest, UpdateMultiplierZeroOnlyPumpsMessages) {
+    TestApp& a = StartedApp();
+    a.updateMultiplier = 0;
+    for (int i = 0; i < 100; ++i)
+        Step();
+    EXPECT_EQ(a.updateCount, 0);
+}
+
+TEST(VSyncRule, ThreeFastSecondsInARowBreakVerticalSyncPacing) {
+    const struct {
+        std::vector<uint32_t> millisecondsPer100Updates;
+        bool broken;
+    } cases[] = {
+        {{800, 800, 800}, true},
+        {{800, 800}, false},
+        {{800, 801, 800, 800}, false},
+        {{500, 900, 700, 700, 700}, true},
+        {{1000, 1000, 1000, 1000}, false},
+        {{0, 0, 0}, true},
+    };
+    for (const auto& c : cases) {
+        TestApp a;
+        uint32_t now = 5000;
+        a.vsyncCheckTime = now;
+        for (uint32_t ms : c.millisecondsPer100Updates) {
+            now += ms;
+            for (int i = 0; i < 100; ++i)
+                a.VSyncCheck(now);
+        }
+        EXPECT_EQ(a.vsyncBroken, c.broken) << ::testing::PrintToString(c.millisecondsPer100Updates);
+    }
+}
+
+TEST_F(AppTest, FullScreenVerticalSyncThatDoesNotPaceIsDetected) {
+    NewApp();
+    app->windowed = false;
+    app->vsyncUpdates = true;
+    app->Init();
+    app->loaded = true;
+    app->mainLoopRunning = true;
+    window = system->lastWindow;
+    window->refreshRate = 100;
+    app->refreshRate = 100;
+    Busy busy;
+    app->widgetManager->AddWidget(&busy);
+
+    // A refresh of 10 ms per frame paces the loop: no detection.
+    window->onPresent = [this] { clock.Advance(10); };
+    while (app->updateCount < 500)
+        Step();
+    EXPECT_FALSE(app->vsyncBroken);
+
+    // Frames that take no time at all: updates race, and pacing by time takes over.
+    window->onPresent = nullptr;
+    for (int i = 0; i < 5000 && !app->vsyncBroken; ++i)
+        Step();
+    EXPECT_TRUE(app->vsyncBroken);
+    int sleeps = app->sleepCount;
+    for (int i = 0; i < 200; ++i)
+        Step();
+    EXPECT_GT(app->sleepCount, sleeps);
+    app->widgetManager->RemoveWidget(&busy);
+}
+
+TEST_F(AppTest, SafeDeletedWidgetsWaitUntilTheirLoopLevelIsLeft) {
+    TestApp& a = StartedApp();
+    struct Flagged : Kit::Widget {
+        explicit Flagged(bool& gone) : gone(gone) {}
+        ~Flagged() override { gone = true; }
+        bool& gone;
+    };
+    bool gone = false;
+    a.stepDepth = 2;
+    a.SafeDeleteWidget(new Flagged(gone));
+    a.stepDepth = 3;
+    a.ProcessSafeDeleteList();
+    EXPECT_FALSE(gone);
+    a.stepDepth = 2;
+    a.ProcessSafeDeleteList();
+    EXPECT_TRUE(gone);
+}
+
+TEST_F(AppTest, ShutdownFromAnotherThreadTakesEffectAtTheNextStep) {
+    TestApp& a = StartedApp();
+    std::thread other([&a] { a.Shutdown(); });
+    other.join();
+    EXPECT_FALSE(a.shutdown);
+    EXPECT_TRUE(a.shutdownRequested);
+    a.updateState = 1;
+    Step();
+    EXPECT_TRUE(a.shutdown);
+    EXPECT_EQ(a.shutdowns, 1);
+    a.Shutdown();
+    EXPECT_EQ(a.shutdowns, 1);
+    EXPECT_FALSE(a.UpdateAppStep(nullptr));
+}
+
+TEST_F(AppTest, LoadingProgressIsOneOnlyOnceTheMainThreadHasSeenTheEnd) {
+    TestApp& a = StartedApp();
+    a.loaded = false;
+    std::atomic<bool> release{false};
+    a.loadingBody = [&release](TestApp* self) {
+        self->loadingTasksTotal = 4;
+        self->loadingTasksDone = 2;
+        while (!release)
+            std::this_thread::yield();
+    };
+    EXPECT_EQ(a.GetLoadingThreadProgress(), 0.0);
+    a.StartLoadingThread();
+    while (a.loadingTasksDone != 2)
+        std::this_thread::yield();
+    EXPECT_EQ(a.GetLoadingThreadProgress(), 0.5);
+    release = true;
+    a.WaitForLoadingThread();
+    EXPECT_TRUE(a.loadingThreadCompleted);
+    EXPECT_EQ(a.GetLoadingThreadProgress(), 0.5);
+    EXPECT_EQ(a.loadingCompletions, 0);
+    a.DoUpdateFrames();
+    EXPECT_EQ(a.GetLoadingThreadProgress(), 1.0);
+    EXPECT_EQ(a.loadingCompletions, 1);
+    EXPECT_FALSE(a.yieldToLoader);
+}
+
+TEST(Muting, CountsCallsAndNeverGoesBelowZero) {
+    TestApp a;
+    a.Unmute(false);
+    EXPECT_EQ(a.muteCount, 0);
+    a.Mute(true);
+    a.Mute(false);
+    EXPECT_EQ(a.muteCount, 2);
+    EXPECT_EQ(a.autoMuteCount, 1);
+    EXPECT_TRUE(a.IsMuted());
+    a.SetMusicVolume(0.3);
+    EXPECT_EQ(a.GetMusicVolume(), 0.3);
+    a.Unmute(true);
+    a.Unmute(false);
+    EXPECT_FALSE(a.IsMuted());
+    EXPECT_EQ(a.autoMuteCount, 0);
+}
+
+TEST(Texts, AreLookedUpByTheirExactId) {
+    TestApp a;
+    EXPECT_EQ(a.GetText("DIALOG_BUTTON_OK", L"x"), L"OK");
+    EXPECT_EQ(a.GetText("dialog_button_ok", L"fallback"), L"fallback");
+    a.SetText("FATAL_ERROR", L"Oops");
+    EXPECT_EQ(a.GetText("FATAL_ERROR", L"Fatal Error"), L"Oops");
+}
+
+TEST_F(AppTest, AFailingWindowSystemEndsTheRunWithANonZeroCode) {
+    NewApp();
+    system->windowsFail = true;
+    app->windowed = false;
+    try {
+        app->Init();
+        FAIL() << "Init returned";
+    } catch (const ExitCalled& exit) {
+        EXPECT_EQ(exit.code, Kit::ExitCodeFatal);
+    }
+    EXPECT_TRUE(app->forceWindowed);
+}
+
+} // namespace

@@ -1,0 +1,274 @@
+#include "RecordingWidget.h"
+
+#include "Framework/Graphics/MemoryImage.h"
+#include "Framework/Widgets/WidgetManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using Kit::Widget;
+using Kit::WidgetManager;
+using Log = std::vector<std::string>;
+
+namespace {
+
+class ManagerTest : public ::testing::Test {
+protected:
+    ManagerTest() : manager(nullptr) {
+        manager.width = 800;
+        manager.height = 600;
+        manager.mouseIn = true;
+    }
+    ~ManagerTest() override { manager.RemoveAllWidgets(false, true); }
+    RecordingWidget* Add(const std::string& name, int x, int y, int w, int h, Kit::WidgetContainer* parent = nullptr) {
+        widgets.push_back(std::make_unique<RecordingWidget>(name, x, y, w, h));
+        (parent ? parent : &manager)->AddWidget(widgets.back().get());
+        return widgets.back().get();
+    }
+    static void Clear(std::initializer_list<RecordingWidget*> list) {
+        for (RecordingWidget* w : list)
+            w->log.clear();
+    }
+
+    WidgetManager manager;
+    std::vector<std::unique_ptr<RecordingWidget>> widgets;
+};
+
+TEST(ClickCodes, TranslateToButtonAndCount) {
+    const struct {
+        int code;
+        int button;
+        int count;
+        int bit;
+    } cases[] = {{1, 0, 1, 1}, {2, 0, 2, 1}, {-1, 1, 1, 2}, {-2, 1, 2, 2}, {3, 2, 1, 4}};
+    for (const auto& c : cases) {
+        Kit::ClickButton b = Kit::ButtonOfClickCode(c.code);
+        EXPECT_EQ(b.button, c.button) << c.code;
+        EXPECT_EQ(b.clickCount, c.count) << c.code;
+        EXPECT_EQ(Kit::ButtonBitOfClickCode(c.code), c.bit) << c.code;
+    }
+}
+
+TEST_F(ManagerTest, HoverEntersThenMovesAndLeavesWhenTheMouseGoes) {
+    RecordingWidget* a = Add("a", 10, 10, 100, 100);
+    manager.MouseMove(20, 30);
+    EXPECT_EQ(a->log, (Log{"enter", "move @10,20"}));
+    EXPECT_TRUE(a->isOver);
+    manager.MouseMove(20, 30);
+    EXPECT_EQ(a->log.size(), 2u); // same position: nothing new
+    manager.MouseMove(500, 500);
+    EXPECT_EQ(a->log.back(), "leave");
+    EXPECT_EQ(manager.overWidget, nullptr);
+}
+
+TEST_F(ManagerTest, PressesStayWithThePressedWidgetUntilEveryButtonIsUp) {
+    RecordingWidget* button = Add("button", 100, 100, 50, 50);
+    RecordingWidget* other = Add("other", 300, 300, 50, 50);
+    manager.MouseDown(110, 120, 1);
+    manager.MouseDown(310, 320, -1);
+    EXPECT_EQ(button->log.back(), "down 1 1 @210,220");
+    EXPECT_TRUE(other->log.empty() || other->log.back() != "down 1 1 @10,20");
+    manager.MouseUp(310, 320, 1);
+    EXPECT_EQ(manager.lastDownWidget, button);
+    EXPECT_EQ(button->log.back(), "up 0 1 @210,220");
+    manager.MouseUp(310, 320, -1);
+    EXPECT_EQ(manager.lastDownWidget, nullptr);
+    EXPECT_EQ(manager.downButtons, 0);
+}
+
+TEST_F(ManagerTest, DraggingOnlyHoversThePressedWidget) {
+    RecordingWidget* a = Add("a", 0, 0, 100, 100);
+    RecordingWidget* b = Add("b", 200, 0, 100, 100);
+    manager.MouseMove(50, 50);
+    manager.MouseDown(50, 50, 1);
+    Clear({a, b});
+    manager.MouseMove(250, 50);
+    EXPECT_EQ(a->log, (Log{"drag @250,50", "leave"}));
+    EXPECT_TRUE(b->log.empty());
+    manager.MouseMove(60, 60);
+    EXPECT_EQ(a->log.back(), "enter");
+    EXPECT_EQ(manager.overWidget, a);
+    manager.MouseUp(60, 60, 1);
+}
+
+TEST_F(ManagerTest, ADisabledWidgetOnTopHidesTheWidgetBelow) {
+    RecordingWidget* below = Add("below", 0, 0, 100, 100);
+    RecordingWidget* top = Add("top", 0, 0, 100, 100);
+    top->SetDisabled(true);
+    Clear({below, top});
+    manager.MouseMove(50, 50);
+    manager.MouseDown(50, 50, 1);
+    manager.MouseUp(50, 50, 1);
+    EXPECT_EQ(manager.overWidget, nullptr);
+    EXPECT_TRUE(below->log.empty());
+    EXPECT_TRUE(top->log.empty());
+}
+
+TEST_F(ManagerTest, HitTestHonoursInsetsNestingAndTheMouseFlag) {
+    RecordingWidget* parent = Add("parent", 100, 100, 200, 200);
+    RecordingWidget* child = Add("child", 10, 10, 50, 50, parent);
+    EXPECT_EQ(manager.GetWidgetAt(115, 115, nullptr, nullptr), child);
+    int wx = 0;
+    int wy = 0;
+    EXPECT_EQ(manager.GetWidgetAt(250, 250, &wx, &wy), parent);
+    EXPECT_EQ(RecordingWidget::Pos(wx, wy), "150,150");
+    child->insetLeft = 20;
+    EXPECT_EQ(manager.GetWidgetAt(115, 115, nullptr, nullptr), parent);
+    parent->flagsRemove = Kit::WidgetFlagAllowMouse;
+    EXPECT_EQ(manager.GetWidgetAt(250, 250, nullptr, nullptr), nullptr);
+}
+
+TEST_F(ManagerTest, AWidgetDeletingItselfOnMouseUpLeavesTheManagerSound) {
+    RecordingWidget* keeper = Add("keeper", 200, 200, 10, 10);
+    auto* doomed = new RecordingWidget("doomed", 0, 0, 100, 100);
+    manager.AddWidget(doomed);
+    doomed->onMouseUp = [](RecordingWidget* self) { delete self; };
+    manager.MouseMove(10, 10);
+    manager.MouseDown(10, 10, 1);
+    manager.MouseDown(10, 10, -1);
+    manager.ReleaseMouseCapture(); // left and right releases; the first deletes it
+    EXPECT_EQ(manager.lastDownWidget, nullptr);
+    EXPECT_EQ(manager.overWidget, nullptr);
+    EXPECT_EQ(manager.children, (Kit::WidgetContainer::WidgetList{keeper}));
+    manager.MouseMove(20, 20);
+}
+
+TEST_F(ManagerTest, ModalWidgetTakesFocusAndMouseFromBelowAndGivesFocusBack) {
+    RecordingWidget* field = Add("field", 0, 0, 100, 100);
+    manager.SetFocus(field);
+    manager.MouseMove(50, 50);
+    EXPECT_EQ(manager.overWidget, field);
+    RecordingWidget* dialog = Add("dialog", 300, 300, 100, 100);
+    Clear({field});
+    manager.AddBaseModal(dialog);
+    EXPECT_EQ(manager.focusWidget, nullptr);
+    EXPECT_EQ(manager.overWidget, nullptr);
+    EXPECT_EQ(field->log, (Log{"leave", "lostfocus"}));
+    EXPECT_EQ(manager.GetWidgetAt(50, 50, nullptr, nullptr), nullptr);
+
+    manager.RemoveBaseModal(field); // not the top: nothing
+    EXPECT_EQ(manager.baseModalWidget, dialog);
+    manager.RemoveBaseModal(dialog);
+    EXPECT_EQ(manager.baseModalWidget, nullptr);
+    EXPECT_EQ(manager.focusWidget, field);
+    EXPECT_EQ(field->log.back(), "gotfocus");
+    EXPECT_TRUE(manager.modalStack.empty());
+}
+
+TEST_F(ManagerTest, RemovingTheLowerOfTwoModalWidgetsUnwindsBothLayers) {
+    RecordingWidget* first = Add("first", 0, 0, 100, 100);
+    manager.AddBaseModal(first);
+    RecordingWidget* second = Add("second", 200, 0, 100, 100);
+    manager.AddBaseModal(second);
+    manager.RemoveWidget(first);
+    manager.RemoveBaseModal(second);
+    EXPECT_EQ(manager.baseModalWidget, nullptr);
+    EXPECT_TRUE(manager.modalStack.empty());
+}
+
+TEST_F(ManagerTest, CtrlTabDeliversTheKeyDownOnly) {
+    RecordingWidget* field = Add("field", 0, 0, 10, 10);
+    manager.SetFocus(field);
+    Clear({field});
+    manager.KeyDown(17);
+    manager.KeyDown(9);
+    manager.KeyChar(9);
+    manager.KeyUp(9);
+    EXPECT_EQ(field->log, (Log{"keydown 17", "keydown 9"}));
+}
+
+TEST_F(ManagerTest, LosingTheAppFocusReleasesHeldKeysInOrder) {
+    RecordingWidget* field = Add("field", 0, 0, 10, 10);
+    manager.SetFocus(field);
+    manager.KeyDown(65);
+    manager.KeyDown(16);
+    Clear({field});
+    manager.AppLostFocus();
+    EXPECT_EQ(field->log, (Log{"keyup 16", "keyup 65", "lostfocus"}));
+    manager.AppGotFocus();
+    EXPECT_EQ(field->log.back(), "gotfocus");
+}
+
+TEST_F(ManagerTest, TabMovesTheFocusAlongTheTabChain) {
+    RecordingWidget* a = Add("a", 0, 0, 10, 10);
+    RecordingWidget* b = Add("b", 20, 0, 10, 10);
+    a->tabNext = b;
+    b->tabPrev = a;
+    manager.SetFocus(a);
+    manager.KeyDown(9);
+    EXPECT_EQ(manager.focusWidget, b);
+    manager.KeyDown(16);
+    manager.KeyDown(9);
+    EXPECT_EQ(manager.focusWidget, a);
+}
+
+TEST(RemapMouse, ScalesFromTheSourceToTheDestination) {
+    const struct {
+        Kit::Rect dest;
+        Kit::Rect source;
+        int x, y, ex, ey;
+    } cases[] = {
+        {{0, 0, 1024, 768}, {0, 0, 800, 600}, 400, 300, 512, 384},
+        {{0, 0, 1024, 768}, {0, 0, 1024, 768}, 17, 33, 17, 33},
+        {{10, 20, 100, 100}, {0, 0, 200, 200}, 101, 199, 60, 119},
+        {{0, 0, 1024, 768}, {0, 0, 800, 600}, -3, -3, -3, -3}, // truncation toward zero
+        {{5, 5, 100, 100}, {0, 0, 0, 0}, 40, 50, 40, 50},      // empty source: left alone
+    };
+    for (const auto& c : cases) {
+        WidgetManager manager(nullptr);
+        manager.SetViewRects(c.dest, c.source);
+        int x = c.x;
+        int y = c.y;
+        manager.RemapMouse(x, y);
+        EXPECT_EQ(x, c.ex);
+        EXPECT_EQ(y, c.ey);
+    }
+    WidgetManager manager(nullptr);
+    manager.SetViewRects(Kit::Rect(10, 20, 100, 100), Kit::Rect(0, 0, 1, 1));
+    EXPECT_EQ(manager.width, 120);
+    EXPECT_EQ(manager.height, 140);
+}
+
+// Paints its rectangle in one colour.
+class Swatch : public RecordingWidget {
+public:
+    Swatch(uint32_t color, int x, int y, int w, int h) : RecordingWidget("swatch", x, y, w, h), color(color) {}
+    void Draw(Kit::Graphics* g) override;
+    uint32_t color;
+    int draws = 0;
+};
+
+} // namespace
+
+#include "Framework/Graphics/Graphics.h"
+
+void Swatch::Draw(Kit::Graphics* g) {
+    ++draws;
+    g->SetColor(Kit::Color(color));
+    g->FillRect(0, 0, width, height);
+}
+
+namespace {
+
+TEST_F(ManagerTest, DrawScreenDrawsOnlyDirtyTopLevelWidgets) {
+    Kit::MemoryImage screen;
+    screen.Create(64, 64);
+    manager.image = &screen;
+    manager.SetViewRects(Kit::Rect(0, 0, 64, 64), Kit::Rect(0, 0, 64, 64));
+    auto red = std::make_unique<Swatch>(0xFFFF0000u, 0, 0, 32, 32);
+    auto blue = std::make_unique<Swatch>(0xFF0000FFu, 40, 40, 10, 10);
+    manager.AddWidget(red.get());
+    manager.AddWidget(blue.get());
+    EXPECT_TRUE(manager.DrawScreen());
+    EXPECT_EQ(screen.GetBits()[0] & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(screen.GetBits()[45 * 64 + 45] & 0xFFFFFF, 0x0000FFu);
+    EXPECT_FALSE(manager.DrawScreen()); // nothing dirty any more
+    blue->MarkDirty();
+    EXPECT_TRUE(manager.DrawScreen());
+    EXPECT_EQ(red->draws, 1);
+    EXPECT_EQ(blue->draws, 2);
+    manager.RemoveAllWidgets(false, false);
+}
+
+} // namespace

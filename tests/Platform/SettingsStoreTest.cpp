@@ -1,0 +1,95 @@
+#include "Platform/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+namespace {
+
+class FileStoreTest : public ::testing::Test {
+protected:
+    FileStoreTest()
+        : root(std::filesystem::temp_directory_path() /
+               ("kit_settings_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+          store(root.string()) {}
+    ~FileStoreTest() override {
+        std::error_code error;
+        std::filesystem::remove_all(root, error);
+    }
+    static Platform::SettingValue Dword(uint32_t v) {
+        return {Platform::SettingDword,
+                {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                 static_cast<uint8_t>(v >> 24)}};
+    }
+
+    std::filesystem::path root;
+    Platform::FileSettingsStore store;
+};
+
+TEST_F(FileStoreTest, ValuesOfEveryTypeRoundTripAndSubkeysAreSeparate) {
+    const std::string key = "SOFTWARE\\Vendor\\Game";
+    Platform::SettingValue text{Platform::SettingString, {'a', '=', '%', '\n', 0xE9, ':'}};
+    Platform::SettingValue blob{Platform::SettingBinary, {0, 1, 2, 255}};
+    Platform::SettingValue odd{Platform::SettingDword, {1, 2}};
+    ASSERT_TRUE(store.Write(key, "Number", Dword(0xFFFFFFFFu)));
+    ASSERT_TRUE(store.Write(key, "Text", text));
+    ASSERT_TRUE(store.Write(key, "Blob", blob));
+    ASSERT_TRUE(store.Write(key, "Odd=Name%", odd));
+    ASSERT_TRUE(store.Write(key + "\\Test3D", "Number", Dword(3)));
+
+    Platform::FileSettingsStore reopened(root.string());
+    Platform::SettingValue v;
+    ASSERT_TRUE(reopened.Read(key, "Number", v));
+    EXPECT_EQ(v.data, Dword(0xFFFFFFFFu).data);
+    ASSERT_TRUE(reopened.Read(key, "Text", v));
+    EXPECT_EQ(v.type, Platform::SettingString);
+    EXPECT_EQ(v.data, text.data);
+    ASSERT_TRUE(reopened.Read(key, "Blob", v));
+    EXPECT_EQ(v.data, blob.data);
+    ASSERT_TRUE(reopened.Read(key, "Odd=Name%", v));
+    EXPECT_EQ(v.data, odd.data);
+    ASSERT_TRUE(reopened.Read(key + "/Test3D", "Number", v));
+    EXPECT_EQ(v.data, Dword(3).data);
+    EXPECT_FALSE(reopened.Read(key, "Missing", v));
+
+    EXPECT_TRUE(reopened.Erase(key, "Text"));
+    EXPECT_FALSE(reopened.Read(key, "Text", v));
+    EXPECT_TRUE(reopened.Read(key, "Blob", v));
+    // No temporary files are left behind.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+TEST_F(FileStoreTest, KeysThatWouldLeaveTheRootAreRefused) {
+    for (const char* key : {"..\\outside", "a/../../b", "", "\\\\", ".hidden", "a\x01"})
+        EXPECT_FALSE(store.Write(key, "v", Dword(1))) << key;
+    EXPECT_FALSE(std::filesystem::exists(root.parent_path() / "outside"));
+}
+
+TEST_F(FileStoreTest, DamagedLinesAreSkippedAndTheRestStaysReadable) {
+    ASSERT_TRUE(store.Write("K", "Good", Dword(5)));
+    std::string file = store.FileOf("K");
+    {
+        std::ofstream out(file, std::ios::app);
+        out << "garbage without equals\nBad=dword:12x\nBad2=string:%zz\nAlsoGood=dword:7\n";
+    }
+    Platform::SettingValue v;
+    EXPECT_TRUE(store.Read("K", "Good", v));
+    EXPECT_TRUE(store.Read("K", "AlsoGood", v));
+    EXPECT_EQ(v.data, Dword(7).data);
+    EXPECT_FALSE(store.Read("K", "Bad", v));
+    EXPECT_FALSE(store.Read("K", "Bad2", v));
+}
+
+TEST_F(FileStoreTest, AFailedWriteSaysSo) {
+    std::filesystem::create_directories(root);
+    // A file where the key's folder should be makes the write impossible.
+    std::ofstream(root / "Blocked") << "x";
+    EXPECT_FALSE(store.Write("Blocked", "v", Dword(1)));
+}
+
+} // namespace
