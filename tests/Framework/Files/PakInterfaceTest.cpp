@@ -398,3 +398,44 @@ TEST(PakBuilderFolder, ArchiveOfAFolderReadsLikeTheFolder) {
 }
 
 } // namespace
+
+namespace {
+
+// Everything a reader sees of a file, through bulk reads and character reads.
+std::string ReadTwoWays(PakInterface& pak, const std::string& name) {
+    std::string seen;
+    PakHandle* h = pak.FOpen(name.c_str(), "r");
+    if (!h)
+        return "<missing>";
+    char buffer[512];
+    for (size_t n; (n = pak.FRead(buffer, 1, sizeof(buffer), h)) > 0;)
+        seen.append(buffer, n);
+    pak.FSeek(h, 0, SEEK_SET);
+    seen += "|";
+    for (int c; (c = pak.FGetC(h)) >= 0;)
+        seen += char(c);
+    pak.FClose(h);
+    return seen;
+}
+
+TEST(SampleData, ReadsTheSameFromTheArchiveAsFromTheFolder) {
+    const std::string data = std::string(KIT_SOURCE_DIR) + "/Data";
+    if (!std::filesystem::is_directory(data))
+        GTEST_SKIP() << "no sample data";
+    TempFolder temp;
+    PakBuilder builder;
+    std::string error;
+    ASSERT_TRUE(builder.AddFolder(data, "Data", error)) << error;
+    ASSERT_TRUE(builder.Write(temp.Path() + "/main.pak", error)) << error;
+    PakInterface packed, loose;
+    ASSERT_TRUE(packed.AddPakFile(temp.Path() + "/main.pak"));
+    WorkingFolder folder(KIT_SOURCE_DIR);
+    for (const PakBuilder::Entry& entry : builder.Entries()) {
+        std::string upper = entry.name;
+        for (char& c : upper)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(ReadTwoWays(packed, upper), ReadTwoWays(loose, upper)) << entry.name;
+    }
+}
+
+} // namespace
