@@ -254,3 +254,28 @@ TEST(SwTriStrip, NoInputWritesOutsideTheClip) {
                     }
             }
 }
+
+TEST(SwTriStrip, NeighbouringTrianglesDrawEachPixelOnce) {
+    // An irregular strip drawn additively with a small colour: a pixel drawn
+    // twice would show twice the colour. The strip crosses the clip's edges too,
+    // so clipped neighbours are checked as well.
+    SwTriInitDrawers();
+    GuardedSurface surface(40, 30, 0x888);
+    surface.Fill(Argb(255, 0, 0, 0));
+    const uint32_t c = Argb(255, 4, 4, 4); // adds (4 * 255) >> 8 = 3 per channel
+    const SwTriVertex strip[] = {V(-3.3f, 1.7f, 0, 0, c),  V(2.2f, 31.4f, 0, 0, c),  V(9.71f, -2.5f, 0, 0, c),
+                                 V(13.13f, 22.9f, 0, 0, c), V(21.5f, 3.33f, 0, 0, c), V(26.01f, 28.2f, 0, 0, c),
+                                 V(33.3f, 0.5f, 0, 0, c),   V(43.9f, 17.77f, 0, 0, c)};
+    const Rect clip = surface.Clip();
+    SwTriDrawStripCore(strip, int(std::size(strip)), nullptr, kWhite, 1, &clip, surface.Bits(), surface.Pitch(), 0x888,
+                       false, true);
+    EXPECT_TRUE(surface.GuardIntact());
+    int drawn = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const uint32_t p = surface.Get(x, y);
+            EXPECT_TRUE(p == Argb(255, 0, 0, 0) || p == Argb(255, 3, 3, 3)) << x << "," << y << " " << std::hex << p;
+            drawn += p != Argb(255, 0, 0, 0);
+        }
+    EXPECT_GT(drawn, 900);
+}
