@@ -301,8 +301,12 @@ TEST(DescParserElements, CopiesAreDeep) {
     EXPECT_TRUE(duplicate->isList);
     EXPECT_EQ(DescParser::DataElementToString(*duplicate), "(a, (changed))");
 
-    copy = copy; // self-assignment keeps the elements
+    ListDataElement& same = copy;
+    copy = same; // self-assignment keeps the elements
     EXPECT_EQ(DescParser::DataElementToString(copy), "(a, (b))");
+
+    copy = list; // assignment replaces the old elements with copies
+    EXPECT_EQ(DescParser::DataElementToString(copy), "(a, (changed))");
 }
 
 TEST(DescParserElements, DefinesCannotBuildListsBeyondTheDepthLimit) {
