@@ -12,6 +12,12 @@ namespace BlendKernels {
 // ((sB * sA) >> 8); the result is opaque.
 void BlendOntoOpaque(uint32_t* dest, const uint32_t* source, int n);
 
+// The whole normal blit of an unmodulated source onto an opaque destination, one
+// pixel by its own alpha: alpha 255 copies the source pixel exactly, alpha 0 keeps
+// the destination pixel, any other alpha blends as BlendOntoOpaque. (The same
+// result as walking the source's alpha runs.)
+void BlitOntoOpaque(uint32_t* dest, const uint32_t* source, int n);
+
 // Additive blit of a source without partial alpha: each colour channel min(d + s, 255);
 // the destination alpha is kept.
 void AddSaturate(uint32_t* dest, const uint32_t* source, int n);
@@ -22,8 +28,27 @@ void AddSaturateAlpha(uint32_t* dest, const uint32_t* source, int n);
 
 // Scalar forms of the same, one pixel at a time (the reference).
 uint32_t BlendOntoOpaquePixel(uint32_t d, uint32_t s);
+uint32_t BlitOntoOpaquePixel(uint32_t d, uint32_t s);
 uint32_t AddSaturatePixel(uint32_t d, uint32_t s);
 uint32_t AddSaturateAlphaPixel(uint32_t d, uint32_t s);
+
+#if defined(__SSE2__)
+// The same kernels with SSE2 and AVX2; the plain names pick the best the machine
+// has. AVX2 forms must only run where HasAvx2() is true.
+namespace Sse2 {
+void BlendOntoOpaque(uint32_t* dest, const uint32_t* source, int n);
+void BlitOntoOpaque(uint32_t* dest, const uint32_t* source, int n);
+void AddSaturate(uint32_t* dest, const uint32_t* source, int n);
+void AddSaturateAlpha(uint32_t* dest, const uint32_t* source, int n);
+} // namespace Sse2
+namespace Avx2 {
+void BlendOntoOpaque(uint32_t* dest, const uint32_t* source, int n);
+void BlitOntoOpaque(uint32_t* dest, const uint32_t* source, int n);
+void AddSaturate(uint32_t* dest, const uint32_t* source, int n);
+void AddSaturateAlpha(uint32_t* dest, const uint32_t* source, int n);
+} // namespace Avx2
+#endif
+bool HasAvx2();
 
 } // namespace BlendKernels
 } // namespace Kit

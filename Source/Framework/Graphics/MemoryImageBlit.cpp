@@ -86,7 +86,8 @@ struct ColorBlend {
 };
 
 // Onto an opaque destination, unmodulated: walks the source's alpha run lengths,
-// copying opaque runs, skipping transparent ones and blending partial ones.
+// copying opaque runs, skipping transparent ones and blending partial ones. (ARGB
+// sources take BlendKernels::BlitOntoOpaque, which decides the same per pixel.)
 template <class Reader>
 void BlitRuns(uint32_t* dest, int destStride, int x, int y, const Rect& s, const Reader& read,
               const uint8_t* runLengths, int sourceStride) {
@@ -97,17 +98,9 @@ void BlitRuns(uint32_t* dest, int destStride, int x, int y, const Rect& s, const
         while (col < s.width) {
             int run = std::min<int>(std::max<int>(runs[col], 1), s.width - col);
             int a = AlphaOf(read(s.x + col, s.y + row));
-            if constexpr (std::is_same_v<Reader, ArgbReader>) {
-                const uint32_t* src = read.Row(s.y + row) + s.x + col;
-                if (a == 255)
-                    std::copy(src, src + run, d + col);
-                else if (a != 0)
-                    BlendKernels::BlendOntoOpaque(d + col, src, run);
-            } else {
-                for (int i = col; i < col + run && a != 0; ++i) {
-                    uint32_t sp = read(s.x + i, s.y + row);
-                    d[i] = a == 255 ? sp : BlendKernels::BlendOntoOpaquePixel(d[i], sp);
-                }
+            for (int i = col; i < col + run && a != 0; ++i) {
+                uint32_t sp = read(s.x + i, s.y + row);
+                d[i] = a == 255 ? sp : BlendKernels::BlendOntoOpaquePixel(d[i], sp);
             }
             col += run;
         }
@@ -150,8 +143,14 @@ void MemoryImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const
 
     if (drawMode == DrawMode::Normal) {
         if (destOpaque && white) {
-            const uint8_t* runs = src->GetRLAlphaData();
-            WithReader(*src, [&](const auto& read) { BlitRuns(dest, width, x, y, s, read, runs, src->width); });
+            src->EnsureReadable();
+            if (src->IsPalettized()) {
+                const uint8_t* runs = src->GetRLAlphaData();
+                WithReader(*src, [&](const auto& read) { BlitRuns(dest, width, x, y, s, read, runs, src->width); });
+            } else {
+                ForEachRow(dest, width, x, y, s, ArgbReader{src->GetBits(), src->width}, BlendKernels::BlitOntoOpaque,
+                           BlendKernels::BlitOntoOpaquePixel);
+            }
         } else if (white) {
             WithReader(*src, [&](const auto& read) { ForEachPixel(dest, width, x, y, s, read, BlendWhite); });
         } else if (color.red == color.green && color.green == color.blue) {
