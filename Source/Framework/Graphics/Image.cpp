@@ -1,13 +1,5 @@
 #include "Framework/Graphics/Image.h"
 
-namespace ImageLib {
-
-Image::~Image() {
-    delete[] bits;
-}
-
-} // namespace ImageLib
-
 namespace Kit {
 
 Image TheBlankImage;

@@ -1,5 +1,6 @@
 #pragma once
 #include "Framework/Graphics/CelAnimation.h"
+#include "Framework/Files/ImageLib.h"
 #include "Framework/Graphics/Color.h"
 #include "Framework/Util/Matrix.h"
 #include "Framework/Util/Rect.h"
@@ -7,28 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-
-namespace ImageLib {
-
-// A plain decoded picture: width x height pixels 0xAARRGGBB, row by row from the
-// top. The pixel array is owned and may be absent.
-class Image {
-public:
-    Image() = default;
-    virtual ~Image();
-    Image(const Image&) = delete;
-    Image& operator=(const Image&) = delete;
-
-    virtual int GetWidth() const { return width; }
-    virtual int GetHeight() const { return height; }
-    virtual uint32_t* GetBits() { return bits; }
-
-    int width = 0;
-    int height = 0;
-    uint32_t* bits = nullptr; // allocated with new[]
-};
-
-} // namespace ImageLib
 
 namespace Kit {
 

@@ -97,7 +97,7 @@ uint32_t* MemoryImage::AllocatePixels() {
     return bits;
 }
 
-void MemoryImage::FreeBits() {
+void MemoryImage::ReleaseBits() {
     delete[] bits;
     bits = nullptr;
 }
@@ -200,7 +200,7 @@ void MemoryImage::SetBits(const uint32_t* pixels, int newWidth, int newHeight, b
 }
 
 void MemoryImage::Create(int newWidth, int newHeight) {
-    FreeBits();
+    ReleaseBits();
     // The other pixel forms belong to the old size.
     palette.reset();
     colorIndices.reset();
@@ -328,7 +328,7 @@ void MemoryImage::PurgeBits() {
             return;
         GetNativeAlphaData(host->GetDisplay());
     }
-    FreeBits();
+    ReleaseBits();
     if (textureData) {
         colorIndices.reset();
         palette.reset();
@@ -344,7 +344,7 @@ bool MemoryImage::Palletize() {
     colorIndices.reset(new uint8_t[std::max(count, 1)]);
     palette.reset(new uint32_t[256]());
     if (BuildPalette(pixels, count, colorIndices.get(), palette.get())) {
-        FreeBits();
+        ReleaseBits();
         nativeData.reset();
         palettizeWanted = true;
         return true;

@@ -12,7 +12,7 @@ struct FRect;
 struct TextureData;
 
 // Written after the last pixel each time a pixel array is allocated or copied.
-constexpr uint32_t GuardWord = 0x4BEEFADE;
+constexpr uint32_t GuardWord = ImageLib::Image::kGuardWord;
 
 // An image whose pixels live in memory as 32-bit ARGB words, with derived forms
 // built on demand and cached until the pixels change: a 256-colour palette with an
@@ -120,7 +120,7 @@ public:
 protected:
     int PixelCount() const { return width > 0 && height > 0 ? width * height : 0; }
     uint32_t* AllocatePixels();           // width x height + guard, uninitialised pixels
-    void FreeBits();
+    void ReleaseBits(); // the pixels only; the size stays
     // ARGB pixels from whichever form exists, into PixelCount() words.
     void BuildBitsInto(uint32_t* out) const;
     uint8_t* BuildRunLengths(bool additive, const NativeDisplay* display);
