@@ -41,9 +41,13 @@ uint32_t FromNative(uint32_t t, const NativeDisplay& f) {
 
 } // namespace
 
-MemoryImage::MemoryImage() : MemoryImage(GetDefaultImageHost()) {}
+MemoryImage::MemoryImage() = default;
 
-MemoryImage::MemoryImage(ImageHost* host) : host(host ? host : GetDefaultImageHost()) {}
+MemoryImage::MemoryImage(ImageHost* host) : host(host) {}
+
+ImageHost* MemoryImage::GetHost() const {
+    return host ? host : GetDefaultImageHost();
+}
 
 MemoryImage::MemoryImage(const MemoryImage& other) : Image(other) {
     changeCount = other.changeCount;
@@ -86,7 +90,7 @@ MemoryImage::MemoryImage(const MemoryImage& other) : Image(other) {
 }
 
 MemoryImage::~MemoryImage() {
-    host->Remove3DData(this);
+    GetHost()->Remove3DData(this);
 }
 
 uint32_t* MemoryImage::AllocatePixels() {
@@ -108,10 +112,10 @@ void MemoryImage::BuildBitsInto(uint32_t* out) const {
         for (int i = 0; i < count; ++i)
             out[i] = palette[colorIndices[i]];
     } else if (nativeData) {
-        const NativeDisplay& format = FormatOf(host->GetDisplay());
+        const NativeDisplay& format = FormatOf(GetHost()->GetDisplay());
         for (int i = 0; i < count; ++i)
             out[i] = FromNative(nativeData[i], format);
-    } else if (!(textureData && host->CopyTextureToBits(*this, out))) {
+    } else if (!(textureData && GetHost()->CopyTextureToBits(*this, out))) {
         std::fill(out, out + count, 0u);
     }
 }
@@ -233,7 +237,7 @@ void MemoryImage::DeleteNativeData() {
 }
 
 void MemoryImage::Delete3DBuffers() {
-    host->Remove3DData(this);
+    GetHost()->Remove3DData(this);
 }
 
 void MemoryImage::DeleteExtraBuffers() {
@@ -320,13 +324,13 @@ uint8_t* MemoryImage::GetRLAdditiveData(const NativeDisplay* display) {
 
 void MemoryImage::PurgeBits() {
     purgeWanted = true;
-    if (host->Is3DMode()) {
+    if (GetHost()->Is3DMode()) {
         if (!textureData)
             return;
     } else {
         if (!bits && !colorIndices)
             return;
-        GetNativeAlphaData(host->GetDisplay());
+        GetNativeAlphaData(GetHost()->GetDisplay());
     }
     ReleaseBits();
     if (textureData) {

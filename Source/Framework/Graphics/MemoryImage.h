@@ -25,6 +25,7 @@ constexpr uint32_t GuardWord = ImageLib::Image::kGuardWord;
 class MemoryImage : public Image {
 public:
     MemoryImage();
+    // A null host means the default host (GetDefaultImageHost) at each use.
     explicit MemoryImage(ImageHost* host);
     MemoryImage(const MemoryImage& other);
     ~MemoryImage() override;
@@ -103,7 +104,9 @@ public:
     const uint8_t* GetColorIndices() const { return colorIndices.get(); }
     bool HasBits() const { return bits != nullptr; }
     bool HasNativeData() const { return nativeData != nullptr; }
-    ImageHost* GetHost() const { return host; }
+    // The given host, else whichever default host is installed at the time of use
+    // (so an image may outlive the application that was the host at its creation).
+    ImageHost* GetHost() const;
 
     // The pixel at (x, y) in ARGB, read from the palette in palette form; the
     // position must lie inside the image and the pixels must exist in one of the two forms.
@@ -142,7 +145,7 @@ protected:
     std::unique_ptr<uint8_t[]> rlAlphaData;
     std::unique_ptr<uint8_t[]> rlAdditiveData;
     bool alphaDirty = false;
-    ImageHost* host;
+    ImageHost* host = nullptr; // null: the default host
 };
 
 // Colours get indices 0, 1, 2, ... in the order they first appear; exact 32-bit
