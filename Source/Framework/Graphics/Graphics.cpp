@@ -124,21 +124,21 @@ bool Graphics::ClipLine(double& x1, double& y1, double& x2, double& y2) const {
 }
 
 void Graphics::DrawLine(double x1, double y1, double x2, double y2) {
-    x1 += translateX;
-    y1 += translateY;
-    x2 += translateX;
-    y2 += translateY;
-    if (ClipLine(x1, y1, x2, y2))
-        destination->DrawLine(x1, y1, x2, y2, color, drawMode);
+    DrawClippedLine(&Image::DrawLine, x1, y1, x2, y2);
 }
 
 void Graphics::DrawLineAA(double x1, double y1, double x2, double y2) {
+    DrawClippedLine(&Image::DrawLineAA, x1, y1, x2, y2);
+}
+
+void Graphics::DrawClippedLine(ImageLineFn draw, double x1, double y1, double x2, double y2) {
+    // Translated in double precision, not truncated.
     x1 += translateX;
     y1 += translateY;
     x2 += translateX;
     y2 += translateY;
     if (ClipLine(x1, y1, x2, y2))
-        destination->DrawLineAA(x1, y1, x2, y2, color, drawMode);
+        (destination->*draw)(x1, y1, x2, y2, color, drawMode);
 }
 
 // --- Images ---------------------------------------------------------------------

@@ -114,6 +114,8 @@ public:
     void DrawImageBoxWhole(const Rect& dest, Image* image);
 
 private:
+    using ImageLineFn = void (Image::*)(double, double, double, double, const Color&, int);
+    void DrawClippedLine(ImageLineFn draw, double x1, double y1, double x2, double y2);
     int MapX(int x) const;
     int MapY(int y) const;
     // The colour image draws are modulated by.

@@ -49,14 +49,9 @@ inline uint32_t BlendWhite(uint32_t d, uint32_t sp) {
 struct GreyBlend {
     int c, cA;
     uint32_t operator()(uint32_t d, uint32_t sp) const {
-        int a = cA * AlphaOf(sp) / 255;
-        if (a <= 0)
+        int newAlpha, w;
+        if (!NormalWeight(AlphaOf(d), cA * AlphaOf(sp) / 255, newAlpha, w))
             return d;
-        int dA = AlphaOf(d);
-        int newAlpha = CoveredAlpha(dA, a);
-        if (newAlpha <= 0)
-            return d;
-        int w = a * 255 / newAlpha;
         int iw = 256 - w;
         int r = (w * ((c * RedOf(sp)) >> 8) + RedOf(d) * iw) >> 8;
         int g = (((GreenOf(sp) * c * w) >> 8) + GreenOf(d) * iw) >> 8;
@@ -69,14 +64,9 @@ struct GreyBlend {
 struct ColorBlend {
     int cR, cG, cB, cA;
     uint32_t operator()(uint32_t d, uint32_t sp) const {
-        int a = cA * AlphaOf(sp) / 255;
-        if (a <= 0)
+        int newAlpha, w;
+        if (!NormalWeight(AlphaOf(d), cA * AlphaOf(sp) / 255, newAlpha, w))
             return d;
-        int dA = AlphaOf(d);
-        int newAlpha = CoveredAlpha(dA, a);
-        if (newAlpha <= 0)
-            return d;
-        int w = a * 255 / newAlpha;
         int iw = 256 - w;
         int r = (RedOf(sp) * cR * w + 256 * RedOf(d) * iw) >> 16;
         int g = (((w * GreenOf(sp) * cG) >> 8) + iw * GreenOf(d)) >> 8;

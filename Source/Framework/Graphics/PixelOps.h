@@ -24,20 +24,27 @@ inline int Saturate(int sum) { return std::clamp(sum, 0, 255); }
 // New alpha of the normal rule: A' = dA + (255 - dA) * a / 255.
 inline int CoveredAlpha(int dA, int a) { return dA + (255 - dA) * a / 255; }
 
+// The new alpha and the source weight of the normal rule: A' = dA + (255 - dA) * a
+// / 255 and w = a * 255 / A'. False (the pixel stays as it is, the rule's result
+// for a = 0) when a or A' is 0 or less: nothing is divided by a new alpha of 0.
+inline bool NormalWeight(int dA, int a, int& newAlpha, int& w) {
+    if (a <= 0)
+        return false;
+    newAlpha = CoveredAlpha(dA, a);
+    if (newAlpha <= 0)
+        return false;
+    w = a * 255 / newAlpha;
+    return true;
+}
+
 // The normal compositing rule: a source colour with effective alpha a covers the
 // destination. With splitBlue the blue channel sums two separately truncated
 // products (the blits); otherwise all channels use one formula (fills, lines).
-// An alpha of 0 or less leaves the pixel as it is (the rule's result for a = 0)
-// without dividing by a new alpha of 0.
 template <bool splitBlue>
 inline uint32_t BlendNormal(uint32_t d, int sR, int sG, int sB, int a) {
-    if (a <= 0)
+    int newAlpha, w;
+    if (!NormalWeight(AlphaOf(d), a, newAlpha, w))
         return d;
-    int dA = AlphaOf(d);
-    int newAlpha = CoveredAlpha(dA, a);
-    if (newAlpha <= 0)
-        return d;
-    int w = a * 255 / newAlpha;
     int iw = 256 - w;
     int r = (RedOf(d) * iw + sR * w) >> 8;
     int g = (GreenOf(d) * iw + sG * w) >> 8;
