@@ -34,6 +34,9 @@ void ColorBox::Draw(Kit::Graphics* g) {
 void ColorBox::MouseDown(int x, int y, int, int) {
     grabX = x;
     grabY = y;
+    // A box picked up to be moved goes on top of the others.
+    if (movable && parent)
+        parent->BringToFront(this);
     MarkDirty();
 }
 

@@ -61,6 +61,7 @@ public:
         std::printf("Settings: music %.2f, sfx %.2f, %s, window at (%d, %d); last run %s\n", musicVolume,
                     sfxVolume, windowed ? "windowed" : "full screen", preferredX, preferredY,
                     lastRunEndedCleanly ? "ended cleanly" : "did not end cleanly");
+        std::fflush(stdout);
     }
 
     void NotifyOtherInstanceAndExit() override {
