@@ -1,0 +1,94 @@
+#pragma once
+#include "Framework/Util/CritSect.h"
+#include "Framework/Util/Rect.h"
+
+#include <atomic>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Kit {
+
+class Image;
+class MemoryImage;
+
+// A counted reference to a display image: copies share it, and the image dies
+// with the last copy. An empty reference points to nothing.
+using SharedImageRef = std::shared_ptr<MemoryImage>;
+
+// The key form of an image file name: '\' becomes '/', runs of '/' become one,
+// ASCII letters are lower-cased, one trailing separator is removed and, with
+// stripLeading, one leading separator too.
+std::string NormalizeImagePath(const std::string& name, bool stripLeading);
+
+// Rewrites a path to single backslashes ("a//b/c" -> "a\b\c"), lower-cased when
+// asked, with one trailing and/or leading '\' removed when asked. Nothing happens
+// to an empty path. Always succeeds here.
+bool NormalizePathW(std::wstring& path, bool lowerCase, bool stripLeading, bool stripTrailing);
+
+// Images shared by file name, and the image services around them: reading an
+// image file into a display image and copying images. The application owns one
+// (and may give it the display's lock); the resource manager asks it for every
+// image it loads.
+//
+// The map is read and changed from the main thread and the loading thread, so
+// every access to it holds the lock. An image file is read outside the lock; when
+// two threads read the same new name at once, the first to store it wins and the
+// other gets the stored image with isNew false.
+class SharedImageStore {
+public:
+    SharedImageStore();
+    virtual ~SharedImageStore();
+    SharedImageStore(const SharedImageStore&) = delete;
+    SharedImageStore& operator=(const SharedImageStore&) = delete;
+
+    // Guards the map with another lock (the display's); null returns to the
+    // store's own lock. Set before other threads use the store.
+    void UseLock(CriticalSectionObject* displayLock);
+    CriticalSectionObject& GetLock() { return *lock; }
+
+    // The shared image of a file: an empty name gives an empty reference and
+    // leaves isNew alone; a known name gives the stored reference (isNew false);
+    // otherwise isNew is true and the image is read ("!..." names make a new empty
+    // image) and stored, also when it could not be read (an empty reference that
+    // later requests get without reading again). variant is not used.
+    virtual SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant, bool* isNew);
+    // Removes the named entries (names used as keys as they are).
+    void EraseSharedImages(const std::vector<std::string>& names);
+    // Asks the next CleanSharedImages to empty the map.
+    void RequestClean() { cleanSharedImages = true; }
+    // Called on every update: empties the map when asked to.
+    void CleanSharedImages();
+
+    // One image operation on every stored image, in key order.
+    void DeleteNativeImageData(); // DeleteExtraBuffers
+    void DeleteExtraImageData();  // DeleteNativeData
+    void ReInitImages();          // ReInit
+
+    // Reads an image file (with its alpha companion) into a new display image;
+    // null when it cannot be read. The caller owns the result.
+    virtual MemoryImage* GetImage(const std::string& path, bool commitBits);
+    // A new empty display image; the display replaces it with its own kind.
+    virtual MemoryImage* NewImage();
+
+    // A new display image holding rect of image drawn at (-x, -y), with the cel
+    // layout and animation of image. The caller owns the result.
+    MemoryImage* CopyImageRect(Image* image, const Rect& rect);
+    MemoryImage* CopyImage(Image* image);
+
+    size_t Count();
+    bool Contains(const std::string& key);
+
+private:
+    CriticalSectionObject ownLock;
+    CriticalSectionObject* lock;
+    std::map<std::string, SharedImageRef> images;
+    std::atomic<bool> cleanSharedImages{false};
+};
+
+// The process-wide store used when the application installs none.
+SharedImageStore& GetDefaultSharedImageStore();
+
+} // namespace Kit
