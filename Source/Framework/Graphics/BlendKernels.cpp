@@ -23,6 +23,53 @@ uint32_t BlitOntoOpaquePixel(uint32_t d, uint32_t s) {
     return a == 255 ? s : a == 0 ? d : BlendOntoOpaquePixel(d, s);
 }
 
+uint32_t BlendWhitePixel(uint32_t d, uint32_t s) {
+    int sA = AlphaOf(s);
+    return sA == 0 ? d : BlendNormal<true>(d, RedOf(s), GreenOf(s), BlueOf(s), sA);
+}
+
+uint32_t FillBlendPixel(uint32_t d, uint32_t colorRgb, int a) {
+    return BlendNormal<false>(d, RedOf(colorRgb), GreenOf(colorRgb), BlueOf(colorRgb), a);
+}
+
+uint32_t ModulatedBlendPixel(uint32_t d, uint32_t s, const Modulation& m) {
+    int newAlpha, w;
+    if (!NormalWeight(AlphaOf(d), m.alpha * AlphaOf(s) / 255, newAlpha, w))
+        return d;
+    int iw = 256 - w;
+    int r, g, b;
+    if (m.IsGrey()) {
+        int c = m.red;
+        r = (w * ((c * RedOf(s)) >> 8) + RedOf(d) * iw) >> 8;
+        g = (((GreenOf(s) * c * w) >> 8) + GreenOf(d) * iw) >> 8;
+        b = ((w * ((c * BlueOf(s)) >> 8)) >> 8) + ((BlueOf(d) * iw) >> 8);
+    } else {
+        r = (RedOf(s) * m.red * w + 256 * RedOf(d) * iw) >> 16;
+        g = (((w * GreenOf(s) * m.green) >> 8) + iw * GreenOf(d)) >> 8;
+        b = ((w * BlueOf(s) * m.blue) >> 16) + ((iw * BlueOf(d)) >> 8);
+    }
+    return Pack(newAlpha, r, g, b);
+}
+
+namespace {
+
+void ModulatedBlendScalar(uint32_t* dest, const uint32_t* source, int n, const Modulation& m) {
+    for (int i = 0; i < n; ++i)
+        dest[i] = ModulatedBlendPixel(dest[i], source[i], m);
+}
+
+void BlendWhiteScalar(uint32_t* dest, const uint32_t* source, int n) {
+    for (int i = 0; i < n; ++i)
+        dest[i] = BlendWhitePixel(dest[i], source[i]);
+}
+
+void FillBlendScalar(uint32_t* dest, int n, uint32_t colorRgb, int a) {
+    for (int i = 0; i < n; ++i)
+        dest[i] = FillBlendPixel(dest[i], colorRgb, a);
+}
+
+} // namespace
+
 uint32_t AddSaturatePixel(uint32_t d, uint32_t s) {
     return (d & 0xFF000000) | Pack(0, Saturate(RedOf(d) + RedOf(s)), Saturate(GreenOf(d) + GreenOf(s)),
                                    Saturate(BlueOf(d) + BlueOf(s)));
@@ -149,6 +196,18 @@ void BlendOntoOpaque(uint32_t* dest, const uint32_t* source, int n) {
     (HasAvx2() ? Avx2::BlendOntoOpaque : Sse2::BlendOntoOpaque)(dest, source, n);
 }
 
+void ModulatedBlend(uint32_t* dest, const uint32_t* source, int n, const Modulation& m) {
+    (HasAvx2() ? Avx2::ModulatedBlend : ModulatedBlendScalar)(dest, source, n, m);
+}
+
+void BlendWhite(uint32_t* dest, const uint32_t* source, int n) {
+    (HasAvx2() ? Avx2::BlendWhite : BlendWhiteScalar)(dest, source, n);
+}
+
+void FillBlend(uint32_t* dest, int n, uint32_t colorRgb, int a) {
+    (HasAvx2() ? Avx2::FillBlend : FillBlendScalar)(dest, n, colorRgb, a);
+}
+
 void BlitOntoOpaque(uint32_t* dest, const uint32_t* source, int n) {
     (HasAvx2() ? Avx2::BlitOntoOpaque : Sse2::BlitOntoOpaque)(dest, source, n);
 }
@@ -165,6 +224,18 @@ void AddSaturateAlpha(uint32_t* dest, const uint32_t* source, int n) {
 
 bool HasAvx2() {
     return false;
+}
+
+void BlendWhite(uint32_t* dest, const uint32_t* source, int n) {
+    BlendWhiteScalar(dest, source, n);
+}
+
+void ModulatedBlend(uint32_t* dest, const uint32_t* source, int n, const Modulation& m) {
+    ModulatedBlendScalar(dest, source, n, m);
+}
+
+void FillBlend(uint32_t* dest, int n, uint32_t colorRgb, int a) {
+    FillBlendScalar(dest, n, colorRgb, a);
 }
 
 void BlendOntoOpaque(uint32_t* dest, const uint32_t* source, int n) {

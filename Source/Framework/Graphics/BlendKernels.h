@@ -18,6 +18,25 @@ void BlendOntoOpaque(uint32_t* dest, const uint32_t* source, int n);
 // result as walking the source's alpha runs.)
 void BlitOntoOpaque(uint32_t* dest, const uint32_t* source, int n);
 
+// The normal blit of an unmodulated source onto any destination: the normal rule
+// with a = sA (blue truncated on its own); pixels of alpha 0 keep the destination.
+void BlendWhite(uint32_t* dest, const uint32_t* source, int n);
+
+// A fill with a colour of alpha a (1..255) over any destination: the normal rule,
+// one formula for all channels. colorRgb holds the colour in its low 24 bits.
+void FillBlend(uint32_t* dest, int n, uint32_t colorRgb, int a);
+
+// The modulating colour of a coloured blit, channels 0..255.
+struct Modulation {
+    int red, green, blue, alpha;
+    bool IsGrey() const { return red == green && green == blue; }
+};
+
+// The normal blit modulated by a colour, over any destination: a = cA * sA / 255
+// (pixels with a = 0 keep the destination), A' and w of the normal rule, and the
+// channel formulas of the grey (red = green = blue) or of any other colour.
+void ModulatedBlend(uint32_t* dest, const uint32_t* source, int n, const Modulation& m);
+
 // Additive blit of a source without partial alpha: each colour channel min(d + s, 255);
 // the destination alpha is kept.
 void AddSaturate(uint32_t* dest, const uint32_t* source, int n);
@@ -29,6 +48,9 @@ void AddSaturateAlpha(uint32_t* dest, const uint32_t* source, int n);
 // Scalar forms of the same, one pixel at a time (the reference).
 uint32_t BlendOntoOpaquePixel(uint32_t d, uint32_t s);
 uint32_t BlitOntoOpaquePixel(uint32_t d, uint32_t s);
+uint32_t BlendWhitePixel(uint32_t d, uint32_t s);
+uint32_t FillBlendPixel(uint32_t d, uint32_t colorRgb, int a);
+uint32_t ModulatedBlendPixel(uint32_t d, uint32_t s, const Modulation& m);
 uint32_t AddSaturatePixel(uint32_t d, uint32_t s);
 uint32_t AddSaturateAlphaPixel(uint32_t d, uint32_t s);
 
@@ -42,6 +64,9 @@ void AddSaturate(uint32_t* dest, const uint32_t* source, int n);
 void AddSaturateAlpha(uint32_t* dest, const uint32_t* source, int n);
 } // namespace Sse2
 namespace Avx2 {
+void ModulatedBlend(uint32_t* dest, const uint32_t* source, int n, const Modulation& m);
+void BlendWhite(uint32_t* dest, const uint32_t* source, int n);
+void FillBlend(uint32_t* dest, int n, uint32_t colorRgb, int a);
 void BlendOntoOpaque(uint32_t* dest, const uint32_t* source, int n);
 void BlitOntoOpaque(uint32_t* dest, const uint32_t* source, int n);
 void AddSaturate(uint32_t* dest, const uint32_t* source, int n);

@@ -1,6 +1,7 @@
 // AVX2 forms of the row kernels, chosen at run time on machines that have it.
 // Same formulas, eight pixels at a time; see BlendKernels.cpp for the lane layout.
 #include "Framework/Graphics/BlendKernels.h"
+#include "Framework/Graphics/PixelOps.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -27,17 +28,181 @@ KIT_AVX2 inline __m256i AlphaLanesHigh(__m256i pixels) {
     return _mm256_shuffle_epi8(pixels, pick);
 }
 
-KIT_AVX2 inline __m256i BlendHalf(__m256i d, __m256i s, __m256i w) {
-    const __m256i blueLanes = _mm256_setr_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+
+// (d * (256 - w) + s * w) >> 8 per 16-bit lane, the blue lanes split when splitBlue.
+template <bool splitBlue>
+KIT_AVX2 inline __m256i WeightedHalf(__m256i d, __m256i s, __m256i w) {
     __m256i iw = _mm256_sub_epi16(_mm256_set1_epi16(256), w);
     __m256i dPart = _mm256_mullo_epi16(d, iw);
     __m256i sPart = _mm256_mullo_epi16(s, w);
     __m256i joint = _mm256_srli_epi16(_mm256_add_epi16(dPart, sPart), 8);
+    if (!splitBlue)
+        return joint;
+    const __m256i blueLanes = _mm256_setr_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
     __m256i split = _mm256_add_epi16(_mm256_srli_epi16(dPart, 8), _mm256_srli_epi16(sPart, 8));
     return _mm256_blendv_epi8(joint, split, blueLanes);
 }
 
+// Byte k of each pixel spread over its four 16-bit lanes, low and high halves.
+KIT_AVX2 inline __m256i ByteLanesLow(__m256i words, int k) {
+    const __m256i pick = _mm256_add_epi8(
+        _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1, 0, -1, 0, -1, 0, -1, 0, -1, 4, -1,
+                         4, -1, 4, -1, 4, -1),
+        _mm256_setr_epi8(k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k,
+                         0));
+    return _mm256_shuffle_epi8(words, pick);
+}
+
+KIT_AVX2 inline __m256i ByteLanesHigh(__m256i words, int k) {
+    const __m256i pick = _mm256_add_epi8(
+        _mm256_setr_epi8(8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1, 8, -1, 8, -1, 8, -1, 8, -1, 12,
+                         -1, 12, -1, 12, -1, 12, -1),
+        _mm256_setr_epi8(k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k,
+                         0));
+    return _mm256_shuffle_epi8(words, pick);
+}
+
+// The table entries newAlpha | weight << 8 for eight (destination alpha, a) pairs.
+KIT_AVX2 inline __m256i GatherWeights(__m256i destAlpha, __m256i a) {
+    const auto& table = PixelOps::TheNormalWeightTable();
+    __m256i index = _mm256_or_si256(_mm256_slli_epi32(destAlpha, 8), a);
+    __m256i entries =
+        _mm256_i32gather_epi32(reinterpret_cast<const int*>(&table.packed[0][0]), index, 2);
+    return _mm256_and_si256(entries, _mm256_set1_epi32(0xFFFF));
+}
+
+// The normal rule on eight pixels whose weights (entries from GatherWeights) are
+// known; the new alpha goes into the top byte.
+template <bool splitBlue>
+KIT_AVX2 inline __m256i BlendWeighted(__m256i d, __m256i sLow, __m256i sHigh, __m256i entries) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i lo = WeightedHalf<splitBlue>(_mm256_unpacklo_epi8(d, zero), sLow, ByteLanesLow(entries, 1));
+    __m256i hi = WeightedHalf<splitBlue>(_mm256_unpackhi_epi8(d, zero), sHigh, ByteLanesHigh(entries, 1));
+    __m256i colour = _mm256_and_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(0x00FFFFFF));
+    return _mm256_or_si256(colour, _mm256_slli_epi32(entries, 24));
+}
+
+// x / 255 for 0 <= x <= 65025 in 32-bit lanes.
+KIT_AVX2 inline __m256i DivideBy255(__m256i x) {
+    __m256i t = _mm256_add_epi32(_mm256_add_epi32(x, _mm256_set1_epi32(1)), _mm256_srli_epi32(x, 8));
+    return _mm256_srli_epi32(t, 8);
+}
+
+// (a + b) >> 8 for 16-bit lanes whose sum may pass 65535.
+KIT_AVX2 inline __m256i SumShift8(__m256i a, __m256i b) {
+    const __m256i low = _mm256_set1_epi16(0xFF);
+    __m256i carry = _mm256_srli_epi16(_mm256_add_epi16(_mm256_and_si256(a, low), _mm256_and_si256(b, low)), 8);
+    return _mm256_add_epi16(_mm256_add_epi16(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8)), carry);
+}
+
+// The modulated channel formulas on two pixels in 16-bit lanes. c holds the
+// colour's channels per lane, w the weights, d and s the pixels.
+template <bool grey>
+KIT_AVX2 inline __m256i ModulatedHalf(__m256i d, __m256i s, __m256i c, __m256i w) {
+    const __m256i blueLanes = _mm256_setr_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+    __m256i x = _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(256), w)); // d * (256 - w)
+    __m256i t = _mm256_mullo_epi16(s, c);                                               // s * c
+    __m256i high = _mm256_mulhi_epu16(t, w);                                            // (t * w) >> 16
+    __m256i low8 = _mm256_srli_epi16(_mm256_mullo_epi16(t, w), 8);                      // ((t * w) & 0xFFFF) >> 8
+    // (t * w + 256 * x) >> 16 = ((t * w >> 8) + x) >> 8: green, and red of other colours.
+    __m256i joint = _mm256_add_epi16(high, _mm256_srli_epi16(_mm256_add_epi16(low8, x), 8));
+    if (!grey) {
+        __m256i blue = _mm256_add_epi16(high, _mm256_srli_epi16(x, 8)); // (t * w) >> 16 + (x >> 8)
+        return _mm256_blendv_epi8(joint, blue, blueLanes);
+    }
+    // Grey: red (w * ((c * s) >> 8) + x) >> 8, blue ((w * ((c * s) >> 8)) >> 8) + (x >> 8).
+    __m256i p = _mm256_mullo_epi16(w, _mm256_srli_epi16(t, 8));
+    __m256i red = SumShift8(p, x);
+    __m256i blue = _mm256_add_epi16(_mm256_srli_epi16(p, 8), _mm256_srli_epi16(x, 8));
+    const __m256i redLanes = _mm256_setr_epi16(0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0);
+    return _mm256_blendv_epi8(_mm256_blendv_epi8(joint, blue, blueLanes), red, redLanes);
+}
+
+template <bool grey>
+KIT_AVX2 void ModulatedRow(uint32_t* dest, const uint32_t* source, int n, const Modulation& m) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i colorLanes = _mm256_setr_epi16(m.blue, m.green, m.red, 0, m.blue, m.green, m.red, 0, m.blue,
+                                                 m.green, m.red, 0, m.blue, m.green, m.red, 0);
+    const __m256i colorAlpha = _mm256_set1_epi32(m.alpha);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+        __m256i a = DivideBy255(_mm256_mullo_epi16(_mm256_srli_epi32(s, 24), colorAlpha));
+        __m256i clear = _mm256_cmpeq_epi32(a, zero);
+        if (_mm256_movemask_epi8(clear) == -1)
+            continue;
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
+        __m256i entries = GatherWeights(_mm256_srli_epi32(d, 24), a);
+        __m256i lo = ModulatedHalf<grey>(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero), colorLanes,
+                                         ByteLanesLow(entries, 1));
+        __m256i hi = ModulatedHalf<grey>(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero), colorLanes,
+                                         ByteLanesHigh(entries, 1));
+        __m256i colour = _mm256_and_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(0x00FFFFFF));
+        __m256i blended = _mm256_or_si256(colour, _mm256_slli_epi32(entries, 24));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), _mm256_blendv_epi8(blended, d, clear));
+    }
+    for (; i < n; ++i)
+        dest[i] = ModulatedBlendPixel(dest[i], source[i], m);
+}
+
 } // namespace
+
+KIT_AVX2 void ModulatedBlend(uint32_t* dest, const uint32_t* source, int n, const Modulation& m) {
+    auto inRange = [](int c) { return c >= 0 && c <= 255; };
+    if (!inRange(m.red) || !inRange(m.green) || !inRange(m.blue) || !inRange(m.alpha)) {
+        for (int i = 0; i < n; ++i)
+            dest[i] = ModulatedBlendPixel(dest[i], source[i], m);
+    } else if (m.IsGrey()) {
+        ModulatedRow<true>(dest, source, n, m);
+    } else {
+        ModulatedRow<false>(dest, source, n, m);
+    }
+}
+
+KIT_AVX2 void BlendWhite(uint32_t* dest, const uint32_t* source, int n) {
+    const __m256i zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+        __m256i sourceAlpha = _mm256_srli_epi32(s, 24);
+        __m256i clear = _mm256_cmpeq_epi32(sourceAlpha, zero);
+        if (_mm256_movemask_epi8(clear) == -1)
+            continue;
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
+        __m256i entries = GatherWeights(_mm256_srli_epi32(d, 24), sourceAlpha);
+        __m256i blended =
+            BlendWeighted<true>(d, _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), entries);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), _mm256_blendv_epi8(blended, d, clear));
+    }
+    for (; i < n; ++i)
+        dest[i] = BlendWhitePixel(dest[i], source[i]);
+}
+
+KIT_AVX2 void FillBlend(uint32_t* dest, int n, uint32_t colorRgb, int a) {
+    if (a <= 0 || a > 255) {
+        for (int i = 0; i < n; ++i)
+            dest[i] = FillBlendPixel(dest[i], colorRgb, a);
+        return;
+    }
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i color = _mm256_set1_epi32(static_cast<int>(colorRgb & 0xFFFFFF));
+    const __m256i sLow = _mm256_unpacklo_epi8(color, zero);
+    const __m256i sHigh = _mm256_unpackhi_epi8(color, zero);
+    const __m256i alpha = _mm256_set1_epi32(a);
+    const __m256i opaqueAlpha = _mm256_set1_epi32(255);
+    // Over opaque pixels (the usual case) the weights are the same for all.
+    const __m256i opaqueEntries = GatherWeights(opaqueAlpha, alpha);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
+        __m256i destAlpha = _mm256_srli_epi32(d, 24);
+        bool allOpaque = _mm256_movemask_epi8(_mm256_cmpeq_epi32(destAlpha, opaqueAlpha)) == -1;
+        __m256i entries = allOpaque ? opaqueEntries : GatherWeights(destAlpha, alpha);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), BlendWeighted<false>(d, sLow, sHigh, entries));
+    }
+    for (; i < n; ++i)
+        dest[i] = FillBlendPixel(dest[i], colorRgb, a);
+}
 
 KIT_AVX2 void BlendOntoOpaque(uint32_t* dest, const uint32_t* source, int n) {
     const __m256i zero = _mm256_setzero_si256();
@@ -46,8 +211,8 @@ KIT_AVX2 void BlendOntoOpaque(uint32_t* dest, const uint32_t* source, int n) {
     for (; i + 8 <= n; i += 8) {
         __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
         __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
-        __m256i lo = BlendHalf(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero), AlphaLanesLow(s));
-        __m256i hi = BlendHalf(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero), AlphaLanesHigh(s));
+        __m256i lo = WeightedHalf<true>(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero), AlphaLanesLow(s));
+        __m256i hi = WeightedHalf<true>(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero), AlphaLanesHigh(s));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i),
                             _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
     }
@@ -73,8 +238,8 @@ KIT_AVX2 void BlitOntoOpaque(uint32_t* dest, const uint32_t* source, int n) {
         if (clearBits == -1)
             continue;
         __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
-        __m256i lo = BlendHalf(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero), AlphaLanesLow(s));
-        __m256i hi = BlendHalf(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero), AlphaLanesHigh(s));
+        __m256i lo = WeightedHalf<true>(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero), AlphaLanesLow(s));
+        __m256i hi = WeightedHalf<true>(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero), AlphaLanesHigh(s));
         __m256i blended = _mm256_or_si256(_mm256_packus_epi16(lo, hi), alphaMask);
         if ((opaqueBits | clearBits) != 0) {
             blended = _mm256_blendv_epi8(blended, s, opaque);

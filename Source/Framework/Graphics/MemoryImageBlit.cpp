@@ -37,44 +37,6 @@ void ForEachRow(uint32_t* dest, int destStride, int x, int y, const Rect& s, con
     }
 }
 
-// The normal rule with a = sA for an unmodulated source.
-inline uint32_t BlendWhite(uint32_t d, uint32_t sp) {
-    int sA = AlphaOf(sp);
-    if (sA == 0)
-        return d;
-    return BlendNormal<true>(d, RedOf(sp), GreenOf(sp), BlueOf(sp), sA);
-}
-
-// The normal blit modulated by a grey colour (equal red, green and blue).
-struct GreyBlend {
-    int c, cA;
-    uint32_t operator()(uint32_t d, uint32_t sp) const {
-        int newAlpha, w;
-        if (!NormalWeight(AlphaOf(d), cA * AlphaOf(sp) / 255, newAlpha, w))
-            return d;
-        int iw = 256 - w;
-        int r = (w * ((c * RedOf(sp)) >> 8) + RedOf(d) * iw) >> 8;
-        int g = (((GreenOf(sp) * c * w) >> 8) + GreenOf(d) * iw) >> 8;
-        int b = ((w * ((c * BlueOf(sp)) >> 8)) >> 8) + ((BlueOf(d) * iw) >> 8);
-        return Pack(newAlpha, r, g, b);
-    }
-};
-
-// The normal blit modulated by any other colour.
-struct ColorBlend {
-    int cR, cG, cB, cA;
-    uint32_t operator()(uint32_t d, uint32_t sp) const {
-        int newAlpha, w;
-        if (!NormalWeight(AlphaOf(d), cA * AlphaOf(sp) / 255, newAlpha, w))
-            return d;
-        int iw = 256 - w;
-        int r = (RedOf(sp) * cR * w + 256 * RedOf(d) * iw) >> 16;
-        int g = (((w * GreenOf(sp) * cG) >> 8) + iw * GreenOf(d)) >> 8;
-        int b = ((w * BlueOf(sp) * cB) >> 16) + ((iw * BlueOf(d)) >> 8);
-        return Pack(newAlpha, r, g, b);
-    }
-};
-
 // Onto an opaque destination, unmodulated: walks the source's alpha run lengths,
 // copying opaque runs, skipping transparent ones and blending partial ones. (ARGB
 // sources take BlendKernels::BlitOntoOpaque, which decides the same per pixel.)
@@ -142,13 +104,17 @@ void MemoryImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const
                            BlendKernels::BlitOntoOpaquePixel);
             }
         } else if (white) {
-            WithReader(*src, [&](const auto& read) { ForEachPixel(dest, width, x, y, s, read, BlendWhite); });
-        } else if (color.red == color.green && color.green == color.blue) {
-            GreyBlend blend{color.red, color.alpha};
-            WithReader(*src, [&](const auto& read) { ForEachPixel(dest, width, x, y, s, read, blend); });
+            WithReader(*src, [&](const auto& read) {
+                ForEachRow(dest, width, x, y, s, read, BlendKernels::BlendWhite, BlendKernels::BlendWhitePixel);
+            });
         } else {
-            ColorBlend blend{color.red, color.green, color.blue, color.alpha};
-            WithReader(*src, [&](const auto& read) { ForEachPixel(dest, width, x, y, s, read, blend); });
+            BlendKernels::Modulation m{color.red, color.green, color.blue, color.alpha};
+            WithReader(*src, [&](const auto& read) {
+                ForEachRow(
+                    dest, width, x, y, s, read,
+                    [&m](uint32_t* d, const uint32_t* sp, int n) { BlendKernels::ModulatedBlend(d, sp, n, m); },
+                    [&m](uint32_t d, uint32_t sp) { return BlendKernels::ModulatedBlendPixel(d, sp, m); });
+            });
         }
     } else {
         src->CommitBits();

@@ -1,4 +1,5 @@
 // Fills, clears, lines and coverage spans of MemoryImage.
+#include "Framework/Graphics/BlendKernels.h"
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Graphics/PixelOps.h"
 
@@ -11,31 +12,6 @@ namespace Kit {
 using namespace PixelOps;
 
 namespace {
-
-// The normal rule for one constant source colour and alpha, tabulated per
-// destination alpha so that the per-pixel work has no division.
-class ConstantBlend {
-public:
-    ConstantBlend(const Color& color, int a) : r(color.red), g(color.green), b(color.blue) {
-        for (int dA = 0; dA < 256; ++dA) {
-            int newAlpha = CoveredAlpha(dA, a);
-            weight[dA] = newAlpha > 0 ? a * 255 / newAlpha : 0;
-            alpha[dA] = newAlpha;
-        }
-    }
-    uint32_t operator()(uint32_t d) const {
-        int dA = AlphaOf(d);
-        int w = weight[dA];
-        int iw = 256 - w;
-        return Pack(alpha[dA], (RedOf(d) * iw + r * w) >> 8, (GreenOf(d) * iw + g * w) >> 8,
-                    (BlueOf(d) * iw + b * w) >> 8);
-    }
-
-private:
-    int r, g, b;
-    int weight[256];
-    int alpha[256];
-};
 
 Rect ClipToImage(const Rect& rect, int width, int height) {
     return IntersectRects(rect, Rect(0, 0, width, height));
@@ -53,11 +29,17 @@ void MemoryImage::FillRect(const Rect& rect, const Color& color, int) {
         for (int y = r.y; y < r.y + r.height; ++y)
             std::fill_n(pixels + y * width + r.x, r.width, value);
     } else {
-        ConstantBlend blend(color, color.alpha);
+        uint32_t rgb = Pack(0, color.red, color.green, color.blue) & 0xFFFFFF;
+        bool inRange = color.red >= 0 && color.red <= 255 && color.green >= 0 && color.green <= 255 &&
+                       color.blue >= 0 && color.blue <= 255;
         for (int y = r.y; y < r.y + r.height; ++y) {
             uint32_t* row = pixels + y * width + r.x;
-            for (int x = 0; x < r.width; ++x)
-                row[x] = blend(row[x]);
+            if (inRange) {
+                BlendKernels::FillBlend(row, r.width, rgb, color.alpha);
+            } else {
+                for (int x = 0; x < r.width; ++x)
+                    row[x] = BlendNormal<false>(row[x], color.red, color.green, color.blue, color.alpha);
+            }
         }
     }
     BitsChanged();

@@ -27,9 +27,27 @@ inline int CoveredAlpha(int dA, int a) { return dA + (255 - dA) * a / 255; }
 // The new alpha and the source weight of the normal rule: A' = dA + (255 - dA) * a
 // / 255 and w = a * 255 / A'. False (the pixel stays as it is, the rule's result
 // for a = 0) when a or A' is 0 or less: nothing is divided by a new alpha of 0.
+// The rule's results for every destination alpha and every effective alpha 1..255,
+// so that the pixel loops need no division.
+struct NormalWeightTable {
+    uint8_t newAlpha[256][256];
+    uint8_t weight[256][256];
+    // newAlpha | weight << 8, for vector gathers (which read 4 bytes: hence the pad).
+    uint16_t packed[256][256];
+    uint16_t pad[2];
+    NormalWeightTable();
+};
+const NormalWeightTable& TheNormalWeightTable();
+
 inline bool NormalWeight(int dA, int a, int& newAlpha, int& w) {
     if (a <= 0)
         return false;
+    if (a <= 255 && dA >= 0 && dA <= 255) {
+        static const NormalWeightTable& table = TheNormalWeightTable();
+        newAlpha = table.newAlpha[dA][a];
+        w = table.weight[dA][a];
+        return true;
+    }
     newAlpha = CoveredAlpha(dA, a);
     if (newAlpha <= 0)
         return false;

@@ -16,6 +16,7 @@ TEST(BlendKernels, RowKernelsMatchThePixelFormulas) {
     std::vector<std::pair<RowKernel, PixelKernel>> kernels = {
         {BlendOntoOpaque, BlendOntoOpaquePixel},
         {BlitOntoOpaque, BlitOntoOpaquePixel},
+        {BlendWhite, BlendWhitePixel},
         {AddSaturate, AddSaturatePixel},
         {AddSaturateAlpha, AddSaturateAlphaPixel},
     };
@@ -26,6 +27,7 @@ TEST(BlendKernels, RowKernelsMatchThePixelFormulas) {
                                    {Sse2::AddSaturateAlpha, AddSaturateAlphaPixel}});
     if (HasAvx2())
         kernels.insert(kernels.end(), {{Avx2::BlendOntoOpaque, BlendOntoOpaquePixel},
+                                       {Avx2::BlendWhite, BlendWhitePixel},
                                        {Avx2::BlitOntoOpaque, BlitOntoOpaquePixel},
                                        {Avx2::AddSaturate, AddSaturatePixel},
                                        {Avx2::AddSaturateAlpha, AddSaturateAlphaPixel}});
@@ -57,7 +59,7 @@ TEST(BlendKernels, RowKernelsMatchThePixelFormulas) {
             dest.push_back(0xFF000000 | c << 16 | (255 - c) << 8 | (c * 13 & 0xFF));
         }
     for (auto [row, pixel] : kernels) {
-        if (pixel != BlendOntoOpaquePixel && pixel != BlitOntoOpaquePixel)
+        if (pixel != BlendOntoOpaquePixel && pixel != BlitOntoOpaquePixel && pixel != BlendWhitePixel)
             continue;
         std::vector<uint32_t> want(dest.size());
         for (size_t i = 0; i < dest.size(); ++i)
@@ -84,5 +86,62 @@ TEST(BlendKernels, RowKernelsMatchThePixelFormulas) {
         std::vector<uint32_t> out = runDest;
         row(out.data(), runSource.data(), static_cast<int>(out.size()));
         EXPECT_EQ(out, want);
+    }
+}
+
+TEST(BlendKernels, FillBlendMatchesThePixelFormulaForEveryAlphaPair) {
+    std::vector<uint32_t> dest;
+    for (uint32_t dA = 0; dA < 256; ++dA)
+        for (uint32_t c = 0; c < 256; c += 15)
+            dest.push_back(dA << 24 | c << 16 | (255 - c) << 8 | (c * 7 & 0xFF));
+    using FillKernel = void (*)(uint32_t*, int, uint32_t, int);
+    std::vector<FillKernel> kernels = {FillBlend};
+#if defined(__SSE2__)
+    if (HasAvx2())
+        kernels.push_back(Avx2::FillBlend);
+#endif
+    for (FillKernel fill : kernels) {
+        for (int a = 1; a < 256; a += 3) {
+            for (uint32_t rgb : {0x000000u, 0xFFFFFFu, 0x12F080u}) {
+                std::vector<uint32_t> expected(dest.size());
+                for (size_t i = 0; i < dest.size(); ++i)
+                    expected[i] = FillBlendPixel(dest[i], rgb, a);
+                std::vector<uint32_t> out = dest;
+                fill(out.data(), static_cast<int>(out.size()) - 3, rgb, a); // a ragged tail too
+                for (size_t i = out.size() - 3; i < out.size(); ++i)
+                    expected[i] = dest[i];
+                ASSERT_EQ(out, expected) << "alpha " << a;
+            }
+        }
+    }
+}
+
+TEST(BlendKernels, ModulatedBlendMatchesThePixelFormulas) {
+    std::mt19937 rng(11);
+    std::vector<uint32_t> source, dest;
+    for (int i = 0; i < 5000; ++i) {
+        uint32_t r = rng();
+        uint32_t alpha = r % 4 == 0 ? 0 : r % 4 == 1 ? 255 : (r >> 8) & 0xFF;
+        source.push_back(alpha << 24 | (rng() & 0xFFFFFF));
+        uint32_t destAlpha = r % 5 == 0 ? 0 : r % 5 == 1 ? 255 : (r >> 16) & 0xFF;
+        dest.push_back(destAlpha << 24 | (rng() & 0xFFFFFF));
+    }
+    using Kernel = void (*)(uint32_t*, const uint32_t*, int, const Modulation&);
+    std::vector<Kernel> kernels = {ModulatedBlend};
+#if defined(__SSE2__)
+    if (HasAvx2())
+        kernels.push_back(Avx2::ModulatedBlend);
+#endif
+    const Modulation colours[] = {{128, 128, 128, 255}, {255, 255, 255, 200}, {200, 150, 100, 255},
+                                  {0, 255, 7, 1},       {255, 0, 0, 128},     {0, 0, 0, 0}};
+    for (Kernel kernel : kernels) {
+        for (const Modulation& m : colours) {
+            std::vector<uint32_t> expected(dest.size());
+            for (size_t i = 0; i < dest.size(); ++i)
+                expected[i] = ModulatedBlendPixel(dest[i], source[i], m);
+            std::vector<uint32_t> out = dest;
+            kernel(out.data(), source.data(), static_cast<int>(out.size()), m);
+            ASSERT_EQ(out, expected) << m.red << "," << m.green << "," << m.blue << "," << m.alpha;
+        }
     }
 }
