@@ -119,6 +119,33 @@ TEST_F(AppTest, FullScreenVerticalSyncThatDoesNotPaceIsDetected) {
     app->widgetManager->RemoveWidget(&busy);
 }
 
+TEST_F(AppTest, AtSixtyHertzEachRefreshRunsOneAndTwoThirdsUpdates) {
+    NewApp();
+    app->windowed = false;
+    app->vsyncUpdates = true;
+    app->Init();
+    app->loaded = true;
+    app->mainLoopRunning = true;
+    window = system->lastWindow;
+    ASSERT_EQ(app->refreshRate, 60);
+    struct Smooth : Busy {
+        void UpdateF(float fraction) override { fractions.push_back(fraction); }
+        std::vector<float> fractions;
+    } smooth;
+    app->widgetManager->AddWidget(&smooth);
+    int frame = 0;
+    window->onPresent = [this, &frame] { clock.Advance(++frame % 3 == 0 ? 16 : 17); };
+    int before = app->updateCount;
+    while (window->presentCount < 60)
+        Step();
+    EXPECT_NEAR(app->updateCount - before, 100, 2);
+    ASSERT_FALSE(smooth.fractions.empty());
+    for (float f : smooth.fractions)
+        EXPECT_FLOAT_EQ(f, static_cast<float>(1000.0 / 600.0));
+    EXPECT_FALSE(app->vsyncBroken);
+    app->widgetManager->RemoveWidget(&smooth);
+}
+
 TEST_F(AppTest, SafeDeletedWidgetsWaitUntilTheirLoopLevelIsLeft) {
     TestApp& a = StartedApp();
     struct Flagged : Kit::Widget {

@@ -167,6 +167,35 @@ TEST_F(ManagerTest, RemovingTheLowerOfTwoModalWidgetsUnwindsBothLayers) {
     EXPECT_TRUE(manager.modalStack.empty());
 }
 
+TEST_F(ManagerTest, StateChangesReevaluateHoverAndFocus) {
+    RecordingWidget* below = Add("below", 0, 0, 100, 100);
+    RecordingWidget* top = Add("top", 0, 0, 100, 100);
+    manager.MouseMove(50, 50);
+    EXPECT_EQ(manager.overWidget, top);
+    top->SetVisible(false);
+    EXPECT_EQ(manager.overWidget, below);
+    top->SetVisible(true);
+    EXPECT_EQ(manager.overWidget, top);
+    top->Move(200, 200);
+    EXPECT_EQ(manager.overWidget, below);
+
+    manager.SetFocus(below);
+    below->SetDisabled(true);
+    EXPECT_EQ(manager.focusWidget, nullptr);
+    EXPECT_EQ(manager.overWidget, nullptr);
+    below->SetDisabled(false);
+    EXPECT_EQ(manager.overWidget, below);
+
+    auto eager = std::make_unique<RecordingWidget>("eager", 300, 0, 10, 10);
+    eager->focusWhenAdded = true;
+    manager.AddWidget(eager.get());
+    EXPECT_EQ(manager.focusWidget, eager.get());
+    EXPECT_TRUE(eager->hasFocus);
+    manager.RemoveWidget(eager.get());
+    EXPECT_EQ(manager.focusWidget, nullptr);
+    EXPECT_FALSE(eager->hasFocus);
+}
+
 TEST_F(ManagerTest, CtrlTabDeliversTheKeyDownOnly) {
     RecordingWidget* field = Add("field", 0, 0, 10, 10);
     manager.SetFocus(field);
