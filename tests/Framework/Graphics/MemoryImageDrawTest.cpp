@@ -263,3 +263,32 @@ TEST(MemoryImageDraw, MatrixBlitDrawsOnlyInsideTheClip) {
     }
     EXPECT_GT(changed, 0);
 }
+
+TEST(MemoryImageDraw, BilinearBlitMembers) {
+    // A 4 x 4 grey source at a whole-pixel position: pixel (1, 0) takes the shares
+    // 254 (top-left) and 0 of the others, T = 254.
+    struct Case {
+        const char* name;
+        Color color;
+        int mode;
+        uint32_t expected;
+    } cases[] = {
+        {"normal white", ColorWhite, 0, 0xFF3F3F3F},
+        {"normal coloured", Color(255, 255, 255, 128), 0, 0xFF262626},
+        {"additive white", ColorWhite, 1, 0xFF4F4F4F},
+        {"additive coloured", Color(255, 0, 0), 1, 0xFF4E1010},
+        {"mode 2", ColorWhite, 2, 0xFF101010},
+    };
+    for (const Case& c : cases) {
+        for (bool palette : {false, true}) {
+            auto source = Solid(4, 4, 0xFF404040);
+            if (palette) {
+                ASSERT_TRUE(source->Palletize());
+            }
+            auto image = Solid(8, 8, 0xFF101010);
+            image->BltF(source.get(), 0, 0, Rect(0, 0, 4, 4), Rect(0, 0, 8, 8), c.color, c.mode);
+            EXPECT_EQ(At(*image, 1, 0), c.expected) << c.name;
+            EXPECT_EQ(At(*image, 0, 0), 0xFF101010u) << c.name; // the first column needs u > 0
+        }
+    }
+}
