@@ -75,36 +75,18 @@ inline uint32_t SwTriFetchNearest(const SwTriTexels& texels, int32_t u, int32_t 
     return index < texels.texelCount ? texels.bits[index] : 0u;
 }
 
-// The 2x2 filter around the sampling point (u', v') (16.16 texels, texel centres on
-// whole numbers). Each texel is weighted by its area share and its alpha; the
-// result is 0xAARRGGBB with A the sum of the alpha weights (0..254) and the
-// colour already multiplied by A. The four samples are clamped to the texture's
-// edges in their own row and column.
-inline uint32_t SwTriSampleBilinear(const SwTriTexels& texels, int32_t u, int32_t v) {
-    if (texels.texelCount == 0)
-        return 0;
-    const int32_t column = u >> 16;
-    const int32_t row = v >> 16;
-    const int32_t lastColumn = int32_t(texels.width) - 1;
-    const int32_t lastRow = int32_t(texels.height) - 1;
-    uint32_t t00, t10, t01, t11;
-    if (column >= 0 && column < lastColumn && row >= 0 && row < lastRow) {
-        const uint32_t* p = texels.bits + uint32_t(row) * texels.width + uint32_t(column);
-        t00 = p[0];
-        t10 = p[1];
-        t01 = p[texels.width];
-        t11 = p[texels.width + 1];
-    } else {
-        auto clamp = [](int32_t value, int32_t last) { return value < 0 ? 0 : (value > last ? last : value); };
-        const uint32_t c0 = uint32_t(clamp(column, lastColumn));
-        const uint32_t c1 = uint32_t(clamp(column < lastColumn ? column + 1 : lastColumn, lastColumn));
-        const uint32_t r0 = uint32_t(clamp(row, lastRow)) * texels.width;
-        const uint32_t r1 = uint32_t(clamp(row < lastRow ? row + 1 : lastRow, lastRow)) * texels.width;
-        t00 = texels.bits[r0 + c0];
-        t10 = texels.bits[r0 + c1];
-        t01 = texels.bits[r1 + c0];
-        t11 = texels.bits[r1 + c1];
-    }
+// The texel under (u, v) for a point known to lie inside the texture.
+inline uint32_t SwTriFetchInside(const SwTriTexels& texels, int32_t u, int32_t v) {
+    return texels.bits[(uint32_t(v) >> 16) * texels.width + (uint32_t(u) >> 16)];
+}
+
+// Weighs the 2x2 texels t00 (the cell's), t10 (right), t01 (below) and t11
+// (below right) by the fractions of (u', v'). Each texel's weight is its area
+// share times its alpha; the result is 0xAARRGGBB with A the sum of the weights
+// (0..254) and the colour already multiplied by A.
+inline uint32_t SwTriFilter(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, int32_t u, int32_t v) {
+    if (((t00 | t10 | t01 | t11) >> 24) == 0)
+        return 0; // all four transparent: every weight is 0
     const uint32_t fu = (uint32_t(u) & 0xFFFEu) + 1;
     const uint32_t fv = (uint32_t(v) & 0xFFFEu) + 1;
     const uint32_t w00 = ((0x10000u - fu) * (0x10000u - fv)) >> 16;
@@ -123,6 +105,43 @@ inline uint32_t SwTriSampleBilinear(const SwTriTexels& texels, int32_t u, int32_
     const uint32_t green =
         (t00 & 0xFF00u) * a00 + (t10 & 0xFF00u) * a10 + (t01 & 0xFF00u) * a01 + (t11 & 0xFF00u) * a11;
     return (alpha << 24) | ((redBlue >> 8) & 0xFF00FFu) | ((green >> 8) & 0xFF00u);
+}
+
+// The filtered sample at (u', v') (16.16 texels, texel centres on whole numbers).
+// The four samples are clamped to the texture's edges in their own row and
+// column, so no sample reads across a row's end or outside the texture.
+inline uint32_t SwTriSampleBilinear(const SwTriTexels& texels, int32_t u, int32_t v) {
+    if (texels.texelCount == 0)
+        return 0;
+    const int32_t column = u >> 16;
+    const int32_t row = v >> 16;
+    const int32_t lastColumn = int32_t(texels.width) - 1;
+    const int32_t lastRow = int32_t(texels.height) - 1;
+    if (column >= 0 && column < lastColumn && row >= 0 && row < lastRow) {
+        const uint32_t* p = texels.bits + uint32_t(row) * texels.width + uint32_t(column);
+        return SwTriFilter(p[0], p[1], p[texels.width], p[texels.width + 1], u, v);
+    }
+    auto clamp = [](int32_t value, int32_t last) { return value < 0 ? 0 : (value > last ? last : value); };
+    const uint32_t c0 = uint32_t(clamp(column, lastColumn));
+    const uint32_t c1 = uint32_t(clamp(column < lastColumn ? column + 1 : lastColumn, lastColumn));
+    const uint32_t r0 = uint32_t(clamp(row, lastRow)) * texels.width;
+    const uint32_t r1 = uint32_t(clamp(row < lastRow ? row + 1 : lastRow, lastRow)) * texels.width;
+    return SwTriFilter(texels.bits[r0 + c0], texels.bits[r0 + c1], texels.bits[r1 + c0], texels.bits[r1 + c1], u, v);
+}
+
+// The filtered sample for a point whose 2x2 cell lies inside the texture.
+inline uint32_t SwTriSampleInside(const SwTriTexels& texels, int32_t u, int32_t v) {
+    const uint32_t* p = texels.bits + (uint32_t(v) >> 16) * texels.width + (uint32_t(u) >> 16);
+    return SwTriFilter(p[0], p[1], p[texels.width], p[texels.width + 1], u, v);
+}
+
+// True when the span's first and last values, start and start + step * (count - 1)
+// taken without wrap-around, both lie in [low, high): then every value between
+// does, and 32-bit stepping gives exactly these values.
+inline bool SwTriSpanWithin(uint32_t start, uint32_t step, int count, int64_t low, int64_t high) {
+    const int64_t first = int32_t(start);
+    const int64_t last = first + int64_t(int32_t(step)) * (count - 1);
+    return first >= low && first < high && last >= low && last < high;
 }
 
 inline uint16_t SwTriPack565(uint32_t c) {
@@ -159,25 +178,26 @@ inline uint32_t SwTriBlend888(uint32_t s, uint32_t a, uint32_t d) {
     return 0xFF000000u | (s + rb + g);
 }
 
+// The general 0x8888 blend, per channel with a division by the coverage.
+uint32_t SwTriBlend8888Divided(uint32_t s, uint32_t a, uint32_t d);
+
 // The destination taken premultiplied by its own alpha, the source by a, the two
 // weighted and divided by the combined coverage oa. Where oa is 0 (a and the
 // destination's alpha both 0) the pixel stays as it is; a channel quotient above
 // 255 is held at 255.
 inline uint32_t SwTriBlend8888(uint32_t s, uint32_t a, uint32_t d) {
-    const uint32_t ad = d >> 24;
-    const uint32_t oa = 256 - (((256 - ad) * (256 - a)) >> 8);
-    if (oa == 0)
-        return d;
-    const uint32_t ia = 256 - a;
-    auto channel = [&](uint32_t dc, uint32_t sc) {
-        const uint32_t n = ((dc * ad) >> 8) * ia + (sc << 8);
-        const uint32_t q = oa == 256 ? (n >> 8) : SwTriDivide(n, oa);
-        return q > 255 ? 255u : q;
-    };
-    const uint32_t r = channel((d >> 16) & 0xFF, (s >> 16) & 0xFF);
-    const uint32_t g = channel((d >> 8) & 0xFF, (s >> 8) & 0xFF);
-    const uint32_t b = channel(d & 0xFF, s & 0xFF);
-    return ((oa - 1) << 24) | (r << 16) | (g << 8) | b;
+    if ((d >> 24) == 255 && a != 0) {
+        // Opaque destination: oa is 256, so each channel is N >> 8. With a source
+        // term of at most a per channel every N stays below 65536, and the
+        // channels can be worked two at a time without carries.
+        const uint32_t ia = 256 - a;
+        const uint32_t drb = (((d & 0xFF00FFu) * 255) >> 8) & 0xFF00FFu;
+        const uint32_t dg = (((d & 0xFF00u) * 255) >> 8) & 0xFF00u;
+        const uint32_t rb = ((drb * ia + ((s & 0xFF00FFu) << 8)) >> 8) & 0xFF00FFu;
+        const uint32_t g = ((dg * ia + ((s & 0xFF00u) << 8)) >> 8) & 0xFF00u;
+        return 0xFF000000u | rb | g;
+    }
+    return SwTriBlend8888Divided(s, a, d);
 }
 
 // The destination's fields scaled by ia = (255 - a) >> 3 (>> 5 each), plus the

@@ -18,7 +18,7 @@ struct SwTriTexturedStage {
     using Pixel = typename Format::Pixel;
     static constexpr int kInterpolants = Mod == SwTriModulation::Vertex ? 6 : 2;
 
-    const SwTriTexels& texels;
+    SwTriTexels texels;
     uint32_t ca, cr, cg, cb; // global colour factors
 
     SwTriTexturedStage(const SwTriTexels& t, const SwTriColor& c)
@@ -38,13 +38,35 @@ struct SwTriTexturedStage {
     void Span(Pixel* pixel, int count, uint32_t* q, const uint32_t* step) const {
         // The filter samples half a texel up and left of the pixel's u, v, so that
         // texel centres fall on whole numbers.
-        uint32_t u = Linear ? q[0] - 0x8000u : q[0];
-        uint32_t v = Linear ? q[1] - 0x8000u : q[1];
+        const uint32_t u = Linear ? q[0] - 0x8000u : q[0];
+        const uint32_t v = Linear ? q[1] - 0x8000u : q[1];
+        // A span whose samples all lie inside the texture needs no bounds tests.
+        const int64_t w = texels.width, h = texels.height;
+        const bool inside = Linear ? SwTriSpanWithin(u, step[0], count, 0, (w - 1) << 16) &&
+                                         SwTriSpanWithin(v, step[1], count, 0, (h - 1) << 16)
+                                   : SwTriSpanWithin(u, step[0], count, 0, w << 16) &&
+                                         SwTriSpanWithin(v, step[1], count, 0, h << 16);
+        // A local copy: pixel stores could otherwise alias the texture record and
+        // the colour factors and force reloads at every pixel.
+        const SwTriTexturedStage stage = *this;
+        if (inside)
+            stage.Run<true>(pixel, count, u, v, q, step);
+        else
+            stage.Run<false>(pixel, count, u, v, q, step);
+    }
+
+    template <bool Inside>
+    void Run(Pixel* pixel, int count, uint32_t u, uint32_t v, uint32_t* q, const uint32_t* step) const {
         const uint32_t du = step[0];
         const uint32_t dv = step[1];
         for (int i = 0; i < count; ++i, ++pixel, u += du, v += dv) {
-            const uint32_t sample = Linear ? SwTriSampleBilinear(texels, int32_t(u), int32_t(v))
-                                           : SwTriFetchNearest(texels, int32_t(u), int32_t(v));
+            uint32_t sample;
+            if constexpr (Linear)
+                sample = Inside ? SwTriSampleInside(texels, int32_t(u), int32_t(v))
+                                : SwTriSampleBilinear(texels, int32_t(u), int32_t(v));
+            else
+                sample = Inside ? SwTriFetchInside(texels, int32_t(u), int32_t(v))
+                                : SwTriFetchNearest(texels, int32_t(u), int32_t(v));
             Shade(*pixel, sample, q);
             if constexpr (Mod == SwTriModulation::Vertex) {
                 for (int k = 2; k < 6; ++k)

@@ -172,3 +172,21 @@ TEST(SwTriSampleBilinear, FarOutsideReadsTheNearestEdgeTexel) {
     EXPECT_EQ(Sample(greys, 1000.0, 1000.0), Argb(252, 39, 39, 39));
     EXPECT_EQ(SwTriSampleBilinear(SwTriTexels(), 0, 0), 0u);
 }
+
+TEST(SwTriBlend, OpaqueDestinationShortcutMatchesTheChannelFormula) {
+    // Over an opaque destination the 0x8888 blend works two channels at a time;
+    // it must give exactly N / 256 per channel for every source term up to a.
+    for (uint32_t a = 1; a <= 255; a += 2)
+        for (uint32_t c = 0; c <= 255; c += 3)
+            for (uint32_t d = 0; d <= 255; d += 5) {
+                const uint32_t s = (c * a) >> 8;
+                const uint32_t expected = ((d * 255) >> 8) * (256 - a) + (s << 8);
+                const uint32_t q = expected >> 8;
+                const uint32_t result = SwTriBlend8888(Argb(0, s, s, s), a, Argb(255, d, 255 - d, d));
+                ASSERT_EQ((result >> 16) & 0xFF, q) << a << " " << c << " " << d;
+                ASSERT_EQ(result & 0xFF, q);
+                ASSERT_EQ(result >> 24, 255u);
+                const uint32_t green = (((255 - d) * 255) >> 8) * (256 - a) + (s << 8);
+                ASSERT_EQ((result >> 8) & 0xFF, green >> 8);
+            }
+}
