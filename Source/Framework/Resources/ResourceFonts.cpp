@@ -1,4 +1,5 @@
 #include "Framework/Fonts/ImageFont.h"
+#include "Framework/Fonts/SysFont.h"
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Resources/ResourceFontHost.h"
 #include "Framework/Resources/ResourceManager.h"
@@ -87,8 +88,10 @@ std::unique_ptr<Font> ResourceManager::MakeRefFont(FontRes* record) {
 }
 
 std::unique_ptr<Font> ResourceManager::MakeSysFont(FontRes* record) {
-    Fail(FormatString("Failed to load font: %s", record->path.c_str()));
-    return nullptr;
+    auto font = std::make_unique<SysFont>(record->path, record->size, record->bold, record->italic,
+                                          record->underline, false);
+    font->shadow = record->shadow;
+    return font;
 }
 
 } // namespace Kit
