@@ -42,10 +42,10 @@ struct SwTriTexturedStage {
         const uint32_t v = Linear ? q[1] - 0x8000u : q[1];
         // A span whose samples all lie inside the texture needs no bounds tests.
         const int64_t w = texels.width, h = texels.height;
-        const bool inside = Linear ? SwTriSpanWithin(u, step[0], count, 0, (w - 1) << 16) &&
-                                         SwTriSpanWithin(v, step[1], count, 0, (h - 1) << 16)
-                                   : SwTriSpanWithin(u, step[0], count, 0, w << 16) &&
-                                         SwTriSpanWithin(v, step[1], count, 0, h << 16);
+        const bool inside = Linear ? SwTriSpanWithin(u, step[0], count, 0, (w - 1) * 65536) &&
+                                         SwTriSpanWithin(v, step[1], count, 0, (h - 1) * 65536)
+                                   : SwTriSpanWithin(u, step[0], count, 0, w * 65536) &&
+                                         SwTriSpanWithin(v, step[1], count, 0, h * 65536);
         // A local copy: pixel stores could otherwise alias the texture record and
         // the colour factors and force reloads at every pixel.
         const SwTriTexturedStage stage = *this;

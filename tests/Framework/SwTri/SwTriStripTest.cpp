@@ -279,3 +279,19 @@ TEST(SwTriStrip, NeighbouringTrianglesDrawEachPixelOnce) {
         }
     EXPECT_GT(drawn, 900);
 }
+
+TEST(SwTriStrip, EmptyTextureReadsTransparentBlack) {
+    SwTriInitDrawers();
+    SwTriTexture empty; // no bits, size 0
+    const SwTriVertex v[3] = {V(0, 0, 0, 0), V(8, 0, 1, 0), V(0, 8, 0, 1)};
+    for (bool linear : {false, true}) {
+        GuardedSurface surface(8, 8, 0x888);
+        surface.Fill(Argb(255, 9, 9, 9));
+        const Rect clip = surface.Clip();
+        // Opaque texture flags and no linear flag: the opaque drawer writes black.
+        SwTriDrawStripCore(v, 3, &empty, kWhite, 0, &clip, surface.Bits(), surface.Pitch(), 0x888, linear, false);
+        EXPECT_TRUE(surface.GuardIntact());
+        // Linear draws blend, and transparent black leaves the pixels.
+        EXPECT_EQ(surface.Get(1, 1), linear ? Argb(255, 9, 9, 9) : Argb(255, 0, 0, 0));
+    }
+}
