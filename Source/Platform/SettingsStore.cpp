@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,7 +15,7 @@ namespace {
 const char* const FileName = ".values";
 
 bool NeedsEscape(unsigned char c) {
-    return c < 0x20 || c >= 0x7F || c == '%' || c == '=';
+    return c < 0x20 || c >= 0x7F || c == '%' || c == '=' || c == '#'; // '#' would start a comment
 }
 
 std::string Escape(const std::string& text) {
@@ -170,10 +171,9 @@ std::string FileSettingsStore::FileOf(const std::string& key) const {
     return path + "/" + FileName;
 }
 
-bool FileSettingsStore::Load(const std::string& file, Values& values) const {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return false;
+std::map<std::string, SettingValue> ParseSettingsText(const std::string& text) {
+    std::map<std::string, SettingValue> values;
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#')
@@ -184,6 +184,25 @@ bool FileSettingsStore::Load(const std::string& file, Values& values) const {
         if (ParseLine(line, name, value))
             values[name] = value;
     }
+    return values;
+}
+
+std::string FormatSettingsText(const std::map<std::string, SettingValue>& values) {
+    std::string text = "# settings\n";
+    for (const auto& entry : values)
+        text += FormatLine(entry.first, entry.second);
+    return text;
+}
+
+bool FileSettingsStore::Load(const std::string& file, Values& values) const {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad())
+        return false;
+    values = ParseSettingsText(text.str());
     return true;
 }
 
@@ -191,9 +210,7 @@ bool FileSettingsStore::Save(const std::string& file, const Values& values) cons
     std::string folder = file.substr(0, file.rfind('/'));
     if (!CreateFolders(folder))
         return false;
-    std::string text = "# settings\n";
-    for (const auto& entry : values)
-        text += FormatLine(entry.first, entry.second);
+    std::string text = FormatSettingsText(values);
     std::string temporary = file + ".tmp" + std::to_string(::getpid());
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)

@@ -15,6 +15,8 @@ constexpr uint32_t SettingDword = 4;   // four bytes, little-endian
 struct SettingValue {
     uint32_t type = SettingDword;
     std::vector<uint8_t> data;
+
+    bool operator==(const SettingValue& o) const { return type == o.type && data == o.data; }
 };
 
 // Typed values under keys. A key is a path of names separated by '\' or '/', such
@@ -48,6 +50,12 @@ private:
 
     std::string root;
 };
+
+// The text form of one key's file: a line "name=type:payload" per value, with '%'
+// escapes for control bytes, bytes above 126, '%', '=' and '#'; four-byte numbers are
+// written in decimal. Damaged lines are skipped when parsing.
+std::map<std::string, SettingValue> ParseSettingsText(const std::string& text);
+std::string FormatSettingsText(const std::map<std::string, SettingValue>& values);
 
 // The store of the current user: $XDG_CONFIG_HOME, else ~/.config.
 std::unique_ptr<SettingsStore> CreateUserSettingsStore();
