@@ -108,12 +108,6 @@ public:
     // (so an image may outlive the application that was the host at its creation).
     ImageHost* GetHost() const;
 
-    // The pixel at (x, y) in ARGB, read from the palette in palette form; the
-    // position must lie inside the image and the pixels must exist in one of the two forms.
-    uint32_t PixelAt(int x, int y) const {
-        int i = y * width + x;
-        return palette ? palette[colorIndices[i]] : bits[i];
-    }
     // Makes the ARGB bits or the palette form available for reading.
     void EnsureReadable();
 
