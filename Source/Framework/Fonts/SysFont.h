@@ -1,0 +1,81 @@
+#pragma once
+#include "Framework/Fonts/Font.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Platform {
+class SystemFont;
+}
+
+namespace Kit {
+
+class MemoryImage;
+
+// A font of the system by face name and point size, measured and drawn as
+// anti-aliased text through the platform's font service. Text is rendered into an
+// image with alpha and drawn from there; on display surfaces an opaque colour is
+// drawn as it is, otherwise the colour reaches the target multiplied by itself
+// (white stays white) and its alpha sets the text's opacity.
+class SysFont : public Font {
+public:
+    // Pixels per inch of the screen; point sizes are converted at this rate.
+    static constexpr int ScreenDpi = 96;
+    // Pixels each scratch buffer keeps between draws; larger draws grow them for
+    // the one call only.
+    static constexpr size_t ScratchCapacity = 4096;
+
+    // The device resolution is the screen's here, so both choices give 96 dots
+    // per inch.
+    SysFont(const std::string& faceName, int pointSize, bool bold = false, bool italic = false,
+            bool underline = false, bool useDeviceResolution = false);
+    ~SysFont() override;
+
+    // Character (em) height in pixels of a point size: pointSize x dpi / 72, rounded.
+    static int CharacterHeight(int pointSize, int dpi = ScreenDpi);
+
+    std::unique_ptr<Font> Duplicate() const override;
+    int StringWidth(const std::wstring& text) override;
+    void DrawString(Graphics& g, int x, int y, const std::wstring& text, const Color& color,
+                    const Rect& clip) override;
+
+    virtual int MeasureText(const std::wstring& text);
+    // Opaque text on a display surface goes down directly; anything else through
+    // an image. Nothing is drawn onto TheBlankImage.
+    virtual void DrawStringGdi(Graphics& g, int x, int y, const std::wstring& text, const Color& color,
+                               const Rect& clip);
+    virtual void DrawStringViaImage(Graphics& g, int x, int y, const std::wstring& text, const Color& color,
+                                    const Rect& clip);
+    // Renders the text into the image (its size must already be set) with alpha,
+    // the cell's top at row 1; x and y are not used.
+    virtual void RenderToImage(MemoryImage& image, int x, int y, const std::wstring& text, const Color& color);
+
+    const std::string& GetFaceName() const { return faceName; }
+    // The family the system matched (DejaVu Sans when the face was not found).
+    std::string GetMatchedFamily() const;
+    int GetPointSize() const { return pointSize; }
+
+    bool shadow = false;        // a black copy one pixel down and right, under the text
+    bool simulatedBold = false; // the text (and shadow) again one pixel to the right
+
+private:
+    SysFont(const SysFont& other);
+    // Renders the text (with shadow and simulated bold) in one colour into the
+    // image with alpha, the cell's top at row 1 and the shadow shadowDrop rows lower.
+    void Render(MemoryImage& image, const std::wstring& text, const Color& color, int shadowDrop);
+    void PaintMask(int offsetX, int offsetY, const Color& color, int width, int height, const std::wstring& text);
+
+    std::string faceName;
+    int pointSize = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    std::shared_ptr<Platform::SystemFont> systemFont;
+    std::vector<uint32_t> onWhite; // scratch: the text drawn over white
+    std::vector<uint32_t> onBlack; // scratch: the text drawn over black
+    std::vector<uint8_t> mask;
+};
+
+} // namespace Kit

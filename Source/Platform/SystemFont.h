@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Platform {
+
+// A scalable font of the system, chosen by face name through fontconfig and drawn
+// with FreeType as anti-aliased coverage. When no font of the name can be opened,
+// DejaVu Sans stands in. Hinted advances are whole pixels, so measuring and drawing
+// agree exactly. One object may be used from several threads; calls are serialised.
+class SystemFont {
+public:
+    // pixelHeight is the character (em) height in pixels. Bold and italic pick a
+    // bold or italic face when the family has one and are synthesised otherwise;
+    // underline draws a line under the text. Null only when no font file at all
+    // can be opened.
+    static std::unique_ptr<SystemFont> Open(const std::string& faceName, int pixelHeight, bool bold, bool italic,
+                                            bool underline);
+    ~SystemFont();
+    SystemFont(const SystemFont&) = delete;
+    SystemFont& operator=(const SystemFont&) = delete;
+
+    // Pixels from the top of a line to the baseline, below the baseline, and both.
+    int GetAscent() const;
+    int GetDescent() const;
+    int GetHeight() const;
+    int GetPixelHeight() const;
+    // The family and file that were matched.
+    const std::string& GetFamilyName() const;
+    const std::string& GetFilePath() const;
+
+    // The advance of the text in pixels: the sum of its characters' advances (no
+    // kerning). Characters the font lacks use its missing-glyph advance.
+    int MeasureText(const std::wstring& text);
+    // Adds the coverage (0-255) of the text to an 8-bit mask of width x height
+    // bytes with the given pitch; the text's left edge at x and its baseline at
+    // baselineY. Where glyphs overlap the larger coverage stays. Pixels outside the
+    // mask are left out.
+    void RenderText(const std::wstring& text, int x, int baselineY, uint8_t* mask, int width, int height,
+                    int pitch);
+
+private:
+    struct Impl;
+    explicit SystemFont(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl;
+};
+
+} // namespace Platform

@@ -1,0 +1,187 @@
+#include "Framework/Fonts/SysFont.h"
+#include "Framework/Graphics/Graphics.h"
+#include "Framework/Graphics/MemoryImage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace Kit;
+
+namespace {
+
+// Pixel statistics of an image.
+struct Coverage {
+    int painted = 0;   // alpha above 0
+    int partial = 0;   // alpha strictly between 0 and 255
+    int notWhite = 0;  // painted with another colour than white
+    int top = 1 << 30; // first painted row
+    int bottom = -1;   // last painted row
+};
+
+Coverage Measure(MemoryImage& image) {
+    Coverage c;
+    const uint32_t* bits = image.GetBits();
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const uint32_t p = bits[y * image.GetWidth() + x];
+            const uint32_t alpha = p >> 24;
+            if (alpha == 0)
+                continue;
+            ++c.painted;
+            c.partial += alpha < 255;
+            c.notWhite += (p & 0xFFFFFF) != 0xFFFFFF;
+            c.top = std::min(c.top, y);
+            c.bottom = std::max(c.bottom, y);
+        }
+    return c;
+}
+
+std::unique_ptr<MemoryImage> Rendered(SysFont& font, const std::wstring& text, const Color& color) {
+    auto image = std::make_unique<MemoryImage>();
+    image->Create(font.MeasureText(text), font.GetHeight() + 1);
+    font.RenderToImage(*image, 0, 0, text, color);
+    return image;
+}
+
+// The brightest red channel of an image.
+int BrightestRed(MemoryImage& image) {
+    int brightest = 0;
+    const uint32_t* bits = image.GetBits();
+    for (int i = 0; i < image.GetWidth() * image.GetHeight(); ++i)
+        brightest = std::max<int>(brightest, (bits[i] >> 16) & 0xFF);
+    return brightest;
+}
+
+// An opaque black picture.
+std::unique_ptr<MemoryImage> BlackImage(int width, int height) {
+    auto image = std::make_unique<MemoryImage>();
+    std::vector<uint32_t> pixels(size_t(width) * height, 0xFF000000u);
+    image->SetBits(pixels.data(), width, height);
+    return image;
+}
+
+class DisplaySurface : public MemoryImage {
+public:
+    bool IsDisplaySurface() const override { return true; }
+};
+
+} // namespace
+
+TEST(SysFontTest, PointSizesBecomeCharacterHeights) {
+    const std::pair<int, int> cases[] = {{12, 16}, {10, 13}, {14, 19}, {9, 12}, {0, 0}};
+    for (auto [points, pixels] : cases)
+        EXPECT_EQ(SysFont::CharacterHeight(points), pixels) << points;
+}
+
+TEST(SysFontTest, DejaVuSansMetricsAndWidths) {
+    SysFont font("DejaVu Sans", 12);
+    EXPECT_EQ(font.GetMatchedFamily(), "DejaVu Sans");
+    EXPECT_EQ(font.GetAscent(), 15);
+    EXPECT_EQ(font.GetHeight(), 19);
+    EXPECT_EQ(font.GetDescent(), 4);
+    EXPECT_EQ(font.GetLineSpacing(), 19);
+    EXPECT_GT(font.StringWidth(L"W"), font.StringWidth(L"i"));
+    int sum = 0;
+    for (wchar_t c : std::wstring(L"Hello, world"))
+        sum += font.CharWidth(c);
+    EXPECT_EQ(font.StringWidth(L"Hello, world"), sum);
+    EXPECT_EQ(font.StringWidth(L""), 0);
+    // Characters without advance measure as 0 and draw nothing, without fault.
+    EXPECT_EQ(font.StringWidth(L"\x200B\x200B"), 0);
+    auto target = BlackImage(20, 20);
+    Graphics g(target.get());
+    font.DrawString(g, 0, 15, L"\x200B", ColorWhite, g.clipRect);
+    EXPECT_EQ(BrightestRed(*target), 0);
+}
+
+TEST(SysFontTest, UnknownFacesFallBackToAScalableFont) {
+    SysFont font("No Such Face 4711", 12);
+    EXPECT_FALSE(font.GetMatchedFamily().empty());
+    EXPECT_GT(font.GetHeight(), 10);
+    EXPECT_GT(font.StringWidth(L"abc"), 10);
+}
+
+TEST(SysFontTest, RenderedTextHasAlphaEdgesInItsOwnColour) {
+    SysFont font("DejaVu Sans", 14);
+    auto white = Rendered(font, L"O&g", ColorWhite);
+    const Coverage c = Measure(*white);
+    EXPECT_GT(c.partial, 0);                 // anti-aliased edges
+    EXPECT_GT(c.painted, c.partial);         // and solid strokes
+    EXPECT_EQ(c.notWhite, 0);                // white stays white, with partial alpha
+    EXPECT_GE(c.top, 1);                     // the cell starts one row down
+
+    auto red = Rendered(font, L"O", Color(255, 0, 0));
+    const uint32_t* bits = red->GetBits();
+    for (int i = 0; i < red->GetWidth() * red->GetHeight(); ++i) {
+        if (bits[i] >> 24) {
+            ASSERT_EQ(bits[i] & 0xFFFFFF, 0xFF0000u) << i;
+        }
+    }
+}
+
+TEST(SysFontTest, ShadowBoldItalicAndUnderline) {
+    SysFont plain("DejaVu Sans", 14);
+    SysFont bold("DejaVu Sans", 14, true);
+    SysFont italic("DejaVu Sans", 14, false, true);
+    SysFont underlined("DejaVu Sans", 14, false, false, true);
+    EXPECT_GT(bold.StringWidth(L"Hello"), plain.StringWidth(L"Hello"));
+    EXPECT_NE(Measure(*Rendered(italic, L"l", ColorWhite)).painted, 0);
+
+    // The underline paints below the baseline where "ace" has nothing.
+    const int baselineRow = 1 + plain.GetAscent();
+    EXPECT_LE(Measure(*Rendered(plain, L"ace", ColorWhite)).bottom, baselineRow);
+    EXPECT_GT(Measure(*Rendered(underlined, L"ace", ColorWhite)).bottom, baselineRow);
+
+    SysFont shadowed("DejaVu Sans", 14);
+    shadowed.shadow = true;
+    const Coverage withShadow = Measure(*Rendered(shadowed, L"I", ColorWhite));
+    EXPECT_GT(withShadow.notWhite, 0); // black and grey pixels of the shadow
+    shadowed.simulatedBold = true;
+    EXPECT_GT(Measure(*Rendered(shadowed, L"I", ColorWhite)).painted, withShadow.painted);
+
+    // A duplicate keeps face and metrics but not the drawing flags.
+    std::unique_ptr<Font> copy = shadowed.Duplicate();
+    auto& sysCopy = static_cast<SysFont&>(*copy);
+    EXPECT_FALSE(sysCopy.shadow);
+    EXPECT_FALSE(sysCopy.simulatedBold);
+    EXPECT_EQ(sysCopy.GetAscent(), shadowed.GetAscent());
+    EXPECT_EQ(sysCopy.StringWidth(L"Hello"), shadowed.StringWidth(L"Hello"));
+}
+
+TEST(SysFontTest, DrawingIntoImagesAndSurfaces) {
+    SysFont font("DejaVu Sans", 12);
+    const Color grey(128, 128, 128, 255);
+
+    // Into a memory image the colour is multiplied by itself.
+    auto image = BlackImage(80, 30);
+    Graphics g(image.get());
+    font.DrawString(g, 2, 20, L"HH", grey, g.clipRect);
+    EXPECT_NEAR(BrightestRed(*image), 128 * 128 / 255, 2);
+    EXPECT_FALSE(g.GetColorizeImages());
+    EXPECT_EQ(g.GetColor(), Color());
+
+    // Half transparent white text goes half way.
+    auto faded = BlackImage(80, 30);
+    Graphics f(faded.get());
+    font.DrawString(f, 2, 20, L"HH", Color(255, 255, 255, 128), f.clipRect);
+    EXPECT_NEAR(BrightestRed(*faded), 128, 2);
+
+    // Opaque text on a display surface keeps its colour, the top one row below y - ascent.
+    DisplaySurface surface;
+    std::vector<uint32_t> black(80 * 30, 0xFF000000u);
+    surface.SetBits(black.data(), 80, 30);
+    Graphics s(&surface);
+    font.DrawString(s, 2, 20, L"HH", grey, s.clipRect);
+    EXPECT_NEAR(BrightestRed(surface), 128, 2);
+    int top = 30;
+    const uint32_t* bits = surface.GetBits();
+    for (int i = 0; i < 80 * 30; ++i)
+        if (bits[i] & 0xFFFFFF)
+            top = std::min(top, i / 80);
+    EXPECT_GE(top, 20 - font.GetAscent() + 1);
+
+    // Onto the blank image nothing happens.
+    Graphics blank(nullptr);
+    font.DrawString(blank, 0, 10, L"HH", ColorWhite, blank.clipRect);
+}
