@@ -40,9 +40,11 @@ void ColorBox::MouseDown(int x, int y, int, int) {
     MarkDirty();
 }
 
-void ColorBox::MouseUp(int x, int y, int button, int) {
+void ColorBox::MouseUp(int, int, int button, int) {
     MarkDirty();
-    if (button == 0 && x >= 0 && y >= 0 && x < width && y < height) {
+    // Released over the box: a click. (Release positions are relative to the box's
+    // own x and y only, so the hover state is the reliable test for nested boxes.)
+    if (button == 0 && isOver) {
         ++clicks;
         if (onClick)
             onClick();
