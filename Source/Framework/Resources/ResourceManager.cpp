@@ -91,6 +91,19 @@ std::string BareFileName(const std::string& path) {
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
+bool NoCaseEqual(const std::string& a, const std::string& b) {
+    return LowerCaseCopy(a) == LowerCaseCopy(b);
+}
+
+// A record's path as the manifest's conversion gave it (a system font's record
+// keeps the face name only).
+std::string ManifestPath(const ResourceManager::BaseRes& record) {
+    if (record.type == ResourceManager::ResType_Font &&
+        static_cast<const ResourceManager::FontRes&>(record).sysFont)
+        return "!sys:" + record.path;
+    return record.path;
+}
+
 int AnimationType(const std::string& value) {
     std::string lower = LowerCaseCopy(value);
     if (lower == "none")
@@ -276,8 +289,15 @@ bool ResourceManager::ParseCommonResource(const XMLParserElement& element, std::
     record->id = id;
 
     auto existing = map.find(id);
-    if (existing != map.end() && existing->second->path == record->path)
-        return true; // the first definition stands; the caller drops this one
+    if (existing != map.end() && ManifestPath(*existing->second) == record->path) {
+        // The first definition stands and the caller drops this one. A group that
+        // was forgotten gets its member back when its manifest is read again.
+        BaseRes* first = existing->second.get();
+        if (currentList && NoCaseEqual(first->group, currentGroup) &&
+            std::find(currentList->begin(), currentList->end(), first) == currentList->end())
+            currentList->push_back(first);
+        return true;
+    }
 
     if (existing != map.end()) {
         if (!replaceDuplicates) {

@@ -232,6 +232,21 @@ TEST(ResourceManifest, GroupsAreNamedWithoutRegardToCaseAndCanBeForgotten) {
     EXPECT_NE(manager.GetImageRes("A"), nullptr); // the records stay in the id maps
 }
 
+TEST(ResourceManifest, ReadingAManifestAgainRefillsForgottenGroups) {
+    const std::string text = Manifest("<Resources id=\"Init\"><Image id=\"A\" path=\"a.png\"/>"
+                                      "<Font id=\"F\" path=\"!sys:Sans\" size=\"9\"/></Resources>"
+                                      "<Resources id=\"Other\"><Image id=\"A\" path=\"a.png\"/></Resources>");
+    ResourceManager manager;
+    ASSERT_TRUE(Parse(manager, text));
+    ResourceManager::BaseRes* image = manager.GetImageRes("A");
+    manager.ForgetGroup("Init");
+    // The system font's definition is the same as before, not a redefinition.
+    ASSERT_TRUE(Parse(manager, text)) << manager.GetErrorText();
+    EXPECT_EQ(manager.GetImageRes("A"), image);
+    EXPECT_EQ(*manager.GetGroupList("Init"), (ResourceManager::ResList{image, manager.GetFontRes("F")}));
+    EXPECT_TRUE(manager.GetGroupList("Other")->empty());
+}
+
 TEST(ResourceManifest, ReparseRedefinesExistingRecords) {
     ResourceManager manager;
     ASSERT_TRUE(Parse(manager, Manifest("<Resources id=\"Init\"><Image id=\"A\" path=\"a.png\" rows=\"2\"/>"
