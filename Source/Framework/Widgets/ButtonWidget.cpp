@@ -3,7 +3,7 @@
 #include "Framework/Fonts/Font.h"
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Widgets/WidgetManager.h"
-#include "Framework/Widgets/WidgetText.h"
+#include "Framework/Widgets/WidgetServices.h"
 
 #include <algorithm>
 
@@ -38,7 +38,7 @@ void ButtonWidget::DrawButtonImage(Graphics* g, Image* image, const Rect& source
     }
 }
 
-void ButtonWidget::SetFont(Font* newFont) { font = WidgetText::Duplicate(newFont); }
+void ButtonWidget::SetFont(Font* newFont) { font = WidgetServices::Duplicate(newFont); }
 
 bool ButtonWidget::IsButtonDown() const { return isDown && isOver && !disabled; }
 
@@ -112,7 +112,7 @@ void ButtonWidget::Update() {
 
 void ButtonWidget::EnsureFont(int pointSize, int charSet) {
     if (!font && !label.empty())
-        font = WidgetText::CreateSystemFont("Arial Unicode MS", pointSize, charSet, false, false, false);
+        font = WidgetServices::CreateSystemFont("Arial Unicode MS", pointSize, charSet, false, false, false);
 }
 
 Point ButtonWidget::LabelPosition(int ascentPaddingTaken) const {
@@ -158,7 +158,7 @@ void ButtonWidget::DrawBevelled(Graphics* g, bool pressed, Point label) {
     }
     g->SetColor(GetColor(isOver ? 1 : 0));
     int shift = pressed ? 1 : 0;
-    WidgetText::DrawString(g, this->label, label.x + shift, label.y + shift);
+    WidgetServices::DrawString(g, this->label, label.x + shift, label.y + shift);
 }
 
 void ButtonWidget::DrawPictures(Graphics* g, bool pressed, Point label) {
@@ -170,7 +170,7 @@ void ButtonWidget::DrawPictures(Graphics* g, bool pressed, Point label) {
         else if (HasNormalImage())
             DrawButtonImage(g, buttonImage, normalRect, 1, 1);
         g->SetColor(GetColor(1));
-        WidgetText::DrawString(g, this->label, label.x + 1, label.y + 1);
+        WidgetServices::DrawString(g, this->label, label.x + 1, label.y + 1);
         return;
     }
     if (disabled && HasDisabledImage()) {
@@ -188,7 +188,7 @@ void ButtonWidget::DrawPictures(Graphics* g, bool pressed, Point label) {
         DrawButtonImage(g, buttonImage, normalRect, 0, 0);
     }
     g->SetColor(GetColor(isOver ? 1 : 0));
-    WidgetText::DrawString(g, this->label, label.x, label.y);
+    WidgetServices::DrawString(g, this->label, label.x, label.y);
 }
 
 } // namespace Kit

@@ -1,7 +1,7 @@
 #include "Framework/Widgets/Checkbox.h"
 
 #include "Framework/Graphics/Graphics.h"
-#include "Framework/Widgets/WidgetText.h"
+#include "Framework/Widgets/WidgetServices.h"
 
 #include <algorithm>
 
@@ -81,7 +81,7 @@ void Slider::MouseDownDispatch(int mx, int my, int) {
     if (!thumbImage)
         return;
     if (OnThumb(mx, my)) {
-        WidgetText::SetCursor(*this, 2);
+        WidgetServices::SetCursor(*this, 2);
         Point thumb = ThumbPosition();
         relX = mx - thumb.x;
         relY = my - thumb.y;
@@ -114,19 +114,19 @@ void Slider::MouseDrag(int mx, int my) {
 
 void Slider::MouseRelease(int, int) {
     dragging = false;
-    WidgetText::SetCursor(*this, 0);
+    WidgetServices::SetCursor(*this, 0);
     if (listener)
         listener->OnSliderValue(id, value);
 }
 
 void Slider::MouseMove(int mx, int my) {
     if (thumbImage)
-        WidgetText::SetCursor(*this, OnThumb(mx, my) ? 2 : 0);
+        WidgetServices::SetCursor(*this, OnThumb(mx, my) ? 2 : 0);
 }
 
 void Slider::MouseLeave() {
     if (!dragging)
-        WidgetText::SetCursor(*this, 0);
+        WidgetServices::SetCursor(*this, 0);
 }
 
 void Slider::DrawTrack(Graphics* g) {

@@ -5,7 +5,7 @@
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Widgets/DialogButton.h"
 #include "Framework/Widgets/WidgetManager.h"
-#include "Framework/Widgets/WidgetText.h"
+#include "Framework/Widgets/WidgetServices.h"
 
 #include <algorithm>
 
@@ -76,15 +76,15 @@ void Dialog::SetButtonFont(Font* font) {
         noButton->SetFont(font);
 }
 
-void Dialog::SetHeaderFont(Font* font) { headerFont = WidgetText::Duplicate(font); }
+void Dialog::SetHeaderFont(Font* font) { headerFont = WidgetServices::Duplicate(font); }
 
-void Dialog::SetLinesFont(Font* font) { linesFont = WidgetText::Duplicate(font); }
+void Dialog::SetLinesFont(Font* font) { linesFont = WidgetServices::Duplicate(font); }
 
 void Dialog::EnsureFonts() {
     if (!headerFont)
-        headerFont = WidgetText::CreateSystemFont("Arial Unicode MS", 14, 0, false, false, false);
+        headerFont = WidgetServices::CreateSystemFont("Arial Unicode MS", 14, 0, false, false, false);
     if (!linesFont)
-        linesFont = WidgetText::CreateSystemFont("Arial Unicode MS", 12, 0, false, false, false);
+        linesFont = WidgetServices::CreateSystemFont("Arial Unicode MS", 12, 0, false, false, false);
 }
 
 void Dialog::AddedToManager(WidgetManager* newManager) {
@@ -154,7 +154,7 @@ int Dialog::GetPreferredHeight(int w) {
         Graphics measure;
         measure.SetFont(linesFont.get());
         int textWidth = w - backgroundInsets.right - backgroundInsets.left - contentInsets.right - contentInsets.left - 4;
-        h += WidgetText::GetWordWrappedHeight(&measure, textWidth, dialogLines,
+        h += GetWordWrappedHeight(&measure, textWidth, dialogLines,
                                               linesFont->GetLineSpacing() + lineSpacingOffset);
         anything = true;
     }
@@ -192,7 +192,7 @@ void Dialog::Draw(Graphics* g) {
         int baseline = ty - headerFont->GetAscentPadding() + headerFont->GetAscent();
         g->SetFont(headerFont.get());
         g->SetColor(GetColor(0));
-        WidgetText::WriteCenteredLine(*this, g, baseline, dialogHeader);
+        WriteCenteredLine(g, baseline, dialogHeader);
         ty = baseline - headerFont->GetAscent() + headerFont->GetHeight() + spaceAfterHeader;
     }
     int bodyHeight = 0;
@@ -201,13 +201,13 @@ void Dialog::Draw(Graphics* g) {
         g->SetColor(GetColor(1));
         Rect body(contentInsets.left + 2 + backgroundInsets.left, ty,
                   width - backgroundInsets.right - contentInsets.left - backgroundInsets.left - contentInsets.right - 4, 0);
-        bodyHeight = WidgetText::WriteWordWrapped(g, body, dialogLines, linesFont->GetLineSpacing() + lineSpacingOffset,
+        bodyHeight = WriteWordWrapped(g, body, dialogLines, linesFont->GetLineSpacing() + lineSpacingOffset,
                                                   linesJustification);
     }
     if (!dialogFooter.empty() && buttonMode != 3 && headerFont) {
         g->SetFont(headerFont.get());
         g->SetColor(GetColor(2));
-        WidgetText::WriteCenteredLine(*this, g, ty + bodyHeight + 8 + headerFont->GetLineSpacing(), dialogFooter);
+        WriteCenteredLine(g, ty + bodyHeight + 8 + headerFont->GetLineSpacing(), dialogFooter);
     }
 }
 
@@ -227,7 +227,7 @@ void Dialog::OnButtonRelease(int buttonId) {
 void Dialog::MouseDown(int mx, int my, int, int clickCount) {
     if (clickCount != 1)
         return;
-    WidgetText::SetCursor(*this, 2);
+    WidgetServices::SetCursor(*this, 2);
     dragging = true;
     dragMouseX = mx;
     dragMouseY = my;
@@ -249,7 +249,7 @@ void Dialog::MouseDrag(int mx, int my) {
 void Dialog::MouseUp(int, int, int, int) {
     if (!dragging)
         return;
-    WidgetText::SetCursor(*this, 0);
+    WidgetServices::SetCursor(*this, 0);
     dragging = false;
 }
 
@@ -261,12 +261,12 @@ void Dialog::Kill() {
         parent->RemoveWidget(this);
     if (owner && isModal)
         owner->RemoveBaseModal(this);
-    if (AppBase* app = WidgetText::AppOf(*this))
+    if (AppBase* app = WidgetServices::AppOf(*this))
         app->SafeDeleteWidget(this);
 }
 
 int Dialog::WaitForResult(bool autoKill) {
-    AppBase* app = WidgetText::AppOf(*this);
+    AppBase* app = WidgetServices::AppOf(*this);
     DestructionWatch watch(this);
     int last = result;
     while (app && manager && result == NoResult) {

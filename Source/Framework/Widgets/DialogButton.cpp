@@ -2,7 +2,7 @@
 
 #include "Framework/Fonts/Font.h"
 #include "Framework/Graphics/Graphics.h"
-#include "Framework/Widgets/WidgetText.h"
+#include "Framework/Widgets/WidgetServices.h"
 
 namespace Kit {
 namespace {
@@ -61,7 +61,7 @@ void DialogButton::Draw(Graphics* g) {
         g->SetFont(font.get());
         g->SetColor(GetColor(isOver ? 1 : 0));
         Point pos = LabelPosition(font->GetAscentPadding());
-        WidgetText::DrawString(g, label, textOffsetX + pos.x, textOffsetY + pos.y);
+        WidgetServices::DrawString(g, label, textOffsetX + pos.x, textOffsetY + pos.y);
     }
     if (pressed)
         g->Translate(-translateX, -translateY);

@@ -4,7 +4,7 @@
 #include "Framework/Fonts/Font.h"
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Widgets/WidgetManager.h"
-#include "Framework/Widgets/WidgetText.h"
+#include "Framework/Widgets/WidgetServices.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -55,7 +55,7 @@ void EditWidget::RemoveSelection() {
 
 void EditWidget::EnsureFont() {
     if (!font)
-        font = WidgetText::CreateSystemFont("Arial Unicode MS", 10, 0, false, false, false);
+        font = WidgetServices::CreateSystemFont("Arial Unicode MS", 10, 0, false, false, false);
 }
 
 const std::wstring& EditWidget::GetDisplayString() {
@@ -71,7 +71,7 @@ int EditWidget::DisplayWidth(int from, int to) {
     int length = static_cast<int>(display.size());
     from = std::clamp(from, 0, length);
     to = std::clamp(to, from, length);
-    return WidgetText::Width(font.get(), display.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
+    return WidgetServices::Width(font.get(), display.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
 }
 
 bool EditWidget::IsPartOfWord(wchar_t ch) const {
@@ -82,7 +82,7 @@ bool EditWidget::IsPartOfWord(wchar_t ch) const {
 bool EditWidget::AllowChar(wchar_t ch) { return !listener || listener->AllowEditChar(id, ch); }
 
 bool EditWidget::AcceptsTyped(wchar_t ch) {
-    AppBase* app = WidgetText::AppOf(*this);
+    AppBase* app = WidgetServices::AppOf(*this);
     int highest = (!app || app->editAllowsHighChars) ? 255 : 127;
     if (ch < 32 || ch > highest)
         return false;
@@ -96,8 +96,8 @@ void EditWidget::Copy(bool cut, bool& modified, bool& keepSelection) {
     const std::wstring& display = GetDisplayString();
     int start = SelectionStart();
     std::wstring selected = display.substr(static_cast<size_t>(start), static_cast<size_t>(SelectionEnd() - start));
-    if (AppBase* app = WidgetText::AppOf(*this))
-        app->SetClipboard(WidgetText::Narrow(selected));
+    if (AppBase* app = WidgetServices::AppOf(*this))
+        app->SetClipboard(WidgetServices::Narrow(selected));
     if (cut) {
         RemoveSelection();
         modified = true;
@@ -107,10 +107,10 @@ void EditWidget::Copy(bool cut, bool& modified, bool& keepSelection) {
 }
 
 void EditWidget::Paste(bool& modified) {
-    AppBase* app = WidgetText::AppOf(*this);
+    AppBase* app = WidgetServices::AppOf(*this);
     if (!app)
         return;
-    std::wstring clip = WidgetText::Widen(app->GetClipboard());
+    std::wstring clip = WidgetServices::Widen(app->GetClipboard());
     std::wstring taken;
     for (wchar_t c : clip) {
         if (c == L'\r' || c == L'\n')
@@ -323,14 +323,14 @@ void EditWidget::HiliteWord() {
 }
 
 void EditWidget::SetFont(Font* newFont, Font* widthCheckFont) {
-    font = WidgetText::Duplicate(newFont);
+    font = WidgetServices::Duplicate(newFont);
     widthCheckFonts.clear();
     if (widthCheckFont)
         AddWidthCheckFont(widthCheckFont, -1);
 }
 
 void EditWidget::AddWidthCheckFont(Font* checkFont, int limit) {
-    widthCheckFonts.push_back(WidthCheck{WidgetText::Duplicate(checkFont), limit});
+    widthCheckFonts.push_back(WidthCheck{WidgetServices::Duplicate(checkFont), limit});
 }
 
 void EditWidget::SetText(const std::wstring& newText, bool showStart) {
@@ -429,9 +429,9 @@ void EditWidget::KeyDown(int keyCode) {
     Widget::KeyDown(keyCode);
 }
 
-void EditWidget::MouseEnter() { WidgetText::SetCursor(*this, 3); }
+void EditWidget::MouseEnter() { WidgetServices::SetCursor(*this, 3); }
 
-void EditWidget::MouseLeave() { WidgetText::SetCursor(*this, 0); }
+void EditWidget::MouseLeave() { WidgetServices::SetCursor(*this, 0); }
 
 void EditWidget::MouseDown(int px, int py, int, int clickCount) {
     hilitePos = -1;
@@ -478,7 +478,7 @@ void EditWidget::Draw(Graphics* g) {
             pass.SetFont(font.get());
             pass.ClipRect(4, 0, width - 8, height);
             pass.SetColor(GetColor(2));
-            WidgetText::DrawString(&pass, visible, 4, baseline);
+            WidgetServices::DrawString(&pass, visible, 4, baseline);
         }
         int a = DisplayWidthTo(cursorPos) - DisplayWidthTo(leftPos);
         int b = hilitePos == -1 ? a + 2 : DisplayWidthTo(hilitePos) - DisplayWidthTo(leftPos);
@@ -496,7 +496,7 @@ void EditWidget::Draw(Graphics* g) {
         } else {
             pass.SetColor(GetColor(2));
         }
-        WidgetText::DrawString(&pass, visible, 4, baseline);
+        WidgetServices::DrawString(&pass, visible, 4, baseline);
     }
     g->SetColor(GetColor(1));
     g->DrawRect(0, 0, width - 1, height - 1);

@@ -5,7 +5,7 @@
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Widgets/WidgetManager.h"
-#include "Framework/Widgets/WidgetText.h"
+#include "Framework/Widgets/WidgetServices.h"
 #include "Platform/WindowMessages.h"
 
 namespace Kit {
@@ -37,7 +37,7 @@ FlashWidget::FlashWidget(int id, FlashListener* listener, std::unique_ptr<Platfo
 FlashWidget::~FlashWidget() { control->SetEvents(nullptr); }
 
 bool FlashWidget::AppHasFocus() const {
-    AppBase* app = WidgetText::AppOf(*this);
+    AppBase* app = WidgetServices::AppOf(*this);
     return !app || app->hasFocus;
 }
 
@@ -164,7 +164,7 @@ void FlashWidget::OnMovieInvalidate(const int* rect) {
 
 void FlashWidget::OnMovieCommand(const std::wstring& command, const std::wstring& arguments) {
     if (listener)
-        listener->OnFlashCommand(id, WidgetText::Narrow(command), WidgetText::Narrow(arguments));
+        listener->OnFlashCommand(id, WidgetServices::Narrow(command), WidgetServices::Narrow(arguments));
 }
 
 void FlashWidget::SendMouse(uint32_t message, uint32_t wParam, int mx, int my) {
@@ -175,10 +175,10 @@ void FlashWidget::SendMouse(uint32_t message, uint32_t wParam, int mx, int my) {
 void FlashWidget::UpdateCursor() {
     switch (control->Cursor()) {
     case Platform::MovieCursor::Arrow:
-        WidgetText::SetCursor(*this, 0);
+        WidgetServices::SetCursor(*this, 0);
         break;
     case Platform::MovieCursor::Hand:
-        WidgetText::SetCursor(*this, 1);
+        WidgetServices::SetCursor(*this, 1);
         break;
     case Platform::MovieCursor::None:
         break;
@@ -214,7 +214,7 @@ void FlashWidget::MouseUp(int mx, int my, int button, int) {
 
 void FlashWidget::MouseLeave() {
     MouseMove(-1, -1);
-    WidgetText::SetCursor(*this, 0);
+    WidgetServices::SetCursor(*this, 0);
 }
 
 } // namespace Kit

@@ -4,7 +4,7 @@
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Widgets/ScrollbarWidget.h"
 #include "Framework/Widgets/WidgetManager.h"
-#include "Framework/Widgets/WidgetText.h"
+#include "Framework/Widgets/WidgetServices.h"
 
 #include <algorithm>
 
@@ -173,7 +173,7 @@ void ListWidget::RemoveAll() {
 int ListWidget::GetOptimalWidth() {
     int widest = 0;
     for (const std::wstring& line : lines)
-        widest = std::max(widest, WidgetText::Width(font, line));
+        widest = std::max(widest, WidgetServices::Width(font, line));
     return widest + 16;
 }
 
@@ -226,12 +226,12 @@ void ListWidget::MouseMove(int, int my) {
     if (index == hiliteIdx)
         return;
     SetHilite(index);
-    WidgetText::SetCursor(*this, hiliteIdx != -1 && doFingerWhenHilited ? 1 : 0);
+    WidgetServices::SetCursor(*this, hiliteIdx != -1 && doFingerWhenHilited ? 1 : 0);
 }
 
 void ListWidget::MouseLeave() {
     SetHilite(-1);
-    WidgetText::SetCursor(*this, 0);
+    WidgetServices::SetCursor(*this, 0);
 }
 
 void ListWidget::MouseDown(int, int, int, int clickCount) {
@@ -284,7 +284,7 @@ void ListWidget::Draw(Graphics* g) {
         text.ClipRect(4, 4, width - 8, height - 8);
         text.SetFont(font);
         text.SetColor(textColor);
-        WidgetText::DrawString(&text, line, tx, ty);
+        WidgetServices::DrawString(&text, line, tx, ty);
     }
     if (drawOutline) {
         g->SetColor(GetColor(1));

@@ -3,7 +3,7 @@
 #include "Framework/Fonts/Font.h"
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Widgets/ScrollbarWidget.h"
-#include "Framework/Widgets/WidgetText.h"
+#include "Framework/Widgets/WidgetServices.h"
 
 #include <algorithm>
 
@@ -82,14 +82,14 @@ void TextWidget::DrawColorString(Graphics* g, const std::wstring& line, int x, i
                 g->SetColor(*color);
             return;
         }
-        WidgetText::DrawString(g, piece, x + advance, y);
-        advance += WidgetText::Width(g->GetFont(), piece);
+        WidgetServices::DrawString(g, piece, x + advance, y);
+        advance += WidgetServices::Width(g->GetFont(), piece);
     });
 }
 
 int TextWidget::GetColorStringWidth(const std::wstring& line) {
     int total = 0;
-    ForEachRun(line, [&](const std::wstring& piece, const Color*) { total += WidgetText::Width(font, piece); });
+    ForEachRun(line, [&](const std::wstring& piece, const Color*) { total += WidgetServices::Width(font, piece); });
     return total;
 }
 

@@ -1,0 +1,49 @@
+#pragma once
+#include "Framework/Util/Rect.h"
+
+#include <memory>
+#include <string>
+
+namespace Kit {
+
+class AppBase;
+class Font;
+class Graphics;
+class Widget;
+
+// Font and application services shared by the stock widgets.
+namespace WidgetServices {
+
+// The system font a widget makes for itself when it was given none; null when the
+// system has no fonts (the widget then draws no text).
+std::unique_ptr<Font> CreateSystemFont(const std::string& face, int pointSize, int charSet, bool bold,
+                                       bool italic, bool underline);
+// Lets the program decide how system fonts are made (tests use a fixed font). Null
+// restores the built-in choice, the font library's system font.
+using SystemFontFactory = std::unique_ptr<Font> (*)(const std::string& face, int pointSize, int charSet,
+                                                    bool bold, bool italic, bool underline);
+void SetSystemFontFactory(SystemFontFactory factory);
+
+// A copy of a font, or null.
+std::unique_ptr<Font> Duplicate(const Font* font);
+
+// Width of a text in a font; 0 without a font.
+int Width(Font* font, const std::wstring& text);
+
+// Draws the text in g's font and colour with its left edge at x and its baseline at
+// y, colour codes not interpreted. Nothing without a font.
+void DrawString(Graphics* g, const std::wstring& text, int x, int y);
+
+
+// The application a widget belongs to: its manager's, else the process-wide one.
+AppBase* AppOf(const Widget& widget);
+// Sets the application's cursor number when there is an application.
+void SetCursor(const Widget& widget, int number);
+
+// Latin-1 conversions of the clipboard and the movie commands: characters above
+// 255 become '?'.
+std::string Narrow(const std::wstring& text);
+std::wstring Widen(const std::string& text);
+
+} // namespace WidgetServices
+} // namespace Kit
