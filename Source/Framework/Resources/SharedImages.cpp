@@ -136,6 +136,9 @@ MemoryImage* SharedImageStore::GetImage(const std::string& path, bool commitBits
 }
 
 MemoryImage* SharedImageStore::NewImage() {
+    if (imageFactory)
+        if (MemoryImage* image = imageFactory())
+            return image;
     return new MemoryImage();
 }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -70,8 +71,11 @@ public:
     // Reads an image file (with its alpha companion) into a new display image;
     // null when it cannot be read. The caller owns the result.
     virtual MemoryImage* GetImage(const std::string& path, bool commitBits);
-    // A new empty display image; the display replaces it with its own kind.
+    // A new empty display image: from the factory when one is set (the display
+    // makes its own kind), else a plain MemoryImage.
     virtual MemoryImage* NewImage();
+    using ImageFactory = std::function<MemoryImage*()>;
+    void SetImageFactory(ImageFactory factory) { imageFactory = std::move(factory); }
 
     // A new display image holding rect of image drawn at (-x, -y), with the cel
     // layout and animation of image. The caller owns the result.
@@ -86,6 +90,7 @@ private:
     CriticalSectionObject* lock;
     std::map<std::string, SharedImageRef> images;
     std::atomic<bool> cleanSharedImages{false};
+    ImageFactory imageFactory;
 };
 
 // The process-wide store used when the application installs none.
