@@ -118,12 +118,24 @@ FontData::~FontData() = default;
 bool FontData::Load(FontHost* appHost, const std::string& descriptorPath) {
     if (loaded)
         return false;
+    BeginLoading(appHost, descriptorPath);
+    loaded = LoadDescriptor(descriptorPath);
+    return true;
+}
+
+bool FontData::LoadText(FontHost* appHost, const std::string& descriptorPath, const std::string& text) {
+    if (loaded)
+        return false;
+    BeginLoading(appHost, descriptorPath);
+    loaded = LoadDescriptorText(text);
+    return true;
+}
+
+void FontData::BeginLoading(FontHost* appHost, const std::string& descriptorPath) {
     host = appHost;
     sourcePath = descriptorPath;
     errorHeader = "Font Descriptor Error in " + descriptorPath + "\r\n";
     currentCommand.clear();
-    loaded = LoadDescriptor(descriptorPath);
-    return true;
 }
 
 bool FontData::LoadFromImage(std::shared_ptr<Image> image, const std::string& metricsPath) {

@@ -66,6 +66,9 @@ public:
     // host's Popup (none without a host); images come from the host, or from the
     // default host when there is none.
     bool Load(FontHost* host, const std::string& descriptorPath);
+    // The same for descriptor text already in memory; image names are resolved
+    // against the folder of descriptorPath.
+    bool LoadText(FontHost* host, const std::string& descriptorPath, const std::string& text);
     // One layer from an image strip and a metrics file read through the archive
     // layer: the space's width and the ascent, then pairs of a character and its
     // width, the glyphs lying side by side in the strip. False when already
@@ -101,6 +104,7 @@ private:
     };
     static const CommandInfo Commands[];
 
+    void BeginLoading(FontHost* appHost, const std::string& descriptorPath);
     bool TypeError();
     FontLayer& AddLayer(const std::string& name, const FontLayer* source);
     // The layer in element 1, raising both errors when it is unknown.

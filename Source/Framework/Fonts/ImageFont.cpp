@@ -66,6 +66,13 @@ struct GlyphQueue {
     }
 };
 
+// Glyphs placed this far out (by extreme descriptor values) can never be seen and
+// would overflow the drawing arithmetic, so they are not drawn.
+bool IsDrawablePosition(int x, int y) {
+    constexpr int Limit = 1 << 29;
+    return x > -Limit && x < Limit && y > -Limit && y < Limit;
+}
+
 GlyphQueue& TheGlyphQueue() {
     static GlyphQueue queue;
     return queue;
@@ -382,7 +389,7 @@ void ImageFont::DrawStringEx(Graphics& g, int x, int y, const std::wstring& text
             const int savedMode = g.GetDrawMode();
             if (entry->drawMode != -1)
                 g.SetDrawMode(entry->drawMode);
-            if (entry->image)
+            if (entry->image && IsDrawablePosition(entry->x, entry->y))
                 g.DrawImageSrc(entry->image, entry->x, entry->y, entry->source);
             g.SetDrawMode(savedMode);
         }

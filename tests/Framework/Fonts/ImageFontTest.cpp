@@ -303,3 +303,18 @@ TEST(ImageFontTest, StripFontDrawsItsGlyphsFromTheStrip) {
     EXPECT_EQ(target.blits[1].x, 5);
     EXPECT_EQ(target.blits[1].y, 10);
 }
+
+TEST(ImageFontTest, TheSampleFontsLoad) {
+    const std::string folder = std::string(KIT_SOURCE_DIR) + "/Data/Fonts/";
+    auto layered = ImageFont::ConstructFromFile(GetDefaultFontHost(), folder + "SampleFont.txt");
+    ASSERT_TRUE(layered->IsLoaded()) << layered->GetFontData().GetErrorText();
+    EXPECT_EQ(layered->GetPointSize(), 18);
+    EXPECT_EQ(layered->GetActiveLayers().size(), 2u);
+    EXPECT_GT(layered->GetAscent(), 0);
+    EXPECT_LT(layered->StringWidth(L"AV"), layered->StringWidth(L"A") + layered->StringWidth(L"V"));
+
+    auto strip = ImageFont::ConstructFromImage(ReadImageFile(folder + "StripFont.png"), folder + "StripFontMetrics.txt");
+    ASSERT_TRUE(strip->IsLoaded());
+    EXPECT_EQ(strip->StringWidth(L"SHOP"), strip->StringWidth(L"shop"));
+    EXPECT_GT(strip->StringWidth(L"shop"), 0);
+}
