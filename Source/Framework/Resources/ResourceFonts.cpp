@@ -64,10 +64,8 @@ bool ResourceManager::LoadFont(FontRes* record) {
 }
 
 std::unique_ptr<Font> ResourceManager::MakeImageFont(FontRes* record) {
-    if (record->imagePath.empty()) {
-        ResourceFontHost host(*images);
-        return ImageFont::ConstructFromFile(&host, record->path);
-    }
+    if (record->imagePath.empty())
+        return ImageFont::ConstructFromFile(&fontHost, record->path);
     std::shared_ptr<Image> image(images->GetImage(record->imagePath, true));
     if (!image) {
         Fail(FormatString("Failed to load image: %s", record->imagePath.c_str()));

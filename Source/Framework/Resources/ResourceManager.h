@@ -1,6 +1,7 @@
 #pragma once
 #include "Framework/Fonts/Font.h"
 #include "Framework/Graphics/CelAnimation.h"
+#include "Framework/Resources/ResourceFontHost.h"
 #include "Framework/Resources/SharedImages.h"
 #include "Framework/Util/CritSect.h"
 
@@ -213,6 +214,7 @@ protected:
     std::string error;
     bool hadError = false;
     SharedImageStore* images;
+    ResourceFontHost fontHost{*images}; // fonts may keep it: it lives as long as they do
     MusicInterface* music = nullptr;
     int nextSoundId = 1;
     std::string currentGroup;
