@@ -22,7 +22,7 @@ constexpr int32_t kCoordinateLimit = 16383;
 int32_t TruncateToInt(float value) {
     if (!(value == value))
         return 0;
-    if (value >= 2147483520.0f)
+    if (value >= 2147483648.0f)
         return INT32_MAX;
     if (value <= -2147483648.0f)
         return INT32_MIN;
