@@ -2,6 +2,7 @@
 #include "Framework/Graphics/Color.h"
 #include "Framework/Util/Rect.h"
 
+#include <climits>
 #include <memory>
 #include <string>
 
@@ -18,10 +19,10 @@ public:
 
     virtual int GetAscent() const { return ascent; }
     virtual int GetAscentPadding() const { return ascentPadding; }
-    virtual int GetDescent() const { return height - ascent; }
+    virtual int GetDescent() const { return Clamped((long long)height - ascent); }
     virtual int GetHeight() const { return height; }
     virtual int GetLineSpacingOffset() const { return lineSpacingOffset; }
-    virtual int GetLineSpacing() const { return height + lineSpacingOffset; }
+    virtual int GetLineSpacing() const { return Clamped((long long)height + lineSpacingOffset); }
 
     virtual int StringWidth(const std::wstring& text);
     virtual int CharWidth(wchar_t c);
@@ -38,6 +39,11 @@ public:
     int lineSpacingOffset = 0; // added to the height to give the line spacing
 
 protected:
+    // Metrics come from data files; sums of extreme values stay within int.
+    static int Clamped(long long value) {
+        return static_cast<int>(value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : value);
+    }
+
     Font(const Font&) = default;
     Font& operator=(const Font&) = default;
 };

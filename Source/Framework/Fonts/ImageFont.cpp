@@ -273,7 +273,7 @@ int ImageFont::CharWidthKernByte(uint8_t c, uint8_t previous) {
     int widest = 0;
     for (const ActiveFontLayer& active : activeLayers) {
         const FontLayer& layer = *active.baseLayer;
-        const int kerning = before ? layer.charData[before].kerning[character] + layer.spacing : 0;
+        const long long kerning = before ? (long long)layer.charData[before].kerning[character] + layer.spacing : 0;
         int width;
         int pair;
         if (layer.pointSize == 0) {

@@ -4,6 +4,7 @@
 #include "Framework/Graphics/Graphics.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace Kit {
@@ -41,6 +42,8 @@ void ApplyColorCode(const std::wstring& text, size_t at, Color& color, const Col
     color.blue = channels[2];
 }
 
+int ClampToInt(long long value) { return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX)); }
+
 void DrawPiece(Graphics& g, Font& font, int x, int y, const std::wstring& piece) {
     if (!piece.empty())
         font.DrawString(g, x, y, piece, g.color, g.clipRect);
@@ -70,7 +73,8 @@ int WriteString(Graphics& g, const std::wstring& text, int x, int y, int width, 
 
     if (draw && (justification == JustifyCenter || justification == JustifyRight)) {
         const int measured = WriteString(g, text, x, y, width, JustifyLeft, false, first, length, oldColor);
-        x += justification == JustifyCenter ? (width - measured) / 2 : width - measured;
+        const long long room = (long long)width - measured;
+        x = ClampToInt(x + (justification == JustifyCenter ? room / 2 : room));
     }
 
     std::wstring piece;
@@ -86,7 +90,7 @@ int WriteString(Graphics& g, const std::wstring& text, int x, int y, int width, 
             if (i > end - CodeLength)
                 break; // an incomplete code ends the text
             if (draw) {
-                DrawPiece(g, *font, static_cast<int>(x + pen), y, piece);
+                DrawPiece(g, *font, ClampToInt(x + pen), y, piece);
                 ApplyColorCode(text, static_cast<size_t>(i + 1), g.color, old);
             }
             pen += font->StringWidth(piece);
@@ -98,8 +102,8 @@ int WriteString(Graphics& g, const std::wstring& text, int x, int y, int width, 
         ++i;
     }
     if (draw)
-        DrawPiece(g, *font, static_cast<int>(x + pen), y, piece);
-    return static_cast<int>(pen + font->StringWidth(piece));
+        DrawPiece(g, *font, ClampToInt(x + pen), y, piece);
+    return ClampToInt(pen + font->StringWidth(piece));
 }
 
 int WriteWordWrapped(Graphics& g, const Rect& rect, const std::wstring& text, int lineSpacing, int justification,
@@ -118,10 +122,12 @@ int WriteWordWrapped(Graphics& g, const Rect& rect, const std::wstring& text, in
     const int spacing = lineSpacing == -1 ? font->GetLineSpacing() : lineSpacing;
     const int length = static_cast<int>(text.size());
     const int limit = charLimit < 0 ? length : charLimit;
-    int baseline = font->GetAscent() - font->GetAscentPadding();
+    // Widths and offsets add up in 64 bits: font metrics come from data files.
+    long long baseline = (long long)font->GetAscent() - font->GetAscentPadding();
     int lineStart = 0;
-    int currentWidth = lastWidth ? *lastWidth : 0;
-    int firstLineOffset = currentWidth;
+    long long currentWidth = lastWidth ? *lastWidth : 0;
+    const int startOffset = lastWidth ? *lastWidth : 0;
+    int firstLineOffset = startOffset;
     int breakAt = -1;
     wchar_t previous = 0;
     wchar_t lastScanned = 0;
@@ -134,8 +140,9 @@ int WriteWordWrapped(Graphics& g, const Rect& rect, const std::wstring& text, in
         to = std::min(to, limit);
         if (to <= from)
             return false;
-        lineWidth = WriteString(g, text, rect.x + firstLineOffset, rect.y + baseline, rect.width, justification,
-                                visible, from, to - from, entryColor);
+        lineWidth = WriteString(g, text, ClampToInt((long long)rect.x + firstLineOffset),
+                                ClampToInt(rect.y + baseline), rect.width, justification, visible, from, to - from,
+                                entryColor);
         return true;
     };
 
@@ -153,7 +160,7 @@ int WriteWordWrapped(Graphics& g, const Rect& rect, const std::wstring& text, in
             breakAt = i;
         } else if (c == L'\n') {
             breakAt = i;
-            currentWidth = rect.width + 1;
+            currentWidth = (long long)rect.width + 1;
             ++i;
         }
         currentWidth += font->CharWidthKern(c, previous);
@@ -167,8 +174,9 @@ int WriteWordWrapped(Graphics& g, const Rect& rect, const std::wstring& text, in
         // The line ends here.
         int lineWidth = 0;
         if (breakAt >= 0) {
-            const int lineBaseline = static_cast<int>(std::trunc(rect.y + baseline + g.translateY));
-            const bool visible = lineBaseline >= g.clipRect.y && lineBaseline < g.clipRect.y + g.clipRect.height + spacing;
+            const double lineBaseline = std::trunc(rect.y + baseline + g.translateY);
+            const bool visible = lineBaseline >= g.clipRect.y &&
+                                 lineBaseline < (double)g.clipRect.y + g.clipRect.height + spacing;
             // A line out of sight is measured, not drawn, so the widest line counts it too.
             writeLine(lineStart, breakAt, visible, lineWidth);
             lineStart = breakAt + 1;
@@ -216,7 +224,7 @@ int WriteWordWrapped(Graphics& g, const Rect& rect, const std::wstring& text, in
         *maxWidth = widest;
     if (lastWidth)
         *lastWidth = lastLineWidth;
-    return font->GetDescent() + baseline - spacing;
+    return ClampToInt(font->GetDescent() + baseline - spacing);
 }
 
 int DrawStringWordWrapped(Graphics& g, const std::wstring& text, int x, int y, int wrapWidth, int lineSpacing,

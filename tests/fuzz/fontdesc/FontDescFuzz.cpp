@@ -6,6 +6,7 @@
 #include "Framework/Fonts/FontData.h"
 #include "Framework/Fonts/FontHost.h"
 #include "Framework/Fonts/ImageFont.h"
+#include "Framework/Fonts/TextOutput.h"
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
 
@@ -39,6 +40,10 @@ void Exercise(Kit::ImageFont& font, Kit::Graphics& g) {
     std::vector<Kit::Rect> rects;
     int width = 0;
     font.DrawStringEx(g, 3, 20, text, Kit::Color(200, 100, 50, 255), g.clipRect, &rects, &width);
+    g.SetFont(&font);
+    Kit::WriteWordWrapped(g, Kit::Rect(2, 2, 60, 0), L"The ^FF0000^quick\nbrown fox ^^ jumps AVAV over", -1,
+                          Kit::JustifyCenter);
+    Kit::GetWordWrappedHeight(g, 40, text);
 }
 
 } // namespace
