@@ -1,0 +1,721 @@
+// Locked-surface blits of DDImage: normal and additive, mirrored, stretched with
+// nearest samples and rotated with bilinear samples.
+#include "Framework/Display/DDImage.h"
+#include "Framework/Display/DDInterface.h"
+#include "Framework/Display/SurfacePixels.h"
+#include "Framework/Graphics/BlitSupport.h"
+#include "Framework/Graphics/FRect.h"
+#include "Framework/Graphics/PixelOps.h"
+
+#include <cmath>
+
+namespace Kit {
+
+using PixelOps::ClampToInt;
+using PixelOps::ClampToInt64;
+using SurfacePixels::Channel;
+using SurfacePixels::Rgba;
+using SurfacePixels::Target;
+
+namespace {
+
+class SurfaceLock {
+public:
+    explicit SurfaceLock(DDImage& image) : image(image), locked(image.LockSurface()) {}
+    ~SurfaceLock() {
+        if (locked)
+            image.UnlockSurface();
+    }
+    SurfaceLock(const SurfaceLock&) = delete;
+    SurfaceLock& operator=(const SurfaceLock&) = delete;
+    bool Valid() const { return locked && Target(image.GetLockedDesc()).Valid(); }
+    Target Get() const { return Target(image.GetLockedDesc()); }
+
+private:
+    DDImage& image;
+    bool locked;
+};
+
+// Native words of the source in the display's format, per pixel or through the
+// palette's index bytes.
+struct NativeSource {
+    const uint32_t* native;
+    const uint8_t* indices;
+    int stride;
+    uint32_t operator()(int x, int y) const {
+        size_t i = static_cast<size_t>(y) * stride + x;
+        return indices ? native[indices[i]] : native[i];
+    }
+};
+
+NativeSource NativeOf(MemoryImage& src, const NativeDisplay* display) {
+    const uint32_t* native = src.GetNativeAlphaData(display);
+    return NativeSource{native, src.IsPalettized() ? src.GetColorIndices() : nullptr, src.width};
+}
+
+uint32_t ColourMaskOf(const Target& t) {
+    return t.channel[0].mask | t.channel[1].mask | t.channel[2].mask;
+}
+
+bool IsXrgb(const Target& t) {
+    return t.depth == 32 && t.channel[0].mask == 0xFF0000 && t.channel[1].mask == 0xFF00 &&
+           t.channel[2].mask == 0xFF;
+}
+
+// Clips a mirrored blit: source column sx + j lands on x + w - 1 - j.
+bool ClipMirrorBlit(int destWidth, int destHeight, int sourceWidth, int sourceHeight, int& x, int& y, Rect& s) {
+    int64_t sx = s.x, sy = s.y, w = s.width, h = s.height, dx = x, dy = y;
+    if (sx < 0) {
+        w += sx;
+        sx = 0;
+    }
+    if (sx + w > sourceWidth) {
+        int64_t cut = sx + w - sourceWidth;
+        w -= cut;
+        dx += cut;
+    }
+    if (dx < 0) {
+        w += dx;
+        dx = 0;
+    }
+    if (dx + w > destWidth) {
+        int64_t cut = dx + w - destWidth;
+        w -= cut;
+        sx += cut;
+    }
+    if (sy < 0) {
+        h += sy;
+        dy -= sy;
+        sy = 0;
+    }
+    if (dy < 0) {
+        h += dy;
+        sy -= dy;
+        dy = 0;
+    }
+    h = std::min<int64_t>({h, sourceHeight - sy, destHeight - dy});
+    if (w <= 0 || h <= 0)
+        return false;
+    x = static_cast<int>(dx);
+    y = static_cast<int>(dy);
+    s = Rect(static_cast<int>(sx), static_cast<int>(sy), static_cast<int>(w), static_cast<int>(h));
+    return true;
+}
+
+// The composition rule of the run-length blits for pixels that are neither skipped
+// nor copied: D' from D, the native value N and its alpha A.
+struct NormalRule {
+    enum Kind { White565, WhiteOther16, White32, Coloured, GreySpread, Grey32 } kind;
+    const Target* t;
+    uint32_t a;     // colour alpha
+    uint32_t f[3];  // premultiplied factors
+    uint32_t spreadMask;
+
+    NormalRule(const Target& target, const Color& color) : t(&target) {
+        Rgba c(color.red, color.green, color.blue, color.alpha);
+        a = c.a;
+        for (int i = 0; i < 3; ++i)
+            f[i] = c.Factor(i);
+        spreadMask = target.Spreadable() ? target.SpreadMask() : 0;
+        bool white = color == ColorWhite;
+        bool grey = f[0] == f[1] && f[1] == f[2];
+        if (white)
+            kind = target.Spreadable() ? White565 : target.depth == 16 || !IsXrgb(target) ? WhiteOther16 : White32;
+        else if (grey && target.Spreadable())
+            kind = GreySpread;
+        else if (grey && IsXrgb(target))
+            kind = Grey32;
+        else
+            kind = Coloured;
+    }
+
+    uint32_t operator()(uint32_t d, uint32_t n) const {
+        const uint32_t A = n >> 24;
+        const uint32_t colour = ColourMaskOf(*t);
+        if (t->depth == 16)
+            n &= 0xFFFF;
+        switch (kind) {
+        case White565: {
+            uint32_t x = ((t->Spread(d) * ((256 - A) >> 3)) >> 5) & spreadMask;
+            return (Target::Pack(x) + n) & 0xFFFF;
+        }
+        case WhiteOther16: {
+            uint32_t out = n;
+            for (int i = 0; i < 3; ++i) {
+                uint32_t m = t->channel[i].mask;
+                out += (((d & m) * (256 - A)) >> 8) & m;
+            }
+            return out;
+        }
+        case White32:
+            return n + ((((d & 0x00FF00FFu) * (256 - A)) >> 8) & 0x00FF00FFu) +
+                   ((((d & 0x0000FF00u) * (256 - A)) >> 8) & 0x0000FF00u);
+        case GreySpread: {
+            const uint32_t k = f[0] >> 3;
+            uint32_t x;
+            if (A == 255 && a == 255)
+                x = ((t->Spread(n) * k) >> 5) & spreadMask;
+            else
+                x = ((t->Spread(n) * k + t->Spread(d) * ((256 - A * a / 255) >> 3)) >> 5) & spreadMask;
+            return Target::Pack(x);
+        }
+        case Grey32: {
+            const uint32_t k = f[0];
+            uint32_t out = 0;
+            for (uint32_t g : {0x00FF00FFu, 0x0000FF00u}) {
+                if (A == 255 && a == 255)
+                    out |= (((n & g) * k) >> 8) & g;
+                else
+                    out |= (((n & g) * k + (d & g) * (256 - A * a / 255)) >> 8) & g;
+            }
+            return out | (d & ~colour);
+        }
+        case Coloured:
+        default: {
+            uint32_t out = d & ~colour;
+            bool opaque = A == 255 && a == 255;
+            uint32_t keep = 256 - A * a / 255;
+            for (int i = 0; i < 3; ++i) {
+                uint32_t m = t->channel[i].mask;
+                out |= (opaque ? ((n & m) * f[i]) >> 8 : ((d & m) * keep + (n & m) * f[i]) >> 8) & m;
+            }
+            return out;
+        }
+        }
+    }
+};
+
+// The additive rule: each channel saturates at its top.
+struct AdditiveRule {
+    const Target* t;
+    bool white;
+    uint32_t f[3];
+    AdditiveRule(const Target& target, const Color& color) : t(&target), white(color == ColorWhite) {
+        Rgba c(color.red, color.green, color.blue, color.alpha);
+        for (int i = 0; i < 3; ++i)
+            f[i] = c.Factor(i);
+    }
+    uint32_t operator()(uint32_t d, uint32_t n) const {
+        uint32_t out = d & ~ColourMaskOf(*t);
+        for (int i = 0; i < 3; ++i) {
+            const Channel& ch = t->channel[i];
+            uint32_t e = ch.Value(n);
+            out |= ch.SaturatedSum(ch.Value(d), white ? e : (f[i] * e) / 256);
+        }
+        return out;
+    }
+};
+
+template <class P>
+P* PixelRow(const Target& t, int y) {
+    return reinterpret_cast<P*>(t.Row(y));
+}
+
+// Walks each source row by its alpha runs: alpha-0 runs are skipped, alpha-255
+// runs copied when copyOpaque, the rest composed pixel by pixel.
+template <class P, class Rule>
+void WalkAlphaRuns(const Target& t, int x, int y, const Rect& s, const NativeSource& src, const uint8_t* runs,
+                   bool mirrored, bool copyOpaque, const Rule& rule) {
+    const uint32_t narrow = sizeof(P) == 2 ? 0xFFFFu : 0xFFFFFFFFu;
+    for (int row = 0; row < s.height; ++row) {
+        P* d = PixelRow<P>(t, y + row);
+        const uint8_t* r = runs + static_cast<size_t>(s.y + row) * src.stride + s.x;
+        int col = 0;
+        while (col < s.width) {
+            int run = std::min<int>(std::max<int>(r[col], 1), s.width - col);
+            uint32_t first = src(s.x + col, s.y + row);
+            uint32_t A = first >> 24;
+            if (A != 0) {
+                for (int i = col; i < col + run; ++i) {
+                    int dx = mirrored ? x + s.width - 1 - i : x + i;
+                    uint32_t n = src(s.x + i, s.y + row);
+                    d[dx] = static_cast<P>(A == 255 && copyOpaque ? n & narrow : rule(d[dx], n));
+                }
+            }
+            col += run;
+        }
+    }
+}
+
+// Walks each source row by its additive runs, skipping runs without colour.
+template <class P>
+void WalkAdditiveRuns(const Target& t, int x, int y, const Rect& s, const NativeSource& src, const uint8_t* runs,
+                      bool mirrored, const AdditiveRule& rule) {
+    const uint32_t colourBits = t.depth == 16 ? 0xFFFFu : 0xFFFFFFu;
+    for (int row = 0; row < s.height; ++row) {
+        P* d = PixelRow<P>(t, y + row);
+        const uint8_t* r = runs + static_cast<size_t>(s.y + row) * src.stride + s.x;
+        int col = 0;
+        while (col < s.width) {
+            int run = std::min<int>(std::max<int>(r[col], 1), s.width - col);
+            if (src(s.x + col, s.y + row) & colourBits) {
+                for (int i = col; i < col + run; ++i) {
+                    int dx = mirrored ? x + s.width - 1 - i : x + i;
+                    d[dx] = static_cast<P>(rule(d[dx], src(s.x + i, s.y + row)));
+                }
+            }
+            col += run;
+        }
+    }
+}
+
+// The hinted way: ARGB source pixels, each blended by its own alpha, none skipped.
+template <class P, class Reader>
+void HintedBlit(const Target& t, int x, int y, const Rect& s, const Reader& read) {
+    const bool s565 = t.redHigh && t.Is565();
+    const bool s555 = t.redHigh && t.Is555();
+    const bool rh32 = t.redHigh && IsXrgb(t);
+    for (int row = 0; row < s.height; ++row) {
+        P* d = PixelRow<P>(t, y + row) + x;
+        for (int col = 0; col < s.width; ++col) {
+            uint32_t p = read(s.x + col, s.y + row);
+            uint32_t A = p >> 24;
+            uint32_t D = d[col];
+            uint32_t out;
+            if (s565 || s555) {
+                uint32_t X = t.Spread(D);
+                uint32_t S = s565 ? ((p & 0xFC00) << 11) | ((p >> 3) & 0x1F) | ((p >> 8) & 0xF800)
+                                  : ((p >> 3) & 0x1F) | ((p >> 9) & 0x7C00) | ((p & 0xF800) << 10);
+                X = (X + (((S - X) * (A >> 3)) >> 5)) & t.SpreadMask();
+                out = Target::Pack(X);
+            } else if (rh32) {
+                out = 0;
+                for (uint32_t g : {0x00FF00FFu, 0x0000FF00u})
+                    out |= ((D & g) + ((((p & g) - (D & g)) * A) >> 8)) & g;
+                out |= D & 0xFF000000u;
+            } else {
+                out = D & ~ColourMaskOf(t);
+                for (int i = 0; i < 3; ++i) {
+                    uint32_t m = t.channel[i].mask;
+                    uint32_t v = (p >> (16 - 8 * i)) & 0xFF;
+                    if (t.depth == 16)
+                        out |= (((D & m) * (256 - A) + (m * v * A) / 256 + (m >> 1)) >> 8) & m;
+                    else
+                        out |= static_cast<uint32_t>(
+                            ((static_cast<uint64_t>(D & m) * (256 - A) + static_cast<uint64_t>(m) * ((v * A) / 256) +
+                              (m >> 1)) >>
+                             8) &
+                            m);
+                }
+            }
+            d[col] = static_cast<P>(out);
+        }
+    }
+}
+
+} // namespace
+
+void DDImage::NormalBltSurface(Image* source, int x, int y, const Rect& sourceRect, const Color& color) {
+    if (source)
+        source->drawn = true;
+    auto* src = dynamic_cast<MemoryImage*>(source);
+    if (!src)
+        return;
+    src->CommitBits();
+    const bool white = color == ColorWhite;
+    auto* ddSource = dynamic_cast<DDImage*>(src);
+    const bool sourceSurface = ddSource && ddSource->HasSurface();
+    Rect s = sourceRect;
+    if (!BlitSupport::ClipBlit(width, height, src->width, src->height, x, y, s))
+        return;
+
+    if (src->GetPaletteBlitHint() && white && !sourceSurface && !lockForbidden) {
+        SurfaceLock lock(*this);
+        if (!lock.Valid())
+            return;
+        Target t = lock.Get();
+        BlitSupport::WithReader(*src, [&](const auto& read) {
+            SurfacePixels::WithPixelType(t, [&](auto tag) { HintedBlit<decltype(tag)>(t, x, y, s, read); });
+        });
+        return;
+    }
+    if (!src->HasAlpha() && white) {
+        if (sourceSurface && (videoMemory || !ddSource->videoMemory)) {
+            Platform::SurfaceRect d{x, y, x + s.width, y + s.height};
+            Platform::SurfaceRect from{s.x, s.y, s.x + s.width, s.y + s.height};
+            bool relockFailed;
+            SurfaceCopy(ddSource, d, from, relockFailed);
+            return;
+        }
+        if (lockForbidden)
+            return;
+        SurfaceLock lock(*this);
+        if (!lock.Valid())
+            return;
+        Target t = lock.Get();
+        NativeSource native = NativeOf(*src, display);
+        const bool skipClear = src->HasTransparency();
+        SurfacePixels::WithPixelType(t, [&](auto tag) {
+            using P = decltype(tag);
+            for (int row = 0; row < s.height; ++row) {
+                P* d = PixelRow<P>(t, y + row) + x;
+                for (int col = 0; col < s.width; ++col) {
+                    uint32_t n = native(s.x + col, s.y + row);
+                    if (!skipClear || (n >> 24) >= 1)
+                        d[col] = static_cast<P>(n);
+                }
+            }
+        });
+        return;
+    }
+    if (lockForbidden)
+        return;
+    SurfaceLock lock(*this);
+    if (!lock.Valid())
+        return;
+    Target t = lock.Get();
+    NativeSource native = NativeOf(*src, display);
+    const uint8_t* runs = src->GetRLAlphaData();
+    NormalRule rule(t, color);
+    SurfacePixels::WithPixelType(
+        t, [&](auto tag) { WalkAlphaRuns<decltype(tag)>(t, x, y, s, native, runs, false, white, rule); });
+}
+
+void DDImage::NormalBltMirrorSurface(Image* source, int x, int y, const Rect& sourceRect, const Color& color) {
+    if (source)
+        source->drawn = true;
+    auto* src = dynamic_cast<MemoryImage*>(source);
+    if (!src || lockForbidden)
+        return;
+    src->CommitBits();
+    Rect s = sourceRect;
+    if (!ClipMirrorBlit(width, height, src->width, src->height, x, y, s))
+        return;
+    SurfaceLock lock(*this);
+    if (!lock.Valid())
+        return;
+    Target t = lock.Get();
+    NativeSource native = NativeOf(*src, display);
+    const uint8_t* runs = src->GetRLAlphaData();
+    NormalRule rule(t, color);
+    bool white = color == ColorWhite;
+    SurfacePixels::WithPixelType(
+        t, [&](auto tag) { WalkAlphaRuns<decltype(tag)>(t, x, y, s, native, runs, true, white, rule); });
+}
+
+void DDImage::AdditiveBltSurface(Image* source, int x, int y, const Rect& sourceRect, const Color& color) {
+    if (source)
+        source->drawn = true;
+    auto* src = dynamic_cast<MemoryImage*>(source);
+    if (!src || lockForbidden)
+        return;
+    src->CommitBits();
+    Rect s = sourceRect;
+    if (!BlitSupport::ClipBlit(width, height, src->width, src->height, x, y, s))
+        return;
+    SurfaceLock lock(*this);
+    if (!lock.Valid())
+        return;
+    Target t = lock.Get();
+    NativeSource native = NativeOf(*src, display);
+    const uint8_t* runs = src->GetRLAdditiveData(display);
+    AdditiveRule rule(t, color);
+    SurfacePixels::WithPixelType(
+        t, [&](auto tag) { WalkAdditiveRuns<decltype(tag)>(t, x, y, s, native, runs, false, rule); });
+}
+
+void DDImage::AdditiveBltMirrorSurface(Image* source, int x, int y, const Rect& sourceRect, const Color& color) {
+    if (source)
+        source->drawn = true;
+    auto* src = dynamic_cast<MemoryImage*>(source);
+    if (!src || lockForbidden)
+        return;
+    src->CommitBits();
+    Rect s = sourceRect;
+    if (!ClipMirrorBlit(width, height, src->width, src->height, x, y, s))
+        return;
+    SurfaceLock lock(*this);
+    if (!lock.Valid())
+        return;
+    Target t = lock.Get();
+    NativeSource native = NativeOf(*src, display);
+    const uint8_t* runs = src->GetRLAdditiveData(display);
+    AdditiveRule rule(t, color);
+    SurfacePixels::WithPixelType(
+        t, [&](auto tag) { WalkAdditiveRuns<decltype(tag)>(t, x, y, s, native, runs, true, rule); });
+}
+
+void DDImage::StretchBltSurface(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clip,
+                                const Color& color, int drawMode, bool mirrored) {
+    Rect visible;
+    FRect area;
+    Rect inside = IntersectRects(clip, Rect(0, 0, width, height));
+    bool found = mirrored ? GetMirrorStretchSourceRect(destRect, sourceRect, inside, visible, area)
+                          : GetStretchSourceRect(destRect, sourceRect, inside, visible, area);
+    if (!found)
+        return;
+    auto* src = dynamic_cast<MemoryImage*>(source);
+    auto* ddSource = dynamic_cast<DDImage*>(source);
+    if (!mirrored && ddSource && color == ColorWhite && drawMode == DrawMode::Normal) {
+        ddSource->CommitBits();
+        if (!ddSource->HasAlpha() && ddSource->GetSurface()) {
+            Platform::SurfaceRect d{visible.x, visible.y, visible.x + visible.width, visible.y + visible.height};
+            Platform::SurfaceRect from{ClampToInt(area.x), ClampToInt(area.y), ClampToInt(area.x + area.width),
+                                       ClampToInt(area.y + area.height)};
+            bool relockFailed;
+            SurfaceCopy(ddSource, d, from, relockFailed);
+            if (!relockFailed)
+                DeleteDerivedData();
+            return;
+        }
+    }
+    if (!src || src->width <= 0 || src->height <= 0 ||
+        (drawMode != DrawMode::Normal && drawMode != DrawMode::Additive)) {
+        DeleteDerivedData();
+        return;
+    }
+    src->CommitBits();
+    {
+        SurfaceLock lock(*this);
+        if (!lock.Valid())
+            return;
+        Target t = lock.Get();
+        NativeSource native = NativeOf(*src, display);
+        const int64_t du = ClampToInt64(area.width * 65536.0f / visible.width);
+        const int64_t dv = ClampToInt64(area.height * 65536.0f / visible.height);
+        const int64_t u0 = ClampToInt64(area.x * 65536.0f);
+        int64_t v = ClampToInt64(area.y * 65536.0f);
+        const bool white = color == ColorWhite;
+        Rgba c(color.red, color.green, color.blue, color.alpha);
+        uint32_t f[3] = {c.Factor(0), c.Factor(1), c.Factor(2)};
+        const uint32_t colour = ColourMaskOf(t);
+        const uint32_t narrow = t.depth == 16 ? 0xFFFFu : 0xFFFFFFFFu;
+        AdditiveRule additive(t, color);
+        auto pixel = [&](uint32_t d, uint32_t n) -> uint32_t {
+            uint32_t A = n >> 24;
+            if (drawMode == DrawMode::Additive) {
+                if (white && (n & narrow) == 0)
+                    return d;
+                return additive(d, n);
+            }
+            if (white) {
+                if (A < 1)
+                    return d;
+                uint32_t out = n & narrow;
+                for (int i = 0; i < 3; ++i) {
+                    uint32_t m = t.channel[i].mask;
+                    out += (((d & m) * (256 - A)) >> 8) & m;
+                }
+                return out;
+            }
+            uint32_t effective = A * c.a / 255;
+            if (effective < 1)
+                return d;
+            uint32_t out = d & ~colour;
+            for (int i = 0; i < 3; ++i) {
+                uint32_t m = t.channel[i].mask;
+                out |= (((d & m) * (256 - effective) + (n & m) * f[i]) >> 8) & m;
+            }
+            return out;
+        };
+        SurfacePixels::WithPixelType(t, [&](auto tag) {
+            using P = decltype(tag);
+            for (int i = 0; i < visible.height; ++i, v += dv) {
+                // Samples stay inside the source image.
+                int sy = static_cast<int>(std::clamp<int64_t>(v >> 16, 0, src->height - 1));
+                P* d = PixelRow<P>(t, visible.y + i);
+                int64_t u = u0;
+                for (int j = 0; j < visible.width; ++j, u += du) {
+                    int sx = static_cast<int>(std::clamp<int64_t>(u >> 16, 0, src->width - 1));
+                    int dx = mirrored ? visible.x + visible.width - 1 - j : visible.x + j;
+                    d[dx] = static_cast<P>(pixel(d[dx], native(sx, sy)));
+                }
+            }
+        });
+    }
+    DeleteDerivedData();
+}
+
+namespace {
+
+constexpr int64_t One = 65536;
+
+// Narrows the columns [first, last] of a row so that every 2 x 2 sample along one
+// axis stays inside [0, size) of that axis.
+bool NarrowAxis(int64_t pos, int64_t step, int64_t size, bool vertical, int64_t& first, int64_t& last) {
+    if (step > 0) {
+        if (pos >= (size - 1) * One)
+            return false;
+        first = std::max(first, (One - pos) / step);
+        last = std::min(last, (size * One - pos - 98303) / step);
+    } else if (step < 0) {
+        if (pos < 0)
+            return false;
+        first = std::max(first, (size * One - pos - 163839) / step);
+        last = std::min(last, vertical ? -(pos / step) : (32767 - pos) / step);
+    } else if (pos < 0 || pos >= (size - 1) * One) {
+        return false;
+    }
+    return true;
+}
+
+// Four texels with their alpha-weighted shares (0..254).
+struct Sample {
+    uint32_t texel[4];
+    uint32_t share[4];
+    uint32_t Total() const { return share[0] + share[1] + share[2] + share[3]; }
+    uint32_t Weighted(int channel) const {
+        int shift = 16 - 8 * channel;
+        uint32_t sum = 0;
+        for (int k = 0; k < 4; ++k)
+            sum += share[k] * ((texel[k] >> shift) & 0xFF);
+        return sum;
+    }
+};
+
+template <class Reader>
+Sample TakeSample(const Reader& read, int column, int row, int64_t u, int64_t v) {
+    uint32_t fx = static_cast<uint32_t>(u & 0xFFFE) + 1;
+    uint32_t fy = static_cast<uint32_t>(v & 0xFFFE) + 1;
+    uint32_t weights[4] = {
+        ((65536 - fx) * (65536 - fy)) >> 16,
+        (fx * (65536 - fy)) >> 16,
+        ((65536 - fx) * fy + 0xFFFF) >> 16,
+        (fx * fy) >> 16,
+    };
+    Sample s;
+    s.texel[0] = read(column, row);
+    s.texel[1] = read(column + 1, row);
+    s.texel[2] = read(column, row + 1);
+    s.texel[3] = read(column + 1, row + 1);
+    for (int k = 0; k < 4; ++k)
+        s.share[k] = static_cast<uint32_t>((static_cast<uint64_t>(s.texel[k] >> 24) * weights[k]) >> 16);
+    return s;
+}
+
+struct RotatedRule {
+    const Target* t;
+    int mode;
+    bool white;
+    Rgba c;
+    uint32_t f[3];
+
+    uint32_t operator()(uint32_t d, Sample s) const {
+        const uint32_t colour = ColourMaskOf(*t);
+        if (mode == DrawMode::Additive) {
+            uint32_t out = d & ~colour;
+            for (int i = 0; i < 3; ++i) {
+                const Channel& ch = t->channel[i];
+                uint32_t e = ((s.Weighted(i) >> (16 - ch.bits)) * f[i]) >> 8;
+                out |= ch.SaturatedSum(ch.Value(d), e);
+            }
+            return out;
+        }
+        if (!white) {
+            for (uint32_t& share : s.share)
+                share = (share * c.a) >> 8;
+            uint32_t total = s.Total();
+            uint32_t out = d & ~colour;
+            for (int i = 0; i < 3; ++i) {
+                const Channel& ch = t->channel[i];
+                uint32_t value = (((s.Weighted(i) >> 8) * (c.v[i] + 1)) >> (16 - ch.bits)) << ch.shift;
+                out |= (value & ch.mask) + ((((d & ch.mask) * (256 - total)) >> 8) & ch.mask);
+            }
+            return out;
+        }
+        const uint32_t total = s.Total();
+        const uint32_t r8 = s.Weighted(0) >> 8, g8 = s.Weighted(1) >> 8, b8 = s.Weighted(2) >> 8;
+        if (t->redHigh && t->Spreadable()) {
+            uint32_t x = ((t->Spread(d) * ((256 - total) >> 3)) >> 5) & t->SpreadMask();
+            uint32_t add = t->Is565() ? ((g8 >> 2) << 21) | ((r8 >> 3) << 11) | (b8 >> 3)
+                                      : ((g8 >> 3) << 21) | ((r8 >> 3) << 10) | (b8 >> 3);
+            return Target::Pack((x + add) & t->SpreadMask());
+        }
+        if (t->redHigh && IsXrgb(*t)) {
+            uint32_t out = (((d & 0x00FF00FFu) * (256 - total)) >> 8) & 0x00FF00FFu;
+            out += (((d & 0x0000FF00u) * (256 - total)) >> 8) & 0x0000FF00u;
+            return (out + ((r8 << 16) | (g8 << 8) | b8)) | (d & 0xFF000000u);
+        }
+        uint32_t out = d & ~colour;
+        const uint32_t c8[3] = {r8, g8, b8};
+        for (int i = 0; i < 3; ++i) {
+            const Channel& ch = t->channel[i];
+            uint32_t kept = (((d & ch.mask) * (256 - total)) >> 8) & ch.mask;
+            out |= (kept + ((c8[i] >> (8 - ch.bits)) << ch.shift)) & ch.mask;
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+void DDImage::BltRotatedSurface(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip,
+                                const Color& color, int drawMode, double angle, float centerX, float centerY) {
+    if (source)
+        source->drawn = true;
+    if (lockForbidden)
+        return;
+    float theta = static_cast<float>(angle);
+    float cosT = std::cos(theta);
+    float sinT = std::sin(theta);
+    float minX = 10000000, minY = 10000000, maxX = -10000000, maxY = -10000000;
+    const float cornersX[2] = {0, static_cast<float>(sourceRect.width)};
+    const float cornersY[2] = {0, static_cast<float>(sourceRect.height)};
+    for (float px : cornersX)
+        for (float py : cornersY) {
+            float cornerX = centerX + (px - centerX) * cosT + (py - centerY) * sinT + x;
+            float cornerY = centerY + (py - centerY) * cosT - (px - centerX) * sinT + y;
+            minX = std::min(minX, cornerX);
+            maxX = std::max(maxX, cornerX);
+            minY = std::min(minY, cornerY);
+            maxY = std::max(maxY, cornerY);
+        }
+    Rect inside = IntersectRects(clip, Rect(0, 0, width, height));
+    FRect area = FRect(minX, minY, maxX - minX, maxY - minY)
+                     .Intersection(FRect(static_cast<float>(inside.x), static_cast<float>(inside.y),
+                                         static_cast<float>(inside.width), static_cast<float>(inside.height)));
+    if (!(area.width > 0 && area.height > 0))
+        return;
+    auto* src = dynamic_cast<MemoryImage*>(source);
+    if (!src || (drawMode != DrawMode::Normal && drawMode != DrawMode::Additive)) {
+        DeleteDerivedData();
+        return;
+    }
+    src->CommitBits();
+    int64_t lowX = std::max(sourceRect.x, 0), lowY = std::max(sourceRect.y, 0);
+    int64_t sizeX = std::min<int64_t>(static_cast<int64_t>(sourceRect.x) + sourceRect.width, src->width) - lowX;
+    int64_t sizeY = std::min<int64_t>(static_cast<int64_t>(sourceRect.y) + sourceRect.height, src->height) - lowY;
+    int64_t shiftU = (lowX - sourceRect.x) * One;
+    int64_t shiftV = (lowY - sourceRect.y) * One;
+    int64_t du = ClampToInt64(cosT * 65536.0f);
+    int64_t dv = ClampToInt64(sinT * 65536.0f);
+    int firstColumn = ClampToInt(area.x);
+    int columnsLast = ClampToInt(area.width - 1);
+    int firstRow = ClampToInt(area.y);
+    {
+        SurfaceLock lock(*this);
+        if (!lock.Valid())
+            return;
+        Target t = lock.Get();
+        Rgba c(color.red, color.green, color.blue, color.alpha);
+        RotatedRule rule{&t, drawMode, color == ColorWhite, c, {c.Factor(0), c.Factor(1), c.Factor(2)}};
+        BlitSupport::WithReader(*src, [&](const auto& read) {
+            for (int k = 0; k < area.height; ++k) {
+                int row = firstRow + k;
+                if (row < 0 || row >= t.height)
+                    continue;
+                float g = firstColumn - centerX - x;
+                float r = row - centerY - y;
+                int64_t u = ClampToInt64(65536.0f * (g * cosT - r * sinT + centerX)) - shiftU;
+                int64_t v = ClampToInt64(65536.0f * (centerY + g * sinT + r * cosT)) - shiftV;
+                int64_t first = 0;
+                int64_t last = columnsLast;
+                if (!NarrowAxis(u, du, sizeX, false, first, last) || !NarrowAxis(v, dv, sizeY, true, first, last))
+                    continue;
+                first = std::max<int64_t>(first, -firstColumn);
+                last = std::min<int64_t>(last, static_cast<int64_t>(t.width) - 1 - firstColumn);
+                for (int64_t j = first; j <= last; ++j) {
+                    int64_t uj = u + j * du;
+                    int64_t vj = v + j * dv;
+                    int column = static_cast<int>(lowX + (uj >> 16));
+                    int sampleRow = static_cast<int>(lowY + (vj >> 16));
+                    int dx = static_cast<int>(firstColumn + j);
+                    t.Set(dx, row, rule(t.Get(dx, row), TakeSample(read, column, sampleRow, uj, vj)));
+                }
+            }
+        });
+    }
+    DeleteDerivedData();
+}
+
+} // namespace Kit

@@ -1,0 +1,418 @@
+#include "Framework/Display/DDInterface.h"
+
+#include "Framework/Display/DDImage.h"
+#include "Framework/Display/DisplayHost.h"
+#include "Framework/Util/DXResult.h"
+#include "Framework/Util/DebugOutput.h"
+#include "Framework/Util/StringUtil.h"
+
+#include <algorithm>
+
+namespace Kit {
+
+std::string GetDisplayResultName(int code) {
+    static const char* const names[] = {"RESULT_OK",          "RESULT_FAIL",           "RESULT_DD_CREATE_FAIL",
+                                        "RESULT_SURFACE_FAIL", "RESULT_EXCLUSIVE_FAIL", "RESULT_DISPCHANGE_FAIL",
+                                        "RESULT_INVALID_COLORDEPTH"};
+    if (code >= 0 && code <= 6)
+        return names[code];
+    return "RESULT_UNKNOWN";
+}
+
+DisplayModeMap& GetDisplayModeMap() {
+    static DisplayModeMap modes;
+    return modes;
+}
+
+int FindDisplayMode(int width, int height) {
+    const DisplayModeMap& modes = GetDisplayModeMap();
+    auto w = modes.find(width);
+    if (w == modes.end())
+        return 0;
+    auto h = w->second.find(height);
+    return h == w->second.end() ? 0 : h->second;
+}
+
+bool HasDisplayModeAtLeast(int width, int height) {
+    bool wideEnough = false;
+    bool highEnough = false;
+    for (const auto& [w, heights] : GetDisplayModeMap()) {
+        wideEnough |= w >= width;
+        for (const auto& entry : heights)
+            highEnough |= entry.first >= height;
+    }
+    return wideEnough && highEnough;
+}
+
+bool DisplayModeEnumCallback(const Platform::DisplayMode& mode) {
+    if (mode.bitsPerPixel <= 15)
+        return true;
+    int known = FindDisplayMode(mode.width, mode.height);
+    if (known == 0 || known < mode.bitsPerPixel)
+        GetDisplayModeMap()[mode.width][mode.height] = mode.bitsPerPixel;
+    return true;
+}
+
+DDInterface::DDInterface(DisplayHost* host) : host(host) {
+    if (OpenDevice(false))
+        EnumerateModes();
+}
+
+DDInterface::~DDInterface() {
+    Cleanup();
+}
+
+bool DDInterface::OpenDevice(bool checkResult) {
+    device = host ? host->CreateDisplayDevice() : nullptr;
+    if (!device) {
+        if (checkResult)
+            CheckResult(DDERR_NODIRECTDRAWHW, "DirectDrawCreate");
+        return false;
+    }
+    return true;
+}
+
+void DDInterface::EnumerateModes() {
+    for (const Platform::DisplayMode& mode : device->GetModes())
+        DisplayModeEnumCallback(mode);
+}
+
+bool DDInterface::CheckResult(uint32_t result, const char* what) {
+    if (result == DD_OK)
+        return false;
+    errorText = FormatString("%s: %s", what, GetDirectXErrorName(result).c_str());
+    return true;
+}
+
+void DDInterface::Cleanup() {
+    CriticalSectionLock lock(displayLock);
+    displayActive = false;
+    delete oldCursorImage;
+    delete newCursorImage;
+    oldCursorImage = newCursorImage = nullptr;
+    oldCursorArea.reset();
+    newCursorArea.reset();
+    delete screenImage;
+    screenImage = nullptr;
+    drawSurface.reset();
+    backBuffer.reset();
+    primarySurface.reset();
+    if (device && cursorBySystem)
+        device->Cursor().ShowSystem(Platform::SystemCursor::Arrow);
+    cursorBySystem = false;
+    device.reset();
+}
+
+uint32_t DDInterface::CreateSurface(const SurfaceRequest& request, Platform::SurfacePtr& out) {
+    CriticalSectionLock lock(displayLock);
+    out.reset();
+    if (!device)
+        return DDERR_NOTINITIALIZED;
+    Platform::PixelFormat format = device->GetDesktopFormat();
+    if (!format.IsSupported())
+        return DDERR_INVALIDPIXELFORMAT;
+    uint32_t result = Platform::Surface::Create(request.width, request.height, format, request.videoMemory, out);
+    if (result != DD_OK)
+        return result;
+    redHigh = format.blueMask < format.greenMask && format.greenMask < format.redMask;
+    return DD_OK;
+}
+
+uint32_t DDInterface::CreatePrimary(int primaryWidth, int primaryHeight, Platform::SurfacePtr& out) {
+    SurfaceRequest request;
+    request.width = primaryWidth;
+    request.height = primaryHeight;
+    request.videoMemory = true;
+    return CreateSurface(request, out);
+}
+
+void DDInterface::ClearSurface(Platform::Surface* surface) {
+    if (surface)
+        surface->Clear();
+}
+
+bool DDInterface::Decide3D(Platform::Window*) {
+    // The self-test and the renderer are not part of this display yet: whatever the
+    // settings want, frames are drawn in software.
+    is3D = false;
+    return false;
+}
+
+int DDInterface::Init(Platform::Window* newWindow, bool newWindowed) {
+    CriticalSectionLock lock(displayLock);
+    displayActive = false;
+    if (!host || !host->IsMainThread())
+        return RESULT_FAIL;
+    Cleanup();
+    if (!OpenDevice(true))
+        return RESULT_DD_CREATE_FAIL;
+    if (Decide3D(newWindow))
+        host->OnFirst3DTest();
+
+    width = host->GetDesignWidth();
+    height = host->GetDesignHeight();
+    drawAspect = Ratio(width, height);
+    if (!device->GetDesktopSize(desktopWidth, desktopHeight)) {
+        desktopWidth = width;
+        desktopHeight = height;
+    }
+    desktopAspect = Ratio(desktopWidth, desktopHeight);
+    displayWidth = width;
+    displayHeight = height;
+    displayAspect = drawAspect;
+    aspectCorrected = false;
+    presentation = Rect(0, 0, width, height);
+    host->SetScreenRect(presentation);
+    fullScreenDepth = host->GetFullScreenDepth();
+    window = newWindow;
+    windowed = newWindowed;
+    cursorDrawn = false;
+    OutputDebugFormat("Application requests %4lu x %4lu [%2d:%2d]\n", static_cast<unsigned long>(width),
+                      static_cast<unsigned long>(height), drawAspect.numerator, drawAspect.denominator);
+
+    if (GetDisplayModeMap().empty())
+        EnumerateModes();
+    fullScreenMode = host->IsDesignSizeAvailable() ? Rect(0, 0, width, height) : Rect(0, 0, 800, 600);
+
+    int result = windowed ? InitWindowed() : InitFullScreen();
+    if (result != RESULT_OK)
+        return result;
+
+    OutputDebugFormat("Draw buffer is       %4lu x %4lu [%2d:%2d]\n", static_cast<unsigned long>(width),
+                      static_cast<unsigned long>(height), drawAspect.numerator, drawAspect.denominator);
+    int hz = 0;
+    bool known = device->GetRefreshRate(hz);
+    if (!known || hz < 60) {
+        hz = 60;
+        host->SetVSyncBroken();
+    } else if (hz > 100) {
+        hz = 100;
+        host->SetVSyncBroken();
+    }
+    refreshRate = hz;
+    millisecondsPerRefresh = 1000 / refreshRate;
+
+    SurfaceRequest areaRequest{CursorAreaWidth, CursorAreaHeight, false};
+    if (CheckResult(CreateSurface(areaRequest, oldCursorArea), "CreateSurface OldCursorArea") ||
+        CheckResult(CreateSurface(areaRequest, newCursorArea), "CreateSurface NewCursorArea"))
+        return RESULT_SURFACE_FAIL;
+    oldCursorImage = new DDImage(this);
+    oldCursorImage->SetSurface(oldCursorArea);
+    oldCursorImage->SetImageMode(false, false);
+    newCursorImage = new DDImage(this);
+    newCursorImage->SetSurface(newCursorArea);
+    newCursorImage->SetImageMode(false, false);
+
+    const Platform::PixelFormat& format = primarySurface->Format();
+    if (format.bitDepth != 16 && format.bitDepth != 32)
+        return RESULT_INVALID_COLORDEPTH;
+    ReadPixelFormat(format);
+    CreateScreenImage(videoMemoryDrawing);
+    UpdateSystemCursor();
+    return RESULT_OK;
+}
+
+int DDInterface::InitWindowed() {
+    OutputDebugFormat("Hack aspect is                   [%2d:%2d]\n", 4, 3);
+    OutputDebugFormat("Window is            %4lu x %4lu [%2d:%2d]\n", static_cast<unsigned long>(displayWidth),
+                      static_cast<unsigned long>(displayHeight), displayAspect.numerator,
+                      displayAspect.denominator);
+    int primaryWidth = host->IsDesignSizeAvailable() ? width : 800;
+    int primaryHeight = host->IsDesignSizeAvailable() ? height : 600;
+    uint32_t result = CreatePrimary(primaryWidth, primaryHeight, primarySurface);
+    if (result == DDERR_INVALIDPIXELFORMAT)
+        return RESULT_INVALID_COLORDEPTH;
+    if (CheckResult(result, "CreateSurface Windowed Primary"))
+        return RESULT_SURFACE_FAIL;
+    if (CheckResult(CreateSurface({width, height, is3D}, drawSurface), "CreateSurface Windowed DrawSurface"))
+        return RESULT_SURFACE_FAIL;
+    return RESULT_OK;
+}
+
+int DDInterface::InitFullScreen() {
+    OutputDebugFormat("Desktop is           %4lu x %4lu [%2d:%2d]\n", static_cast<unsigned long>(desktopWidth),
+                      static_cast<unsigned long>(desktopHeight), desktopAspect.numerator,
+                      desktopAspect.denominator);
+    if (is3D && drawAspect.LessThan(desktopAspect)) {
+        // Pillar-boxed: the frame keeps its aspect inside the wider desktop.
+        displayWidth = desktopWidth;
+        displayHeight = desktopHeight;
+        displayAspect = desktopAspect;
+        aspectCorrected = true;
+        int presentationWidth = height > 0 ? width * desktopHeight / height : desktopWidth;
+        presentation = Rect((desktopWidth - presentationWidth) / 2, 0, presentationWidth, desktopHeight);
+    }
+    OutputDebugFormat("Display is           %4lu x %4lu [%2d:%2d]\n", static_cast<unsigned long>(displayWidth),
+                      static_cast<unsigned long>(displayHeight), displayAspect.numerator,
+                      displayAspect.denominator);
+    if (CheckResult(ChooseFullScreenMode(), "SetDisplayMode FullScreen"))
+        return RESULT_DISPCHANGE_FAIL;
+
+    int primaryWidth = host->IsDesignSizeAvailable() ? width : 800;
+    int primaryHeight = host->IsDesignSizeAvailable() ? height : 600;
+    uint32_t result = CreatePrimary(primaryWidth, primaryHeight, primarySurface);
+    if (result == DDERR_INVALIDPIXELFORMAT)
+        return RESULT_INVALID_COLORDEPTH;
+    if (CheckResult(result, "CreateSurface FullScreen Primary"))
+        return RESULT_SURFACE_FAIL;
+    if (CheckResult(CreatePrimary(primaryWidth, primaryHeight, backBuffer), "GetAttachedSurface"))
+        return RESULT_SURFACE_FAIL;
+    if (aspectCorrected) {
+        ClearSurface(primarySurface.get());
+        ClearSurface(backBuffer.get());
+    }
+    if (CheckResult(CreateSurface({width, height, is3D}, drawSurface), "CreateSurface FullScreen DrawSurface"))
+        return RESULT_SURFACE_FAIL;
+    return RESULT_OK;
+}
+
+uint32_t DDInterface::ChooseFullScreenMode() {
+    // Full screen scales into the desktop as it is, so "setting" a recorded mode
+    // only decides the draw and display sizes.
+    if (!host->IsDesignSizeAvailable())
+        return DD_OK;
+    if (FindDisplayMode(displayWidth, displayHeight))
+        return DD_OK;
+    if (FindDisplayMode(width, height)) {
+        drawAspect = Ratio(width, height);
+        displayWidth = width;
+        displayHeight = height;
+        displayAspect = drawAspect;
+        presentation = Rect(0, 0, width, height);
+        return DD_OK;
+    }
+    if (FindDisplayMode(desktopWidth, desktopHeight)) {
+        displayWidth = desktopWidth;
+        displayHeight = desktopHeight;
+        displayAspect = desktopAspect;
+        aspectCorrected = drawAspect.LessThan(desktopAspect);
+        presentation = Rect((desktopWidth - width) / 2, (desktopHeight - height) / 2, width, height);
+        host->SetScreenRect(presentation);
+    }
+    return DD_OK;
+}
+
+void DDInterface::ReadPixelFormat(const Platform::PixelFormat& format) {
+    SetPixelFormat(format.bitDepth, format.redMask, format.greenMask, format.blueMask);
+    redHigh = blueMask < greenMask && greenMask < redMask;
+    BuildTables();
+}
+
+void DDInterface::BuildTables() {
+    const int bits[3] = {redBits, greenBits, blueBits};
+    const uint32_t masks[3] = {redMask, greenMask, blueMask};
+    for (int c = 0; c < 3; ++c) {
+        int top = (1 << bits[c]) - 1;
+        saturation[c].resize(2 * (top + 1) - 1);
+        for (int i = 0; i < static_cast<int>(saturation[c].size()); ++i)
+            saturation[c][i] = std::min(i, top);
+        channelTables[c].resize(256);
+        for (uint32_t v = 0; v < 256; ++v)
+            channelTables[c][v] = static_cast<int>(((v * masks[c]) / 255) & masks[c]);
+    }
+}
+
+void DDInterface::CreateScreenImage(bool videoMemory) {
+    CriticalSectionLock lock(displayLock);
+    videoMemoryDrawing = videoMemory;
+    if (!backBuffer && videoMemoryDrawing && drawSurface) {
+        SurfaceRequest request{width, height, true};
+        if (CreateSurface(request, backBuffer) != DD_OK)
+            videoMemoryDrawing = false;
+    }
+    delete screenImage;
+    screenImage = new DDImage(this);
+    Platform::SurfacePtr target = videoMemoryDrawing ? backBuffer : drawSurface;
+    if (target)
+        screenImage->SetSurface(target);
+    screenImage->lockForbidden = videoMemoryDrawing;
+    screenImage->videoMemory = videoMemoryDrawing;
+    screenImage->SetImageMode(false, false);
+}
+
+uint32_t DDInterface::BltWhole(Platform::Surface* dest, Platform::Surface* source) {
+    if (!dest || !source)
+        return DDERR_INVALIDOBJECT;
+    return dest->Blt(nullptr, source, nullptr);
+}
+
+uint32_t DDInterface::Present() {
+    if (!window)
+        return DD_OK;
+    const Platform::Surface& primary = *primarySurface;
+    const uint8_t* pixels = primary.Pixels();
+    int pitch = primary.Pitch();
+    if (primary.Format().bitDepth == 16) {
+        // The window takes 32-bit pixels: widen each channel's top bits.
+        presentBuffer.resize(static_cast<size_t>(primary.Width()) * primary.Height());
+        for (int y = 0; y < primary.Height(); ++y) {
+            const uint16_t* in = reinterpret_cast<const uint16_t*>(pixels + static_cast<size_t>(y) * pitch);
+            uint32_t* out = presentBuffer.data() + static_cast<size_t>(y) * primary.Width();
+            for (int x = 0; x < primary.Width(); ++x) {
+                uint32_t p = in[x];
+                uint32_t r = (((p & redMask) >> redShift) << (8 - redBits)) & 0xFF;
+                uint32_t g = (((p & greenMask) >> greenShift) << (8 - greenBits)) & 0xFF;
+                uint32_t b = (((p & blueMask) >> blueShift) << (8 - blueBits)) & 0xFF;
+                out[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
+            }
+        }
+        pixels = reinterpret_cast<const uint8_t*>(presentBuffer.data());
+        pitch = primary.Width() * 4;
+    }
+    bool shown = window->Present(reinterpret_cast<const uint32_t*>(pixels), primary.Width(), primary.Height(), pitch);
+    return shown ? DD_OK : DDERR_SURFACELOST;
+}
+
+bool DDInterface::Redraw(const Rect*) {
+    CriticalSectionLock lock(displayLock);
+    if (!displayActive || !primarySurface || !drawSurface)
+        return false;
+    inRedraw = true;
+
+    // Anything still drawing into the draw surface holds its lock; a lock of our
+    // own waits for nothing here, but refuses to present a surface held open.
+    Platform::SurfaceDesc desc;
+    if (drawSurface->Lock(desc) == DD_OK)
+        drawSurface->Unlock();
+
+    uint32_t result = DD_OK;
+    const char* what = "Redraw Windowed";
+    if (windowed && !videoMemoryDrawing) {
+        drawnCursorX = cursorX;
+        drawnCursorY = cursorY;
+        DrawCursor(drawSurface.get(), false);
+        result = BltWhole(primarySurface.get(), drawSurface.get());
+        if (cursorDrawn) {
+            RestoreCursorArea(drawSurface.get(), false);
+            cursorDrawn = true;
+        }
+    } else if (windowed) {
+        drawnCursorX = cursorX;
+        drawnCursorY = cursorY;
+        DrawCursor(backBuffer.get(), false);
+        result = BltWhole(primarySurface.get(), backBuffer.get());
+        // The drawing surface must not keep the cursor into the next frame.
+        if (cursorDrawn) {
+            RestoreCursorArea(backBuffer.get(), false);
+            cursorDrawn = true;
+        }
+    } else if (!host->IsPopupShowing() && host->AllowsPageFlipping()) {
+        what = "Redraw FullScreen Flip";
+        if (!videoMemoryDrawing)
+            result = BltWhole(backBuffer.get(), drawSurface.get());
+        drawnCursorX = cursorX;
+        drawnCursorY = cursorY;
+        DrawCursor(backBuffer.get(), true);
+        if (result == DD_OK)
+            std::swap(primarySurface, backBuffer);
+    } else {
+        what = "Redraw FullScreen Blt";
+        result = BltWhole(primarySurface.get(), drawSurface.get());
+    }
+    if (result == DD_OK)
+        result = Present();
+    inRedraw = false;
+    return !CheckResult(result, what);
+}
+
+} // namespace Kit

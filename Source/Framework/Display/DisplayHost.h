@@ -1,0 +1,83 @@
+#pragma once
+// What the display needs from the application that owns it. The application
+// object implements it; BasicDisplayHost is a stand-alone one for tools and tests.
+#include "Framework/Util/Rect.h"
+#include "Platform/DisplayModes.h"
+
+#include <memory>
+#include <thread>
+
+namespace Kit {
+
+class DisplayHost {
+public:
+    virtual ~DisplayHost() = default;
+
+    // The size the program draws at.
+    virtual int GetDesignWidth() const = 0;
+    virtual int GetDesignHeight() const = 0;
+    // The desktop can hold the design size; when it cannot, frames are shown
+    // in 800 x 600 and no software cursor is drawn.
+    virtual bool IsDesignSizeAvailable() const { return true; }
+    // Only the main thread may build the display.
+    virtual bool IsMainThread() const = 0;
+    // Bits per pixel asked of full-screen modes.
+    virtual int GetFullScreenDepth() const { return 16; }
+    // 3-D wanted by the settings, and an explicit switch of it under way.
+    virtual bool Wants3D() const { return false; }
+    virtual bool Is3DSwitching() const { return false; }
+    // The display found a refresh rate it cannot trust.
+    virtual void SetVSyncBroken() {}
+    // Where frames are shown in the window, in client coordinates.
+    virtual void SetScreenRect(const Rect&) {}
+    virtual void OnFirst3DTest() {}
+    virtual bool IsPopupShowing() const { return false; }
+    virtual bool AllowsPageFlipping() const { return true; }
+    // Opens the desktop's display; null when it cannot be opened.
+    virtual std::unique_ptr<Platform::DisplayDevice> CreateDisplayDevice() = 0;
+};
+
+// A host with its answers in public fields. Without a device factory it opens a
+// NullDisplayDevice configured by nullDevice.
+class BasicDisplayHost : public DisplayHost {
+public:
+    BasicDisplayHost() : mainThread(std::this_thread::get_id()) {}
+
+    int GetDesignWidth() const override { return width; }
+    int GetDesignHeight() const override { return height; }
+    bool IsDesignSizeAvailable() const override { return designSizeAvailable; }
+    bool IsMainThread() const override { return std::this_thread::get_id() == mainThread; }
+    int GetFullScreenDepth() const override { return fullScreenDepth; }
+    bool Wants3D() const override { return want3D; }
+    void SetVSyncBroken() override { vsyncBroken = true; }
+    void SetScreenRect(const Rect& r) override { screenRect = r; }
+    bool IsPopupShowing() const override { return popupShowing; }
+    bool AllowsPageFlipping() const override { return pageFlipping; }
+    std::unique_ptr<Platform::DisplayDevice> CreateDisplayDevice() override {
+        if (deviceFails)
+            return nullptr;
+        if (useSdl)
+            return Platform::CreateSdlDisplayDevice();
+        auto device = std::make_unique<Platform::NullDisplayDevice>(nullDevice);
+        lastNullDevice = device.get();
+        return device;
+    }
+
+    int width = 1024;
+    int height = 768;
+    bool designSizeAvailable = true;
+    int fullScreenDepth = 16;
+    bool want3D = false;
+    bool vsyncBroken = false;
+    bool popupShowing = false;
+    bool pageFlipping = true;
+    bool deviceFails = false;
+    bool useSdl = false;
+    Rect screenRect;
+    std::thread::id mainThread;
+    // Copied into every device opened; the last one opened stays reachable.
+    Platform::NullDisplayDevice nullDevice;
+    Platform::NullDisplayDevice* lastNullDevice = nullptr;
+};
+
+} // namespace Kit

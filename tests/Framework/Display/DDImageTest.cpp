@@ -1,0 +1,289 @@
+#include "DisplayTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace Kit;
+using namespace Kit::Test;
+using Platform::PixelFormat;
+
+namespace {
+
+struct Surface565 : ::testing::Test {
+    NullDisplay d{PixelFormat::Rgb565()};
+};
+struct Surface555 : ::testing::Test {
+    NullDisplay d{PixelFormat::Rgb555()};
+};
+struct Surface32 : ::testing::Test {
+    NullDisplay d{PixelFormat::Xrgb8888()};
+};
+
+int CountChanged(DDImage& image, uint32_t background) {
+    int n = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            n += Raw(image, x, y) != background;
+    return n;
+}
+
+} // namespace
+
+TEST_F(Surface565, WhiteFillAndLineValues) {
+    auto target = OpaqueTarget(d.display.get(), 8, 8);
+    target->FillRect(Rect(0, 0, 2, 2), Color(255, 255, 255, 255), DrawMode::Normal);
+    EXPECT_EQ(Raw(*target, 1, 1), 0xFFFFu);
+    target->DrawLine(0, 3, 5, 5, Color(255, 255, 255), DrawMode::Normal);
+    EXPECT_EQ(Raw(*target, 0, 3), 0xF7DEu);
+    EXPECT_EQ(Raw(*target, 5, 5), 0xF7DEu);
+}
+
+TEST_F(Surface32, WhiteFillAndLineWrite254) {
+    auto target = OpaqueTarget(d.display.get(), 8, 8);
+    target->FillRect(Rect(0, 0, 2, 2), Color(255, 255, 255, 255), DrawMode::Normal);
+    EXPECT_EQ(Raw(*target, 1, 1) & 0xFFFFFF, 0xFEFEFEu);
+    target->DrawLine(0, 3, 5, 5, Color(255, 255, 255), DrawMode::Normal);
+    EXPECT_EQ(Raw(*target, 3, 4) & 0xFFFFFF, 0xFEFEFEu);
+}
+
+TEST_F(Surface32, TranslucentFillsAndLinesFollowTheirRounding) {
+    auto target = OpaqueTarget(d.display.get(), 4, 4, 0xFF804020);
+    target->FillRect(Rect(0, 0, 1, 1), Color(200, 100, 50, 128), DrawMode::Normal);
+    // P = ((M * (((a * v + 127) >> 8) + 1)) >> 8) & M, plus ((D & M) * (256 - a)) >> 8.
+    auto fill = [](uint32_t v, uint32_t d) { return ((255 * (((128 * v + 127) >> 8) + 1)) >> 8) + ((d * 128) >> 8); };
+    EXPECT_EQ(Raw(*target, 0, 0) & 0xFFFFFF, (fill(200, 0x80) << 16) | (fill(100, 0x40) << 8) | fill(50, 0x20));
+}
+
+TEST_F(Surface565, TranslucentFillKeepsTheDestinationBias) {
+    auto target = OpaqueTarget(d.display.get(), 4, 4);
+    target->FillRect(Rect(0, 0, 1, 1), Color(255, 255, 255, 0), DrawMode::Normal);
+    EXPECT_EQ(Raw(*target, 0, 0), 0u);
+    target->FillRect(Rect(0, 0, 4, 4), Color(255, 255, 255, 255), DrawMode::Additive);
+    target->FillRect(Rect(0, 0, 4, 4), Color(255, 255, 255, 255), DrawMode::Additive);
+    EXPECT_EQ(Raw(*target, 2, 2), 0xFFFFu);
+}
+
+TEST_F(Surface555, PlainLinesWriteOnePixelPerMajorStep) {
+    struct Case {
+        double x1, y1, x2, y2;
+        int pixels;
+    } cases[] = {{0, 0, 3, 3, 4}, {0, 0, 5, 2, 6}, {0, 0.5, 1, 3.2, 4}, {5, 0, 0, 2, 6}};
+    for (const Case& c : cases) {
+        auto target = OpaqueTarget(d.display.get(), 8, 8);
+        target->DrawLine(c.x1, c.y1, c.x2, c.y2, Color(255, 255, 255), DrawMode::Normal);
+        EXPECT_EQ(CountChanged(*target, 0), c.pixels) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+        // 30 of 31 in each 5-bit channel.
+        EXPECT_EQ(Raw(*target, static_cast<int>(c.x1), static_cast<int>(c.y1)), 0x7BDEu);
+    }
+    auto diagonal = OpaqueTarget(d.display.get(), 8, 8);
+    diagonal->DrawLine(0, 0, 3, 3, Color(255, 255, 255), DrawMode::Normal);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(Raw(*diagonal, i, i), 0u);
+}
+
+TEST_F(Surface32, AxisLinesBecomeFills) {
+    auto target = OpaqueTarget(d.display.get(), 8, 8);
+    target->DrawLine(5.7, 3.0, 2.2, 3.0, Color(255, 255, 255), DrawMode::Normal);
+    EXPECT_EQ(CountChanged(*target, 0), 4);
+    for (int x = 2; x <= 5; ++x)
+        EXPECT_EQ(Raw(*target, x, 3) & 0xFFFFFF, 0xFEFEFEu);
+}
+
+TEST_F(Surface32, OtherDrawModesDrawNothingButDropDerivedData) {
+    auto target = OpaqueTarget(d.display.get(), 8, 8, 0xFF102030);
+    auto source = Picture(2, 2, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
+    target->GetNativeAlphaData(d.display.get());
+    target->FillRect(Rect(0, 0, 8, 8), Color(255, 0, 0), 2);
+    target->Blt(source.get(), 0, 0, Rect(0, 0, 2, 2), ColorWhite, 2);
+    target->BltMirror(source.get(), 0, 0, Rect(0, 0, 2, 2), ColorWhite, 2);
+    EXPECT_EQ(CountChanged(*target, 0x102030), 0);
+    EXPECT_FALSE(target->HasNativeData());
+    target->DrawLineAA(0, 0, 5, 3, Color(255, 255, 255), DrawMode::Additive);
+    EXPECT_EQ(CountChanged(*target, 0x102030), 0);
+}
+
+TEST_F(Surface32, AntiAliasedLinesStayInsideAndCoverTheirEnds) {
+    auto target = OpaqueTarget(d.display.get(), 8, 8);
+    // Both ends in one pixel: exactly that pixel.
+    target->DrawLineAA(2.2, 2.2, 2.7, 2.9, Color(255, 255, 255), DrawMode::Normal);
+    EXPECT_EQ(CountChanged(*target, 0), 1);
+    // Coverage 255 - (trunc(0.2 * 0.2 * 65536) >> 8) = 245 of the packed 254.
+    EXPECT_EQ(Raw(*target, 2, 2), 0xF3F3F3u);
+    // x-major: d + 1 columns, with neighbours below.
+    auto line = OpaqueTarget(d.display.get(), 8, 8);
+    line->DrawLineAA(0, 0, 6, 3, Color(255, 255, 255), DrawMode::Normal);
+    for (int x = 0; x <= 6; ++x) {
+        bool touched = false;
+        for (int y = 0; y < 8; ++y)
+            touched |= Raw(*line, x, y) != 0u;
+        EXPECT_TRUE(touched) << x;
+    }
+    // Full coverage: (254 * 255) >> 8.
+    EXPECT_EQ(Raw(*line, 0, 0), 0xFDFDFDu);
+    EXPECT_NE(Raw(*line, 6, 3), 0u);
+    EXPECT_EQ(Raw(*line, 7, 3), 0u);
+}
+
+TEST_F(Surface565, AntiAliasedLineBlendsInSpreadForm) {
+    auto target = OpaqueTarget(d.display.get(), 4, 4);
+    target->DrawLineAA(0, 0, 3, 1, Color(255, 255, 255), DrawMode::Normal);
+    // First pixel: weight 255 -> (255 * 256) >> 8 = 255 -> 5-bit 31: the packed
+    // colour K = ((M * 255) >> 8) & M, scaled by 31/32.
+    uint32_t k = ((0xF800u * 255 >> 8) & 0xF800) | ((0x07E0u * 255 >> 8) & 0x07E0) | ((0x1Fu * 255 >> 8) & 0x1F);
+    uint32_t spread = (k | k << 16) & 0x07E0F81F;
+    uint32_t expected = ((spread * 31) >> 5) & 0x07E0F81F;
+    EXPECT_EQ(Raw(*target, 0, 0), (expected | expected >> 16) & 0xFFFF);
+}
+
+TEST_F(Surface32, BlitsSkipClearRunsAndCopyOpaqueRuns) {
+    auto target = OpaqueTarget(d.display.get(), 6, 3, 0xFF112233);
+    // Row 0 clear, row 1 opaque, row 2 half alpha: the source has alpha levels, so
+    // the run-length way is taken.
+    auto source = Picture(3, 3, {0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0xFF405060, 0xFF405060, 0xFF405060, 0x80FFFFFF,
+                                 0x80FFFFFF, 0x80FFFFFF});
+    target->Blt(source.get(), 1, 0, Rect(0, 0, 3, 3), ColorWhite, DrawMode::Normal);
+    EXPECT_EQ(Raw(*target, 1, 0), 0x112233u);
+    EXPECT_EQ(Raw(*target, 2, 1) & 0xFFFFFF, 0x405060u);
+    // N + D * (256 - A) >> 8 per byte group; N = 255 * 129 >> 8 = 128.
+    uint32_t n = 128;
+    uint32_t expected = ((n + ((0x11 * 128) >> 8)) << 16) | ((n + ((0x22 * 128) >> 8)) << 8) | (n + ((0x33 * 128) >> 8));
+    EXPECT_EQ(Raw(*target, 3, 2) & 0xFFFFFF, expected);
+    EXPECT_TRUE(source->drawn);
+}
+
+TEST_F(Surface565, HintedBlitBlendsEveryPixelByItsAlpha) {
+    auto target = OpaqueTarget(d.display.get(), 4, 1);
+    auto source = Picture(2, 1, {0x00FFFFFF, 0xFFFFFFFF});
+    source->SetPaletteBlitHint(true);
+    target->Blt(source.get(), 0, 0, Rect(0, 0, 2, 1), ColorWhite, DrawMode::Normal);
+    EXPECT_EQ(Raw(*target, 0, 0), 0u);
+    // 31/32 of the way from black to white in each channel.
+    EXPECT_EQ(Raw(*target, 1, 0), static_cast<uint32_t>((30 << 11) | (61 << 5) | 30));
+}
+
+TEST_F(Surface32, MirroredBlitWritesRightToLeft) {
+    auto target = OpaqueTarget(d.display.get(), 16, 1);
+    auto source = Picture(3, 1, {0xFF000001, 0xFF000002, 0xFF000003});
+    target->BltMirror(source.get(), 10, 0, Rect(0, 0, 3, 1), ColorWhite, DrawMode::Normal);
+    EXPECT_EQ(Raw(*target, 12, 0) & 0xFF, 1u);
+    EXPECT_EQ(Raw(*target, 11, 0) & 0xFF, 2u);
+    EXPECT_EQ(Raw(*target, 10, 0) & 0xFF, 3u);
+    EXPECT_EQ(Raw(*target, 9, 0), 0u);
+}
+
+TEST_F(Surface32, FastStretchSamplesNearestColumns) {
+    auto target = OpaqueTarget(d.display.get(), 8, 1);
+    auto source = Picture(2, 1, {0x80000011, 0x80000022});
+    target->StretchBlt(source.get(), Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 8, 1), ColorWhite,
+                       DrawMode::Additive, true);
+    const uint32_t e1 = (0x11 * 129) >> 8, e2 = (0x22 * 129) >> 8;
+    EXPECT_EQ(Raw(*target, 0, 0) & 0xFF, e1);
+    EXPECT_EQ(Raw(*target, 1, 0) & 0xFF, e1);
+    EXPECT_EQ(Raw(*target, 2, 0) & 0xFF, e2);
+    EXPECT_EQ(Raw(*target, 3, 0) & 0xFF, e2);
+    EXPECT_EQ(Raw(*target, 4, 0), 0u);
+}
+
+TEST_F(Surface32, RotatedBlitAtAngleZeroLeavesOutTheEdgesAndWeighs254) {
+    auto target = OpaqueTarget(d.display.get(), 12, 12);
+    auto source = Picture(10, 10, std::vector<uint32_t>(100, 0xFFFFFFFF));
+    target->BltRotated(source.get(), 0, 0, Rect(0, 0, 10, 10), Rect(0, 0, 12, 12), ColorWhite, DrawMode::Normal, 0,
+                       0, 0);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(Raw(*target, 0, i), 0u);
+        EXPECT_EQ(Raw(*target, i, 9), 0u);
+    }
+    uint32_t inner = Raw(*target, 4, 4) & 0xFF;
+    EXPECT_GT(inner, 240u);
+    EXPECT_LT(inner, 255u);
+    EXPECT_EQ(Raw(*target, 1, 1), Raw(*target, 8, 8));
+}
+
+TEST_F(Surface32, LockForbiddenTargetIsLeftAlone) {
+    auto target = OpaqueTarget(d.display.get(), 8, 8);
+    target->lockForbidden = true;
+    auto source = Picture(2, 2, {0xFFFFFFFF, 0xFFFFFFFF, 0x80FFFFFF, 0x80FFFFFF});
+    target->FillRect(Rect(0, 0, 8, 8), Color(255, 0, 0), DrawMode::Normal);
+    target->DrawLine(0, 0, 7, 5, Color(255, 0, 0), DrawMode::Normal);
+    target->Blt(source.get(), 0, 0, Rect(0, 0, 2, 2), ColorWhite, DrawMode::Normal);
+    target->BltRotated(source.get(), 1, 1, Rect(0, 0, 2, 2), Rect(0, 0, 8, 8), ColorWhite, DrawMode::Normal, 1, 0, 0);
+    target->lockForbidden = false;
+    EXPECT_EQ(CountChanged(*target, 0), 0);
+}
+
+TEST_F(Surface565, ColourKeyAvoidsColoursOfOpaquePixels) {
+    // The transparent pixel converts to 0, which the opaque pixels use too, as
+    // they use every colour up to 0x0028.
+    std::vector<uint32_t> pixels{0x00000000};
+    for (uint32_t v = 0; v <= 0x28; ++v)
+        pixels.push_back(0xFF000000u | (((v >> 5) << 2) << 8) | ((v & 31) << 3));
+    DDImage image(d.display.get());
+    image.SetBits(pixels.data(), static_cast<int>(pixels.size()), 1);
+    ASSERT_TRUE(image.GenerateSurface());
+    uint32_t key = 0;
+    ASSERT_TRUE(image.GetSurface()->GetColorKey(key));
+    EXPECT_EQ(key, 0xFFE0u);
+    EXPECT_EQ(Raw(image, 0, 0), 0xFFE0u);
+    EXPECT_EQ(Raw(image, 0x28 + 1, 0), 0x28u);
+}
+
+TEST_F(Surface32, ColourKeyOfThirtyTwoBitsTakesTheLowestFreeValue) {
+    DDImage image(d.display.get());
+    std::vector<uint32_t> pixels{0x00000000, 0xFF000000, 0xFF123456};
+    image.SetBits(pixels.data(), 3, 1);
+    ASSERT_TRUE(image.GenerateSurface());
+    uint32_t key = 0;
+    ASSERT_TRUE(image.GetSurface()->GetColorKey(key));
+    EXPECT_EQ(key, 0x000001u);
+    // A copy with the key leaves the destination under transparent pixels.
+    auto target = OpaqueTarget(d.display.get(), 3, 1, 0xFF777777);
+    image.PurgeBits();
+    target->Blt(&image, 0, 0, Rect(0, 0, 3, 1), ColorWhite, DrawMode::Normal);
+    EXPECT_EQ(Raw(*target, 0, 0) & 0xFFFFFF, 0x777777u);
+    EXPECT_EQ(Raw(*target, 2, 0) & 0xFFFFFF, 0x123456u);
+}
+
+TEST_F(Surface565, ReadBackWidensTheTopBitsOnly) {
+    Platform::SurfacePtr surface;
+    ASSERT_EQ(d.display->CreateSurface({2, 1, false}, surface), 0u);
+    surface->Fill(nullptr, 0xFFFF);
+    DDImage image(d.display.get());
+    image.SetSurface(surface);
+    ASSERT_EQ(image.width, 2);
+    ASSERT_EQ(image.height, 1);
+    EXPECT_EQ(image.GetBits()[0], 0xFFF8FCF8u);
+    EXPECT_EQ(image.GetBits()[2], GuardWord);
+}
+
+TEST_F(Surface32, LocksNestByCount) {
+    auto image = OpaqueTarget(d.display.get(), 2, 2);
+    ASSERT_TRUE(image->LockSurface());
+    ASSERT_TRUE(image->LockSurface());
+    image->UnlockSurface();
+    EXPECT_TRUE(image->GetSurface()->IsLocked());
+    image->UnlockSurface();
+    EXPECT_FALSE(image->GetSurface()->IsLocked());
+}
+
+TEST_F(Surface32, ImagesWithAlphaLevelsNeverGetASurface) {
+    DDImage image(d.display.get());
+    std::vector<uint32_t> pixels{0x80FFFFFF, 0xFFFFFFFF};
+    image.SetBits(pixels.data(), 2, 1);
+    EXPECT_FALSE(image.GenerateSurface());
+    EXPECT_FALSE(image.GenerateSurface());
+    image.FillRect(Rect(0, 0, 1, 1), Color(0, 0, 0), DrawMode::Normal);
+    EXPECT_FALSE(image.HasSurface());
+    EXPECT_EQ(image.GetBits()[0], 0xFF000000u);
+}
+
+TEST(GrayscaleImage, KeepsAlphaAndWeighsInSinglePrecision) {
+    EXPECT_EQ(CreateGrayscaleImage(nullptr), nullptr);
+    MemoryImage source;
+    std::vector<uint32_t> pixels{0xFFFFFFFF, 0x00FFFFFF, 0x80FF0000};
+    source.SetBits(pixels.data(), 3, 1);
+    std::unique_ptr<DDImage> grey(CreateGrayscaleImage(&source));
+    ASSERT_NE(grey, nullptr);
+    const uint32_t* out = grey->GetBits();
+    EXPECT_EQ(out[0], 0xFFFEFEFEu);
+    EXPECT_EQ(out[1] >> 24, 0u);
+    EXPECT_EQ(out[2], 0x804C4C4Cu); // 0.3 * 255 = 76.5
+}

@@ -1,0 +1,266 @@
+#include "DisplayTestSupport.h"
+
+#include "Framework/Display/Cursors.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace Kit;
+using namespace Kit::Test;
+
+TEST(DisplayResultName, NamesCodesZeroToSixAndUnknownOtherwise) {
+    const char* names[] = {"RESULT_OK",          "RESULT_FAIL",           "RESULT_DD_CREATE_FAIL",
+                           "RESULT_SURFACE_FAIL", "RESULT_EXCLUSIVE_FAIL", "RESULT_DISPCHANGE_FAIL",
+                           "RESULT_INVALID_COLORDEPTH"};
+    for (int i = 0; i <= 6; ++i)
+        EXPECT_EQ(GetDisplayResultName(i), names[i]);
+    EXPECT_EQ(GetDisplayResultName(7), "RESULT_UNKNOWN");
+    EXPECT_EQ(GetDisplayResultName(-1), "RESULT_UNKNOWN");
+}
+
+TEST(DisplayModes, RecordsTheDeepestModeAndScansWidthAndHeightApart) {
+    GetDisplayModeMap().clear();
+    DisplayModeEnumCallback({1280, 600, 16, 60});
+    DisplayModeEnumCallback({1280, 600, 32, 60});
+    DisplayModeEnumCallback({1280, 600, 24, 60});
+    DisplayModeEnumCallback({800, 800, 32, 60});
+    DisplayModeEnumCallback({640, 480, 15, 60});
+    EXPECT_EQ(FindDisplayMode(1280, 600), 32);
+    EXPECT_EQ(FindDisplayMode(640, 480), 0);
+    EXPECT_TRUE(HasDisplayModeAtLeast(1024, 768));
+    EXPECT_FALSE(HasDisplayModeAtLeast(1300, 768));
+    GetDisplayModeMap().clear();
+}
+
+TEST(DDInterface, RunsWithoutAWindowAndBuildsTheFiveSixFiveTables) {
+    BasicDisplayHost host;
+    host.nullDevice.format = Platform::PixelFormat::Rgb565();
+    DDInterface display(&host);
+    ASSERT_EQ(display.Init(nullptr, true), RESULT_OK);
+    EXPECT_EQ(display.bitDepth, 16);
+    EXPECT_EQ(display.redBits, 5);
+    EXPECT_EQ(display.greenShift, 5);
+    EXPECT_EQ(display.GetDrawSurface()->Width(), 1024);
+    EXPECT_EQ(display.GetScreenImage()->GetWidth(), 1024);
+    EXPECT_EQ(host.screenRect, Rect(0, 0, 1024, 768));
+    // 2 * 32 - 1 entries for red, capped at 31.
+    EXPECT_EQ(display.SaturationTable(0)[40], 31);
+    EXPECT_EQ(display.SaturationTable(0)[62], 31);
+    EXPECT_EQ(display.SaturationTable(1)[100], 63);
+    EXPECT_EQ(display.ChannelTable(0)[255], 0xF800);
+    EXPECT_EQ(display.ChannelTable(0)[128], 0x7800);
+    display.displayActive = true;
+    EXPECT_TRUE(display.Redraw());
+}
+
+TEST(DDInterface, RefusesOtherThreadsUnknownDepthsAndMissingDevices) {
+    BasicDisplayHost host;
+    DDInterface display(&host);
+    ASSERT_EQ(display.Init(nullptr, true), RESULT_OK);
+    Platform::Surface* before = display.GetDrawSurface();
+    int result = -1;
+    std::thread([&] { result = display.Init(nullptr, true); }).join();
+    EXPECT_EQ(result, RESULT_FAIL);
+    EXPECT_EQ(display.GetDrawSurface(), before);
+    EXPECT_FALSE(display.displayActive);
+
+    host.nullDevice.format = Platform::PixelFormat{24, 0xFF0000, 0xFF00, 0xFF};
+    EXPECT_EQ(display.Init(nullptr, true), RESULT_INVALID_COLORDEPTH);
+    EXPECT_EQ(display.GetErrorText(), "");
+
+    host.deviceFails = true;
+    EXPECT_EQ(display.Init(nullptr, true), RESULT_DD_CREATE_FAIL);
+    EXPECT_NE(display.GetErrorText().find("DirectDrawCreate: "), std::string::npos);
+    std::string kept = display.GetErrorText();
+    EXPECT_FALSE(display.CheckResult(0, "Other"));
+    EXPECT_EQ(display.GetErrorText(), kept);
+}
+
+TEST(DDInterface, ClampsTheRefreshRateAndFlagsBrokenSync) {
+    struct Case {
+        bool known;
+        int hz;
+        int rate;
+        int ms;
+        bool broken;
+    } cases[] = {{false, 0, 60, 16, true}, {true, 59, 60, 16, true}, {true, 120, 100, 10, true},
+                 {true, 75, 75, 13, false}};
+    for (const Case& c : cases) {
+        BasicDisplayHost host;
+        host.nullDevice.refreshRateKnown = c.known;
+        host.nullDevice.refreshRate = c.hz;
+        DDInterface display(&host);
+        ASSERT_EQ(display.Init(nullptr, true), RESULT_OK);
+        EXPECT_EQ(display.refreshRate, c.rate) << c.hz;
+        EXPECT_EQ(display.millisecondsPerRefresh, c.ms) << c.hz;
+        EXPECT_EQ(host.vsyncBroken, c.broken) << c.hz;
+    }
+}
+
+TEST(DDInterface, PresentsTheDrawnFrameInTheWindowWindowedAndFullScreen) {
+    for (bool windowed : {true, false}) {
+        NullDisplay d(Platform::PixelFormat::Xrgb8888(), windowed);
+        ASSERT_EQ(d.result, RESULT_OK);
+        DDImage* screen = d.display->GetScreenImage();
+        screen->FillRect(Rect(0, 0, 64, 48), Color(10, 20, 30), DrawMode::Normal);
+        ASSERT_TRUE(d.display->Redraw());
+        EXPECT_EQ(d.window.presentCount, 1);
+        // 32-bit fills store (M * v) >> 8 per channel.
+        EXPECT_EQ(d.window.lastPixel & 0xFFFFFF, 0x09131Du);
+        d.display->displayActive = false;
+        EXPECT_FALSE(d.display->Redraw());
+        EXPECT_EQ(d.window.presentCount, 1);
+    }
+}
+
+TEST(DDInterface, SixteenBitFramesArePresentedAsThirtyTwoBitPixels) {
+    NullDisplay d(Platform::PixelFormat::Rgb565());
+    ASSERT_EQ(d.result, RESULT_OK);
+    d.display->GetScreenImage()->FillRect(Rect(0, 0, 64, 48), Color(255, 255, 255), DrawMode::Normal);
+    ASSERT_TRUE(d.display->Redraw());
+    EXPECT_EQ(d.window.lastPixel, 0xFFF8FCF8u);
+}
+
+TEST(DDInterface, SmallDesktopPresentsInEightHundredBySixHundredWithoutCursor) {
+    NullDisplay d;
+    d.host.designSizeAvailable = false;
+    ASSERT_EQ(d.display->Init(&d.window, true), RESULT_OK);
+    d.display->displayActive = true;
+    EXPECT_EQ(d.display->fullScreenMode, Rect(0, 0, 800, 600));
+    EXPECT_EQ(d.display->GetPrimarySurface()->Width(), 800);
+    MemoryImage cursor;
+    std::vector<uint32_t> red(16, 0xFFFF0000);
+    cursor.SetBits(red.data(), 4, 4);
+    d.display->SetCursorImage(&cursor);
+    d.display->SetCursorPos(5, 5);
+    ASSERT_TRUE(d.display->Redraw());
+    EXPECT_FALSE(d.display->cursorDrawn);
+    EXPECT_EQ(SurfacePixel(*d.display->GetPrimarySurface(), 7, 7) & 0xFFFFFF, 0u);
+}
+
+TEST(DDInterface, FailedPresentationIsReported) {
+    NullDisplay d;
+    d.window.presentFails = true;
+    EXPECT_FALSE(d.display->Redraw());
+    EXPECT_NE(d.display->GetErrorText().find("Redraw Windowed: "), std::string::npos);
+}
+
+namespace {
+
+struct CursorFixture : ::testing::Test {
+    CursorFixture() {
+        std::vector<uint32_t> red(10 * 10, 0xFFFF0000);
+        cursor.SetBits(red.data(), 10, 10);
+        d.display->GetScreenImage()->FillRect(Rect(0, 0, 64, 48), Color(0, 0, 255), DrawMode::Normal);
+    }
+    uint32_t Shown(int x, int y) { return SurfacePixel(*d.display->GetPrimarySurface(), x, y) & 0xFFFFFF; }
+    NullDisplay d;
+    MemoryImage cursor;
+    const uint32_t blue = 0x0000FE;
+    const uint32_t red = 0xFF0000;
+};
+
+} // namespace
+
+TEST_F(CursorFixture, SetCursorImageReportsChanges) {
+    EXPECT_TRUE(d.display->SetCursorImage(&cursor));
+    EXPECT_FALSE(d.display->SetCursorImage(&cursor));
+    EXPECT_TRUE(d.display->SetCursorImage(nullptr));
+}
+
+TEST_F(CursorFixture, SoftwareCursorIsPresentedAndTheDrawSurfaceStaysClean) {
+    d.display->SetCursorImage(&cursor);
+    d.display->SetCursorPos(20, 10);
+    ASSERT_TRUE(d.display->Redraw());
+    EXPECT_TRUE(d.display->cursorDrawn);
+    EXPECT_EQ(Shown(20, 10), red);
+    EXPECT_EQ(Shown(29, 19), red);
+    EXPECT_EQ(Shown(30, 10), blue);
+    EXPECT_EQ(SurfacePixel(*d.display->GetDrawSurface(), 20, 10) & 0xFFFFFF, blue);
+}
+
+TEST_F(CursorFixture, MovingByOnePixelNeverShowsTheBackgroundAndRestoresExactly) {
+    d.display->SetCursorImage(&cursor);
+    d.display->SetCursorPos(20, 10);
+    d.display->Redraw();
+    int presented = d.window.presentCount;
+    d.display->SetCursorPos(21, 11);
+    EXPECT_EQ(d.window.presentCount, presented + 1);
+    for (int y = 11; y < 21; ++y)
+        for (int x = 21; x < 31; ++x)
+            ASSERT_EQ(Shown(x, y), red) << x << "," << y;
+    EXPECT_EQ(Shown(20, 10), blue);
+    EXPECT_EQ(Shown(21, 10), blue);
+    // Partly outside the presentation: cut, and restored to the exact background.
+    d.display->SetCursorPos(60, 45);
+    EXPECT_EQ(Shown(63, 47), red);
+    d.display->RestoreCursorArea(d.display->GetPrimarySurface(), true);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            ASSERT_EQ(Shown(x, y), blue) << x << "," << y;
+}
+
+TEST_F(CursorFixture, PositionsDuringARedrawAreOnlyRecorded) {
+    d.display->SetCursorImage(&cursor);
+    d.display->inRedraw = true;
+    d.display->SetCursorPos(30, 30);
+    d.display->inRedraw = false;
+    EXPECT_EQ(d.display->cursorX, 30);
+    EXPECT_FALSE(d.display->cursorDrawn);
+    EXPECT_EQ(Shown(30, 30), 0u);
+}
+
+TEST_F(CursorFixture, TheWindowSystemShowsThePictureWhenItCan) {
+    d.display->GetDevice();
+    auto& mouse = static_cast<Platform::NullMouseCursor&>(d.display->GetDevice()->Cursor());
+    mouse.acceptPictures = true;
+    d.display->SetCursorImage(&cursor);
+    EXPECT_TRUE(d.display->IsCursorShownBySystem());
+    EXPECT_EQ(mouse.pictureWidth, 10);
+    EXPECT_EQ(mouse.picture[0], 0xFFFF0000u);
+    d.display->SetCursorPos(20, 10);
+    d.display->Redraw();
+    EXPECT_FALSE(d.display->cursorDrawn);
+    EXPECT_EQ(Shown(20, 10), blue);
+}
+
+TEST_F(CursorFixture, CursorNumbersShowShapesOrPictures) {
+    auto& mouse = static_cast<Platform::NullMouseCursor&>(d.display->GetDevice()->Cursor());
+    CursorSet set;
+    EXPECT_FALSE(set.SetCursorImage(13, &cursor));
+    EXPECT_EQ(CursorSet::ShapeOf(99), Platform::SystemCursor::Arrow);
+    EXPECT_EQ(CursorSet::ShapeOf(10), Platform::SystemCursor::Wait);
+    set.SetCursorImage(1, &cursor);
+    set.SetCursor(1);
+    set.Enforce(d.display.get(), {});
+    EXPECT_EQ(mouse.current, Platform::SystemCursor::PointingHand);
+    EXPECT_EQ(d.display->cursorImage, nullptr);
+
+    set.EnableCustomCursors(true);
+    EXPECT_TRUE(set.Enforce(d.display.get(), {}));
+    EXPECT_EQ(d.display->cursorImage, &cursor);
+    EXPECT_EQ(mouse.current, Platform::SystemCursor::Hidden);
+
+    set.EnableCustomCursors(false);
+    set.SetCursorImage(12, &cursor);
+    set.SetCursor(12);
+    EXPECT_FALSE(set.Enforce(d.display.get(), {}));
+    EXPECT_EQ(d.display->cursorImage, &cursor);
+
+    CursorState outside;
+    outside.mouseIn = false;
+    EXPECT_TRUE(set.Enforce(d.display.get(), outside));
+    EXPECT_EQ(d.display->cursorImage, nullptr);
+    EXPECT_EQ(mouse.current, Platform::SystemCursor::Arrow);
+}
+
+TEST(PlatformCursor, BuiltInHandsHaveTheirHotSpots) {
+    EXPECT_EQ(Platform::PointingHandCursor().hotX, 11);
+    EXPECT_EQ(Platform::PointingHandCursor().hotY, 4);
+    EXPECT_EQ(Platform::OpenHandCursor().hotX, 15);
+    EXPECT_EQ(Platform::OpenHandCursor().hotY, 10);
+    // The finger tip is drawn (AND bit clear) near the hot spot.
+    const auto& hand = Platform::PointingHandCursor();
+    EXPECT_EQ(hand.andMask[4 * 4 + 1] & (0x80 >> 3), 0);
+}
