@@ -9,7 +9,6 @@ using Kit::SwTriTest::Argb;
 
 namespace {
 
-
 SwTriVertex V(float x, float y, float u = 0, float v = 0, uint32_t color = 0) {
     return SwTriVertex{x, y, u, v, color};
 }
