@@ -2,6 +2,7 @@
 #include "Framework/Graphics/Color.h"
 #include "Framework/Widgets/WidgetContainer.h"
 
+#include <string>
 #include <vector>
 
 namespace Kit {
@@ -48,6 +49,17 @@ public:
     virtual void MouseDrag(int x, int y);
     virtual void MouseWheel(int delta);
     virtual bool IsPointVisible(int x, int y);
+    // Text in the drawing context's font; see Framework/Fonts/TextOutput.h. The
+    // first two switch colour codes (^RRGGBB^) on for the call.
+    virtual int WriteString(Graphics* g, const std::wstring& text, int x, int y, int width, int justification,
+                            bool drawString, int offset, int length);
+    virtual int WriteWordWrapped(Graphics* g, const Rect& rect, const std::wstring& text, int lineSpacing,
+                                 int justification);
+    virtual int GetWordWrappedHeight(Graphics* g, int width, const std::wstring& text, int lineSpacing);
+    // A line centred in the widget's width with its baseline at y; returns the area written.
+    virtual Rect WriteCenteredLine(Graphics* g, int y, const std::wstring& text);
+    virtual Rect WriteCenteredLineShadowed(Graphics* g, int y, const std::wstring& text, const Color& main,
+                                           const Color& shadow, const Point& offset);
     virtual int GetNumDigits(int number) const;
     virtual void WriteNumberFromStrip(Graphics* g, int number, int x, int y, Image* strip, int spacing);
     virtual bool Contains(int x, int y) const;
