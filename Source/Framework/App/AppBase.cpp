@@ -82,6 +82,29 @@ AppBase::~AppBase() {
         TheAppBase = nullptr;
 }
 
+namespace {
+
+// The button id a dialog's button reports as; 0 for buttons that do not report.
+int DialogButtonId(int dialogId, int buttonId) {
+    if (buttonId == 1000)
+        return dialogId + 2000;
+    if (buttonId == 1001)
+        return dialogId + 3000;
+    return 0;
+}
+
+} // namespace
+
+void AppBase::OnDialogButtonPress(int dialogId, int buttonId) {
+    if (int id = DialogButtonId(dialogId, buttonId))
+        OnButtonPress(id);
+}
+
+void AppBase::OnDialogButtonRelease(int dialogId, int buttonId) {
+    if (int id = DialogButtonId(dialogId, buttonId))
+        OnButtonRelease(id);
+}
+
 void AppBase::UseSystem(std::unique_ptr<Platform::System> newSystem) {
     system = std::move(newSystem);
 }

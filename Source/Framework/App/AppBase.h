@@ -2,6 +2,7 @@
 #include "Framework/Graphics/ImageHost.h"
 #include "Framework/Util/CritSect.h"
 #include "Framework/Util/Rect.h"
+#include "Framework/Widgets/Listeners.h"
 #include "Platform/Clock.h"
 #include "Platform/SingleInstance.h"
 #include "Platform/Window.h"
@@ -34,7 +35,10 @@ constexpr int ExitCodeFatal = 1;
 // the window, the widget manager, the settings, the loading thread and the main
 // loop (100 updates a second, drawing what is dirty). The game derives from it and
 // overrides the virtual hooks, whose defaults do nothing.
-class AppBase : public ImageHost, public Platform::MessageSink {
+class AppBase : public ButtonListener,
+                public DialogListener,
+                public ImageHost,
+                public Platform::MessageSink {
 public:
     AppBase();
     ~AppBase() override;
@@ -49,6 +53,11 @@ public:
     Platform::System* GetSystem() const { return system.get(); }
     Platform::Window* GetMainWindow() const { return window.get(); }
     Platform::Clock* GetClock() const { return clock; }
+
+    // Dialog buttons 1000 and 1001 report as button ids dialog + 2000 and
+    // dialog + 3000 to the application's own button operations.
+    void OnDialogButtonPress(int dialogId, int buttonId) override;
+    void OnDialogButtonRelease(int dialogId, int buttonId) override;
 
     // Life cycle.
     virtual void Init();

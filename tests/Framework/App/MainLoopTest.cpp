@@ -244,3 +244,23 @@ TEST_F(AppTest, AFailingWindowSystemEndsTheRunWithANonZeroCode) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DialogButtons, ReachTheApplicationAsButtonIds) {
+    struct Listening : TestApp {
+        using Kit::ButtonListener::OnButtonPress;
+        void OnButtonPress(int id) override { pressed.push_back(id); }
+        void OnButtonRelease(int id) override { released.push_back(id); }
+        std::vector<int> pressed;
+        std::vector<int> released;
+    } a;
+    a.OnDialogButtonPress(7, 1000);
+    a.OnDialogButtonPress(7, 1001);
+    a.OnDialogButtonPress(7, 1002);
+    a.OnDialogButtonRelease(9, 1001);
+    EXPECT_EQ(a.pressed, (std::vector<int>{2007, 3007}));
+    EXPECT_EQ(a.released, (std::vector<int>{3009}));
+}
+
+} // namespace
