@@ -46,6 +46,8 @@ TEST_F(SampleData, InitAndMenuGroupsLoadStepByStepAndUnload) {
     EXPECT_FALSE(manager.FindImage("IMAGE_BACKDROP"));
     EXPECT_TRUE(manager.GetImageShared("IMAGE_BACKDROP"));
     EXPECT_NE(manager.GetFontThrow("FONT_BODY"), manager.GetFontThrow("body"));
+    EXPECT_GT(manager.GetFontThrow("FONT_SAMPLE")->StringWidth(L"Shop Town"), 0);
+    EXPECT_GT(manager.GetFontThrow("FONT_STRIP")->StringWidth(L"shop town"), 0);
     EXPECT_NE(manager.GetSoundThrow("SOUND_CLICK"), -1);
 
     ASSERT_TRUE(manager.LoadGroup("Menu")) << manager.GetErrorText();
