@@ -67,19 +67,19 @@ bool InflateBody(const uint8_t* data, size_t size, uint32_t expected, std::vecto
     uint8_t chunk[4096];
     uint64_t produced = 0;
     int status = Z_OK;
-    while (status == Z_OK && produced < expected) {
+    // Runs to the end of the stream (its checksum included); data beyond the
+    // declared length is not inflated.
+    while (status == Z_OK && produced <= expected) {
         stream.next_out = chunk;
-        stream.avail_out = static_cast<uInt>(std::min<uint64_t>(sizeof chunk, expected - produced));
+        stream.avail_out = sizeof chunk;
         status = inflate(&stream, Z_NO_FLUSH);
         size_t got = static_cast<size_t>(stream.next_out - chunk);
         if (head.size() < LongestFrameHeader)
             head.insert(head.end(), chunk, chunk + std::min(got, LongestFrameHeader - head.size()));
         produced += got;
-        if (status == Z_BUF_ERROR && got > 0)
-            status = Z_OK;
     }
     inflateEnd(&stream);
-    if (produced < expected) {
+    if (produced < expected || (status != Z_STREAM_END && produced <= expected)) {
         error = (status == Z_DATA_ERROR || status == Z_NEED_DICT) ? "the movie's compressed data is corrupt"
                                                                   : "the movie is truncated";
         return false;

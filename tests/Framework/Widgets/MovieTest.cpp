@@ -140,6 +140,19 @@ TEST(MovieHeader, BrokenFilesAreRefused) {
     }
 }
 
+TEST(MovieHeader, EveryShorterPrefixIsRefused) {
+    for (bool compressed : {false, true}) {
+        const std::vector<uint8_t> file = MakeMovie(compressed, 8, 11000, 8000, 15, 24 << 8, 48, 300);
+        for (size_t size = 0; size < file.size(); ++size) {
+            const std::vector<uint8_t> prefix(file.begin(), file.begin() + static_cast<long>(size));
+            MovieHeader header;
+            std::string error;
+            EXPECT_FALSE(Platform::ReadMovieHeader(prefix.data(), prefix.size(), header, error))
+                << (compressed ? "compressed " : "plain ") << size;
+        }
+    }
+}
+
 TEST(MovieControl, PlaysForItsLengthThenEnds) {
     const std::vector<uint8_t> movie = MakeMovie(false, 8, 2000, 2000, 12, 10 << 8, 5); // 500 ms
     Platform::TimelineMovieControl control;
