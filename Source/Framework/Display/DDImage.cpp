@@ -235,10 +235,14 @@ void DDImage::ReadBackInto(uint32_t* out) {
         return;
     const int w = std::min(width, t.width);
     const int h = std::min(height, t.height);
+    // Pixels of the colour key were transparent: they read back with alpha 0, so
+    // that a picture kept only in a keyed surface keeps its holes.
+    uint32_t key = 0;
+    const bool keyed = surface->GetColorKey(key);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             uint32_t p = t.Get(x, y);
-            uint32_t argb = 0xFF000000u;
+            uint32_t argb = keyed && p == key ? 0u : 0xFF000000u;
             for (int c = 0; c < 3; ++c) {
                 const SurfacePixels::Channel& ch = t.channel[c];
                 argb |= ((((p & ch.mask) >> ch.shift) << (8 - ch.bits)) & 0xFF) << (16 - 8 * c);

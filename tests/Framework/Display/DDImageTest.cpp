@@ -240,6 +240,13 @@ TEST_F(Surface32, ColourKeyOfThirtyTwoBitsTakesTheLowestFreeValue) {
     target->Blt(&image, 0, 0, Rect(0, 0, 3, 1), ColorWhite, DrawMode::Normal);
     EXPECT_EQ(Raw(*target, 0, 0) & 0xFFFFFF, 0x777777u);
     EXPECT_EQ(Raw(*target, 2, 0) & 0xFFFFFF, 0x123456u);
+    // Kept only in the surface, the picture reads back with its hole.
+    EXPECT_FALSE(image.HasBits());
+    EXPECT_EQ(image.GetBits()[0] >> 24, 0u);
+    EXPECT_EQ(image.GetBits()[2], 0xFF123456u);
+    auto tinted = OpaqueTarget(d.display.get(), 3, 1, 0xFF777777);
+    tinted->Blt(&image, 0, 0, Rect(0, 0, 3, 1), Color(255, 0, 0), DrawMode::Normal);
+    EXPECT_EQ(Raw(*tinted, 0, 0), 0x777777u);
 }
 
 TEST_F(Surface565, ReadBackWidensTheTopBitsOnly) {
