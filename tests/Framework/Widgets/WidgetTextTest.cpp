@@ -75,3 +75,35 @@ TEST_F(TextTest, WriteStringSwitchesColourCodesOnOnlyForTheCall) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(NumberStrip, DrawsOneCelPerDigitFromTheStrip) {
+    // Ten digit cels of 5 x 4 pixels; cel d is filled with blue value 20 + 20 d.
+    Kit::MemoryImage strip;
+    strip.Create(50, 4);
+    for (int yy = 0; yy < 4; ++yy)
+        for (int xx = 0; xx < 50; ++xx)
+            strip.GetBits()[yy * 50 + xx] = 0xFF000000u | static_cast<uint32_t>(20 + 20 * (xx / 5));
+    strip.BitsChanged();
+    const struct {
+        int number;
+        std::vector<int> digits;
+    } cases[] = {{1203, {1, 2, 0, 3}}, {0, {0}}, {7, {7}}};
+    for (const auto& c : cases) {
+        Kit::MemoryImage target;
+        target.Create(40, 4);
+        Kit::Graphics g(&target);
+        Kit::Widget widget;
+        widget.WriteNumberFromStrip(&g, c.number, 0, 0, &strip, 1);
+        for (size_t i = 0; i < c.digits.size(); ++i) {
+            uint32_t pixel = target.GetBits()[i * 6 + 2];
+            // Blending onto the empty target may lose one step of the channel.
+            EXPECT_NEAR(static_cast<int>(pixel & 0xFF), 20 + 20 * c.digits[i], 1) << c.number << " cel " << i;
+            EXPECT_EQ(target.GetBits()[i * 6 + 5], 0u) << "the spacing stays empty";
+        }
+        EXPECT_EQ(target.GetBits()[c.digits.size() * 6 + 2], 0u) << c.number << ": no extra cel";
+    }
+}
+
+} // namespace
