@@ -5,6 +5,8 @@
 #include "Framework/Sound/MusicInterface.h"
 #include "Framework/Util/StringUtil.h"
 
+#include <algorithm>
+
 namespace Kit {
 
 namespace {
@@ -201,7 +203,7 @@ bool ResourceManager::LoadSound(SoundRes* record) {
     if (!music->LoadMusic(id, record->path))
         return Fail(FormatString("Failed to load sound: %s", record->path.c_str()));
     if (record->volume >= 0.0)
-        music->SetSongMaxVolume(id, record->volume);
+        music->SetSongMaxVolume(id, std::min(record->volume, 1.0));
     record->soundId = id;
     record->music = music;
     ResourceLoaded(record);
