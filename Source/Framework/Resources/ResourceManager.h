@@ -180,7 +180,8 @@ public:
     void SetReplaceDuplicates(bool on) { replaceDuplicates = on; }
     void SetSkipFailedImages(bool on) { skipFailedImages = on; }
     void SetAllowMissingProgramResources(bool on) { allowMissingProgramResources = on; }
-    // Sounds are loaded through this interface when set (not owned).
+    // Sounds are loaded through this interface when set. Not owned: it must
+    // outlive the sounds loaded through it (the manager unloads them when it dies).
     void SetMusicInterface(MusicInterface* music) { this->music = music; }
 
     CriticalSectionObject& GetLock() { return lock; }
