@@ -371,6 +371,7 @@ void Gallery::OpenDialog() {
     const int w = 420;
     const int h = dialog->GetPreferredHeight(w);
     dialog->Resize((root->width - w) / 2, root->height / 4, w, h);
+    dialog->zOrder = zOrder + 1; // above the gallery
     root->AddWidget(dialog);
     root->AddBaseModal(dialog);
     Kit::DestructionWatch watch(this);
@@ -384,6 +385,7 @@ void Gallery::Log(const std::wstring& line) {
         return;
     log->AddLine(std::to_wstring(++logged) + L"  " + line);
     std::printf("gallery: %ls\n", line.c_str());
+    std::fflush(stdout);
 }
 
 } // namespace

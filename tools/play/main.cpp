@@ -2,8 +2,9 @@
 // widgets on the application framework. Boxes light up under the mouse, darken
 // while pressed and can be dragged; Escape or the close button opens a modal exit
 // panel that mutes everything below it; F switches between window and full screen,
-// M mutes; window position, volumes and screen mode are kept between runs, and a
-// second copy of the program exits at once. Without a display it runs headless for
+// M mutes, O shows the frame-rate overlay (P: the mouse position instead). Window
+// position, volumes and screen mode are kept between runs, and a second copy of
+// the program exits at once. Without a display it runs headless for
 // KIT_HEADLESS_SECONDS seconds.
 #include "Framework/App/AppBase.h"
 #include "Framework/Widgets/WidgetManager.h"
@@ -173,6 +174,10 @@ private:
             SwitchScreenModeWindowed(!windowed);
         else if (key == 'M')
             ToggleMute();
+        else if (key == 'O')
+            showOverlay = !showOverlay;
+        else if (key == 'P')
+            overlayKind = 1 - overlayKind;
     }
 
     void ToggleMute() {

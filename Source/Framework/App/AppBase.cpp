@@ -1,6 +1,7 @@
 #include "Framework/App/AppBase.h"
 
 #include "Framework/Files/PakInterface.h"
+#include "Framework/Fonts/Font.h"
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Sound/BassMusicInterface.h"
 #include "Framework/Sound/MusicInterface.h"

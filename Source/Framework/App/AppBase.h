@@ -21,6 +21,7 @@ class SettingsStore;
 
 namespace Kit {
 
+class Font;
 class Graphics;
 class Image;
 class MemoryImage;
@@ -183,6 +184,11 @@ public:
     virtual MusicInterface* CreateMusicInterface();
     virtual void* GetParticleTemplate(int) { return nullptr; }
 
+    // The debug overlay in the top-right corner: frames per second (kind 0) or the
+    // mouse position (kind 1), shown while showOverlay is set.
+    void PrepareOverlay(uint32_t now);
+    void DrawOverlay();
+
     // Where the main loop draws: an image of the design size that is presented
     // through the window. The display object takes this over later.
     virtual Image* GetScreenImage();
@@ -309,6 +315,8 @@ public:
     bool scaleMouse = false;
     double scaleX = 1.0;
     double scaleY = 1.0;
+    bool showOverlay = false;
+    int overlayKind = 0;
     bool idleSuspended = false;
     bool displayLost = false;
 
@@ -342,6 +350,11 @@ protected:
     Platform::InstanceLock instanceLock;
     std::thread loadingThread;
     std::unique_ptr<MemoryImage> screenImage;
+    std::unique_ptr<MemoryImage> overlayImage;
+    std::unique_ptr<Font> overlayFont;
+    int overlayFrames = 0;
+    int overlayFps = 0;
+    uint32_t overlayMeasureTime = 0;
     std::string commandLine;
     uint32_t lastWindowTimer = 0;
     uint32_t lastIdleCheck = 0;

@@ -242,6 +242,8 @@ bool AppBase::DrawDirtyStuff() {
         Redraw(nullptr);
         return notDrawn();
     }
+    if (showOverlay)
+        PrepareOverlay(Now());
     const uint32_t now = Now();
     if (now - lastIdleCheck > 1000) {
         lastIdleCheck = now;
@@ -261,6 +263,7 @@ bool AppBase::DrawDirtyStuff() {
     ++drawCount;
     lastDrawSkipped = false;
     drawTime += static_cast<int>(Now() - now);
+    DrawOverlay();
 
     if (waitForVSync && windowedInEffect && softVSyncWindowed) {
         uint32_t refreshPeriod = 1000u / static_cast<uint32_t>(refreshRate > 0 ? refreshRate : 60);

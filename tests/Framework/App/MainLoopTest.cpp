@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "Framework/Graphics/Image.h"
 #include "Framework/Widgets/RecordingWidget.h"
 
 #include <thread>
@@ -261,6 +262,23 @@ TEST(DialogButtons, ReachTheApplicationAsButtonIds) {
     a.OnDialogButtonRelease(9, 1001);
     EXPECT_EQ(a.pressed, (std::vector<int>{2007, 3007}));
     EXPECT_EQ(a.released, (std::vector<int>{3009}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AppTest, TheOverlayIsDrawnInTheTopRightCornerOfPresentedFrames) {
+    TestApp& a = StartedApp();
+    a.showOverlay = true;
+    uint32_t begin = clock.Milliseconds();
+    while (clock.Milliseconds() - begin < 2100)
+        Step();
+    Kit::Image* screen = a.GetScreenImage();
+    ASSERT_NE(screen, nullptr);
+    const uint32_t* bits = screen->GetBits();
+    EXPECT_EQ(bits[a.width - 1] >> 24, 0xFFu); // the overlay's opaque background
+    EXPECT_EQ(bits[a.width - 60] >> 24, 0u);   // left of it, nothing was drawn
 }
 
 } // namespace
