@@ -8,7 +8,12 @@
 #include "Framework/Files/PakInterface.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/kit_fuzz_pak_" + std::to_string(::getpid()) + ".pak";
+    // One scratch archive per process, removed at exit.
+    static const struct Scratch {
+        std::string path = "/tmp/kit_fuzz_pak_" + std::to_string(::getpid()) + ".pak";
+        ~Scratch() { std::remove(path.c_str()); }
+    } scratch;
+    const std::string& path = scratch.path;
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return 0;
