@@ -8,6 +8,8 @@
 #include "Framework/Graphics/PixelOps.h"
 
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace Kit {
 
@@ -45,6 +47,17 @@ struct NativeSource {
     uint32_t operator()(int x, int y) const {
         size_t i = static_cast<size_t>(y) * stride + x;
         return indices ? native[indices[i]] : native[i];
+    }
+    // Reads one row from column x on.
+    struct Row {
+        const uint32_t* native;
+        const uint32_t* words;
+        const uint8_t* indices;
+        uint32_t operator[](int i) const { return indices ? native[indices[i]] : words[i]; }
+    };
+    Row RowAt(int x, int y) const {
+        size_t i = static_cast<size_t>(y) * stride + x;
+        return Row{native, native + i, indices ? indices + i : nullptr};
     }
 };
 
@@ -129,12 +142,27 @@ struct NormalRule {
             kind = Coloured;
     }
 
-    uint32_t operator()(uint32_t d, uint32_t n) const {
+    // Calls f with the rule's kind as a compile-time constant, so that the pixel
+    // loops carry no per-pixel choice.
+    template <class F>
+    void WithKind(F&& f) const {
+        switch (kind) {
+        case White565: f(std::integral_constant<int, White565>{}); break;
+        case WhiteOther16: f(std::integral_constant<int, WhiteOther16>{}); break;
+        case White32: f(std::integral_constant<int, White32>{}); break;
+        case GreySpread: f(std::integral_constant<int, GreySpread>{}); break;
+        case Grey32: f(std::integral_constant<int, Grey32>{}); break;
+        default: f(std::integral_constant<int, Coloured>{}); break;
+        }
+    }
+
+    template <int K>
+    uint32_t Apply(uint32_t d, uint32_t n) const {
         const uint32_t A = n >> 24;
         const uint32_t colour = ColourMaskOf(*t);
         if (t->depth == 16)
             n &= 0xFFFF;
-        switch (kind) {
+        switch (K) {
         case White565: {
             uint32_t x = ((t->Spread(d) * ((256 - A) >> 3)) >> 5) & spreadMask;
             return (Target::Pack(x) + n) & 0xFFFF;
@@ -189,13 +217,33 @@ struct NormalRule {
 struct AdditiveRule {
     const Target* t;
     bool white;
+    bool xrgb;
     uint32_t f[3];
-    AdditiveRule(const Target& target, const Color& color) : t(&target), white(color == ColorWhite) {
+    AdditiveRule(const Target& target, const Color& color)
+        : t(&target), white(color == ColorWhite), xrgb(IsXrgb(target)) {
         Rgba c(color.red, color.green, color.blue, color.alpha);
         for (int i = 0; i < 3; ++i)
             f[i] = c.Factor(i);
     }
-    uint32_t operator()(uint32_t d, uint32_t n) const {
+    template <class F>
+    void WithKind(F&& func) const {
+        if (xrgb && white)
+            func(std::integral_constant<int, 1>{});
+        else
+            func(std::integral_constant<int, 0>{});
+    }
+    template <int K>
+    uint32_t Apply(uint32_t d, uint32_t n) const {
+        if constexpr (K == 1) {
+            // Eight-bit channels: a saturating byte-wise sum of red, green and blue.
+            uint32_t x = d & 0xFFFFFF, y = n & 0xFFFFFF;
+            uint32_t t0 = (x ^ y) & 0x808080u;
+            uint32_t t1 = x & y & 0x808080u;
+            uint32_t sum = (x & 0x7F7F7Fu) + (y & 0x7F7F7Fu);
+            t1 |= t0 & sum;
+            t1 = (t1 << 1) - (t1 >> 7);
+            return (d & 0xFF000000u) | ((sum ^ t0) | t1);
+        }
         uint32_t out = d & ~ColourMaskOf(*t);
         for (int i = 0; i < 3; ++i) {
             const Channel& ch = t->channel[i];
@@ -204,6 +252,7 @@ struct AdditiveRule {
         }
         return out;
     }
+    uint32_t operator()(uint32_t d, uint32_t n) const { return Apply<0>(d, n); }
 };
 
 template <class P>
@@ -213,23 +262,25 @@ P* PixelRow(const Target& t, int y) {
 
 // Walks each source row by its alpha runs: alpha-0 runs are skipped, alpha-255
 // runs copied when copyOpaque, the rest composed pixel by pixel.
-template <class P, class Rule>
-void WalkAlphaRuns(const Target& t, int x, int y, const Rect& s, const NativeSource& src, const uint8_t* runs,
-                   bool mirrored, bool copyOpaque, const Rule& rule) {
+template <class P, class Compose>
+void WalkAlphaRunsOf(const Target& t, int x, int y, const Rect& s, const NativeSource& src, const uint8_t* runs,
+                     bool mirrored, bool copyOpaque, Compose compose) {
     const uint32_t narrow = sizeof(P) == 2 ? 0xFFFFu : 0xFFFFFFFFu;
     for (int row = 0; row < s.height; ++row) {
         P* d = PixelRow<P>(t, y + row);
         const uint8_t* r = runs + static_cast<size_t>(s.y + row) * src.stride + s.x;
+        const NativeSource::Row n = src.RowAt(s.x, s.y + row);
         int col = 0;
         while (col < s.width) {
             int run = std::min<int>(std::max<int>(r[col], 1), s.width - col);
-            uint32_t first = src(s.x + col, s.y + row);
-            uint32_t A = first >> 24;
-            if (A != 0) {
+            uint32_t A = n[col] >> 24;
+            if (A == 255 && copyOpaque) {
+                for (int i = col; i < col + run; ++i)
+                    d[mirrored ? x + s.width - 1 - i : x + i] = static_cast<P>(n[i] & narrow);
+            } else if (A != 0) {
                 for (int i = col; i < col + run; ++i) {
                     int dx = mirrored ? x + s.width - 1 - i : x + i;
-                    uint32_t n = src(s.x + i, s.y + row);
-                    d[dx] = static_cast<P>(A == 255 && copyOpaque ? n & narrow : rule(d[dx], n));
+                    d[dx] = static_cast<P>(compose(d[dx], n[i]));
                 }
             }
             col += run;
@@ -238,25 +289,46 @@ void WalkAlphaRuns(const Target& t, int x, int y, const Rect& s, const NativeSou
 }
 
 // Walks each source row by its additive runs, skipping runs without colour.
-template <class P>
-void WalkAdditiveRuns(const Target& t, int x, int y, const Rect& s, const NativeSource& src, const uint8_t* runs,
-                      bool mirrored, const AdditiveRule& rule) {
+template <class P, class Compose>
+void WalkAdditiveRunsOf(const Target& t, int x, int y, const Rect& s, const NativeSource& src, const uint8_t* runs,
+                        bool mirrored, Compose compose) {
     const uint32_t colourBits = t.depth == 16 ? 0xFFFFu : 0xFFFFFFu;
     for (int row = 0; row < s.height; ++row) {
         P* d = PixelRow<P>(t, y + row);
         const uint8_t* r = runs + static_cast<size_t>(s.y + row) * src.stride + s.x;
+        const NativeSource::Row n = src.RowAt(s.x, s.y + row);
         int col = 0;
         while (col < s.width) {
             int run = std::min<int>(std::max<int>(r[col], 1), s.width - col);
-            if (src(s.x + col, s.y + row) & colourBits) {
+            if (n[col] & colourBits) {
                 for (int i = col; i < col + run; ++i) {
                     int dx = mirrored ? x + s.width - 1 - i : x + i;
-                    d[dx] = static_cast<P>(rule(d[dx], src(s.x + i, s.y + row)));
+                    d[dx] = static_cast<P>(compose(d[dx], n[i]));
                 }
             }
             col += run;
         }
     }
+}
+
+template <class P, class Rule>
+void WalkAlphaRuns(const Target& t, int x, int y, const Rect& s, const NativeSource& src, const uint8_t* runs,
+                   bool mirrored, bool copyOpaque, const Rule& rule) {
+    rule.WithKind([&](auto kind) {
+        constexpr int K = decltype(kind)::value;
+        WalkAlphaRunsOf<P>(t, x, y, s, src, runs, mirrored, copyOpaque,
+                           [&rule](uint32_t d, uint32_t n) { return rule.template Apply<K>(d, n); });
+    });
+}
+
+template <class P, class Rule>
+void WalkAdditiveRuns(const Target& t, int x, int y, const Rect& s, const NativeSource& src, const uint8_t* runs,
+                      bool mirrored, const Rule& rule) {
+    rule.WithKind([&](auto kind) {
+        constexpr int K = decltype(kind)::value;
+        WalkAdditiveRunsOf<P>(t, x, y, s, src, runs, mirrored,
+                              [&rule](uint32_t d, uint32_t n) { return rule.template Apply<K>(d, n); });
+    });
 }
 
 // The hinted way: ARGB source pixels, each blended by its own alpha, none skipped.
@@ -349,11 +421,14 @@ void DDImage::NormalBltSurface(Image* source, int x, int y, const Rect& sourceRe
             using P = decltype(tag);
             for (int row = 0; row < s.height; ++row) {
                 P* d = PixelRow<P>(t, y + row) + x;
-                for (int col = 0; col < s.width; ++col) {
-                    uint32_t n = native(s.x + col, s.y + row);
-                    if (!skipClear || (n >> 24) >= 1)
-                        d[col] = static_cast<P>(n);
+                const NativeSource::Row n = native.RowAt(s.x, s.y + row);
+                if (sizeof(P) == 4 && !n.indices && !skipClear) {
+                    std::memcpy(d, n.words, static_cast<size_t>(s.width) * 4);
+                    continue;
                 }
+                for (int col = 0; col < s.width; ++col)
+                    if (!skipClear || (n[col] >> 24) >= 1)
+                        d[col] = static_cast<P>(n[col]);
             }
         });
         return;
