@@ -461,11 +461,16 @@ void DDImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color
     DeleteDerivedData();
 }
 
-void DDImage::FillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int,
+void DDImage::FillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
                                         const uint8_t* coverage, int coverageX, int coverageY, int coveragePitch,
                                         int coverageHeight) {
     if (count <= 0)
         return;
+    if (!display && !surface) {
+        MemoryImage::FillScanLinesWithCoverage(spans, count, color, drawMode, coverage, coverageX, coverageY,
+                                               coveragePitch, coverageHeight);
+        return;
+    }
     FillScanLinesSurface(spans, count, color, coverage, coverageX, coverageY, coveragePitch, coverageHeight);
 }
 

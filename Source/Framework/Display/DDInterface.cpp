@@ -315,7 +315,7 @@ void DDInterface::BuildTables() {
 void DDInterface::CreateScreenImage(bool videoMemory) {
     CriticalSectionLock lock(displayLock);
     videoMemoryDrawing = videoMemory;
-    if (!backBuffer && videoMemoryDrawing && drawSurface) {
+    if (!backBuffer && drawSurface) {
         SurfaceRequest request{width, height, true};
         if (CreateSurface(request, backBuffer) != DD_OK)
             videoMemoryDrawing = false;
