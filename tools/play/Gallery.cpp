@@ -368,6 +368,10 @@ void Gallery::OpenDialog() {
     dialog->SetHeaderFont(font.get());
     dialog->SetLinesFont(font.get());
     dialog->SetButtonFont(font.get());
+    // Without a button picture the buttons draw bevelled; give them a light face
+    // under their black labels.
+    for (Kit::DialogButton* button : {dialog->yesButton.get(), dialog->noButton.get()})
+        button->SetColor(8, Color(225, 225, 225));
     const int w = 420;
     const int h = dialog->GetPreferredHeight(w);
     dialog->Resize((root->width - w) / 2, root->height / 4, w, h);

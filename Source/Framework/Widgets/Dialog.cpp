@@ -89,10 +89,14 @@ void Dialog::EnsureFonts() {
 
 void Dialog::AddedToManager(WidgetManager* newManager) {
     Widget::AddedToManager(newManager);
-    if (yesButton)
-        newManager->AddWidget(yesButton.get());
-    if (noButton)
-        newManager->AddWidget(noButton.get());
+    // The buttons share the dialog's place in the drawing order, so that they land
+    // just in front of it whatever its zOrder.
+    for (DialogButton* button : {yesButton.get(), noButton.get()}) {
+        if (!button)
+            continue;
+        button->zOrder = zOrder;
+        newManager->AddWidget(button);
+    }
 }
 
 void Dialog::RemovedFromManager(WidgetManager* oldManager) {
@@ -106,10 +110,12 @@ void Dialog::RemovedFromManager(WidgetManager* oldManager) {
 void Dialog::OrderInManagerChanged() {
     if (!manager)
         return;
-    if (yesButton)
-        manager->PutInFront(yesButton.get(), this);
-    if (noButton)
-        manager->PutInFront(noButton.get(), this);
+    for (DialogButton* button : {noButton.get(), yesButton.get()}) {
+        if (!button)
+            continue;
+        button->zOrder = zOrder;
+        manager->PutInFront(button, this);
+    }
 }
 
 void Dialog::SetColor(int index, const Color& color) {

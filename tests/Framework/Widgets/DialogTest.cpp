@@ -75,6 +75,19 @@ TEST_F(DialogTest, ButtonsAreSiblingsInFrontOfTheDialog) {
     EXPECT_EQ(manager.children.front(), &dialog);
     manager.RemoveWidget(&dialog);
     EXPECT_TRUE(manager.children.empty());
+
+    RecordingWidget high("high", 0, 0, 640, 480);
+    high.zOrder = 3;
+    manager.AddWidget(&high);
+    dialog.zOrder = 5;
+    manager.AddWidget(&dialog);
+    EXPECT_EQ(manager.children.front(), &high); // the buttons came in front with the dialog
+    EXPECT_EQ(*std::next(manager.children.begin()), &dialog);
+    manager.BringToBack(&dialog);
+    EXPECT_EQ(*std::next(manager.children.begin()), &dialog);
+    EXPECT_EQ(manager.children.size(), 4u);
+    manager.RemoveWidget(&dialog);
+    manager.RemoveWidget(&high);
 }
 
 TEST_F(DialogTest, DraggingStopsEightPixelsOutsideAndHasNoDeadZone) {
