@@ -156,6 +156,24 @@ TEST_F(AppTest, MinimisingMutesAndLosingFocusInFullScreenGivesUpAfterBoundedRetr
     EXPECT_EQ(system->restoreDesktopAttempts, Kit::AppBase::DesktopRestoreAttempts);
 }
 
+TEST_F(AppTest, MovingTheWindowRemembersItsPositionOnlyWhenWindowed) {
+    TestApp& a = StartedApp();
+    window->settings.x = 300;
+    window->settings.y = 200;
+    a.OnWindowMessage(Msg(WM_MOVE, 0, MakePointParam(300, 200)));
+    a.ProcessDeferredMessages(false);
+    EXPECT_EQ(a.preferredX, 300);
+    EXPECT_EQ(a.preferredY, 200);
+    a.SwitchScreenModeWindowed(false);
+    window->settings.x = 0;
+    a.OnWindowMessage(Msg(WM_MOVE, 0, 0));
+    a.ProcessDeferredMessages(false);
+    EXPECT_EQ(a.preferredX, 300);
+    a.SwitchScreenModeWindowed(true);
+    EXPECT_EQ(window->settings.x, 300);
+    EXPECT_EQ(window->createCount, 3);
+}
+
 TEST_F(AppTest, MaximisingSwitchesToFullScreen) {
     TestApp& a = StartedApp();
     a.OnWindowMessage(Msg(WM_SIZE, SIZE_MAXIMIZED));
