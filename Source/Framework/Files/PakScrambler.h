@@ -9,7 +9,9 @@ namespace Kit {
 // directly (a seek costs the same wherever it lands).
 //   words[0], words[1]: the position of the next byte (low, high 32 bits)
 //   words[2], words[3]: the seed (low, high 32 bits)
-// The archive reader, the archive builder and the save-file code share it.
+// The archive reader, the archive builder and the save-file code share it: start
+// from PakKeyState() (position 0, standard seed; another seed in words[2..3] gives
+// another keystream) and pass it to ThePakInterface->Scramble, which advances it.
 struct PakKeyState {
     uint32_t words[4] = {0, 0, 0x9E3779B9u, 0x7F4A7C15u};
 
