@@ -30,7 +30,7 @@ Dialog::Dialog(Image* componentImage, Image* buttonComponentImage, int id, bool 
                const std::wstring& lines, const std::wstring& footer, int buttonMode)
     : componentImage(componentImage), dialogHeader(header), dialogFooter(footer), dialogLines(lines),
       buttonMode(buttonMode), id(id), isModal(isModal) {
-    dialogListener = dynamic_cast<DialogListener*>(TheAppBase);
+    dialogListener = TheAppBase;
     hasTransparencies = true;
     hasAlpha = true;
     priority = 1;
