@@ -83,6 +83,11 @@ bool AppBase::Process(bool allowSleep) {
     if (shutdownRequested)
         Shutdown();
     if (paused || updateMultiplier <= 0) {
+        // Nothing is due while time stands still; wait one tick instead of spinning.
+        if (allowSleep) {
+            ++sleepCount;
+            Sleep(static_cast<uint32_t>(frameTime));
+        }
         ProcessSafeDeleteList();
         return true;
     }

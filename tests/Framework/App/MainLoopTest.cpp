@@ -59,9 +59,11 @@ TEST_F(AppTest, AFrameIsPresentedOnceASecondWithNothingDirty) {
 TEST_F(AppTest, UpdateMultiplierZeroOnlyPumpsMessages) {
     TestApp& a = StartedApp();
     a.updateMultiplier = 0;
+    uint32_t begin = clock.Milliseconds();
     for (int i = 0; i < 100; ++i)
         Step();
     EXPECT_EQ(a.updateCount, 0);
+    EXPECT_GT(clock.Milliseconds() - begin, 300u); // it waits instead of spinning
 }
 
 TEST(VSyncRule, ThreeFastSecondsInARowBreakVerticalSyncPacing) {
