@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+using Kit::Color;
 using Kit::WidgetManager;
 using Log = std::vector<std::string>;
 
@@ -118,6 +119,62 @@ TEST_F(StockWidgetTest, CheckboxTogglesOnAnyClickAndDrawsACross) {
     EXPECT_GE((centre >> 8) & 0xFF, 0xF0u);
     EXPECT_EQ(centre & 0xFF, 0u);
     EXPECT_EQ(bits[2 * 10 + 5] & 0xFFFFFF, 0x505050u);   // background
+}
+
+uint32_t PixelAt(Kit::MemoryImage& image, int x, int y) { return image.GetBits()[y * image.GetWidth() + x] & 0xFFFFFF; }
+
+TEST_F(StockWidgetTest, BevelLookFollowsPressAndInversion) {
+    const struct {
+        bool inverted, held;
+        uint32_t topLeft, bottomRight;
+    } cases[] = {
+        {false, false, 0xFFFFFF, 0xD4D4D4},
+        {false, true, 0xD4D4D4, 0xFFFFFF},
+        {true, false, 0xD4D4D4, 0xFFFFFF},
+        {true, true, 0xFFFFFF, 0xD4D4D4},
+    };
+    for (const auto& c : cases) {
+        Kit::ButtonWidget button(1, nullptr);
+        button.Resize(0, 0, 20, 10);
+        button.inverted = c.inverted;
+        button.isDown = button.isOver = c.held;
+        Kit::MemoryImage canvas;
+        canvas.Create(20, 10);
+        Kit::Graphics g(&canvas);
+        button.Draw(&g);
+        EXPECT_EQ(PixelAt(canvas, 0, 0), c.topLeft) << c.inverted << c.held;
+        EXPECT_EQ(PixelAt(canvas, 19, 9), c.bottomRight) << c.inverted << c.held;
+    }
+}
+
+TEST_F(StockWidgetTest, AllLooksFromRectanglesOfOnePicture) {
+    Kit::MemoryImage picture; // three 4 x 4 looks side by side: red, green, blue
+    picture.Create(12, 4);
+    Kit::Graphics painter(&picture);
+    const Color bands[] = {Color(255, 0, 0), Color(0, 255, 0), Color(0, 0, 255)};
+    for (int i = 0; i < 3; ++i) {
+        painter.SetColor(bands[i]);
+        painter.FillRect(i * 4, 0, 4, 4);
+    }
+    const struct {
+        bool over, down;
+        uint32_t expected;
+    } cases[] = {{false, false, 0xFF0000}, {true, false, 0x00FF00}, {true, true, 0x0000FF}};
+    for (const auto& c : cases) {
+        Kit::ButtonWidget button(1, nullptr);
+        button.Resize(0, 0, 4, 4);
+        button.buttonImage = &picture;
+        button.normalRect = Kit::Rect(0, 0, 4, 4);
+        button.overRect = Kit::Rect(4, 0, 4, 4);
+        button.downRect = Kit::Rect(8, 0, 4, 4);
+        button.isOver = c.over;
+        button.isDown = c.down;
+        Kit::MemoryImage canvas;
+        canvas.Create(4, 4);
+        Kit::Graphics g(&canvas);
+        button.Draw(&g);
+        EXPECT_EQ(PixelAt(canvas, 2, 2) & 0xF0F0F0, c.expected & 0xF0F0F0) << c.over << c.down;
+    }
 }
 
 // ---- Slider -------------------------------------------------------------------
