@@ -234,13 +234,13 @@ int DDInterface::InitFullScreen() {
                       static_cast<unsigned long>(desktopHeight), desktopAspect.numerator,
                       desktopAspect.denominator);
     if (is3D && drawAspect.LessThan(desktopAspect)) {
-        // Pillar-boxed: the frame keeps its aspect inside the wider desktop.
+        // Pillar-boxed: the frame keeps its aspect inside the wider desktop. The
+        // window does the boxing, so the frame's rectangle in window coordinates
+        // stays the frame's own.
         displayWidth = desktopWidth;
         displayHeight = desktopHeight;
         displayAspect = desktopAspect;
         aspectCorrected = true;
-        int presentationWidth = height > 0 ? width * desktopHeight / height : desktopWidth;
-        presentation = Rect((desktopWidth - presentationWidth) / 2, 0, presentationWidth, desktopHeight);
     }
     OutputDebugFormat("Display is           %4lu x %4lu [%2d:%2d]\n", static_cast<unsigned long>(displayWidth),
                       static_cast<unsigned long>(displayHeight), displayAspect.numerator,
@@ -282,11 +282,11 @@ uint32_t DDInterface::ChooseFullScreenMode() {
         return DD_OK;
     }
     if (FindDisplayMode(desktopWidth, desktopHeight)) {
+        // The desktop's own size: the window centres and scales the frame in it.
         displayWidth = desktopWidth;
         displayHeight = desktopHeight;
         displayAspect = desktopAspect;
         aspectCorrected = drawAspect.LessThan(desktopAspect);
-        presentation = Rect((desktopWidth - width) / 2, (desktopHeight - height) / 2, width, height);
         host->SetScreenRect(presentation);
     }
     return DD_OK;

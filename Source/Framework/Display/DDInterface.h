@@ -8,7 +8,9 @@
 // holds the frame as the window shows it, in the window's logical size (the
 // design size, or 800 x 600 on a desktop too small for it); the window scales it
 // into its client area and letter-boxes it. Screen coordinates and window-client
-// coordinates are therefore the same on the primary surface.
+// coordinates are therefore the same on the primary surface, and the presentation
+// rectangle is always the frame's own rectangle (0, 0, width, height); the display
+// size and aspect still record what the desktop offers.
 #include "Framework/Graphics/ImageHost.h"
 #include "Framework/Graphics/NativeDisplay.h"
 #include "Framework/Util/CritSect.h"

@@ -264,3 +264,29 @@ TEST(PlatformCursor, BuiltInHandsHaveTheirHotSpots) {
     const auto& hand = Platform::PointingHandCursor();
     EXPECT_EQ(hand.andMask[4 * 4 + 1] & (0x80 >> 3), 0);
 }
+
+TEST(DDInterface, FullScreenModeFollowsTheRecordedModes) {
+    struct Case {
+        std::vector<Platform::DisplayMode> modes;
+        int displayWidth;
+        bool aspectCorrected;
+    } cases[] = {
+        {{{1024, 768, 32, 60}, {1680, 1050, 32, 60}}, 1024, false}, // the design size is offered
+        {{{1280, 1024, 32, 60}, {1680, 1050, 32, 60}}, 1680, true}, // only the desktop's size
+    };
+    for (const Case& c : cases) {
+        GetDisplayModeMap().clear();
+        BasicDisplayHost host;
+        host.nullDevice.modes = c.modes;
+        host.nullDevice.desktopWidth = 1680;
+        host.nullDevice.desktopHeight = 1050;
+        DDInterface display(&host);
+        ASSERT_EQ(display.Init(nullptr, false), RESULT_OK);
+        EXPECT_EQ(display.displayWidth, c.displayWidth);
+        EXPECT_EQ(display.aspectCorrected, c.aspectCorrected);
+        EXPECT_EQ(display.presentation, Rect(0, 0, 1024, 768));
+        EXPECT_EQ(display.fullScreenMode, Rect(0, 0, 1024, 768));
+        EXPECT_EQ(display.GetBackBuffer()->Width(), 1024);
+    }
+    GetDisplayModeMap().clear();
+}
