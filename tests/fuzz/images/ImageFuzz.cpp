@@ -1,6 +1,5 @@
-// Decodes arbitrary bytes with the PNG reader; a result must keep its guard word.
-// The chunk checksums are made right first, so the fuzzer reaches the decoder
-// instead of stopping at libpng's checksum test.
+// Decodes arbitrary bytes with one image reader, chosen at build time by
+// KIT_FUZZ_READER; a result must keep its guard word.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -11,10 +10,14 @@
 #include "Framework/Files/PakInterface.h"
 
 namespace {
-void FixChunkChecksums(std::vector<uint8_t>& png) {
+
+// PNG chunk checksums are made right first, so the fuzzer reaches the decoder
+// instead of stopping at libpng's checksum test.
+void FixPngChunkChecksums(std::vector<uint8_t>& png) {
     size_t at = 8;
     while (at + 12 <= png.size()) {
-        const uint32_t length = uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 | png[at + 3];
+        const uint32_t length =
+            uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 | png[at + 3];
         if (length > png.size() - at - 12)
             break;
         const uint32_t crc = uint32_t(crc32(0, png.data() + at + 4, uInt(length + 4)));
@@ -26,19 +29,25 @@ void FixChunkChecksums(std::vector<uint8_t>& png) {
         at += 12 + length;
     }
 }
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool setUp = [] {
         Kit::ImageLib::SetMaxPixels(1 << 20);
         Kit::ImageLib::SetReportDecoderMessages(false);
+        Kit::ImageLib::LoadJPEG2000Library();
         return true;
     }();
     (void)setUp;
-    std::vector<uint8_t> png(data, data + size);
-    FixChunkChecksums(png);
-    Kit::PakHandle* file = Kit::GetSharedPakInterface().OpenMemory(png.data(), png.size());
-    Kit::ImageLib::Image* image = Kit::ImageLib::ReadPNG(file);
+    std::vector<uint8_t> bytes(data, data + size);
+#ifdef KIT_FUZZ_FIX_PNG_CRC
+    FixPngChunkChecksums(bytes);
+#else
+    (void)FixPngChunkChecksums;
+#endif
+    Kit::PakHandle* file = Kit::GetSharedPakInterface().OpenMemory(bytes.data(), bytes.size());
+    Kit::ImageLib::Image* image = Kit::ImageLib::KIT_FUZZ_READER(file);
     Kit::ClosePakOrDiskFile(file);
     if (image && !image->GuardIntact())
         std::abort();
