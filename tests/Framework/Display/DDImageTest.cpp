@@ -294,3 +294,99 @@ TEST(GrayscaleImage, KeepsAlphaAndWeighsInSinglePrecision) {
     EXPECT_EQ(out[1] >> 24, 0u);
     EXPECT_EQ(out[2], 0x804C4C4Cu); // 0.3 * 255 = 76.5
 }
+
+TEST_F(Surface565, GreyAndColouredBlitsFollowTheirFormulas) {
+    // One pixel of alpha 128 forces the run-length way; N = premultiplied 565.
+    auto source = Picture(2, 1, {0x80F08040, 0xFFF08040});
+    const uint32_t* native = source->GetNativeAlphaData(d.display.get());
+    const uint32_t n0 = native[0] & 0xFFFF, n1 = native[1] & 0xFFFF;
+    auto spread = [](uint32_t p) { return (p | p << 16) & 0x07E0F81Fu; };
+    auto pack = [](uint32_t x) { return (x | x >> 16) & 0xFFFF; };
+
+    auto grey = OpaqueTarget(d.display.get(), 2, 1, 0xFF808080);
+    const uint32_t dest = Raw(*grey, 0, 0);
+    grey->Blt(source.get(), 0, 0, Rect(0, 0, 2, 1), Color(128, 128, 128, 255), DrawMode::Normal);
+    const uint32_t k = 128 * 255 / 255;
+    const uint32_t a0 = 128 * 255 / 255;
+    EXPECT_EQ(Raw(*grey, 0, 0), pack(((spread(n0) * (k >> 3) + spread(dest) * ((256 - a0) >> 3)) >> 5) & 0x07E0F81F));
+    EXPECT_EQ(Raw(*grey, 1, 0), pack(((spread(n1) * (k >> 3)) >> 5) & 0x07E0F81F));
+
+    auto tinted = OpaqueTarget(d.display.get(), 2, 1, 0xFF808080);
+    tinted->Blt(source.get(), 0, 0, Rect(0, 0, 2, 1), Color(255, 0, 128, 200), DrawMode::Normal);
+    const uint32_t f[3] = {255 * 200 / 255, 0, 128 * 200 / 255};
+    const uint32_t masks[3] = {0xF800, 0x07E0, 0x001F};
+    const uint32_t keep = 256 - 255 * 200 / 255;
+    uint32_t expected = 0;
+    for (int i = 0; i < 3; ++i)
+        expected |= (((dest & masks[i]) * keep + (n1 & masks[i]) * f[i]) >> 8) & masks[i];
+    EXPECT_EQ(Raw(*tinted, 1, 0), expected);
+
+    auto added = OpaqueTarget(d.display.get(), 2, 1, 0xFF808080);
+    added->Blt(source.get(), 0, 0, Rect(0, 0, 2, 1), Color(255, 0, 128, 200), DrawMode::Additive);
+    const int shifts[3] = {11, 5, 0};
+    const uint32_t tops[3] = {31, 63, 31};
+    expected = 0;
+    for (int i = 0; i < 3; ++i) {
+        uint32_t dv = (dest & masks[i]) >> shifts[i], e = (n1 & masks[i]) >> shifts[i];
+        expected |= std::min(dv + (f[i] * e) / 256, tops[i]) << shifts[i];
+    }
+    EXPECT_EQ(Raw(*added, 1, 0), expected);
+}
+
+TEST_F(Surface32, PalettisedSourcesDrawLikeTheirPixels) {
+    std::vector<uint32_t> pixels;
+    for (int i = 0; i < 6 * 5; ++i)
+        pixels.push_back(((i % 3 == 0) ? 0x00u : (i % 3 == 1) ? 0x90u : 0xFFu) << 24 | (i * 0x0A0B0C));
+    auto plain = Picture(6, 5, pixels);
+    auto indexed = Picture(6, 5, pixels);
+    ASSERT_TRUE(indexed->Palletize());
+    for (int mode : {DrawMode::Normal, DrawMode::Additive}) {
+        for (const Color& c : {ColorWhite, Color(40, 200, 90, 180)}) {
+            auto a = OpaqueTarget(d.display.get(), 12, 12, 0xFF335577);
+            auto b = OpaqueTarget(d.display.get(), 12, 12, 0xFF335577);
+            for (auto* pair : {&a, &b}) {
+                MemoryImage* src = pair == &a ? plain.get() : indexed.get();
+                (*pair)->Blt(src, 1, 1, Rect(0, 0, 6, 5), c, mode);
+                (*pair)->BltMirror(src, 5, 6, Rect(0, 0, 6, 5), c, mode);
+                (*pair)->StretchBlt(src, Rect(0, 0, 12, 3), Rect(0, 0, 6, 5), Rect(0, 0, 12, 12), c, mode, true);
+                (*pair)->BltRotated(src, 3.5f, 2.5f, Rect(0, 0, 6, 5), Rect(0, 0, 12, 12), c, mode, 0.7, 3, 2);
+            }
+            for (int y = 0; y < 12; ++y)
+                for (int x = 0; x < 12; ++x)
+                    ASSERT_EQ(Raw(*a, x, y), Raw(*b, x, y)) << x << "," << y << " mode " << mode;
+        }
+    }
+}
+
+TEST_F(Surface32, MemorySideDrawingOnTheScreenGoesBackIntoItsSurface) {
+    DDImage* screen = d.display->GetScreenImage();
+    screen->FillRect(Rect(0, 0, 64, 48), Color(255, 255, 255), DrawMode::Normal);
+    screen->ClearRect(Rect(2, 2, 3, 3));
+    EXPECT_EQ(screen->GetSurface(), d.display->GetDrawSurface());
+    EXPECT_EQ(Raw(*screen, 3, 3), 0u);
+    EXPECT_EQ(Raw(*screen, 6, 6), 0xFEFEFEu);
+    // Read-back of a screen image is never stale.
+    screen->FillRect(Rect(0, 0, 64, 48), Color(0, 0, 255), DrawMode::Normal);
+    EXPECT_EQ(screen->GetBits()[3 * 64 + 3] & 0xFFFFFF, 0x0000FEu);
+    // A screen image the processor may not read gives zeros, never a null pointer.
+    DDImage forbidden(d.display.get());
+    Platform::SurfacePtr surface;
+    ASSERT_EQ(d.display->CreateSurface({4, 4, true}, surface), 0u);
+    surface->Fill(nullptr, 0x123456);
+    forbidden.SetSurface(surface);
+    forbidden.lockForbidden = true;
+    ASSERT_NE(forbidden.GetBits(), nullptr);
+    EXPECT_EQ(forbidden.GetBits()[0], 0u);
+}
+
+TEST_F(Surface32, AntiAliasedLinesOnTransparentImagesArePlainLinesInMemory) {
+    DDImage image(d.display.get());
+    std::vector<uint32_t> pixels(8 * 8, 0x00000000);
+    image.SetBits(pixels.data(), 8, 8);
+    image.DrawLineAA(0, 0, 6, 3, Color(255, 255, 255), DrawMode::Additive);
+    EXPECT_FALSE(image.HasSurface());
+    int touched = 0;
+    for (int i = 0; i < 64; ++i)
+        touched += image.GetBits()[i] != 0;
+    EXPECT_EQ(touched, 7);
+}
