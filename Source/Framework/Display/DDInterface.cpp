@@ -378,8 +378,8 @@ bool DDInterface::Redraw(const Rect*) {
     uint32_t result = DD_OK;
     const char* what = "Redraw Windowed";
     if (windowed && !videoMemoryDrawing) {
-        drawnCursorX = cursorX;
-        drawnCursorY = cursorY;
+        drawnCursorX = cursorX.load();
+        drawnCursorY = cursorY.load();
         DrawCursor(drawSurface.get(), false);
         result = BltWhole(primarySurface.get(), drawSurface.get());
         if (cursorDrawn) {
@@ -387,8 +387,8 @@ bool DDInterface::Redraw(const Rect*) {
             cursorDrawn = true;
         }
     } else if (windowed) {
-        drawnCursorX = cursorX;
-        drawnCursorY = cursorY;
+        drawnCursorX = cursorX.load();
+        drawnCursorY = cursorY.load();
         DrawCursor(backBuffer.get(), false);
         result = BltWhole(primarySurface.get(), backBuffer.get());
         // The drawing surface must not keep the cursor into the next frame.
@@ -400,8 +400,8 @@ bool DDInterface::Redraw(const Rect*) {
         what = "Redraw FullScreen Flip";
         if (!videoMemoryDrawing)
             result = BltWhole(backBuffer.get(), drawSurface.get());
-        drawnCursorX = cursorX;
-        drawnCursorY = cursorY;
+        drawnCursorX = cursorX.load();
+        drawnCursorY = cursorY.load();
         DrawCursor(backBuffer.get(), true);
         if (result == DD_OK)
             std::swap(primarySurface, backBuffer);

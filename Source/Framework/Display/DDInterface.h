@@ -11,6 +11,14 @@
 // coordinates are therefore the same on the primary surface, and the presentation
 // rectangle is always the frame's own rectangle (0, 0, width, height); the display
 // size and aspect still record what the desktop offers.
+//
+// The application object owns one display for the life of the process and
+// implements DisplayHost for it: it builds the display with Init whenever the
+// window is made, draws each frame into GetScreenImage() under GetLock() (keeping
+// the screen image locked for the pass), presents it with Redraw, sets
+// displayActive while it draws, answers ImageHost::GetDisplay with it so that new
+// DDImages land on it, applies cursors through a CursorSet and may run a
+// CursorThread for the software cursor.
 #include "Framework/Graphics/ImageHost.h"
 #include "Framework/Graphics/NativeDisplay.h"
 #include "Framework/Util/CritSect.h"
@@ -145,8 +153,8 @@ public:
     static constexpr int CursorAreaHeight = 39;
     std::atomic<int> cursorX{0};
     std::atomic<int> cursorY{0};
-    int drawnCursorX = 0;
-    int drawnCursorY = 0;
+    std::atomic<int> drawnCursorX{0};
+    std::atomic<int> drawnCursorY{0};
     Image* cursorImage = nullptr;
     bool cursorDrawn = false;
 

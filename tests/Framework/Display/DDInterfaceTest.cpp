@@ -1,9 +1,11 @@
 #include "DisplayTestSupport.h"
 
+#include "Framework/Display/CursorThread.h"
 #include "Framework/Display/Cursors.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 using namespace Kit;
@@ -289,4 +291,64 @@ TEST(DDInterface, FullScreenModeFollowsTheRecordedModes) {
         EXPECT_EQ(display.GetBackBuffer()->Width(), 1024);
     }
     GetDisplayModeMap().clear();
+}
+
+namespace {
+
+struct FakeCursorHost : CursorThreadHost {
+    bool IsCursorThreadPaused() override { return paused; }
+    bool GetCursorThreadMouse(int& mx, int& my) override {
+        mx = x;
+        my = y;
+        return true;
+    }
+    int GetDrawCount() override { return draws; }
+    uint32_t GetCursorThreadTime() override { return now; }
+    uint32_t GetNextDrawTime() override { return next; }
+    bool paused = false;
+    int x = 0, y = 0, draws = 0;
+    uint32_t now = 1000, next = 1000;
+};
+
+} // namespace
+
+TEST_F(CursorFixture, CursorThreadMovesTheCursorOnlyWhenFramesAreLate) {
+    d.display->SetCursorImage(&cursor);
+    FakeCursorHost host;
+    CursorThread thread;
+    host.x = 20;
+    host.y = 10;
+    host.now = 1010; // a frame 10 ms ago: the next frame draws the cursor
+    thread.Step(*d.display, host);
+    EXPECT_EQ(d.display->cursorX, 20);
+    EXPECT_FALSE(d.display->cursorDrawn);
+    host.now = 1022; // 60 Hz: more than 16 + 5 ms without a frame
+    thread.Step(*d.display, host);
+    EXPECT_TRUE(d.display->cursorDrawn);
+    EXPECT_EQ(Shown(20, 10), red);
+    // While loading, the earliest next frame lies ahead: the unsigned difference
+    // is huge, so every move is drawn at once.
+    host.next = 5000;
+    host.x = 30;
+    thread.Step(*d.display, host);
+    EXPECT_EQ(d.display->drawnCursorX, 30);
+    host.paused = true;
+    host.x = 40;
+    thread.Step(*d.display, host);
+    EXPECT_EQ(d.display->drawnCursorX, 30);
+}
+
+TEST_F(CursorFixture, CursorThreadRunsAndStops) {
+    FakeCursorHost host;
+    host.x = 5;
+    host.next = 0;
+    host.now = 100000;
+    CursorThread thread;
+    thread.Start(d.display.get(), &host);
+    EXPECT_TRUE(thread.IsRunning());
+    for (int i = 0; i < 200 && d.display->cursorX != 5; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    thread.Stop();
+    EXPECT_FALSE(thread.IsRunning());
+    EXPECT_EQ(d.display->cursorX, 5);
 }

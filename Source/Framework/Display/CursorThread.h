@@ -1,0 +1,52 @@
+#pragma once
+// The thread that follows the mouse for the software cursor: every 10 ms it reads
+// the mouse position and, when the main loop has not presented a frame for more
+// than a refresh period plus 5 ms, has the display move its cursor at once;
+// otherwise it only hands the position over for the next frame. When the window
+// system shows the cursor picture, the display has nothing to draw and the thread
+// only records positions.
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+namespace Kit {
+
+class DDInterface;
+
+// What the thread reads of the application; called on the cursor thread.
+class CursorThreadHost {
+public:
+    virtual ~CursorThreadHost() = default;
+    // The display is lost or the application paused the thread.
+    virtual bool IsCursorThreadPaused() = 0;
+    // The demo's mouse during playback, else the mouse in window coordinates.
+    virtual bool GetCursorThreadMouse(int& x, int& y) = 0;
+    virtual int GetDrawCount() = 0;
+    // Milliseconds of the application's clock, and the earliest next frame.
+    virtual uint32_t GetCursorThreadTime() = 0;
+    virtual uint32_t GetNextDrawTime() = 0;
+};
+
+class CursorThread {
+public:
+    CursorThread() = default;
+    ~CursorThread() { Stop(); }
+    CursorThread(const CursorThread&) = delete;
+    CursorThread& operator=(const CursorThread&) = delete;
+
+    void Start(DDInterface* display, CursorThreadHost* host);
+    // Asks the thread to end and joins it.
+    void Stop();
+    bool IsRunning() const { return running; }
+    // One pass of the thread's loop (without the sleep); for the thread and tests.
+    void Step(DDInterface& display, CursorThreadHost& host);
+
+private:
+    std::thread thread;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> running{false};
+    int lastX = 0;
+    int lastY = 0;
+};
+
+} // namespace Kit
