@@ -546,10 +546,10 @@ void DDImage::StretchBltSurface(Image* source, const Rect& destRect, const Rect&
             return;
         Target t = lock.Get();
         NativeSource native = NativeOf(*src, display);
-        const int64_t du = ClampToInt64(area.width * 65536.0f / visible.width);
-        const int64_t dv = ClampToInt64(area.height * 65536.0f / visible.height);
-        const int64_t u0 = ClampToInt64(area.x * 65536.0f);
-        int64_t v = ClampToInt64(area.y * 65536.0f);
+        const int64_t du = ClampToInt64(static_cast<double>(area.width) * 65536.0 / visible.width);
+        const int64_t dv = ClampToInt64(static_cast<double>(area.height) * 65536.0 / visible.height);
+        const int64_t u0 = ClampToInt64(static_cast<double>(area.x) * 65536.0);
+        int64_t v = ClampToInt64(static_cast<double>(area.y) * 65536.0);
         const bool white = color == ColorWhite;
         Rgba c(color.red, color.green, color.blue, color.alpha);
         uint32_t f[3] = {c.Factor(0), c.Factor(1), c.Factor(2)};

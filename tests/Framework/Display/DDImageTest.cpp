@@ -390,3 +390,24 @@ TEST_F(Surface32, AntiAliasedLinesOnTransparentImagesArePlainLinesInMemory) {
         touched += image.GetBits()[i] != 0;
     EXPECT_EQ(touched, 7);
 }
+
+TEST_F(Surface565, ImagesWithoutADisplayArgumentLandOnTheApplicationsDisplay) {
+    struct AppHost : ImageHost {
+        NativeDisplay* GetDisplay() override { return display; }
+        DDInterface* display = nullptr;
+    } host;
+    host.display = d.display.get();
+    SetDefaultImageHost(&host);
+    DDImage image;
+    MemoryImage source;
+    std::vector<uint32_t> white(4, 0xFFFFFFFF);
+    source.SetBits(white.data(), 2, 2);
+    std::unique_ptr<DDImage> grey(CreateGrayscaleImage(&source));
+    SetDefaultImageHost(nullptr);
+    EXPECT_EQ(image.GetDisplayObject(), d.display.get());
+    ASSERT_NE(grey, nullptr);
+    EXPECT_EQ(grey->GetDisplayObject(), d.display.get());
+    ASSERT_TRUE(grey->GenerateSurface());
+    EXPECT_EQ(grey->GetSurface()->Format(), PixelFormat::Rgb565());
+    EXPECT_EQ(DDImage().GetDisplayObject(), nullptr);
+}
