@@ -376,6 +376,10 @@ void DDImage::Create(int newWidth, int newHeight) {
 
 // --- Dispatch --------------------------------------------------------------------
 
+bool DDImage::Is3DDrawSurface() const {
+    return display && display->is3D && surface && surface.get() == display->GetDrawSurface();
+}
+
 bool DDImage::MemoryCondition() const {
     // Without a display and a surface the image is a plain memory image.
     return hasTransparency || hasAlpha || (display && display->is3D) || (!display && !surface);

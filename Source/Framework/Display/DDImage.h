@@ -80,6 +80,8 @@ public:
     void StretchBltMirror(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clip,
                           const Color& color, int drawMode, bool fastStretch) override;
     bool IsDisplaySurface() const override { return true; }
+    // The display renders in 3-D and this image's surface is its draw surface.
+    bool Is3DDrawSurface() const override;
 
     // --- Locked-surface routines ---------------------------------------------------
     virtual void NormalFillRectSurface(const Rect& rect, const Color& color);
