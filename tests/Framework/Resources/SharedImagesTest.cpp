@@ -122,6 +122,28 @@ TEST(SharedImages, TwoThreadsAskingForTheSameFilesGetOneImageEach) {
     EXPECT_EQ(store.Count(), names.size() + 17);
 }
 
+TEST(SharedImages, CleaningWhileAnotherThreadLoads) {
+    // The main thread cleans and erases entries while the loading thread adds them.
+    SharedImageStore store;
+    std::atomic<bool> done{false};
+    std::thread loader([&] {
+        for (int i = 0; i < 300; ++i) {
+            SharedImageRef image = store.GetSharedImage(kDir + (i % 2 ? "dot.png" : "odd.png"), "", nullptr);
+            EXPECT_TRUE(image);
+            store.GetSharedImage("!scratch" + std::to_string(i), "", nullptr);
+        }
+        done = true;
+    });
+    while (!done) {
+        store.RequestClean();
+        store.CleanSharedImages();
+        store.EraseSharedImages({NormalizeImagePath(kDir + "dot.png", false)});
+        store.ReInitImages();
+    }
+    loader.join();
+    EXPECT_LE(store.Count(), 302u);
+}
+
 TEST(SharedImages, CopyKeepsPixelsAndCelLayout) {
     SharedImageStore store;
     SharedImageRef sheet = store.GetSharedImage(kDir + "sheet_alpha.png", "", nullptr);
