@@ -180,7 +180,8 @@ bool ResourceManager::ApplyGridAlphaImage(ImageRes* record, MemoryImage* image) 
         for (int col = 0; col < cols; ++col)
             for (int y = 0; y < celHeight; ++y) {
                 uint32_t* line = bits + static_cast<size_t>(row * celHeight + y) * pitch + col * celWidth;
-                ImageLib::CopyAlpha(line, grid + static_cast<size_t>(y) * celWidth, static_cast<size_t>(celWidth));
+                ImageLib::CopyAlpha(line, grid + static_cast<size_t>(y) * celWidth,
+                                    static_cast<size_t>(celWidth));
             }
     image->BitsChanged();
     return true;

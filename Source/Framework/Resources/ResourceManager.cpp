@@ -283,8 +283,8 @@ bool ResourceManager::ParseCommonResource(const XMLParserElement& element, std::
         record->path = NormalizeImagePath(defaultPath + path, false);
     }
 
-    std::string id = defaultIdPrefix + (HasAttribute(element, L"id") ? Attribute(element, L"id")
-                                                                     : BareFileName(record->path));
+    std::string id = defaultIdPrefix +
+                     (HasAttribute(element, L"id") ? Attribute(element, L"id") : BareFileName(record->path));
     record->group = currentGroup;
     record->id = id;
 
@@ -376,12 +376,14 @@ bool ResourceManager::ParseImageOptions(const XMLParserElement& element, ImageRe
     else
         record->noBits = HasAttribute(element, L"nobits2d");
 
-    record->alphaImagePath = HasAttribute(element, L"alphaimage") ? defaultPath + Attribute(element, L"alphaimage")
-                                                                  : std::string();
-    record->alphaGridPath = HasAttribute(element, L"alphagrid") ? defaultPath + Attribute(element, L"alphagrid")
-                                                                : std::string();
-    record->alphaColor = HasAttribute(element, L"alphacolor") ? LeadingHex(Attribute(element, L"alphacolor"), 0xFFFFFF)
-                                                              : 0xFFFFFF;
+    record->alphaImagePath = HasAttribute(element, L"alphaimage")
+                                 ? defaultPath + Attribute(element, L"alphaimage")
+                                 : std::string();
+    record->alphaGridPath =
+        HasAttribute(element, L"alphagrid") ? defaultPath + Attribute(element, L"alphagrid") : std::string();
+    record->alphaColor = HasAttribute(element, L"alphacolor")
+                             ? LeadingHex(Attribute(element, L"alphacolor"), 0xFFFFFF)
+                             : 0xFFFFFF;
     record->variant = Attribute(element, L"variant");
     // A grid of fewer than one cel a side would divide by zero when its cels are
     // measured.
@@ -430,7 +432,8 @@ bool ResourceManager::ParseSoundResource(const XMLParserElement& element) {
         return true;
     }
     auto* sound = static_cast<SoundRes*>(target);
-    sound->volume = HasAttribute(element, L"volume") ? LeadingDouble(Attribute(element, L"volume"), -1.0) : -1.0;
+    sound->volume =
+        HasAttribute(element, L"volume") ? LeadingDouble(Attribute(element, L"volume"), -1.0) : -1.0;
     sound->pan = HasAttribute(element, L"pan") ? LeadingInt(Attribute(element, L"pan"), 0) : 0;
     return true;
 }
@@ -446,8 +449,9 @@ bool ResourceManager::ParseFontResource(const XMLParserElement& element) {
         return true;
     }
     auto* font = static_cast<FontRes*>(target);
-    font->imagePath = HasAttribute(element, L"image") ? NormalizeImagePath(Attribute(element, L"image"), false)
-                                                      : std::string();
+    font->imagePath = HasAttribute(element, L"image")
+                          ? NormalizeImagePath(Attribute(element, L"image"), false)
+                          : std::string();
     font->tags = Attribute(element, L"tags");
     font->sysFont = false;
     font->bold = font->italic = font->underline = font->shadow = false;

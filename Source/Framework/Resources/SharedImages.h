@@ -55,7 +55,8 @@ public:
     // otherwise isNew is true and the image is read ("!..." names make a new empty
     // image) and stored, also when it could not be read (an empty reference that
     // later requests get without reading again). variant is not used.
-    virtual SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant, bool* isNew);
+    virtual SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant,
+                                          bool* isNew);
     // Removes the named entries (names used as keys as they are).
     void EraseSharedImages(const std::vector<std::string>& names);
     // Asks the next CleanSharedImages to empty the map.

@@ -15,8 +15,9 @@ namespace {
 TEST(AppServices, FontsByIdNeedAManagerAndAFont) {
     EXPECT_EQ(GetFontFromResources(nullptr, "FONT_A"), nullptr);
     ResourceManager manager;
-    const std::string text = "<ResourceManifest><Resources id=\"F\"><Font id=\"FONT_A\" path=\"!sys:DejaVu Sans\""
-                             " size=\"10\"/></Resources></ResourceManifest>";
+    const std::string text =
+        "<ResourceManifest><Resources id=\"F\"><Font id=\"FONT_A\" path=\"!sys:DejaVu Sans\""
+        " size=\"10\"/></Resources></ResourceManifest>";
     ASSERT_TRUE(manager.ParseResourcesBuffer(text.data(), text.size(), "f.xml"));
     EXPECT_EQ(GetFontFromResources(&manager, "FONT_B"), nullptr);
     Font* font = GetFontFromResourcesW(&manager, L"FONT_A");

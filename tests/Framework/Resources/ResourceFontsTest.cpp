@@ -21,8 +21,8 @@ const std::string kDir = std::string(KIT_TEST_DATA_DIR) + "/resources/";
 class ResourceFonts : public ::testing::Test {
 protected:
     bool Parse(const std::string& body) {
-        std::string text = "<ResourceManifest>\n<Resources id=\"Fonts\">\n<SetDefaults path=\"" + kDir + "\"/>\n" +
-                           body + "</Resources>\n</ResourceManifest>\n";
+        std::string text = "<ResourceManifest>\n<Resources id=\"Fonts\">\n<SetDefaults path=\"" + kDir +
+                           "\"/>\n" + body + "</Resources>\n</ResourceManifest>\n";
         return manager.ParseResourcesBuffer(text.data(), text.size(), "fonts.xml");
     }
 
@@ -32,7 +32,9 @@ protected:
 
 TEST_F(ResourceFonts, DescriptorStripAndReferenceFonts) {
     ASSERT_TRUE(Parse("<Font id=\"body\" path=\"font.txt\" tags=\"Bold,\tsmall\nx\"/>\n"
-                      "<Font id=\"FONT_STRIP\" path=\"strip.txt\" image=\"" + kDir + "sheet.png\"/>\n"
+                      "<Font id=\"FONT_STRIP\" path=\"strip.txt\" image=\"" +
+                      kDir +
+                      "sheet.png\"/>\n"
                       "<Font id=\"FONT_COPY\" path=\"!ref:BODY\"/>\n"))
         << manager.GetErrorText();
     ASSERT_TRUE(manager.LoadGroup("Fonts")) << manager.GetErrorText();

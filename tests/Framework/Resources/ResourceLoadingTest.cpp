@@ -71,8 +71,9 @@ TEST_F(ResourceLoading, GroupLoadsAllButNoLoadAndProgramRecords) {
 }
 
 TEST_F(ResourceLoading, StepsLoadOneRecordEach) {
-    ASSERT_TRUE(Parse("<Image path=\"sheet.png\"/>\n<Image path=\"odd.png\"/>\n<Image path=\"dot.png\" noload />\n"
-                      "<Image id=\"SAME\" path=\"sheet.png\"/>\n"));
+    ASSERT_TRUE(
+        Parse("<Image path=\"sheet.png\"/>\n<Image path=\"odd.png\"/>\n<Image path=\"dot.png\" noload />\n"
+              "<Image id=\"SAME\" path=\"sheet.png\"/>\n"));
     manager.BeginGroupLoad("init");
     int steps = 0;
     while (manager.LoadStep())
@@ -85,7 +86,8 @@ TEST_F(ResourceLoading, StepsLoadOneRecordEach) {
 }
 
 TEST_F(ResourceLoading, FailedLoadStopsTheGroupWithoutLineSuffix) {
-    ASSERT_TRUE(Parse("<Image path=\"sheet.png\"/>\n<Image path=\"absent.png\"/>\n<Image path=\"odd.png\"/>\n"));
+    ASSERT_TRUE(
+        Parse("<Image path=\"sheet.png\"/>\n<Image path=\"absent.png\"/>\n<Image path=\"odd.png\"/>\n"));
     EXPECT_FALSE(manager.LoadGroup("Init"));
     EXPECT_EQ(manager.GetErrorText(), "Failed to load image: " + kDir + "absent.png");
     EXPECT_FALSE(manager.IsGroupLoaded("Init"));
@@ -101,7 +103,8 @@ TEST_F(ResourceLoading, AlphaImageGivesEveryPixelItsAlpha) {
 }
 
 TEST_F(ResourceLoading, GridAlphaGoesOnEveryCel) {
-    ASSERT_TRUE(Parse("<Image id=\"G\" path=\"sheet.png\" rows=\"2\" cols=\"4\" alphagrid=\"cel_alpha.png\"/>\n"));
+    ASSERT_TRUE(
+        Parse("<Image id=\"G\" path=\"sheet.png\" rows=\"2\" cols=\"4\" alphagrid=\"cel_alpha.png\"/>\n"));
     ASSERT_TRUE(manager.LoadGroup("Init")) << manager.GetErrorText();
     SharedImageRef grid = manager.FindImage("IMAGE_G");
     const uint32_t celAlpha[4] = {0, 16, 32, 48};
@@ -135,8 +138,9 @@ TEST_F(ResourceLoading, AlphaSizeMismatchesNameBothPaths) {
 }
 
 TEST_F(ResourceLoading, OptionsReachTheImage) {
-    ASSERT_TRUE(Parse("<Image path=\"sheet.png\" nobits a4r4g4b4 minsubdivide rows=\"2\" cols=\"4\" anim=\"loop\""
-                      " framedelay=\"3\"/>\n<Image path=\"odd.png\" nopal />\n<Image path=\"dot.png\" />\n"));
+    ASSERT_TRUE(
+        Parse("<Image path=\"sheet.png\" nobits a4r4g4b4 minsubdivide rows=\"2\" cols=\"4\" anim=\"loop\""
+              " framedelay=\"3\"/>\n<Image path=\"odd.png\" nopal />\n<Image path=\"dot.png\" />\n"));
     ASSERT_TRUE(manager.LoadGroup("Init"));
     SharedImageRef sheet = manager.FindImage("IMAGE_sheet");
     EXPECT_FALSE(sheet->HasBits()); // purged after upload
@@ -189,12 +193,22 @@ TEST_F(ResourceLoading, ThrowingLookupsCarryTheFirstError) {
     // Without a sound system the sound id stays -1, which does not count as loaded.
     EXPECT_TRUE(manager.LoadGroup("Init"));
     EXPECT_THROW(manager.GetSoundThrow("SOUND_A"), ResourceManagerException);
+
+    // Records the program makes itself may be asked for before they exist.
+    ASSERT_TRUE(Parse("<SetDefaults idprefix=\"\"/><Sound id=\"SOUND_P\" path=\"!program\"/>\n<Font "
+                      "id=\"FONT_P\" path=\"!program\"/>\n"));
+    EXPECT_THROW(manager.GetSoundThrow("SOUND_P"), ResourceManagerException);
+    manager.SetAllowMissingProgramResources(true);
+    EXPECT_EQ(manager.GetSoundThrow("SOUND_P"), -1);
+    EXPECT_EQ(manager.GetFontThrow("FONT_P"), nullptr);
+    EXPECT_THROW(manager.GetSoundThrow("SOUND_A"), ResourceManagerException);
 }
 
 TEST_F(ResourceLoading, SoundsGoThroughTheMusicInterface) {
     manager.SetMusicInterface(&music);
-    ASSERT_TRUE(Parse("<SetDefaults idprefix=\"\"/><Sound id=\"SOUND_A\" path=\"Snd/A\" volume=\"0.5\" pan=\"10\"/>\n"
-                      "<Sound id=\"SOUND_B\" path=\"snd/b\"/>\n"));
+    ASSERT_TRUE(
+        Parse("<SetDefaults idprefix=\"\"/><Sound id=\"SOUND_A\" path=\"Snd/A\" volume=\"0.5\" pan=\"10\"/>\n"
+              "<Sound id=\"SOUND_B\" path=\"snd/b\"/>\n"));
     ASSERT_TRUE(manager.LoadGroup("Init")) << manager.GetErrorText();
     int a = manager.GetSoundThrow("SOUND_A");
     int b = manager.GetSoundThrow("SOUND_B");

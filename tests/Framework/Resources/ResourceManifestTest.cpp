@@ -26,11 +26,15 @@ struct BrokenManifest {
 const BrokenManifest kBroken[] = {
     {"", "Expecting ResourceManifest tag on Line 1 in File 'm.xml'"},
     {"<?xml version=\"1.0\"?>\n<Manifest/>\n", "Expecting ResourceManifest tag on Line 2 in File 'm.xml'"},
-    {"<ResourceManifest>\n<Resources>\n</Resources>\n</ResourceManifest>", "No id specified. on Line 2 in File 'm.xml'"},
-    {"<ResourceManifest>\n<Resources id=\"\"/>\n</ResourceManifest>", "No id specified. on Line 2 in File 'm.xml'"},
-    {"<ResourceManifest>\n<Resources id=\"Init\">\n<Texture path=\"a.png\"/>\n</Resources>\n</ResourceManifest>",
+    {"<ResourceManifest>\n<Resources>\n</Resources>\n</ResourceManifest>",
+     "No id specified. on Line 2 in File 'm.xml'"},
+    {"<ResourceManifest>\n<Resources id=\"\"/>\n</ResourceManifest>",
+     "No id specified. on Line 2 in File 'm.xml'"},
+    {"<ResourceManifest>\n<Resources id=\"Init\">\n<Texture "
+     "path=\"a.png\"/>\n</Resources>\n</ResourceManifest>",
      "Invalid Section 'Texture' on Line 3 in File 'm.xml'"},
-    {"<ResourceManifest>\n<Group id=\"Init\"/>\n</ResourceManifest>", "Invalid Section 'Group' on Line 2 in File 'm.xml'"},
+    {"<ResourceManifest>\n<Group id=\"Init\"/>\n</ResourceManifest>",
+     "Invalid Section 'Group' on Line 2 in File 'm.xml'"},
     {"<ResourceManifest>\n<Resources id=\"Init\">\nhello\n</Resources>\n</ResourceManifest>",
      "Element Not Expected 'hello' on Line 4 in File 'm.xml'"},
     {"<ResourceManifest>\nstray\n<Resources id=\"Init\"/>\n</ResourceManifest>",
@@ -49,7 +53,8 @@ const BrokenManifest kBroken[] = {
     {"<ResourceManifest>\n<Resources id=\"Init\">\n<Image path=\"a.png\" anim=\"bounce\"/>\n</Resources>\n"
      "</ResourceManifest>",
      "Invalid animation type. on Line 3 in File 'm.xml'"},
-    {"<ResourceManifest>\n<Resources id=\"Init\">\n<Font path=\"!sys:Sans\"/>\n</Resources>\n</ResourceManifest>",
+    {"<ResourceManifest>\n<Resources id=\"Init\">\n<Font "
+     "path=\"!sys:Sans\"/>\n</Resources>\n</ResourceManifest>",
      "SysFont needs point size on Line 3 in File 'm.xml'"},
     {"<ResourceManifest>\n<Resources id=\"Init\">\n\n<Font path=\"!sys:Sans\" size=\"0\"/>\n</Resources>\n"
      "</ResourceManifest>",
@@ -68,7 +73,8 @@ TEST(ResourceManifest, EachBrokenManifestReportsItsMessageWithLineAndFile) {
 TEST(ResourceManifest, ParserErrorsAndMissingFilesAreReported) {
     ResourceManager manager;
     EXPECT_FALSE(manager.ParseResourcesFile("no/such/manifest.xml"));
-    EXPECT_EQ(manager.GetErrorText(), "Resource file not found: no/such/manifest.xml in File 'no/such/manifest.xml'");
+    EXPECT_EQ(manager.GetErrorText(),
+              "Resource file not found: no/such/manifest.xml in File 'no/such/manifest.xml'");
 
     // A parser error keeps the parser's own message; only the first error counts.
     ResourceManager broken;
@@ -80,14 +86,14 @@ TEST(ResourceManifest, ParserErrorsAndMissingFilesAreReported) {
 TEST(ResourceManifest, SetDefaultsGivesIdsAndPaths) {
     ResourceManager manager;
     ASSERT_TRUE(Parse(manager, Manifest("<Resources id=\"Init\">\n"
-                                         "<SetDefaults path=\"images\" idprefix=\"IMAGE_\"/>\n"
-                                         "<Image path=\"Foo.png\"/>\n"
-                                         "<Image path=\"Sub\\Bar.Big.PNG\" id=\"BAR\"/>\n"
-                                         "<Image path=\"!Data//Abs.png\"/>\n"
-                                         "<Image path=\"noext\"/>\n"
-                                         "<SetDefaults path=\"other\\\" idprefix=\"X/\"/>\n"
-                                         "<Image path=\"deep/Baz.png\"/>\n"
-                                         "</Resources>\n")))
+                                        "<SetDefaults path=\"images\" idprefix=\"IMAGE_\"/>\n"
+                                        "<Image path=\"Foo.png\"/>\n"
+                                        "<Image path=\"Sub\\Bar.Big.PNG\" id=\"BAR\"/>\n"
+                                        "<Image path=\"!Data//Abs.png\"/>\n"
+                                        "<Image path=\"noext\"/>\n"
+                                        "<SetDefaults path=\"other\\\" idprefix=\"X/\"/>\n"
+                                        "<Image path=\"deep/Baz.png\"/>\n"
+                                        "</Resources>\n")))
         << manager.GetErrorText();
     ASSERT_NE(manager.GetImageRes("IMAGE_foo"), nullptr);
     EXPECT_EQ(manager.GetImageRes("IMAGE_foo")->path, "images/foo.png");
@@ -102,7 +108,7 @@ TEST(ResourceManifest, SetDefaultsGivesIdsAndPaths) {
 
     // The defaults stay in force for the next file; an empty path gives "/".
     ASSERT_TRUE(Parse(manager, Manifest("<Resources id=\"More\"><Image path=\"q.png\"/>"
-                                         "<SetDefaults path=\"\"/><Image path=\"r.png\"/></Resources>")));
+                                        "<SetDefaults path=\"\"/><Image path=\"r.png\"/></Resources>")));
     ASSERT_NE(manager.GetImageRes("Xq"), nullptr);
     EXPECT_EQ(manager.GetImageRes("Xq")->path, "other/q.png");
     EXPECT_EQ(manager.GetImageRes("Xr")->path, "/r.png");
@@ -110,13 +116,14 @@ TEST(ResourceManifest, SetDefaultsGivesIdsAndPaths) {
 
 TEST(ResourceManifest, ProgramResourcesAndElementKinds) {
     ResourceManager manager;
-    ASSERT_TRUE(Parse(manager, Manifest("<Resources id=\"Init\">\n"
-                                         "<Image id=\"P\" path=\"!program\"/>\n"
-                                         "<Sound id=\"S\" path=\"snd/Click\" volume=\"0.25\" pan=\"-40\"/>\n"
-                                         "<Sound id=\"T\" path=\"snd/b\"/>\n"
-                                         "<Font id=\"F\" path=\"!sys:DejaVu Sans\" size=\"12\" bold shadow />\n"
-                                         "<Font id=\"G\" path=\"f.txt\" image=\"Img\\Strip.PNG\" tags=\"a, b\"/>\n"
-                                         "</Resources>\n")))
+    ASSERT_TRUE(
+        Parse(manager, Manifest("<Resources id=\"Init\">\n"
+                                "<Image id=\"P\" path=\"!program\"/>\n"
+                                "<Sound id=\"S\" path=\"snd/Click\" volume=\"0.25\" pan=\"-40\"/>\n"
+                                "<Sound id=\"T\" path=\"snd/b\"/>\n"
+                                "<Font id=\"F\" path=\"!sys:DejaVu Sans\" size=\"12\" bold shadow />\n"
+                                "<Font id=\"G\" path=\"f.txt\" image=\"Img\\Strip.PNG\" tags=\"a, b\"/>\n"
+                                "</Resources>\n")))
         << manager.GetErrorText();
     EXPECT_TRUE(manager.GetImageRes("P")->fromProgram);
     EXPECT_DOUBLE_EQ(manager.GetSoundRes("S")->volume, 0.25);
@@ -137,16 +144,17 @@ TEST(ResourceManifest, ProgramResourcesAndElementKinds) {
 
 TEST(ResourceManifest, ImageOptionsAndAnimations) {
     ResourceManager manager;
-    ASSERT_TRUE(Parse(manager, Manifest("<Resources id=\"Init\">\n"
-                                         "<SetDefaults path=\"img\"/>\n"
-                                         "<Image id=\"A\" path=\"a.png\" noload nopal a8r8g8b8 minsubdivide ddsurface"
-                                         " noalpha nobits alphaimage=\"a_alpha.png\" alphacolor=\"ff00ff\""
-                                         " variant=\"v1\" rows=\"2\" cols=\"4\" anim=\"Loop\" framedelay=\"5\"/>\n"
-                                         "<Image id=\"B\" path=\"b.png\" alphagrid=\"cel.png\" rows=\"3\""
-                                         " anim=\"PINGPONG\" perframedelay=\"1,,3\" begindelay=\"9\"/>\n"
-                                         "<Image id=\"C\" path=\"c.png\" cols=\"0\" anim=\"none\"/>\n"
-                                         "<Image id=\"D\" path=\"d.png\" anim=\"once\" framemap=\"3,x,1\" cols=\"4\"/>\n"
-                                         "</Resources>\n")))
+    ASSERT_TRUE(Parse(
+        manager, Manifest("<Resources id=\"Init\">\n"
+                          "<SetDefaults path=\"img\"/>\n"
+                          "<Image id=\"A\" path=\"a.png\" noload nopal a8r8g8b8 minsubdivide ddsurface"
+                          " noalpha nobits alphaimage=\"a_alpha.png\" alphacolor=\"ff00ff\""
+                          " variant=\"v1\" rows=\"2\" cols=\"4\" anim=\"Loop\" framedelay=\"5\"/>\n"
+                          "<Image id=\"B\" path=\"b.png\" alphagrid=\"cel.png\" rows=\"3\""
+                          " anim=\"PINGPONG\" perframedelay=\"1,,3\" begindelay=\"9\"/>\n"
+                          "<Image id=\"C\" path=\"c.png\" cols=\"0\" anim=\"none\"/>\n"
+                          "<Image id=\"D\" path=\"d.png\" anim=\"once\" framemap=\"3,x,1\" cols=\"4\"/>\n"
+                          "</Resources>\n")))
         << manager.GetErrorText();
     ResourceManager::ImageRes* a = manager.GetImageRes("A");
     EXPECT_TRUE(a->noLoad && !a->palettize && a->a8r8g8b8 && !a->a4r4g4b4 && a->minSubdivide && a->ddSurface);
@@ -178,8 +186,8 @@ TEST(ResourceManifest, ImageOptionsAndAnimations) {
 TEST(ResourceManifest, SameIdAndPathStaysInTheFirstGroup) {
     ResourceManager manager;
     ASSERT_TRUE(Parse(manager, Manifest("<Resources id=\"One\"><Image id=\"A\" path=\"a.png\"/></Resources>"
-                                         "<Resources id=\"Two\"><Image id=\"A\" path=\"A.PNG\" noload />"
-                                         "<Image id=\"B\" path=\"b.png\"/></Resources>")));
+                                        "<Resources id=\"Two\"><Image id=\"A\" path=\"A.PNG\" noload />"
+                                        "<Image id=\"B\" path=\"b.png\"/></Resources>")));
     EXPECT_EQ(manager.GetImageRes("A")->group, "One");
     EXPECT_FALSE(manager.GetImageRes("A")->noLoad); // the second definition is dropped whole
     EXPECT_EQ(manager.GetGroupList("One")->size(), 1u);
@@ -189,8 +197,9 @@ TEST(ResourceManifest, SameIdAndPathStaysInTheFirstGroup) {
 TEST(ResourceManifest, ReplaceDuplicatesKeepsOneRecordPerId) {
     ResourceManager manager;
     manager.SetReplaceDuplicates(true);
-    ASSERT_TRUE(Parse(manager, Manifest("<Resources id=\"One\"><Image id=\"A\" path=\"a.png\"/></Resources>"
-                                         "<Resources id=\"Two\"><Image id=\"A\" path=\"other.png\"/></Resources>")));
+    ASSERT_TRUE(
+        Parse(manager, Manifest("<Resources id=\"One\"><Image id=\"A\" path=\"a.png\"/></Resources>"
+                                "<Resources id=\"Two\"><Image id=\"A\" path=\"other.png\"/></Resources>")));
     EXPECT_EQ(manager.GetImageRes("A")->path, "other.png");
     EXPECT_EQ(manager.GetImageRes("A")->group, "Two");
     // The replaced record left its group instead of lingering there unowned.
@@ -217,8 +226,9 @@ TEST(ResourceManifest, SkipFailedImagesGoesOnButKeepsTheError) {
 
 TEST(ResourceManifest, GroupsAreNamedWithoutRegardToCaseAndCanBeForgotten) {
     ResourceManager manager;
-    ASSERT_TRUE(Parse(manager, Manifest("<Resources id=\"Game\"><Image id=\"A\" path=\"a.png\"/></Resources>"
-                                         "<Resources id=\"GAME\"><Image id=\"B\" path=\"b.png\"/></Resources>")));
+    ASSERT_TRUE(
+        Parse(manager, Manifest("<Resources id=\"Game\"><Image id=\"A\" path=\"a.png\"/></Resources>"
+                                "<Resources id=\"GAME\"><Image id=\"B\" path=\"b.png\"/></Resources>")));
     ASSERT_NE(manager.GetGroupList("game"), nullptr);
     EXPECT_EQ(manager.GetGroupList("game")->size(), 2u);
     EXPECT_EQ(manager.GetImageRes("B")->group, "GAME");
@@ -250,7 +260,7 @@ TEST(ResourceManifest, ReadingAManifestAgainRefillsForgottenGroups) {
 TEST(ResourceManifest, ReparseRedefinesExistingRecords) {
     ResourceManager manager;
     ASSERT_TRUE(Parse(manager, Manifest("<Resources id=\"Init\"><Image id=\"A\" path=\"a.png\" rows=\"2\"/>"
-                                         "<Sound id=\"S\" path=\"s.wav\"/></Resources>")));
+                                        "<Sound id=\"S\" path=\"s.wav\"/></Resources>")));
     const std::string second = Manifest("<Resources id=\"Other\"><Image id=\"A\" path=\"b.png\" cols=\"3\"/>"
                                         "<Sound id=\"S\" path=\"t.wav\" volume=\"0.5\"/></Resources>");
     EXPECT_FALSE(Parse(manager, second));
@@ -273,7 +283,8 @@ TEST(ResourceManifest, ReparseRedefinesExistingRecords) {
     std::remove(path.c_str());
 
     // Outside a re-read a duplicate fails again.
-    EXPECT_FALSE(Parse(manager, Manifest("<Resources id=\"Other\"><Image id=\"A\" path=\"c.png\"/></Resources>")));
+    EXPECT_FALSE(
+        Parse(manager, Manifest("<Resources id=\"Other\"><Image id=\"A\" path=\"c.png\"/></Resources>")));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Images shared by file name, path keys and image copies.
-#include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Resources/SharedImages.h"
+#include "Framework/Graphics/MemoryImage.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +102,8 @@ TEST(SharedImages, EraseAndClean) {
 
 TEST(SharedImages, TwoThreadsAskingForTheSameFilesGetOneImageEach) {
     SharedImageStore store;
-    const std::vector<std::string> names = {"sheet.png", "odd.png", "dot.png", "cel_alpha.png", "sheet_alpha.png"};
+    const std::vector<std::string> names = {"sheet.png", "odd.png", "dot.png", "cel_alpha.png",
+                                            "sheet_alpha.png"};
     std::atomic<int> newCount{0};
     auto worker = [&](int round) {
         for (int i = 0; i < 200; ++i) {
