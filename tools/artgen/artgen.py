@@ -304,24 +304,26 @@ def glow_alpha():
 
 
 def coins():
-    """A 4 x 2 sheet of 32 x 32 coin cels turning on their axis, opaque background;
-    coins_cel.png gives every cel its round alpha."""
+    """A 4 x 2 sheet of 32 x 32 coin cels with a glint running round the rim, on an
+    opaque background; coins_cel.png gives every cel the same round alpha."""
     cols, rows, size = 4, 2, 32
     c = Canvas(cols * size, rows * size, (30, 30, 60, 255))
     for cel in range(cols * rows):
-        cx = (cel % cols) * size + size / 2
-        cy = (cel // cols) * size + size / 2
-        squash = abs(math.cos(math.pi * cel / (cols * rows)))
-        half = max(2.0, 13 * squash)
+        ox = (cel % cols) * size
+        oy = (cel // cols) * size
+        angle = 2 * math.pi * cel / (cols * rows)
+        gx, gy = size / 2 + 9 * math.cos(angle), size / 2 + 9 * math.sin(angle)
         for y in range(size):
             for x in range(size):
-                px = (cel % cols) * size + x
-                py = (cel // cols) * size + y
-                dx = (px + 0.5 - cx) / half
-                dy = (py + 0.5 - cy) / 13
-                if dx * dx + dy * dy <= 1:
-                    shade = int(200 + 55 * (1 - dy) / 2)
-                    c.set(px, py, (255, min(255, shade), 60, 255))
+                d = math.hypot(x + 0.5 - size / 2, y + 0.5 - size / 2)
+                if d > 14:
+                    continue
+                shade = 1.0 - 0.25 * (y / size)
+                color = (255, int(200 * shade), int(40 * shade), 255) if d > 11 else (240, int(180 * shade), 30, 255)
+                c.set(ox + x, oy + y, color)
+                glint = math.hypot(x + 0.5 - gx, y + 0.5 - gy)
+                if glint < 5:
+                    c.blend(ox + x, oy + y, (255, 255, 230, 255), 1 - glint / 5)
     return c
 
 
