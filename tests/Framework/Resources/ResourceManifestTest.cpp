@@ -1,5 +1,6 @@
 // Reading manifests: ids and paths, SetDefaults, groups, duplicates and the exact
 // error texts with their line and file.
+#include "Framework/Graphics/ImageHost.h"
 #include "Framework/Resources/ResourceManager.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,26 @@ TEST(ResourceManifest, ImageOptionsAndAnimations) {
     EXPECT_EQ(manager.GetImageRes("C")->cols, 1);
     EXPECT_EQ(manager.GetImageRes("C")->animation.type, CelAnimation::None);
     EXPECT_EQ(manager.GetImageRes("D")->animation.frameMap, (std::vector<int>{3, 0, 1}));
+}
+
+TEST(ResourceManifest, NoBitsChoicesFollowTheDisplayMode) {
+    struct Host3D : ImageHost {
+        bool Is3DMode() override { return true; }
+    };
+    const std::string text = Manifest("<Resources id=\"Init\"><Image id=\"A\" path=\"a.png\" nobits3d />"
+                                      "<Image id=\"B\" path=\"b.png\" nobits2d /></Resources>");
+    ResourceManager flat;
+    ASSERT_TRUE(Parse(flat, text));
+    EXPECT_FALSE(flat.GetImageRes("A")->noBits);
+    EXPECT_TRUE(flat.GetImageRes("B")->noBits);
+
+    Host3D host;
+    SetDefaultImageHost(&host);
+    ResourceManager accelerated;
+    ASSERT_TRUE(Parse(accelerated, text));
+    SetDefaultImageHost(nullptr);
+    EXPECT_TRUE(accelerated.GetImageRes("A")->noBits);
+    EXPECT_FALSE(accelerated.GetImageRes("B")->noBits);
 }
 
 TEST(ResourceManifest, SameIdAndPathStaysInTheFirstGroup) {
