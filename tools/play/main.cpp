@@ -8,6 +8,7 @@
 // KIT_HEADLESS_SECONDS seconds.
 #include "Framework/App/AppBase.h"
 #include "Framework/Widgets/WidgetManager.h"
+#include "Gallery.h"
 #include "PlayWidgets.h"
 
 #include <chrono>
@@ -157,6 +158,7 @@ private:
         root->AddWidget(lastRun);
         SetMusicVolume(musicVolume);
         SetSfxVolume(sfxVolume);
+        owned.push_back(Play::MakeGallery(root));
 
         // The exit panel: a veil over everything with a dialog and two buttons.
         veil = Make<Play::Panel>(Color(0, 0, 0, 140));
