@@ -1,5 +1,7 @@
 #include "Framework/App/AppBase.h"
 
+#include "Framework/App/Demo.h"
+
 #include "Framework/Files/PakInterface.h"
 #include "Framework/Fonts/Font.h"
 #include "Framework/Graphics/MemoryImage.h"
@@ -68,6 +70,8 @@ AppBase::AppBase() {
 
 AppBase::~AppBase() {
     Shutdown();
+    if (demoRecording)
+        WriteDemoFile();
     delete widgetManager;
     widgetManager = nullptr;
     screenImage.reset();
@@ -133,6 +137,8 @@ void AppBase::Init() {
         system = Platform::CreateSdlSystem();
     if (!settingsStore)
         settingsStore = Platform::CreateUserSettingsStore();
+    if (!demoRecording && !demoPlayback)
+        TakeDemoSwitchFromEnvironment();
     OnInitStart();
 
     // The per-user data folder: <data home>/<vendor>/<product>/.
@@ -143,6 +149,9 @@ void AppBase::Init() {
     if (Platform::CreateFolders(dataFolder)) {
         appDataFolder = dataFolder;
         SetAppDataFolder(dataFolder);
+        // A demo file named without a folder lives in the data folder.
+        if (!std::filesystem::path(demoFileName).is_absolute())
+            demoFileName = dataFolder + demoFileName;
     }
 
     if (!commandLineParsed)
@@ -155,14 +164,25 @@ void AppBase::Init() {
     ThePakInterface->AddPakFile("main.pak");
 
     LoadGameConfig();
+    // The demo is read before the settings, whose reads it replays.
+    if (demoPlayback) {
+        std::string error;
+        if (!ReadDemoFile(error)) {
+            demoPlayback = false;
+            Popup(error);
+            Exit(ExitCodeFatal);
+        }
+    }
     ReadFromRegistry();
 
     if (instanceLock.Acquire(Platform::InstanceLockFile(productName)) ==
         Platform::InstanceLock::Result::HeldElsewhere)
         NotifyOtherInstanceAndExit();
 
-    randomSeed = static_cast<int>(Now());
-    SeedRandom(static_cast<uint32_t>(randomSeed));
+    if (!demoPlayback) {
+        randomSeed = static_cast<int>(Now());
+        SeedRandom(static_cast<uint32_t>(randomSeed));
+    }
     std::srand(Now());
 
     BeforeDisplayCreated();
@@ -180,6 +200,11 @@ void AppBase::Init() {
     }
 
     MakeWindow();
+    // The recording's first display initialisation left its screen mode.
+    if (demoPlayback && DemoTakeRecord(Demo::ScreenMode)) {
+        windowed = demoBuffer.ReadByte() != 0;
+        refreshRate = demoBuffer.ReadByte();
+    }
     musicInterface = CreateMusicInterface();
     ApplyOptionsAtStart();
     initialized = true;
@@ -229,6 +254,13 @@ void AppBase::Shutdown() {
         RestoreDesktopMode();
     if (window)
         window->Hide();
+    if (demoPlayback) {
+        // Volumes the playback's sound key silenced come back.
+        if (musicVolume == 0.0 && savedMusicVolume != 0.0)
+            SetMusicVolume(savedMusicVolume);
+        if (sfxVolume == 0.0 && savedSfxVolume != 0.0)
+            SetSfxVolume(savedSfxVolume);
+    }
     if (registryRead)
         WriteToRegistry();
 }

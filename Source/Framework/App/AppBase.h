@@ -1,5 +1,6 @@
 #pragma once
 #include "Framework/Graphics/ImageHost.h"
+#include "Framework/Util/Buffer.h"
 #include "Framework/Util/CritSect.h"
 #include "Framework/Util/Rect.h"
 #include "Framework/Widgets/Listeners.h"
@@ -14,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace Platform {
 class SettingsStore;
@@ -21,6 +23,7 @@ class SettingsStore;
 
 namespace Kit {
 
+class DemoDialog;
 class Font;
 class Graphics;
 class Image;
@@ -184,6 +187,43 @@ public:
     virtual MusicInterface* CreateMusicInterface();
     virtual void* GetParticleTemplate(int) { return nullptr; }
 
+    // Demo recording and playback: everything that reaches the program from
+    // outside, as a bit stream of records keyed to the update count.
+    // Passes a buffer through the demo: recorded while recording; during playback
+    // its contents are replaced by the recorded bytes.
+    void DemoSyncBuffer(Buffer& buffer);
+    void DemoSyncBool(bool& value);
+    void DemoSyncString(std::string& text);
+    // A whole file through the archive layer; unless noSync, the outcome is
+    // recorded, or replayed without opening the file.
+    bool ReadBufferFromFile(const std::string& path, Buffer& buffer, bool noSync = false);
+    // Replays the records due at the current update.
+    void DemoPlaybackStep();
+    // Reads the next record's header when needed; true when it is due now.
+    bool DemoReadNextCommand();
+    bool ReadDemoFile(std::string& error);
+    // The demo file's layout from bytes already in memory.
+    bool ParseDemoFile(const uint8_t* bytes, size_t length, std::string& error);
+    void WriteDemoFile();
+    // The demo file's bytes as WriteDemoFile stores them.
+    std::vector<uint8_t> DemoFileBytes();
+    // Takes the display's refresh rate; while recording, writes the screen-mode record.
+    virtual void UpdateRefreshRate();
+    // The environment switches of recording and playback: KIT_DEMO_RECORD or
+    // KIT_DEMO_PLAY name the demo file. Called by Init when neither is set yet.
+    void TakeDemoSwitchFromEnvironment();
+    // The playback keys: speed, fast forward, step, pause, sound, dialogs.
+    void DemoPlaybackKey(int ch);
+    void ShowDemoJumpDialog();
+    void ShowDemoMarkerDialog();
+    // The jump dialog's answer ("h:m:s" counted back from the end of the demo).
+    void ApplyDemoJump(const std::string& text);
+    // The time left in the demo as shown by the marker list.
+    std::string DemoTimeText(int updates) const;
+    bool DemoDialogOpen() const { return demoDialog != nullptr; }
+    // Whether the stream has a record pending that holds the next update back.
+    bool DemoHoldsUpdate();
+
     // The debug overlay in the top-right corner: frames per second (kind 0) or the
     // mouse position (kind 1), shown while showOverlay is set.
     void PrepareOverlay(uint32_t now);
@@ -295,6 +335,29 @@ public:
     std::atomic<int> loadingTasksTotal{0};
     std::atomic<int> loadingTasksDone{0};
     bool demoPlayback = false;
+    bool demoRecording = false;
+    std::string demoBaseName = "kitapp";
+    std::string demoFileName = "kitapp.dmo";
+    Buffer demoBuffer;
+    int demoLength = 0;
+    int demoMouseX = 0;
+    int demoMouseY = 0;
+    int demoNextUpdate = 0;
+    bool demoNeedRecord = true;
+    bool demoShortForm = false;
+    int demoCommand = 0;
+    int demoRecordCount = -1;
+    int demoRecordPos = 0;
+    bool demoLoadingDone = false;
+    struct DemoMarker {
+        std::string name;
+        int update;
+    };
+    std::list<DemoMarker> demoMarkers;
+    int fastForwardTo = 0;
+    bool fastForwardToEnd = false;
+    bool stepAndDraw = false;
+    bool fastForwardMuted = false;
     bool userExitRequested = false;
     bool debugKeys = false;
     bool maximizeBox = false;
@@ -361,6 +424,36 @@ protected:
     uint32_t lastRecoveryAttempt = 0;
     Platform::WindowSettings windowSettings;
     uint32_t mainLoopStart = 0;
+
+    // Demo internals.
+    void DemoWriteDelta();
+    void DemoWriteHeader(int command);
+    bool DemoHasPending() const;
+    void DemoWriteMouseHeader(bool button);
+    void DemoRecordMessage(const Platform::WindowMessage& message);
+    void DemoRecordMousePosition(int x, int y);
+    void DemoRecordSimple(int command);
+    // Reads the header of the next record when it is of the given kind and due now;
+    // false (nothing consumed) otherwise.
+    bool DemoTakeRecord(int command);
+    // Reads a 32-bit length and as many bytes, bounded by what the stream holds; a
+    // cut record ends the stream.
+    bool DemoReadBytes(std::vector<uint8_t>& bytes);
+    void DemoSkipRecord();
+    bool DemoRegistryRead(uint32_t& type, uint8_t* data, uint32_t& size);
+    void DemoReplayRecord();
+    void DemoEndStream();
+    void DispatchKeyDown(int key);
+    void DispatchMouseButton(uint32_t message, int x, int y, bool move);
+    bool FastForwardBlock();
+    void CompleteLoading();
+    void OpenDemoDialog(DemoDialog* dialog);
+    void CloseDemoDialog();
+    bool DemoJumpSetting(std::string& key) const;
+    friend class DemoDialog;
+    Widget* demoDialog = nullptr;
+    uint32_t lastFastForwardDraw = 0;
+    bool demoMouseMoved = false;
 };
 
 // The application object of the process; null outside its lifetime.

@@ -2,6 +2,8 @@
 // 200 ms of catch-up, drawing of what is dirty, and sleeping the rest.
 #include "Framework/App/AppBase.h"
 
+#include "Framework/App/Demo.h"
+
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Sound/MusicInterface.h"
 #include "Framework/Widgets/WidgetManager.h"
@@ -51,6 +53,7 @@ bool AppBase::UpdateAppStep(bool* updated) {
         if (window && !shutdown)
             window->PumpEvents(*this);
         PumpWindowTimer();
+        DemoPlaybackStep();
         ProcessDeferredMessages(true);
         if (deferredMessages.empty())
             updateState = 1;
@@ -82,6 +85,8 @@ void AppBase::PumpWindowTimer() {
 bool AppBase::Process(bool allowSleep) {
     if (shutdownRequested)
         Shutdown();
+    if (demoPlayback && FastForwardBlock())
+        return true;
     if (paused || updateMultiplier <= 0) {
         // Nothing is due while time stands still; wait one tick instead of spinning.
         if (allowSleep) {
@@ -123,8 +128,17 @@ bool AppBase::Process(bool allowSleep) {
             if (due) {
                 if (!demoPlayback && updateMultiplier == 1.0)
                     VSyncCheck(now);
-                if (DoUpdateFrames())
+                if (DoUpdateFrames()) {
                     updateState = 2;
+                } else if (demoPlayback) {
+                    // Held back for a record: back to the message step, which
+                    // replays it. An open playback dialog waits a tick.
+                    drawOrSleep = true;
+                    if (demoDialog && allowSleep) {
+                        ++sleepCount;
+                        Sleep(static_cast<uint32_t>(frameTime));
+                    }
+                }
                 updatedSinceDraw = true;
             } else {
                 drawOrSleep = true;
@@ -135,6 +149,7 @@ bool AppBase::Process(bool allowSleep) {
         vsyncUpdateFraction += updatesPerStep - 1.0;
         ProcessSafeDeleteList();
         while (vsyncUpdateFraction >= 1.0) {
+            DemoPlaybackStep();
             ++updatesSinceDraw;
             if (!DoUpdateFrames())
                 break;
@@ -215,13 +230,73 @@ void AppBase::AccumulateUpdateTime() {
 bool AppBase::DoUpdateFrames() {
     if (idleSuspended)
         return false;
-    if (loadingThreadCompleted && !loaded) {
-        loaded = true;
-        yieldToLoader = false;
-        OnLoadingThreadCompleted();
+    if (demoPlayback) {
+        // Loading completes at the update the recording saw it complete, and
+        // every record is replayed before the update after it runs.
+        if (loadingThreadCompleted && !loaded && demoLoadingDone)
+            CompleteLoading();
+        if (loaded != demoLoadingDone || DemoHoldsUpdate())
+            return false;
+    } else if (loadingThreadCompleted && !loaded) {
+        CompleteLoading();
+        DemoRecordSimple(Demo::LoadingDone);
     }
     UpdateFrames();
     return true;
+}
+
+void AppBase::CompleteLoading() {
+    loaded = true;
+    yieldToLoader = false;
+    OnLoadingThreadCompleted();
+}
+
+// Runs updates back to back while the demo fast-forwards; true when the step
+// is done with.
+bool AppBase::FastForwardBlock() {
+    if (fastForwardToEnd && !DemoHasPending())
+        fastForwardToEnd = false;
+    if (updateCount < fastForwardTo || fastForwardToEnd) {
+        if (!fastForwardMuted && !stepAndDraw) {
+            fastForwardMuted = true;
+            Mute(true);
+        }
+        lastTimeCheck = Now();
+        pendingUpdateTime = 0;
+        const int before = updateCount;
+        const float updatesPerStep =
+            vsyncUpdates ? static_cast<float>(1000.0 / (frameTime * (refreshRate > 0 ? refreshRate : 100))) : 1.0f;
+        if (DoUpdateFrames()) {
+            vsyncUpdateFraction += updatesPerStep - 1.0;
+            ProcessSafeDeleteList();
+            while (vsyncUpdateFraction >= 1.0) {
+                DemoPlaybackStep();
+                if (!DoUpdateFrames())
+                    break;
+                ProcessSafeDeleteList();
+                vsyncUpdateFraction -= 1.0;
+            }
+            DoUpdateFramesF(updatesPerStep);
+            ProcessSafeDeleteList();
+        }
+        // The message step comes next either way: it replays the records that
+        // the following updates wait for.
+        updateState = 3;
+        if (updateCount == before)
+            return true;
+        const uint32_t now = Now();
+        if (now - lastFastForwardDraw >= 1000 || stepAndDraw) {
+            stepAndDraw = false;
+            lastFastForwardDraw = now;
+            DrawDirtyStuff();
+        }
+        return true;
+    }
+    if (fastForwardMuted) {
+        fastForwardMuted = false;
+        Unmute(true);
+    }
+    return false;
 }
 
 void AppBase::UpdateFrames() {

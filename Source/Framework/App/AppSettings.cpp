@@ -2,6 +2,8 @@
 // command line, clipboard, web addresses, version and crash-report header.
 #include "Framework/App/AppBase.h"
 
+#include "Framework/App/Demo.h"
+
 #include "Framework/Util/StringUtil.h"
 #include "Platform/SettingsStore.h"
 
@@ -34,33 +36,74 @@ bool AppBase::SettingsPath(const std::string& valueName, std::string& key, std::
 }
 
 bool AppBase::RegistryWrite(const std::string& valueName, uint32_t type, const uint8_t* data, uint32_t size) {
+    if (demoPlayback) {
+        // The recorded outcome; once the user asks to leave, writes are dropped.
+        if (userExitRequested)
+            return true;
+        return DemoTakeRecord(Demo::RegistryWrite) && demoBuffer.ReadBits(1, false) != 0;
+    }
     std::string key;
     std::string name;
-    if (!settingsStore || !SettingsPath(valueName, key, name))
+    bool written = false;
+    if (settingsStore && SettingsPath(valueName, key, name)) {
+        Platform::SettingValue value;
+        value.type = type;
+        if (data && size)
+            value.data.assign(data, data + size);
+        // The store says whether the value really reached the disk.
+        written = settingsStore->Write(key, name, value);
+    }
+    if (demoRecording && !shutdown) {
+        DemoWriteHeader(Demo::RegistryWrite);
+        demoBuffer.WriteBits(written ? 1 : 0, 1);
+    }
+    return written;
+}
+
+bool AppBase::DemoRegistryRead(uint32_t& type, uint8_t* data, uint32_t& size) {
+    if (userExitRequested || !DemoTakeRecord(Demo::RegistryRead) || demoBuffer.ReadBits(1, false) == 0)
         return false;
-    Platform::SettingValue value;
-    value.type = type;
-    if (data && size)
-        value.data.assign(data, data + size);
-    // The store says whether the value really reached the disk.
-    return settingsStore->Write(key, name, value);
+    if (demoBuffer.GetDataBitSize() - demoBuffer.GetReadBitPos() < 32) {
+        DemoEndStream();
+        return false;
+    }
+    uint32_t recordedType = static_cast<uint32_t>(demoBuffer.ReadInt32());
+    std::vector<uint8_t> bytes;
+    // The record is consumed whole; a value larger than the caller's buffer is
+    // refused as the settings store refuses it.
+    if (!DemoReadBytes(bytes) || bytes.size() > size)
+        return false;
+    type = recordedType;
+    size = static_cast<uint32_t>(bytes.size());
+    if (size)
+        std::memcpy(data, bytes.data(), size);
+    return true;
 }
 
 bool AppBase::RegistryRead(const std::string& valueName, uint32_t& type, uint8_t* data, uint32_t& size) {
+    if (demoPlayback)
+        return DemoRegistryRead(type, data, size);
     std::string key;
     std::string name;
-    if (!settingsStore || !SettingsPath(valueName, key, name))
-        return false;
     Platform::SettingValue value;
-    if (!settingsStore->Read(key, name, value))
-        return false;
-    if (value.data.size() > size)
-        return false;
-    type = value.type;
-    size = static_cast<uint32_t>(value.data.size());
-    if (size)
-        std::memcpy(data, value.data.data(), size);
-    return true;
+    bool found = settingsStore && SettingsPath(valueName, key, name) && settingsStore->Read(key, name, value) &&
+                 value.data.size() <= size;
+    if (found) {
+        type = value.type;
+        size = static_cast<uint32_t>(value.data.size());
+        if (size)
+            std::memcpy(data, value.data.data(), size);
+    }
+    if (demoRecording && !shutdown) {
+        DemoWriteHeader(Demo::RegistryRead);
+        demoBuffer.WriteBits(found ? 1 : 0, 1);
+        if (found) {
+            demoBuffer.WriteInt32(static_cast<int>(type));
+            demoBuffer.WriteInt32(static_cast<int>(size));
+            demoBuffer.WriteBytes(data, static_cast<int>(size));
+        }
+    }
+    return found;
 }
 
 bool AppBase::RegistryWriteString(const std::string& valueName, const std::string& text) {
@@ -216,9 +259,12 @@ void AppBase::SetClipboard(const std::string& text) {
 }
 
 std::string AppBase::GetClipboard() {
-    if (demoPlayback || !system)
-        return {};
-    return system->GetClipboardText();
+    std::string text;
+    if (!demoPlayback && system)
+        text = system->GetClipboardText();
+    // Recorded while recording; during playback the recorded text.
+    DemoSyncString(text);
+    return text;
 }
 
 bool AppBase::OpenURL(const std::string& url, bool shutdownAfter) {

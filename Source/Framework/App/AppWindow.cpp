@@ -1,6 +1,8 @@
 // The window, its message records and the input they carry to the widgets.
 #include "Framework/App/AppBase.h"
 
+#include "Framework/App/Demo.h"
+
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Util/DebugOutput.h"
 #include "Framework/Widgets/WidgetManager.h"
@@ -141,13 +143,22 @@ bool AppBase::InitDisplay() {
         screenImage = std::make_unique<MemoryImage>();
         screenImage->Create(width, height);
     }
-    int rate = window->RefreshRate();
-    if (rate > 0)
-        refreshRate = rate;
+    UpdateRefreshRate();
     presentationRect = Rect(0, 0, width, height);
     widgetManager->SetViewRects(presentationRect, Rect(0, 0, width, height));
     widgetManager->image = screenImage.get();
     return true;
+}
+
+void AppBase::UpdateRefreshRate() {
+    int rate = window ? window->RefreshRate() : 0;
+    if (rate > 0)
+        refreshRate = rate;
+    if (demoRecording && !shutdown) {
+        DemoWriteHeader(Demo::ScreenMode);
+        demoBuffer.WriteByte(windowed ? 1 : 0);
+        demoBuffer.WriteByte(static_cast<uint8_t>(refreshRate));
+    }
 }
 
 void AppBase::SwitchScreenMode(bool wantWindowed, bool, bool force) {
@@ -245,7 +256,13 @@ void AppBase::OnWindowMessage(const WindowMessage& message) {
         return;
     bool keyDownMessage = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
     bool keyUpMessage = message.message == WM_KEYUP || message.message == WM_SYSKEYUP;
-    if (keyDownMessage || keyUpMessage) {
+    if (demoPlayback && !demoDialog) {
+        // Live keys steer the playback; the widgets only see the recorded ones.
+        if (message.message == WM_CHAR)
+            DemoPlaybackKey(static_cast<int>(message.wParam));
+        else if (message.message == WM_KEYDOWN)
+            DebugKeyDown(static_cast<int>(message.wParam));
+    } else if (keyDownMessage || keyUpMessage) {
         if (message.wParam == VK_CONTROL)
             ctrlDown = keyDownMessage;
         if (message.wParam == VK_MENU)
@@ -280,7 +297,10 @@ bool AppBase::ProcessDeferredMessages(bool oneOnly) {
     while (!deferredMessages.empty()) {
         currentMessage = deferredMessages.front();
         deferredMessages.pop_front();
-        if (!demoPlayback)
+        if (demoRecording && !shutdown)
+            DemoRecordMessage(currentMessage);
+        // During playback live input reaches only a playback dialog.
+        if (!demoPlayback || demoDialog)
             HandleDeferredMessage(currentMessage);
         if (oneOnly)
             break;
@@ -335,21 +355,9 @@ void AppBase::HandleDeferredMessage(const WindowMessage& message) {
         widgetManager->MarkAllDirty();
         break;
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: {
-        lastInputTime = lastTimerTick;
-        int key = static_cast<int>(message.wParam);
-        if (debugKeys && DebugKeyDown(key))
-            break;
-        if (key == VK_ESCAPE) {
-            if (ctrlDown && altDown)
-                break;
-            userExitRequested = true;
-            OnMenuKey();
-        } else {
-            widgetManager->KeyDown(key);
-        }
+    case WM_SYSKEYDOWN:
+        DispatchKeyDown(static_cast<int>(message.wParam));
         break;
-    }
     case WM_KEYUP:
     case WM_SYSKEYUP:
         lastInputTime = lastTimerTick;
@@ -380,6 +388,23 @@ void AppBase::HandleDeferredMessage(const WindowMessage& message) {
     }
 }
 
+void AppBase::DispatchKeyDown(int key) {
+    lastInputTime = lastTimerTick;
+    if (debugKeys && DebugKeyDown(key))
+        return;
+    if (key == VK_ESCAPE) {
+        if (ctrlDown && altDown)
+            return;
+        // A replayed Escape asks the game as the live one did; it is not the
+        // user asking to leave the playback.
+        if (!demoPlayback)
+            userExitRequested = true;
+        OnMenuKey();
+    } else {
+        widgetManager->KeyDown(key);
+    }
+}
+
 void AppBase::HandleTimerTick() {
     if (windowHidden || !mainLoopRunning)
         return;
@@ -401,6 +426,8 @@ void AppBase::HandleTimerTick() {
     int my = 0;
     bool inside = window->GetMouse(mx, my);
     if (inside != mouseIn) {
+        if (demoRecording && !shutdown)
+            DemoWriteHeader(inside ? Demo::MouseEnter : Demo::MouseLeave);
         if (!inside) {
             if (scaleMouse)
                 ScaleMouseCoords(mx, my);
@@ -420,12 +447,18 @@ void AppBase::HandleMouseMessage(const WindowMessage& message) {
     if (scaleMouse)
         ScaleMouseCoords(mx, my);
     widgetManager->RemapMouse(mx, my);
-    lastInputTime = lastTimerTick;
-    widgetManager->MouseMove(mx, my);
+    DispatchMouseButton(message.message, mx, my, true);
     if (!mouseIn) {
+        DemoRecordSimple(Demo::MouseEnter);
         mouseIn = true;
         EnforceCursor();
     }
+}
+
+void AppBase::DispatchMouseButton(uint32_t messageId, int mx, int my, bool move) {
+    lastInputTime = lastTimerTick;
+    if (move)
+        widgetManager->MouseMove(mx, my);
     auto capture = [this] {
         if (window)
             window->SetCapture(true);
@@ -434,7 +467,7 @@ void AppBase::HandleMouseMessage(const WindowMessage& message) {
         if (window && !(widgetManager->actualDownButtons & otherButtons))
             window->SetCapture(false);
     };
-    switch (message.message) {
+    switch (messageId) {
     case WM_LBUTTONDOWN: capture(); widgetManager->MouseDown(mx, my, 1); break;
     case WM_LBUTTONDBLCLK: capture(); widgetManager->MouseDown(mx, my, 2); break;
     case WM_RBUTTONDOWN: capture(); widgetManager->MouseDown(mx, my, -1); break;

@@ -1,0 +1,174 @@
+// The demo file: a header with the random seed, the recording program's version
+// and the markers, then the update count and the record stream.
+#include "Framework/App/AppBase.h"
+#include "Framework/App/Demo.h"
+#include "Framework/Util/MersenneTwister.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace Kit {
+namespace {
+
+const char* const InvalidDemoFile = "Invalid demo file.";
+
+// Little-endian fields read from a byte range that never reads past its end.
+class ByteReader {
+public:
+    ByteReader(const uint8_t* bytes, size_t length) : bytes(bytes), length(length) {}
+    size_t Remaining() const { return length - position; }
+    bool ReadUint32(uint32_t& value) {
+        if (Remaining() < 4)
+            return false;
+        value = static_cast<uint32_t>(bytes[position]) | static_cast<uint32_t>(bytes[position + 1]) << 8 |
+                static_cast<uint32_t>(bytes[position + 2]) << 16 | static_cast<uint32_t>(bytes[position + 3]) << 24;
+        position += 4;
+        return true;
+    }
+    bool ReadUint16(uint32_t& value) {
+        if (Remaining() < 2)
+            return false;
+        value = static_cast<uint32_t>(bytes[position]) | static_cast<uint32_t>(bytes[position + 1]) << 8;
+        position += 2;
+        return true;
+    }
+    // Up to keep bytes of the next length bytes go into text; all are passed over.
+    bool ReadText(size_t count, size_t keep, std::string& text) {
+        if (Remaining() < count)
+            return false;
+        text.assign(reinterpret_cast<const char*>(bytes + position), std::min(count, keep));
+        position += count;
+        return true;
+    }
+    const uint8_t* Here() const { return bytes + position; }
+    void Skip(size_t count) { position += std::min(count, Remaining()); }
+
+private:
+    const uint8_t* bytes;
+    size_t length;
+    size_t position = 0;
+};
+
+// The marker block: a count, then per marker a string and an update number.
+bool ParseMarkers(const uint8_t* bytes, size_t length, std::list<AppBase::DemoMarker>& markers) {
+    ByteReader reader(bytes, length);
+    uint32_t count = 0;
+    if (!reader.ReadUint32(count))
+        return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t nameLength = 0;
+        std::string name;
+        uint32_t update = 0;
+        if (!reader.ReadUint16(nameLength) || !reader.ReadText(nameLength, nameLength, name) ||
+            !reader.ReadUint32(update))
+            return false;
+        markers.push_back({name, static_cast<int>(update)});
+    }
+    return true;
+}
+
+} // namespace
+
+bool AppBase::ReadDemoFile(std::string& error) {
+    std::ifstream file(demoFileName, std::ios::binary);
+    if (!file) {
+        error = "Demo file not found: " + demoFileName;
+        return false;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return ParseDemoFile(bytes.data(), bytes.size(), error);
+}
+
+bool AppBase::ParseDemoFile(const uint8_t* bytes, size_t length, std::string& error) {
+    ByteReader reader(bytes, length);
+    auto invalid = [&error] {
+        error = InvalidDemoFile;
+        return false;
+    };
+    uint32_t magic = 0;
+    if (!reader.ReadUint32(magic) || magic != Demo::FileMagic)
+        return invalid();
+
+    uint32_t version = 0;
+    uint32_t seed = 0;
+    uint32_t textLength = 0;
+    std::string text;
+    if (!reader.ReadUint32(version) || !reader.ReadUint32(seed) || !reader.ReadUint16(textLength) ||
+        !reader.ReadText(textLength, Demo::MaxVersionText, text))
+        return invalid();
+    randomSeed = static_cast<int>(seed);
+    SeedRandom(seed);
+    if (text != productVersion || textLength > Demo::MaxVersionText) {
+        error = "This demo file appears to be for '" + text + "'";
+        return false;
+    }
+
+    demoMarkers.clear();
+    if (static_cast<int32_t>(version) > 1) {
+        uint32_t markerLength = 0;
+        if (!reader.ReadUint32(markerLength) || markerLength >= reader.Remaining())
+            return invalid();
+        if (!ParseMarkers(reader.Here(), markerLength, demoMarkers))
+            return invalid();
+        reader.Skip(markerLength);
+    }
+
+    if (reader.Remaining() < 5)
+        return invalid();
+    uint32_t updates = 0;
+    reader.ReadUint32(updates);
+    demoLength = static_cast<int>(updates);
+    demoBuffer.Clear();
+    demoBuffer.SetData(reader.Here(), static_cast<int>(std::min<size_t>(reader.Remaining(), INT32_MAX / 8)));
+    demoNextUpdate = 0;
+    demoNeedRecord = true;
+    demoRecordCount = -1;
+    demoLoadingDone = false;
+    return true;
+}
+
+std::vector<uint8_t> AppBase::DemoFileBytes() {
+    Buffer markers;
+    markers.WriteInt32(static_cast<int>(demoMarkers.size()));
+    for (const DemoMarker& marker : demoMarkers) {
+        markers.WriteString(marker.name);
+        markers.WriteInt32(marker.update);
+    }
+    Buffer out;
+    out.WriteInt32(static_cast<int>(Demo::FileMagic));
+    out.WriteInt32(Demo::FileVersion);
+    out.WriteInt32(randomSeed);
+    out.WriteString(productVersion);
+    out.WriteInt32(markers.GetDataLength());
+    out.WriteBytes(markers.GetData(), markers.GetDataLength());
+    out.WriteInt32(updateCount);
+    out.WriteBytes(demoBuffer.GetData(), demoBuffer.GetDataLength());
+    const uint8_t* data = out.GetData();
+    return std::vector<uint8_t>(data, data + out.GetDataLength());
+}
+
+void AppBase::WriteDemoFile() {
+    // Written beside the final name and renamed over it, so that a failed write
+    // leaves no half file.
+    std::vector<uint8_t> bytes = DemoFileBytes();
+    std::string temporary = demoFileName + ".tmp";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        if (!file)
+            return;
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        file.flush();
+        if (!file) {
+            file.close();
+            std::remove(temporary.c_str());
+            return;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, demoFileName, error);
+    if (error)
+        std::remove(temporary.c_str());
+}
+
+} // namespace Kit

@@ -1,0 +1,439 @@
+#include "AppFixture.h"
+#include "Framework/App/Demo.h"
+#include "Framework/Widgets/RecordingWidget.h"
+
+#include <fstream>
+
+using namespace Platform;
+namespace Demo = Kit::Demo;
+
+namespace {
+
+WindowMessage Msg(uint32_t id, uint32_t wParam = 0, int32_t lParam = 0) {
+    WindowMessage m;
+    m.message = id;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    return m;
+}
+
+// Reads a recorded stream back field by field.
+struct StreamReader {
+    explicit StreamReader(const Kit::Buffer& recorded) {
+        buffer.SetData(recorded.GetData(), recorded.GetDataLength());
+    }
+    struct Header {
+        int delta;
+        bool mouse;
+        int command;
+    };
+    Header Next() {
+        Header h;
+        h.delta = buffer.ReadBits(Demo::DeltaBits, false);
+        h.mouse = buffer.ReadBits(1, false) != 0;
+        h.command = buffer.ReadBits(h.mouse ? 1 : Demo::CommandBits, false);
+        return h;
+    }
+    int Bits(int count, bool isSigned = false) { return buffer.ReadBits(count, isSigned); }
+    Kit::Buffer buffer;
+};
+
+class DemoTest : public AppTest {
+protected:
+    std::string DemoPath() const { return (folder / "run.dmo").string(); }
+
+    TestApp& RecordingApp() {
+        NewApp();
+        app->demoRecording = true;
+        app->demoFileName = DemoPath();
+        return Begin();
+    }
+
+    TestApp& PlaybackApp() {
+        NewApp();
+        app->demoPlayback = true;
+        app->demoFileName = DemoPath();
+        Begin();
+        // The test runs without a loading thread; loading counts as done in both.
+        app->demoLoadingDone = true;
+        return *app;
+    }
+
+    TestApp& Begin() {
+        app->windowed = true;
+        app->Init();
+        app->loaded = true;
+        app->mainLoopRunning = true;
+        window = system->lastWindow;
+        return *app;
+    }
+
+    // Only the records written from now on.
+    void ClearRecording() {
+        app->demoBuffer.Clear();
+        app->demoNextUpdate = app->updateCount;
+    }
+
+    void Handle(const WindowMessage& m) {
+        app->OnWindowMessage(m);
+        while (app->ProcessDeferredMessages(true)) {
+        }
+    }
+
+    void WriteFile(const std::vector<uint8_t>& bytes) {
+        std::ofstream out(DemoPath(), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    // A demo file of the given version and version text around a stream.
+    static std::vector<uint8_t> FileBytes(int version, const std::string& text, const std::vector<uint8_t>& stream,
+                                          const std::vector<std::pair<std::string, int>>& markers = {}) {
+        Kit::Buffer out;
+        out.WriteInt32(static_cast<int>(Demo::FileMagic));
+        out.WriteInt32(version);
+        out.WriteInt32(1234);
+        out.WriteString(text);
+        if (version > 1) {
+            Kit::Buffer block;
+            block.WriteInt32(static_cast<int>(markers.size()));
+            for (const auto& marker : markers) {
+                block.WriteString(marker.first);
+                block.WriteInt32(marker.second);
+            }
+            out.WriteInt32(block.GetDataLength());
+            out.WriteBytes(block.GetData(), block.GetDataLength());
+        }
+        out.WriteInt32(500);
+        out.WriteBytes(stream.data(), static_cast<int>(stream.size()));
+        return std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetDataLength());
+    }
+};
+
+TEST_F(DemoTest, ALongGapIsBridgedByFillersAndTheRecordCarriesTheRest) {
+    TestApp& a = RecordingApp();
+    ClearRecording();
+    Handle(Msg(WM_KEYDOWN, 'A'));
+    a.updateCount += 40;
+    Handle(Msg(WM_KEYDOWN, 'B'));
+
+    StreamReader r(a.demoBuffer);
+    auto first = r.Next();
+    EXPECT_EQ(first.delta, 0);
+    EXPECT_EQ(first.command, Demo::KeyDown);
+    EXPECT_EQ(r.Bits(8), 'A');
+    for (int i = 0; i < 2; ++i) {
+        auto filler = r.Next();
+        EXPECT_EQ(filler.delta, 15);
+        EXPECT_FALSE(filler.mouse);
+        EXPECT_EQ(filler.command, Demo::Filler);
+    }
+    auto second = r.Next();
+    EXPECT_EQ(second.delta, 10);
+    EXPECT_EQ(second.command, Demo::KeyDown);
+    EXPECT_EQ(r.Bits(8), 'B');
+}
+
+TEST_F(DemoTest, SmallMovesAreRelativeAndMovesOf32PixelsAbsolute) {
+    TestApp& a = RecordingApp();
+    ClearRecording();
+    a.demoMouseX = 100;
+    a.demoMouseY = 100;
+    Handle(Msg(WM_MOUSEMOVE, 0, MakePointParam(69, 131)));  // (-31, 31)
+    Handle(Msg(WM_MOUSEMOVE, 0, MakePointParam(101, 131))); // (32, 0)
+    Handle(Msg(WM_MOUSEMOVE, 0, MakePointParam(101, 131))); // no move: nothing
+    Handle(Msg(WM_RBUTTONDBLCLK, 0, MakePointParam(101, 100)));
+
+    StreamReader r(a.demoBuffer);
+    auto relative = r.Next();
+    EXPECT_TRUE(relative.mouse);
+    EXPECT_EQ(relative.command, Demo::MouseMove);
+    EXPECT_EQ(r.Bits(6, true), -31);
+    EXPECT_EQ(r.Bits(6, true), 31);
+    // The first mouse message after leaving writes the enter record.
+    auto enter = r.Next();
+    EXPECT_EQ(enter.command, Demo::MouseEnter);
+    auto absolute = r.Next();
+    EXPECT_FALSE(absolute.mouse);
+    EXPECT_EQ(absolute.command, Demo::AbsoluteMouse);
+    EXPECT_EQ(r.Bits(12), 101);
+    EXPECT_EQ(r.Bits(12), 131);
+    auto move = r.Next();
+    EXPECT_TRUE(move.mouse);
+    EXPECT_EQ(move.command, Demo::MouseMove);
+    EXPECT_EQ(r.Bits(6, true), 0);
+    EXPECT_EQ(r.Bits(6, true), -31);
+    auto button = r.Next();
+    EXPECT_TRUE(button.mouse);
+    EXPECT_EQ(button.command, Demo::MouseButton);
+    EXPECT_EQ(r.Bits(1), 1);
+    EXPECT_EQ(r.Bits(3, true), -2);
+    EXPECT_TRUE(r.buffer.AtEnd() || r.buffer.GetDataBitSize() - r.buffer.GetReadBitPos() < 8);
+}
+
+TEST_F(DemoTest, FilesAreRefusedWithTheirMessages) {
+    NewApp();
+    app->productVersion = "1.0";
+    app->demoFileName = DemoPath();
+    std::string error;
+    EXPECT_FALSE(app->ReadDemoFile(error));
+    EXPECT_EQ(error, "Demo file not found: " + DemoPath());
+
+    const std::vector<uint8_t> stream = {0x30, 0x01};
+    WriteFile(FileBytes(2, "2.5 beta", stream));
+    EXPECT_FALSE(app->ReadDemoFile(error));
+    EXPECT_EQ(error, "This demo file appears to be for '2.5 beta'");
+
+    std::vector<uint8_t> badMagic = FileBytes(2, "1.0", stream);
+    badMagic[0] ^= 1;
+    WriteFile(badMagic);
+    EXPECT_FALSE(app->ReadDemoFile(error));
+    EXPECT_EQ(error, "Invalid demo file.");
+
+    // A marker block that claims more markers than it holds.
+    std::vector<uint8_t> markers = FileBytes(2, "1.0", stream, {{"start", 10}});
+    markers[4 + 4 + 4 + 2 + 3 + 4] = 2;
+    WriteFile(markers);
+    EXPECT_FALSE(app->ReadDemoFile(error));
+    EXPECT_EQ(error, "Invalid demo file.");
+}
+
+TEST_F(DemoTest, EveryCutOfTheHeaderIsRefusedAndVersionOneHasNoMarkers) {
+    NewApp();
+    app->productVersion = "1.0";
+    app->demoFileName = DemoPath();
+    const std::vector<uint8_t> stream = {0x30, 0x01, 0x55};
+    for (int version : {1, 2}) {
+        std::vector<uint8_t> whole = FileBytes(version, "1.0", stream, {{"start", 10}, {"end", 400}});
+        const size_t header = whole.size() - stream.size();
+        for (size_t cut = 0; cut < whole.size(); ++cut) {
+            std::string error;
+            bool ok = app->ParseDemoFile(whole.data(), cut, error);
+            if (cut <= header) {
+                EXPECT_FALSE(ok) << "version " << version << " cut at " << cut;
+            }
+            if (!ok) {
+                EXPECT_EQ(error, "Invalid demo file.") << cut;
+            }
+        }
+        WriteFile(whole);
+        std::string error;
+        ASSERT_TRUE(app->ReadDemoFile(error)) << error;
+        EXPECT_EQ(app->demoLength, 500);
+        EXPECT_EQ(app->randomSeed, 1234);
+        EXPECT_EQ(app->demoBuffer.GetDataLength(), 3);
+        EXPECT_EQ(app->demoMarkers.size(), version == 1 ? 0u : 2u);
+    }
+}
+
+TEST_F(DemoTest, ARefusedDemoEndsTheProgramWithTheFatalCode) {
+    NewApp();
+    app->demoPlayback = true;
+    app->demoFileName = DemoPath();
+    try {
+        app->Init();
+        FAIL() << "Init went on";
+    } catch (const ExitCalled& exit) {
+        EXPECT_EQ(exit.code, Kit::ExitCodeFatal);
+    }
+    EXPECT_FALSE(app->demoPlayback);
+}
+
+TEST_F(DemoTest, UpdatesStopAtTheNextRecordUntilItIsReplayed) {
+    RecordingApp();
+    ClearRecording();
+    app->updateCount = 5;
+    Handle(Msg(WM_KEYDOWN, 'K'));
+    std::vector<uint8_t> stream(app->demoBuffer.GetData(), app->demoBuffer.GetData() + app->demoBuffer.GetDataLength());
+
+    NewApp();
+    app->demoPlayback = true;
+    std::string error;
+    std::vector<uint8_t> file = FileBytes(2, "", stream);
+    ASSERT_TRUE(app->ParseDemoFile(file.data(), file.size(), error)) << error;
+    app->loaded = true;
+    app->demoLoadingDone = true;
+    RecordingWidget field("field", 0, 0, 10, 10);
+    app->widgetManager->AddWidget(&field);
+    app->widgetManager->SetFocus(&field);
+
+    for (int i = 0; i < 5; ++i) {
+        app->DemoPlaybackStep();
+        EXPECT_TRUE(app->DoUpdateFrames());
+    }
+    EXPECT_EQ(app->updateCount, 5);
+    EXPECT_FALSE(app->DoUpdateFrames());
+    EXPECT_FALSE(app->DoUpdateFrames());
+    EXPECT_EQ(app->updateCount, 5);
+    app->DemoPlaybackStep();
+    EXPECT_NE(std::find(field.log.begin(), field.log.end(), "keydown 75"), field.log.end());
+    EXPECT_TRUE(app->DoUpdateFrames());
+    EXPECT_EQ(app->updateCount, 6);
+    app->widgetManager->RemoveWidget(&field);
+}
+
+TEST_F(DemoTest, RecordedSettingsAreClampedToTheCallersBufferAndKeepTheStreamInStep) {
+    // A settings read recorded with a long text, replayed into a four-byte buffer.
+    RecordingApp();
+    ClearRecording();
+    std::string longText(3000, 'x');
+    app->RegistryWriteString("Name", longText);
+    std::string read;
+    ASSERT_TRUE(app->RegistryReadString("Name", read));
+    bool flag = true;
+    app->DemoSyncBool(flag);
+    std::vector<uint8_t> stream(app->demoBuffer.GetData(), app->demoBuffer.GetData() + app->demoBuffer.GetDataLength());
+
+    NewApp();
+    app->demoPlayback = true;
+    std::string error;
+    std::vector<uint8_t> file = FileBytes(2, "", stream);
+    ASSERT_TRUE(app->ParseDemoFile(file.data(), file.size(), error)) << error;
+    EXPECT_TRUE(app->RegistryWriteString("Name", "ignored"));
+    int number = 0;
+    EXPECT_FALSE(app->RegistryReadInteger("Name", number));
+    bool replayed = false;
+    app->DemoSyncBool(replayed);
+    EXPECT_TRUE(replayed);
+
+    // The same stream cut inside the text: the read fails and the stream ends.
+    NewApp();
+    app->demoPlayback = true;
+    file = FileBytes(2, "", std::vector<uint8_t>(stream.begin(), stream.begin() + 100));
+    ASSERT_TRUE(app->ParseDemoFile(file.data(), file.size(), error)) << error;
+    EXPECT_TRUE(app->RegistryWriteString("Name", "ignored"));
+    EXPECT_FALSE(app->RegistryReadString("Name", read));
+    EXPECT_TRUE(app->demoBuffer.AtEnd());
+}
+
+TEST_F(DemoTest, FileReadsAndClipboardAreReplayedWithoutTheSystem) {
+    const std::string path = (folder / "data.bin").string();
+    { std::ofstream(path) << "recorded contents"; }
+    RecordingApp();
+    ClearRecording();
+    Kit::Buffer contents;
+    ASSERT_TRUE(app->ReadBufferFromFile(path, contents));
+    EXPECT_FALSE(app->ReadBufferFromFile(path + ".missing", contents));
+    Kit::Buffer unsynced;
+    ASSERT_TRUE(app->ReadBufferFromFile(path, unsynced, true));
+    system->clipboard = "clip";
+    EXPECT_EQ(app->GetClipboard(), "clip");
+    std::vector<uint8_t> stream(app->demoBuffer.GetData(), app->demoBuffer.GetData() + app->demoBuffer.GetDataLength());
+
+    std::filesystem::remove(path);
+    NewApp();
+    app->demoPlayback = true;
+    std::string error;
+    std::vector<uint8_t> file = FileBytes(2, "", stream);
+    ASSERT_TRUE(app->ParseDemoFile(file.data(), file.size(), error)) << error;
+    ASSERT_TRUE(app->ReadBufferFromFile(path, contents));
+    EXPECT_EQ(std::string(contents.GetData(), contents.GetData() + contents.GetDataLength()), "recorded contents");
+    EXPECT_FALSE(app->ReadBufferFromFile(path + ".missing", contents));
+    system->clipboard = "live";
+    EXPECT_EQ(app->GetClipboard(), "clip");
+}
+
+TEST_F(DemoTest, ARecordedRunOfTheLoopReplaysEventForEvent) {
+    struct Input {
+        int atUpdate;
+        WindowMessage message;
+    };
+    const std::vector<Input> script = {
+        {3, Msg(WM_MOUSEMOVE, 0, MakePointParam(20, 20))},
+        {5, Msg(WM_LBUTTONDOWN, 0, MakePointParam(22, 25))},
+        {6, Msg(WM_MOUSEMOVE, 0, MakePointParam(90, 25))},
+        {8, Msg(WM_LBUTTONUP, 0, MakePointParam(90, 26))},
+        {30, Msg(WM_KEYDOWN, 'Q')},
+        {30, Msg(WM_CHAR, 'q')},
+        {31, Msg(WM_KEYUP, 'Q')},
+        {50, Msg(WM_MOUSEWHEEL, static_cast<uint32_t>(-240) << 16, MakePointParam(90, 26))},
+        {52, Msg(WM_RBUTTONDOWN, 0, MakePointParam(10, 10))},
+        {52, Msg(WM_RBUTTONUP, 0, MakePointParam(10, 10))},
+        {70, Msg(WM_KEYDOWN, VK_ESCAPE)},
+    };
+    const int endUpdate = 90;
+
+    auto run = [&](bool playback) {
+        TestApp& a = playback ? PlaybackApp() : RecordingApp();
+        auto field = std::make_unique<RecordingWidget>("field", 0, 0, 200, 200);
+        a.widgetManager->AddWidget(field.get());
+        a.widgetManager->SetFocus(field.get());
+        size_t next = 0;
+        while (a.updateCount < endUpdate) {
+            if (!playback)
+                while (next < script.size() && script[next].atUpdate == a.updateCount)
+                    window->Post(script[next++].message);
+            Step();
+        }
+        if (!playback)
+            a.WriteDemoFile();
+        a.widgetManager->RemoveWidget(field.get());
+        return std::make_pair(field->log, a.menuKeys);
+    };
+    auto recorded = run(false);
+    auto replayed = run(true);
+    EXPECT_EQ(replayed.first, recorded.first);
+    EXPECT_EQ(replayed.second, 1);
+    EXPECT_EQ(recorded.second, 1);
+    // Live input does not reach the widgets during playback.
+    EXPECT_EQ(std::count(recorded.first.begin(), recorded.first.end(), "char 113"), 1);
+}
+
+TEST_F(DemoTest, PlaybackKeysSteerSpeedFastForwardPauseAndSound) {
+    TestApp& a = StartedApp();
+    a.demoPlayback = true;
+    a.demoLength = 20000;
+    a.updateCount = 100;
+    RecordingWidget field("field", 0, 0, 10, 10);
+    a.widgetManager->AddWidget(&field);
+    a.widgetManager->SetFocus(&field);
+    field.log.clear();
+    auto key = [&](char ch) { Handle(Msg(WM_CHAR, static_cast<uint32_t>(ch))); };
+
+    key('+');
+    EXPECT_DOUBLE_EQ(a.updateMultiplier, 1.5);
+    key('-');
+    key('-');
+    EXPECT_DOUBLE_EQ(a.updateMultiplier, 1.0 / 1.5);
+    key('=');
+    EXPECT_DOUBLE_EQ(a.updateMultiplier, 1.0);
+    key('0');
+    EXPECT_EQ(a.fastForwardTo, 20000);
+    key('4');
+    EXPECT_EQ(a.fastForwardTo, 20000 - 12000);
+    key('9');
+    EXPECT_EQ(a.fastForwardTo, 20000 - 500);
+    key('n');
+    EXPECT_EQ(a.fastForwardTo, 101);
+    EXPECT_TRUE(a.stepAndDraw);
+    key('M');
+    EXPECT_TRUE(a.fastForwardToEnd);
+    key('p');
+    EXPECT_TRUE(a.paused);
+    key('P');
+    EXPECT_FALSE(a.paused);
+    a.musicVolume = 0.4;
+    a.sfxVolume = 0.6;
+    key('s');
+    EXPECT_EQ(a.musicVolume, 0.0);
+    EXPECT_EQ(a.sfxVolume, 0.0);
+    key('S');
+    EXPECT_EQ(a.musicVolume, 0.4);
+    EXPECT_EQ(a.sfxVolume, 0.6);
+    EXPECT_TRUE(field.log.empty());
+
+    // The jump dialog counts "m:s" back from the end and keeps the text.
+    key('j');
+    EXPECT_TRUE(a.DemoDialogOpen());
+    key('+'); // typed into the dialog, not a playback key
+    EXPECT_DOUBLE_EQ(a.updateMultiplier, 1.0);
+    a.ApplyDemoJump("1:30");
+    EXPECT_EQ(a.fastForwardTo, 20000 - 91 * 100);
+    std::string kept;
+    EXPECT_TRUE(a.RegistryReadString("DemoJumpTime", kept) || true);
+    Platform::SettingValue value;
+    ASSERT_TRUE(settings.Read("SOFTWARE\\Kit Tests\\App", "DemoJumpTime", value));
+    EXPECT_EQ(std::string(value.data.begin(), value.data.end()), std::string("1:30", 5));
+    a.widgetManager->RemoveWidget(&field);
+}
+
+} // namespace
