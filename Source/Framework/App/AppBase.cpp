@@ -2,9 +2,13 @@
 
 #include "Framework/App/Demo.h"
 
+#include "Framework/Display/DDImage.h"
+#include "Framework/Display/DDInterface.h"
+#include "Framework/Files/ImageLib.h"
 #include "Framework/Files/PakInterface.h"
 #include "Framework/Fonts/Font.h"
 #include "Framework/Graphics/MemoryImage.h"
+#include "Framework/Resources/ResourceManager.h"
 #include "Framework/Sound/BassMusicInterface.h"
 #include "Framework/Sound/MusicInterface.h"
 #include "Framework/Util/DebugOutput.h"
@@ -62,6 +66,9 @@ AppBase::AppBase() {
     programFolder = Platform::ProgramFolder();
     productVersion = GetProductVersion(programFolder);
     widgetManager = new WidgetManager(this);
+    // Shared images are made on the display once there is one.
+    sharedImages = std::make_unique<SharedImageStore>();
+    sharedImages->SetImageFactory([this] { return new DDImage(display.get()); });
     for (const auto& entry : DefaultTexts)
         stringTable[entry.id] = entry.text;
     TheAppBase = this;
@@ -70,11 +77,21 @@ AppBase::AppBase() {
 
 AppBase::~AppBase() {
     Shutdown();
+    StopCursorThread();
+    // The loader may still use the resources and the display that follow.
+    WaitForLoadingThread();
+    DeleteAllDialogs();
     if (demoRecording)
         WriteDemoFile();
     delete widgetManager;
     widgetManager = nullptr;
-    screenImage.reset();
+    if (display)
+        display->SetCursorImage(nullptr);
+    delete resourceManager;
+    resourceManager = nullptr;
+    overlayImage.reset();
+    sharedImages.reset();
+    display.reset();
     delete musicInterface;
     musicInterface = nullptr;
     if (window)
@@ -139,6 +156,8 @@ void AppBase::Init() {
         settingsStore = Platform::CreateUserSettingsStore();
     if (!demoRecording && !demoPlayback)
         TakeDemoSwitchFromEnvironment();
+    if (!resourceManager)
+        resourceManager = new ResourceManager(sharedImages.get());
     OnInitStart();
 
     // The per-user data folder: <data home>/<vendor>/<product>/.
@@ -162,6 +181,7 @@ void AppBase::Init() {
         Platform::ChangeWorkingDirectory(programFolder);
 
     ThePakInterface->AddPakFile("main.pak");
+    ImageLib::LoadJPEG2000Library();
 
     LoadGameConfig();
     // The demo is read before the settings, whose reads it replays.
@@ -206,6 +226,8 @@ void AppBase::Init() {
         refreshRate = demoBuffer.ReadByte();
     }
     musicInterface = CreateMusicInterface();
+    if (resourceManager)
+        resourceManager->SetMusicInterface(musicInterface);
     ApplyOptionsAtStart();
     initialized = true;
 }
@@ -213,6 +235,7 @@ void AppBase::Init() {
 void AppBase::Start() {
     if (shutdown)
         return;
+    StartCursorThread();
     if (startLoadingThread)
         StartLoadingThread();
     if (window)
@@ -250,6 +273,7 @@ void AppBase::Shutdown() {
     exitLoops = true;
     shutdown = true;
     OpenConfigUrl();
+    StopCursorThread();
     if (!windowedInEffect)
         RestoreDesktopMode();
     if (window)
@@ -263,6 +287,7 @@ void AppBase::Shutdown() {
     }
     if (registryRead)
         WriteToRegistry();
+    ImageLib::FreeJPEG2000Library();
 }
 
 void AppBase::Exit(int code) {
@@ -348,42 +373,6 @@ double AppBase::GetLoadingThreadProgress() const {
     if (total == 0)
         return 0.0;
     return std::min(static_cast<double>(loadingTasksDone) / total, 1.0);
-}
-
-void AppBase::SetCursor(int number) {
-    cursorNumber = number;
-    EnforceCursor();
-}
-
-void AppBase::EnforceCursor() {
-    if (!window || windowHidden)
-        return;
-    Platform::CursorShape shape = Platform::CursorShape::Arrow;
-    if (cursorNumber == 1)
-        shape = Platform::CursorShape::Hand;
-    else if (cursorNumber == 11)
-        shape = Platform::CursorShape::None;
-    window->SetCursorShape(shape);
-}
-
-void AppBase::Popup(const std::string& text) {
-    PopupW(WidenString(text));
-}
-
-void AppBase::PopupW(const std::wstring& text) {
-    std::string caption = Platform::WideToUtf8(GetText("FATAL_ERROR", L"Fatal Error"));
-    Platform::ShowMessageBox(caption, Platform::WideToUtf8(text), Platform::MessageBoxKind::Error);
-}
-
-Image* AppBase::GetScreenImage() {
-    return screenImage.get();
-}
-
-bool AppBase::PresentScreenImage() {
-    if (!window || !screenImage)
-        return false;
-    uint32_t* bits = screenImage->GetBits();
-    return window->Present(bits, screenImage->GetWidth(), screenImage->GetHeight(), screenImage->GetWidth() * 4);
 }
 
 } // namespace Kit

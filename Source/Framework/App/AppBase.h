@@ -1,5 +1,10 @@
 #pragma once
+#include "Framework/Display/CursorThread.h"
+#include "Framework/Display/Cursors.h"
+#include "Framework/Display/DisplayHost.h"
 #include "Framework/Graphics/ImageHost.h"
+#include "Framework/Resources/AppServices.h"
+#include "Framework/Resources/SharedImages.h"
 #include "Framework/Util/Buffer.h"
 #include "Framework/Util/CritSect.h"
 #include "Framework/Util/Rect.h"
@@ -23,12 +28,16 @@ class SettingsStore;
 
 namespace Kit {
 
+class DDImage;
+class DDInterface;
 class DemoDialog;
+class Dialog;
 class Font;
 class Graphics;
 class Image;
 class MemoryImage;
 class MusicInterface;
+class ResourceManager;
 class Widget;
 class WidgetManager;
 
@@ -42,6 +51,8 @@ constexpr int ExitCodeFatal = 1;
 class AppBase : public ButtonListener,
                 public DialogListener,
                 public ImageHost,
+                public DisplayHost,
+                public CursorThreadHost,
                 public Platform::MessageSink {
 public:
     AppBase();
@@ -104,7 +115,8 @@ public:
 
     // Window and input.
     virtual void MakeWindow();
-    virtual bool InitDisplay();
+    // A display result code (RESULT_OK on success).
+    virtual int InitDisplay();
     virtual void SwitchScreenMode(bool windowed, bool accel3D, bool force);
     virtual void SwitchScreenModeWindowed(bool windowed);
     virtual void ResetScreenMode();
@@ -121,9 +133,24 @@ public:
     virtual bool CanRestore() const { return !windowDisabled; }
     void ResetKeyStates();
 
-    // Cursor number shown over the window (0 arrow, 1 hand).
+    // Cursors: thirteen numbers with system shapes, any of which may be given a
+    // picture that replaces the shape while custom cursors are on (number 12
+    // always). EnforceCursor applies the current one to the display and window.
     virtual void SetCursor(int number);
+    int GetCursor() const { return cursorNumber; }
+    void EnableCustomCursors(bool on);
+    // Ignored for numbers above 12; null removes the picture.
+    void SetCursorImage(int number, Image* image);
+    Image* GetCursorImage(int number) const { return cursors.GetCursorImage(number); }
+    // While the cursor of the window system shows a picture of the program's own,
+    // a cursor that replaces the numbered shapes (null clears it).
+    void SetCursorOverride(const Platform::SystemCursor* shape);
     virtual void EnforceCursor();
+    virtual void PauseCursorThread();
+    virtual void ResumeCursorThread();
+    // Starts the thread that moves the software cursor when frames are late.
+    void StartCursorThread();
+    void StopCursorThread();
 
     // Settings.
     bool RegistryWrite(const std::string& valueName, uint32_t type, const uint8_t* data, uint32_t size);
@@ -153,13 +180,74 @@ public:
     virtual std::string GetExtraCrashInfo() { return {}; }
     virtual void GetCrashReportFields(std::map<std::string, std::string>&) {}
 
-    // Messages to the user.
+    // Messages to the user. Message boxes between BeginPopup and EndPopup, so that
+    // the time spent in them is not caught up and no key stays down; in
+    // screen-saver mode their texts go to "ScrError.txt" instead.
+    virtual void BeginPopup();
+    virtual void EndPopup();
+    virtual int MsgBox(const std::string& text, const std::string& caption, int type);
+    virtual int MsgBoxW(const std::wstring& text, const std::wstring& caption, int type);
     virtual void Popup(const std::string& text);
     virtual void PopupW(const std::wstring& text);
+    virtual void LogScreenSaverError(const std::string& text);
+    // The resource manager's first error in a popup; then Exit(0) when asked.
+    void ShowResourceError(bool exit);
 
-    // ImageHost: the display is the window's frame buffer here, never 3-D.
-    bool Is3DMode() override { return false; }
-    void Remove3DData(MemoryImage*) override {}
+    // Dialogs by id.
+    virtual Dialog* NewDialog(int id, bool isModal, const std::wstring& header, const std::wstring& lines,
+                              const std::wstring& footer, int buttonMode);
+    virtual Dialog* DoDialog(int id, bool isModal, const std::wstring& header, const std::wstring& lines,
+                             const std::wstring& footer, int buttonMode);
+    virtual Dialog* GetDialog(int id);
+    virtual void AddDialog(int id, Dialog* dialog);
+    virtual void AddDialogObject(Dialog* dialog);
+    virtual bool KillDialog(int id);
+    virtual bool KillDialogObject(Dialog* dialog);
+    virtual bool KillDialogEx(int id, bool removeWidget, bool deleteDialog);
+    virtual int GetDialogCount() const { return static_cast<int>(dialogMap.size()); }
+
+    // Images shared by file name, image files and copies, fonts by resource id.
+    virtual SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant, bool* isNew);
+    void EraseSharedImages(const std::vector<std::string>& names);
+    void CleanSharedImages();
+    virtual void DeleteNativeImageData();
+    virtual void DeleteExtraImageData();
+    virtual void ReInitImages();
+    void DropNativeImageData() { DeleteNativeImageData(); }
+    // A new display image of the file; null when it cannot be read. Caller owns it.
+    virtual MemoryImage* GetImage(const std::string& path, bool commitBits);
+    MemoryImage* CopyImage(Image* image);
+    MemoryImage* CopyImageRect(Image* image, const Rect& rect);
+    virtual Font* GetFont(const std::string& id);
+    virtual Font* GetFontW(const std::wstring& id);
+    SharedImageStore& GetSharedImages() { return *sharedImages; }
+
+    // ImageHost: new images land on the display.
+    bool Is3DMode() override;
+    NativeDisplay* GetDisplay() override;
+    void Remove3DData(MemoryImage* image) override;
+
+    // DisplayHost: the display's questions answered from the fields.
+    int GetDesignWidth() const override { return width; }
+    int GetDesignHeight() const override { return height; }
+    bool IsDesignSizeAvailable() const override { return fullSizeDisplay; }
+    bool IsMainThread() const override { return OnMainThread(); }
+    int GetFullScreenDepth() const override { return colorDepth; }
+    bool Wants3D() const override { return want3D; }
+    bool Is3DSwitching() const override { return switching3D; }
+    void SetVSyncBroken() override { vsyncBroken = true; }
+    void SetScreenRect(const Rect& rect) override { presentationRect = rect; }
+    bool IsPopupShowing() const override { return popupActive; }
+    bool AllowsPageFlipping() const override { return allowPageFlip; }
+    // SDL's display on the SDL window system, else a display in memory.
+    std::unique_ptr<Platform::DisplayDevice> CreateDisplayDevice() override;
+
+    // CursorThreadHost: what the cursor thread reads of the application.
+    bool IsCursorThreadPaused() override { return cursorThreadPaused || displayLost; }
+    bool GetCursorThreadMouse(int& x, int& y) override;
+    int GetDrawCount() override { return drawCount; }
+    uint32_t GetCursorThreadTime() override { return Now(); }
+    uint32_t GetNextDrawTime() override { return nextDrawTime; }
 
     // Hooks with empty defaults that the game overrides.
     virtual void OnWindowCreated() {}
@@ -229,10 +317,11 @@ public:
     void PrepareOverlay(uint32_t now);
     void DrawOverlay();
 
-    // Where the main loop draws: an image of the design size that is presented
-    // through the window. The display object takes this over later.
-    virtual Image* GetScreenImage();
-    virtual bool PresentScreenImage();
+    // Where the main loop draws: the display's screen image, presented by Redraw.
+    DDImage* GetScreenImage() const;
+    // Draws the dirty widgets onto the screen image under the display's lock;
+    // true when any was drawn.
+    bool DrawScreenPass();
 
     // Fields.
     bool redrawSuppressed = false;
@@ -382,6 +471,13 @@ public:
     int overlayKind = 0;
     bool idleSuspended = false;
     bool displayLost = false;
+    std::unique_ptr<DDInterface> display;
+    ResourceManager* resourceManager = nullptr;
+    std::map<int, Dialog*> dialogMap;
+    std::list<Dialog*> dialogList;
+    std::atomic<bool> cursorThreadPaused{false};
+    bool allowPageFlip = true;
+    bool switching3D = false;
 
     // Bound of the attempts to give the desktop back its own display mode after
     // focus loss in full screen.
@@ -404,6 +500,14 @@ protected:
     // Generates the window timer's records at frameTime intervals.
     void PumpWindowTimer();
     bool RestoreDesktopMode();
+    // Removes every dialog of the map from the widget manager and deletes it.
+    void DeleteAllDialogs();
+    // The mouse position as the window reported it last, for the cursor thread;
+    // a software cursor that moved has the next frame presented.
+    void NoteMousePosition(int x, int y);
+    // What a fatal display failure says: the text, the result's name, a blank and
+    // the display's error text.
+    void FailDisplay(int result);
 
     std::unique_ptr<Platform::System> system;
     std::unique_ptr<Platform::Window> window;
@@ -412,7 +516,12 @@ protected:
     Platform::Clock* clock = nullptr;
     Platform::InstanceLock instanceLock;
     std::thread loadingThread;
-    std::unique_ptr<MemoryImage> screenImage;
+    CursorSet cursors;
+    CursorThread cursorThread;
+    std::unique_ptr<SharedImageStore> sharedImages;
+    ScreenSaverErrorLog screenSaverLog;
+    std::atomic<int> lastMouseX{0};
+    std::atomic<int> lastMouseY{0};
     std::unique_ptr<MemoryImage> overlayImage;
     std::unique_ptr<Font> overlayFont;
     int overlayFrames = 0;

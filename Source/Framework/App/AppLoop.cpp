@@ -4,6 +4,8 @@
 
 #include "Framework/App/Demo.h"
 
+#include "Framework/Display/DDImage.h"
+#include "Framework/Display/DDInterface.h"
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Sound/MusicInterface.h"
 #include "Framework/Widgets/WidgetManager.h"
@@ -305,6 +307,7 @@ void AppBase::UpdateFrames() {
         widgetManager->UpdateFrame();
     if (musicInterface)
         musicInterface->Update();
+    CleanSharedImages();
 }
 
 void AppBase::DoUpdateFramesF(float fraction) {
@@ -333,7 +336,7 @@ bool AppBase::DrawDirtyStuff() {
         return notDrawn();
 
     drawing = true;
-    bool dirty = widgetManager->DrawScreen();
+    bool dirty = DrawScreenPass();
     drawing = false;
     if (!dirty && Before(now, lastDrawTime + 1000) && !forceRedraw)
         return notDrawn();
@@ -369,11 +372,15 @@ bool AppBase::DrawDirtyStuff() {
     return true;
 }
 
-void AppBase::Redraw(const Rect*) {
+void AppBase::Redraw(const Rect* rect) {
     if (drawing || shutdown || idleSuspended || redrawSuppressed)
         return;
-    if (PresentScreenImage()) {
-        displayLost = false;
+    if (display && display->Redraw(rect)) {
+        if (displayLost) {
+            displayLost = false;
+            lastRecoveryAttempt = 0;
+            EnableCustomCursors(customCursorsAfterLoss);
+        }
         return;
     }
     displayLost = true;
@@ -382,12 +389,24 @@ void AppBase::Redraw(const Rect*) {
     if (!mayTry || minimized || (window && window->IsMinimized()))
         return;
     lastRecoveryAttempt = now;
+    widgetManager->image = nullptr;
     if (!window || !window->Exists()) {
         MakeWindow();
         return;
     }
-    if (InitDisplay())
-        widgetManager->MarkAllDirty();
+    int result = InitDisplay();
+    if (windowed && result == RESULT_INVALID_COLORDEPTH) {
+        if (active) {
+            SwitchScreenModeWindowed(false);
+            forceFullScreen = true;
+        }
+        return;
+    }
+    if (result != RESULT_OK)
+        return; // tried again later
+    ReInitImages();
+    widgetManager->image = GetScreenImage();
+    widgetManager->MarkAllDirty();
 }
 
 void AppBase::IdleCheck(uint32_t) {

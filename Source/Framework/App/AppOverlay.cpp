@@ -2,6 +2,8 @@
 // the mouse position, drawn over each presented frame.
 #include "Framework/App/AppBase.h"
 
+#include "Framework/Display/DDImage.h"
+#include "Framework/Display/DDInterface.h"
 #include "Framework/Fonts/SysFont.h"
 #include "Framework/Fonts/TextOutput.h"
 #include "Framework/Graphics/Graphics.h"
@@ -40,11 +42,15 @@ void AppBase::PrepareOverlay(uint32_t now) {
 }
 
 void AppBase::DrawOverlay() {
-    if (!showOverlay || !overlayImage || !screenImage)
+    DDImage* screen = GetScreenImage();
+    if (!showOverlay || !overlayImage || !screen)
         return;
     ++overlayFrames; // frames presented
-    Graphics g(screenImage.get());
+    CriticalSectionLock lock(display->GetLock());
+    screen->LockSurface();
+    Graphics g(screen);
     g.DrawImage(overlayImage.get(), width - overlayImage->GetWidth(), 0);
+    screen->UnlockSurface();
 }
 
 } // namespace Kit

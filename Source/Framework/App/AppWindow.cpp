@@ -3,6 +3,8 @@
 
 #include "Framework/App/Demo.h"
 
+#include "Framework/Display/DDImage.h"
+#include "Framework/Display/DDInterface.h"
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Util/DebugOutput.h"
 #include "Framework/Widgets/WidgetManager.h"
@@ -52,10 +54,16 @@ void AppBase::MakeWindow() {
     }
     if (!window)
         window = system->NewWindow();
+    if (!display) {
+        display = std::make_unique<DDInterface>(this);
+        sharedImages->UseLock(&display->GetLock());
+    }
 
     int desktopWidth = 0;
     int desktopHeight = 0;
-    if (system->GetDesktopSize(desktopWidth, desktopHeight))
+    if (!GetDisplayModeMap().empty())
+        fullSizeDisplay = HasDisplayModeAtLeast(1024, 768);
+    else if (system->GetDesktopSize(desktopWidth, desktopHeight))
         fullSizeDisplay = desktopWidth >= 1024 && desktopHeight >= 768;
     int clientWidth = width;
     int clientHeight = height;
@@ -113,7 +121,7 @@ void AppBase::MakeWindow() {
     if (RegistryReadInteger("Is3D", is3D) && is3D != 0)
         want3D = true;
 
-    if (!created || !InitDisplay()) {
+    if (!created) {
         if (!windowed && !forceWindowed) {
             // Full screen refused: fall back to a window.
             forceWindowed = true;
@@ -123,6 +131,24 @@ void AppBase::MakeWindow() {
         PopupW(GetText("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") + L"window system");
         Exit(ExitCodeFatal);
     }
+    int result = InitDisplay();
+    if (result != RESULT_OK) {
+        if (windowed && result == RESULT_INVALID_COLORDEPTH) {
+            if (forceWindowed) {
+                PopupW(GetText("PLEASE_SET_COLOR_DEPTH", L"Please set your desktop color depth to 16 bit."));
+                Exit(ExitCodeFatal);
+            }
+            forceFullScreen = true;
+            SwitchScreenModeWindowed(false);
+            return;
+        }
+        if (!windowed && (result == RESULT_EXCLUSIVE_FAIL || result == RESULT_DISPCHANGE_FAIL) && !forceWindowed) {
+            forceWindowed = true;
+            SwitchScreenModeWindowed(true);
+            return;
+        }
+        FailDisplay(result);
+    }
 
     sizeMinimized = false;
     if (minimized) {
@@ -131,27 +157,33 @@ void AppBase::MakeWindow() {
         minimized = false;
         UpdateFocusState();
     }
-    widgetManager->image = screenImage.get();
+    ReInitImages();
+    widgetManager->image = GetScreenImage();
     widgetManager->MarkAllDirty();
     lastWindowTimer = Now();
 }
 
-bool AppBase::InitDisplay() {
-    if (!window || !window->Exists())
-        return false;
-    if (!screenImage || screenImage->GetWidth() != width || screenImage->GetHeight() != height) {
-        screenImage = std::make_unique<MemoryImage>();
-        screenImage->Create(width, height);
-    }
+int AppBase::InitDisplay() {
+    if (!display || !window || !window->Exists())
+        return RESULT_FAIL;
+    CriticalSectionLock lock(display->GetLock());
+    PauseCursorThread();
+    DeleteExtraImageData();
+    int result = display->Init(window.get(), windowedInEffect);
     UpdateRefreshRate();
-    presentationRect = Rect(0, 0, width, height);
-    widgetManager->SetViewRects(presentationRect, Rect(0, 0, width, height));
-    widgetManager->image = screenImage.get();
-    return true;
+    if (result != RESULT_OK)
+        return result; // the cursor thread stays paused until a later success
+    presentationRect =
+        Rect((width - display->width) / 2, (height - display->height) / 2, display->width, display->height);
+    widgetManager->SetViewRects(presentationRect, display->presentation);
+    widgetManager->image = display->GetScreenImage();
+    display->displayActive = true;
+    ResumeCursorThread();
+    return RESULT_OK;
 }
 
 void AppBase::UpdateRefreshRate() {
-    int rate = window ? window->RefreshRate() : 0;
+    int rate = display && display->GetDevice() ? display->refreshRate : 0;
     if (rate > 0)
         refreshRate = rate;
     if (demoRecording && !shutdown) {
@@ -252,6 +284,8 @@ void AppBase::OnWindowMessage(const WindowMessage& message) {
         return;
     if (message.message == WM_ACTIVATEAPP && message.window == WindowMain && !demoPlayback)
         active = message.wParam != 0;
+    if (message.message >= WM_MOUSEMOVE && message.message <= WM_MBUTTONUP)
+        NoteMousePosition(ParamX(message.lParam), ParamY(message.lParam));
     if (popupActive)
         return;
     bool keyDownMessage = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;

@@ -1,5 +1,6 @@
 #pragma once
 #include "Framework/App/AppBase.h"
+#include "Framework/Display/DDImage.h"
 #include "Framework/Sound/MusicInterface.h"
 #include "Framework/Widgets/WidgetManager.h"
 #include "Platform/SettingsStore.h"

@@ -278,9 +278,18 @@ TEST_F(AppTest, TheOverlayIsDrawnInTheTopRightCornerOfPresentedFrames) {
         Step();
     Kit::Image* screen = a.GetScreenImage();
     ASSERT_NE(screen, nullptr);
+    // The overlay's white text lies in its 50 pixels at the right; left of it the
+    // empty frame stays black.
     const uint32_t* bits = screen->GetBits();
-    EXPECT_EQ(bits[a.width - 1] >> 24, 0xFFu); // the overlay's opaque background
-    EXPECT_EQ(bits[a.width - 60] >> 24, 0u);   // left of it, nothing was drawn
+    auto lit = [&](int x0, int x1) {
+        int count = 0;
+        for (int y = 0; y < 12; ++y)
+            for (int x = x0; x < x1; ++x)
+                count += (bits[y * a.width + x] & 0xFFFFFF) != 0;
+        return count;
+    };
+    EXPECT_GT(lit(a.width - 50, a.width), 0);
+    EXPECT_EQ(lit(0, a.width - 50), 0);
 }
 
 } // namespace

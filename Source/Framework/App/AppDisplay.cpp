@@ -1,0 +1,154 @@
+// The application's side of the display: the answers the display asks of it,
+// drawing each frame onto the display's screen image, and the cursors.
+#include "Framework/App/AppBase.h"
+
+#include "Framework/Display/DDImage.h"
+#include "Framework/Display/DDInterface.h"
+#include "Framework/Util/StringUtil.h"
+#include "Framework/Widgets/WidgetManager.h"
+#include "Platform/DisplayModes.h"
+
+namespace Kit {
+
+std::unique_ptr<Platform::DisplayDevice> AppBase::CreateDisplayDevice() {
+    auto* nullSystem = dynamic_cast<Platform::NullSystem*>(system.get());
+    if (system && !nullSystem)
+        return Platform::CreateSdlDisplayDevice();
+    // Without a window system the display lives in memory, on a desktop of the
+    // null system's size.
+    auto device = std::make_unique<Platform::NullDisplayDevice>();
+    if (nullSystem) {
+        device->desktopWidth = nullSystem->desktopWidth;
+        device->desktopHeight = nullSystem->desktopHeight;
+    }
+    return device;
+}
+
+bool AppBase::Is3DMode() {
+    return display && display->is3D;
+}
+
+NativeDisplay* AppBase::GetDisplay() {
+    return display.get();
+}
+
+void AppBase::Remove3DData(MemoryImage* image) {
+    if (display)
+        display->RemoveImageTextures(image);
+}
+
+DDImage* AppBase::GetScreenImage() const {
+    return display ? display->GetScreenImage() : nullptr;
+}
+
+bool AppBase::DrawScreenPass() {
+    DDImage* screen = GetScreenImage();
+    if (!screen || widgetManager->image != screen)
+        return widgetManager->DrawScreen();
+    // The cursor thread and the loader draw into images of this display too; the
+    // frame is drawn whole under the display's lock, onto the locked surface.
+    CriticalSectionLock lock(display->GetLock());
+    screen->LockSurface();
+    bool dirty = widgetManager->DrawScreen();
+    screen->UnlockSurface();
+    return dirty;
+}
+
+void AppBase::FailDisplay(int result) {
+    std::wstring text = GetText("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ");
+    text += WidenString(GetDisplayResultName(result));
+    text += L" ";
+    text += WidenString(display ? display->GetErrorText() : std::string());
+    PopupW(text);
+    Exit(ExitCodeFatal);
+}
+
+// --- Cursors -------------------------------------------------------------------------
+
+void AppBase::SetCursor(int number) {
+    cursorNumber = number;
+    EnforceCursor();
+}
+
+void AppBase::EnableCustomCursors(bool on) {
+    customCursors = on;
+    EnforceCursor();
+}
+
+void AppBase::SetCursorImage(int number, Image* image) {
+    if (cursors.SetCursorImage(number, image))
+        EnforceCursor();
+}
+
+void AppBase::SetCursorOverride(const Platform::SystemCursor* shape) {
+    if (shape)
+        cursors.SetOverride(true, *shape);
+    else
+        cursors.SetOverride(false);
+    EnforceCursor();
+}
+
+void AppBase::EnforceCursor() {
+    if (!display)
+        return;
+    cursors.cursorNumber = cursorNumber;
+    cursors.customCursors = customCursors;
+    CursorState state;
+    state.windowHidden = windowHidden;
+    state.mouseIn = mouseIn;
+    state.demoPlayback = demoPlayback;
+    int x = 0;
+    int y = 0;
+    state.mouseInClient = demoPlayback && window && window->GetMouse(x, y);
+    // The display shows the picture (the window system's colour cursor, or its own
+    // software cursor); the window's shape is left to it.
+    if (cursors.Enforce(display.get(), state))
+        forceRedraw = true;
+}
+
+void AppBase::PauseCursorThread() {
+    cursorThreadPaused = true;
+}
+
+void AppBase::ResumeCursorThread() {
+    cursorThreadPaused = false;
+}
+
+void AppBase::StartCursorThread() {
+    if (cursorThread.IsRunning() || !display)
+        return;
+    cursorThread.Start(display.get(), this);
+}
+
+void AppBase::StopCursorThread() {
+    cursorThread.Stop();
+}
+
+bool AppBase::GetCursorThreadMouse(int& x, int& y) {
+    if (demoPlayback) {
+        x = demoMouseX;
+        y = demoMouseY;
+        return true;
+    }
+    // Window events are read on the main thread only; the thread follows the
+    // position they reported last.
+    x = lastMouseX;
+    y = lastMouseY;
+    return true;
+}
+
+void AppBase::NoteMousePosition(int x, int y) {
+    lastMouseX = x;
+    lastMouseY = y;
+    if (!display)
+        return;
+    // A cursor the display draws itself moves with the next frame, which is then
+    // presented even when nothing else changed.
+    if (display->cursorImage && !display->IsCursorShownBySystem() && (display->cursorX != x || display->cursorY != y)) {
+        display->cursorX = x;
+        display->cursorY = y;
+        forceRedraw = true;
+    }
+}
+
+} // namespace Kit
