@@ -145,6 +145,46 @@ TEST_F(EditTest, LongTextScrollsToKeepTheCursorVisible) {
     EXPECT_EQ(edit.leftPos, 0);
 }
 
+TEST_F(EditTest, RandomEditingKeepsCursorAndSelectionInsideTheText) {
+    // Keys, characters (typed, control and out of range) and mouse clicks in a
+    // fixed pseudo-random order; the positions must stay inside the text.
+    const int keys[] = {8, 13, 35, 36, 37, 38, 39, 40, 46, 90, 112};
+    const wchar_t chars[] = {L'a', L'b', L' ', L'_', 3, 22, 24, 26, 0x416, 255, 127, 9};
+    uint32_t state = 12345;
+    auto next = [&state](uint32_t n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % n;
+    };
+    edit.maxChars = 20;
+    edit.maxPixels = 90;
+    for (int step = 0; step < 5000; ++step) {
+        switch (next(5)) {
+        case 0:
+            Send(Key(keys[next(11)], next(2) == 0, next(3) == 0));
+            break;
+        case 1:
+        case 2:
+            Send(Char(chars[next(12)]));
+            break;
+        case 3:
+            edit.MouseDown(static_cast<int>(next(220)), 5, 0, 1 + static_cast<int>(next(2)));
+            edit.MouseDrag(static_cast<int>(next(220)), 5);
+            edit.MouseUp(static_cast<int>(next(220)), 5, 0, 1);
+            break;
+        default:
+            edit.passwordChar = next(4) == 0 ? L'*' : 0;
+            break;
+        }
+        const int length = static_cast<int>(edit.text.size());
+        ASSERT_GE(edit.cursorPos, 0) << step;
+        ASSERT_LE(edit.cursorPos, length) << step;
+        ASSERT_GE(edit.hilitePos, -1) << step;
+        ASSERT_LE(edit.hilitePos, length) << step;
+        ASSERT_LE(length, 20) << step;
+        ASSERT_LE(font.StringWidth(edit.text), 90) << step;
+    }
+}
+
 // ---- Clipboard, through an application on the null platform -------------------
 
 class EditClipboardTest : public AppTest {};
