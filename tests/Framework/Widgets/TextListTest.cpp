@@ -1,5 +1,7 @@
 #include "StockWidgetSupport.h"
 
+#include "Framework/Graphics/Graphics.h"
+#include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Widgets/ListWidget.h"
 #include "Framework/Widgets/ScrollbarWidget.h"
 #include "Framework/Widgets/TextWidget.h"
@@ -120,6 +122,50 @@ TEST_F(TextViewTest, ResizeKeepsTheTopLineShowing) {
     EXPECT_EQ(text.physicalLines.size(), 80u);
     EXPECT_EQ(text.lineMap[static_cast<size_t>(bar.value)], 12);
     EXPECT_EQ(bar.value, 24);
+}
+
+TEST_F(TextViewTest, RandomLinesResizesAndSelectionsStayInBounds) {
+    uint32_t state = 777;
+    auto next = [&state](uint32_t n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % n;
+    };
+    const std::wstring pieces[] = {L"word", L" ", L"  ", L"longerwordthanmost", L"",
+                                   TextWidget::MakeColorCode(Kit::Color(200, 10, 10)),
+                                   std::wstring(1, TextWidget::ColorCode) + L"\x10"};
+    Kit::MemoryImage canvas;
+    canvas.Create(240, 140);
+    text.maxLines = 30;
+    for (int step = 0; step < 3000; ++step) {
+        switch (next(6)) {
+        case 0:
+        case 1: {
+            std::wstring line;
+            for (uint32_t i = next(12); i > 0; --i)
+                line += pieces[next(7)];
+            text.AddLine(line);
+            break;
+        }
+        case 2:
+            text.Resize(0, 0, static_cast<int>(next(230)), static_cast<int>(next(130)));
+            break;
+        case 3:
+            text.MouseDownDispatch(static_cast<int>(next(260)) - 10, static_cast<int>(next(160)) - 10, 1);
+            text.MouseDrag(static_cast<int>(next(260)) - 10, static_cast<int>(next(160)) - 10);
+            text.GetSelection();
+            break;
+        case 4:
+            bar.SetValue(static_cast<double>(next(100)) - 20);
+            break;
+        default: {
+            Kit::Graphics g(&canvas);
+            text.Draw(&g);
+            break;
+        }
+        }
+        ASSERT_LE(static_cast<int>(text.logicalLines.size()), 30) << step;
+        ASSERT_EQ(text.lineMap.size(), text.physicalLines.size()) << step;
+    }
 }
 
 // ---- List widget -------------------------------------------------------------
