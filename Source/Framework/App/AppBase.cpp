@@ -226,7 +226,9 @@ void AppBase::Init() {
         refreshRate = demoBuffer.ReadByte();
     }
     musicInterface = CreateMusicInterface();
-    if (resourceManager)
+    // Sounds load through a working audio library only; without one they are
+    // left out instead of failing their groups.
+    if (resourceManager && dynamic_cast<BassMusicInterface*>(musicInterface))
         resourceManager->SetMusicInterface(musicInterface);
     ApplyOptionsAtStart();
     initialized = true;

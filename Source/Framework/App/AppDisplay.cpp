@@ -140,15 +140,14 @@ bool AppBase::GetCursorThreadMouse(int& x, int& y) {
 void AppBase::NoteMousePosition(int x, int y) {
     lastMouseX = x;
     lastMouseY = y;
-    if (!display)
+    if (!display || (display->cursorX == x && display->cursorY == y))
         return;
-    // A cursor the display draws itself moves with the next frame, which is then
-    // presented even when nothing else changed.
-    if (display->cursorImage && !display->IsCursorShownBySystem() && (display->cursorX != x || display->cursorY != y)) {
-        display->cursorX = x;
-        display->cursorY = y;
+    // The next frame draws the software cursor here; while the display draws the
+    // cursor itself, that frame is presented even when nothing else changed.
+    display->cursorX = x;
+    display->cursorY = y;
+    if (display->cursorImage && !display->IsCursorShownBySystem())
         forceRedraw = true;
-    }
 }
 
 } // namespace Kit

@@ -1,0 +1,179 @@
+// The application object on its display: Init brings the display up on the null
+// platform, frames are drawn onto the display's screen image and reach the
+// window, custom cursors are drawn by the display, and failures are fatal with
+// the display's own words.
+#include "AppFixture.h"
+#include "Framework/Display/DDInterface.h"
+#include "Framework/Graphics/Graphics.h"
+#include "Framework/Widgets/Widget.h"
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+
+namespace {
+
+using Kit::Color;
+
+// Fills its whole rectangle with one colour.
+class FillWidget : public Kit::Widget {
+public:
+    explicit FillWidget(const Color& color) : color(color) {}
+    void Draw(Kit::Graphics* g) override {
+        g->SetColor(color);
+        g->FillRect(0, 0, width, height);
+    }
+    Color color;
+};
+
+// Opaque fills on the display's surface may come out one step darker per channel
+// than the colour asked for.
+MATCHER_P(NearColor, rgb, "") {
+    for (int shift = 0; shift < 24; shift += 8) {
+        int a = static_cast<int>(arg >> shift & 0xFF);
+        int b = static_cast<int>(rgb >> shift & 0xFF);
+        if (a < b - 1 || a > b)
+            return false;
+    }
+    return true;
+}
+
+uint32_t PrimaryPixel(Kit::DDInterface& display, int x, int y) {
+    Platform::Surface* surface = display.GetPrimarySurface();
+    uint32_t value = 0;
+    std::memcpy(&value, surface->Pixels() + y * surface->Pitch() + x * 4, 4);
+    return value & 0xFFFFFF;
+}
+
+class AppDisplayTest : public AppTest {
+protected:
+    // Steps until the window has been given another frame (or a step limit).
+    void StepUntilPresented() {
+        int before = window->presentCount;
+        for (int i = 0; i < 200 && window->presentCount == before; ++i)
+            Step();
+        ASSERT_GT(window->presentCount, before);
+    }
+    void MouseMove(int x, int y) {
+        Platform::WindowMessage move;
+        move.message = Platform::WM_MOUSEMOVE;
+        move.lParam = static_cast<uint32_t>(y) << 16 | static_cast<uint32_t>(x);
+        window->Post(move);
+        window->mouseInside = true;
+        window->mouseX = x;
+        window->mouseY = y;
+    }
+};
+
+TEST_F(AppDisplayTest, InitBringsUpTheDisplayAndFramesReachTheWindowThroughIt) {
+    TestApp& a = StartedApp();
+    ASSERT_NE(a.display, nullptr);
+    EXPECT_TRUE(a.display->displayActive);
+    EXPECT_EQ(a.display->window, window);
+    EXPECT_EQ(a.widgetManager->image, a.GetScreenImage());
+    ASSERT_NE(a.GetScreenImage(), nullptr);
+    EXPECT_TRUE(a.GetScreenImage()->HasSurface());
+    EXPECT_EQ(a.presentationRect, Kit::Rect(0, 0, 320, 240));
+    EXPECT_EQ(a.refreshRate, 60); // the display's rate, not the loop's default
+    // New images land on the application's display.
+    EXPECT_EQ(Kit::GetDefaultImageHost()->GetDisplay(), a.display.get());
+
+    FillWidget backdrop(Color(10, 200, 30));
+    backdrop.Resize(0, 0, 320, 240);
+    FillWidget box(Color(250, 40, 90));
+    box.Resize(100, 50, 40, 30);
+    a.widgetManager->AddWidget(&backdrop);
+    a.widgetManager->AddWidget(&box);
+    StepUntilPresented();
+
+    EXPECT_THAT(window->lastPixel & 0xFFFFFF, NearColor(0x0AC81Eu));
+    EXPECT_THAT(PrimaryPixel(*a.display, 5, 5), NearColor(0x0AC81Eu));
+    EXPECT_THAT(PrimaryPixel(*a.display, 110, 60), NearColor(0xFA285Au));
+    EXPECT_THAT(PrimaryPixel(*a.display, 139, 79), NearColor(0xFA285Au));
+    EXPECT_THAT(PrimaryPixel(*a.display, 140, 80), NearColor(0x0AC81Eu));
+    // The frame was drawn with the screen image unlocked again afterwards.
+    EXPECT_EQ(a.GetScreenImage()->GetLockCount(), 0);
+    a.widgetManager->RemoveAllWidgets(false, false);
+}
+
+TEST_F(AppDisplayTest, ACustomCursorPictureIsDrawnByTheDisplayAndFollowsTheMouse) {
+    TestApp& a = StartedApp();
+    FillWidget backdrop(Color(0, 0, 80));
+    backdrop.Resize(0, 0, 320, 240);
+    a.widgetManager->AddWidget(&backdrop);
+
+    Kit::MemoryImage picture;
+    std::vector<uint32_t> pixels(8 * 8, 0xFFFFFF00);
+    picture.SetBits(pixels.data(), 8, 8);
+    a.SetCursorImage(0, &picture);
+    a.SetCursorImage(13, &picture); // out of range: ignored
+    EXPECT_EQ(a.GetCursorImage(13), nullptr);
+    a.EnableCustomCursors(true);
+
+    MouseMove(50, 60);
+    StepUntilPresented();
+    ASSERT_TRUE(a.mouseIn);
+    auto& cursor = dynamic_cast<Platform::NullMouseCursor&>(a.display->GetDevice()->Cursor());
+    EXPECT_EQ(cursor.current, Platform::SystemCursor::Hidden);
+    EXPECT_EQ(a.display->cursorImage, &picture);
+    EXPECT_THAT(PrimaryPixel(*a.display, 52, 63), NearColor(0xFFFF00u));
+
+    // Nothing else changes, yet the moved cursor is presented at once.
+    MouseMove(200, 100);
+    StepUntilPresented();
+    EXPECT_THAT(PrimaryPixel(*a.display, 203, 104), NearColor(0xFFFF00u));
+    EXPECT_THAT(PrimaryPixel(*a.display, 52, 63), NearColor(0x000050u));
+
+    // Custom cursors off: the system shape again and no picture.
+    a.EnableCustomCursors(false);
+    EXPECT_EQ(a.display->cursorImage, nullptr);
+    EXPECT_EQ(cursor.current, Platform::SystemCursor::Arrow);
+    // Number 12 shows its picture whatever the switch says.
+    a.SetCursorImage(12, &picture);
+    a.SetCursor(12);
+    EXPECT_EQ(a.display->cursorImage, &picture);
+    a.SetCursor(0);
+    a.widgetManager->RemoveAllWidgets(false, false);
+}
+
+// A lost display is recovered by the next present; the custom-cursor switch then
+// takes the value chosen for after a loss.
+TEST_F(AppDisplayTest, ALostDisplayIsInitialisedAgainAndItsImagesRestored) {
+    TestApp& a = StartedApp();
+    a.customCursors = true;
+    a.customCursorsAfterLoss = false;
+    window->presentFails = true;
+    a.Redraw(nullptr);
+    EXPECT_TRUE(a.displayLost);
+    window->presentFails = false;
+    a.Redraw(nullptr); // the recovery attempt
+    a.Redraw(nullptr);
+    EXPECT_FALSE(a.displayLost);
+    EXPECT_FALSE(a.customCursors);
+    EXPECT_EQ(a.widgetManager->image, a.GetScreenImage());
+}
+
+class NoDisplayApp : public TestApp {
+public:
+    std::unique_ptr<Platform::DisplayDevice> CreateDisplayDevice() override { return nullptr; }
+    void PopupW(const std::wstring& text) override { popups.push_back(text); }
+    std::vector<std::wstring> popups;
+};
+
+TEST_F(AppDisplayTest, ADisplayThatCannotBeOpenedIsFatalWithItsResultAndError) {
+    NoDisplayApp a;
+    a.UseSystem(std::make_unique<Platform::NullSystem>());
+    a.UseClock(&clock);
+    a.UseSettingsStore(std::make_unique<SharedStore>(settings));
+    a.windowed = true;
+    try {
+        a.Init();
+        FAIL() << "Init went on without a display";
+    } catch (const ExitCalled& exit) {
+        EXPECT_EQ(exit.code, Kit::ExitCodeFatal);
+    }
+    ASSERT_EQ(a.popups.size(), 1u);
+    EXPECT_EQ(a.popups[0], L"Failed to initialize DirectDraw: RESULT_DD_CREATE_FAIL DirectDrawCreate: DDERR_NODIRECTDRAWHW");
+}
+
+} // namespace
