@@ -11,7 +11,7 @@
 #include "Framework/Display/DisplayHost.h"
 #include "Framework/Graphics/Graphics.h"
 #include "Platform/Window.h"
-#include "SheetFont.h"
+#include "common/TestSheet.h"
 
 #include <chrono>
 #include <cmath>
@@ -23,6 +23,7 @@
 #include <vector>
 
 using namespace Kit;
+using namespace Kit::Tools;
 
 namespace {
 
@@ -145,21 +146,7 @@ std::vector<std::pair<std::string, Routine>> Routines() {
                  g.DrawLineAA(44.3, 44.6, 44 - 40 * std::cos(a), 44 - 40 * std::sin(a));
              }
          }},
-        {"COVERAGE", [](Graphics& g, Resources&) {
-             std::vector<uint8_t> coverage(72 * 72);
-             std::vector<Span> spans;
-             int left = static_cast<int>(g.translateX) + 8;
-             int top = static_cast<int>(g.translateY) + 8;
-             for (int y = 0; y < 72; ++y) {
-                 for (int x = 0; x < 72; ++x) {
-                     float d = std::hypot(x - 35.5f, y - 35.5f);
-                     coverage[y * 72 + x] = static_cast<uint8_t>(std::clamp(36.0f - d, 0.0f, 1.0f) * 255 * x / 71);
-                 }
-                 spans.push_back(Span{top + y, left, 72});
-             }
-             g.destination->FillScanLinesWithCoverage(spans.data(), static_cast<int>(spans.size()), g.GetColor(),
-                                                      g.GetDrawMode(), coverage.data(), left, top, 72, 72);
-         }},
+        {"COVERAGE", [](Graphics& g, Resources&) { DrawCoverageDisc(g, 72); }},
         {"BLT", [](Graphics& g, Resources& r) {
              g.DrawImage(&r.sprite, 4, 4);
              g.DrawImage(&r.opaque, 50, 50);
@@ -215,11 +202,7 @@ void Checkerboard(Graphics& g, int width, int height) {
 }
 
 void DrawSheet(DDImage* screen, Resources& resources) {
-    struct Column {
-        const char* label;
-        int mode;
-        Color color;
-    } columns[] = {
+    const std::vector<SheetColumn> columns = {
         {"NORMAL", DrawMode::Normal, ColorWhite},
         {"NORM RGB", DrawMode::Normal, Color(255, 160, 60, 200)},
         {"ADD", DrawMode::Additive, ColorWhite},
@@ -228,26 +211,16 @@ void DrawSheet(DDImage* screen, Resources& resources) {
     Graphics g(screen);
     Checkerboard(g, screen->width, screen->height);
     auto routines = Routines();
+    const SheetLayout layout{LabelWidth, 2, CellSize};
     const int blockWidth = LabelWidth + 4 * CellSize;
     for (size_t r = 0; r < routines.size(); ++r) {
         int block = static_cast<int>(r) / RowsPerBlock;
         int left = block * (blockWidth + 8);
         int top = HeaderHeight + static_cast<int>(r % RowsPerBlock) * CellSize;
-        g.SetColor(Color(230, 230, 230));
-        g.SetDrawMode(DrawMode::Normal);
         if (r % RowsPerBlock == 0)
-            for (int c = 0; c < 4; ++c)
-                DrawLabel(g, left + LabelWidth + c * CellSize + 4, 8, columns[c].label);
-        DrawLabel(g, left + 2, top + CellSize / 2 - 5, routines[r].first);
-        for (int c = 0; c < 4; ++c) {
-            Graphics cell(g);
-            cell.Translate(left + LabelWidth + c * CellSize, top);
-            cell.ClipRect(0, 0, CellSize - 4, CellSize - 4);
-            cell.SetDrawMode(columns[c].mode);
-            cell.SetColor(columns[c].color);
-            cell.SetColorizeImages(true);
-            routines[r].second(cell, resources);
-        }
+            DrawColumnLabels(g, left, layout, columns);
+        DrawSheetRow(g, left, top, layout, routines[r].first, columns,
+                     [&](Graphics& cell) { routines[r].second(cell, resources); });
     }
 }
 

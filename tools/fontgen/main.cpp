@@ -6,7 +6,7 @@
 //       digits and punctuation in gold, with its metrics file (capitals are drawn
 //       with the lower-case glyphs).
 // Usage: kit_fontgen [output folder]   (default Data/Fonts)
-#include "PngWriter.h"
+#include "common/PngWriter.h"
 #include "Platform/SystemFont.h"
 
 #include <algorithm>
@@ -152,8 +152,8 @@ bool MakeLayeredFont(const std::string& folder) {
       << "LayerSetColorMult Shadow (0, 0, 0, 0.7);\n"
       << "LayerSetOffset Shadow (2, 2);\n"
       << "LayerSetBaseOrder Shadow -1;\n";
-    return FontTools::WritePng(folder + "/SampleFace.png", face, SheetWidth, sheetHeight) &&
-           FontTools::WritePng(folder + "/SampleShadow.png", shadow, SheetWidth, sheetHeight) &&
+    return Kit::Tools::WritePng(folder + "/SampleFace.png", face.data(), SheetWidth, sheetHeight, SheetWidth) &&
+           Kit::Tools::WritePng(folder + "/SampleShadow.png", shadow.data(), SheetWidth, sheetHeight, SheetWidth) &&
            WriteText(folder + "/SampleFont.txt", d.str());
 }
 
@@ -188,7 +188,7 @@ bool MakeStripFont(const std::string& folder) {
     metrics << font->MeasureText(L" ") << " " << font->GetAscent() << "\n";
     for (size_t i = 0; i < characters.size(); ++i)
         metrics << characters[i] << " " << advances[i] << "\n";
-    return FontTools::WritePng(folder + "/StripFont.png", strip, total, height) &&
+    return Kit::Tools::WritePng(folder + "/StripFont.png", strip.data(), total, height, total) &&
            WriteText(folder + "/StripFontMetrics.txt", metrics.str());
 }
 

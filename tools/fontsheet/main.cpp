@@ -9,7 +9,7 @@
 #include "Framework/Fonts/TextOutput.h"
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
-#include "PngWriter.h"
+#include "common/PngWriter.h"
 
 #include <cstdio>
 #include <memory>
@@ -193,8 +193,7 @@ int main(int argc, char** argv) {
     y = JustifySection(g, caption, sys12, y) + 30;
     y = WrapSection(g, caption, sys12, *layered, y);
 
-    std::vector<uint32_t> pixels(sheet.GetBits(), sheet.GetBits() + SheetWidth * SheetHeight);
-    if (!FontTools::WritePng(output, pixels, SheetWidth, SheetHeight, false)) {
+    if (!Tools::WritePng(output, sheet.GetBits(), SheetWidth, SheetHeight, SheetWidth, false)) {
         std::fprintf(stderr, "kit_fontsheet: cannot write %s\n", output.c_str());
         return 1;
     }

@@ -3,14 +3,13 @@
 // faded, vertex-shaded and added, over a checkerboard.
 //
 //   kit_swtrisheet [output.png]
-#include <png.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
 #include "Framework/SwTri/SwTri.h"
+#include "common/PngWriter.h"
 
 namespace {
 
@@ -74,36 +73,6 @@ void Corners(Kit::SwTriVertex* v, double cx, double cy, double degrees, double s
     }
 }
 
-bool WritePng(const char* path, const std::vector<uint32_t>& pixels, int width, int height) {
-    FILE* file = std::fopen(path, "wb");
-    if (file == nullptr)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, uint32_t(width), uint32_t(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(size_t(width) * 3);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const uint32_t p = pixels[size_t(y) * size_t(width) + size_t(x)];
-            row[size_t(x) * 3 + 0] = png_byte(p >> 16);
-            row[size_t(x) * 3 + 1] = png_byte(p >> 8);
-            row[size_t(x) * 3 + 2] = png_byte(p);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -142,7 +111,7 @@ int main(int argc, char** argv) {
                                 Kit::SwTriFormat888, panels[i].linear, panels[i].shaded);
         std::printf("panel %d: %s\n", i + 1, panels[i].label);
     }
-    if (!WritePng(output, sheet, width, height)) {
+    if (!Kit::Tools::WritePng(output, sheet.data(), width, height, width, false)) {
         std::fprintf(stderr, "cannot write %s\n", output);
         return 1;
     }

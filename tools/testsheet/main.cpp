@@ -5,9 +5,8 @@
 //   kit_testsheet [output.png]
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
-#include "SheetFont.h"
-
-#include <png.h>
+#include "common/PngWriter.h"
+#include "common/TestSheet.h"
 
 #include <cmath>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include <vector>
 
 using namespace Kit;
+using namespace Kit::Tools;
 
 namespace {
 
@@ -103,22 +103,8 @@ std::vector<std::pair<std::string, Routine>> Routines() {
                  g.DrawLineAA(48.3, 48.6, 48 - 44 * std::cos(a), 48 - 44 * std::sin(a));
              }
          }},
-        {"COVERAGE", [](Graphics& g, Resources&) {
-             // A soft disc from coverage bytes, as fonts draw glyphs.
-             std::vector<uint8_t> coverage(80 * 80);
-             std::vector<Span> spans;
-             int left = static_cast<int>(g.translateX) + 8;
-             int top = static_cast<int>(g.translateY) + 8;
-             for (int y = 0; y < 80; ++y) {
-                 for (int x = 0; x < 80; ++x) {
-                     float d = std::hypot(x - 39.5f, y - 39.5f);
-                     coverage[y * 80 + x] = static_cast<uint8_t>(std::clamp(40.0f - d, 0.0f, 1.0f) * 255 * x / 79);
-                 }
-                 spans.push_back(Span{top + y, left, 80});
-             }
-             g.destination->FillScanLinesWithCoverage(spans.data(), static_cast<int>(spans.size()), g.GetColor(),
-                                                      g.GetDrawMode(), coverage.data(), left, top, 80, 0);
-         }},
+        // A soft disc from coverage bytes, as fonts draw glyphs.
+        {"COVERAGE", [](Graphics& g, Resources&) { DrawCoverageDisc(g, 80); }},
         {"BLT", [](Graphics& g, Resources& r) { g.DrawImage(&r.sprite, 8, 8); }},
         {"BLT F", [](Graphics& g, Resources& r) {
              g.DrawImageF(&r.sprite, 8.5f, 8.25f, Rect(0, 0, 64, 64));
@@ -158,38 +144,6 @@ std::vector<std::pair<std::string, Routine>> Routines() {
     };
 }
 
-bool WritePng(MemoryImage& image, const char* path) {
-    FILE* file = std::fopen(path, "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    const uint32_t* bits = image.GetBits();
-    std::vector<png_byte> row(image.width * 4);
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            uint32_t p = bits[y * image.width + x];
-            row[x * 4 + 0] = (p >> 16) & 0xFF;
-            row[x * 4 + 1] = (p >> 8) & 0xFF;
-            row[x * 4 + 2] = p & 0xFF;
-            row[x * 4 + 3] = p >> 24;
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -199,11 +153,7 @@ int main(int argc, char** argv) {
     MakeFrame(resources.frame);
     MakeCels(resources.cels);
 
-    struct Column {
-        const char* label;
-        int mode;
-        Color color;
-    } columns[] = {
+    const std::vector<SheetColumn> columns = {
         {"NORMAL", DrawMode::Normal, ColorWhite},
         {"NORMAL RGB", DrawMode::Normal, Color(255, 160, 60, 200)},
         {"ADD", DrawMode::Additive, ColorWhite},
@@ -216,25 +166,14 @@ int main(int argc, char** argv) {
     sheet.SetImageMode(false, false); // an opaque canvas, like the screen
 
     Graphics g(&sheet);
-    g.SetColor(Color(230, 230, 230));
-    for (int c = 0; c < 4; ++c)
-        DrawLabel(g, LabelWidth + c * CellSize + 4, 8, columns[c].label);
+    const SheetLayout layout{LabelWidth, 4, CellSize};
+    DrawColumnLabels(g, 0, layout, columns);
     for (size_t r = 0; r < routines.size(); ++r) {
         int top = HeaderHeight + static_cast<int>(r) * CellSize;
-        g.SetColor(Color(230, 230, 230));
-        g.SetDrawMode(DrawMode::Normal);
-        DrawLabel(g, 4, top + CellSize / 2 - 5, routines[r].first);
-        for (int c = 0; c < 4; ++c) {
-            Graphics cell(g);
-            cell.Translate(LabelWidth + c * CellSize, top);
-            cell.ClipRect(0, 0, CellSize - 4, CellSize - 4);
-            cell.SetDrawMode(columns[c].mode);
-            cell.SetColor(columns[c].color);
-            cell.SetColorizeImages(true);
-            routines[r].second(cell, resources);
-        }
+        DrawSheetRow(g, 0, top, layout, routines[r].first, columns,
+                     [&](Graphics& cell) { routines[r].second(cell, resources); });
     }
-    if (!WritePng(sheet, output)) {
+    if (!WritePng(output, sheet.GetBits(), sheet.width, sheet.height, sheet.width)) {
         std::fprintf(stderr, "cannot write %s\n", output);
         return 1;
     }

@@ -1,6 +1,6 @@
 #include "Picture.h"
 
-#include <png.h>
+#include "common/PngWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,42 +81,11 @@ void Picture::Number(int x, int y, int value, Rgb colour, int scale) {
 }
 
 bool Picture::SavePng(const std::string& path, std::string& error) const {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        error = "cannot open " + path + " for writing";
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        error = "libpng could not start";
-        return false;
-    }
-    std::vector<png_bytep> rows(static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y)
-        rows[static_cast<size_t>(y)] =
-            const_cast<png_bytep>(&pixels[static_cast<size_t>(y) * static_cast<size_t>(width) * 3]);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        error = "writing " + path + " failed";
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    if (std::fclose(file) != 0) {
-        error = "closing " + path + " failed";
-        return false;
-    }
-    return true;
+    std::vector<std::uint32_t> argb(pixels.size() / 3);
+    for (size_t i = 0; i < argb.size(); ++i)
+        argb[i] = 0xFF000000u | std::uint32_t(pixels[i * 3]) << 16 | std::uint32_t(pixels[i * 3 + 1]) << 8 |
+                  pixels[i * 3 + 2];
+    return Tools::WritePng(path, argb.data(), width, height, width, false, &error);
 }
 
 } // namespace Kit

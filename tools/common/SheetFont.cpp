@@ -1,7 +1,9 @@
-#include "SheetFont.h"
+#include "common/SheetFont.h"
 
 #include <cctype>
 #include <cstring>
+
+namespace Kit::Tools {
 
 namespace {
 
@@ -63,7 +65,7 @@ const char* RowsOf(char c) {
 
 } // namespace
 
-void DrawLabel(Kit::Graphics& g, int x, int y, const std::string& text) {
+void DrawLabel(Graphics& g, int x, int y, const std::string& text) {
     for (char c : text) {
         const char* rows = RowsOf(c);
         if (rows) {
@@ -75,3 +77,5 @@ void DrawLabel(Kit::Graphics& g, int x, int y, const std::string& text) {
         x += 8;
     }
 }
+
+} // namespace Kit::Tools
