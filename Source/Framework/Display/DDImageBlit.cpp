@@ -6,6 +6,7 @@
 #include "Framework/Graphics/BlitSupport.h"
 #include "Framework/Graphics/FRect.h"
 #include "Framework/Graphics/PixelOps.h"
+#include "Framework/Graphics/RotatedBlit.h"
 
 #include <cmath>
 #include <cstring>
@@ -15,6 +16,7 @@ namespace Kit {
 
 using PixelOps::ClampToInt;
 using PixelOps::ClampToInt64;
+using RotatedBlit::Sample;
 using SurfacePixels::Channel;
 using SurfacePixels::Rgba;
 using SurfacePixels::Target;
@@ -603,61 +605,6 @@ void DDImage::StretchBltSurface(Image* source, const Rect& destRect, const Rect&
 
 namespace {
 
-constexpr int64_t One = 65536;
-
-// Narrows the columns [first, last] of a row so that every 2 x 2 sample along one
-// axis stays inside [0, size) of that axis.
-bool NarrowAxis(int64_t pos, int64_t step, int64_t size, bool vertical, int64_t& first, int64_t& last) {
-    if (step > 0) {
-        if (pos >= (size - 1) * One)
-            return false;
-        first = std::max(first, (One - pos) / step);
-        last = std::min(last, (size * One - pos - 98303) / step);
-    } else if (step < 0) {
-        if (pos < 0)
-            return false;
-        first = std::max(first, (size * One - pos - 163839) / step);
-        last = std::min(last, vertical ? -(pos / step) : (32767 - pos) / step);
-    } else if (pos < 0 || pos >= (size - 1) * One) {
-        return false;
-    }
-    return true;
-}
-
-// Four texels with their alpha-weighted shares (0..254).
-struct Sample {
-    uint32_t texel[4];
-    uint32_t share[4];
-    uint32_t Total() const { return share[0] + share[1] + share[2] + share[3]; }
-    uint32_t Weighted(int channel) const {
-        int shift = 16 - 8 * channel;
-        uint32_t sum = 0;
-        for (int k = 0; k < 4; ++k)
-            sum += share[k] * ((texel[k] >> shift) & 0xFF);
-        return sum;
-    }
-};
-
-template <class Reader>
-Sample TakeSample(const Reader& read, int column, int row, int64_t u, int64_t v) {
-    uint32_t fx = static_cast<uint32_t>(u & 0xFFFE) + 1;
-    uint32_t fy = static_cast<uint32_t>(v & 0xFFFE) + 1;
-    uint32_t weights[4] = {
-        ((65536 - fx) * (65536 - fy)) >> 16,
-        (fx * (65536 - fy)) >> 16,
-        ((65536 - fx) * fy + 0xFFFF) >> 16,
-        (fx * fy) >> 16,
-    };
-    Sample s;
-    s.texel[0] = read(column, row);
-    s.texel[1] = read(column + 1, row);
-    s.texel[2] = read(column, row + 1);
-    s.texel[3] = read(column + 1, row + 1);
-    for (int k = 0; k < 4; ++k)
-        s.share[k] = static_cast<uint32_t>((static_cast<uint64_t>(s.texel[k] >> 24) * weights[k]) >> 16);
-    return s;
-}
-
 struct RotatedRule {
     const Target* t;
     int mode;
@@ -671,25 +618,25 @@ struct RotatedRule {
             uint32_t out = d & ~colour;
             for (int i = 0; i < 3; ++i) {
                 const Channel& ch = t->channel[i];
-                uint32_t e = ((s.Weighted(i) >> (16 - ch.bits)) * f[i]) >> 8;
+                uint32_t e = ((s.Weighted(16 - 8 * i) >> (16 - ch.bits)) * f[i]) >> 8;
                 out |= ch.SaturatedSum(ch.Value(d), e);
             }
             return out;
         }
         if (!white) {
-            for (uint32_t& share : s.share)
-                share = (share * c.a) >> 8;
+            for (int& share : s.share)
+                share = static_cast<int>((share * c.a) >> 8);
             uint32_t total = s.Total();
             uint32_t out = d & ~colour;
             for (int i = 0; i < 3; ++i) {
                 const Channel& ch = t->channel[i];
-                uint32_t value = (((s.Weighted(i) >> 8) * (c.v[i] + 1)) >> (16 - ch.bits)) << ch.shift;
+                uint32_t value = (((s.Weighted(16 - 8 * i) >> 8) * (c.v[i] + 1)) >> (16 - ch.bits)) << ch.shift;
                 out |= (value & ch.mask) + ((((d & ch.mask) * (256 - total)) >> 8) & ch.mask);
             }
             return out;
         }
         const uint32_t total = s.Total();
-        const uint32_t r8 = s.Weighted(0) >> 8, g8 = s.Weighted(1) >> 8, b8 = s.Weighted(2) >> 8;
+        const uint32_t r8 = s.Weighted(16) >> 8, g8 = s.Weighted(8) >> 8, b8 = s.Weighted(0) >> 8;
         if (t->redHigh && t->Spreadable()) {
             uint32_t x = ((t->Spread(d) * ((256 - total) >> 3)) >> 5) & t->SpreadMask();
             uint32_t add = t->Is565() ? ((g8 >> 2) << 21) | ((r8 >> 3) << 11) | (b8 >> 3)
@@ -720,26 +667,8 @@ void DDImage::BltRotatedSurface(Image* source, float x, float y, const Rect& sou
         source->drawn = true;
     if (lockForbidden)
         return;
-    float theta = static_cast<float>(angle);
-    float cosT = std::cos(theta);
-    float sinT = std::sin(theta);
-    float minX = 10000000, minY = 10000000, maxX = -10000000, maxY = -10000000;
-    const float cornersX[2] = {0, static_cast<float>(sourceRect.width)};
-    const float cornersY[2] = {0, static_cast<float>(sourceRect.height)};
-    for (float px : cornersX)
-        for (float py : cornersY) {
-            float cornerX = centerX + (px - centerX) * cosT + (py - centerY) * sinT + x;
-            float cornerY = centerY + (py - centerY) * cosT - (px - centerX) * sinT + y;
-            minX = std::min(minX, cornerX);
-            maxX = std::max(maxX, cornerX);
-            minY = std::min(minY, cornerY);
-            maxY = std::max(maxY, cornerY);
-        }
-    Rect inside = IntersectRects(clip, Rect(0, 0, width, height));
-    FRect area = FRect(minX, minY, maxX - minX, maxY - minY)
-                     .Intersection(FRect(static_cast<float>(inside.x), static_cast<float>(inside.y),
-                                         static_cast<float>(inside.width), static_cast<float>(inside.height)));
-    if (!(area.width > 0 && area.height > 0))
+    RotatedBlit::Placement placement;
+    if (!RotatedBlit::Place(x, y, sourceRect, clip, width, height, angle, centerX, centerY, placement))
         return;
     auto* src = dynamic_cast<MemoryImage*>(source);
     if (!src || (drawMode != DrawMode::Normal && drawMode != DrawMode::Additive)) {
@@ -747,16 +676,6 @@ void DDImage::BltRotatedSurface(Image* source, float x, float y, const Rect& sou
         return;
     }
     src->CommitBits();
-    int64_t lowX = std::max(sourceRect.x, 0), lowY = std::max(sourceRect.y, 0);
-    int64_t sizeX = std::min<int64_t>(static_cast<int64_t>(sourceRect.x) + sourceRect.width, src->width) - lowX;
-    int64_t sizeY = std::min<int64_t>(static_cast<int64_t>(sourceRect.y) + sourceRect.height, src->height) - lowY;
-    int64_t shiftU = (lowX - sourceRect.x) * One;
-    int64_t shiftV = (lowY - sourceRect.y) * One;
-    int64_t du = ClampToInt64(cosT * 65536.0f);
-    int64_t dv = ClampToInt64(sinT * 65536.0f);
-    int firstColumn = ClampToInt(area.x);
-    int columnsLast = ClampToInt(area.width - 1);
-    int firstRow = ClampToInt(area.y);
     {
         SurfaceLock lock(*this);
         if (!lock.Valid())
@@ -765,29 +684,10 @@ void DDImage::BltRotatedSurface(Image* source, float x, float y, const Rect& sou
         Rgba c(color.red, color.green, color.blue, color.alpha);
         RotatedRule rule{&t, drawMode, color == ColorWhite, c, {c.Factor(0), c.Factor(1), c.Factor(2)}};
         BlitSupport::WithReader(*src, [&](const auto& read) {
-            for (int k = 0; k < area.height; ++k) {
-                int row = firstRow + k;
-                if (row < 0 || row >= t.height)
-                    continue;
-                float g = firstColumn - centerX - x;
-                float r = row - centerY - y;
-                int64_t u = ClampToInt64(65536.0f * (g * cosT - r * sinT + centerX)) - shiftU;
-                int64_t v = ClampToInt64(65536.0f * (centerY + g * sinT + r * cosT)) - shiftV;
-                int64_t first = 0;
-                int64_t last = columnsLast;
-                if (!NarrowAxis(u, du, sizeX, false, first, last) || !NarrowAxis(v, dv, sizeY, true, first, last))
-                    continue;
-                first = std::max<int64_t>(first, -firstColumn);
-                last = std::min<int64_t>(last, static_cast<int64_t>(t.width) - 1 - firstColumn);
-                for (int64_t j = first; j <= last; ++j) {
-                    int64_t uj = u + j * du;
-                    int64_t vj = v + j * dv;
-                    int column = static_cast<int>(lowX + (uj >> 16));
-                    int sampleRow = static_cast<int>(lowY + (vj >> 16));
-                    int dx = static_cast<int>(firstColumn + j);
-                    t.Set(dx, row, rule(t.Get(dx, row), TakeSample(read, column, sampleRow, uj, vj)));
-                }
-            }
+            RotatedBlit::ForEachSample(placement, sourceRect, src->width, src->height, t.width, t.height, read,
+                                       [&](int column, int row, const Sample& sample) {
+                                           t.Set(column, row, rule(t.Get(column, row), sample));
+                                       });
         });
     }
     DeleteDerivedData();

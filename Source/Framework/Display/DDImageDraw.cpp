@@ -379,25 +379,8 @@ void DDImage::BltMatrix(Image* source, float x, float y, const Matrix3& matrix, 
         MemoryImage::BltMatrix(source, x, y, matrix, clip, color, drawMode, sourceRect, linearBlend);
         return;
     }
-    // The source rectangle's corners, centred on the origin, through the matrix.
-    float w = static_cast<float>(sourceRect.width);
-    float h = static_cast<float>(sourceRect.height);
-    float tw = static_cast<float>(src->width);
-    float th = static_cast<float>(src->height);
-    float left = sourceRect.x / tw, right = (sourceRect.x + w) / tw;
-    float top = sourceRect.y / th, bottom = (sourceRect.y + h) / th;
-    TriVertex corners[4] = {
-        {-w / 2, -h / 2, left, top, 0xFFFFFFFF},
-        {w / 2, -h / 2, right, top, 0xFFFFFFFF},
-        {-w / 2, h / 2, left, bottom, 0xFFFFFFFF},
-        {w / 2, h / 2, right, bottom, 0xFFFFFFFF},
-    };
-    for (TriVertex& v : corners) {
-        float tx, ty;
-        matrix.TransformPoint(v.x, v.y, tx, ty);
-        v.x = x + tx - 0.5f;
-        v.y = y + ty - 0.5f;
-    }
+    TriVertex corners[4];
+    MatrixStripCorners(matrix, x, y, sourceRect, src->width, src->height, corners);
     DrawMatrixOrTriangles(corners, 4, true, src, color, drawMode, clip, linearBlend, false);
 }
 

@@ -15,27 +15,8 @@ void MemoryImage::BltMatrix(Image* source, float x, float y, const Matrix3& matr
         return;
     Rect inside = IntersectRects(clip, Rect(0, 0, width, height));
 
-    // Top-left, top-right, bottom-left, bottom-right, centred on the origin.
-    float w = static_cast<float>(sourceRect.width);
-    float h = static_cast<float>(sourceRect.height);
-    float textureWidth = static_cast<float>(src->width);
-    float textureHeight = static_cast<float>(src->height);
-    float left = sourceRect.x / textureWidth;
-    float right = (sourceRect.x + w) / textureWidth;
-    float top = sourceRect.y / textureHeight;
-    float bottom = (sourceRect.y + h) / textureHeight;
-    TriVertex corners[4] = {
-        {-w / 2, -h / 2, left, top, 0xFFFFFFFF},
-        {w / 2, -h / 2, right, top, 0xFFFFFFFF},
-        {-w / 2, h / 2, left, bottom, 0xFFFFFFFF},
-        {w / 2, h / 2, right, bottom, 0xFFFFFFFF},
-    };
-    for (TriVertex& v : corners) {
-        float tx, ty;
-        matrix.TransformPoint(v.x, v.y, tx, ty);
-        v.x = x + tx - 0.5f;
-        v.y = y + ty - 0.5f;
-    }
+    TriVertex corners[4];
+    MatrixStripCorners(matrix, x, y, sourceRect, src->width, src->height, corners);
     uint32_t* dest = GetBits();
     SwTriDrawStrip(corners, 4, src, &color, drawMode, &inside, dest, width * 4, RasterizerFormat(), linearBlend,
                    false);

@@ -35,4 +35,27 @@ void SwTriDrawStrip(const TriVertex* vertices, int count, MemoryImage* texture, 
                        pixelFormat, linear, vertexColors);
 }
 
+void MatrixStripCorners(const Matrix3& matrix, float x, float y, const Rect& sourceRect, int textureWidth,
+                        int textureHeight, TriVertex corners[4]) {
+    float w = static_cast<float>(sourceRect.width);
+    float h = static_cast<float>(sourceRect.height);
+    float tw = static_cast<float>(textureWidth);
+    float th = static_cast<float>(textureHeight);
+    float left = sourceRect.x / tw, right = (sourceRect.x + w) / tw;
+    float top = sourceRect.y / th, bottom = (sourceRect.y + h) / th;
+    const TriVertex centred[4] = {
+        {-w / 2, -h / 2, left, top, 0xFFFFFFFF},
+        {w / 2, -h / 2, right, top, 0xFFFFFFFF},
+        {-w / 2, h / 2, left, bottom, 0xFFFFFFFF},
+        {w / 2, h / 2, right, bottom, 0xFFFFFFFF},
+    };
+    for (int i = 0; i < 4; ++i) {
+        float tx, ty;
+        corners[i] = centred[i];
+        matrix.TransformPoint(centred[i].x, centred[i].y, tx, ty);
+        corners[i].x = x + tx - 0.5f;
+        corners[i].y = y + ty - 0.5f;
+    }
+}
+
 } // namespace Kit

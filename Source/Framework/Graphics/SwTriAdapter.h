@@ -18,4 +18,11 @@ class MemoryImage;
 void SwTriDrawStrip(const TriVertex* vertices, int count, MemoryImage* texture, const Color* color, int drawMode,
                     const Rect* clip, void* destBits, int pitch, int pixelFormat, bool linear, bool vertexColors);
 
+// The strip of a matrix blit: the corners of sourceRect centred on the origin
+// (top-left, top-right, bottom-left, bottom-right), turned by the matrix, moved to
+// (x, y) and half a pixel up and left, with texture coordinates of the rectangle in
+// a texture of textureWidth x textureHeight and white vertex colours.
+void MatrixStripCorners(const Matrix3& matrix, float x, float y, const Rect& sourceRect, int textureWidth,
+                        int textureHeight, TriVertex corners[4]);
+
 } // namespace Kit
