@@ -1,0 +1,223 @@
+// kit_demorecord: records a scripted run of the demonstration program as a demo
+// file, and replays demo files headless against a reference checksum.
+//
+//   kit_demorecord record <out.dmo>
+//   kit_demorecord replay <file.dmo> <reference>
+//
+// Recording drives the program on the null platform: the script's window records
+// are posted to the null window at fixed update counts and go through the
+// program's own recording code. Replaying runs the demo twice, each time as fast
+// as the machine allows (the clock moves only when the loop sleeps), and compares
+// the final state's checksum of both runs with the reference; with
+// KIT_DEMO_UPDATE_REFERENCE=1 it writes the reference instead.
+#include "DemoRun.h"
+
+#include "Platform/WindowMessages.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Platform;
+
+struct ScriptStep {
+    int atUpdate;
+    uint32_t message;
+    uint32_t wParam;
+    int x;
+    int y;
+};
+
+// Boxes at (80 + 300 i, 120) and (80 + 300 i, 360), 200 x 150; the bottom row's
+// volume buttons; Escape opens the exit panel (a modal layer) whose buttons lie at
+// (352, 409) "leave" and (532, 409) "stay", 140 x 70.
+const std::vector<ScriptStep> Script = {
+    {10, WM_MOUSEMOVE, 0, 150, 200},
+    {14, WM_MOUSEMOVE, 0, 160, 205},
+    {20, WM_LBUTTONDOWN, 0, 160, 205},
+    // A drag, in small steps and one long jump.
+    {22, WM_MOUSEMOVE, 1, 170, 210},
+    {23, WM_MOUSEMOVE, 1, 185, 214},
+    {24, WM_MOUSEMOVE, 1, 205, 220},
+    {26, WM_MOUSEMOVE, 1, 260, 250},
+    {27, WM_MOUSEMOVE, 1, 262, 251},
+    {30, WM_LBUTTONUP, 0, 262, 251},
+    // A click on a box of the second row, then a double click.
+    {60, WM_MOUSEMOVE, 0, 180, 420},
+    {61, WM_LBUTTONDOWN, 0, 180, 420},
+    {63, WM_LBUTTONUP, 0, 180, 420},
+    {64, WM_LBUTTONDBLCLK, 0, 180, 420},
+    {66, WM_LBUTTONUP, 0, 180, 420},
+    // Settings: music louder twice, effects quieter once.
+    {80, WM_MOUSEMOVE, 0, 615, 690},
+    {81, WM_LBUTTONDOWN, 0, 615, 690},
+    {83, WM_LBUTTONUP, 0, 615, 690},
+    {85, WM_LBUTTONDOWN, 0, 615, 690},
+    {86, WM_LBUTTONUP, 0, 615, 690},
+    {90, WM_MOUSEMOVE, 0, 685, 690},
+    {91, WM_LBUTTONDOWN, 0, 685, 690},
+    {93, WM_LBUTTONUP, 0, 685, 690},
+    // Keys: M mutes, and a right click and the wheel over the backdrop.
+    {110, WM_KEYDOWN, 'M', 0, 0},
+    {110, WM_CHAR, 'm', 0, 0},
+    {112, WM_KEYUP, 'M', 0, 0},
+    {120, WM_MOUSEMOVE, 0, 40, 60},
+    {121, WM_RBUTTONDOWN, 0, 40, 60},
+    {122, WM_RBUTTONUP, 0, 40, 60},
+    {124, WM_MOUSEWHEEL, static_cast<uint32_t>(-120) << 16, 40, 60},
+    // The mouse leaves the window for a while and comes back.
+    {130, 0, 0, -1, -1},
+    {150, WM_MOUSEMOVE, 0, 700, 300},
+    // The exit panel: a click on a box below it does nothing, "stay" closes it.
+    {170, WM_KEYDOWN, VK_ESCAPE, 0, 0},
+    {172, WM_KEYUP, VK_ESCAPE, 0, 0},
+    {180, WM_MOUSEMOVE, 0, 150, 200},
+    {181, WM_LBUTTONDOWN, 0, 150, 200},
+    {182, WM_LBUTTONUP, 0, 150, 200},
+    {190, WM_MOUSEMOVE, 0, 600, 440},
+    {191, WM_LBUTTONDOWN, 0, 600, 440},
+    {193, WM_LBUTTONUP, 0, 600, 440},
+    // Another drag of the first box, then the panel again and "leave".
+    {220, WM_MOUSEMOVE, 0, 300, 260},
+    {221, WM_LBUTTONDOWN, 0, 300, 260},
+    {223, WM_MOUSEMOVE, 1, 320, 200},
+    {225, WM_MOUSEMOVE, 1, 420, 150},
+    {227, WM_LBUTTONUP, 0, 420, 150},
+    {250, WM_KEYDOWN, VK_ESCAPE, 0, 0},
+    {251, WM_KEYUP, VK_ESCAPE, 0, 0},
+    {260, WM_MOUSEMOVE, 0, 420, 440},
+    {262, WM_LBUTTONDOWN, 0, 420, 440},
+    {264, WM_LBUTTONUP, 0, 420, 440},
+};
+
+constexpr int MaxRecordedUpdates = 2000;
+// A replay that has not ended after this many loop steps is stuck.
+constexpr long MaxReplaySteps = 5'000'000;
+
+std::string ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kit_demorecord_XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        std::exit(2);
+    }
+    return pattern;
+}
+
+void Post(DemoRun::HeadlessPlay& play, const ScriptStep& step) {
+    NullWindow* window = play.Window();
+    if (step.message == 0) {
+        window->mouseInside = false; // the timer's watch notices the leave
+        return;
+    }
+    WindowMessage message;
+    message.message = step.message;
+    message.wParam = step.wParam;
+    if (step.message >= WM_MOUSEMOVE && step.message <= WM_MOUSEWHEEL) {
+        message.lParam = MakePointParam(step.x, step.y);
+        window->mouseX = step.x;
+        window->mouseY = step.y;
+        window->mouseInside = true;
+    }
+    window->Post(message);
+}
+
+int Record(const std::string& out) {
+    std::string scratch = ScratchFolder();
+    uint64_t checksum = 0;
+    {
+        DemoRun::HeadlessPlay play(scratch);
+        Kit::AppBase& app = play.App();
+        app.demoRecording = true;
+        app.demoFileName = std::filesystem::absolute(out).string();
+        play.Begin();
+        size_t next = 0;
+        while (!app.shutdown && app.updateCount < MaxRecordedUpdates) {
+            while (next < Script.size() && Script[next].atUpdate <= app.updateCount)
+                Post(play, Script[next++]);
+            play.Step();
+        }
+        checksum = DemoRun::StateChecksum(app);
+        std::printf("%s\n", DemoRun::Describe(app).c_str());
+        app.WriteDemoFile();
+        app.demoRecording = false;
+        std::printf("recorded %d updates, %d records into %s\n", app.updateCount, app.demoRecordCount + 1,
+                    out.c_str());
+    }
+    std::filesystem::remove_all(scratch);
+    std::printf("live run %s\n", DemoRun::Hex(checksum).c_str());
+    return 0;
+}
+
+bool ReplayOnce(const std::string& file, uint64_t& checksum) {
+    std::string scratch = ScratchFolder();
+    bool ended = false;
+    {
+        DemoRun::HeadlessPlay play(scratch);
+        Kit::AppBase& app = play.App();
+        app.demoPlayback = true;
+        app.demoFileName = std::filesystem::absolute(file).string();
+        play.Begin();
+        for (long steps = 0; steps < MaxReplaySteps; ++steps) {
+            const bool streamOver = app.demoBuffer.AtEnd() && app.demoNeedRecord;
+            if (app.shutdown || (streamOver && app.updateCount >= app.demoLength)) {
+                ended = true;
+                break;
+            }
+            play.Step();
+        }
+        checksum = DemoRun::StateChecksum(app);
+        std::printf("%s\n", DemoRun::Describe(app).c_str());
+        std::printf("replayed %d of %d updates, %d records\n", app.updateCount, app.demoLength,
+                    app.demoRecordCount + 1);
+    }
+    std::filesystem::remove_all(scratch);
+    if (!ended)
+        std::fprintf(stderr, "the replay did not come to an end\n");
+    return ended;
+}
+
+int Replay(const std::string& file, const std::string& referencePath) {
+    uint64_t first = 0;
+    uint64_t second = 0;
+    if (!ReplayOnce(file, first) || !ReplayOnce(file, second))
+        return 1;
+    if (first != second) {
+        std::fprintf(stderr, "two replays differ: %s and %s\n", DemoRun::Hex(first).c_str(),
+                     DemoRun::Hex(second).c_str());
+        return 1;
+    }
+    const std::string text = DemoRun::Hex(first);
+    const char* update = std::getenv("KIT_DEMO_UPDATE_REFERENCE");
+    if (update && std::string(update) == "1") {
+        std::ofstream(referencePath) << text << "\n";
+        std::printf("reference %s written: %s\n", referencePath.c_str(), text.c_str());
+        return 0;
+    }
+    std::string expected;
+    std::ifstream(referencePath) >> expected;
+    if (expected != text) {
+        std::fprintf(stderr, "final state %s, reference %s holds %s\n", text.c_str(), referencePath.c_str(),
+                     expected.empty() ? "nothing" : expected.c_str());
+        return 1;
+    }
+    std::printf("final state %s matches the reference\n", text.c_str());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "record" && argc == 3)
+        return Record(argv[2]);
+    if (mode == "replay" && argc == 4)
+        return Replay(argv[2], argv[3]);
+    std::fprintf(stderr, "usage: kit_demorecord record <out.dmo>\n"
+                         "       kit_demorecord replay <file.dmo> <reference>\n");
+    return 2;
+}

@@ -1,0 +1,217 @@
+// The program scripts/play starts until the game exists: a window of coloured
+// widgets on the application framework. Boxes light up under the mouse, darken
+// while pressed and can be dragged; Escape or the close button opens a modal exit
+// panel that mutes everything below it; F switches between window and full screen,
+// M mutes, O shows the frame-rate overlay (P: the mouse position instead). Window
+// position, volumes and screen mode are kept between runs, and a second copy of
+// the program exits at once. Without a display it runs headless for
+// KIT_HEADLESS_SECONDS seconds.
+#include "PlayApp.h"
+
+#include "Framework/App/AppBase.h"
+#include "Framework/Widgets/WidgetManager.h"
+#include "Gallery.h"
+#include "PlayWidgets.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Play {
+namespace {
+
+using Kit::Color;
+
+// The bottom layer: takes the keyboard focus and passes keys on.
+class Backdrop : public Play::Panel {
+public:
+    using Play::Panel::Panel;
+    void KeyDown(int key) override {
+        Play::Panel::KeyDown(key);
+        if (onKey)
+            onKey(key);
+    }
+    std::function<void(int)> onKey;
+};
+
+class PlayApp : public Kit::AppBase {
+public:
+    PlayApp() {
+        width = 1024;
+        height = 768;
+        productName = "ShopTown Play";
+        vendorFolder = "Quillon Games";
+        registryKey = "Quillon Games\\ShopTown Play";
+        title = L"Shop Town - framework demo";
+        musicVolume = 0.5;
+        sfxVolume = 0.5;
+        windowed = true;
+        vsyncUpdates = true;
+        allowMonitorPowerOff = false;
+    }
+
+    ~PlayApp() override {
+        if (widgetManager)
+            widgetManager->RemoveAllWidgets(false, true);
+    }
+
+    void Init() override {
+        AppBase::Init();
+        if (shutdown)
+            return;
+        BuildScene();
+        std::printf("Settings: music %.2f, sfx %.2f, %s, window at (%d, %d); last run %s\n", musicVolume,
+                    sfxVolume, windowed ? "windowed" : "full screen", preferredX, preferredY,
+                    lastRunEndedCleanly ? "ended cleanly" : "did not end cleanly");
+        std::fflush(stdout);
+    }
+
+    void NotifyOtherInstanceAndExit() override {
+        std::fprintf(stderr, "%s is already running.\n", productName.c_str());
+        AppBase::NotifyOtherInstanceAndExit();
+    }
+
+    // Escape and the close button ask first; any other request ends the run.
+    void Shutdown() override {
+        if (userExitRequested && OnMainThread() && !shutdown) {
+            userExitRequested = false;
+            if (!exitPanelOpen) {
+                OpenExitPanel();
+                return;
+            }
+        }
+        AppBase::Shutdown();
+    }
+
+    void OnMenuKey() override {
+        userExitRequested = false;
+        if (exitPanelOpen)
+            CloseExitPanel();
+        else
+            OpenExitPanel();
+    }
+
+    void SetMusicVolume(double volume) override {
+        AppBase::SetMusicVolume(volume);
+        if (musicBar)
+            musicBar->SetLevel(IsMuted() ? 0.0 : volume);
+    }
+    void SetSfxVolume(double volume) override {
+        AppBase::SetSfxVolume(volume);
+        if (sfxBar)
+            sfxBar->SetLevel(IsMuted() ? 0.0 : volume);
+    }
+
+private:
+    template <class T, class... Args> T* Make(Args&&... args) {
+        owned.push_back(std::make_unique<T>(std::forward<Args>(args)...));
+        return static_cast<T*>(owned.back().get());
+    }
+
+    Play::ColorBox* Box(Kit::WidgetContainer* parent, const Color& color, int x, int y, int w, int h,
+                        bool movable) {
+        auto* box = Make<Play::ColorBox>(color, movable);
+        box->Resize(x, y, w, h);
+        parent->AddWidget(box);
+        return box;
+    }
+
+    void BuildScene() {
+        Kit::WidgetManager* root = widgetManager;
+        auto* backdrop = Make<Backdrop>(Color(40, 48, 64));
+        backdrop->Resize(0, 0, width, height);
+        backdrop->zOrder = -10;
+        backdrop->onKey = [this](int key) { OnKey(key); };
+        root->AddWidget(backdrop);
+        root->SetFocus(backdrop);
+
+        const Color palette[] = {Color(220, 80, 60),  Color(240, 170, 40), Color(90, 180, 90),
+                                 Color(60, 140, 220), Color(150, 90, 200), Color(230, 110, 170)};
+        for (int i = 0; i < 6; ++i)
+            Box(root, palette[i], 80 + (i % 3) * 300, 120 + (i / 3) * 240, 200, 150, true);
+
+        // Bottom row: screen mode, mute, volumes, and how the last run ended.
+        Box(root, Color(200, 200, 200), 40, 660, 120, 60, false)->onClick = [this] {
+            SwitchScreenModeWindowed(!windowed);
+        };
+        Box(root, Color(120, 120, 120), 180, 660, 120, 60, false)->onClick = [this] { ToggleMute(); };
+        Box(root, Color(70, 70, 160), 330, 660, 50, 60, false)->onClick = [this] {
+            SetMusicVolume(std::max(0.0, musicVolume - 0.1));
+        };
+        musicBar = Make<Play::LevelBar>(Color(90, 160, 255));
+        musicBar->Resize(385, 675, 200, 30);
+        root->AddWidget(musicBar);
+        Box(root, Color(70, 70, 160), 590, 660, 50, 60, false)->onClick = [this] {
+            SetMusicVolume(std::min(1.0, musicVolume + 0.1));
+        };
+        Box(root, Color(160, 110, 50), 660, 660, 50, 60, false)->onClick = [this] {
+            SetSfxVolume(std::max(0.0, sfxVolume - 0.1));
+        };
+        sfxBar = Make<Play::LevelBar>(Color(255, 190, 80));
+        sfxBar->Resize(715, 675, 200, 30);
+        root->AddWidget(sfxBar);
+        Box(root, Color(160, 110, 50), 920, 660, 50, 60, false)->onClick = [this] {
+            SetSfxVolume(std::min(1.0, sfxVolume + 0.1));
+        };
+        auto* lastRun = Make<Play::Panel>(lastRunEndedCleanly ? Color(60, 200, 90) : Color(220, 50, 50));
+        lastRun->Resize(984, 20, 20, 20);
+        root->AddWidget(lastRun);
+        SetMusicVolume(musicVolume);
+        SetSfxVolume(sfxVolume);
+        owned.push_back(Play::MakeGallery(root));
+
+        // The exit panel: a veil over everything with a dialog and two buttons.
+        veil = Make<Play::Panel>(Color(0, 0, 0, 140));
+        veil->Resize(0, 0, width, height);
+        veil->zOrder = 100;
+        auto* dialog = Make<Play::Panel>(Color(230, 225, 210));
+        dialog->Resize(312, 259, 400, 250);
+        veil->AddWidget(dialog);
+        Box(dialog, Color(70, 190, 80), 40, 150, 140, 70, false)->onClick = [this] { AppBase::Shutdown(); };
+        Box(dialog, Color(210, 70, 60), 220, 150, 140, 70, false)->onClick = [this] { CloseExitPanel(); };
+    }
+
+    void OnKey(int key) {
+        if (key == 'F')
+            SwitchScreenModeWindowed(!windowed);
+        else if (key == 'M')
+            ToggleMute();
+        else if (key == 'O')
+            showOverlay = !showOverlay;
+        else if (key == 'P')
+            overlayKind = 1 - overlayKind;
+    }
+
+    void ToggleMute() {
+        if (muteCount - autoMuteCount > 0)
+            Unmute(false);
+        else
+            Mute(false);
+    }
+
+    void OpenExitPanel() {
+        exitPanelOpen = true;
+        widgetManager->AddWidget(veil);
+        widgetManager->AddBaseModal(veil);
+    }
+
+    void CloseExitPanel() {
+        exitPanelOpen = false;
+        widgetManager->RemoveBaseModal(veil);
+        widgetManager->RemoveWidget(veil);
+    }
+
+    std::vector<std::unique_ptr<Kit::Widget>> owned;
+    Play::LevelBar* musicBar = nullptr;
+    Play::LevelBar* sfxBar = nullptr;
+    Play::Panel* veil = nullptr;
+    bool exitPanelOpen = false;
+};
+
+} // namespace
+
+std::unique_ptr<Kit::AppBase> MakePlayApp() { return std::make_unique<PlayApp>(); }
+
+} // namespace Play
