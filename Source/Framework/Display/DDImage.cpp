@@ -33,9 +33,7 @@ DDImage::DDImage() : DDImage(DefaultDisplay()) {}
 DDImage::DDImage(DDInterface* display) : MemoryImage(HostOf(display)), display(display) {}
 
 DDImage::~DDImage() {
-    if (surface && lockCount > 0)
-        surface->Unlock();
-    surface.reset();
+    DropSurface();
 }
 
 // --- Surface life ----------------------------------------------------------------
@@ -95,6 +93,12 @@ void DDImage::ReleaseSurface() {
         return;
     if (!palette && !bits && !textureData)
         GetBits();
+    DropSurface();
+}
+
+void DDImage::DropSurface() {
+    if (!surface)
+        return;
     if (lockCount > 0)
         surface->Unlock();
     lockCount = 0;
@@ -316,10 +320,7 @@ void DDImage::BitsChanged() {
         }
         return;
     }
-    if (lockCount > 0)
-        surface->Unlock();
-    lockCount = 0;
-    surface.reset();
+    DropSurface();
 }
 
 void DDImage::CommitBits() {
@@ -348,12 +349,7 @@ void DDImage::DeleteExtraBuffers() {
 bool DDImage::Palletize() {
     if (!MemoryImage::Palletize())
         return false;
-    if (surface) {
-        if (lockCount > 0)
-            surface->Unlock();
-        lockCount = 0;
-        surface.reset();
-    }
+    DropSurface();
     return true;
 }
 
@@ -366,10 +362,7 @@ void DDImage::Create(int newWidth, int newHeight) {
     BitsChanged();
     if (externalSurface && surface) {
         // The adopted surface no longer describes this image.
-        if (lockCount > 0)
-            surface->Unlock();
-        lockCount = 0;
-        surface.reset();
+        DropSurface();
         externalSurface = false;
     }
 }
@@ -430,24 +423,17 @@ bool AxisLineRect(double x1, double y1, double x2, double y2, Rect& rect) {
 } // namespace
 
 void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
-    if (MemoryCondition()) {
-        MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode);
-        return;
-    }
-    Rect rect;
-    if (AxisLineRect(x1, y1, x2, y2, rect)) {
-        FillRect(rect, color, drawMode);
-        return;
-    }
-    CommitBits();
-    if (drawMode == DrawMode::Normal)
-        NormalDrawLineSurface(x1, y1, x2, y2, color);
-    else if (drawMode == DrawMode::Additive)
-        AdditiveDrawLineSurface(x1, y1, x2, y2, color);
-    DeleteDerivedData();
+    DrawLineThrough(x1, y1, x2, y2, color, drawMode, &DDImage::NormalDrawLineSurface,
+                    &DDImage::AdditiveDrawLineSurface);
 }
 
 void DDImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
+    DrawLineThrough(x1, y1, x2, y2, color, drawMode, &DDImage::DrawLineAASurface, &DDImage::AdditiveDrawLineAASurface);
+}
+
+void DDImage::DrawLineThrough(double x1, double y1, double x2, double y2, const Color& color, int drawMode,
+                              SurfaceLine normal, SurfaceLine additive) {
+    // Both kinds of line land in memory as plain lines.
     if (MemoryCondition()) {
         MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode);
         return;
@@ -459,9 +445,9 @@ void DDImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color
     }
     CommitBits();
     if (drawMode == DrawMode::Normal)
-        DrawLineAASurface(x1, y1, x2, y2, color);
+        (this->*normal)(x1, y1, x2, y2, color);
     else if (drawMode == DrawMode::Additive)
-        AdditiveDrawLineAASurface(x1, y1, x2, y2, color);
+        (this->*additive)(x1, y1, x2, y2, color);
     DeleteDerivedData();
 }
 

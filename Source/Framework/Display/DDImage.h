@@ -108,8 +108,16 @@ public:
     bool surfaceWanted = false;
 
 private:
+    using SurfaceLine = void (DDImage::*)(double x1, double y1, double x2, double y2, const Color& color);
+
     bool MemoryCondition() const;
     bool IsCursorImage() const;
+    // Unlocks the surface when it is locked and lets it go.
+    void DropSurface();
+    // The dispatch of DrawLine and DrawLineAA: memory, a fill for axis-parallel
+    // lines, else the surface routine of the draw mode.
+    void DrawLineThrough(double x1, double y1, double x2, double y2, const Color& color, int drawMode,
+                         SurfaceLine normal, SurfaceLine additive);
     // Copies a rectangle of another image's surface into this one's, unlocking
     // this surface around the copy when it is locked. False when the copy (or the
     // re-lock) failed.

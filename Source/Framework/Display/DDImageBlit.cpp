@@ -2,6 +2,7 @@
 // nearest samples and rotated with bilinear samples.
 #include "Framework/Display/DDImage.h"
 #include "Framework/Display/DDInterface.h"
+#include "Framework/Display/SurfaceLock.h"
 #include "Framework/Display/SurfacePixels.h"
 #include "Framework/Graphics/BlitSupport.h"
 #include "Framework/Graphics/FRect.h"
@@ -19,26 +20,10 @@ using PixelOps::ClampToInt64;
 using RotatedBlit::Sample;
 using SurfacePixels::Channel;
 using SurfacePixels::Rgba;
+using SurfacePixels::SurfaceLock;
 using SurfacePixels::Target;
 
 namespace {
-
-class SurfaceLock {
-public:
-    explicit SurfaceLock(DDImage& image) : image(image), locked(image.LockSurface()) {}
-    ~SurfaceLock() {
-        if (locked)
-            image.UnlockSurface();
-    }
-    SurfaceLock(const SurfaceLock&) = delete;
-    SurfaceLock& operator=(const SurfaceLock&) = delete;
-    bool Valid() const { return locked && Target(image.GetLockedDesc()).Valid(); }
-    Target Get() const { return Target(image.GetLockedDesc()); }
-
-private:
-    DDImage& image;
-    bool locked;
-};
 
 // Native words of the source in the display's format, per pixel or through the
 // palette's index bytes.
@@ -262,74 +247,38 @@ P* PixelRow(const Target& t, int y) {
     return reinterpret_cast<P*>(t.Row(y));
 }
 
-// Walks each source row by its alpha runs: alpha-0 runs are skipped, alpha-255
-// runs copied when copyOpaque, the rest composed pixel by pixel.
-template <class P, class Compose>
-void WalkAlphaRunsOf(const Target& t, int x, int y, const Rect& s, const NativeSource& src, const uint8_t* runs,
-                     bool mirrored, bool copyOpaque, Compose compose) {
+// What a run-length blit does with a run, told by the run's first native pixel.
+enum class RunAction { Skip, Copy, Compose };
+
+// Walks each source row by its runs (each run's length stands at its first
+// pixel): classify(first pixel) skips the run, copies it, or has it composed
+// pixel by pixel with the rule's kind fixed at compile time.
+template <class P, class Rule, class Classify>
+void WalkRuns(const Target& t, int x, int y, const Rect& s, const NativeSource& src, const uint8_t* runs,
+              bool mirrored, const Rule& rule, Classify classify) {
     const uint32_t narrow = sizeof(P) == 2 ? 0xFFFFu : 0xFFFFFFFFu;
-    for (int row = 0; row < s.height; ++row) {
-        P* d = PixelRow<P>(t, y + row);
-        const uint8_t* r = runs + static_cast<size_t>(s.y + row) * src.stride + s.x;
-        const NativeSource::Row n = src.RowAt(s.x, s.y + row);
-        int col = 0;
-        while (col < s.width) {
-            int run = std::min<int>(std::max<int>(r[col], 1), s.width - col);
-            uint32_t A = n[col] >> 24;
-            if (A == 255 && copyOpaque) {
-                for (int i = col; i < col + run; ++i)
-                    d[mirrored ? x + s.width - 1 - i : x + i] = static_cast<P>(n[i] & narrow);
-            } else if (A != 0) {
-                for (int i = col; i < col + run; ++i) {
-                    int dx = mirrored ? x + s.width - 1 - i : x + i;
-                    d[dx] = static_cast<P>(compose(d[dx], n[i]));
-                }
-            }
-            col += run;
-        }
-    }
-}
-
-// Walks each source row by its additive runs, skipping runs without colour.
-template <class P, class Compose>
-void WalkAdditiveRunsOf(const Target& t, int x, int y, const Rect& s, const NativeSource& src, const uint8_t* runs,
-                        bool mirrored, Compose compose) {
-    const uint32_t colourBits = t.depth == 16 ? 0xFFFFu : 0xFFFFFFu;
-    for (int row = 0; row < s.height; ++row) {
-        P* d = PixelRow<P>(t, y + row);
-        const uint8_t* r = runs + static_cast<size_t>(s.y + row) * src.stride + s.x;
-        const NativeSource::Row n = src.RowAt(s.x, s.y + row);
-        int col = 0;
-        while (col < s.width) {
-            int run = std::min<int>(std::max<int>(r[col], 1), s.width - col);
-            if (n[col] & colourBits) {
-                for (int i = col; i < col + run; ++i) {
-                    int dx = mirrored ? x + s.width - 1 - i : x + i;
-                    d[dx] = static_cast<P>(compose(d[dx], n[i]));
-                }
-            }
-            col += run;
-        }
-    }
-}
-
-template <class P, class Rule>
-void WalkAlphaRuns(const Target& t, int x, int y, const Rect& s, const NativeSource& src, const uint8_t* runs,
-                   bool mirrored, bool copyOpaque, const Rule& rule) {
     rule.WithKind([&](auto kind) {
         constexpr int K = decltype(kind)::value;
-        WalkAlphaRunsOf<P>(t, x, y, s, src, runs, mirrored, copyOpaque,
-                           [&rule](uint32_t d, uint32_t n) { return rule.template Apply<K>(d, n); });
-    });
-}
-
-template <class P, class Rule>
-void WalkAdditiveRuns(const Target& t, int x, int y, const Rect& s, const NativeSource& src, const uint8_t* runs,
-                      bool mirrored, const Rule& rule) {
-    rule.WithKind([&](auto kind) {
-        constexpr int K = decltype(kind)::value;
-        WalkAdditiveRunsOf<P>(t, x, y, s, src, runs, mirrored,
-                              [&rule](uint32_t d, uint32_t n) { return rule.template Apply<K>(d, n); });
+        for (int row = 0; row < s.height; ++row) {
+            P* d = PixelRow<P>(t, y + row);
+            const uint8_t* r = runs + static_cast<size_t>(s.y + row) * src.stride + s.x;
+            const NativeSource::Row n = src.RowAt(s.x, s.y + row);
+            int col = 0;
+            while (col < s.width) {
+                int run = std::min<int>(std::max<int>(r[col], 1), s.width - col);
+                RunAction action = classify(n[col]);
+                if (action == RunAction::Copy) {
+                    for (int i = col; i < col + run; ++i)
+                        d[mirrored ? x + s.width - 1 - i : x + i] = static_cast<P>(n[i] & narrow);
+                } else if (action == RunAction::Compose) {
+                    for (int i = col; i < col + run; ++i) {
+                        int dx = mirrored ? x + s.width - 1 - i : x + i;
+                        d[dx] = static_cast<P>(rule.template Apply<K>(d[dx], n[i]));
+                    }
+                }
+                col += run;
+            }
+        }
     });
 }
 
@@ -375,6 +324,60 @@ void HintedBlit(const Target& t, int x, int y, const Rect& s, const Reader& read
             d[col] = static_cast<P>(out);
         }
     }
+}
+
+// The start of the run-length blits: the source marked drawn, its pixels committed
+// and the blit clipped (mirrored: source column sx + j lands on x + w - 1 - j).
+// Null when nothing is drawn.
+MemoryImage* ClippedRunSource(DDImage& dest, Image* source, int& x, int& y, Rect& s, bool mirrored) {
+    if (source)
+        source->drawn = true;
+    auto* src = dynamic_cast<MemoryImage*>(source);
+    if (!src || dest.lockForbidden)
+        return nullptr;
+    src->CommitBits();
+    bool visible = mirrored ? ClipMirrorBlit(dest.width, dest.height, src->width, src->height, x, y, s)
+                            : BlitSupport::ClipBlit(dest.width, dest.height, src->width, src->height, x, y, s);
+    return visible ? src : nullptr;
+}
+
+// Composes the clipped source over the surface by its alpha runs; a white blit
+// copies the opaque runs.
+void BlitAlphaRuns(DDImage& dest, MemoryImage& src, int x, int y, const Rect& s, const Color& color, bool mirrored) {
+    if (dest.lockForbidden)
+        return;
+    SurfaceLock lock(dest);
+    if (!lock.Valid())
+        return;
+    Target t = lock.Get();
+    NativeSource native = NativeOf(src, dest.display);
+    const uint8_t* runs = src.GetRLAlphaData();
+    NormalRule rule(t, color);
+    // Alpha-0 runs are skipped, alpha-255 runs of a white blit copied.
+    const bool copyOpaque = color == ColorWhite;
+    auto classify = [copyOpaque](uint32_t n) {
+        uint32_t A = n >> 24;
+        return A == 255 && copyOpaque ? RunAction::Copy : A != 0 ? RunAction::Compose : RunAction::Skip;
+    };
+    SurfacePixels::WithPixelType(
+        t, [&](auto tag) { WalkRuns<decltype(tag)>(t, x, y, s, native, runs, mirrored, rule, classify); });
+}
+
+// Adds the clipped source to the surface by its additive runs.
+void BlitAdditiveRuns(DDImage& dest, MemoryImage& src, int x, int y, const Rect& s, const Color& color,
+                      bool mirrored) {
+    SurfaceLock lock(dest);
+    if (!lock.Valid())
+        return;
+    Target t = lock.Get();
+    NativeSource native = NativeOf(src, dest.display);
+    const uint8_t* runs = src.GetRLAdditiveData(dest.display);
+    AdditiveRule rule(t, color);
+    // Runs without colour are skipped.
+    const uint32_t colourBits = t.depth == 16 ? 0xFFFFu : 0xFFFFFFu;
+    auto classify = [colourBits](uint32_t n) { return n & colourBits ? RunAction::Compose : RunAction::Skip; };
+    SurfacePixels::WithPixelType(
+        t, [&](auto tag) { WalkRuns<decltype(tag)>(t, x, y, s, native, runs, mirrored, rule, classify); });
 }
 
 } // namespace
@@ -435,81 +438,25 @@ void DDImage::NormalBltSurface(Image* source, int x, int y, const Rect& sourceRe
         });
         return;
     }
-    if (lockForbidden)
-        return;
-    SurfaceLock lock(*this);
-    if (!lock.Valid())
-        return;
-    Target t = lock.Get();
-    NativeSource native = NativeOf(*src, display);
-    const uint8_t* runs = src->GetRLAlphaData();
-    NormalRule rule(t, color);
-    SurfacePixels::WithPixelType(
-        t, [&](auto tag) { WalkAlphaRuns<decltype(tag)>(t, x, y, s, native, runs, false, white, rule); });
+    BlitAlphaRuns(*this, *src, x, y, s, color, false);
 }
 
 void DDImage::NormalBltMirrorSurface(Image* source, int x, int y, const Rect& sourceRect, const Color& color) {
-    if (source)
-        source->drawn = true;
-    auto* src = dynamic_cast<MemoryImage*>(source);
-    if (!src || lockForbidden)
-        return;
-    src->CommitBits();
     Rect s = sourceRect;
-    if (!ClipMirrorBlit(width, height, src->width, src->height, x, y, s))
-        return;
-    SurfaceLock lock(*this);
-    if (!lock.Valid())
-        return;
-    Target t = lock.Get();
-    NativeSource native = NativeOf(*src, display);
-    const uint8_t* runs = src->GetRLAlphaData();
-    NormalRule rule(t, color);
-    bool white = color == ColorWhite;
-    SurfacePixels::WithPixelType(
-        t, [&](auto tag) { WalkAlphaRuns<decltype(tag)>(t, x, y, s, native, runs, true, white, rule); });
+    if (MemoryImage* src = ClippedRunSource(*this, source, x, y, s, true))
+        BlitAlphaRuns(*this, *src, x, y, s, color, true);
 }
 
 void DDImage::AdditiveBltSurface(Image* source, int x, int y, const Rect& sourceRect, const Color& color) {
-    if (source)
-        source->drawn = true;
-    auto* src = dynamic_cast<MemoryImage*>(source);
-    if (!src || lockForbidden)
-        return;
-    src->CommitBits();
     Rect s = sourceRect;
-    if (!BlitSupport::ClipBlit(width, height, src->width, src->height, x, y, s))
-        return;
-    SurfaceLock lock(*this);
-    if (!lock.Valid())
-        return;
-    Target t = lock.Get();
-    NativeSource native = NativeOf(*src, display);
-    const uint8_t* runs = src->GetRLAdditiveData(display);
-    AdditiveRule rule(t, color);
-    SurfacePixels::WithPixelType(
-        t, [&](auto tag) { WalkAdditiveRuns<decltype(tag)>(t, x, y, s, native, runs, false, rule); });
+    if (MemoryImage* src = ClippedRunSource(*this, source, x, y, s, false))
+        BlitAdditiveRuns(*this, *src, x, y, s, color, false);
 }
 
 void DDImage::AdditiveBltMirrorSurface(Image* source, int x, int y, const Rect& sourceRect, const Color& color) {
-    if (source)
-        source->drawn = true;
-    auto* src = dynamic_cast<MemoryImage*>(source);
-    if (!src || lockForbidden)
-        return;
-    src->CommitBits();
     Rect s = sourceRect;
-    if (!ClipMirrorBlit(width, height, src->width, src->height, x, y, s))
-        return;
-    SurfaceLock lock(*this);
-    if (!lock.Valid())
-        return;
-    Target t = lock.Get();
-    NativeSource native = NativeOf(*src, display);
-    const uint8_t* runs = src->GetRLAdditiveData(display);
-    AdditiveRule rule(t, color);
-    SurfacePixels::WithPixelType(
-        t, [&](auto tag) { WalkAdditiveRuns<decltype(tag)>(t, x, y, s, native, runs, true, rule); });
+    if (MemoryImage* src = ClippedRunSource(*this, source, x, y, s, true))
+        BlitAdditiveRuns(*this, *src, x, y, s, color, true);
 }
 
 void DDImage::StretchBltSurface(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clip,

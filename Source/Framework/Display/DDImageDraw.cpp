@@ -2,6 +2,7 @@
 // rasterizer-driven matrix and triangle blits of DDImage.
 #include "Framework/Display/DDImage.h"
 #include "Framework/Display/DDInterface.h"
+#include "Framework/Display/SurfaceLock.h"
 #include "Framework/Display/SurfacePixels.h"
 #include "Framework/Graphics/PixelOps.h"
 #include "Framework/Graphics/SwTriAdapter.h"
@@ -13,28 +14,10 @@ namespace Kit {
 using PixelOps::ClampToInt;
 using SurfacePixels::Channel;
 using SurfacePixels::Rgba;
+using SurfacePixels::SurfaceLock;
 using SurfacePixels::Target;
 
 namespace {
-
-// Holds the image's surface locked for a routine; Valid() is false when the lock
-// failed or the surface's depth is not drawn.
-class SurfaceLock {
-public:
-    explicit SurfaceLock(DDImage& image) : image(image), locked(image.LockSurface()) {}
-    ~SurfaceLock() {
-        if (locked)
-            image.UnlockSurface();
-    }
-    SurfaceLock(const SurfaceLock&) = delete;
-    SurfaceLock& operator=(const SurfaceLock&) = delete;
-    bool Valid() const { return locked && Target(image.GetLockedDesc()).Valid(); }
-    Target Get() const { return Target(image.GetLockedDesc()); }
-
-private:
-    DDImage& image;
-    bool locked;
-};
 
 template <class P, class F>
 void ForEachPixelOf(const Target& t, const Rect& r, F&& f) {
@@ -142,79 +125,81 @@ void WalkPlainLine(const Target& t, double x1, double y1, double x2, double y2, 
     }
 }
 
-} // namespace
-
-void DDImage::NormalFillRectSurface(const Rect& rect, const Color& color) {
-    if (lockForbidden)
+// Locks the image's surface and calls fill(target, area) with the part of rect
+// inside it, when there is one.
+template <class Fill>
+void FillLockedRect(DDImage& image, const Rect& rect, Fill&& fill) {
+    if (image.lockForbidden)
         return;
-    SurfaceLock lock(*this);
+    SurfaceLock lock(image);
     if (!lock.Valid())
         return;
     Target t = lock.Get();
     Rect r = IntersectRects(rect, t.Bounds());
     if (r.width <= 0 || r.height <= 0)
         return;
-    Rgba c(color.red, color.green, color.blue, color.alpha);
-    const uint32_t a = c.a;
-    uint32_t packed = 0;
-    for (int i = 0; i < 3; ++i) {
-        uint32_t m = t.channel[i].mask;
-        uint32_t v = c.v[i];
-        if (t.depth == 16)
-            packed |= (a == 255 ? (m * (v + 1)) >> 8 : (m * (((a * v + 128) >> 8) + 1)) >> 8) & m;
-        else
-            packed |= (a == 255 ? (m * v) >> 8 : (m * (((a * v + 127) >> 8) + 1)) >> 8) & m;
-    }
-    if (a == 255) {
-        ForEachPixel(t, r, [packed](uint32_t) { return packed; });
+    fill(t, r);
+}
+
+// A plain line on the image's locked surface, each pixel through a Rule made for
+// the surface and the colour.
+template <class Rule>
+void DrawLockedLine(DDImage& image, double x1, double y1, double x2, double y2, const Color& color) {
+    if (image.lockForbidden)
         return;
-    }
-    const uint32_t keep = 256 - a;
-    const uint32_t bias16 = t.depth == 16 ? 1 : 0;
-    const Channel* ch = t.channel;
-    ForEachPixel(t, r, [=](uint32_t d) {
-        uint32_t out = packed;
+    SurfaceLock lock(image);
+    if (!lock.Valid())
+        return;
+    Target t = lock.Get();
+    Rule rule(t, Rgba(color.red, color.green, color.blue, color.alpha));
+    WalkPlainLine(t, x1, y1, x2, y2, [&](int x, int y) { t.Set(x, y, rule(t.Get(x, y))); });
+}
+
+} // namespace
+
+void DDImage::NormalFillRectSurface(const Rect& rect, const Color& color) {
+    FillLockedRect(*this, rect, [&](const Target& t, const Rect& r) {
+        Rgba c(color.red, color.green, color.blue, color.alpha);
+        const uint32_t a = c.a;
+        uint32_t packed = 0;
         for (int i = 0; i < 3; ++i) {
-            uint32_t m = ch[i].mask;
-            out += (((d & m) * keep + m * bias16) >> 8) & m;
+            uint32_t m = t.channel[i].mask;
+            uint32_t v = c.v[i];
+            if (t.depth == 16)
+                packed |= (a == 255 ? (m * (v + 1)) >> 8 : (m * (((a * v + 128) >> 8) + 1)) >> 8) & m;
+            else
+                packed |= (a == 255 ? (m * v) >> 8 : (m * (((a * v + 127) >> 8) + 1)) >> 8) & m;
         }
-        return out;
+        if (a == 255) {
+            ForEachPixel(t, r, [packed](uint32_t) { return packed; });
+            return;
+        }
+        const uint32_t keep = 256 - a;
+        const uint32_t bias16 = t.depth == 16 ? 1 : 0;
+        const Channel* ch = t.channel;
+        ForEachPixel(t, r, [=](uint32_t d) {
+            uint32_t out = packed;
+            for (int i = 0; i < 3; ++i) {
+                uint32_t m = ch[i].mask;
+                out += (((d & m) * keep + m * bias16) >> 8) & m;
+            }
+            return out;
+        });
     });
 }
 
 void DDImage::AdditiveFillRectSurface(const Rect& rect, const Color& color) {
-    if (lockForbidden)
-        return;
-    SurfaceLock lock(*this);
-    if (!lock.Valid())
-        return;
-    Target t = lock.Get();
-    Rect r = IntersectRects(rect, t.Bounds());
-    if (r.width <= 0 || r.height <= 0)
-        return;
-    ForEachPixel(t, r, AdditiveAmount(t, Rgba(color.red, color.green, color.blue, color.alpha)));
+    FillLockedRect(*this, rect, [&](const Target& t, const Rect& r) {
+        ForEachPixel(t, r, AdditiveAmount(t, Rgba(color.red, color.green, color.blue, color.alpha)));
+    });
 }
 
 void DDImage::NormalDrawLineSurface(double x1, double y1, double x2, double y2, const Color& color) {
-    if (lockForbidden)
-        return;
-    SurfaceLock lock(*this);
-    if (!lock.Valid())
-        return;
-    Target t = lock.Get();
-    NormalLineRule rule(t, Rgba(color.red, color.green, color.blue, color.alpha));
-    WalkPlainLine(t, x1, y1, x2, y2, [&](int x, int y) { t.Set(x, y, rule(t.Get(x, y))); });
+    DrawLockedLine<NormalLineRule>(*this, x1, y1, x2, y2, color);
 }
 
 void DDImage::AdditiveDrawLineSurface(double x1, double y1, double x2, double y2, const Color& color) {
-    if (lockForbidden)
-        return;
-    SurfaceLock lock(*this);
-    if (!lock.Valid())
-        return;
-    Target t = lock.Get();
-    AdditiveAmount rule(t, Rgba(color.red, color.green, color.blue, color.alpha));
-    WalkPlainLine(t, x1, y1, x2, y2, [&](int x, int y) { t.Set(x, y, rule(t.Get(x, y))); });
+    DrawLockedLine<AdditiveAmount>(*this, x1, y1, x2, y2, color);
 }
 
 void DDImage::DrawLineAASurface(double x1, double y1, double x2, double y2, const Color& color) {
