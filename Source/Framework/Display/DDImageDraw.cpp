@@ -33,6 +33,14 @@ void ForEachPixel(const Target& t, const Rect& r, F&& f) {
     SurfacePixels::WithPixelType(t, [&](auto tag) { ForEachPixelOf<decltype(tag)>(t, r, f); });
 }
 
+// The colour in the surface's format, each channel (mask * v) >> 8.
+uint32_t PackedColour(const Target& t, const Rgba& c) {
+    uint32_t packed = 0;
+    for (int i = 0; i < 3; ++i)
+        packed |= ((t.channel[i].mask * c.v[i]) >> 8) & t.channel[i].mask;
+    return packed;
+}
+
 // The additive rule of fills and plain lines: each channel's amount
 // ((a * v) / 255) >> (8 - n) added with saturation.
 struct AdditiveAmount {
@@ -208,9 +216,7 @@ void DDImage::DrawLineAASurface(double x1, double y1, double x2, double y2, cons
         return;
     Target t = lock.Get();
     Rgba c(color.red, color.green, color.blue, color.alpha);
-    uint32_t K = 0;
-    for (int i = 0; i < 3; ++i)
-        K |= ((t.channel[i].mask * c.v[i]) >> 8) & t.channel[i].mask;
+    const uint32_t K = PackedColour(t, c);
     const bool spread = t.Spreadable();
     const uint32_t spreadK = spread ? t.Spread(K) : 0;
 
@@ -296,9 +302,7 @@ void DDImage::FillScanLinesSurface(const Span* spans, int count, const Color& co
             return;
         Target t = lock.Get();
         Rgba c(color.red, color.green, color.blue, color.alpha);
-        uint32_t packed = 0;
-        for (int i = 0; i < 3; ++i)
-            packed |= ((t.channel[i].mask * c.v[i]) >> 8) & t.channel[i].mask;
+        const uint32_t packed = PackedColour(t, c);
         for (int s = 0; s < count; ++s) {
             const Span& span = spans[s];
             if (span.y < 0 || span.y >= t.height)
