@@ -79,11 +79,16 @@ public:
         ++ticks;
         if (!loaded && error.empty() && ticks % UpdatesPerStep == 0)
             LoadOneStep();
-        MarkDirty(); // the animations move every update
+        // Drawn again only when something visible changed.
+        std::vector<int> now = VisibleState();
+        if (now != shown) {
+            shown = std::move(now);
+            MarkDirty();
+        }
     }
 
     void Draw(Kit::Graphics* g) override {
-        g->SetColor(Color(24, 28, 40, 235));
+        g->SetColor(Color(24, 28, 40));
         g->FillRect(0, 0, width, height);
         g->SetColor(Color(120, 130, 160));
         g->DrawRect(0, 0, width - 1, height - 1);
@@ -131,6 +136,22 @@ public:
     }
 
 private:
+    // What the panel shows that changes with time: progress, animation cels and
+    // the music's volume in hundredths.
+    std::vector<int> VisibleState() {
+        std::vector<int> state{done, loaded, menuLoaded, pressed};
+        if (!loaded)
+            return state;
+        for (const char* id : {"IMAGE_SPINNER", "IMAGE_COINS"})
+            if (auto image = manager->FindImage(id))
+                state.push_back(image->GetAnimCel(ticks));
+        if (auto* music = dynamic_cast<Kit::BassMusicInterface*>(app.musicInterface)) {
+            state.push_back(static_cast<int>(music->GetSongVolume(MusicId) * 100));
+            state.push_back(music->IsFadingIn(MusicId) * 2 + music->IsFadingOut(MusicId));
+        }
+        return state;
+    }
+
     struct Button {
         std::wstring label;
         Rect rect;
@@ -312,6 +333,7 @@ private:
     Kit::ResourceManager* manager = nullptr;
     std::unique_ptr<Kit::Font> labelFont;
     std::vector<Button> buttons;
+    std::vector<int> shown;
     std::string error;
     int total = 0;
     int done = 0;
