@@ -42,6 +42,51 @@ int FirstMet(const WidgetContainer* node, const Widget* a, const Widget* b) {
     return 0;
 }
 
+// Makes a widget just put into the list a child of node: it takes node's manager,
+// is marked dirty there and may take the focus.
+void Adopt(WidgetContainer* node, Widget* widget) {
+    widget->manager = node->manager;
+    widget->parent = node;
+    if (node->manager) {
+        widget->AddedToManager(node->manager);
+        widget->MarkDirtyFull();
+        node->manager->RefreshMouseOver();
+    }
+    if (widget->focusWhenAdded && node->manager)
+        node->manager->SetFocus(widget);
+    node->MarkDirty();
+}
+
+// Marks dirty each visible child from `from` on that overlaps child.
+void MarkOverlappingDirty(WidgetContainer* node, WidgetContainer::WidgetList::iterator from, Widget* child) {
+    for (auto it = from; it != node->children.end(); ++it) {
+        Widget* above = *it;
+        if (above->visible && above->Intersects(child))
+            node->MarkChildDirty(above);
+    }
+}
+
+// Visits the children through node's update iterator, which removing a child
+// moves past it; from the base modal widget on, the state is above the modal.
+// Stops at once when node is destroyed during a visit.
+template <class Visit>
+void VisitChildrenForUpdate(WidgetContainer* node, WidgetFlagState* state, const DestructionWatch& self,
+                            Visit&& visit) {
+    node->updateIterator = node->children.begin();
+    while (node->updateIterator != node->children.end()) {
+        node->updateIteratorModified = false;
+        Widget* child = *node->updateIterator;
+        if (node->manager && child == node->manager->baseModalWidget)
+            state->aboveModal = true;
+        visit(child);
+        if (self.Destroyed())
+            return;
+        if (!node->updateIteratorModified)
+            ++node->updateIterator;
+    }
+    node->updateIteratorModified = true;
+}
+
 } // namespace
 
 DestructionWatch::DestructionWatch(WidgetContainer* target) : target(target) {
@@ -119,16 +164,7 @@ void WidgetContainer::AddWidget(Widget* widget) {
     if (!widget || HasWidget(widget))
         return;
     InsertByZOrder(children.end(), widget);
-    widget->manager = manager;
-    widget->parent = this;
-    if (manager) {
-        widget->AddedToManager(manager);
-        widget->MarkDirtyFull();
-        manager->RefreshMouseOver();
-    }
-    if (widget->focusWhenAdded && manager)
-        manager->SetFocus(widget);
-    MarkDirty();
+    Adopt(this, widget);
 }
 
 void WidgetContainer::InsertWidgetBefore(Widget* widget, Widget* before) {
@@ -140,16 +176,7 @@ void WidgetContainer::InsertWidgetBefore(Widget* widget, Widget* before) {
         return;
     }
     InsertByZOrder(Find(before), widget);
-    widget->manager = manager;
-    widget->parent = this;
-    if (manager) {
-        widget->AddedToManager(manager);
-        widget->MarkDirtyFull();
-        manager->RefreshMouseOver();
-    }
-    if (widget->focusWhenAdded && manager)
-        manager->SetFocus(widget);
-    MarkDirty();
+    Adopt(this, widget);
 }
 
 void WidgetContainer::DetachFromManager(Widget* widget) {
@@ -263,13 +290,8 @@ void WidgetContainer::MarkChildDirty(Widget* child) {
         return;
     }
     auto entry = Find(child);
-    if (entry == children.end())
-        return;
-    for (auto it = std::next(entry); it != children.end(); ++it) {
-        Widget* above = *it;
-        if (above->visible && above->Intersects(child))
-            MarkChildDirty(above);
-    }
+    if (entry != children.end())
+        MarkOverlappingDirty(this, std::next(entry), child);
 }
 
 void WidgetContainer::MarkDirty() {
@@ -301,11 +323,7 @@ void WidgetContainer::MarkChildDirtyFull(Widget* child) {
             MarkChildDirty(below);
     }
     // The widget itself and everything above it that overlaps it.
-    for (auto it = entry; it != children.end(); ++it) {
-        Widget* above = *it;
-        if (above->visible && above->Intersects(child))
-            MarkChildDirty(above);
-    }
+    MarkOverlappingDirty(this, entry, child);
 }
 
 void WidgetContainer::MarkDirtyFull() {
@@ -351,19 +369,7 @@ void WidgetContainer::UpdateAll(WidgetFlagState* state) {
         if (self.Destroyed())
             return;
     }
-    updateIterator = children.begin();
-    while (updateIterator != children.end()) {
-        updateIteratorModified = false;
-        Widget* child = *updateIterator;
-        if (manager && child == manager->baseModalWidget)
-            state->aboveModal = true;
-        child->UpdateAll(state);
-        if (self.Destroyed())
-            return;
-        if (!updateIteratorModified)
-            ++updateIterator;
-    }
-    updateIteratorModified = true;
+    VisitChildrenForUpdate(this, state, self, [state](Widget* child) { child->UpdateAll(state); });
 }
 
 void WidgetContainer::UpdateF(float) {}
@@ -376,19 +382,8 @@ void WidgetContainer::UpdateFAll(WidgetFlagState* state, float fraction) {
         if (self.Destroyed())
             return;
     }
-    updateIterator = children.begin();
-    while (updateIterator != children.end()) {
-        updateIteratorModified = false;
-        Widget* child = *updateIterator;
-        if (manager && child == manager->baseModalWidget)
-            state->aboveModal = true;
-        child->UpdateFAll(state, fraction);
-        if (self.Destroyed())
-            return;
-        if (!updateIteratorModified)
-            ++updateIterator;
-    }
-    updateIteratorModified = true;
+    VisitChildrenForUpdate(this, state, self,
+                           [state, fraction](Widget* child) { child->UpdateFAll(state, fraction); });
 }
 
 void WidgetContainer::Draw(Graphics*) {}
