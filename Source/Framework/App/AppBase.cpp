@@ -83,6 +83,8 @@ AppBase::~AppBase() {
     DeleteAllDialogs();
     if (demoRecording)
         WriteDemoFile();
+    CloseDemoDialog();
+    ProcessSafeDeleteList();
     delete widgetManager;
     widgetManager = nullptr;
     if (display)

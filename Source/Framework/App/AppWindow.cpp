@@ -333,9 +333,14 @@ bool AppBase::ProcessDeferredMessages(bool oneOnly) {
         deferredMessages.pop_front();
         if (demoRecording && !shutdown)
             DemoRecordMessage(currentMessage);
-        // During playback live input reaches only a playback dialog.
-        if (!demoPlayback || demoDialog)
+        // During playback live input reaches only a playback dialog; closing the
+        // window ends the playback.
+        if (!demoPlayback || demoDialog) {
             HandleDeferredMessage(currentMessage);
+        } else if (currentMessage.message == WM_CLOSE) {
+            userExitRequested = true;
+            AppBase::Shutdown();
+        }
         if (oneOnly)
             break;
     }

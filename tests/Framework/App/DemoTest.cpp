@@ -378,6 +378,27 @@ TEST_F(DemoTest, ARecordedRunOfTheLoopReplaysEventForEvent) {
     EXPECT_EQ(std::count(recorded.first.begin(), recorded.first.end(), "char 113"), 1);
 }
 
+TEST_F(DemoTest, LiveInputDuringPlaybackOnlyClosesTheWindow) {
+    TestApp& a = StartedApp();
+    a.demoPlayback = true;
+    RecordingWidget field("field", 0, 0, 100, 100);
+    a.widgetManager->AddWidget(&field);
+    a.widgetManager->SetFocus(&field);
+    field.log.clear();
+    Handle(Msg(WM_KEYDOWN, 'A'));
+    Handle(Msg(WM_LBUTTONDOWN, 0, MakePointParam(5, 5)));
+    EXPECT_TRUE(field.log.empty());
+    EXPECT_FALSE(a.shutdown);
+    Handle(Msg(WM_CLOSE));
+    EXPECT_TRUE(a.shutdown);
+    EXPECT_TRUE(a.userExitRequested);
+    // Once the user asked to leave, settings writes are dropped and reads fail.
+    EXPECT_TRUE(a.RegistryWriteInteger("Value", 3));
+    int value = 0;
+    EXPECT_FALSE(a.RegistryReadInteger("Value", value));
+    a.widgetManager->RemoveWidget(&field);
+}
+
 TEST_F(DemoTest, PlaybackKeysSteerSpeedFastForwardPauseAndSound) {
     TestApp& a = StartedApp();
     a.demoPlayback = true;
