@@ -36,6 +36,34 @@ void DrawSheetRow(Graphics& g, int left, int top, const SheetLayout& layout, con
     }
 }
 
+void MakeSheetSprite(MemoryImage& sprite, int size, bool soft, float holeRadius) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(size) * static_cast<size_t>(size));
+    float c = (size - 1) / 2.0f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float d = std::hypot(x - c, y - c) / c;
+            int a = 255;
+            if (soft)
+                a = d > 1 ? 0 : d > 0.75f ? static_cast<int>((1 - d) * 4 * 255) : 255;
+            if (holeRadius > 0 && (d > 1 || d < holeRadius))
+                a = 0;
+            int r = 255 * x / (size - 1);
+            int g = 255 * y / (size - 1);
+            int b = 255 - r / 2;
+            pixels[y * size + x] = static_cast<uint32_t>(a) << 24 | r << 16 | g << 8 | b;
+        }
+    sprite.SetBits(pixels.data(), size, size, true);
+}
+
+void MakeSheetFrame(MemoryImage& frame, uint32_t inside) {
+    std::vector<uint32_t> pixels(9 * 9, inside);
+    for (int i = 0; i < 9; ++i) {
+        pixels[i] = pixels[8 * 9 + i] = pixels[i * 9] = pixels[i * 9 + 8] = 0xFFFFD040;
+        pixels[9 + i] = pixels[7 * 9 + i] = 0xFFB08020;
+    }
+    frame.SetBits(pixels.data(), 9, 9, true);
+}
+
 void DrawCoverageDisc(Graphics& g, int size) {
     std::vector<uint8_t> coverage(static_cast<size_t>(size) * static_cast<size_t>(size));
     std::vector<Span> spans;

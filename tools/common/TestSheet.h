@@ -1,5 +1,6 @@
 #pragma once
 #include "Framework/Graphics/Graphics.h"
+#include "Framework/Graphics/MemoryImage.h"
 
 #include <functional>
 #include <string>
@@ -29,6 +30,14 @@ void DrawColumnLabels(Graphics& g, int left, const SheetLayout& layout, const st
 // cell, clipped to it and set to the column's draw mode and colour, drawn by `draw`.
 void DrawSheetRow(Graphics& g, int left, int top, const SheetLayout& layout, const std::string& name,
                   const std::vector<SheetColumn>& columns, const std::function<void(Graphics&)>& draw);
+
+// A round sprite of size x size pixels: a colour gradient, red to the right and
+// green downwards; a soft alpha edge when soft; with holeRadius above 0 transparent
+// outside the disc and inside holeRadius (as a share of the disc's radius).
+void MakeSheetSprite(MemoryImage& sprite, int size, bool soft, float holeRadius);
+
+// A 9 x 9 frame for nine-piece boxes: a bright double border around `inside`.
+void MakeSheetFrame(MemoryImage& frame, uint32_t inside);
 
 // A soft disc `size` pixels wide at (8, 8) of the cell, filled as fonts fill glyphs:
 // a span per row with a coverage byte per pixel, fading in from left to right.

@@ -82,34 +82,6 @@ struct Resources {
     DDImage frame;
 };
 
-void MakeSprite(MemoryImage& sprite, int size, bool soft, bool holes) {
-    std::vector<uint32_t> pixels(size * size);
-    float c = (size - 1) / 2.0f;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            float d = std::hypot(x - c, y - c) / c;
-            int a = 255;
-            if (soft)
-                a = d > 1 ? 0 : d > 0.75f ? static_cast<int>((1 - d) * 4 * 255) : 255;
-            if (holes && (d > 1 || d < 0.25f))
-                a = 0;
-            int r = 255 * x / (size - 1);
-            int g = 255 * y / (size - 1);
-            int b = 255 - r / 2;
-            pixels[y * size + x] = static_cast<uint32_t>(a) << 24 | r << 16 | g << 8 | b;
-        }
-    sprite.SetBits(pixels.data(), size, size, true);
-}
-
-void MakeFrame(MemoryImage& frame) {
-    std::vector<uint32_t> pixels(9 * 9, 0xFF203040);
-    for (int i = 0; i < 9; ++i) {
-        pixels[i] = pixels[8 * 9 + i] = pixels[i * 9] = pixels[i * 9 + 8] = 0xFFFFD040;
-        pixels[9 + i] = pixels[7 * 9 + i] = 0xFFB08020;
-    }
-    frame.SetBits(pixels.data(), 9, 9, true);
-}
-
 // An arrow picture with a dark outline, tip at (0, 0).
 void MakeCursor(MemoryImage& cursor) {
     const int size = 24;
@@ -266,10 +238,10 @@ int main(int argc, char** argv) {
     display.displayActive = true;
 
     Resources resources(&display);
-    MakeSprite(resources.sprite, 64, true, true);
-    MakeSprite(resources.opaque, 40, false, false);
-    MakeSprite(resources.keyed, 40, false, true);
-    MakeFrame(resources.frame);
+    MakeSheetSprite(resources.sprite, 64, true, 0.25f);
+    MakeSheetSprite(resources.opaque, 40, false, 0);
+    MakeSheetSprite(resources.keyed, 40, false, 0.25f);
+    MakeSheetFrame(resources.frame, 0xFF203040);
     resources.opaque.PurgeBits();
     resources.keyed.surfaceWanted = true;
     resources.keyed.PurgeBits();

@@ -23,35 +23,6 @@ constexpr int CellSize = 112;
 constexpr int LabelWidth = 120;
 constexpr int HeaderHeight = 24;
 
-// A round sprite: colour gradient, soft alpha edge, a transparent hole.
-void MakeSprite(MemoryImage& sprite, int size) {
-    std::vector<uint32_t> pixels(size * size);
-    float c = (size - 1) / 2.0f;
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            float d = std::hypot(x - c, y - c) / c;
-            int a = d > 1 ? 0 : d > 0.75f ? static_cast<int>((1 - d) * 4 * 255) : 255;
-            if (d < 0.2f)
-                a = 0;
-            int r = 255 * x / (size - 1);
-            int g = 255 * y / (size - 1);
-            int b = 255 - r / 2;
-            pixels[y * size + x] = static_cast<uint32_t>(a) << 24 | r << 16 | g << 8 | b;
-        }
-    }
-    sprite.SetBits(pixels.data(), size, size, true);
-}
-
-// A 3 x 3 frame for the nine-piece box: bright border, dark inside.
-void MakeFrame(MemoryImage& frame) {
-    std::vector<uint32_t> pixels(9 * 9, 0xC0203040);
-    for (int i = 0; i < 9; ++i) {
-        pixels[i] = pixels[8 * 9 + i] = pixels[i * 9] = pixels[i * 9 + 8] = 0xFFFFD040;
-        pixels[9 + i] = pixels[7 * 9 + i] = 0xFFB08020;
-    }
-    frame.SetBits(pixels.data(), 9, 9, true);
-}
-
 // Four cels of a strip: a bar growing from left to right.
 void MakeCels(MemoryImage& cels) {
     std::vector<uint32_t> pixels(64 * 16, 0x00000000);
@@ -149,8 +120,8 @@ std::vector<std::pair<std::string, Routine>> Routines() {
 int main(int argc, char** argv) {
     const char* output = argc > 1 ? argv[1] : "testsheet.png";
     Resources resources;
-    MakeSprite(resources.sprite, 64);
-    MakeFrame(resources.frame);
+    MakeSheetSprite(resources.sprite, 64, true, 0.2f); // soft edge, a transparent hole
+    MakeSheetFrame(resources.frame, 0xC0203040);
     MakeCels(resources.cels);
 
     const std::vector<SheetColumn> columns = {
