@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "Framework/App/Demo.h"
+#include "Framework/Widgets/ListWidget.h"
 #include "Framework/Widgets/RecordingWidget.h"
 
 #include <fstream>
@@ -397,6 +398,29 @@ TEST_F(DemoTest, LiveInputDuringPlaybackOnlyClosesTheWindow) {
     int value = 0;
     EXPECT_FALSE(a.RegistryReadInteger("Value", value));
     a.widgetManager->RemoveWidget(&field);
+}
+
+TEST_F(DemoTest, TheMarkerListShowsTheMarkersAheadAndJumpsToTheOneChosen) {
+    TestApp& a = StartedApp();
+    a.demoPlayback = true;
+    a.demoLength = 1000;
+    a.updateCount = 100;
+    a.demoMarkers = {{"a", 50}, {"b", 150}, {"c", 400}};
+    Handle(Msg(WM_CHAR, 'l'));
+    ASSERT_TRUE(a.DemoDialogOpen());
+    Kit::ListWidget* list = nullptr;
+    for (Kit::Widget* widget : a.widgetManager->children)
+        for (Kit::Widget* child : widget->children)
+            if (auto* found = dynamic_cast<Kit::ListWidget*>(child))
+                list = found;
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->lines, (std::vector<std::wstring>{L"b (00:00:08)", L"c (00:00:06)"}));
+    EXPECT_GE(list->width, list->GetOptimalWidth());
+    list->listener->OnListClick(list->id, 1, 1);
+    EXPECT_TRUE(a.DemoDialogOpen());
+    list->listener->OnListClick(list->id, 1, 2);
+    EXPECT_FALSE(a.DemoDialogOpen());
+    EXPECT_EQ(a.fastForwardTo, 400);
 }
 
 TEST_F(DemoTest, PlaybackKeysSteerSpeedFastForwardPauseAndSound) {
