@@ -12,8 +12,10 @@
 #include "Framework/Widgets/WidgetManager.h"
 #include "Gallery.h"
 #include "PlayWidgets.h"
+#include "ResourceShow.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -66,6 +68,16 @@ public:
                     sfxVolume, windowed ? "windowed" : "full screen", preferredX, preferredY,
                     lastRunEndedCleanly ? "ended cleanly" : "did not end cleanly");
         std::fflush(stdout);
+    }
+
+    // KIT_SOFTWARE_CURSOR=1 has the display draw the custom cursor into the frames
+    // instead of handing it to the window system (screenshots then show it).
+    std::unique_ptr<Platform::DisplayDevice> CreateDisplayDevice() override {
+        auto device = Kit::AppBase::CreateDisplayDevice();
+        const char* software = std::getenv("KIT_SOFTWARE_CURSOR");
+        if (software && *software && *software != '0')
+            return Play::WithSoftwareCursor(std::move(device));
+        return device;
     }
 
     void NotifyOtherInstanceAndExit() override {
@@ -129,8 +141,17 @@ private:
 
         const Color palette[] = {Color(220, 80, 60),  Color(240, 170, 40), Color(90, 180, 90),
                                  Color(60, 140, 220), Color(150, 90, 200), Color(230, 110, 170)};
+        // Two columns on the left; the rows leave the points the recorded demo
+        // clicks (tools/demorecord) on the same boxes and the backdrop.
+        const int rowY[] = {60, 250, 410};
         for (int i = 0; i < 6; ++i)
-            Box(root, palette[i], 80 + (i % 3) * 300, 120 + (i / 3) * 240, 200, 150, true);
+            Box(root, palette[i], 50 + (i % 2) * 230, rowY[i / 2], 200, 150, true);
+
+        // The right half: the resource group "Init" loading, its images, fonts,
+        // sounds and cursors, and the music.
+        owned.push_back(Play::MakeResourceShow(*this));
+        owned.back()->Resize(500, 52, 504, 592);
+        root->AddWidget(owned.back().get());
 
         // Bottom row: screen mode, mute, volumes, and how the last run ended.
         Box(root, Color(200, 200, 200), 40, 660, 120, 60, false)->onClick = [this] {
