@@ -151,6 +151,7 @@ public:
     // Starts the thread that moves the software cursor when frames are late.
     void StartCursorThread();
     void StopCursorThread();
+    bool IsCursorThreadRunning() const { return cursorThread.IsRunning(); }
 
     // Settings.
     bool RegistryWrite(const std::string& valueName, uint32_t type, const uint8_t* data, uint32_t size);

@@ -136,6 +136,39 @@ TEST_F(AppDisplayTest, ACustomCursorPictureIsDrawnByTheDisplayAndFollowsTheMouse
     a.widgetManager->RemoveAllWidgets(false, false);
 }
 
+TEST_F(AppDisplayTest, SwitchingToFullScreenRebuildsTheDisplayAndPresentsByFlipping) {
+    TestApp& a = StartedApp();
+    FillWidget backdrop(Color(200, 100, 0));
+    backdrop.Resize(0, 0, 320, 240);
+    a.widgetManager->AddWidget(&backdrop);
+    Kit::DDImage* before = a.GetScreenImage();
+
+    a.SwitchScreenModeWindowed(false);
+    EXPECT_FALSE(a.windowedInEffect);
+    EXPECT_TRUE(window->settings.fullScreen);
+    EXPECT_FALSE(a.display->windowed);
+    EXPECT_NE(a.display->GetBackBuffer(), nullptr);
+    EXPECT_EQ(a.widgetManager->image, a.GetScreenImage());
+    EXPECT_NE(a.GetScreenImage(), before);
+    StepUntilPresented();
+    EXPECT_THAT(window->lastPixel & 0xFFFFFF, NearColor(0xC86400u));
+    // The next frame is drawn into the other buffer.
+    backdrop.color = Color(0, 90, 220);
+    backdrop.MarkDirty();
+    StepUntilPresented();
+    EXPECT_THAT(window->lastPixel & 0xFFFFFF, NearColor(0x005ADCu));
+    EXPECT_THAT(PrimaryPixel(*a.display, 160, 120), NearColor(0x005ADCu));
+    a.widgetManager->RemoveAllWidgets(false, false);
+}
+
+TEST_F(AppDisplayTest, TheCursorThreadRunsFromStartUntilShutdown) {
+    TestApp& a = StartedApp();
+    a.StartCursorThread();
+    EXPECT_TRUE(a.IsCursorThreadRunning());
+    a.Shutdown();
+    EXPECT_FALSE(a.IsCursorThreadRunning());
+}
+
 // A lost display is recovered by the next present; the custom-cursor switch then
 // takes the value chosen for after a loss.
 TEST_F(AppDisplayTest, ALostDisplayIsInitialisedAgainAndItsImagesRestored) {
