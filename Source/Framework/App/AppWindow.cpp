@@ -335,7 +335,9 @@ bool AppBase::ProcessDeferredMessages(bool oneOnly) {
             DemoRecordMessage(currentMessage);
         // During playback live input reaches only a playback dialog; closing the
         // window ends the playback.
-        if (!demoPlayback || demoDialog) {
+        if (demoDialog && currentMessage.message == WM_KEYDOWN && currentMessage.wParam == VK_ESCAPE) {
+            CloseDemoDialog(); // Escape leaves a playback dialog
+        } else if (!demoPlayback || demoDialog) {
             HandleDeferredMessage(currentMessage);
         } else if (currentMessage.message == WM_CLOSE) {
             userExitRequested = true;

@@ -45,7 +45,7 @@ int ParseJumpSeconds(const std::string& text) {
 
 // A playback dialog on the framework's dialog: the jump-to-time field or the
 // marker list. Playback waits while it is open and live input reaches it.
-class DemoDialog : public Dialog, public DialogListener, public ListListener {
+class DemoDialog : public Dialog, public DialogListener, public ListListener, public EditListener {
 public:
     DemoDialog(AppBase* app, int dialogId, const std::wstring& caption)
         : Dialog(nullptr, nullptr, dialogId, true, caption, L"", dialogId == JumpDialogId ? L"" : L"Cancel",
@@ -73,7 +73,7 @@ public:
     }
 
     void AddEdit(const std::wstring& text) {
-        edit = std::make_unique<EditWidget>(1, nullptr);
+        edit = std::make_unique<EditWidget>(1, this);
         edit->SetFont(font.get());
         edit->SetText(text, true);
         edit->hilitePos = 0;
@@ -110,6 +110,20 @@ public:
         if (buttonId == YesButtonId && edit)
             app->ApplyDemoJump(NarrowString(edit->text));
         app->CloseDemoDialog();
+    }
+
+    // Enter in the field answers like "Ok".
+    void OnEditText(int, const std::wstring& text) override {
+        app->ApplyDemoJump(NarrowString(text));
+        app->CloseDemoDialog();
+    }
+
+    // The keyboard goes to the field or the list.
+    void TakeFocus(WidgetManager* root) {
+        if (edit)
+            root->SetFocus(edit.get());
+        else if (list)
+            root->SetFocus(list.get());
     }
 
     void OnListClick(int, int index, int clickCount) override {
@@ -237,6 +251,7 @@ void AppBase::OpenDemoDialog(DemoDialog* dialog) {
     dialog->zOrder = 1000000;
     widgetManager->AddWidget(dialog);
     widgetManager->AddBaseModal(dialog);
+    dialog->TakeFocus(widgetManager);
 }
 
 void AppBase::CloseDemoDialog() {
