@@ -353,8 +353,9 @@ TEST_F(DemoTest, ARecordedRunOfTheLoopReplaysEventForEvent) {
     };
     const int endUpdate = 90;
 
-    auto run = [&](bool playback) {
+    auto run = [&](bool playback, bool fast = false) {
         TestApp& a = playback ? PlaybackApp() : RecordingApp();
+        a.fastForwardToEnd = fast;
         auto field = std::make_unique<RecordingWidget>("field", 0, 0, 200, 200);
         a.widgetManager->AddWidget(field.get());
         a.widgetManager->SetFocus(field.get());
@@ -373,6 +374,13 @@ TEST_F(DemoTest, ARecordedRunOfTheLoopReplaysEventForEvent) {
     auto recorded = run(false);
     auto replayed = run(true);
     EXPECT_EQ(replayed.first, recorded.first);
+    // Fast-forwarded to the end, the same events come in the same order, with
+    // the updates up to the last record (at 70) run back to back; only the rest
+    // take their 10 ms each.
+    const uint32_t begin = clock.Milliseconds();
+    auto fast = run(true, true);
+    EXPECT_EQ(fast.first, recorded.first);
+    EXPECT_LE(clock.Milliseconds() - begin, static_cast<uint32_t>((endUpdate - 70) * 10));
     EXPECT_EQ(replayed.second, 1);
     EXPECT_EQ(recorded.second, 1);
     // Live input does not reach the widgets during playback.
