@@ -431,6 +431,42 @@ TEST_F(DemoTest, TheMarkerListShowsTheMarkersAheadAndJumpsToTheOneChosen) {
     EXPECT_EQ(a.fastForwardTo, 400);
 }
 
+TEST_F(DemoTest, PlaybackTakesTheRecordedScreenModeAfterTheWindowExists) {
+    Kit::Buffer stream;
+    stream.WriteBits(0, Demo::DeltaBits);
+    stream.WriteBits(0, 1);
+    stream.WriteBits(Demo::ScreenMode, Demo::CommandBits);
+    stream.WriteByte(0);
+    stream.WriteByte(75);
+    WriteFile(FileBytes(2, "", std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetDataLength())));
+    TestApp& a = PlaybackApp();
+    EXPECT_FALSE(a.windowed);
+    EXPECT_EQ(a.refreshRate, 75);
+    EXPECT_TRUE(a.demoNeedRecord); // taken
+}
+
+TEST_F(DemoTest, TheEnvironmentNamesTheDemoFile) {
+    setenv("KIT_DEMO_RECORD", "run.dmo", 1);
+    NewApp();
+    app->TakeDemoSwitchFromEnvironment();
+    EXPECT_TRUE(app->demoRecording);
+    EXPECT_FALSE(app->demoPlayback);
+    EXPECT_EQ(app->demoFileName, (std::filesystem::current_path() / "run.dmo").string());
+    setenv("KIT_DEMO_PLAY", "/tmp/other.dmo", 1);
+    NewApp();
+    app->TakeDemoSwitchFromEnvironment();
+    EXPECT_TRUE(app->demoPlayback);
+    EXPECT_FALSE(app->demoRecording);
+    EXPECT_EQ(app->demoFileName, "/tmp/other.dmo");
+    unsetenv("KIT_DEMO_RECORD");
+    unsetenv("KIT_DEMO_PLAY");
+    // Without a folder the default name lives in the data folder.
+    NewApp();
+    app->Init();
+    EXPECT_FALSE(app->demoRecording || app->demoPlayback);
+    EXPECT_EQ(app->demoFileName, app->appDataFolder + "kitapp.dmo");
+}
+
 TEST_F(DemoTest, PlaybackKeysSteerSpeedFastForwardPauseAndSound) {
     TestApp& a = StartedApp();
     a.demoPlayback = true;
