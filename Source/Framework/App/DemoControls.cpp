@@ -150,7 +150,7 @@ std::string AppBase::DemoTimeText(int updates) const {
 
 void AppBase::DemoPlaybackKey(int ch) {
     if (ch >= '4' && ch <= '9') {
-        fastForwardTo = demoLength - FastForwardSeconds[ch - '4'] * 1000 / frameTime;
+        fastForwardTo = demoLength - FastForwardSeconds[ch - '4'] * 1000 / std::max(frameTime, 1);
         return;
     }
     switch (ch) {
@@ -227,7 +227,7 @@ void AppBase::ApplyDemoJump(const std::string& field) {
         settingsStore->Write(key, "DemoJumpTime", value);
     }
     int seconds = ParseJumpSeconds(text);
-    fastForwardTo = demoLength - (seconds + 1) * 1000 / frameTime;
+    fastForwardTo = demoLength - (seconds + 1) * 1000 / std::max(frameTime, 1);
 }
 
 void AppBase::ShowDemoMarkerDialog() {
