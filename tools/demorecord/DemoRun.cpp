@@ -94,6 +94,11 @@ uint64_t StateChecksum(Kit::AppBase& app) {
     for (int value : {app.muteCount, app.autoMuteCount, app.windowed ? 1 : 0, app.showOverlay ? 1 : 0,
                       app.overlayKind, app.updateCount})
         fnv.Add(value);
+    const std::vector<std::wstring> lines = Play::ConsoleLines(app);
+    fnv.Add(static_cast<int64_t>(lines.size()));
+    for (const std::wstring& line : lines)
+        for (wchar_t c : line)
+            fnv.Add(c);
     return fnv.hash;
 }
 
@@ -106,7 +111,10 @@ std::string Describe(Kit::AppBase& app) {
     std::snprintf(text, sizeof(text), "music %.2f, sfx %.2f, muted %d, modal layers %zu, mouse %d,%d, clicks:",
                   app.musicVolume, app.sfxVolume, app.muteCount, app.widgetManager->modalStack.size(),
                   app.widgetManager->lastMouseX, app.widgetManager->lastMouseY);
-    return text + clicks;
+    std::string console;
+    for (const std::wstring& line : Play::ConsoleLines(app))
+        console += " [" + std::string(line.begin(), line.end()) + "]";
+    return text + clicks + ", console:" + console;
 }
 
 std::string Hex(uint64_t value) {

@@ -34,10 +34,11 @@ private:
 
 // A checksum of the state a run ends in: the widget tree's geometry, flags and
 // order, the boxes' click counts, the focus, the modal layers, the mouse, the
-// volumes and muting, the screen mode and the update count.
+// volumes and muting, the screen mode, the update count and the console's lines.
 uint64_t StateChecksum(Kit::AppBase& app);
 std::string Hex(uint64_t value);
-// A line on the state: volumes, muting, clicks of the boxes, modal layers.
+// A line on the state: volumes, muting, clicks of the boxes, modal layers, the
+// console's lines.
 std::string Describe(Kit::AppBase& app);
 
 } // namespace DemoRun

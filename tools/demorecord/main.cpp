@@ -14,6 +14,7 @@
 
 #include "Platform/WindowMessages.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,7 +37,7 @@ struct ScriptStep {
 // Boxes at (80 + 300 i, 120) and (80 + 300 i, 360), 200 x 150; the bottom row's
 // volume buttons; Escape opens the exit panel (a modal layer) whose buttons lie at
 // (352, 409) "leave" and (532, 409) "stay", 140 x 70.
-const std::vector<ScriptStep> Script = {
+const std::vector<ScriptStep> BaseScript = {
     {10, WM_MOUSEMOVE, 0, 150, 200},
     {14, WM_MOUSEMOVE, 0, 160, 205},
     {20, WM_LBUTTONDOWN, 0, 160, 205},
@@ -82,18 +83,52 @@ const std::vector<ScriptStep> Script = {
     {190, WM_MOUSEMOVE, 0, 600, 440},
     {191, WM_LBUTTONDOWN, 0, 600, 440},
     {193, WM_LBUTTONUP, 0, 600, 440},
+    // The developer console: F1 opens it (the typed lines follow below), F1 closes it.
+    {196, WM_KEYDOWN, VK_F1, 0, 0},
+    {197, WM_KEYUP, VK_F1, 0, 0},
+    {214, WM_KEYDOWN, VK_F1, 0, 0},
+    {215, WM_KEYUP, VK_F1, 0, 0},
     // Another drag of the first box, then the panel again and "leave".
     {220, WM_MOUSEMOVE, 0, 300, 260},
     {221, WM_LBUTTONDOWN, 0, 300, 260},
     {223, WM_MOUSEMOVE, 1, 320, 200},
     {225, WM_MOUSEMOVE, 1, 420, 150},
     {227, WM_LBUTTONUP, 0, 420, 150},
+    // The console button opens the console again (a line is typed below); a click
+    // on its second line copies that into the entry field.
+    {230, WM_MOUSEMOVE, 0, 230, 33},
+    {231, WM_LBUTTONDOWN, 0, 230, 33},
+    {232, WM_LBUTTONUP, 0, 230, 33},
+    {244, WM_MOUSEMOVE, 0, 100, 20},
+    {245, WM_LBUTTONDOWN, 0, 100, 20},
+    {246, WM_LBUTTONUP, 0, 100, 20},
     {250, WM_KEYDOWN, VK_ESCAPE, 0, 0},
     {251, WM_KEYUP, VK_ESCAPE, 0, 0},
     {260, WM_MOUSEMOVE, 0, 420, 440},
     {262, WM_LBUTTONDOWN, 0, 420, 440},
     {264, WM_LBUTTONUP, 0, 420, 440},
 };
+
+// Lines typed into the console, each character a key message of its own, then Enter.
+struct TypedLine {
+    int atUpdate;
+    const wchar_t* text;
+};
+const TypedLine TypedLines[] = {
+    {198, L"echo(hello_world)"}, {202, L"?"}, {206, L"cls"}, {209, L"echo(done)"}, {240, L"echo(again)"}};
+
+std::vector<ScriptStep> MakeScript() {
+    std::vector<ScriptStep> script = BaseScript;
+    for (const TypedLine& line : TypedLines) {
+        for (const wchar_t* c = line.text; *c; ++c)
+            script.push_back({line.atUpdate, WM_CHAR, static_cast<uint32_t>(*c), 0, 0});
+        script.push_back({line.atUpdate + 1, WM_KEYDOWN, VK_RETURN, 0, 0});
+        script.push_back({line.atUpdate + 2, WM_KEYUP, VK_RETURN, 0, 0});
+    }
+    std::stable_sort(script.begin(), script.end(),
+                     [](const ScriptStep& a, const ScriptStep& b) { return a.atUpdate < b.atUpdate; });
+    return script;
+}
 
 constexpr int MaxRecordedUpdates = 2000;
 // A replay that has not ended after this many loop steps is stuck.
@@ -135,10 +170,11 @@ int Record(const std::string& out) {
         app.demoRecording = true;
         app.demoFileName = std::filesystem::absolute(out).string();
         play.Begin();
+        const std::vector<ScriptStep> script = MakeScript();
         size_t next = 0;
         while (!app.shutdown && app.updateCount < MaxRecordedUpdates) {
-            while (next < Script.size() && Script[next].atUpdate <= app.updateCount)
-                Post(play, Script[next++]);
+            while (next < script.size() && script[next].atUpdate <= app.updateCount)
+                Post(play, script[next++]);
             play.Step();
         }
         checksum = DemoRun::StateChecksum(app);

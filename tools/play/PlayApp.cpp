@@ -2,14 +2,22 @@
 // widgets on the application framework. Boxes light up under the mouse, darken
 // while pressed and can be dragged; Escape or the close button opens a modal exit
 // panel that mutes everything below it; F switches between window and full screen,
-// M mutes, O shows the frame-rate overlay (P: the mouse position instead). Window
-// position, volumes and screen mode are kept between runs, and a second copy of
-// the program exits at once. Without a display it runs headless for
+// M mutes, O shows the frame-rate overlay (P: the mouse position instead). F1, the
+// "Console" button or the command "console_show_hide" open the developer console.
+// Window position, volumes and screen mode are kept between runs, and a second
+// copy of the program exits at once. Without a display it runs headless for
 // KIT_HEADLESS_SECONDS seconds.
 #include "PlayApp.h"
 
 #include "Framework/App/AppBase.h"
+#include "Framework/Fonts/SysFont.h"
+#include "Framework/Widgets/ButtonWidget.h"
+#include "Framework/Widgets/Listeners.h"
 #include "Framework/Widgets/WidgetManager.h"
+#include "Platform/WindowMessages.h"
+#include "libCore/CommandListener.h"
+#include "libCore/ConsoleWidgets.h"
+#include "libCore/FrameworkBindings.h"
 #include "Gallery.h"
 #include "PlayWidgets.h"
 #include "ResourceShow.h"
@@ -38,6 +46,19 @@ public:
     std::function<void(int)> onKey;
 };
 
+// A stock button that runs a function when pressed.
+class ActionButton : public Kit::ButtonWidget, private Kit::ButtonListener {
+public:
+    explicit ActionButton(std::function<void()> action)
+        : Kit::ButtonWidget(0, this), action(std::move(action)) {}
+
+private:
+    void OnButtonPress(int, int) override { action(); }
+    std::function<void()> action;
+};
+
+const wchar_t* const ShowHideConsole = L"console_show_hide";
+
 class PlayApp : public Kit::AppBase {
 public:
     PlayApp() {
@@ -52,9 +73,15 @@ public:
         windowed = true;
         vsyncUpdates = true;
         allowMonitorPowerOff = false;
+        // F1 opens the developer console, in every build of the program.
+        debugKeys = true;
     }
 
     ~PlayApp() override {
+        // The console leaves the registry before the widgets and resources go.
+        console.reset();
+        Kit::CommandListener::Instance().DetachFromWidgetManager();
+        Kit::BindCoreToResources(nullptr);
         if (widgetManager)
             widgetManager->RemoveAllWidgets(false, true);
     }
@@ -64,6 +91,7 @@ public:
         if (shutdown)
             return;
         BuildScene();
+        BuildConsole();
         std::printf("Settings: music %.2f, sfx %.2f, %s, window at (%d, %d); last run %s\n", musicVolume,
                     sfxVolume, windowed ? "windowed" : "full screen", preferredX, preferredY,
                     lastRunEndedCleanly ? "ended cleanly" : "did not end cleanly");
@@ -95,6 +123,21 @@ public:
             }
         }
         AppBase::Shutdown();
+    }
+
+    bool DebugKeyDown(int key) override {
+        if (key != Platform::VK_F1)
+            return false;
+        Kit::CommandListener::Instance().ExecuteCommand(ShowHideConsole);
+        return true;
+    }
+
+    std::vector<std::wstring> ConsoleLines() const {
+        std::vector<std::wstring> lines;
+        std::wstring line;
+        while (console && console->view.GetLine(static_cast<int>(lines.size()), line))
+            lines.push_back(line);
+        return lines;
     }
 
     void OnMenuKey() override {
@@ -138,6 +181,7 @@ private:
         backdrop->onKey = [this](int key) { OnKey(key); };
         root->AddWidget(backdrop);
         root->SetFocus(backdrop);
+        this->backdrop = backdrop;
 
         const Color palette[] = {Color(220, 80, 60),  Color(240, 170, 40), Color(90, 180, 90),
                                  Color(60, 140, 220), Color(150, 90, 200), Color(230, 110, 170)};
@@ -194,6 +238,25 @@ private:
         Box(dialog, Color(210, 70, 60), 220, 150, 140, 70, false)->onClick = [this] { CloseExitPanel(); };
     }
 
+    // The developer console across the top of the window, its commands on the
+    // program's registry, whose queue is drained on every update.
+    void BuildConsole() {
+        Kit::BindCoreToResources(resourceManager);
+        Kit::CommandListener& registry = Kit::CommandListener::Instance();
+        registry.AttachToWidgetManager(widgetManager);
+        consoleFont = std::make_unique<Kit::SysFont>("DejaVu Sans Mono", 10);
+        console = std::make_unique<Kit::WidgetConsole>(registry, *widgetManager, width, consoleFont.get());
+        console->view.zOrder = 60; // above the gallery, below the exit panel
+        console->view.defaultFocus = [this] { return static_cast<Kit::Widget*>(backdrop); };
+
+        auto* button = Make<ActionButton>([] { Kit::CommandListener::Instance().ExecuteCommand(ShowHideConsole); });
+        button->label = L"Console (F1)";
+        button->SetFont(consoleFont.get());
+        button->Resize(180, 20, 110, 26);
+        button->zOrder = 50;
+        widgetManager->AddWidget(button);
+    }
+
     void OnKey(int key) {
         if (key == 'F')
             SwitchScreenModeWindowed(!windowed);
@@ -225,6 +288,9 @@ private:
     }
 
     std::vector<std::unique_ptr<Kit::Widget>> owned;
+    std::unique_ptr<Kit::Font> consoleFont;
+    std::unique_ptr<Kit::WidgetConsole> console;
+    Backdrop* backdrop = nullptr;
     Play::LevelBar* musicBar = nullptr;
     Play::LevelBar* sfxBar = nullptr;
     Play::Panel* veil = nullptr;
@@ -234,5 +300,10 @@ private:
 } // namespace
 
 std::unique_ptr<Kit::AppBase> MakePlayApp() { return std::make_unique<PlayApp>(); }
+
+std::vector<std::wstring> ConsoleLines(Kit::AppBase& app) {
+    auto* play = dynamic_cast<PlayApp*>(&app);
+    return play ? play->ConsoleLines() : std::vector<std::wstring>{};
+}
 
 } // namespace Play
