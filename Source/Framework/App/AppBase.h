@@ -430,8 +430,9 @@ public:
     std::string demoFileName = "kitapp.dmo";
     Buffer demoBuffer;
     int demoLength = 0;
-    int demoMouseX = 0;
-    int demoMouseY = 0;
+    // The replayed mouse; the cursor thread reads it too.
+    std::atomic<int> demoMouseX{0};
+    std::atomic<int> demoMouseY{0};
     int demoNextUpdate = 0;
     bool demoNeedRecord = true;
     bool demoShortForm = false;
@@ -504,8 +505,14 @@ protected:
     // Removes every dialog of the map from the widget manager and deletes it.
     void DeleteAllDialogs();
     // The mouse position as the window reported it last, for the cursor thread;
-    // a software cursor that moved has the next frame presented.
+    // outside playback the software cursor goes there too.
     void NoteMousePosition(int x, int y);
+    // Where the display draws the software cursor with the next frame; when it
+    // moved, that frame is presented even if nothing else changed.
+    void MoveDisplayCursor(int x, int y);
+    // During playback: the system cursor tells whether the real mouse lies over
+    // the window; applied again whenever that changes.
+    void DemoWatchRealMouse();
     // What a fatal display failure says: the text, the result's name, a blank and
     // the display's error text.
     void FailDisplay(int result);
@@ -564,6 +571,7 @@ protected:
     Widget* demoDialog = nullptr;
     uint32_t lastFastForwardDraw = 0;
     bool demoMouseMoved = false;
+    bool demoRealMouseInside = false;
 };
 
 // The application object of the process; null outside its lifetime.

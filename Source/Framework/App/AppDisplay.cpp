@@ -140,6 +140,22 @@ bool AppBase::GetCursorThreadMouse(int& x, int& y) {
 void AppBase::NoteMousePosition(int x, int y) {
     lastMouseX = x;
     lastMouseY = y;
+    // During playback the software cursor shows the demo's mouse, not the real one.
+    if (!demoPlayback)
+        MoveDisplayCursor(x, y);
+}
+
+void AppBase::DemoWatchRealMouse() {
+    int x = 0;
+    int y = 0;
+    const bool inside = window && window->GetMouse(x, y);
+    if (inside == demoRealMouseInside)
+        return;
+    demoRealMouseInside = inside;
+    EnforceCursor();
+}
+
+void AppBase::MoveDisplayCursor(int x, int y) {
     if (!display || (display->cursorX == x && display->cursorY == y))
         return;
     // The next frame draws the software cursor here; while the display draws the

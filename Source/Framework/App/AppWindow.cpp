@@ -286,6 +286,9 @@ void AppBase::OnWindowMessage(const WindowMessage& message) {
         active = message.wParam != 0;
     if (message.message >= WM_MOUSEMOVE && message.message <= WM_MBUTTONUP)
         NoteMousePosition(ParamX(message.lParam), ParamY(message.lParam));
+    if (demoPlayback && (message.message == WM_TIMER || (message.message >= WM_MOUSEMOVE &&
+                                                           message.message <= WM_MOUSEWHEEL)))
+        DemoWatchRealMouse();
     if (popupActive)
         return;
     bool keyDownMessage = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;

@@ -333,6 +333,7 @@ void AppBase::DemoReplayRecord() {
             demoMouseX += demoBuffer.ReadBits(Demo::RelativeBits, true);
             demoMouseY += demoBuffer.ReadBits(Demo::RelativeBits, true);
             lastInputTime = lastTimerTick;
+            MoveDisplayCursor(demoMouseX, demoMouseY);
             widgetManager->MouseMove(demoMouseX, demoMouseY);
             demoMouseMoved = true;
         } else {
@@ -348,6 +349,7 @@ void AppBase::DemoReplayRecord() {
         demoMouseX = demoBuffer.ReadBits(Demo::AbsoluteBits, true);
         demoMouseY = demoBuffer.ReadBits(Demo::AbsoluteBits, true);
         lastInputTime = lastTimerTick;
+        MoveDisplayCursor(demoMouseX, demoMouseY);
         widgetManager->MouseMove(demoMouseX, demoMouseY);
         demoMouseMoved = true;
         break;

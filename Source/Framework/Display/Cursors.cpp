@@ -33,21 +33,26 @@ bool CursorSet::Enforce(DDInterface* display, const CursorState& state) {
     if (!display || !display->GetDevice())
         return false;
     Platform::MouseCursor& cursor = display->GetDevice()->Cursor();
+    // During playback the picture is drawn by the display at the demo's mouse; the
+    // window system's cursor would follow the real one.
+    bool changed = display->AllowSystemCursor(!state.demoPlayback);
     if (state.windowHidden || !state.mouseIn) {
-        bool changed = display->SetCursorImage(nullptr);
+        changed = display->SetCursorImage(nullptr) || changed;
         cursor.ShowSystem(SystemCursor::Arrow);
         return changed;
     }
     Image* image = GetCursorImage(cursorNumber);
     if (image && (customCursors || cursorNumber == 12 || state.demoPlayback)) {
-        bool changed = display->SetCursorImage(image);
+        changed = display->SetCursorImage(image) || changed;
+        // During playback the system cursor says that input is not taken while
+        // the real mouse lies over the window.
         if (state.demoPlayback)
             cursor.ShowSystem(state.mouseInClient ? SystemCursor::No : SystemCursor::Arrow);
         else if (!display->IsCursorShownBySystem())
             cursor.ShowSystem(SystemCursor::Hidden);
         return changed;
     }
-    bool changed = display->SetCursorImage(nullptr);
+    changed = display->SetCursorImage(nullptr) || changed;
     cursor.ShowSystem(overrideOn ? overrideShape : ShapeOf(cursorNumber));
     return changed;
 }

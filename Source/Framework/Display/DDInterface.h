@@ -96,6 +96,10 @@ public:
     // as its colour cursor when it can, else the display draws it itself.
     bool SetCursorImage(Image* image);
     bool IsCursorShownBySystem() const { return cursorBySystem; }
+    // Whether the window system may show the picture as its colour cursor (it
+    // follows the real mouse); off, the display draws it itself. True when that
+    // changed how the picture is shown.
+    bool AllowSystemCursor(bool allowed);
     void DrawCursor(Platform::Surface* target, bool screenCoordinates);
     void MoveCursor(Platform::Surface* target, bool screenCoordinates, int x, int y);
     void RestoreCursorArea(Platform::Surface* target, bool screenCoordinates);
@@ -207,6 +211,7 @@ private:
     DDImage* newCursorImage = nullptr;
     DDImage* screenImage = nullptr;
     bool cursorBySystem = false;
+    bool systemCursorAllowed = true;
     bool redHigh = false;
     std::vector<int> saturation[3];
     std::vector<int> channelTables[3];

@@ -34,13 +34,23 @@ bool DDInterface::SetCursorImage(Image* image) {
     return true;
 }
 
+bool DDInterface::AllowSystemCursor(bool allowed) {
+    CriticalSectionLock lock(displayLock);
+    if (allowed == systemCursorAllowed)
+        return false;
+    systemCursorAllowed = allowed;
+    const bool wasSystem = cursorBySystem;
+    UpdateSystemCursor();
+    return wasSystem != cursorBySystem;
+}
+
 void DDInterface::UpdateSystemCursor() {
     if (!device)
         return;
     bool wasSystem = cursorBySystem;
     cursorBySystem = false;
     auto* picture = dynamic_cast<MemoryImage*>(cursorImage);
-    if (picture && host && host->IsDesignSizeAvailable() && picture->width > 0 && picture->height > 0) {
+    if (picture && systemCursorAllowed && host && host->IsDesignSizeAvailable() && picture->width > 0 && picture->height > 0) {
         const uint32_t* argb = picture->GetBits();
         cursorBySystem = argb && device->Cursor().ShowPicture(argb, picture->width, picture->height, 0, 0);
     }

@@ -1,8 +1,10 @@
 #include "AppFixture.h"
 #include "Framework/App/Demo.h"
+#include "Framework/Display/DDInterface.h"
 #include "Framework/Widgets/ListWidget.h"
 #include "Framework/Widgets/RecordingWidget.h"
 
+#include <cstring>
 #include <fstream>
 
 using namespace Platform;
@@ -526,3 +528,72 @@ TEST_F(DemoTest, PlaybackKeysSteerSpeedFastForwardPauseAndSound) {
 }
 
 } // namespace
+
+TEST_F(DemoTest, ThePlaybackCursorShowsTheDemosMouseAndNoEntryOverTheWindow) {
+    auto moveTo = [this](int x, int y) {
+        window->mouseInside = true;
+        window->mouseX = x;
+        window->mouseY = y;
+        window->Post(Msg(WM_MOUSEMOVE, 0, MakePointParam(x, y)));
+    };
+    {
+        TestApp& a = RecordingApp();
+        bool movedFirst = false;
+        bool movedSecond = false;
+        while (a.updateCount < 20) {
+            if (a.updateCount == 3 && !movedFirst)
+                moveTo(40, 50), movedFirst = true;
+            if (a.updateCount == 10 && !movedSecond)
+                moveTo(120, 90), movedSecond = true;
+            Step();
+        }
+        a.WriteDemoFile();
+    }
+
+    TestApp& a = PlaybackApp();
+    auto& cursor = dynamic_cast<NullMouseCursor&>(a.display->GetDevice()->Cursor());
+    cursor.acceptPictures = true; // the window system could show the picture itself
+    Kit::MemoryImage picture;
+    std::vector<uint32_t> pixels(8 * 8, 0xFFFFFF00);
+    picture.SetBits(pixels.data(), 8, 8);
+    a.SetCursorImage(0, &picture); // custom cursors stay off: playback shows it anyway
+
+    // The real mouse lies over the window somewhere else; its moves reach nothing.
+    window->mouseInside = true;
+    window->mouseX = 300;
+    window->mouseY = 200;
+    Handle(Msg(WM_MOUSEMOVE, 0, MakePointParam(300, 200)));
+    for (int i = 0; i < 500 && a.updateCount < 15; ++i)
+        Step();
+    ASSERT_GE(a.updateCount, 15);
+
+    EXPECT_TRUE(a.mouseIn);
+    EXPECT_EQ(cursor.current, SystemCursor::No);
+    EXPECT_FALSE(a.display->IsCursorShownBySystem());
+    EXPECT_EQ(a.display->cursorImage, &picture);
+    EXPECT_EQ(a.display->cursorX, 120);
+    EXPECT_EQ(a.display->cursorY, 90);
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(a.GetCursorThreadMouse(x, y));
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(120, 90));
+    // The frame shows the picture where the demo's mouse is, not at the real one.
+    auto pixel = [&](int px, int py) {
+        Platform::Surface* surface = a.display->GetPrimarySurface();
+        uint32_t value = 0;
+        std::memcpy(&value, surface->Pixels() + py * surface->Pitch() + px * 4, 4);
+        return value & 0xFFFFFF;
+    };
+    EXPECT_EQ(pixel(123, 93), 0xFFFF00u);
+    EXPECT_NE(pixel(303, 203), 0xFFFF00u);
+
+    // The real mouse leaves the window: the arrow; the demo's cursor stays.
+    window->mouseInside = false;
+    Handle(Msg(WM_TIMER, 100));
+    EXPECT_EQ(cursor.current, SystemCursor::Arrow);
+    EXPECT_EQ(a.display->cursorImage, &picture);
+    // Back outside playback the window system may show the picture again.
+    a.demoPlayback = false;
+    a.EnableCustomCursors(true);
+    EXPECT_TRUE(a.display->IsCursorShownBySystem());
+}
