@@ -84,7 +84,9 @@ AppBase::~AppBase() {
     if (demoRecording)
         WriteDemoFile();
     CloseDemoDialog();
-    ProcessSafeDeleteList();
+    // Widgets still waiting for their loop level to end (queued outside the loop,
+    // or left by a step that never returned) go while their manager still exists.
+    DeleteAllQueuedWidgets();
     delete widgetManager;
     widgetManager = nullptr;
     if (display)

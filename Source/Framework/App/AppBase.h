@@ -111,6 +111,9 @@ public:
     virtual void Redraw(const Rect* rect);
     virtual void SafeDeleteWidget(Widget* widget);
     void ProcessSafeDeleteList();
+    // Deletes every queued widget whatever its loop level (the destructor's last
+    // word on them).
+    void DeleteAllQueuedWidgets();
     void AccumulateUpdateTime();
 
     // Window and input.

@@ -434,4 +434,13 @@ void AppBase::ProcessSafeDeleteList() {
     }
 }
 
+void AppBase::DeleteAllQueuedWidgets() {
+    // A widget's destructor may queue more; they go too.
+    while (!safeDeleteList.empty()) {
+        Widget* widget = safeDeleteList.front().widget;
+        safeDeleteList.pop_front();
+        delete widget;
+    }
+}
+
 } // namespace Kit

@@ -454,6 +454,7 @@ TEST_F(DemoTest, TheEnvironmentNamesTheDemoFile) {
     EXPECT_TRUE(app->demoRecording);
     EXPECT_FALSE(app->demoPlayback);
     EXPECT_EQ(app->demoFileName, (std::filesystem::current_path() / "run.dmo").string());
+    app->demoRecording = false; // nothing to write into the working folder
     setenv("KIT_DEMO_PLAY", "/tmp/other.dmo", 1);
     NewApp();
     app->TakeDemoSwitchFromEnvironment();

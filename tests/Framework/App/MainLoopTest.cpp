@@ -167,6 +167,32 @@ TEST_F(AppTest, SafeDeletedWidgetsWaitUntilTheirLoopLevelIsLeft) {
     EXPECT_TRUE(gone);
 }
 
+TEST_F(AppTest, QueuedWidgetsGoWithTheApplicationBeforeItsWidgetManager) {
+    // Counts its deletion; the first one still sits in the widget manager, and the
+    // last one queues another widget as it goes.
+    struct Counted : Kit::Widget {
+        Counted(int& deleted, Kit::AppBase* queueOnDelete = nullptr) : deleted(deleted), queue(queueOnDelete) {}
+        ~Counted() override {
+            ++deleted;
+            if (queue)
+                queue->SafeDeleteWidget(new Counted(deleted));
+        }
+        int& deleted;
+        Kit::AppBase* queue;
+    };
+    int deleted = 0;
+    TestApp& a = NewApp(); // Init and Start never run
+    auto* child = new Counted(deleted);
+    a.widgetManager->AddWidget(child);
+    a.SafeDeleteWidget(child);
+    a.stepDepth = 1; // as a step left by an exception would leave it
+    a.SafeDeleteWidget(new Counted(deleted));
+    a.stepDepth = 2;
+    a.SafeDeleteWidget(new Counted(deleted, &a));
+    app.reset();
+    EXPECT_EQ(deleted, 4);
+}
+
 TEST_F(AppTest, ShutdownFromAnotherThreadTakesEffectAtTheNextStep) {
     TestApp& a = StartedApp();
     std::thread other([&a] { a.Shutdown(); });
