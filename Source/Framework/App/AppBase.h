@@ -496,6 +496,9 @@ protected:
     // contains '\'; false when there is no registry key.
     bool SettingsPath(const std::string& valueName, std::string& key, std::string& name) const;
     void UpdateFocusState();
+    // Follows the window into or out of the minimised state: mutes while minimised
+    // (when asked to) and redraws everything on the way back.
+    void SetMinimized(bool nowMinimized);
     void HandleTimerTick();
     void HandleMouseMessage(const Platform::WindowMessage& message);
     void HandleDeferredMessage(const Platform::WindowMessage& message);

@@ -367,17 +367,7 @@ void AppBase::HandleDeferredMessage(const WindowMessage& message) {
     case WM_SIZE: {
         bool nowMinimized = message.wParam == SIZE_MINIMIZED;
         if (mainWindow && !shutdown) {
-            if (nowMinimized != minimized) {
-                minimized = nowMinimized;
-                if (minimized) {
-                    if (muteOnLostFocus)
-                        Mute(true);
-                } else {
-                    if (muteOnLostFocus)
-                        Unmute(true);
-                    widgetManager->MarkAllDirty();
-                }
-            }
+            SetMinimized(nowMinimized);
             UpdateFocusState();
         }
         if (message.wParam == SIZE_MAXIMIZED)
@@ -521,6 +511,20 @@ void AppBase::DispatchMouseButton(uint32_t messageId, int mx, int my, bool move)
     case WM_RBUTTONUP: releaseUnlessHeld(1 | 4); widgetManager->MouseUp(mx, my, -1); break;
     case WM_MBUTTONUP: releaseUnlessHeld(1 | 2); widgetManager->MouseUp(mx, my, 3); break;
     default: break;
+    }
+}
+
+void AppBase::SetMinimized(bool nowMinimized) {
+    if (nowMinimized == minimized)
+        return;
+    minimized = nowMinimized;
+    if (minimized) {
+        if (muteOnLostFocus)
+            Mute(true);
+    } else {
+        if (muteOnLostFocus)
+            Unmute(true);
+        widgetManager->MarkAllDirty();
     }
 }
 

@@ -366,15 +366,7 @@ void AppBase::DemoReplayRecord() {
     case Demo::Size: {
         bool nowMinimized = demoBuffer.ReadByte() != 0;
         if (!shutdown && nowMinimized != minimized) {
-            minimized = nowMinimized;
-            if (minimized) {
-                if (muteOnLostFocus)
-                    Mute(true);
-            } else {
-                if (muteOnLostFocus)
-                    Unmute(true);
-                widgetManager->MarkAllDirty();
-            }
+            SetMinimized(nowMinimized);
             UpdateFocusState();
         }
         break;
