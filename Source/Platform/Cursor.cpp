@@ -31,7 +31,10 @@ MonochromeCursor FromPicture(const char* const* rows, int rowCount, int hotX, in
 }
 
 const char* const PointingHandRows[] = {
-    "", "", "", "",
+    "",
+    "",
+    "",
+    "",
     "           ##",
     "          #..#",
     "          #..#",
@@ -55,7 +58,9 @@ const char* const PointingHandRows[] = {
 };
 
 const char* const OpenHandRows[] = {
-    "", "", "",
+    "",
+    "",
+    "",
     "",
     "            ##  ##",
     "        ## #..##..#",
@@ -106,8 +111,8 @@ public:
     bool ShowPicture(const uint32_t* argb, int width, int height, int hotX, int hotY) override {
         if (!SDL_WasInit(SDL_INIT_VIDEO) || !argb || width <= 0 || height <= 0)
             return false;
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32,
-                                                                   width * 4, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height,
+                                                                  32, width * 4, SDL_PIXELFORMAT_ARGB8888);
         if (!surface)
             return false;
         SDL_Cursor* next = SDL_CreateColorCursor(surface, hotX, hotY);
@@ -124,7 +129,8 @@ public:
 private:
     static SDL_Cursor* MakeSystem(SystemCursor shape) {
         if (shape == SystemCursor::PointingHand || shape == SystemCursor::OpenHand) {
-            const MonochromeCursor& m = shape == SystemCursor::PointingHand ? PointingHandCursor() : OpenHandCursor();
+            const MonochromeCursor& m =
+                shape == SystemCursor::PointingHand ? PointingHandCursor() : OpenHandCursor();
             uint8_t data[128];
             uint8_t mask[128];
             for (int i = 0; i < 128; ++i) {
@@ -135,15 +141,32 @@ private:
         }
         SDL_SystemCursor id = SDL_SYSTEM_CURSOR_ARROW;
         switch (shape) {
-        case SystemCursor::IBeam: id = SDL_SYSTEM_CURSOR_IBEAM; break;
-        case SystemCursor::No: id = SDL_SYSTEM_CURSOR_NO; break;
-        case SystemCursor::SizeAll: id = SDL_SYSTEM_CURSOR_SIZEALL; break;
-        case SystemCursor::SizeNESW: id = SDL_SYSTEM_CURSOR_SIZENESW; break;
-        case SystemCursor::SizeNS: id = SDL_SYSTEM_CURSOR_SIZENS; break;
-        case SystemCursor::SizeNWSE: id = SDL_SYSTEM_CURSOR_SIZENWSE; break;
-        case SystemCursor::SizeWE: id = SDL_SYSTEM_CURSOR_SIZEWE; break;
-        case SystemCursor::Wait: id = SDL_SYSTEM_CURSOR_WAIT; break;
-        default: break;
+        case SystemCursor::IBeam:
+            id = SDL_SYSTEM_CURSOR_IBEAM;
+            break;
+        case SystemCursor::No:
+            id = SDL_SYSTEM_CURSOR_NO;
+            break;
+        case SystemCursor::SizeAll:
+            id = SDL_SYSTEM_CURSOR_SIZEALL;
+            break;
+        case SystemCursor::SizeNESW:
+            id = SDL_SYSTEM_CURSOR_SIZENESW;
+            break;
+        case SystemCursor::SizeNS:
+            id = SDL_SYSTEM_CURSOR_SIZENS;
+            break;
+        case SystemCursor::SizeNWSE:
+            id = SDL_SYSTEM_CURSOR_SIZENWSE;
+            break;
+        case SystemCursor::SizeWE:
+            id = SDL_SYSTEM_CURSOR_SIZEWE;
+            break;
+        case SystemCursor::Wait:
+            id = SDL_SYSTEM_CURSOR_WAIT;
+            break;
+        default:
+            break;
         }
         return SDL_CreateSystemCursor(id);
     }
@@ -169,7 +192,8 @@ const MonochromeCursor& PointingHandCursor() {
 }
 
 const MonochromeCursor& OpenHandCursor() {
-    static const MonochromeCursor cursor = FromPicture(OpenHandRows, static_cast<int>(std::size(OpenHandRows)), 15, 10);
+    static const MonochromeCursor cursor =
+        FromPicture(OpenHandRows, static_cast<int>(std::size(OpenHandRows)), 15, 10);
     return cursor;
 }
 

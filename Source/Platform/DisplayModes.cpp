@@ -22,7 +22,8 @@ public:
         for (int i = 0; i < count; ++i) {
             SDL_DisplayMode mode;
             if (SDL_GetDisplayMode(0, i, &mode) == 0)
-                modes.push_back({mode.w, mode.h, static_cast<int>(SDL_BITSPERPIXEL(mode.format)), mode.refresh_rate});
+                modes.push_back(
+                    {mode.w, mode.h, static_cast<int>(SDL_BITSPERPIXEL(mode.format)), mode.refresh_rate});
         }
         return modes;
     }

@@ -51,8 +51,11 @@ public:
     }
     MouseCursor& Cursor() override { return cursor; }
 
-    std::vector<DisplayMode> modes{{640, 480, 32, 60}, {800, 600, 32, 60}, {1024, 768, 32, 60},
-                                   {1280, 1024, 32, 60}, {1920, 1080, 32, 60}};
+    std::vector<DisplayMode> modes{{640, 480, 32, 60},
+                                   {800, 600, 32, 60},
+                                   {1024, 768, 32, 60},
+                                   {1280, 1024, 32, 60},
+                                   {1920, 1080, 32, 60}};
     PixelFormat format = PixelFormat::Xrgb8888();
     int desktopWidth = 1920;
     int desktopHeight = 1080;

@@ -198,7 +198,8 @@ bool DecodeJpeg2000(const uint8_t* data, size_t size, size_t maxPixels, Jpeg2000
     opj_set_info_handler(res.codec, IgnoreMessage, nullptr);
     opj_dparameters_t parameters;
     opj_set_default_decoder_parameters(&parameters);
-    if (!opj_setup_decoder(res.codec, &parameters) || !opj_read_header(res.stream, res.codec, &res.image) || !res.image) {
+    if (!opj_setup_decoder(res.codec, &parameters) || !opj_read_header(res.stream, res.codec, &res.image) ||
+        !res.image) {
         if (error.empty())
             error = "cannot read the JPEG 2000 header";
         return false;
@@ -259,7 +260,8 @@ bool EncodeJpeg2000(const uint32_t* pixels, int width, int height, bool jp2, boo
     parameters.tcp_rates[0] = 0; // lossless
     parameters.cp_disto_alloc = 1;
     parameters.numresolution = 1;
-    while (parameters.numresolution < 6 && (width >> parameters.numresolution) > 0 && (height >> parameters.numresolution) > 0)
+    while (parameters.numresolution < 6 && (width >> parameters.numresolution) > 0 &&
+           (height >> parameters.numresolution) > 0)
         ++parameters.numresolution;
 
     MemoryStream memory;

@@ -8,17 +8,19 @@
 namespace Platform {
 namespace {
 
-constexpr size_t PrefixSize = 8;       // signature, version, file length
+constexpr size_t PrefixSize = 8;          // signature, version, file length
 constexpr size_t LongestFrameHeader = 21; // a rectangle of 4 x 31 bits, rate, count
 // Longest movie accepted; a compressed one is inflated in full to check it.
 constexpr uint32_t LongestMovie = 256u << 20;
 
 uint32_t ReadU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t ReadU16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 
 // Reads bit fields most significant bit first.
 class BitReader {
@@ -103,8 +105,9 @@ bool ReadMovieHeader(const uint8_t* data, size_t size, MovieHeader& header, std:
         return false;
     }
     if (data[1] != 'W' || data[2] != 'S' || (data[0] != 'F' && data[0] != 'C')) {
-        error = data[0] == 'Z' && data[1] == 'W' && data[2] == 'S' ? "the movie uses an unsupported compression"
-                                                                   : "the file is not a movie";
+        error = data[0] == 'Z' && data[1] == 'W' && data[2] == 'S'
+                    ? "the movie uses an unsupported compression"
+                    : "the file is not a movie";
         return false;
     }
     header.compressed = data[0] == 'C';
@@ -134,7 +137,8 @@ bool ReadMovieHeader(const uint8_t* data, size_t size, MovieHeader& header, std:
     uint32_t fieldBits = 0;
     int32_t xMin = 0, xMax = 0, yMin = 0, yMax = 0;
     if (!bits.Read(5, fieldBits) || !bits.ReadSigned(static_cast<int>(fieldBits), xMin) ||
-        !bits.ReadSigned(static_cast<int>(fieldBits), xMax) || !bits.ReadSigned(static_cast<int>(fieldBits), yMin) ||
+        !bits.ReadSigned(static_cast<int>(fieldBits), xMax) ||
+        !bits.ReadSigned(static_cast<int>(fieldBits), yMin) ||
         !bits.ReadSigned(static_cast<int>(fieldBits), yMax) || bits.BytesUsed() + 4 > head.size()) {
         error = "the movie's header is truncated";
         return false;
@@ -223,6 +227,8 @@ std::wstring TimelineMovieControl::GetVariable(const std::wstring& name) const {
     return it == variables.end() ? std::wstring() : it->second;
 }
 
-std::unique_ptr<MovieControl> CreateMovieControl() { return std::make_unique<TimelineMovieControl>(); }
+std::unique_ptr<MovieControl> CreateMovieControl() {
+    return std::make_unique<TimelineMovieControl>();
+}
 
 } // namespace Platform

@@ -15,12 +15,12 @@ namespace Platform {
 
 // What a movie file's header says.
 struct MovieHeader {
-    bool compressed = false;  // "CWS": everything after the first 8 bytes is zlib data
+    bool compressed = false; // "CWS": everything after the first 8 bytes is zlib data
     int version = 0;
-    uint32_t fileLength = 0;  // length of the whole movie, uncompressed
-    int width = 0;            // picture size in pixels (the file counts twentieths)
+    uint32_t fileLength = 0; // length of the whole movie, uncompressed
+    int width = 0;           // picture size in pixels (the file counts twentieths)
     int height = 0;
-    uint16_t frameRate = 0;   // frames per second, 8.8 fixed point
+    uint16_t frameRate = 0; // frames per second, 8.8 fixed point
     int frameCount = 0;
 
     double FramesPerSecond() const { return frameRate / 256.0; }
@@ -98,7 +98,9 @@ public:
     void SetRect(int x, int y, int width, int height) override;
     void MouseMessage(uint32_t message, uint32_t wParam, int32_t lParam) override;
     MovieCursor Cursor() const override { return MovieCursor::Arrow; }
-    void SetVariable(const std::wstring& name, const std::wstring& value) override { variables[name] = value; }
+    void SetVariable(const std::wstring& name, const std::wstring& value) override {
+        variables[name] = value;
+    }
     std::wstring GetVariable(const std::wstring& name) const override;
 
     // The last mouse message received, for hosts that check the hand-over.
@@ -112,7 +114,7 @@ private:
     bool loaded = false;
     bool playing = false;
     bool ended = false;
-    uint64_t elapsed = 0;  // milliseconds played
+    uint64_t elapsed = 0; // milliseconds played
     int frame = 0;
     int rect[4] = {0, 0, 0, 0};
     std::map<std::wstring, std::wstring> variables;

@@ -19,47 +19,92 @@ int VirtualKeyOf(SDL_Keycode key) {
     if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
         return VK_NUMPAD0 + 1 + (key - SDLK_KP_1);
     switch (key) {
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_TAB: return VK_TAB;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
-    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
-    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
-    case SDLK_PAUSE: return VK_PAUSE;
-    case SDLK_CAPSLOCK: return VK_CAPITAL;
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_PAGEUP: return VK_PRIOR;
-    case SDLK_PAGEDOWN: return VK_NEXT;
-    case SDLK_END: return VK_END;
-    case SDLK_HOME: return VK_HOME;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_PRINTSCREEN: return VK_SNAPSHOT;
-    case SDLK_INSERT: return VK_INSERT;
-    case SDLK_DELETE: return VK_DELETE;
-    case SDLK_KP_0: return VK_NUMPAD0;
-    case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
-    case SDLK_KP_PLUS: return VK_ADD;
-    case SDLK_KP_MINUS: return VK_SUBTRACT;
-    case SDLK_KP_PERIOD: return VK_DECIMAL;
-    case SDLK_KP_DIVIDE: return VK_DIVIDE;
-    case SDLK_NUMLOCKCLEAR: return VK_NUMLOCK;
-    case SDLK_SCROLLLOCK: return VK_SCROLL;
-    case SDLK_SEMICOLON: return VK_OEM_1;
-    case SDLK_EQUALS: return VK_OEM_PLUS;
-    case SDLK_COMMA: return VK_OEM_COMMA;
-    case SDLK_MINUS: return VK_OEM_MINUS;
-    case SDLK_PERIOD: return VK_OEM_PERIOD;
-    case SDLK_SLASH: return VK_OEM_2;
-    case SDLK_BACKQUOTE: return VK_OEM_3;
-    case SDLK_LEFTBRACKET: return VK_OEM_4;
-    case SDLK_BACKSLASH: return VK_OEM_5;
-    case SDLK_RIGHTBRACKET: return VK_OEM_6;
-    case SDLK_QUOTE: return VK_OEM_7;
-    default: return 0;
+    case SDLK_BACKSPACE:
+        return VK_BACK;
+    case SDLK_TAB:
+        return VK_TAB;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return VK_RETURN;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+        return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT:
+        return VK_MENU;
+    case SDLK_PAUSE:
+        return VK_PAUSE;
+    case SDLK_CAPSLOCK:
+        return VK_CAPITAL;
+    case SDLK_ESCAPE:
+        return VK_ESCAPE;
+    case SDLK_SPACE:
+        return VK_SPACE;
+    case SDLK_PAGEUP:
+        return VK_PRIOR;
+    case SDLK_PAGEDOWN:
+        return VK_NEXT;
+    case SDLK_END:
+        return VK_END;
+    case SDLK_HOME:
+        return VK_HOME;
+    case SDLK_LEFT:
+        return VK_LEFT;
+    case SDLK_UP:
+        return VK_UP;
+    case SDLK_RIGHT:
+        return VK_RIGHT;
+    case SDLK_DOWN:
+        return VK_DOWN;
+    case SDLK_PRINTSCREEN:
+        return VK_SNAPSHOT;
+    case SDLK_INSERT:
+        return VK_INSERT;
+    case SDLK_DELETE:
+        return VK_DELETE;
+    case SDLK_KP_0:
+        return VK_NUMPAD0;
+    case SDLK_KP_MULTIPLY:
+        return VK_MULTIPLY;
+    case SDLK_KP_PLUS:
+        return VK_ADD;
+    case SDLK_KP_MINUS:
+        return VK_SUBTRACT;
+    case SDLK_KP_PERIOD:
+        return VK_DECIMAL;
+    case SDLK_KP_DIVIDE:
+        return VK_DIVIDE;
+    case SDLK_NUMLOCKCLEAR:
+        return VK_NUMLOCK;
+    case SDLK_SCROLLLOCK:
+        return VK_SCROLL;
+    case SDLK_SEMICOLON:
+        return VK_OEM_1;
+    case SDLK_EQUALS:
+        return VK_OEM_PLUS;
+    case SDLK_COMMA:
+        return VK_OEM_COMMA;
+    case SDLK_MINUS:
+        return VK_OEM_MINUS;
+    case SDLK_PERIOD:
+        return VK_OEM_PERIOD;
+    case SDLK_SLASH:
+        return VK_OEM_2;
+    case SDLK_BACKQUOTE:
+        return VK_OEM_3;
+    case SDLK_LEFTBRACKET:
+        return VK_OEM_4;
+    case SDLK_BACKSLASH:
+        return VK_OEM_5;
+    case SDLK_RIGHTBRACKET:
+        return VK_OEM_6;
+    case SDLK_QUOTE:
+        return VK_OEM_7;
+    default:
+        return 0;
     }
 }
 
@@ -70,21 +115,31 @@ int ControlCharOf(int vk, bool ctrl) {
     if (ctrl && vk >= 'A' && vk <= 'Z')
         return vk - 'A' + 1;
     switch (vk) {
-    case VK_BACK: return 8;
-    case VK_TAB: return 9;
-    case VK_RETURN: return 13;
-    case VK_ESCAPE: return 27;
-    default: return 0;
+    case VK_BACK:
+        return 8;
+    case VK_TAB:
+        return 9;
+    case VK_RETURN:
+        return 13;
+    case VK_ESCAPE:
+        return 27;
+    default:
+        return 0;
     }
 }
 
 uint32_t HeldButtons(uint32_t sdlButtons, uint16_t mod) {
     uint32_t held = 0;
-    if (sdlButtons & SDL_BUTTON_LMASK) held |= MK_LBUTTON;
-    if (sdlButtons & SDL_BUTTON_RMASK) held |= MK_RBUTTON;
-    if (sdlButtons & SDL_BUTTON_MMASK) held |= MK_MBUTTON;
-    if (mod & KMOD_SHIFT) held |= MK_SHIFT;
-    if (mod & KMOD_CTRL) held |= MK_CONTROL;
+    if (sdlButtons & SDL_BUTTON_LMASK)
+        held |= MK_LBUTTON;
+    if (sdlButtons & SDL_BUTTON_RMASK)
+        held |= MK_RBUTTON;
+    if (sdlButtons & SDL_BUTTON_MMASK)
+        held |= MK_MBUTTON;
+    if (mod & KMOD_SHIFT)
+        held |= MK_SHIFT;
+    if (mod & KMOD_CTRL)
+        held |= MK_CONTROL;
     return held;
 }
 
@@ -171,7 +226,8 @@ public:
         if (!texture || width != textureWidth || height != textureHeight) {
             if (texture)
                 SDL_DestroyTexture(texture);
-            texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+            texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width,
+                                        height);
             textureWidth = width;
             textureHeight = height;
             if (!texture)
@@ -210,7 +266,9 @@ public:
         return true;
     }
 
-    bool IsMinimized() const override { return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED); }
+    bool IsMinimized() const override {
+        return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED);
+    }
     bool HasFocus() const override { return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS); }
     bool IsFullScreen() const override { return settings.fullScreen; }
 
@@ -229,11 +287,20 @@ public:
         }
         SDL_SystemCursor id = SDL_SYSTEM_CURSOR_ARROW;
         switch (shape) {
-        case CursorShape::Hand: id = SDL_SYSTEM_CURSOR_HAND; break;
-        case CursorShape::Move: id = SDL_SYSTEM_CURSOR_SIZEALL; break;
-        case CursorShape::Text: id = SDL_SYSTEM_CURSOR_IBEAM; break;
-        case CursorShape::Wait: id = SDL_SYSTEM_CURSOR_WAIT; break;
-        default: break;
+        case CursorShape::Hand:
+            id = SDL_SYSTEM_CURSOR_HAND;
+            break;
+        case CursorShape::Move:
+            id = SDL_SYSTEM_CURSOR_SIZEALL;
+            break;
+        case CursorShape::Text:
+            id = SDL_SYSTEM_CURSOR_IBEAM;
+            break;
+        case CursorShape::Wait:
+            id = SDL_SYSTEM_CURSOR_WAIT;
+            break;
+        default:
+            break;
         }
         if (id != cursorId || !cursor) {
             SDL_Cursor* next = SDL_CreateSystemCursor(id);
@@ -309,15 +376,32 @@ private:
 
     void TranslateWindowEvent(const SDL_WindowEvent& w, MessageSink& sink) {
         switch (w.event) {
-        case SDL_WINDOWEVENT_CLOSE: Send(sink, WM_CLOSE, 0, 0); break;
-        case SDL_WINDOWEVENT_MOVED: Send(sink, WM_MOVE, 0, MakePointParam(w.data1, w.data2)); break;
-        case SDL_WINDOWEVENT_MINIMIZED: Send(sink, WM_SIZE, SIZE_MINIMIZED, 0); break;
-        case SDL_WINDOWEVENT_MAXIMIZED: Send(sink, WM_SIZE, SIZE_MAXIMIZED, 0); break;
-        case SDL_WINDOWEVENT_RESTORED: Send(sink, WM_SIZE, SIZE_RESTORED, 0); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: Send(sink, WM_ACTIVATEAPP, 1, 0); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: Send(sink, WM_ACTIVATEAPP, 0, 0); break;
-        case SDL_WINDOWEVENT_EXPOSED: Send(sink, WM_PAINT, 0, 0); break;
-        default: break;
+        case SDL_WINDOWEVENT_CLOSE:
+            Send(sink, WM_CLOSE, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            Send(sink, WM_MOVE, 0, MakePointParam(w.data1, w.data2));
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            Send(sink, WM_SIZE, SIZE_MINIMIZED, 0);
+            break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            Send(sink, WM_SIZE, SIZE_MAXIMIZED, 0);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            Send(sink, WM_SIZE, SIZE_RESTORED, 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            Send(sink, WM_ACTIVATEAPP, 1, 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            Send(sink, WM_ACTIVATEAPP, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            Send(sink, WM_PAINT, 0, 0);
+            break;
+        default:
+            break;
         }
     }
 
@@ -351,10 +435,17 @@ private:
         bool twice = down && b.clicks >= 2 && b.clicks % 2 == 0;
         uint32_t message = 0;
         switch (b.button) {
-        case SDL_BUTTON_LEFT: message = down ? (twice ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP; break;
-        case SDL_BUTTON_RIGHT: message = down ? (twice ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN) : WM_RBUTTONUP; break;
-        case SDL_BUTTON_MIDDLE: message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
-        default: return;
+        case SDL_BUTTON_LEFT:
+            message = down ? (twice ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
+            break;
+        case SDL_BUTTON_RIGHT:
+            message = down ? (twice ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN) : WM_RBUTTONUP;
+            break;
+        case SDL_BUTTON_MIDDLE:
+            message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+            break;
+        default:
+            return;
         }
         Send(sink, message, HeldButtons(SDL_GetMouseState(nullptr, nullptr), SDL_GetModState()),
              MakePointParam(b.x, b.y));

@@ -34,9 +34,12 @@ std::string Escape(const std::string& text) {
 }
 
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -61,14 +64,20 @@ bool Unescape(const std::string& text, std::string& out) {
 
 std::string TypeName(uint32_t type) {
     switch (type) {
-    case SettingDword: return "type4"; // only a dword of another size than four bytes
-    case SettingString: return "string";
-    default: return "type" + std::to_string(type);
+    case SettingDword:
+        return "type4"; // only a dword of another size than four bytes
+    case SettingString:
+        return "string";
+    default:
+        return "type" + std::to_string(type);
     }
 }
 
 bool ParseType(const std::string& name, uint32_t& type) {
-    if (name == "string") { type = SettingString; return true; }
+    if (name == "string") {
+        type = SettingString;
+        return true;
+    }
     if (name.size() > 4 && name.compare(0, 4, "type") == 0) {
         uint32_t value = 0;
         for (size_t i = 4; i < name.size(); ++i) {
@@ -86,7 +95,8 @@ bool ParseType(const std::string& name, uint32_t& type) {
 std::string FormatLine(const std::string& name, const SettingValue& value) {
     if (value.type == SettingDword && value.data.size() == 4) {
         uint32_t number = static_cast<uint32_t>(value.data[0]) | static_cast<uint32_t>(value.data[1]) << 8 |
-                          static_cast<uint32_t>(value.data[2]) << 16 | static_cast<uint32_t>(value.data[3]) << 24;
+                          static_cast<uint32_t>(value.data[2]) << 16 |
+                          static_cast<uint32_t>(value.data[3]) << 24;
         return Escape(name) + "=dword:" + std::to_string(number) + "\n";
     }
     std::string payload(value.data.begin(), value.data.end());

@@ -8,9 +8,9 @@
 namespace Platform {
 
 // Value types of the settings store, numbered like the registry's.
-constexpr uint32_t SettingString = 1;  // bytes of 8-bit text
+constexpr uint32_t SettingString = 1; // bytes of 8-bit text
 constexpr uint32_t SettingBinary = 3;
-constexpr uint32_t SettingDword = 4;   // four bytes, little-endian
+constexpr uint32_t SettingDword = 4; // four bytes, little-endian
 
 struct SettingValue {
     uint32_t type = SettingDword;

@@ -108,7 +108,8 @@ void Surface::SetPixel(uint8_t* row, int x, uint32_t value) const {
     }
 }
 
-uint32_t Surface::Blt(const SurfaceRect* destRect, Surface* source, const SurfaceRect* sourceRect, unsigned flags) {
+uint32_t Surface::Blt(const SurfaceRect* destRect, Surface* source, const SurfaceRect* sourceRect,
+                      unsigned flags) {
     if (!source)
         return SurfaceResult::InvalidParams;
     if (source->format != format)

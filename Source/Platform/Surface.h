@@ -26,7 +26,9 @@ enum : uint32_t {
 };
 }
 
-inline bool SurfaceFailed(uint32_t result) { return result != SurfaceResult::Ok; }
+inline bool SurfaceFailed(uint32_t result) {
+    return result != SurfaceResult::Ok;
+}
 
 struct PixelFormat {
     int bitDepth = 32;
@@ -42,7 +44,8 @@ struct PixelFormat {
     // 16 and 32 bits are the depths surfaces are made in.
     bool IsSupported() const { return bitDepth == 16 || bitDepth == 32; }
     bool operator==(const PixelFormat& o) const {
-        return bitDepth == o.bitDepth && redMask == o.redMask && greenMask == o.greenMask && blueMask == o.blueMask;
+        return bitDepth == o.bitDepth && redMask == o.redMask && greenMask == o.greenMask &&
+               blueMask == o.blueMask;
     }
     bool operator!=(const PixelFormat& o) const { return !(*this == o); }
 };
@@ -85,7 +88,8 @@ public:
     static uint32_t Create(int width, int height, const PixelFormat& format, bool videoMemory,
                            std::shared_ptr<Surface>& out, int pitch = 0);
     // A surface over memory the caller owns and keeps alive.
-    static std::shared_ptr<Surface> Wrap(void* pixels, int width, int height, int pitch, const PixelFormat& format);
+    static std::shared_ptr<Surface> Wrap(void* pixels, int width, int height, int pitch,
+                                         const PixelFormat& format);
 
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;

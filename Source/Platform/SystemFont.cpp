@@ -1,8 +1,8 @@
 #include "Platform/SystemFont.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -78,11 +78,11 @@ bool MatchFont(const std::string& family, bool bold, bool italic, MatchedFile& o
 }
 
 struct Glyph {
-    int left = 0;    // bitmap's left edge relative to the pen
-    int top = 0;     // bitmap's top row above the baseline
+    int left = 0; // bitmap's left edge relative to the pen
+    int top = 0;  // bitmap's top row above the baseline
     int width = 0;
     int rows = 0;
-    int advance = 0; // whole pixels
+    int advance = 0;               // whole pixels
     std::vector<uint8_t> coverage; // width x rows
 };
 
@@ -97,7 +97,7 @@ struct SystemFont::Impl {
     int pixelHeight = 0;
     int ascent = 0;
     int descent = 0;
-    int underlinePosition = 0;  // rows below the baseline of the line's first row
+    int underlinePosition = 0; // rows below the baseline of the line's first row
     int underlineThickness = 1;
     bool synthBold = false;
     bool synthItalic = false;
@@ -131,9 +131,10 @@ struct SystemFont::Impl {
             descent = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
         }
         if (scale > 0 && face->underline_thickness > 0) {
-            underlineThickness = std::max(1, static_cast<int>(std::lround(face->underline_thickness * scale)));
-            underlinePosition = static_cast<int>(std::lround(-face->underline_position * scale)) -
-                                underlineThickness / 2;
+            underlineThickness =
+                std::max(1, static_cast<int>(std::lround(face->underline_thickness * scale)));
+            underlinePosition =
+                static_cast<int>(std::lround(-face->underline_position * scale)) - underlineThickness / 2;
         } else {
             underlineThickness = std::max(1, pixelHeight / 14);
             underlinePosition = std::max(1, descent / 2);
@@ -171,7 +172,8 @@ struct SystemFont::Impl {
             uint8_t* target = &glyph.coverage[size_t(row) * glyph.width];
             for (int column = 0; column < glyph.width; ++column) {
                 if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY)
-                    target[column] = static_cast<uint8_t>(source[column] * 255 / std::max(1, bitmap.num_grays - 1));
+                    target[column] =
+                        static_cast<uint8_t>(source[column] * 255 / std::max(1, bitmap.num_grays - 1));
                 else
                     target[column] = (source[column >> 3] & (0x80 >> (column & 7))) ? 255 : 0;
             }
@@ -190,8 +192,8 @@ struct SystemFont::Impl {
 namespace {
 
 // Keeps the larger coverage of a width x rows block placed at (x, y) in the mask.
-void MaxInto(const uint8_t* block, int blockWidth, int rows, int x, int y, uint8_t* mask, int width, int height,
-             int pitch) {
+void MaxInto(const uint8_t* block, int blockWidth, int rows, int x, int y, uint8_t* mask, int width,
+             int height, int pitch) {
     const int left = std::max(0, -x);
     const int right = std::min(blockWidth, width - x);
     for (int row = std::max(0, -y); row < rows && y + row < height; ++row) {
@@ -210,8 +212,8 @@ void MaxInto(const uint8_t* block, int blockWidth, int rows, int x, int y, uint8
 SystemFont::SystemFont(std::unique_ptr<Impl> impl) : impl(std::move(impl)) {}
 SystemFont::~SystemFont() = default;
 
-std::unique_ptr<SystemFont> SystemFont::Open(const std::string& faceName, int pixelHeight, bool bold, bool italic,
-                                             bool underline) {
+std::unique_ptr<SystemFont> SystemFont::Open(const std::string& faceName, int pixelHeight, bool bold,
+                                             bool italic, bool underline) {
     auto impl = std::make_unique<Impl>();
     if (FT_Init_FreeType(&impl->library) != 0)
         return nullptr;
@@ -235,20 +237,32 @@ std::unique_ptr<SystemFont> SystemFont::Open(const std::string& faceName, int pi
     return std::unique_ptr<SystemFont>(new SystemFont(std::move(impl)));
 }
 
-int SystemFont::GetAscent() const { return impl->ascent; }
-int SystemFont::GetDescent() const { return impl->descent; }
-int SystemFont::GetHeight() const { return impl->ascent + impl->descent; }
-int SystemFont::GetPixelHeight() const { return impl->pixelHeight; }
-const std::string& SystemFont::GetFamilyName() const { return impl->family; }
-const std::string& SystemFont::GetFilePath() const { return impl->path; }
+int SystemFont::GetAscent() const {
+    return impl->ascent;
+}
+int SystemFont::GetDescent() const {
+    return impl->descent;
+}
+int SystemFont::GetHeight() const {
+    return impl->ascent + impl->descent;
+}
+int SystemFont::GetPixelHeight() const {
+    return impl->pixelHeight;
+}
+const std::string& SystemFont::GetFamilyName() const {
+    return impl->family;
+}
+const std::string& SystemFont::GetFilePath() const {
+    return impl->path;
+}
 
 int SystemFont::MeasureText(const std::wstring& text) {
     std::lock_guard<std::mutex> lock(impl->mutex);
     return impl->Measure(text);
 }
 
-void SystemFont::RenderText(const std::wstring& text, int x, int baselineY, uint8_t* mask, int width, int height,
-                            int pitch) {
+void SystemFont::RenderText(const std::wstring& text, int x, int baselineY, uint8_t* mask, int width,
+                            int height, int pitch) {
     if (!mask || width <= 0 || height <= 0 || pitch < width)
         return;
     std::lock_guard<std::mutex> lock(impl->mutex);
@@ -256,13 +270,13 @@ void SystemFont::RenderText(const std::wstring& text, int x, int baselineY, uint
     for (wchar_t c : text) {
         const Glyph& glyph = impl->GetGlyph(static_cast<uint32_t>(c));
         if (!glyph.coverage.empty())
-            MaxInto(glyph.coverage.data(), glyph.width, glyph.rows, pen + glyph.left, baselineY - glyph.top, mask,
-                    width, height, pitch);
+            MaxInto(glyph.coverage.data(), glyph.width, glyph.rows, pen + glyph.left, baselineY - glyph.top,
+                    mask, width, height, pitch);
         pen += glyph.advance;
     }
     if (impl->underline && pen > x)
-        MaxInto(nullptr, pen - x, impl->underlineThickness, x, baselineY + impl->underlinePosition, mask, width,
-                height, pitch);
+        MaxInto(nullptr, pen - x, impl->underlineThickness, x, baselineY + impl->underlinePosition, mask,
+                width, height, pitch);
 }
 
 } // namespace Platform

@@ -15,8 +15,8 @@ public:
     // bold or italic face when the family has one and are synthesised otherwise;
     // underline draws a line under the text. Null only when no font file at all
     // can be opened.
-    static std::unique_ptr<SystemFont> Open(const std::string& faceName, int pixelHeight, bool bold, bool italic,
-                                            bool underline);
+    static std::unique_ptr<SystemFont> Open(const std::string& faceName, int pixelHeight, bool bold,
+                                            bool italic, bool underline);
     ~SystemFont();
     SystemFont(const SystemFont&) = delete;
     SystemFont& operator=(const SystemFont&) = delete;

@@ -22,10 +22,15 @@ struct WindowMessage {
 
 // Packs two signed 16-bit coordinates the way mouse and move records carry them.
 inline int32_t MakePointParam(int x, int y) {
-    return static_cast<int32_t>((static_cast<uint32_t>(y) & 0xFFFFu) << 16 | (static_cast<uint32_t>(x) & 0xFFFFu));
+    return static_cast<int32_t>((static_cast<uint32_t>(y) & 0xFFFFu) << 16 |
+                                (static_cast<uint32_t>(x) & 0xFFFFu));
 }
-inline int ParamX(int32_t param) { return static_cast<int16_t>(static_cast<uint32_t>(param) & 0xFFFFu); }
-inline int ParamY(int32_t param) { return static_cast<int16_t>(static_cast<uint32_t>(param) >> 16); }
+inline int ParamX(int32_t param) {
+    return static_cast<int16_t>(static_cast<uint32_t>(param) & 0xFFFFu);
+}
+inline int ParamY(int32_t param) {
+    return static_cast<int16_t>(static_cast<uint32_t>(param) >> 16);
+}
 
 // Message numbers.
 constexpr uint32_t WM_DESTROY = 0x0002;

@@ -45,8 +45,8 @@ Color MakeClampedColor(const ColorVector& v) {
 }
 
 ColorVector ColorToFloats(const Color& color) {
-    return ColorVector(static_cast<float>(color.red), static_cast<float>(color.green), static_cast<float>(color.blue),
-                       static_cast<float>(color.alpha));
+    return ColorVector(static_cast<float>(color.red), static_cast<float>(color.green),
+                       static_cast<float>(color.blue), static_cast<float>(color.alpha));
 }
 
 Vector2 Vector2Normalized(const Vector2& v) {

@@ -13,7 +13,8 @@ struct ColorVector {
     float alpha = 0;
 
     ColorVector() = default;
-    ColorVector(float red, float green, float blue, float alpha) : red(red), green(green), blue(blue), alpha(alpha) {}
+    ColorVector(float red, float green, float blue, float alpha)
+        : red(red), green(green), blue(blue), alpha(alpha) {}
 
     float Length() const;
     // Unit length; a zero vector stays as it is.

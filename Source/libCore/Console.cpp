@@ -65,8 +65,8 @@ void Console::HandleCommand(const std::wstring& name, const std::wstring& argume
 void Console::ListCommands() {
     view.AddLine(L"============Commands============");
     for (const CommandInfo& info : registry.ListCommands())
-        view.AddLine(L"Command: " + info.name + L"; Description: " + info.description + L"; Owner: " + info.owner +
-                     L".");
+        view.AddLine(L"Command: " + info.name + L"; Description: " + info.description + L"; Owner: " +
+                     info.owner + L".");
     view.AddLine(L"================================");
 }
 

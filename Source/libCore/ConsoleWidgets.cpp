@@ -19,7 +19,7 @@ constexpr int EditHeight = 24;
 
 // List and entry field share one table: background, outline, text, highlighted
 // text, selection band, selected text.
-const int ConsoleColors[6][4] = {{200, 200, 200, 128}, {0, 0, 0, 255},     {0, 0, 0, 255},
+const int ConsoleColors[6][4] = {{200, 200, 200, 128}, {0, 0, 0, 255},       {0, 0, 0, 255},
                                  {0, 0, 255, 255},     {128, 128, 128, 255}, {190, 0, 80, 255}};
 
 } // namespace
@@ -95,7 +95,9 @@ void ConsoleWidgets::Hide() {
         root.SetFocus(defaultFocus());
 }
 
-bool ConsoleWidgets::IsShown() const { return visible; }
+bool ConsoleWidgets::IsShown() const {
+    return visible;
+}
 
 void ConsoleWidgets::AddLine(const std::wstring& line) {
     if (list)

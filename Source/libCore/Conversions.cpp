@@ -11,8 +11,7 @@ namespace Kit {
 
 namespace {
 
-template <typename T>
-T ReadByStream(const std::wstring& text, T defaultValue) {
+template <typename T> T ReadByStream(const std::wstring& text, T defaultValue) {
     std::wistringstream in(text);
     T value{};
     if (!(in >> value))
@@ -22,15 +21,31 @@ T ReadByStream(const std::wstring& text, T defaultValue) {
 
 } // namespace
 
-int ParseIntW(const std::wstring& text, int defaultValue) { return ReadByStream(text, defaultValue); }
-int StringToIntViaStream(const std::wstring& text) { return ReadByStream(text, 0); }
-int ParseIntStream(const std::wstring& text, int defaultValue) { return ReadByStream(text, defaultValue); }
-int ParseIntStreamOrZero(const std::wstring& text) { return ReadByStream(text, 0); }
-float ParseFloatStream(const std::wstring& text, float defaultValue) { return ReadByStream(text, defaultValue); }
-double ParseDoubleStream(const std::wstring& text, double defaultValue) { return ReadByStream(text, defaultValue); }
-double ParseDoubleStreamOrZero(const std::wstring& text) { return ReadByStream(text, 0.0); }
+int ParseIntW(const std::wstring& text, int defaultValue) {
+    return ReadByStream(text, defaultValue);
+}
+int StringToIntViaStream(const std::wstring& text) {
+    return ReadByStream(text, 0);
+}
+int ParseIntStream(const std::wstring& text, int defaultValue) {
+    return ReadByStream(text, defaultValue);
+}
+int ParseIntStreamOrZero(const std::wstring& text) {
+    return ReadByStream(text, 0);
+}
+float ParseFloatStream(const std::wstring& text, float defaultValue) {
+    return ReadByStream(text, defaultValue);
+}
+double ParseDoubleStream(const std::wstring& text, double defaultValue) {
+    return ReadByStream(text, defaultValue);
+}
+double ParseDoubleStreamOrZero(const std::wstring& text) {
+    return ReadByStream(text, 0.0);
+}
 
-std::wstring IntToString(int value) { return std::to_wstring(value); }
+std::wstring IntToString(int value) {
+    return std::to_wstring(value);
+}
 
 namespace {
 
@@ -54,7 +69,8 @@ bool IsSafeIntFormat(const std::wstring& format) {
         size_t precision = 0;
         if (i < format.size() && format[i] == L'.') {
             ++i;
-            while (i < format.size() && format[i] >= L'0' && format[i] <= L'9' && precision < kFormatBufferSize)
+            while (i < format.size() && format[i] >= L'0' && format[i] <= L'9' &&
+                   precision < kFormatBufferSize)
                 precision = precision * 10 + static_cast<size_t>(format[i++] - L'0');
         }
         if (width >= kFormatBufferSize || precision >= kFormatBufferSize)
@@ -95,8 +111,7 @@ std::wstring IntListToString(const std::vector<int>& values) {
 
 namespace {
 
-template <typename String>
-std::vector<String> SplitAny(const String& text, const String& delimiters) {
+template <typename String> std::vector<String> SplitAny(const String& text, const String& delimiters) {
     std::vector<String> pieces;
     if (text.empty() || delimiters.empty())
         return pieces;
@@ -117,7 +132,8 @@ std::vector<String> SplitAny(const String& text, const String& delimiters) {
 
 } // namespace
 
-size_t TokenizeWideString(std::vector<std::wstring>& out, const std::wstring& text, const std::wstring& delimiters) {
+size_t TokenizeWideString(std::vector<std::wstring>& out, const std::wstring& text,
+                          const std::wstring& delimiters) {
     out.clear();
     if (delimiters.empty()) {
         if (!text.empty())

@@ -30,7 +30,8 @@ std::wstring IntListToString(const std::vector<int>& values);
 
 // Cut at every character of `delimiters`, empty pieces skipped; `out` is cleared
 // first; the number of pieces is returned.
-size_t TokenizeWideString(std::vector<std::wstring>& out, const std::wstring& text, const std::wstring& delimiters);
+size_t TokenizeWideString(std::vector<std::wstring>& out, const std::wstring& text,
+                          const std::wstring& delimiters);
 // The same cut, each piece read by ParseIntW with default 0.
 size_t SplitStringToInts(std::vector<int>& out, const std::wstring& text, const std::wstring& delimiters);
 std::vector<std::wstring> SplitWideString(const std::wstring& text, const std::wstring& delimiters);

@@ -13,8 +13,12 @@ std::atomic<FontProvider*> theFontProvider{nullptr};
 
 } // namespace
 
-void SetFontProvider(FontProvider* provider) { theFontProvider = provider; }
-FontProvider* GetFontProvider() { return theFontProvider; }
+void SetFontProvider(FontProvider* provider) {
+    theFontProvider = provider;
+}
+FontProvider* GetFontProvider() {
+    return theFontProvider;
+}
 
 Font* GetFontById(const std::wstring& id) {
     FontProvider* provider = theFontProvider;
@@ -41,8 +45,12 @@ FontManager& FontManager::Instance() {
     return TheFontManager;
 }
 
-bool FontManager::GetColor(const std::wstring& /*name*/, Color& /*color*/) const { return true; }
+bool FontManager::GetColor(const std::wstring& /*name*/, Color& /*color*/) const {
+    return true;
+}
 
-Image* FontManager::GetImage(const std::wstring& /*name*/) const { return nullptr; }
+Image* FontManager::GetImage(const std::wstring& /*name*/) const {
+    return nullptr;
+}
 
 } // namespace Kit

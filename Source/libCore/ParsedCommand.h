@@ -24,7 +24,9 @@ public:
     const std::wstring& ArgOrEmpty(size_t i) const;
 
     bool NameIs(const std::wstring& s) const { return name == s; }
-    bool ArgEquals(size_t i, const std::wstring& s) const { return i < arguments.size() && arguments[i] == s; }
+    bool ArgEquals(size_t i, const std::wstring& s) const {
+        return i < arguments.size() && arguments[i] == s;
+    }
     bool ArgIsDefault(size_t i) const { return ArgEquals(i, L"_"); }
 
     int ArgInt(size_t i) const { return ArgInt(i, 0); }

@@ -31,7 +31,11 @@ float RandomFloatRange(float low, float high) {
     return low + (high - low) * (static_cast<float>(s >> 16) / 65535.0f);
 }
 
-uint32_t GetRandomRangeSeed() { return seed; }
-void SetRandomRangeSeed(uint32_t value) { seed = value; }
+uint32_t GetRandomRangeSeed() {
+    return seed;
+}
+void SetRandomRangeSeed(uint32_t value) {
+    seed = value;
+}
 
 } // namespace Kit

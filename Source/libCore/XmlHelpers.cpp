@@ -51,7 +51,9 @@ std::string NarrowValue(const std::wstring& value) {
     return out;
 }
 
-const TiXmlElement* AsElement(const TiXmlNode* node) { return node ? node->ToElement() : nullptr; }
+const TiXmlElement* AsElement(const TiXmlNode* node) {
+    return node ? node->ToElement() : nullptr;
+}
 
 const char* RawAttribute(const TiXmlElement* element, const std::string& name) {
     return element ? element->Attribute(name.c_str()) : nullptr;
@@ -76,7 +78,8 @@ bool ElementText(const TiXmlElement* element, std::wstring& out) {
 
 } // namespace
 
-bool LoadXmlDocumentA(const std::string& path, TiXmlDocument& document, bool scrambled, const PakKeyState* key) {
+bool LoadXmlDocumentA(const std::string& path, TiXmlDocument& document, bool scrambled,
+                      const PakKeyState* key) {
     if (!scrambled)
         return LoadXmlDocument(document, path);
     document.Clear();
@@ -97,7 +100,8 @@ bool LoadXmlDocumentA(const std::string& path, TiXmlDocument& document, bool scr
     return !document.Error();
 }
 
-bool LoadXmlDocument(const std::wstring& path, TiXmlDocument& document, bool scrambled, const PakKeyState* key) {
+bool LoadXmlDocument(const std::wstring& path, TiXmlDocument& document, bool scrambled,
+                     const PakKeyState* key) {
     return LoadXmlDocumentA(NarrowString(path), document, scrambled, key);
 }
 
@@ -132,8 +136,12 @@ TiXmlElement* FindXmlElementByPath(TiXmlNode* node, const std::wstring& path) {
     return const_cast<TiXmlElement*>(FindXmlElementByPath(static_cast<const TiXmlNode*>(node), path));
 }
 
-bool IsXmlElement(const TiXmlNode* node) { return node && node->Type() == TiXmlNode::TINYXML_ELEMENT; }
-bool IsXmlComment(const TiXmlNode* node) { return node && node->Type() == TiXmlNode::TINYXML_COMMENT; }
+bool IsXmlElement(const TiXmlNode* node) {
+    return node && node->Type() == TiXmlNode::TINYXML_ELEMENT;
+}
+bool IsXmlComment(const TiXmlNode* node) {
+    return node && node->Type() == TiXmlNode::TINYXML_COMMENT;
+}
 
 // --- Attributes --------------------------------------------------------------------
 
@@ -243,7 +251,9 @@ bool GetXmlPoint(const TiXmlElement* element, int& x, int& y) {
     y = GetXmlStringAttr(element, "y", value) ? ParseIntStreamOrZero(value) : 0;
     return true;
 }
-bool GetXmlPoint(const TiXmlNode* node, int& x, int& y) { return GetXmlPoint(AsElement(node), x, y); }
+bool GetXmlPoint(const TiXmlNode* node, int& x, int& y) {
+    return GetXmlPoint(AsElement(node), x, y);
+}
 
 bool GetXmlPointF(const TiXmlElement* element, float& x, float& y) {
     if (!element)
@@ -253,7 +263,9 @@ bool GetXmlPointF(const TiXmlElement* element, float& x, float& y) {
     y = GetXmlStringAttr(element, "y", value) ? ParseFloatStream(value, 0.0f) : 0.0f;
     return true;
 }
-bool GetXmlPointF(const TiXmlNode* node, float& x, float& y) { return GetXmlPointF(AsElement(node), x, y); }
+bool GetXmlPointF(const TiXmlNode* node, float& x, float& y) {
+    return GetXmlPointF(AsElement(node), x, y);
+}
 
 // --- Element text ------------------------------------------------------------------
 
@@ -264,7 +276,9 @@ bool GetXmlText(const TiXmlElement* element, std::wstring& out) {
     ElementText(element, out);
     return true;
 }
-bool GetXmlText(const TiXmlNode* node, std::wstring& out) { return GetXmlText(AsElement(node), out); }
+bool GetXmlText(const TiXmlNode* node, std::wstring& out) {
+    return GetXmlText(AsElement(node), out);
+}
 
 bool GetXmlIntText(const TiXmlElement* element, int& out, int defaultValue) {
     std::wstring text;
@@ -302,7 +316,9 @@ bool GetXmlBoolText(const TiXmlElement* element, bool defaultValue) {
     std::wstring text;
     return ElementText(element, text) ? StringToBool(text) : defaultValue;
 }
-bool GetXmlBoolText(const TiXmlNode* node, bool defaultValue) { return GetXmlBoolText(AsElement(node), defaultValue); }
+bool GetXmlBoolText(const TiXmlNode* node, bool defaultValue) {
+    return GetXmlBoolText(AsElement(node), defaultValue);
+}
 
 bool GetXmlRectText(const TiXmlElement* element, Rect& out) {
     std::wstring text;

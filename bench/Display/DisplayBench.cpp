@@ -82,9 +82,15 @@ void RunPresent(benchmark::State& state, bool sdl, const Platform::PixelFormat& 
     state.SetLabel("items = frames");
 }
 
-void BM_Present_NullWindow(benchmark::State& state) { RunPresent(state, false, Platform::PixelFormat::Xrgb8888()); }
-void BM_Present_NullWindow_565(benchmark::State& state) { RunPresent(state, false, Platform::PixelFormat::Rgb565()); }
-void BM_Present_SdlWindow(benchmark::State& state) { RunPresent(state, true, Platform::PixelFormat::Xrgb8888()); }
+void BM_Present_NullWindow(benchmark::State& state) {
+    RunPresent(state, false, Platform::PixelFormat::Xrgb8888());
+}
+void BM_Present_NullWindow_565(benchmark::State& state) {
+    RunPresent(state, false, Platform::PixelFormat::Rgb565());
+}
+void BM_Present_SdlWindow(benchmark::State& state) {
+    RunPresent(state, true, Platform::PixelFormat::Xrgb8888());
+}
 
 void BM_Present_SoftwareCursor(benchmark::State& state) {
     Display d(false);
@@ -126,14 +132,24 @@ void RunBlit(benchmark::State& state, bool onSurface, Content content, int mode,
     state.SetItemsProcessed(state.iterations() * Pixels);
 }
 
-void BM_Blit_Sprites_Surface32(benchmark::State& s) { RunBlit(s, true, Content::Sprites, DrawMode::Normal, false); }
-void BM_Blit_Sprites_MemoryImage(benchmark::State& s) { RunBlit(s, false, Content::Sprites, DrawMode::Normal, false); }
-void BM_Blit_Opaque_Surface32(benchmark::State& s) { RunBlit(s, true, Content::Opaque, DrawMode::Normal, false); }
+void BM_Blit_Sprites_Surface32(benchmark::State& s) {
+    RunBlit(s, true, Content::Sprites, DrawMode::Normal, false);
+}
+void BM_Blit_Sprites_MemoryImage(benchmark::State& s) {
+    RunBlit(s, false, Content::Sprites, DrawMode::Normal, false);
+}
+void BM_Blit_Opaque_Surface32(benchmark::State& s) {
+    RunBlit(s, true, Content::Opaque, DrawMode::Normal, false);
+}
 void BM_Blit_Opaque_SurfaceToSurface32(benchmark::State& s) {
     RunBlit(s, true, Content::Opaque, DrawMode::Normal, true);
 }
-void BM_Blit_Opaque_MemoryImage(benchmark::State& s) { RunBlit(s, false, Content::Opaque, DrawMode::Normal, false); }
-void BM_Blit_Additive_Surface32(benchmark::State& s) { RunBlit(s, true, Content::Opaque, DrawMode::Additive, false); }
+void BM_Blit_Opaque_MemoryImage(benchmark::State& s) {
+    RunBlit(s, false, Content::Opaque, DrawMode::Normal, false);
+}
+void BM_Blit_Additive_Surface32(benchmark::State& s) {
+    RunBlit(s, true, Content::Opaque, DrawMode::Additive, false);
+}
 void BM_Blit_Additive_MemoryImage(benchmark::State& s) {
     RunBlit(s, false, Content::Opaque, DrawMode::Additive, false);
 }

@@ -91,8 +91,12 @@ void Decode(benchmark::State& state, bool png) {
     state.SetItemsProcessed(int64_t(state.iterations()) * 1024 * 768);
 }
 
-void BM_DecodePNG1024x768(benchmark::State& state) { Decode(state, true); }
-void BM_DecodeJPEG1024x768(benchmark::State& state) { Decode(state, false); }
+void BM_DecodePNG1024x768(benchmark::State& state) {
+    Decode(state, true);
+}
+void BM_DecodeJPEG1024x768(benchmark::State& state) {
+    Decode(state, false);
+}
 BENCHMARK(BM_DecodePNG1024x768)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeJPEG1024x768)->Unit(benchmark::kMillisecond);
 

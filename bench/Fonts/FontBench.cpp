@@ -24,8 +24,8 @@ const std::wstring Paragraph =
     L"Next customer, please";
 
 ImageFont& SampleFont() {
-    static std::unique_ptr<ImageFont> font =
-        ImageFont::ConstructFromFile(GetDefaultFontHost(), std::string(KIT_SOURCE_DIR) + "/Data/Fonts/SampleFont.txt");
+    static std::unique_ptr<ImageFont> font = ImageFont::ConstructFromFile(
+        GetDefaultFontHost(), std::string(KIT_SOURCE_DIR) + "/Data/Fonts/SampleFont.txt");
     return *font;
 }
 

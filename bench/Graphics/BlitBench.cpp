@@ -76,11 +76,15 @@ void RunBlit(benchmark::State& state, Content content, const Color& color, int m
     state.SetItemsProcessed(state.iterations() * Pixels);
 }
 
-void BM_AlphaBlit_Sprites(benchmark::State& state) { RunBlit(state, Content::Sprites, ColorWhite, DrawMode::Normal); }
+void BM_AlphaBlit_Sprites(benchmark::State& state) {
+    RunBlit(state, Content::Sprites, ColorWhite, DrawMode::Normal);
+}
 void BM_AlphaBlit_PartialAlpha(benchmark::State& state) {
     RunBlit(state, Content::PartialAlpha, ColorWhite, DrawMode::Normal);
 }
-void BM_AdditiveBlit(benchmark::State& state) { RunBlit(state, Content::Opaque, ColorWhite, DrawMode::Additive); }
+void BM_AdditiveBlit(benchmark::State& state) {
+    RunBlit(state, Content::Opaque, ColorWhite, DrawMode::Additive);
+}
 void BM_AdditiveBlit_PartialAlpha(benchmark::State& state) {
     RunBlit(state, Content::PartialAlpha, ColorWhite, DrawMode::Additive);
 }
@@ -111,8 +115,12 @@ void RunFill(benchmark::State& state, const Color& color) {
     state.SetItemsProcessed(state.iterations() * Pixels);
 }
 
-void BM_FillRect_Opaque(benchmark::State& state) { RunFill(state, Color(200, 100, 50)); }
-void BM_FillRect_HalfAlpha(benchmark::State& state) { RunFill(state, Color(200, 100, 50, 128)); }
+void BM_FillRect_Opaque(benchmark::State& state) {
+    RunFill(state, Color(200, 100, 50));
+}
+void BM_FillRect_HalfAlpha(benchmark::State& state) {
+    RunFill(state, Color(200, 100, 50, 128));
+}
 
 BENCHMARK(BM_AlphaBlit_Sprites)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AlphaBlit_PartialAlpha)->Unit(benchmark::kMillisecond);
@@ -165,18 +173,24 @@ void RunPixman(benchmark::State& state, Content content, pixman_op_t op, bool co
     state.SetItemsProcessed(state.iterations() * Pixels);
 }
 
-void BM_Pixman_Over_Sprites(benchmark::State& state) { RunPixman(state, Content::Sprites, PIXMAN_OP_OVER, false); }
+void BM_Pixman_Over_Sprites(benchmark::State& state) {
+    RunPixman(state, Content::Sprites, PIXMAN_OP_OVER, false);
+}
 void BM_Pixman_Over_PartialAlpha(benchmark::State& state) {
     RunPixman(state, Content::PartialAlpha, PIXMAN_OP_OVER, false);
 }
 void BM_Pixman_Over_TransparentDest(benchmark::State& state) {
     RunPixman(state, Content::Sprites, PIXMAN_OP_OVER, false, PIXMAN_a8r8g8b8);
 }
-void BM_Pixman_Add(benchmark::State& state) { RunPixman(state, Content::Opaque, PIXMAN_OP_ADD, false); }
+void BM_Pixman_Add(benchmark::State& state) {
+    RunPixman(state, Content::Opaque, PIXMAN_OP_ADD, false);
+}
 void BM_Pixman_Add_PartialAlpha(benchmark::State& state) {
     RunPixman(state, Content::PartialAlpha, PIXMAN_OP_ADD, false);
 }
-void BM_Pixman_ColouredOver(benchmark::State& state) { RunPixman(state, Content::Sprites, PIXMAN_OP_OVER, true); }
+void BM_Pixman_ColouredOver(benchmark::State& state) {
+    RunPixman(state, Content::Sprites, PIXMAN_OP_OVER, true);
+}
 
 void RunPixmanFill(benchmark::State& state, pixman_op_t op, uint16_t alpha) {
     PixmanScene scene(Content::Opaque);
@@ -190,8 +204,12 @@ void RunPixmanFill(benchmark::State& state, pixman_op_t op, uint16_t alpha) {
     state.SetItemsProcessed(state.iterations() * Pixels);
 }
 
-void BM_Pixman_Fill_Opaque(benchmark::State& state) { RunPixmanFill(state, PIXMAN_OP_SRC, 255); }
-void BM_Pixman_Fill_HalfAlpha(benchmark::State& state) { RunPixmanFill(state, PIXMAN_OP_OVER, 128); }
+void BM_Pixman_Fill_Opaque(benchmark::State& state) {
+    RunPixmanFill(state, PIXMAN_OP_SRC, 255);
+}
+void BM_Pixman_Fill_HalfAlpha(benchmark::State& state) {
+    RunPixmanFill(state, PIXMAN_OP_OVER, 128);
+}
 
 BENCHMARK(BM_Pixman_Over_Sprites)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pixman_Over_PartialAlpha)->Unit(benchmark::kMillisecond);

@@ -45,7 +45,8 @@ std::vector<uint32_t> Background() {
     std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
-            pixels[size_t(y) * kWidth + size_t(x)] = 0xFF000000u | uint32_t((x * 7) & 0xFF) << 16 | uint32_t(y & 0xFF);
+            pixels[size_t(y) * kWidth + size_t(x)] =
+                0xFF000000u | uint32_t((x * 7) & 0xFF) << 16 | uint32_t(y & 0xFF);
     return pixels;
 }
 
@@ -67,15 +68,16 @@ void SwTriSprite(benchmark::State& state, bool linear, int format) {
     Kit::SwTriVertex vertices[4];
     for (int i = 0; i < 4; ++i)
         vertices[i] = Kit::SwTriVertex{float(kWidth / 2.0 + c * corners[i][0] - s * corners[i][1] - 0.5),
-                                       float(kHeight / 2.0 + s * corners[i][0] + c * corners[i][1] - 0.5), uv[i][0],
-                                       uv[i][1], 0xFFFFFFFFu};
+                                       float(kHeight / 2.0 + s * corners[i][0] + c * corners[i][1] - 0.5),
+                                       uv[i][0], uv[i][1], 0xFFFFFFFFu};
     const Kit::Rect clip(0, 0, kWidth, kHeight);
     for (auto _ : state) {
-        Kit::SwTriDrawStripCore(vertices, 4, &texture, Kit::SwTriColor{}, 0, &clip, destination.data(), kWidth * 4,
-                                format, linear, false);
+        Kit::SwTriDrawStripCore(vertices, 4, &texture, Kit::SwTriColor{}, 0, &clip, destination.data(),
+                                kWidth * 4, format, linear, false);
         benchmark::ClobberMemory();
     }
-    state.counters["pixels/s"] = benchmark::Counter(kSpritePixels * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["pixels/s"] =
+        benchmark::Counter(kSpritePixels * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void PixmanSprite(benchmark::State& state, pixman_filter_t filter) {
@@ -89,7 +91,8 @@ void PixmanSprite(benchmark::State& state, pixman_filter_t filter) {
     std::vector<uint32_t> destination = Background();
     pixman_image_t* source =
         pixman_image_create_bits(PIXMAN_a8r8g8b8, kSprite, kSprite, premultiplied.data(), kSprite * 4);
-    pixman_image_t* target = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, destination.data(), kWidth * 4);
+    pixman_image_t* target =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, destination.data(), kWidth * 4);
 
     // Destination to source: undo the move to the centre, the rotation and the
     // scale, then move the sprite's centre back to its middle.
@@ -118,7 +121,8 @@ void PixmanSprite(benchmark::State& state, pixman_filter_t filter) {
         pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, target, x0, y0, 0, 0, x0, y0, size, size);
         benchmark::ClobberMemory();
     }
-    state.counters["pixels/s"] = benchmark::Counter(kSpritePixels * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["pixels/s"] =
+        benchmark::Counter(kSpritePixels * double(state.iterations()), benchmark::Counter::kIsRate);
     pixman_image_unref(source);
     pixman_image_unref(target);
 }

@@ -34,8 +34,9 @@ TEST(WebAddress, OnlyHttpAndHttpsWithoutBlanksOrControls) {
 }
 
 TEST(InstanceLock, ASecondHolderIsRefusedUntilTheFirstLetsGo) {
-    std::string file = (std::filesystem::temp_directory_path() /
-                        ("kit_lock_" + std::to_string(::getpid()) + ".lock")).string();
+    std::string file =
+        (std::filesystem::temp_directory_path() / ("kit_lock_" + std::to_string(::getpid()) + ".lock"))
+            .string();
     Platform::InstanceLock first;
     Platform::InstanceLock second;
     EXPECT_EQ(first.Acquire(file), Platform::InstanceLock::Result::Acquired);

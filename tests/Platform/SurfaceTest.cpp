@@ -44,7 +44,8 @@ TEST(Surface, CreateDescribesFormatPitchAndZeroPixels) {
               SurfaceResult::InvalidPixelFormat);
     EXPECT_EQ(Surface::Create(0, 4, PixelFormat::Xrgb8888(), false, bad), SurfaceResult::InvalidParams);
     EXPECT_EQ(Surface::Create(4, 4, PixelFormat::Xrgb8888(), false, bad, 8), SurfaceResult::InvalidParams);
-    EXPECT_EQ(Surface::Create(1 << 20, 1 << 20, PixelFormat::Xrgb8888(), false, bad), SurfaceResult::InvalidParams);
+    EXPECT_EQ(Surface::Create(1 << 20, 1 << 20, PixelFormat::Xrgb8888(), false, bad),
+              SurfaceResult::InvalidParams);
     EXPECT_EQ(bad, nullptr);
 }
 

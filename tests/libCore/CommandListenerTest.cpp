@@ -94,7 +94,8 @@ TEST_F(CommandListenerTest, DrainRunsPostedAndNestedCommandsInOrder) {
     registry.PostCommand(L"p1;p2");
     EXPECT_TRUE(log.empty());
     registry.Update();
-    EXPECT_EQ(log, (std::vector<std::wstring>{L"p1()", L"x()", L"p2()", L"posted()", L"y()", L"z()", L"late()"}));
+    EXPECT_EQ(log,
+              (std::vector<std::wstring>{L"p1()", L"x()", L"p2()", L"posted()", L"y()", L"z()", L"late()"}));
     EXPECT_EQ(registry.PendingCount(), 0u);
     log.clear();
     registry.Update();

@@ -58,7 +58,8 @@ TEST(SplitCommandArgs, CutsArgumentTextsIntoArguments) {
         std::vector<std::wstring> args;
     };
     const Case cases[] = {
-        {L"equipment,take,12,tray1,300,400,5", {L"equipment", L"take", L"12", L"tray1", L"300", L"400", L"5"}},
+        {L"equipment,take,12,tray1,300,400,5",
+         {L"equipment", L"take", L"12", L"tray1", L"300", L"400", L"5"}},
         {L"show_dlg(A,B),x", {L"show_dlg(A,B)", L"x"}},
         {L"a,,b", {L"a", L"b"}},
         {L",a,b", {L"a", L"b"}},
@@ -86,10 +87,20 @@ TEST(StringConversions, IntBoolAndFloatConventions) {
         int value;
     };
     const IntCase ints[] = {
-        {L"", 0},           {L"12", 12},         {L"-7", -7},         {L"  42abc", 42},
-        {L"0x1F", 31},      {L"0X1F", 0},        {L"abc", 0},         {L"0x80FFFFFF", int(0x80FFFFFFu)},
-        {L"1f0x", 0x1F0},   {L"0xZZ", 0},        {L"-0x10", -16},     {L"0xFFFFFFFFFF", -1},
-        {L"99999999999", 2147483647},            {L"-99999999999", int(-2147483647 - 1)},
+        {L"", 0},
+        {L"12", 12},
+        {L"-7", -7},
+        {L"  42abc", 42},
+        {L"0x1F", 31},
+        {L"0X1F", 0},
+        {L"abc", 0},
+        {L"0x80FFFFFF", int(0x80FFFFFFu)},
+        {L"1f0x", 0x1F0},
+        {L"0xZZ", 0},
+        {L"-0x10", -16},
+        {L"0xFFFFFFFFFF", -1},
+        {L"99999999999", 2147483647},
+        {L"-99999999999", int(-2147483647 - 1)},
         {L"+5", 5},
     };
     for (const IntCase& c : ints)

@@ -1,5 +1,5 @@
-#include "libCore/CommandListener.h"
 #include "libCore/Console.h"
+#include "libCore/CommandListener.h"
 
 #include <gtest/gtest.h>
 
@@ -116,5 +116,6 @@ TEST_F(ConsoleTest, EchoedMessagesFromDataNeverRunCommands) {
     EchoToConsole(registry, L"x);console_show_hide(");
     EchoToConsole(registry, L"a,b");
     EXPECT_TRUE(view.shown);
-    EXPECT_EQ(view.lines, (std::vector<std::wstring>{L"Layer_Main_was_hided", L"x__console_show_hide_", L"a_b"}));
+    EXPECT_EQ(view.lines,
+              (std::vector<std::wstring>{L"Layer_Main_was_hided", L"x__console_show_hide_", L"a_b"}));
 }

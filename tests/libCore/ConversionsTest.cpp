@@ -62,7 +62,10 @@ TEST(Conversions, IntListsTakeRunsOfDigitsAndMinus) {
     EXPECT_TRUE(ParseIntList("a").empty());
     EXPECT_EQ(ParseIntList("-"), (std::vector<int>{0}));
     EXPECT_EQ(ParseIntList("3-4 x9"), (std::vector<int>{3, 9}));
-    EXPECT_EQ(ParseIntListW(L"\x4e00" L"12\x4e00" L"5"), (std::vector<int>{12, 5}));
+    EXPECT_EQ(ParseIntListW(L"\x4e00"
+                            L"12\x4e00"
+                            L"5"),
+              (std::vector<int>{12, 5}));
     EXPECT_TRUE(ParseIntListC(nullptr).empty());
 }
 
@@ -75,7 +78,10 @@ TEST(Conversions, PointsAndUtf8) {
     EXPECT_EQ(ParsePointW(L"a b", fallback), Point(0, 0));
 
     EXPECT_EQ(Utf8ToWide("caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8d\xb0"), L"caf\u00e9 \u20ac \U0001F370");
-    EXPECT_EQ(Utf8ToWide("a\xff" "b"), L"a\uFFFD" L"b");
+    EXPECT_EQ(Utf8ToWide("a\xff"
+                         "b"),
+              L"a\uFFFD"
+              L"b");
     EXPECT_EQ(Utf8ToWide("\xe2\x82"), L"\uFFFD\uFFFD"); // truncated sequence
     EXPECT_EQ(Utf8ToWide("\xc0\xaf"), L"\uFFFD\uFFFD"); // overlong
     EXPECT_EQ(Utf8ToWide(""), L"");
@@ -84,8 +90,8 @@ TEST(Conversions, PointsAndUtf8) {
 #include "libCore/DataPath.h"
 
 TEST(DataPath, RefusesAbsolutePathsAndParentSteps) {
-    for (const wchar_t* ok : {L"Data/Resources/Dialogs/Main.xml", L"Data\\Particles\\particle01.psi", L"a..b/c",
-                              L"./x.xml", L"...xml"})
+    for (const wchar_t* ok : {L"Data/Resources/Dialogs/Main.xml", L"Data\\Particles\\particle01.psi",
+                              L"a..b/c", L"./x.xml", L"...xml"})
         EXPECT_TRUE(IsSafeDataPath(std::wstring(ok))) << testing::PrintToString(std::wstring(ok));
     for (const wchar_t* bad : {L"", L"/etc/passwd", L"\\\\server\\share", L"C:\\x.xml", L"c:x.xml", L"..",
                                L"../save.xml", L"Data/../../x", L"Data\\..\\x", L"Data/.."})

@@ -81,7 +81,8 @@ TEST_F(TextureManagerTest, MergesTheAlphaImageOfTheSameSize) {
     auto image = MakeImage(2, 1, {0xFF102030u, 0xFF405060u});
     auto mask = MakeImage(2, 1, {0xFF000000u, 0xFFFFFFFFu});
     auto wrongSize = MakeImage(1, 1, {0xFF000000u});
-    resources.images = {{"IMAGE_A", image.get()}, {"IMAGE_MASK", mask.get()}, {"IMAGE_SMALL", wrongSize.get()}};
+    resources.images = {
+        {"IMAGE_A", image.get()}, {"IMAGE_MASK", mask.get()}, {"IMAGE_SMALL", wrongSize.get()}};
 
     TextureDesc desc;
     desc.imageId = L"IMAGE_A";

@@ -1,5 +1,5 @@
-#include "libCore/ColorVector.h"
 #include "libCore/XmlColor.h"
+#include "libCore/ColorVector.h"
 #include "libCore/XmlHelpers.h"
 
 #include <gtest/gtest.h>

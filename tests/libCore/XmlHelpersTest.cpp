@@ -99,7 +99,8 @@ TEST_F(XmlValues, IntsAreHexOnlyWithLowerCase0x) {
         const char* name;
         int value;
     };
-    for (const Case& c : {Case{"hex", 31}, Case{"upper", 0}, Case{"dec", -12}, Case{"junk", 0}, Case{"late", 0x1F0}}) {
+    for (const Case& c :
+         {Case{"hex", 31}, Case{"upper", 0}, Case{"dec", -12}, Case{"junk", 0}, Case{"late", 0x1F0}}) {
         int out = 99;
         EXPECT_TRUE(GetXmlIntAttr(ints, c.name, out));
         EXPECT_EQ(out, c.value) << c.name;
@@ -107,7 +108,8 @@ TEST_F(XmlValues, IntsAreHexOnlyWithLowerCase0x) {
     int out = 99;
     EXPECT_FALSE(GetXmlIntAttr(ints, L"missing", out));
     EXPECT_FALSE(GetXmlIntAttr(null, L"hex", out));
-    EXPECT_FALSE(GetXmlIntAttr(static_cast<const TiXmlNode*>(document.FirstChild()), L"hex", out)); // declaration
+    EXPECT_FALSE(
+        GetXmlIntAttr(static_cast<const TiXmlNode*>(document.FirstChild()), L"hex", out)); // declaration
     EXPECT_EQ(out, 99);
     EXPECT_TRUE(GetXmlIntAttr(static_cast<const TiXmlNode*>(ints), L"hex", out));
     EXPECT_EQ(out, 31);
@@ -207,7 +209,8 @@ TEST_F(XmlValues, PathLookup) {
     EXPECT_EQ(FindXmlElementByPath(root, L"Screens/Nope"), nullptr);
     EXPECT_EQ(FindXmlElementByPath(root, L""), nullptr);
     EXPECT_EQ(FindXmlElementByPath(static_cast<TiXmlNode*>(nullptr), L"Screens"), nullptr);
-    EXPECT_EQ(FindXmlElementByPath(&document, L"Root/Screens/Other"), root->FirstChildElement("Screens")->FirstChildElement("Other"));
+    EXPECT_EQ(FindXmlElementByPath(&document, L"Root/Screens/Other"),
+              root->FirstChildElement("Screens")->FirstChildElement("Other"));
 
     EXPECT_TRUE(IsXmlElement(root));
     EXPECT_FALSE(IsXmlComment(root));

@@ -17,8 +17,8 @@ bool Fail(std::string* error, const std::string& reason) {
 
 } // namespace
 
-bool WritePng(const std::string& path, const uint32_t* pixels, int width, int height, int pitch, bool withAlpha,
-              std::string* error) {
+bool WritePng(const std::string& path, const uint32_t* pixels, int width, int height, int pitch,
+              bool withAlpha, std::string* error) {
     if (pixels == nullptr || width <= 0 || height <= 0 || pitch < width)
         return Fail(error, "no pixels to write to " + path);
     FILE* file = std::fopen(path.c_str(), "wb");

@@ -13,11 +13,13 @@ const Color LabelColor(230, 230, 230);
 
 } // namespace
 
-void DrawColumnLabels(Graphics& g, int left, const SheetLayout& layout, const std::vector<SheetColumn>& columns) {
+void DrawColumnLabels(Graphics& g, int left, const SheetLayout& layout,
+                      const std::vector<SheetColumn>& columns) {
     g.SetColor(LabelColor);
     g.SetDrawMode(DrawMode::Normal);
     for (size_t c = 0; c < columns.size(); ++c)
-        DrawLabel(g, left + layout.labelWidth + static_cast<int>(c) * layout.cellSize + 4, 8, columns[c].label);
+        DrawLabel(g, left + layout.labelWidth + static_cast<int>(c) * layout.cellSize + 4, 8,
+                  columns[c].label);
 }
 
 void DrawSheetRow(Graphics& g, int left, int top, const SheetLayout& layout, const std::string& name,
@@ -74,7 +76,8 @@ void DrawCoverageDisc(Graphics& g, int size) {
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             const float d = std::hypot(x - centre, y - centre);
-            coverage[y * size + x] = static_cast<uint8_t>(std::clamp(radius - d, 0.0f, 1.0f) * 255 * x / (size - 1));
+            coverage[y * size + x] =
+                static_cast<uint8_t>(std::clamp(radius - d, 0.0f, 1.0f) * 255 * x / (size - 1));
         }
         spans.push_back(Span{top + y, left, size});
     }

@@ -24,7 +24,8 @@ struct SheetLayout {
 };
 
 // The column names at the top of the sheet, over the cells of a block starting at `left`.
-void DrawColumnLabels(Graphics& g, int left, const SheetLayout& layout, const std::vector<SheetColumn>& columns);
+void DrawColumnLabels(Graphics& g, int left, const SheetLayout& layout,
+                      const std::vector<SheetColumn>& columns);
 
 // One routine's row: its name, then a cell per column, each translated to the
 // cell, clipped to it and set to the column's draw mode and colour, drawn by `draw`.

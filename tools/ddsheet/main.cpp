@@ -75,7 +75,8 @@ public:
 };
 
 struct Resources {
-    explicit Resources(DDInterface* display) : sprite(display), opaque(display), keyed(display), frame(display) {}
+    explicit Resources(DDInterface* display)
+        : sprite(display), opaque(display), keyed(display), frame(display) {}
     DDImage sprite; // soft alpha edge and a hole: memory-side data, run lengths
     DDImage opaque; // no transparency: copied between surfaces
     DDImage keyed;  // transparent holes, no alpha levels: colour-keyed surface copies
@@ -98,20 +99,23 @@ using Routine = std::function<void(Graphics&, Resources&)>;
 
 std::vector<std::pair<std::string, Routine>> Routines() {
     return {
-        {"FILL", [](Graphics& g, Resources&) {
+        {"FILL",
+         [](Graphics& g, Resources&) {
              g.FillRect(6, 6, 50, 36);
              Color c = g.GetColor();
              g.SetColor(Color(c.red, c.green, c.blue, 128));
              g.FillRect(26, 26, 60, 50);
          }},
-        {"LINE", [](Graphics& g, Resources&) {
+        {"LINE",
+         [](Graphics& g, Resources&) {
              for (int i = 0; i < 12; ++i) {
                  double a = i * 3.14159265 / 12 + 0.05;
                  g.DrawLine(44, 44, 44 + 40 * std::cos(a), 44 + 40 * std::sin(a));
                  g.DrawLine(44, 44, 44 - 40 * std::cos(a), 44 - 40 * std::sin(a));
              }
          }},
-        {"LINE AA", [](Graphics& g, Resources&) {
+        {"LINE AA",
+         [](Graphics& g, Resources&) {
              for (int i = 0; i < 12; ++i) {
                  double a = i * 3.14159265 / 12 + 0.1;
                  g.DrawLineAA(44.3, 44.6, 44 + 40 * std::cos(a), 44 + 40 * std::sin(a));
@@ -119,33 +123,40 @@ std::vector<std::pair<std::string, Routine>> Routines() {
              }
          }},
         {"COVERAGE", [](Graphics& g, Resources&) { DrawCoverageDisc(g, 72); }},
-        {"BLT", [](Graphics& g, Resources& r) {
+        {"BLT",
+         [](Graphics& g, Resources& r) {
              g.DrawImage(&r.sprite, 4, 4);
              g.DrawImage(&r.opaque, 50, 50);
              g.DrawImage(&r.keyed, 50, 4);
          }},
-        {"MIRROR", [](Graphics& g, Resources& r) {
+        {"MIRROR",
+         [](Graphics& g, Resources& r) {
              g.DrawImageMirror(&r.sprite, 4, 4, Rect(0, 0, 64, 64), true);
              g.DrawImageMirror(&r.keyed, 54, 54, Rect(0, 0, 40, 40), true);
          }},
-        {"BLT F", [](Graphics& g, Resources& r) { g.DrawImageF(&r.sprite, 8.5f, 8.25f, Rect(0, 0, 64, 64)); }},
+        {"BLT F",
+         [](Graphics& g, Resources& r) { g.DrawImageF(&r.sprite, 8.5f, 8.25f, Rect(0, 0, 64, 64)); }},
         {"ROTATED", [](Graphics& g, Resources& r) { g.DrawImageRotated(&r.sprite, 14, 14, 0.5); }},
-        {"STRETCH FAST", [](Graphics& g, Resources& r) {
+        {"STRETCH FAST",
+         [](Graphics& g, Resources& r) {
              g.SetFastStretch(true);
              g.DrawImageStretched(&r.sprite, 2, 2, 90, 60);
              g.DrawImageStretched(&r.opaque, 50, 62, 40, 28);
              g.SetFastStretch(false);
          }},
-        {"STRETCH", [](Graphics& g, Resources& r) {
+        {"STRETCH",
+         [](Graphics& g, Resources& r) {
              g.DrawImageStretched(&r.sprite, 2, 2, 90, 60);
              g.DrawImageStretched(&r.opaque, 50, 62, 40, 28);
          }},
-        {"MIRROR STR", [](Graphics& g, Resources& r) {
+        {"MIRROR STR",
+         [](Graphics& g, Resources& r) {
              g.SetFastStretch(true);
              g.DrawImageMirrorRect(&r.sprite, Rect(2, 2, 90, 60), Rect(0, 0, 64, 64), true);
              g.SetFastStretch(false);
          }},
-        {"MATRIX", [](Graphics& g, Resources& r) {
+        {"MATRIX",
+         [](Graphics& g, Resources& r) {
              Transform2D m;
              m.Scale(1.2f, 0.8f);
              m.Rotate(0.6f);
@@ -153,7 +164,8 @@ std::vector<std::pair<std::string, Routine>> Routines() {
              g.DrawImageMatrix(&r.sprite, m, Rect(0, 0, 64, 64), 46, 46);
              g.SetLinearBlend(false);
          }},
-        {"TRIANGLES", [](Graphics& g, Resources& r) {
+        {"TRIANGLES",
+         [](Graphics& g, Resources& r) {
              Triangle t[2] = {
                  {{{6, 6, 0, 0, 0xFFFF0000}, {88, 10, 1, 0, 0xFF00FF00}, {8, 88, 0, 1, 0xFF0000FF}}},
                  {{{88, 10, 1, 0, 0}, {8, 88, 0, 1, 0}, {86, 90, 1, 1, 0}}},
@@ -213,7 +225,8 @@ int main(int argc, char** argv) {
             mouseX = std::atoi(argv[++i]);
             mouseY = std::atoi(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: kit_ddsheet [--frames N] [--software-cursor] [--mouse X Y] [--depth 16]\n");
+            std::fprintf(stderr,
+                         "usage: kit_ddsheet [--frames N] [--software-cursor] [--mouse X Y] [--depth 16]\n");
             return 2;
         }
     }
@@ -232,7 +245,8 @@ int main(int argc, char** argv) {
     DDInterface display(&host);
     int result = display.Init(window.get(), true);
     if (result != RESULT_OK) {
-        std::fprintf(stderr, "display: %s %s\n", GetDisplayResultName(result).c_str(), display.GetErrorText().c_str());
+        std::fprintf(stderr, "display: %s %s\n", GetDisplayResultName(result).c_str(),
+                     display.GetErrorText().c_str());
         return 1;
     }
     display.displayActive = true;
@@ -259,7 +273,8 @@ int main(int argc, char** argv) {
     cursors.SetCursorImage(0, &cursorImage);
     cursors.EnableCustomCursors(true);
     cursors.Enforce(&display, CursorState{});
-    std::printf("cursor drawn by %s\n", display.IsCursorShownBySystem() ? "the window system" : "the display");
+    std::printf("cursor drawn by %s\n",
+                display.IsCursorShownBySystem() ? "the window system" : "the display");
     std::fflush(stdout);
 
     QuitWatcher watcher;

@@ -1,10 +1,10 @@
 #include "DemoRun.h"
 
 #include "Framework/Widgets/WidgetManager.h"
-#include "PlayApp.h"
-#include "PlayWidgets.h"
 #include "Platform/SettingsStore.h"
 #include "Platform/Window.h"
+#include "PlayApp.h"
+#include "PlayWidgets.h"
 
 #include <cmath>
 #include <cstdio>
@@ -33,7 +33,8 @@ void AddTree(Fnv& fnv, const Kit::WidgetContainer& container, const Kit::Widget*
             focusIndex = index;
         for (int value : {widget->x, widget->y, widget->width, widget->height, widget->zOrder})
             fnv.Add(value);
-        for (bool flag : {widget->visible, widget->disabled, widget->hasFocus, widget->isDown, widget->isOver})
+        for (bool flag :
+             {widget->visible, widget->disabled, widget->hasFocus, widget->isDown, widget->isOver})
             fnv.Add(flag ? 1 : 0);
         if (auto* box = dynamic_cast<const Play::ColorBox*>(widget))
             fnv.Add(box->clicks);
@@ -108,8 +109,9 @@ std::string Describe(Kit::AppBase& app) {
         if (auto* box = dynamic_cast<const Play::ColorBox*>(widget))
             clicks += " " + std::to_string(box->clicks);
     char text[200];
-    std::snprintf(text, sizeof(text), "music %.2f, sfx %.2f, muted %d, modal layers %zu, mouse %d,%d, clicks:",
-                  app.musicVolume, app.sfxVolume, app.muteCount, app.widgetManager->modalStack.size(),
+    std::snprintf(text, sizeof(text),
+                  "music %.2f, sfx %.2f, muted %d, modal layers %zu, mouse %d,%d, clicks:", app.musicVolume,
+                  app.sfxVolume, app.muteCount, app.widgetManager->modalStack.size(),
                   app.widgetManager->lastMouseX, app.widgetManager->lastMouseY);
     std::string console;
     for (const std::wstring& line : Play::ConsoleLines(app))

@@ -6,8 +6,8 @@
 //       digits and punctuation in gold, with its metrics file (capitals are drawn
 //       with the lower-case glyphs).
 // Usage: kit_fontgen [output folder]   (default Data/Fonts)
-#include "common/PngWriter.h"
 #include "Platform/SystemFont.h"
+#include "common/PngWriter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,7 +21,7 @@ namespace {
 
 constexpr int LayeredPixels = 24;
 constexpr int LayeredPoints = 18;
-constexpr int Pad = 3;             // room around each glyph for overhang and shadow
+constexpr int Pad = 3; // room around each glyph for overhang and shadow
 constexpr int SheetWidth = 512;
 constexpr int StripPixels = 16;
 
@@ -152,8 +152,10 @@ bool MakeLayeredFont(const std::string& folder) {
       << "LayerSetColorMult Shadow (0, 0, 0, 0.7);\n"
       << "LayerSetOffset Shadow (2, 2);\n"
       << "LayerSetBaseOrder Shadow -1;\n";
-    return Kit::Tools::WritePng(folder + "/SampleFace.png", face.data(), SheetWidth, sheetHeight, SheetWidth) &&
-           Kit::Tools::WritePng(folder + "/SampleShadow.png", shadow.data(), SheetWidth, sheetHeight, SheetWidth) &&
+    return Kit::Tools::WritePng(folder + "/SampleFace.png", face.data(), SheetWidth, sheetHeight,
+                                SheetWidth) &&
+           Kit::Tools::WritePng(folder + "/SampleShadow.png", shadow.data(), SheetWidth, sheetHeight,
+                                SheetWidth) &&
            WriteText(folder + "/SampleFont.txt", d.str());
 }
 
@@ -173,8 +175,8 @@ bool MakeStripFont(const std::string& folder) {
         total += advances.back();
     }
     std::vector<uint8_t> mask(size_t(total) * height, 0);
-    font->RenderText(std::wstring(characters.begin(), characters.end()), 0, font->GetAscent(), mask.data(), total,
-                     height, total);
+    font->RenderText(std::wstring(characters.begin(), characters.end()), 0, font->GetAscent(), mask.data(),
+                     total, height, total);
     // Gold, lighter at the top.
     std::vector<uint32_t> strip(mask.size());
     for (int row = 0; row < height; ++row) {
@@ -200,7 +202,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kit_fontgen: could not write the fonts into %s\n", folder.c_str());
         return 1;
     }
-    std::printf("wrote SampleFont.txt, SampleFace.png, SampleShadow.png, StripFont.png, StripFontMetrics.txt to %s\n",
-                folder.c_str());
+    std::printf(
+        "wrote SampleFont.txt, SampleFace.png, SampleShadow.png, StripFont.png, StripFontMetrics.txt to %s\n",
+        folder.c_str());
     return 0;
 }

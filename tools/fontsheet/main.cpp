@@ -45,7 +45,8 @@ void Label(Graphics& g, Font& font, int y, const std::wstring& text) {
 }
 
 int LayeredSection(Graphics& g, Font& caption, ImageFont& layered, int y) {
-    Label(g, caption, y, L"Layered image font (SampleFont.txt: shadow layer under a face layer, kerning AV To Ya)");
+    Label(g, caption, y,
+          L"Layered image font (SampleFont.txt: shadow layer under a face layer, kerning AV To Ya)");
     y += 34;
     g.SetFont(&layered);
     g.SetColor(ColorWhite);
@@ -71,7 +72,8 @@ int LayeredSection(Graphics& g, Font& caption, ImageFont& layered, int y) {
 }
 
 int StripSection(Graphics& g, Font& caption, ImageFont& strip, int y) {
-    Label(g, caption, y, L"Strip font (StripFont.png + StripFontMetrics.txt; capitals use the lower-case glyphs)");
+    Label(g, caption, y,
+          L"Strip font (StripFont.png + StripFontMetrics.txt; capitals use the lower-case glyphs)");
     y += 26;
     g.SetFont(&strip);
     g.SetColor(ColorWhite);
@@ -80,14 +82,17 @@ int StripSection(Graphics& g, Font& caption, ImageFont& strip, int y) {
 }
 
 int SystemSection(Graphics& g, Font& caption, int y) {
-    Label(g, caption, y, L"System fonts: DejaVu Sans at 10, 12 and 14 points; bold, italic, underline, shadow, alpha");
+    Label(g, caption, y,
+          L"System fonts: DejaVu Sans at 10, 12 and 14 points; bold, italic, underline, shadow, alpha");
     y += 8;
     for (int points : {10, 12, 14}) {
         SysFont font("DejaVu Sans", points);
         y += font.GetLineSpacing() + 4;
         g.SetFont(&font);
         g.SetColor(ColorWhite);
-        DrawString(g, std::to_wstring(points) + L" pt: The quick brown fox jumps over the lazy dog. 0123456789", 20, y);
+        DrawString(g,
+                   std::to_wstring(points) + L" pt: The quick brown fox jumps over the lazy dog. 0123456789",
+                   20, y);
     }
     SysFont bold("DejaVu Sans", 14, true);
     SysFont italic("DejaVu Sans", 14, false, true);
@@ -101,10 +106,10 @@ int SystemSection(Graphics& g, Font& caption, int y) {
         const wchar_t* text;
         Color color;
     };
-    for (const Styled& s : {Styled{&bold, L"Bold", Color(255, 220, 120)}, Styled{&italic, L"Italic", ColorWhite},
-                            Styled{&underline, L"Underline", Color(160, 220, 255)},
-                            Styled{&shadow, L"Shadow", ColorWhite},
-                            Styled{&bold, L"Half transparent", Color(255, 255, 255, 128)}}) {
+    for (const Styled& s :
+         {Styled{&bold, L"Bold", Color(255, 220, 120)}, Styled{&italic, L"Italic", ColorWhite},
+          Styled{&underline, L"Underline", Color(160, 220, 255)}, Styled{&shadow, L"Shadow", ColorWhite},
+          Styled{&bold, L"Half transparent", Color(255, 255, 255, 128)}}) {
         g.SetFont(s.font);
         g.SetColor(s.color);
         DrawString(g, s.text, x, y);
@@ -114,8 +119,10 @@ int SystemSection(Graphics& g, Font& caption, int y) {
 }
 
 int ColourCodeSection(Graphics& g, Font& caption, Font& sys14, ImageFont& layered, int y) {
-    Label(g, caption, y, L"Colour codes: ^RRGGBB^ sets red, green and blue, ^oldclr^ restores, ^^ writes a caret");
-    const std::wstring coded = L"^FF5050^red ^60D060^green ^5090FF^blue ^oldclr^back again, a caret ^^ and more";
+    Label(g, caption, y,
+          L"Colour codes: ^RRGGBB^ sets red, green and blue, ^oldclr^ restores, ^^ writes a caret");
+    const std::wstring coded =
+        L"^FF5050^red ^60D060^green ^5090FF^blue ^oldclr^back again, a caret ^^ and more";
     y += 26;
     g.SetFont(&sys14);
     g.SetColor(ColorWhite);

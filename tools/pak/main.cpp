@@ -14,13 +14,12 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage:\n"
-                 "  kit_pak build <folder> <archive> [--prefix <name>]\n"
-                 "      every file below <folder>, named <name>\\<path inside the folder>;\n"
-                 "      <name> defaults to the folder's own name (Data -> Data\\Resources\\...)\n"
-                 "  kit_pak list <archive>\n"
-                 "  kit_pak extract <archive> <entry> [<output file> | -]\n");
+    std::fprintf(stderr, "usage:\n"
+                         "  kit_pak build <folder> <archive> [--prefix <name>]\n"
+                         "      every file below <folder>, named <name>\\<path inside the folder>;\n"
+                         "      <name> defaults to the folder's own name (Data -> Data\\Resources\\...)\n"
+                         "  kit_pak list <archive>\n"
+                         "  kit_pak extract <archive> <entry> [<output file> | -]\n");
     return 2;
 }
 
@@ -28,8 +27,9 @@ int Build(int argc, char** argv) {
     if (argc != 4 && !(argc == 6 && std::strcmp(argv[4], "--prefix") == 0))
         return Usage();
     const std::string folder = argv[2];
-    std::string prefix = argc == 6 ? argv[5]
-                                   : std::filesystem::weakly_canonical(std::filesystem::path(folder)).filename().string();
+    std::string prefix =
+        argc == 6 ? argv[5]
+                  : std::filesystem::weakly_canonical(std::filesystem::path(folder)).filename().string();
     Kit::PakBuilder builder;
     std::string error;
     if (!builder.AddFolder(folder, prefix, error) || !builder.Write(argv[3], error)) {

@@ -161,7 +161,8 @@ public:
     void OnListClosed(int id) override { Log(L"OnListClosed(" + std::to_wstring(id) + L")"); }
     // ScrollListener
     void OnScrollPosition(int id, double position) override {
-        Log(L"OnScrollPosition(" + std::to_wstring(id) + L", " + std::to_wstring(static_cast<int>(position)) + L")");
+        Log(L"OnScrollPosition(" + std::to_wstring(id) + L", " + std::to_wstring(static_cast<int>(position)) +
+            L")");
     }
     // SliderListener
     void OnSliderValue(int id, double value) override {
@@ -175,8 +176,8 @@ public:
     // FlashListener
     void OnFlashAnimEnded(int id) override { Log(L"OnFlashAnimEnded(" + std::to_wstring(id) + L")"); }
     void OnFlashCommand(int id, const std::string& command, const std::string& arguments) override {
-        Log(L"OnFlashCommand(" + std::to_wstring(id) + L", " + std::wstring(command.begin(), command.end()) + L", " +
-            std::wstring(arguments.begin(), arguments.end()) + L")");
+        Log(L"OnFlashCommand(" + std::to_wstring(id) + L", " + std::wstring(command.begin(), command.end()) +
+            L", " + std::wstring(arguments.begin(), arguments.end()) + L")");
     }
 
 private:
@@ -261,7 +262,8 @@ void Gallery::Build() {
 
     images.push_back(FilledImage(30, 10, Color(150, 150, 160), Color(70, 70, 80)));
     images.push_back(FilledImage(14, 22, Color(240, 200, 90), Color(120, 80, 20)));
-    auto* slider = Place(Make<Kit::Slider>(images[3].get(), images[4].get(), IdSlider, this), 60, 86, 220, 22);
+    auto* slider =
+        Place(Make<Kit::Slider>(images[3].get(), images[4].get(), IdSlider, this), 60, 86, 220, 22);
     slider->SetValue(0.3);
 
     auto* hbar = Make<Kit::ScrollbarWidget>(IdHScroll, this);
@@ -290,9 +292,9 @@ void Gallery::Build() {
     names->scrollbar = listBar;
     names->Resize(20, 164, 200, 210);
     const std::pair<const wchar_t*, const wchar_t*> rows[] = {
-        {L"Amber", L"120"}, {L"Basil", L"95"},  {L"Clove", L"1200"}, {L"Dill", L"8"},    {L"Elder", L"310"},
-        {L"Fennel", L"95"}, {L"Ginger", L"47"}, {L"Hazel", L"502"},  {L"Iris", L"66"},   {L"Juniper", L"9"},
-        {L"Kale", L"77"},   {L"Lemon", L"13"},  {L"Mint", L"640"},   {L"Nutmeg", L"2"},  {L"Olive", L"88"}};
+        {L"Amber", L"120"}, {L"Basil", L"95"},  {L"Clove", L"1200"}, {L"Dill", L"8"},   {L"Elder", L"310"},
+        {L"Fennel", L"95"}, {L"Ginger", L"47"}, {L"Hazel", L"502"},  {L"Iris", L"66"},  {L"Juniper", L"9"},
+        {L"Kale", L"77"},   {L"Lemon", L"13"},  {L"Mint", L"640"},   {L"Nutmeg", L"2"}, {L"Olive", L"88"}};
     for (auto [name, score] : rows)
         AddRow(name, score);
 
@@ -394,6 +396,8 @@ void Gallery::Log(const std::wstring& line) {
 
 } // namespace
 
-std::unique_ptr<Kit::Widget> MakeGallery(Kit::WidgetContainer* parent) { return std::make_unique<Gallery>(parent); }
+std::unique_ptr<Kit::Widget> MakeGallery(Kit::WidgetContainer* parent) {
+    return std::make_unique<Gallery>(parent);
+}
 
 } // namespace Play

@@ -14,17 +14,17 @@
 #include "Framework/Widgets/ButtonWidget.h"
 #include "Framework/Widgets/Listeners.h"
 #include "Framework/Widgets/WidgetManager.h"
+#include "Gallery.h"
 #include "Platform/WindowMessages.h"
+#include "PlayWidgets.h"
+#include "ResourceShow.h"
 #include "libCore/CommandListener.h"
 #include "libCore/ConsoleWidgets.h"
 #include "libCore/FrameworkBindings.h"
-#include "Gallery.h"
-#include "PlayWidgets.h"
-#include "ResourceShow.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -249,7 +249,8 @@ private:
         console->view.zOrder = 60; // above the gallery, below the exit panel
         console->view.defaultFocus = [this] { return static_cast<Kit::Widget*>(backdrop); };
 
-        auto* button = Make<ActionButton>([] { Kit::CommandListener::Instance().ExecuteCommand(ShowHideConsole); });
+        auto* button =
+            Make<ActionButton>([] { Kit::CommandListener::Instance().ExecuteCommand(ShowHideConsole); });
         button->label = L"Console (F1)";
         button->SetFont(consoleFont.get());
         button->Resize(180, 20, 110, 26);
@@ -299,7 +300,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<Kit::AppBase> MakePlayApp() { return std::make_unique<PlayApp>(); }
+std::unique_ptr<Kit::AppBase> MakePlayApp() {
+    return std::make_unique<PlayApp>();
+}
 
 std::vector<std::wstring> ConsoleLines(Kit::AppBase& app) {
     auto* play = dynamic_cast<PlayApp*>(&app);

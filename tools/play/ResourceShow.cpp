@@ -33,7 +33,7 @@ const struct {
     int number;
     const char* id;
 } CursorPictures[] = {
-    {0, "IMAGE_CURSOR_MAIN"}, {1, "IMAGE_CURSOR_HAND"}, {2, "IMAGE_CURSOR_GRAB"},
+    {0, "IMAGE_CURSOR_MAIN"},  {1, "IMAGE_CURSOR_HAND"}, {2, "IMAGE_CURSOR_GRAB"},
     {12, "IMAGE_CURSOR_PRES"}, {3, "IMAGE_CURSOR_TEXT"},
 };
 
@@ -41,16 +41,15 @@ const struct {
     const char* id;
     const wchar_t* text;
 } FontLines[] = {
-    {"body", L"body: system font, DejaVu Sans 14"},
-    {"FONT_TITLE", L"FONT_TITLE: bold, shadow"},
-    {"FONT_BODY", L"FONT_BODY: a reference to body"},
-    {"FONT_SAMPLE", L"FONT_SAMPLE: image font"},
+    {"body", L"body: system font, DejaVu Sans 14"},   {"FONT_TITLE", L"FONT_TITLE: bold, shadow"},
+    {"FONT_BODY", L"FONT_BODY: a reference to body"}, {"FONT_SAMPLE", L"FONT_SAMPLE: image font"},
     {"FONT_STRIP", L"FONT_STRIP: 0123456789 ABC"},
 };
 
 class ResourceShow : public Kit::Widget {
 public:
-    explicit ResourceShow(Kit::AppBase& app) : app(app), labelFont(std::make_unique<Kit::SysFont>("DejaVu Sans", 10)) {
+    explicit ResourceShow(Kit::AppBase& app)
+        : app(app), labelFont(std::make_unique<Kit::SysFont>("DejaVu Sans", 10)) {
         manager = app.resourceManager;
         if (!manager || !manager->ParseResourcesFile(ManifestPath)) {
             error = manager ? manager->GetErrorText() : "no resource manager";
@@ -234,7 +233,8 @@ private:
             app.SetCursor(number);
     }
 
-    void Label(Kit::Graphics* g, const std::wstring& text, int x, int y, const Color& color = Color(210, 215, 230)) {
+    void Label(Kit::Graphics* g, const std::wstring& text, int x, int y,
+               const Color& color = Color(210, 215, 230)) {
         g->SetFont(labelFont.get());
         g->SetColor(color);
         Kit::DrawString(*g, text, x, y + labelFont->GetAscent());
@@ -255,7 +255,8 @@ private:
         int filled = total > 0 ? bar.width * done / total : 0;
         g->SetColor(loaded ? Color(90, 200, 110) : Color(90, 150, 240));
         g->FillRect(bar.x, bar.y, filled, bar.height);
-        Label(g, Kit::WidenString(Kit::FormatString("%s %d of %d", loaded ? "Loaded" : "Loading", done, total)),
+        Label(g,
+              Kit::WidenString(Kit::FormatString("%s %d of %d", loaded ? "Loaded" : "Loading", done, total)),
               bar.x + 6, bar.y + 3, Color(255, 255, 255));
     }
 
@@ -325,7 +326,8 @@ private:
         const char* fade = music && music->IsFadingIn(MusicId)    ? ", fading in"
                            : music && music->IsFadingOut(MusicId) ? ", fading out"
                                                                   : "";
-        std::string text = music ? Kit::FormatString("music %.2f%s", level, fade) : std::string("silent: no audio");
+        std::string text =
+            music ? Kit::FormatString("music %.2f%s", level, fade) : std::string("silent: no audio");
         Label(g, Kit::WidenString(text), 330, 500);
     }
 

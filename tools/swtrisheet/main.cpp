@@ -28,7 +28,8 @@ std::vector<uint32_t> MakeSprite() {
             const double dx = x - centre, dy = y - centre;
             const double r = std::sqrt(dx * dx + dy * dy) / centre;
             double alpha = r < 0.75 ? 1.0 : (r < 1.0 ? (1.0 - r) / 0.25 : 0.0);
-            uint32_t red = 40 + uint32_t(160 * x / kSprite), green = 90 + uint32_t(120 * y / kSprite), blue = 200;
+            uint32_t red = 40 + uint32_t(160 * x / kSprite), green = 90 + uint32_t(120 * y / kSprite),
+                     blue = 200;
             if (((x + y) / 6) % 2 == 0) {
                 red = red * 3 / 4;
                 green = green * 3 / 4;
@@ -107,8 +108,8 @@ int main(int argc, char** argv) {
         Kit::SwTriVertex v[4];
         Corners(v, px + kPanel / 2.0, py + kPanel / 2.0, 30.0, 2.2);
         const Kit::Rect clip(px + 4, py + 4, kPanel - 8, kPanel - 8);
-        Kit::SwTriDrawStripCore(v, 4, &texture, panels[i].color, panels[i].mode, &clip, sheet.data(), width * 4,
-                                Kit::SwTriFormat888, panels[i].linear, panels[i].shaded);
+        Kit::SwTriDrawStripCore(v, 4, &texture, panels[i].color, panels[i].mode, &clip, sheet.data(),
+                                width * 4, Kit::SwTriFormat888, panels[i].linear, panels[i].shaded);
         std::printf("panel %d: %s\n", i + 1, panels[i].label);
     }
     if (!Kit::Tools::WritePng(output, sheet.data(), width, height, width, false)) {

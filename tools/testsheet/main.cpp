@@ -50,24 +50,28 @@ using Routine = std::function<void(Graphics&, Resources&)>;
 
 std::vector<std::pair<std::string, Routine>> Routines() {
     return {
-        {"FILL", [](Graphics& g, Resources&) {
+        {"FILL",
+         [](Graphics& g, Resources&) {
              g.FillRect(8, 8, 60, 40);
              Color c = g.GetColor();
              g.SetColor(Color(c.red, c.green, c.blue, 128));
              g.FillRect(30, 30, 60, 50);
          }},
-        {"RECT", [](Graphics& g, Resources&) {
+        {"RECT",
+         [](Graphics& g, Resources&) {
              for (int i = 0; i < 4; ++i)
                  g.DrawRect(6 + i * 8, 6 + i * 8, 90 - i * 16, 90 - i * 16);
          }},
-        {"LINE", [](Graphics& g, Resources&) {
+        {"LINE",
+         [](Graphics& g, Resources&) {
              for (int i = 0; i < 12; ++i) {
                  double a = i * 3.14159265 / 12;
                  g.DrawLine(48, 48, 48 + 44 * std::cos(a) * 1.0, 48 + 44 * std::sin(a));
                  g.DrawLine(48, 48, 48 - 44 * std::cos(a), 48 - 44 * std::sin(a));
              }
          }},
-        {"LINE AA", [](Graphics& g, Resources&) {
+        {"LINE AA",
+         [](Graphics& g, Resources&) {
              for (int i = 0; i < 12; ++i) {
                  double a = i * 3.14159265 / 12 + 0.1;
                  g.DrawLineAA(48.3, 48.6, 48 + 44 * std::cos(a), 48 + 44 * std::sin(a));
@@ -77,21 +81,23 @@ std::vector<std::pair<std::string, Routine>> Routines() {
         // A soft disc from coverage bytes, as fonts draw glyphs.
         {"COVERAGE", [](Graphics& g, Resources&) { DrawCoverageDisc(g, 80); }},
         {"BLT", [](Graphics& g, Resources& r) { g.DrawImage(&r.sprite, 8, 8); }},
-        {"BLT F", [](Graphics& g, Resources& r) {
-             g.DrawImageF(&r.sprite, 8.5f, 8.25f, Rect(0, 0, 64, 64));
-         }},
+        {"BLT F",
+         [](Graphics& g, Resources& r) { g.DrawImageF(&r.sprite, 8.5f, 8.25f, Rect(0, 0, 64, 64)); }},
         {"ROTATED", [](Graphics& g, Resources& r) { g.DrawImageRotated(&r.sprite, 16, 16, 0.5); }},
-        {"STRETCH FAST", [](Graphics& g, Resources& r) {
+        {"STRETCH FAST",
+         [](Graphics& g, Resources& r) {
              g.SetFastStretch(true);
              g.DrawImageStretched(&r.sprite, 4, 4, 100, 70);
              g.DrawImageStretched(&r.sprite, 60, 72, 32, 32);
              g.SetFastStretch(false);
          }},
-        {"STRETCH", [](Graphics& g, Resources& r) {
+        {"STRETCH",
+         [](Graphics& g, Resources& r) {
              g.DrawImageStretched(&r.sprite, 4, 4, 100, 70);
              g.DrawImageStretched(&r.sprite, 60, 72, 32, 32);
          }},
-        {"MATRIX", [](Graphics& g, Resources& r) {
+        {"MATRIX",
+         [](Graphics& g, Resources& r) {
              Transform2D m;
              m.Scale(1.3f, 0.8f);
              m.Rotate(0.6f);
@@ -99,7 +105,8 @@ std::vector<std::pair<std::string, Routine>> Routines() {
              g.DrawImageMatrix(&r.sprite, m, Rect(0, 0, 64, 64), 52, 52);
              g.SetLinearBlend(false);
          }},
-        {"TRIANGLES", [](Graphics& g, Resources& r) {
+        {"TRIANGLES",
+         [](Graphics& g, Resources& r) {
              Triangle t[2] = {
                  {{{8, 8, 0, 0, 0xFFFF0000}, {100, 12, 1, 0, 0xFF00FF00}, {10, 100, 0, 1, 0xFF0000FF}}},
                  {{{100, 12, 1, 0, 0}, {10, 100, 0, 1, 0}, {96, 104, 1, 1, 0}}},
@@ -107,7 +114,8 @@ std::vector<std::pair<std::string, Routine>> Routines() {
              g.DrawTrianglesTex(&r.sprite, t, 2);
          }},
         {"BOX", [](Graphics& g, Resources& r) { g.DrawImageBoxWhole(Rect(8, 8, 90, 60), &r.frame); }},
-        {"CELS", [](Graphics& g, Resources& r) {
+        {"CELS",
+         [](Graphics& g, Resources& r) {
              for (int cel = 0; cel < 4; ++cel)
                  g.DrawImageCel(&r.cels, 8, 8 + cel * 20, cel);
              g.DrawImageCelInRect(&r.cels, Rect(40, 8, 60, 90), 3);

@@ -211,7 +211,8 @@ public:
     virtual int GetDialogCount() const { return static_cast<int>(dialogMap.size()); }
 
     // Images shared by file name, image files and copies, fonts by resource id.
-    virtual SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant, bool* isNew);
+    virtual SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant,
+                                          bool* isNew);
     void EraseSharedImages(const std::vector<std::string>& names);
     void CleanSharedImages();
     virtual void DeleteNativeImageData();

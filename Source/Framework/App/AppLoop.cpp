@@ -124,7 +124,8 @@ bool AppBase::Process(bool allowSleep) {
             if (vsyncTiming && !updatedSinceDraw) {
                 due = true;
             } else {
-                double threshold = vsyncTiming ? static_cast<double>(static_cast<int>(period * 0.75)) : period;
+                double threshold =
+                    vsyncTiming ? static_cast<double>(static_cast<int>(period * 0.75)) : period;
                 due = pendingUpdateTime >= threshold;
             }
             if (due) {
@@ -267,7 +268,8 @@ bool AppBase::FastForwardBlock() {
         pendingUpdateTime = 0;
         const int before = updateCount;
         const float updatesPerStep =
-            vsyncUpdates ? static_cast<float>(1000.0 / (frameTime * (refreshRate > 0 ? refreshRate : 100))) : 1.0f;
+            vsyncUpdates ? static_cast<float>(1000.0 / (frameTime * (refreshRate > 0 ? refreshRate : 100)))
+                         : 1.0f;
         if (DoUpdateFrames()) {
             vsyncUpdateFraction += updatesPerStep - 1.0;
             ProcessSafeDeleteList();

@@ -86,8 +86,8 @@ bool AppBase::RegistryRead(const std::string& valueName, uint32_t& type, uint8_t
     std::string key;
     std::string name;
     Platform::SettingValue value;
-    bool found = settingsStore && SettingsPath(valueName, key, name) && settingsStore->Read(key, name, value) &&
-                 value.data.size() <= size;
+    bool found = settingsStore && SettingsPath(valueName, key, name) &&
+                 settingsStore->Read(key, name, value) && value.data.size() <= size;
     if (found) {
         type = value.type;
         size = static_cast<uint32_t>(value.data.size());
@@ -300,8 +300,9 @@ std::string AppBase::GetCrashInfoText() {
     uint32_t seconds = (Now() - timeLoaded) / 1000;
     std::string text = "Product: " + productName + "\r\n";
     text += "Version: " + productVersion + "\r\n";
-    text += "Time Loaded: " + FormatString("%02d:%02d:%02d", static_cast<int>(seconds / 3600),
-                                           static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+    text +=
+        "Time Loaded: " + FormatString("%02d:%02d:%02d", static_cast<int>(seconds / 3600),
+                                       static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
     text += std::string("\r\nFullscreen: ") + (windowed ? "No" : "Yes");
     text += "\r\nPrimary ThreadId: " +
             FormatString("%X", static_cast<unsigned>(std::hash<std::thread::id>()(primaryThreadId)));

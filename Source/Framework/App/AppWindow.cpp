@@ -142,7 +142,8 @@ void AppBase::MakeWindow() {
             SwitchScreenModeWindowed(false);
             return;
         }
-        if (!windowed && (result == RESULT_EXCLUSIVE_FAIL || result == RESULT_DISPCHANGE_FAIL) && !forceWindowed) {
+        if (!windowed && (result == RESULT_EXCLUSIVE_FAIL || result == RESULT_DISPCHANGE_FAIL) &&
+            !forceWindowed) {
             forceWindowed = true;
             SwitchScreenModeWindowed(true);
             return;
@@ -286,8 +287,8 @@ void AppBase::OnWindowMessage(const WindowMessage& message) {
         active = message.wParam != 0;
     if (message.message >= WM_MOUSEMOVE && message.message <= WM_MBUTTONUP)
         NoteMousePosition(ParamX(message.lParam), ParamY(message.lParam));
-    if (demoPlayback && (message.message == WM_TIMER || (message.message >= WM_MOUSEMOVE &&
-                                                           message.message <= WM_MOUSEWHEEL)))
+    if (demoPlayback && (message.message == WM_TIMER ||
+                         (message.message >= WM_MOUSEMOVE && message.message <= WM_MOUSEWHEEL)))
         DemoWatchRealMouse();
     if (popupActive)
         return;
@@ -502,15 +503,40 @@ void AppBase::DispatchMouseButton(uint32_t messageId, int mx, int my, bool move)
             window->SetCapture(false);
     };
     switch (messageId) {
-    case WM_LBUTTONDOWN: capture(); widgetManager->MouseDown(mx, my, 1); break;
-    case WM_LBUTTONDBLCLK: capture(); widgetManager->MouseDown(mx, my, 2); break;
-    case WM_RBUTTONDOWN: capture(); widgetManager->MouseDown(mx, my, -1); break;
-    case WM_RBUTTONDBLCLK: capture(); widgetManager->MouseDown(mx, my, -2); break;
-    case WM_MBUTTONDOWN: capture(); widgetManager->MouseDown(mx, my, 3); break;
-    case WM_LBUTTONUP: releaseUnlessHeld(2 | 4); widgetManager->MouseUp(mx, my, 1); break;
-    case WM_RBUTTONUP: releaseUnlessHeld(1 | 4); widgetManager->MouseUp(mx, my, -1); break;
-    case WM_MBUTTONUP: releaseUnlessHeld(1 | 2); widgetManager->MouseUp(mx, my, 3); break;
-    default: break;
+    case WM_LBUTTONDOWN:
+        capture();
+        widgetManager->MouseDown(mx, my, 1);
+        break;
+    case WM_LBUTTONDBLCLK:
+        capture();
+        widgetManager->MouseDown(mx, my, 2);
+        break;
+    case WM_RBUTTONDOWN:
+        capture();
+        widgetManager->MouseDown(mx, my, -1);
+        break;
+    case WM_RBUTTONDBLCLK:
+        capture();
+        widgetManager->MouseDown(mx, my, -2);
+        break;
+    case WM_MBUTTONDOWN:
+        capture();
+        widgetManager->MouseDown(mx, my, 3);
+        break;
+    case WM_LBUTTONUP:
+        releaseUnlessHeld(2 | 4);
+        widgetManager->MouseUp(mx, my, 1);
+        break;
+    case WM_RBUTTONUP:
+        releaseUnlessHeld(1 | 4);
+        widgetManager->MouseUp(mx, my, -1);
+        break;
+    case WM_MBUTTONUP:
+        releaseUnlessHeld(1 | 2);
+        widgetManager->MouseUp(mx, my, 3);
+        break;
+    default:
+        break;
     }
 }
 

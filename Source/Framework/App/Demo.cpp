@@ -22,14 +22,20 @@ namespace {
 int ClickCode(uint32_t message) {
     switch (message) {
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP: return 1;
-    case WM_LBUTTONDBLCLK: return 2;
+    case WM_LBUTTONUP:
+        return 1;
+    case WM_LBUTTONDBLCLK:
+        return 2;
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP: return -1;
-    case WM_RBUTTONDBLCLK: return -2;
+    case WM_RBUTTONUP:
+        return -1;
+    case WM_RBUTTONDBLCLK:
+        return -2;
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP: return 3;
-    default: return 0;
+    case WM_MBUTTONUP:
+        return 3;
+    default:
+        return 0;
     }
 }
 
@@ -41,12 +47,18 @@ bool IsButtonDown(uint32_t message) {
 // The button message a replayed click code stands for.
 uint32_t ButtonMessage(bool down, int clicks) {
     switch (clicks) {
-    case 1: return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-    case 2: return down ? WM_LBUTTONDBLCLK : WM_LBUTTONUP;
-    case -1: return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-    case -2: return down ? WM_RBUTTONDBLCLK : WM_RBUTTONUP;
-    case 3: return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
-    default: return 0;
+    case 1:
+        return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    case 2:
+        return down ? WM_LBUTTONDBLCLK : WM_LBUTTONUP;
+    case -1:
+        return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+    case -2:
+        return down ? WM_RBUTTONDBLCLK : WM_RBUTTONUP;
+    case 3:
+        return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+    default:
+        return 0;
     }
 }
 
@@ -56,20 +68,27 @@ int FixedPayloadBits(bool mouse, int command) {
     if (mouse)
         return command == Demo::MouseMove ? 2 * Demo::RelativeBits : 4;
     switch (command) {
-    case Demo::AbsoluteMouse: return 2 * Demo::AbsoluteBits;
-    case Demo::Activation: return 1;
+    case Demo::AbsoluteMouse:
+        return 2 * Demo::AbsoluteBits;
+    case Demo::Activation:
+        return 1;
     case Demo::Size:
     case Demo::KeyDown:
     case Demo::KeyUp:
-    case Demo::Wheel: return 8;
-    case Demo::Char: return 1;
-    case Demo::ScreenMode: return 16;
+    case Demo::Wheel:
+        return 8;
+    case Demo::Char:
+        return 1;
+    case Demo::ScreenMode:
+        return 16;
     case Demo::Close:
     case Demo::MouseEnter:
     case Demo::MouseLeave:
     case Demo::LoadingDone:
-    case Demo::Filler: return 0;
-    default: return -1;
+    case Demo::Filler:
+        return 0;
+    default:
+        return -1;
     }
 }
 
@@ -189,7 +208,8 @@ void AppBase::DemoRecordMessage(const WindowMessage& message) {
         return;
     case WM_MOUSEWHEEL:
         DemoWriteHeader(Demo::Wheel);
-        demoBuffer.WriteBits(static_cast<int8_t>(static_cast<int16_t>(message.wParam >> 16) / WHEEL_DELTA), 8);
+        demoBuffer.WriteBits(static_cast<int8_t>(static_cast<int16_t>(message.wParam >> 16) / WHEEL_DELTA),
+                             8);
         return;
     default:
         break;

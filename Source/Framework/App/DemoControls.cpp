@@ -144,8 +144,8 @@ private:
 std::string AppBase::DemoTimeText(int updates) const {
     long long ms = static_cast<long long>(std::max(updates, 0)) * frameTime;
     long long seconds = ms / 1000;
-    return FormatString("%02d:%02d:%02d", static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
-                        static_cast<int>(seconds % 60));
+    return FormatString("%02d:%02d:%02d", static_cast<int>(seconds / 3600),
+                        static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
 }
 
 void AppBase::DemoPlaybackKey(int ch) {
@@ -154,16 +154,30 @@ void AppBase::DemoPlaybackKey(int ch) {
         return;
     }
     switch (ch) {
-    case '+': updateMultiplier *= 1.5; break;
-    case '-': updateMultiplier /= 1.5; break;
-    case '=': updateMultiplier = 1.0; break;
-    case '0': fastForwardTo = demoLength; break;
+    case '+':
+        updateMultiplier *= 1.5;
+        break;
+    case '-':
+        updateMultiplier /= 1.5;
+        break;
+    case '=':
+        updateMultiplier = 1.0;
+        break;
+    case '0':
+        fastForwardTo = demoLength;
+        break;
     case 'J':
-    case 'j': ShowDemoJumpDialog(); break;
+    case 'j':
+        ShowDemoJumpDialog();
+        break;
     case 'L':
-    case 'l': ShowDemoMarkerDialog(); break;
+    case 'l':
+        ShowDemoMarkerDialog();
+        break;
     case 'M':
-    case 'm': fastForwardToEnd = true; break;
+    case 'm':
+        fastForwardToEnd = true;
+        break;
     case 'N':
     case 'n':
         fastForwardTo = updateCount + 1;
@@ -190,7 +204,8 @@ void AppBase::DemoPlaybackKey(int ch) {
             SetSfxVolume(savedSfxVolume);
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -237,7 +252,8 @@ void AppBase::ShowDemoMarkerDialog() {
     for (const DemoMarker& marker : demoMarkers) {
         if (marker.update <= updateCount)
             continue;
-        std::string line = FormatString("%s (%s)", marker.name.c_str(), DemoTimeText(demoLength - marker.update).c_str());
+        std::string line =
+            FormatString("%s (%s)", marker.name.c_str(), DemoTimeText(demoLength - marker.update).c_str());
         entries.emplace_back(WidenString(line), marker.update);
     }
     auto* dialog = new DemoDialog(this, MarkerDialogId, L"Marker List");

@@ -22,7 +22,8 @@ public:
         if (Remaining() < 4)
             return false;
         value = static_cast<uint32_t>(bytes[position]) | static_cast<uint32_t>(bytes[position + 1]) << 8 |
-                static_cast<uint32_t>(bytes[position + 2]) << 16 | static_cast<uint32_t>(bytes[position + 3]) << 24;
+                static_cast<uint32_t>(bytes[position + 2]) << 16 |
+                static_cast<uint32_t>(bytes[position + 3]) << 24;
         position += 4;
         return true;
     }

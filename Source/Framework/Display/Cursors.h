@@ -13,7 +13,7 @@ class Image;
 // What Enforce needs to know of the application's state.
 struct CursorState {
     bool windowHidden = false;
-    bool mouseIn = true;        // the mouse is over the drawing area
+    bool mouseIn = true; // the mouse is over the drawing area
     bool demoPlayback = false;
     bool mouseInClient = false; // during playback: the real mouse lies inside the client area
 };

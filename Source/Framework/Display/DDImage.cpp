@@ -381,7 +381,8 @@ bool DDImage::MemoryCondition() const {
 bool DDImage::IsCursorImage() const {
     // The display's two cursor-area images are the only ones that draw into the
     // 36 x 39 areas; they are told apart by their adopted surfaces.
-    return externalSurface && width == DDInterface::CursorAreaWidth && height == DDInterface::CursorAreaHeight;
+    return externalSurface && width == DDInterface::CursorAreaWidth &&
+           height == DDInterface::CursorAreaHeight;
 }
 
 bool DDImage::PolyFill(const Point*, int, const Rect&, const Color&, int, int, int, bool) {
@@ -428,7 +429,8 @@ void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& 
 }
 
 void DDImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
-    DrawLineThrough(x1, y1, x2, y2, color, drawMode, &DDImage::DrawLineAASurface, &DDImage::AdditiveDrawLineAASurface);
+    DrawLineThrough(x1, y1, x2, y2, color, drawMode, &DDImage::DrawLineAASurface,
+                    &DDImage::AdditiveDrawLineAASurface);
 }
 
 void DDImage::DrawLineThrough(double x1, double y1, double x2, double y2, const Color& color, int drawMode,
@@ -452,8 +454,8 @@ void DDImage::DrawLineThrough(double x1, double y1, double x2, double y2, const 
 }
 
 void DDImage::FillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
-                                        const uint8_t* coverage, int coverageX, int coverageY, int coveragePitch,
-                                        int coverageHeight) {
+                                        const uint8_t* coverage, int coverageX, int coverageY,
+                                        int coveragePitch, int coverageHeight) {
     if (count <= 0)
         return;
     if (!display && !surface) {
@@ -481,8 +483,8 @@ void DDImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const Col
     DeleteDerivedData();
 }
 
-void DDImage::BltF(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip, const Color& color,
-                   int drawMode) {
+void DDImage::BltF(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip,
+                   const Color& color, int drawMode) {
     BltRotated(source, x, y, sourceRect, clip, color, drawMode, 0.0, 0, 0);
 }
 
@@ -534,7 +536,8 @@ void DDImage::StretchBltMirror(Image* source, const Rect& destRect, const Rect& 
     StretchBltSurface(source, destRect, sourceRect, clip, color, drawMode, true);
 }
 
-void DDImage::BltMirror(Image* source, int x, int y, const Rect& sourceRect, const Color& color, int drawMode) {
+void DDImage::BltMirror(Image* source, int x, int y, const Rect& sourceRect, const Color& color,
+                        int drawMode) {
     if (source)
         source->drawn = true;
     CommitBits();
@@ -545,8 +548,8 @@ void DDImage::BltMirror(Image* source, int x, int y, const Rect& sourceRect, con
     DeleteDerivedData();
 }
 
-bool DDImage::SurfaceCopy(DDImage* source, const Platform::SurfaceRect& dest, const Platform::SurfaceRect& sourceRect,
-                          bool& relockFailed) {
+bool DDImage::SurfaceCopy(DDImage* source, const Platform::SurfaceRect& dest,
+                          const Platform::SurfaceRect& sourceRect, bool& relockFailed) {
     relockFailed = false;
     Platform::Surface* from = source->GetSurface();
     Platform::Surface* to = GetSurface();

@@ -57,8 +57,8 @@ public:
     bool Palletize() override;
 
     // --- Drawing dispatch ----------------------------------------------------------
-    bool PolyFill(const Point* vertices, int count, const Rect& clip, const Color& color, int drawMode, int offsetX,
-                  int offsetY, bool convex) override;
+    bool PolyFill(const Point* vertices, int count, const Rect& clip, const Color& color, int drawMode,
+                  int offsetX, int offsetY, bool convex) override;
     void FillRect(const Rect& rect, const Color& color, int drawMode) override;
     void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
     void DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
@@ -68,15 +68,17 @@ public:
     void Blt(Image* source, int x, int y, const Rect& sourceRect, const Color& color, int drawMode) override;
     void BltF(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip, const Color& color,
               int drawMode) override;
-    void BltRotated(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip, const Color& color,
-                    int drawMode, double angle, float centerX, float centerY) override;
+    void BltRotated(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip,
+                    const Color& color, int drawMode, double angle, float centerX, float centerY) override;
     void StretchBlt(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clip,
                     const Color& color, int drawMode, bool fastStretch) override;
-    void BltMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clip, const Color& color,
-                   int drawMode, const Rect& sourceRect, bool linearBlend) override;
+    void BltMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clip,
+                   const Color& color, int drawMode, const Rect& sourceRect, bool linearBlend) override;
     void BltTrianglesTex(Image* texture, const Triangle* triangles, int count, const Rect& clip,
-                         const Color& color, int drawMode, float offsetX, float offsetY, bool linearBlend) override;
-    void BltMirror(Image* source, int x, int y, const Rect& sourceRect, const Color& color, int drawMode) override;
+                         const Color& color, int drawMode, float offsetX, float offsetY,
+                         bool linearBlend) override;
+    void BltMirror(Image* source, int x, int y, const Rect& sourceRect, const Color& color,
+                   int drawMode) override;
     void StretchBltMirror(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clip,
                           const Color& color, int drawMode, bool fastStretch) override;
     bool IsDisplaySurface() const override { return true; }
@@ -92,8 +94,10 @@ public:
     virtual void AdditiveDrawLineSurface(double x1, double y1, double x2, double y2, const Color& color);
     virtual void DrawLineAASurface(double x1, double y1, double x2, double y2, const Color& color);
     virtual void AdditiveDrawLineAASurface(double, double, double, double, const Color&) {}
-    virtual void NormalBltMirrorSurface(Image* source, int x, int y, const Rect& sourceRect, const Color& color);
-    virtual void AdditiveBltMirrorSurface(Image* source, int x, int y, const Rect& sourceRect, const Color& color);
+    virtual void NormalBltMirrorSurface(Image* source, int x, int y, const Rect& sourceRect,
+                                        const Color& color);
+    virtual void AdditiveBltMirrorSurface(Image* source, int x, int y, const Rect& sourceRect,
+                                          const Color& color);
     void BltRotatedSurface(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip,
                            const Color& color, int drawMode, double angle, float centerX, float centerY);
     void StretchBltSurface(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clip,
@@ -121,8 +125,8 @@ private:
     // Copies a rectangle of another image's surface into this one's, unlocking
     // this surface around the copy when it is locked. False when the copy (or the
     // re-lock) failed.
-    bool SurfaceCopy(DDImage* source, const Platform::SurfaceRect& dest, const Platform::SurfaceRect& sourceRect,
-                     bool& relockFailed);
+    bool SurfaceCopy(DDImage* source, const Platform::SurfaceRect& dest,
+                     const Platform::SurfaceRect& sourceRect, bool& relockFailed);
     void ReadBackInto(uint32_t* out);
     void WritePictureToSurface(const uint32_t* pixels, bool withKey);
     void DrawMatrixOrTriangles(const TriVertex* vertices, int vertexCount, bool strip, MemoryImage* texture,

@@ -63,7 +63,8 @@ bool IsXrgb(const Target& t) {
 }
 
 // Clips a mirrored blit: source column sx + j lands on x + w - 1 - j.
-bool ClipMirrorBlit(int destWidth, int destHeight, int sourceWidth, int sourceHeight, int& x, int& y, Rect& s) {
+bool ClipMirrorBlit(int destWidth, int destHeight, int sourceWidth, int sourceHeight, int& x, int& y,
+                    Rect& s) {
     int64_t sx = s.x, sy = s.y, w = s.width, h = s.height, dx = x, dy = y;
     if (sx < 0) {
         w += sx;
@@ -107,8 +108,8 @@ bool ClipMirrorBlit(int destWidth, int destHeight, int sourceWidth, int sourceHe
 struct NormalRule {
     enum Kind { White565, WhiteOther16, White32, Coloured, GreySpread, Grey32 } kind;
     const Target* t;
-    uint32_t a;     // colour alpha
-    uint32_t f[3];  // premultiplied factors
+    uint32_t a;    // colour alpha
+    uint32_t f[3]; // premultiplied factors
     uint32_t spreadMask;
 
     NormalRule(const Target& target, const Color& color) : t(&target) {
@@ -120,7 +121,9 @@ struct NormalRule {
         bool white = color == ColorWhite;
         bool grey = f[0] == f[1] && f[1] == f[2];
         if (white)
-            kind = target.Spreadable() ? White565 : target.depth == 16 || !IsXrgb(target) ? WhiteOther16 : White32;
+            kind = target.Spreadable()                     ? White565
+                   : target.depth == 16 || !IsXrgb(target) ? WhiteOther16
+                                                           : White32;
         else if (grey && target.Spreadable())
             kind = GreySpread;
         else if (grey && IsXrgb(target))
@@ -131,20 +134,30 @@ struct NormalRule {
 
     // Calls f with the rule's kind as a compile-time constant, so that the pixel
     // loops carry no per-pixel choice.
-    template <class F>
-    void WithKind(F&& f) const {
+    template <class F> void WithKind(F&& f) const {
         switch (kind) {
-        case White565: f(std::integral_constant<int, White565>{}); break;
-        case WhiteOther16: f(std::integral_constant<int, WhiteOther16>{}); break;
-        case White32: f(std::integral_constant<int, White32>{}); break;
-        case GreySpread: f(std::integral_constant<int, GreySpread>{}); break;
-        case Grey32: f(std::integral_constant<int, Grey32>{}); break;
-        default: f(std::integral_constant<int, Coloured>{}); break;
+        case White565:
+            f(std::integral_constant<int, White565>{});
+            break;
+        case WhiteOther16:
+            f(std::integral_constant<int, WhiteOther16>{});
+            break;
+        case White32:
+            f(std::integral_constant<int, White32>{});
+            break;
+        case GreySpread:
+            f(std::integral_constant<int, GreySpread>{});
+            break;
+        case Grey32:
+            f(std::integral_constant<int, Grey32>{});
+            break;
+        default:
+            f(std::integral_constant<int, Coloured>{});
+            break;
         }
     }
 
-    template <int K>
-    uint32_t Apply(uint32_t d, uint32_t n) const {
+    template <int K> uint32_t Apply(uint32_t d, uint32_t n) const {
         const uint32_t A = n >> 24;
         const uint32_t colour = ColourMaskOf(*t);
         if (t->depth == 16)
@@ -212,15 +225,13 @@ struct AdditiveRule {
         for (int i = 0; i < 3; ++i)
             f[i] = c.Factor(i);
     }
-    template <class F>
-    void WithKind(F&& func) const {
+    template <class F> void WithKind(F&& func) const {
         if (xrgb && white)
             func(std::integral_constant<int, 1>{});
         else
             func(std::integral_constant<int, 0>{});
     }
-    template <int K>
-    uint32_t Apply(uint32_t d, uint32_t n) const {
+    template <int K> uint32_t Apply(uint32_t d, uint32_t n) const {
         if constexpr (K == 1) {
             // Eight-bit channels: a saturating byte-wise sum of red, green and blue.
             uint32_t x = d & 0xFFFFFF, y = n & 0xFFFFFF;
@@ -242,8 +253,7 @@ struct AdditiveRule {
     uint32_t operator()(uint32_t d, uint32_t n) const { return Apply<0>(d, n); }
 };
 
-template <class P>
-P* PixelRow(const Target& t, int y) {
+template <class P> P* PixelRow(const Target& t, int y) {
     return reinterpret_cast<P*>(t.Row(y));
 }
 
@@ -314,11 +324,11 @@ void HintedBlit(const Target& t, int x, int y, const Rect& s, const Reader& read
                     if (t.depth == 16)
                         out |= (((D & m) * (256 - A) + (m * v * A) / 256 + (m >> 1)) >> 8) & m;
                     else
-                        out |= static_cast<uint32_t>(
-                            ((static_cast<uint64_t>(D & m) * (256 - A) + static_cast<uint64_t>(m) * ((v * A) / 256) +
-                              (m >> 1)) >>
-                             8) &
-                            m);
+                        out |=
+                            static_cast<uint32_t>(((static_cast<uint64_t>(D & m) * (256 - A) +
+                                                    static_cast<uint64_t>(m) * ((v * A) / 256) + (m >> 1)) >>
+                                                   8) &
+                                                  m);
                 }
             }
             d[col] = static_cast<P>(out);
@@ -336,14 +346,16 @@ MemoryImage* ClippedRunSource(DDImage& dest, Image* source, int& x, int& y, Rect
     if (!src || dest.lockForbidden)
         return nullptr;
     src->CommitBits();
-    bool visible = mirrored ? ClipMirrorBlit(dest.width, dest.height, src->width, src->height, x, y, s)
-                            : BlitSupport::ClipBlit(dest.width, dest.height, src->width, src->height, x, y, s);
+    bool visible = mirrored
+                       ? ClipMirrorBlit(dest.width, dest.height, src->width, src->height, x, y, s)
+                       : BlitSupport::ClipBlit(dest.width, dest.height, src->width, src->height, x, y, s);
     return visible ? src : nullptr;
 }
 
 // Composes the clipped source over the surface by its alpha runs; a white blit
 // copies the opaque runs.
-void BlitAlphaRuns(DDImage& dest, MemoryImage& src, int x, int y, const Rect& s, const Color& color, bool mirrored) {
+void BlitAlphaRuns(DDImage& dest, MemoryImage& src, int x, int y, const Rect& s, const Color& color,
+                   bool mirrored) {
     if (dest.lockForbidden)
         return;
     SurfaceLock lock(dest);
@@ -375,7 +387,9 @@ void BlitAdditiveRuns(DDImage& dest, MemoryImage& src, int x, int y, const Rect&
     AdditiveRule rule(t, color);
     // Runs without colour are skipped.
     const uint32_t colourBits = t.depth == 16 ? 0xFFFFu : 0xFFFFFFu;
-    auto classify = [colourBits](uint32_t n) { return n & colourBits ? RunAction::Compose : RunAction::Skip; };
+    auto classify = [colourBits](uint32_t n) {
+        return n & colourBits ? RunAction::Compose : RunAction::Skip;
+    };
     SurfacePixels::WithPixelType(
         t, [&](auto tag) { WalkRuns<decltype(tag)>(t, x, y, s, native, runs, mirrored, rule, classify); });
 }
@@ -441,7 +455,8 @@ void DDImage::NormalBltSurface(Image* source, int x, int y, const Rect& sourceRe
     BlitAlphaRuns(*this, *src, x, y, s, color, false);
 }
 
-void DDImage::NormalBltMirrorSurface(Image* source, int x, int y, const Rect& sourceRect, const Color& color) {
+void DDImage::NormalBltMirrorSurface(Image* source, int x, int y, const Rect& sourceRect,
+                                     const Color& color) {
     Rect s = sourceRect;
     if (MemoryImage* src = ClippedRunSource(*this, source, x, y, s, true))
         BlitAlphaRuns(*this, *src, x, y, s, color, true);
@@ -453,7 +468,8 @@ void DDImage::AdditiveBltSurface(Image* source, int x, int y, const Rect& source
         BlitAdditiveRuns(*this, *src, x, y, s, color, false);
 }
 
-void DDImage::AdditiveBltMirrorSurface(Image* source, int x, int y, const Rect& sourceRect, const Color& color) {
+void DDImage::AdditiveBltMirrorSurface(Image* source, int x, int y, const Rect& sourceRect,
+                                       const Color& color) {
     Rect s = sourceRect;
     if (MemoryImage* src = ClippedRunSource(*this, source, x, y, s, true))
         BlitAdditiveRuns(*this, *src, x, y, s, color, true);
@@ -473,9 +489,10 @@ void DDImage::StretchBltSurface(Image* source, const Rect& destRect, const Rect&
     if (!mirrored && ddSource && color == ColorWhite && drawMode == DrawMode::Normal) {
         ddSource->CommitBits();
         if (!ddSource->HasAlpha() && ddSource->GetSurface()) {
-            Platform::SurfaceRect d{visible.x, visible.y, visible.x + visible.width, visible.y + visible.height};
-            Platform::SurfaceRect from{ClampToInt(area.x), ClampToInt(area.y), ClampToInt(area.x + area.width),
-                                       ClampToInt(area.y + area.height)};
+            Platform::SurfaceRect d{visible.x, visible.y, visible.x + visible.width,
+                                    visible.y + visible.height};
+            Platform::SurfaceRect from{ClampToInt(area.x), ClampToInt(area.y),
+                                       ClampToInt(area.x + area.width), ClampToInt(area.y + area.height)};
             bool relockFailed;
             SurfaceCopy(ddSource, d, from, relockFailed);
             if (!relockFailed)
@@ -577,7 +594,8 @@ struct RotatedRule {
             uint32_t out = d & ~colour;
             for (int i = 0; i < 3; ++i) {
                 const Channel& ch = t->channel[i];
-                uint32_t value = (((s.Weighted(16 - 8 * i) >> 8) * (c.v[i] + 1)) >> (16 - ch.bits)) << ch.shift;
+                uint32_t value = (((s.Weighted(16 - 8 * i) >> 8) * (c.v[i] + 1)) >> (16 - ch.bits))
+                                 << ch.shift;
                 out |= (value & ch.mask) + ((((d & ch.mask) * (256 - total)) >> 8) & ch.mask);
             }
             return out;
@@ -609,7 +627,8 @@ struct RotatedRule {
 } // namespace
 
 void DDImage::BltRotatedSurface(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip,
-                                const Color& color, int drawMode, double angle, float centerX, float centerY) {
+                                const Color& color, int drawMode, double angle, float centerX,
+                                float centerY) {
     if (source)
         source->drawn = true;
     if (lockForbidden)
@@ -631,8 +650,8 @@ void DDImage::BltRotatedSurface(Image* source, float x, float y, const Rect& sou
         Rgba c(color.red, color.green, color.blue, color.alpha);
         RotatedRule rule{&t, drawMode, color == ColorWhite, c, {c.Factor(0), c.Factor(1), c.Factor(2)}};
         BlitSupport::WithReader(*src, [&](const auto& read) {
-            RotatedBlit::ForEachSample(placement, sourceRect, src->width, src->height, t.width, t.height, read,
-                                       [&](int column, int row, const Sample& sample) {
+            RotatedBlit::ForEachSample(placement, sourceRect, src->width, src->height, t.width, t.height,
+                                       read, [&](int column, int row, const Sample& sample) {
                                            t.Set(column, row, rule(t.Get(column, row), sample));
                                        });
         });

@@ -19,8 +19,7 @@ using SurfacePixels::Target;
 
 namespace {
 
-template <class P, class F>
-void ForEachPixelOf(const Target& t, const Rect& r, F&& f) {
+template <class P, class F> void ForEachPixelOf(const Target& t, const Rect& r, F&& f) {
     for (int y = r.y; y < r.y + r.height; ++y) {
         P* row = reinterpret_cast<P*>(t.Row(y)) + r.x;
         for (int x = 0; x < r.width; ++x)
@@ -28,8 +27,7 @@ void ForEachPixelOf(const Target& t, const Rect& r, F&& f) {
     }
 }
 
-template <class F>
-void ForEachPixel(const Target& t, const Rect& r, F&& f) {
+template <class F> void ForEachPixel(const Target& t, const Rect& r, F&& f) {
     SurfacePixels::WithPixelType(t, [&](auto tag) { ForEachPixelOf<decltype(tag)>(t, r, f); });
 }
 
@@ -86,8 +84,7 @@ struct NormalLineRule {
 // A Bresenham walk over the unrounded end points; f(x, y) for each pixel inside
 // the target. The walk stops when the minor coordinate leaves the end points' box,
 // or when the major coordinate has passed the target.
-template <class F>
-void WalkPlainLine(const Target& t, double x1, double y1, double x2, double y2, F&& plot) {
+template <class F> void WalkPlainLine(const Target& t, double x1, double y1, double x2, double y2, F&& plot) {
     double dx = x2 - x1;
     double dy = y2 - y1;
     bool xMajor = std::fabs(dx) > std::fabs(dy);
@@ -135,8 +132,7 @@ void WalkPlainLine(const Target& t, double x1, double y1, double x2, double y2, 
 
 // Locks the image's surface and calls fill(target, area) with the part of rect
 // inside it, when there is one.
-template <class Fill>
-void FillLockedRect(DDImage& image, const Rect& rect, Fill&& fill) {
+template <class Fill> void FillLockedRect(DDImage& image, const Rect& rect, Fill&& fill) {
     if (image.lockForbidden)
         return;
     SurfaceLock lock(image);
@@ -330,9 +326,9 @@ void DDImage::FillScanLinesSurface(const Span* spans, int count, const Color& co
     DeleteDerivedData();
 }
 
-void DDImage::DrawMatrixOrTriangles(const TriVertex* vertices, int vertexCount, bool strip, MemoryImage* texture,
-                                    const Color& color, int drawMode, const Rect& clip, bool linearBlend,
-                                    bool vertexColors) {
+void DDImage::DrawMatrixOrTriangles(const TriVertex* vertices, int vertexCount, bool strip,
+                                    MemoryImage* texture, const Color& color, int drawMode, const Rect& clip,
+                                    bool linearBlend, bool vertexColors) {
     {
         SurfaceLock lock(*this);
         if (!lock.Valid())
@@ -343,11 +339,12 @@ void DDImage::DrawMatrixOrTriangles(const TriVertex* vertices, int vertexCount, 
         if (format == 0 || inside.width <= 0 || inside.height <= 0)
             return;
         if (strip) {
-            SwTriDrawStrip(vertices, vertexCount, texture, &color, drawMode, &inside, t.pixels, t.pitch, format,
-                           linearBlend, vertexColors);
+            SwTriDrawStrip(vertices, vertexCount, texture, &color, drawMode, &inside, t.pixels, t.pitch,
+                           format, linearBlend, vertexColors);
         } else {
             for (int i = 0; i + 2 < vertexCount; i += 3) {
-                bool shaded = vertexColors && (vertices[i].color || vertices[i + 1].color || vertices[i + 2].color);
+                bool shaded =
+                    vertexColors && (vertices[i].color || vertices[i + 1].color || vertices[i + 2].color);
                 SwTriDrawStrip(vertices + i, 3, texture, &color, drawMode, &inside, t.pixels, t.pitch, format,
                                linearBlend, shaded);
             }
@@ -374,7 +371,8 @@ void DDImage::BltMatrix(Image* source, float x, float y, const Matrix3& matrix, 
 }
 
 void DDImage::BltTrianglesTex(Image* texture, const Triangle* triangles, int count, const Rect& clip,
-                              const Color& color, int drawMode, float offsetX, float offsetY, bool linearBlend) {
+                              const Color& color, int drawMode, float offsetX, float offsetY,
+                              bool linearBlend) {
     if (texture)
         texture->drawn = true;
     if (!display && !HasSurface()) {

@@ -11,8 +11,12 @@
 namespace Kit {
 
 std::string GetDisplayResultName(int code) {
-    static const char* const names[] = {"RESULT_OK",          "RESULT_FAIL",           "RESULT_DD_CREATE_FAIL",
-                                        "RESULT_SURFACE_FAIL", "RESULT_EXCLUSIVE_FAIL", "RESULT_DISPCHANGE_FAIL",
+    static const char* const names[] = {"RESULT_OK",
+                                        "RESULT_FAIL",
+                                        "RESULT_DD_CREATE_FAIL",
+                                        "RESULT_SURFACE_FAIL",
+                                        "RESULT_EXCLUSIVE_FAIL",
+                                        "RESULT_DISPCHANGE_FAIL",
                                         "RESULT_INVALID_COLORDEPTH"};
     if (code >= 0 && code <= 6)
         return names[code];
@@ -111,7 +115,8 @@ uint32_t DDInterface::CreateSurface(const SurfaceRequest& request, Platform::Sur
     Platform::PixelFormat format = device->GetDesktopFormat();
     if (!format.IsSupported())
         return DDERR_INVALIDPIXELFORMAT;
-    uint32_t result = Platform::Surface::Create(request.width, request.height, format, request.videoMemory, out);
+    uint32_t result =
+        Platform::Surface::Create(request.width, request.height, format, request.videoMemory, out);
     if (result != DD_OK)
         return result;
     redHigh = format.blueMask < format.greenMask && format.greenMask < format.redMask;
@@ -214,9 +219,9 @@ int DDInterface::Init(Platform::Window* newWindow, bool newWindowed) {
 
 int DDInterface::InitWindowed() {
     OutputDebugFormat("Hack aspect is                   [%2d:%2d]\n", 4, 3);
-    OutputDebugFormat("Window is            %4lu x %4lu [%2d:%2d]\n", static_cast<unsigned long>(displayWidth),
-                      static_cast<unsigned long>(displayHeight), displayAspect.numerator,
-                      displayAspect.denominator);
+    OutputDebugFormat("Window is            %4lu x %4lu [%2d:%2d]\n",
+                      static_cast<unsigned long>(displayWidth), static_cast<unsigned long>(displayHeight),
+                      displayAspect.numerator, displayAspect.denominator);
     int primaryWidth = host->IsDesignSizeAvailable() ? width : 800;
     int primaryHeight = host->IsDesignSizeAvailable() ? height : 600;
     uint32_t result = CreatePrimary(primaryWidth, primaryHeight, primarySurface);
@@ -230,9 +235,9 @@ int DDInterface::InitWindowed() {
 }
 
 int DDInterface::InitFullScreen() {
-    OutputDebugFormat("Desktop is           %4lu x %4lu [%2d:%2d]\n", static_cast<unsigned long>(desktopWidth),
-                      static_cast<unsigned long>(desktopHeight), desktopAspect.numerator,
-                      desktopAspect.denominator);
+    OutputDebugFormat("Desktop is           %4lu x %4lu [%2d:%2d]\n",
+                      static_cast<unsigned long>(desktopWidth), static_cast<unsigned long>(desktopHeight),
+                      desktopAspect.numerator, desktopAspect.denominator);
     if (is3D && drawAspect.LessThan(desktopAspect)) {
         // Pillar-boxed: the frame keeps its aspect inside the wider desktop. The
         // window does the boxing, so the frame's rectangle in window coordinates
@@ -242,9 +247,9 @@ int DDInterface::InitFullScreen() {
         displayAspect = desktopAspect;
         aspectCorrected = true;
     }
-    OutputDebugFormat("Display is           %4lu x %4lu [%2d:%2d]\n", static_cast<unsigned long>(displayWidth),
-                      static_cast<unsigned long>(displayHeight), displayAspect.numerator,
-                      displayAspect.denominator);
+    OutputDebugFormat("Display is           %4lu x %4lu [%2d:%2d]\n",
+                      static_cast<unsigned long>(displayWidth), static_cast<unsigned long>(displayHeight),
+                      displayAspect.numerator, displayAspect.denominator);
     if (CheckResult(ChooseFullScreenMode(), "SetDisplayMode FullScreen"))
         return RESULT_DISPCHANGE_FAIL;
 
@@ -261,7 +266,8 @@ int DDInterface::InitFullScreen() {
         ClearSurface(primarySurface.get());
         ClearSurface(backBuffer.get());
     }
-    if (CheckResult(CreateSurface({width, height, is3D}, drawSurface), "CreateSurface FullScreen DrawSurface"))
+    if (CheckResult(CreateSurface({width, height, is3D}, drawSurface),
+                    "CreateSurface FullScreen DrawSurface"))
         return RESULT_SURFACE_FAIL;
     return RESULT_OK;
 }
@@ -359,7 +365,8 @@ uint32_t DDInterface::Present() {
         pixels = reinterpret_cast<const uint8_t*>(presentBuffer.data());
         pitch = primary.Width() * 4;
     }
-    bool shown = window->Present(reinterpret_cast<const uint32_t*>(pixels), primary.Width(), primary.Height(), pitch);
+    bool shown =
+        window->Present(reinterpret_cast<const uint32_t*>(pixels), primary.Width(), primary.Height(), pitch);
     return shown ? DD_OK : DDERR_SURFACELOST;
 }
 

@@ -15,7 +15,8 @@ Platform::SurfaceRect ToSurfaceRect(const Rect& r) {
     return {r.x, r.y, r.x + r.width, r.y + r.height};
 }
 
-uint32_t BltRect(Platform::Surface* dest, const Rect& destRect, Platform::Surface* source, const Rect& sourceRect) {
+uint32_t BltRect(Platform::Surface* dest, const Rect& destRect, Platform::Surface* source,
+                 const Rect& sourceRect) {
     if (!dest || !source)
         return DDERR_INVALIDOBJECT;
     Platform::SurfaceRect d = ToSurfaceRect(destRect);
@@ -50,7 +51,8 @@ void DDInterface::UpdateSystemCursor() {
     bool wasSystem = cursorBySystem;
     cursorBySystem = false;
     auto* picture = dynamic_cast<MemoryImage*>(cursorImage);
-    if (picture && systemCursorAllowed && host && host->IsDesignSizeAvailable() && picture->width > 0 && picture->height > 0) {
+    if (picture && systemCursorAllowed && host && host->IsDesignSizeAvailable() && picture->width > 0 &&
+        picture->height > 0) {
         const uint32_t* argb = picture->GetBits();
         cursorBySystem = argb && device->Cursor().ShowPicture(argb, picture->width, picture->height, 0, 0);
     }
@@ -62,8 +64,8 @@ void DDInterface::UpdateSystemCursor() {
 }
 
 bool DDInterface::CursorPreconditions() const {
-    return displayActive && cursorImage && !cursorBySystem && primarySurface && oldCursorArea && newCursorArea &&
-           drawSurface && host && host->IsDesignSizeAvailable();
+    return displayActive && cursorImage && !cursorBySystem && primarySurface && oldCursorArea &&
+           newCursorArea && drawSurface && host && host->IsDesignSizeAvailable();
 }
 
 void DDInterface::CursorRects(int x, int y, Rect& dest, Rect& local) const {

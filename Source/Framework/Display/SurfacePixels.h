@@ -99,8 +99,7 @@ struct Rgba {
 };
 
 // Calls f with the pixel type of the target's depth.
-template <class F>
-void WithPixelType(const Target& t, F&& f) {
+template <class F> void WithPixelType(const Target& t, F&& f) {
     if (t.depth == 16)
         f(uint16_t{});
     else

@@ -103,8 +103,7 @@ std::vector<int> RowOrder(int height, bool interlaced) {
 
 // Decodes the LZW data into indices, handing each to emit(index) until emit
 // returns false or the data ends.
-template <typename Emit>
-void DecodeLzw(int minimumCodeSize, const std::vector<uint8_t>& data, Emit emit) {
+template <typename Emit> void DecodeLzw(int minimumCodeSize, const std::vector<uint8_t>& data, Emit emit) {
     constexpr int kMaxCodes = 4096;
     static thread_local uint16_t prefix[kMaxCodes];
     static thread_local uint16_t suffix[kMaxCodes];
@@ -179,7 +178,8 @@ Image* ReadGIF(PakHandle* file, Image* target) {
         return nullptr;
     ByteCursor in(bytes);
     uint8_t signature[6];
-    if (!in.Bytes(signature, 6) || (std::memcmp(signature, "GIF87", 5) != 0 && std::memcmp(signature, "GIF89", 5) != 0))
+    if (!in.Bytes(signature, 6) ||
+        (std::memcmp(signature, "GIF87", 5) != 0 && std::memcmp(signature, "GIF89", 5) != 0))
         return nullptr;
     int screenWidth, screenHeight;
     uint8_t screenFlags, background, aspect;

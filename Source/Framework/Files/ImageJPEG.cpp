@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <memory>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "Framework/Files/ImageReaders.h"
 #include "Framework/Files/PakInterface.h"

@@ -1,5 +1,5 @@
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 
 #include "Framework/Files/ImageReaders.h"
 #include "Framework/Files/PakInterface.h"

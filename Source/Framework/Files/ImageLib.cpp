@@ -23,11 +23,11 @@ struct ExtensionReader {
 };
 
 const ExtensionReader kGetImageOrder[] = {
-    {".tga", ReadTGA}, {".jpg", ReadJPEG}, {".png", ReadPNG},
+    {".tga", ReadTGA}, {".jpg", ReadJPEG},     {".png", ReadPNG},
     {".gif", ReadGIF}, {".j2k", ReadJPEG2000}, {".jp2", ReadJPEG2000},
 };
 const ExtensionReader kLoadIntoOrder[] = {
-    {".png", ReadPNG}, {".jpg", ReadJPEG}, {".tga", ReadTGA},
+    {".png", ReadPNG}, {".jpg", ReadJPEG},     {".tga", ReadTGA},
     {".gif", ReadGIF}, {".j2k", ReadJPEG2000}, {".jp2", ReadJPEG2000},
 };
 
@@ -88,7 +88,8 @@ Image::~Image() {
 
 bool Image::AllocateBits(int newWidth, int newHeight) {
     FreeBits();
-    if (newWidth < 0 || newHeight < 0 || (newHeight > 0 && size_t(newWidth) > (SIZE_MAX / 4 - 1) / size_t(newHeight)))
+    if (newWidth < 0 || newHeight < 0 ||
+        (newHeight > 0 && size_t(newWidth) > (SIZE_MAX / 4 - 1) / size_t(newHeight)))
         return false;
     const size_t count = size_t(newWidth) * size_t(newHeight);
     bits = new (std::nothrow) uint32_t[count + 1];
@@ -208,11 +209,21 @@ bool ReadRemaining(PakHandle* file, std::vector<uint8_t>& out) {
     return ReadPakOrDiskFile(out.data(), 1, out.size(), file) == out.size();
 }
 
-Image* ReadTGA(const std::string& path, Image* image) { return ReadFromPath(path, image, ReadTGA); }
-Image* ReadJPEG(const std::string& path, Image* image) { return ReadFromPath(path, image, ReadJPEG); }
-Image* ReadPNG(const std::string& path, Image* image) { return ReadFromPath(path, image, ReadPNG); }
-Image* ReadGIF(const std::string& path, Image* image) { return ReadFromPath(path, image, ReadGIF); }
-Image* ReadJPEG2000(const std::string& path, Image* image) { return ReadFromPath(path, image, ReadJPEG2000); }
+Image* ReadTGA(const std::string& path, Image* image) {
+    return ReadFromPath(path, image, ReadTGA);
+}
+Image* ReadJPEG(const std::string& path, Image* image) {
+    return ReadFromPath(path, image, ReadJPEG);
+}
+Image* ReadPNG(const std::string& path, Image* image) {
+    return ReadFromPath(path, image, ReadPNG);
+}
+Image* ReadGIF(const std::string& path, Image* image) {
+    return ReadFromPath(path, image, ReadGIF);
+}
+Image* ReadJPEG2000(const std::string& path, Image* image) {
+    return ReadFromPath(path, image, ReadJPEG2000);
+}
 
 } // namespace ImageLib
 } // namespace Kit

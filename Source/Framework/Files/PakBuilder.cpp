@@ -18,7 +18,8 @@ uint64_t FileTimeOf(const std::filesystem::path& path) {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0)
         return 0;
-    return (uint64_t(info.st_mtim.tv_sec) + kFileTimeEpochSeconds) * 10000000ull + uint64_t(info.st_mtim.tv_nsec) / 100;
+    return (uint64_t(info.st_mtim.tv_sec) + kFileTimeEpochSeconds) * 10000000ull +
+           uint64_t(info.st_mtim.tv_nsec) / 100;
 }
 } // namespace
 

@@ -17,7 +17,8 @@ public:
         uint64_t time = 0; // FILETIME
     };
 
-    explicit PakBuilder(const PakScrambleConstants& constants = PakScrambleConstants()) : constants(constants) {}
+    explicit PakBuilder(const PakScrambleConstants& constants = PakScrambleConstants())
+        : constants(constants) {}
 
     // False when the name is longer than 255 bytes or the data than 2 GB.
     bool AddEntry(const std::string& name, std::vector<uint8_t> data, uint64_t time = 0);

@@ -70,7 +70,8 @@ public:
         uint8_t bytes[4];
         if (!(scrambled ? ReadScrambled(bytes, 4) : ReadRaw(bytes, 4)))
             return false;
-        value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+        value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+                uint32_t(bytes[3]) << 24;
         return true;
     }
     bool ReadU64(uint64_t& value) {
@@ -277,7 +278,8 @@ PakHandle* PakInterface::FOpen(const char* name, const char* mode) {
     }
     auto* handle = new PakHandle;
     handle->diskFile = file;
-    handle->diskTextMode = (mode[0] == 'r' || mode[0] == 'R') && !std::strchr(mode, 'b') && !std::strchr(mode, 'B');
+    handle->diskTextMode =
+        (mode[0] == 'r' || mode[0] == 'R') && !std::strchr(mode, 'b') && !std::strchr(mode, 'B');
     return handle;
 }
 
@@ -286,7 +288,8 @@ PakHandle* PakInterface::OpenMemory(const void* bytes, size_t size) {
         return nullptr;
     auto* handle = new PakHandle;
     if (size)
-        handle->ownedData.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
+        handle->ownedData.assign(static_cast<const uint8_t*>(bytes),
+                                 static_cast<const uint8_t*>(bytes) + size);
     handle->data = handle->ownedData.data();
     handle->size = int(size);
     return handle;
@@ -304,10 +307,18 @@ int PakInterface::FSeek(PakHandle* handle, long offset, int origin) {
         return std::fseek(handle->diskFile, offset, origin);
     int64_t target;
     switch (origin) {
-    case SEEK_SET: target = offset; break;
-    case SEEK_CUR: target = int64_t(handle->position) + offset; break;
-    case SEEK_END: target = int64_t(handle->size) + offset; break;
-    default: target = handle->position; break;
+    case SEEK_SET:
+        target = offset;
+        break;
+    case SEEK_CUR:
+        target = int64_t(handle->position) + offset;
+        break;
+    case SEEK_END:
+        target = int64_t(handle->size) + offset;
+        break;
+    default:
+        target = handle->position;
+        break;
     }
     handle->position = int(std::clamp<int64_t>(target, 0, handle->size));
     handle->key.SetPosition(uint64_t(handle->position));
@@ -422,7 +433,8 @@ bool PakInterface::SearchArchive(PakFindHandle* find, PakFindData* data) const {
         if (name.compare(0, prefix.size(), prefix) != 0)
             continue;
         const bool suffixMatches = suffix.empty() || suffix == ".*" ||
-            (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0);
+                                   (name.size() >= suffix.size() &&
+                                    name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0);
         if (!suffixMatches)
             continue;
         const PakEntry& entry = it->second;
@@ -442,8 +454,10 @@ bool PakInterface::StartDiskSearch(PakFindHandle* find, PakFindData* data) const
     find->diskMatches.clear();
     find->diskNext = 0;
     const size_t slash = find->pattern.find_last_of('\\');
-    const std::string folderName = slash == std::string::npos ? std::string() : find->pattern.substr(0, slash);
-    const std::string filePattern = slash == std::string::npos ? find->pattern : find->pattern.substr(slash + 1);
+    const std::string folderName =
+        slash == std::string::npos ? std::string() : find->pattern.substr(0, slash);
+    const std::string filePattern =
+        slash == std::string::npos ? find->pattern : find->pattern.substr(slash + 1);
     const std::string folder = folderName.empty() ? std::string(".") : ResolveDiskPath(folderName);
     if (DIR* dir = ::opendir(folder.c_str())) {
         while (dirent* item = ::readdir(dir)) {

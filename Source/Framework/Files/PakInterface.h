@@ -25,9 +25,9 @@ class PakArchive;
 
 struct PakEntry {
     const PakArchive* archive = nullptr;
-    std::string name;   // as stored in the directory
-    uint64_t time = 0;  // FILETIME: 100 ns intervals since 1601-01-01
-    int start = 0;      // offset of the first data byte in the archive file
+    std::string name;  // as stored in the directory
+    uint64_t time = 0; // FILETIME: 100 ns intervals since 1601-01-01
+    int start = 0;     // offset of the first data byte in the archive file
     int size = 0;
 };
 
@@ -57,19 +57,19 @@ public:
 // What a directory search reports per match (the fields of the Windows find record
 // that callers use).
 struct PakFindData {
-    uint32_t attributes = 0;        // 0x10 folder, 0x80 normal file, 0 for archive entries
-    uint64_t creationTime = 0;      // FILETIME form
+    uint32_t attributes = 0;   // 0x10 folder, 0x80 normal file, 0 for archive entries
+    uint64_t creationTime = 0; // FILETIME form
     uint64_t lastAccessTime = 0;
     uint64_t lastWriteTime = 0;
     uint32_t fileSizeHigh = 0;
     uint32_t fileSizeLow = 0;
-    std::string fileName;           // without folders
+    std::string fileName; // without folders
 };
 
 struct PakFindHandle {
-    bool onDisk = false;            // the archive has been searched; listing the disk
-    std::string last;               // upper-cased name of the archive entry found last
-    std::string pattern;            // normalised pattern
+    bool onDisk = false; // the archive has been searched; listing the disk
+    std::string last;    // upper-cased name of the archive entry found last
+    std::string pattern; // normalised pattern
     std::vector<PakFindData> diskMatches;
     size_t diskNext = 0;
 };

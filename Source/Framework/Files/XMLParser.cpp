@@ -10,9 +10,20 @@ namespace {
 // controls 9-13, space, and the Unicode space characters of the 16-bit range.
 bool IsXmlSpace(wchar_t c) {
     switch (c) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20:
-    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029:
-    case 0x202F: case 0x205F: case 0x3000:
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
         return true;
     default:
         return c >= 0x2000 && c <= 0x200A;
@@ -46,13 +57,20 @@ std::wstring XMLDecodeEntities(const std::wstring& text) {
         }
         const std::wstring name = text.substr(i + 1, semicolon - i - 1);
         wchar_t c = L'&';
-        if (name == L"lt") c = L'<';
-        else if (name == L"amp") c = L'&';
-        else if (name == L"gt") c = L'>';
-        else if (name == L"quot") c = L'"';
-        else if (name == L"apos") c = L'\'';
-        else if (name == L"nbsp") c = L' ';
-        else if (name == L"cr") c = L'\n';
+        if (name == L"lt")
+            c = L'<';
+        else if (name == L"amp")
+            c = L'&';
+        else if (name == L"gt")
+            c = L'>';
+        else if (name == L"quot")
+            c = L'"';
+        else if (name == L"apos")
+            c = L'\'';
+        else if (name == L"nbsp")
+            c = L' ';
+        else if (name == L"cr")
+            c = L'\n';
         out += c;
         i = semicolon + 1;
     }
@@ -162,9 +180,12 @@ XMLParser::ReadResult XMLParser::ReadChar(wchar_t& c) {
     if (!source)
         return ReadResult::End;
     switch (encoding) {
-    case Encoding::Bytes: return ReadByteChar(c);
-    case Encoding::Utf8: return ReadUtf8Char(c);
-    case Encoding::Utf16: return ReadUtf16Char(c);
+    case Encoding::Bytes:
+        return ReadByteChar(c);
+    case Encoding::Utf8:
+        return ReadUtf8Char(c);
+    case Encoding::Utf16:
+        return ReadUtf16Char(c);
     }
     return ReadResult::End;
 }
@@ -188,11 +209,20 @@ XMLParser::ReadResult XMLParser::ReadUtf8Char(wchar_t& c) {
         }
         int extra;
         uint32_t value;
-        if ((lead & 0xE0) == 0xC0) { extra = 1; value = lead & 0x1F; }
-        else if ((lead & 0xF0) == 0xE0) { extra = 2; value = lead & 0x0F; }
-        else if ((lead & 0xF8) == 0xF0) { extra = 3; value = lead & 0x07; }
-        else if ((lead & 0xFC) == 0xF8) { extra = 4; value = lead & 0x03; }
-        else return ReadResult::Error; // continuation byte or 1111110x / 1111111x
+        if ((lead & 0xE0) == 0xC0) {
+            extra = 1;
+            value = lead & 0x1F;
+        } else if ((lead & 0xF0) == 0xE0) {
+            extra = 2;
+            value = lead & 0x0F;
+        } else if ((lead & 0xF8) == 0xF0) {
+            extra = 3;
+            value = lead & 0x07;
+        } else if ((lead & 0xFC) == 0xF8) {
+            extra = 4;
+            value = lead & 0x03;
+        } else
+            return ReadResult::Error; // continuation byte or 1111110x / 1111111x
         if (lead == 0xC0 || lead == 0xC1)
             return ReadResult::Error;
         for (int i = 0; i < extra; ++i) {
@@ -379,7 +409,8 @@ bool XMLParser::NextElement(XMLParserElement* element) {
                     Fail(L"Unexpected End");
                     return false;
                 }
-                const std::wstring component = slash == std::wstring::npos ? section : section.substr(slash + 1);
+                const std::wstring component =
+                    slash == std::wstring::npos ? section : section.substr(slash + 1);
                 if (component != e.value) {
                     Fail(L"End '" + e.value + L"' Doesn't Match Start '" + component + L"'");
                     return false;

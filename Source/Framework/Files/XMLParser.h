@@ -11,7 +11,14 @@ class XMLByteSource;
 
 // One element delivered by XMLParser::NextElement.
 struct XMLParserElement {
-    enum Type { TYPE_NONE = 0, TYPE_START = 1, TYPE_END = 2, TYPE_TEXT = 3, TYPE_INSTRUCTION = 4, TYPE_COMMENT = 5 };
+    enum Type {
+        TYPE_NONE = 0,
+        TYPE_START = 1,
+        TYPE_END = 2,
+        TYPE_TEXT = 3,
+        TYPE_INSTRUCTION = 4,
+        TYPE_COMMENT = 5
+    };
 
     int type = TYPE_NONE;
     // The parser's path of open tags when the call began ("a/b/c").

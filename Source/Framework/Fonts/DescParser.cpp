@@ -34,8 +34,12 @@ std::unique_ptr<DataElement> ListDataElement::Duplicate() const {
 
 namespace {
 
-bool IsBlank(int c) { return c == ' ' || c == '\t'; }
-bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == ','; }
+bool IsBlank(int c) {
+    return c == ' ' || c == '\t';
+}
+bool IsSeparator(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == ',';
+}
 
 // Splits descriptor text into raw command texts, following the quoting, comment and
 // separator rules of the language. Keeps the line counter across commands.
@@ -245,7 +249,8 @@ void DescParser::RemoveDefine(const std::string& name) {
     defines.erase(found);
 }
 
-bool DescParser::ParseToList(const std::string& text, ListDataElement& target, bool nested, size_t* position) {
+bool DescParser::ParseToList(const std::string& text, ListDataElement& target, bool nested,
+                             size_t* position) {
     size_t start = 0;
     return ParseToList(text, target, nested, position ? *position : start, nested ? 1 : 0);
 }

@@ -129,7 +129,8 @@ protected:
     std::string currentCommand;
 
 private:
-    bool ParseToList(const std::string& text, ListDataElement& target, bool nested, size_t& position, int depth);
+    bool ParseToList(const std::string& text, ListDataElement& target, bool nested, size_t& position,
+                     int depth);
     bool DereferenceList(const ListDataElement& source, ListDataElement& target, int depth, size_t& produced);
     bool UndefinedName(const std::string& name);
 

@@ -214,8 +214,8 @@ bool FontData::DataToColor(const DataElement& element, Color& color) {
         std::vector<double> values;
         if (!DataToDoubleVector(element, values) || values.size() < 4)
             return false;
-        color = Color(FractionToChannel(values[0]), FractionToChannel(values[1]), FractionToChannel(values[2]),
-                      FractionToChannel(values[3]));
+        color = Color(FractionToChannel(values[0]), FractionToChannel(values[1]),
+                      FractionToChannel(values[2]), FractionToChannel(values[3]));
         return true;
     }
     int packed = 0;
@@ -237,7 +237,9 @@ bool FontData::HandleCommand(const ListDataElement& command) {
     return Error("Unknown Command");
 }
 
-bool FontData::TypeError() { return Error("Invalid Paramater Type"); }
+bool FontData::TypeError() {
+    return Error("Invalid Paramater Type");
+}
 
 FontLayer& FontData::AddLayer(const std::string& name, const FontLayer* source) {
     layers.push_back(source ? *source : FontLayer());
@@ -277,8 +279,7 @@ bool FontData::CharList(const DataElement& element, std::vector<int>& codes, boo
     return true;
 }
 
-template <typename Apply>
-bool FontData::CharIntPairs(const ListDataElement& command, Apply set) {
+template <typename Apply> bool FontData::CharIntPairs(const ListDataElement& command, Apply set) {
     FontLayer* layer = nullptr;
     if (!LayerParam(command, layer))
         return false;
@@ -316,7 +317,8 @@ bool FontData::CmdCreateHorzSpanRectList(const ListDataElement& command) {
     const SingleDataElement* name = AsSingle(command[1]);
     std::vector<int> rect;
     std::vector<int> widths;
-    if (!name || !DataToIntVector(command[2], rect) || rect.size() != 4 || !DataToIntVector(command[3], widths))
+    if (!name || !DataToIntVector(command[2], rect) || rect.size() != 4 ||
+        !DataToIntVector(command[3], widths))
         return TypeError();
     auto list = std::make_unique<ListDataElement>();
     long long x = rect[0];
@@ -381,8 +383,12 @@ bool FontData::TagsCommand(const ListDataElement& command, bool required) {
     return true;
 }
 
-bool FontData::CmdLayerRequireTags(const ListDataElement& command) { return TagsCommand(command, true); }
-bool FontData::CmdLayerExcludeTags(const ListDataElement& command) { return TagsCommand(command, false); }
+bool FontData::CmdLayerRequireTags(const ListDataElement& command) {
+    return TagsCommand(command, true);
+}
+bool FontData::CmdLayerExcludeTags(const ListDataElement& command) {
+    return TagsCommand(command, false);
+}
 
 bool FontData::CmdLayerPointRange(const ListDataElement& command) {
     FontLayer* layer = nullptr;
@@ -399,20 +405,19 @@ bool FontData::CmdLayerPointRange(const ListDataElement& command) {
 
 namespace {
 // The commands that set one integer field of a layer.
-template <int FontLayer::*Field>
-bool SetLayerInt(FontLayer& layer, int value) {
+template <int FontLayer::*Field> bool SetLayerInt(FontLayer& layer, int value) {
     layer.*Field = value;
     return true;
 }
 } // namespace
 
-#define KIT_LAYER_INT_COMMAND(Command, Field)                         \
-    bool FontData::Command(const ListDataElement& command) {          \
-        FontLayer* layer = nullptr;                                   \
-        int value = 0;                                                \
-        if (!LayerIntParam(command, layer, value))                    \
-            return false;                                             \
-        return SetLayerInt<&FontLayer::Field>(*layer, value);         \
+#define KIT_LAYER_INT_COMMAND(Command, Field)                                                                \
+    bool FontData::Command(const ListDataElement& command) {                                                 \
+        FontLayer* layer = nullptr;                                                                          \
+        int value = 0;                                                                                       \
+        if (!LayerIntParam(command, layer, value))                                                           \
+            return false;                                                                                    \
+        return SetLayerInt<&FontLayer::Field>(*layer, value);                                                \
     }
 
 KIT_LAYER_INT_COMMAND(CmdLayerSetPointSize, pointSize)
@@ -465,8 +470,12 @@ bool FontData::ColorCommand(const ListDataElement& command, bool multiply) {
     return true;
 }
 
-bool FontData::CmdLayerSetColorMult(const ListDataElement& command) { return ColorCommand(command, true); }
-bool FontData::CmdLayerSetColorAdd(const ListDataElement& command) { return ColorCommand(command, false); }
+bool FontData::CmdLayerSetColorMult(const ListDataElement& command) {
+    return ColorCommand(command, true);
+}
+bool FontData::CmdLayerSetColorAdd(const ListDataElement& command) {
+    return ColorCommand(command, false);
+}
 
 bool FontData::CmdLayerSetOffset(const ListDataElement& command) {
     FontLayer* layer = nullptr;

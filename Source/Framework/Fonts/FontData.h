@@ -19,12 +19,12 @@ class Image;
 
 // What a layer knows about one character code.
 struct FontCharData {
-    Rect imageRect;                  // the glyph in the layer image
-    int offsetX = 0;                 // added to the glyph's drawing position
+    Rect imageRect;  // the glyph in the layer image
+    int offsetX = 0; // added to the glyph's drawing position
     int offsetY = 0;
     std::array<int8_t, 256> kerning{}; // extra advance before each following character
-    int width = 0;                   // advance
-    int order = 0;                   // drawing-order adjustment
+    int width = 0;                     // advance
+    int order = 0;                     // drawing-order adjustment
 };
 
 // One layer of a bitmap font: an image of glyphs with per-character rectangles,
@@ -41,16 +41,16 @@ struct FontLayer {
     int drawMode = -1; // -1 keeps the drawing context's mode, 0 normal, 1 additive
     int offsetX = 0;
     int offsetY = 0;
-    int spacing = 0;        // extra advance between two characters
+    int spacing = 0; // extra advance between two characters
     int minPointSize = -1;
-    int maxPointSize = -1;  // -1: no maximum
-    int pointSize = 0;      // design size; 0: not scaled by point size
+    int maxPointSize = -1; // -1: no maximum
+    int pointSize = 0;     // design size; 0: not scaled by point size
     int ascent = 0;
     int ascentPadding = 0;
     int height = 0;
-    int defaultHeight = 0;  // from the image map: largest rectangle height + offset y
+    int defaultHeight = 0; // from the image map: largest rectangle height + offset y
     int lineSpacingOffset = 0;
-    int baseOrder = 0;      // added to every character order of the layer
+    int baseOrder = 0; // added to every character order of the layer
 };
 
 // The layers of a bitmap font, read from a font descriptor (a file in the
@@ -144,14 +144,13 @@ private:
     bool TagsCommand(const ListDataElement& command, bool required);
     bool ColorCommand(const ListDataElement& command, bool multiply);
     // Characters in element 2 paired with integers in element 3, applied by set.
-    template <typename Apply>
-    bool CharIntPairs(const ListDataElement& command, Apply set);
+    template <typename Apply> bool CharIntPairs(const ListDataElement& command, Apply set);
 
     bool loaded = false;
     FontHost* host = nullptr;
     int defaultPointSize = 0;
     std::array<uint8_t, 256> charMap;
-    std::list<FontLayer> layers;               // creation order
+    std::list<FontLayer> layers;                  // creation order
     std::map<std::string, FontLayer*> layerTable; // upper-case name -> layer
     std::string sourcePath;
     std::string errorHeader;

@@ -38,7 +38,9 @@ std::shared_ptr<Image> FontHost::GetSharedImage(const std::string& fileName, boo
     return image;
 }
 
-void FontHost::Popup(const std::string& text) { WriteDebugOutput(text + "\n"); }
+void FontHost::Popup(const std::string& text) {
+    WriteDebugOutput(text + "\n");
+}
 
 FontHost* GetDefaultFontHost() {
     static FontHost host;

@@ -133,7 +133,9 @@ ImageFont::ImageFont(const ImageFont& other)
 
 ImageFont::~ImageFont() = default;
 
-std::unique_ptr<Font> ImageFont::Duplicate() const { return std::unique_ptr<Font>(new ImageFont(*this)); }
+std::unique_ptr<Font> ImageFont::Duplicate() const {
+    return std::unique_ptr<Font>(new ImageFont(*this));
+}
 
 bool ImageFont::LayerApplies(const FontLayer& layer) const {
     if (pointSize < layer.minPointSize)
@@ -162,7 +164,8 @@ void ImageFont::PrepareLayer(const FontLayer& layer, ActiveFontLayer& active, do
         tallest = std::max(tallest, height);
     }
     // A size beyond what any image may hold leaves the layer without glyph image.
-    if (totalWidth > INT_MAX || static_cast<unsigned long long>(totalWidth) * tallest > ImageLib::GetMaxPixels())
+    if (totalWidth > INT_MAX ||
+        static_cast<unsigned long long>(totalWidth) * tallest > ImageLib::GetMaxPixels())
         return;
     auto image = std::make_unique<MemoryImage>();
     image->Create(static_cast<int>(totalWidth), tallest);
@@ -233,7 +236,9 @@ void ImageFont::SetScale(double value) {
     layersReady = false;
 }
 
-int ImageFont::GetDefaultPointSize() const { return data ? data->GetDefaultPointSize() : 0; }
+int ImageFont::GetDefaultPointSize() const {
+    return data ? data->GetDefaultPointSize() : 0;
+}
 
 bool ImageFont::AddTag(const std::string& tag) {
     if (HasTag(tag))
@@ -261,7 +266,9 @@ std::string ImageFont::GetDefine(const std::string& name) const {
     return value ? DescParser::DataElementToString(*value) : std::string();
 }
 
-int ImageFont::CharWidthByte(uint8_t c) { return CharWidthKernByte(c, 0); }
+int ImageFont::CharWidthByte(uint8_t c) {
+    return CharWidthKernByte(c, 0);
+}
 
 int ImageFont::CharWidthKernByte(uint8_t c, uint8_t previous) {
     EnsurePrepared();
@@ -273,7 +280,8 @@ int ImageFont::CharWidthKernByte(uint8_t c, uint8_t previous) {
     int widest = 0;
     for (const ActiveFontLayer& active : activeLayers) {
         const FontLayer& layer = *active.baseLayer;
-        const long long kerning = before ? (long long)layer.charData[before].kerning[character] + layer.spacing : 0;
+        const long long kerning =
+            before ? (long long)layer.charData[before].kerning[character] + layer.spacing : 0;
         int width;
         int pair;
         if (layer.pointSize == 0) {
@@ -336,7 +344,8 @@ void ImageFont::DrawStringEx(Graphics& g, int x, int y, const std::wstring& text
             const FontCharData& charData = layer.charData[character];
             const Rect& scaledRect = active.scaledCharRects[character];
             const double s = layer.pointSize != 0 ? scale * pointSize / layer.pointSize : scale;
-            const long long kerning = hasFollowing ? (long long)charData.kerning[following] + layer.spacing : 0;
+            const long long kerning =
+                hasFollowing ? (long long)charData.kerning[following] + layer.spacing : 0;
             long long glyphX;
             long long glyphY;
             long long width;
@@ -348,7 +357,8 @@ void ImageFont::DrawStringEx(Graphics& g, int x, int y, const std::wstring& text
                 pair = kerning;
             } else {
                 glyphX = pen + TruncToInt(((long long)charData.offsetX + layer.offsetX) * s);
-                glyphY = y - (long long)TruncToInt(((long long)layer.ascent - charData.offsetY - layer.offsetY) * s);
+                glyphY = y - (long long)TruncToInt(
+                                 ((long long)layer.ascent - charData.offsetY - layer.offsetY) * s);
                 width = TruncToInt(charData.width * s);
                 if (width == 0)
                     width = TruncToInt(scaledRect.width * s);

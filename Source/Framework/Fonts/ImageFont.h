@@ -81,7 +81,8 @@ public:
 
 private:
     ImageFont(const ImageFont& other);
-    void PrepareLayer(const FontLayer& layer, ActiveFontLayer& active, double multiplier, double divisor) const;
+    void PrepareLayer(const FontLayer& layer, ActiveFontLayer& active, double multiplier,
+                      double divisor) const;
     bool LayerApplies(const FontLayer& layer) const;
 
     std::shared_ptr<FontData> data;

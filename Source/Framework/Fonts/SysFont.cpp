@@ -64,13 +64,21 @@ SysFont::SysFont(const SysFont& other)
 
 SysFont::~SysFont() = default;
 
-std::unique_ptr<Font> SysFont::Duplicate() const { return std::unique_ptr<Font>(new SysFont(*this)); }
+std::unique_ptr<Font> SysFont::Duplicate() const {
+    return std::unique_ptr<Font>(new SysFont(*this));
+}
 
-std::string SysFont::GetMatchedFamily() const { return systemFont ? systemFont->GetFamilyName() : std::string(); }
+std::string SysFont::GetMatchedFamily() const {
+    return systemFont ? systemFont->GetFamilyName() : std::string();
+}
 
-int SysFont::StringWidth(const std::wstring& text) { return MeasureText(text); }
+int SysFont::StringWidth(const std::wstring& text) {
+    return MeasureText(text);
+}
 
-int SysFont::MeasureText(const std::wstring& text) { return systemFont ? systemFont->MeasureText(text) : 0; }
+int SysFont::MeasureText(const std::wstring& text) {
+    return systemFont ? systemFont->MeasureText(text) : 0;
+}
 
 void SysFont::DrawString(Graphics& g, int x, int y, const std::wstring& text, const Color& color,
                          const Rect& clip) {
@@ -158,7 +166,8 @@ void SysFont::PaintMask(int offsetX, int offsetY, const Color& color, int width,
         for (std::vector<uint32_t>* buffer : {&onWhite, &onBlack}) {
             const uint32_t pixel = (*buffer)[i];
             (*buffer)[i] = (pixel & 0xFF000000u) | BlendChannel(pixel, 16, color.red, coverage) |
-                           BlendChannel(pixel, 8, color.green, coverage) | BlendChannel(pixel, 0, color.blue, coverage);
+                           BlendChannel(pixel, 8, color.green, coverage) |
+                           BlendChannel(pixel, 0, color.blue, coverage);
         }
     }
 }

@@ -50,7 +50,8 @@ public:
                                     const Rect& clip);
     // Renders the text into the image (its size must already be set) with alpha,
     // the cell's top at row 1; x and y are not used.
-    virtual void RenderToImage(MemoryImage& image, int x, int y, const std::wstring& text, const Color& color);
+    virtual void RenderToImage(MemoryImage& image, int x, int y, const std::wstring& text,
+                               const Color& color);
 
     const std::string& GetFaceName() const { return faceName; }
     // The family the system matched (DejaVu Sans when the face was not found).
@@ -65,7 +66,8 @@ private:
     // Renders the text (with shadow and simulated bold) in one colour into the
     // image with alpha, the cell's top at row 1 and the shadow shadowDrop rows lower.
     void Render(MemoryImage& image, const std::wstring& text, const Color& color, int shadowDrop);
-    void PaintMask(int offsetX, int offsetY, const Color& color, int width, int height, const std::wstring& text);
+    void PaintMask(int offsetX, int offsetY, const Color& color, int width, int height,
+                   const std::wstring& text);
 
     std::string faceName;
     int pointSize = 0;

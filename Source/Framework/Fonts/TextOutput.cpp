@@ -42,7 +42,9 @@ void ApplyColorCode(const std::wstring& text, size_t at, Color& color, const Col
     color.blue = channels[2];
 }
 
-int ClampToInt(long long value) { return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX)); }
+int ClampToInt(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
 
 void DrawPiece(Graphics& g, Font& font, int x, int y, const std::wstring& piece) {
     if (!piece.empty())
@@ -106,8 +108,8 @@ int WriteString(Graphics& g, const std::wstring& text, int x, int y, int width, 
     return ClampToInt(pen + font->StringWidth(piece));
 }
 
-int WriteWordWrapped(Graphics& g, const Rect& rect, const std::wstring& text, int lineSpacing, int justification,
-                     int* maxWidth, int charLimit, int* lastWidth) {
+int WriteWordWrapped(Graphics& g, const Rect& rect, const std::wstring& text, int lineSpacing,
+                     int justification, int* maxWidth, int charLimit, int* lastWidth) {
     Font* font = g.GetFont();
     if (!font)
         return 0;
@@ -141,8 +143,8 @@ int WriteWordWrapped(Graphics& g, const Rect& rect, const std::wstring& text, in
         if (to <= from)
             return false;
         lineWidth = WriteString(g, text, ClampToInt((long long)rect.x + firstLineOffset),
-                                ClampToInt(rect.y + baseline), rect.width, justification, visible, from, to - from,
-                                entryColor);
+                                ClampToInt(rect.y + baseline), rect.width, justification, visible, from,
+                                to - from, entryColor);
         return true;
     };
 
@@ -236,7 +238,8 @@ int DrawStringWordWrapped(Graphics& g, const std::wstring& text, int x, int y, i
     return WriteWordWrapped(g, rect, text, lineSpacing, justification, maxWidth);
 }
 
-int GetWordWrappedHeight(Graphics& g, int wrapWidth, const std::wstring& text, int lineSpacing, int* maxWidth) {
+int GetWordWrappedHeight(Graphics& g, int wrapWidth, const std::wstring& text, int lineSpacing,
+                         int* maxWidth) {
     Graphics measuring(nullptr);
     measuring.SetFont(g.GetFont());
     return WriteWordWrapped(measuring, Rect(0, 0, wrapWidth, 0), text, lineSpacing, JustifyLeft, maxWidth);

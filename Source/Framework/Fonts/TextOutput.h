@@ -26,8 +26,9 @@ enum Justification { JustifyLeft = -1, JustifyCenter = 0, JustifyRight = 1 };
 // false only measures. oldColor is a packed 0xAARRGGBB whose red, green and blue
 // "^oldclr^" restores; -1 means the colour at entry. A code that starts fewer than
 // 8 characters before the end stops the text. Returns the written width.
-int WriteString(Graphics& g, const std::wstring& text, int x, int y, int width, int justification = JustifyLeft,
-                bool draw = true, int first = 0, int length = -1, int oldColor = -1);
+int WriteString(Graphics& g, const std::wstring& text, int x, int y, int width,
+                int justification = JustifyLeft, bool draw = true, int first = 0, int length = -1,
+                int oldColor = -1);
 
 // Writes the string wrapped to the rectangle's width (at blanks, at line feeds, or
 // inside a word that does not fit), the first baseline at rect.y + ascent - ascent

@@ -77,9 +77,9 @@ uint32_t AddSaturatePixel(uint32_t d, uint32_t s) {
 
 uint32_t AddSaturateAlphaPixel(uint32_t d, uint32_t s) {
     int a = AlphaOf(s);
-    return (d & 0xFF000000) | Pack(0, Saturate(RedOf(d) + ((RedOf(s) * a) >> 8)),
-                                   Saturate(GreenOf(d) + ((GreenOf(s) * a) >> 8)),
-                                   Saturate(BlueOf(d) + ((BlueOf(s) * a) >> 8)));
+    return (d & 0xFF000000) |
+           Pack(0, Saturate(RedOf(d) + ((RedOf(s) * a) >> 8)), Saturate(GreenOf(d) + ((GreenOf(s) * a) >> 8)),
+                Saturate(BlueOf(d) + ((BlueOf(s) * a) >> 8)));
 }
 
 #if defined(__SSE2__)
@@ -123,7 +123,8 @@ void Sse2::BlendOntoOpaque(uint32_t* dest, const uint32_t* source, int n) {
         __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
         __m128i lo = BlendHalf(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero));
         __m128i hi = BlendHalf(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i),
+                         _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
     }
     for (; i < n; ++i)
         dest[i] = BlendOntoOpaquePixel(dest[i], source[i]);
@@ -178,7 +179,8 @@ void Sse2::AddSaturateAlpha(uint32_t* dest, const uint32_t* source, int n) {
         __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
         __m128i scaled = _mm_packus_epi16(ScaleByAlphaHalf(_mm_unpacklo_epi8(s, zero)),
                                           ScaleByAlphaHalf(_mm_unpackhi_epi8(s, zero)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), _mm_adds_epu8(d, _mm_and_si128(scaled, colour)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i),
+                         _mm_adds_epu8(d, _mm_and_si128(scaled, colour)));
     }
     for (; i < n; ++i)
         dest[i] = AddSaturateAlphaPixel(dest[i], source[i]);

@@ -17,21 +17,19 @@ namespace {
 // The alpha of each pixel spread over its four 16-bit lanes, for the low (pixels
 // 0, 1 of each 128-bit half) and the high (pixels 2, 3) unpacked halves.
 KIT_AVX2 inline __m256i AlphaLanesLow(__m256i pixels) {
-    const __m256i pick = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1, 3, -1, 3,
-                                          -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    const __m256i pick = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1, 3,
+                                          -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
     return _mm256_shuffle_epi8(pixels, pick);
 }
 
 KIT_AVX2 inline __m256i AlphaLanesHigh(__m256i pixels) {
-    const __m256i pick = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1,
-                                          11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+    const __m256i pick = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11,
+                                          -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
     return _mm256_shuffle_epi8(pixels, pick);
 }
 
-
 // (d * (256 - w) + s * w) >> 8 per 16-bit lane, the blue lanes split when splitBlue.
-template <bool splitBlue>
-KIT_AVX2 inline __m256i WeightedHalf(__m256i d, __m256i s, __m256i w) {
+template <bool splitBlue> KIT_AVX2 inline __m256i WeightedHalf(__m256i d, __m256i s, __m256i w) {
     __m256i iw = _mm256_sub_epi16(_mm256_set1_epi16(256), w);
     __m256i dPart = _mm256_mullo_epi16(d, iw);
     __m256i sPart = _mm256_mullo_epi16(s, w);
@@ -45,20 +43,20 @@ KIT_AVX2 inline __m256i WeightedHalf(__m256i d, __m256i s, __m256i w) {
 
 // Byte k of each pixel spread over its four 16-bit lanes, low and high halves.
 KIT_AVX2 inline __m256i ByteLanesLow(__m256i words, int k) {
-    const __m256i pick = _mm256_add_epi8(
-        _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1, 0, -1, 0, -1, 0, -1, 0, -1, 4, -1,
-                         4, -1, 4, -1, 4, -1),
-        _mm256_setr_epi8(k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k,
-                         0));
+    const __m256i pick =
+        _mm256_add_epi8(_mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1, 0, -1, 0, -1,
+                                         0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1),
+                        _mm256_setr_epi8(k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k,
+                                         0, k, 0, k, 0, k, 0, k, 0));
     return _mm256_shuffle_epi8(words, pick);
 }
 
 KIT_AVX2 inline __m256i ByteLanesHigh(__m256i words, int k) {
-    const __m256i pick = _mm256_add_epi8(
-        _mm256_setr_epi8(8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1, 8, -1, 8, -1, 8, -1, 8, -1, 12,
-                         -1, 12, -1, 12, -1, 12, -1),
-        _mm256_setr_epi8(k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k,
-                         0));
+    const __m256i pick =
+        _mm256_add_epi8(_mm256_setr_epi8(8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1, 8, -1, 8,
+                                         -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1),
+                        _mm256_setr_epi8(k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k, 0, k,
+                                         0, k, 0, k, 0, k, 0, k, 0));
     return _mm256_shuffle_epi8(words, pick);
 }
 
@@ -66,8 +64,7 @@ KIT_AVX2 inline __m256i ByteLanesHigh(__m256i words, int k) {
 KIT_AVX2 inline __m256i GatherWeights(__m256i destAlpha, __m256i a) {
     const auto& table = PixelOps::TheNormalWeightTable();
     __m256i index = _mm256_or_si256(_mm256_slli_epi32(destAlpha, 8), a);
-    __m256i entries =
-        _mm256_i32gather_epi32(reinterpret_cast<const int*>(&table.packed[0][0]), index, 2);
+    __m256i entries = _mm256_i32gather_epi32(reinterpret_cast<const int*>(&table.packed[0][0]), index, 2);
     return _mm256_and_si256(entries, _mm256_set1_epi32(0xFFFF));
 }
 
@@ -91,19 +88,19 @@ KIT_AVX2 inline __m256i DivideBy255(__m256i x) {
 // (a + b) >> 8 for 16-bit lanes whose sum may pass 65535.
 KIT_AVX2 inline __m256i SumShift8(__m256i a, __m256i b) {
     const __m256i low = _mm256_set1_epi16(0xFF);
-    __m256i carry = _mm256_srli_epi16(_mm256_add_epi16(_mm256_and_si256(a, low), _mm256_and_si256(b, low)), 8);
+    __m256i carry =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_and_si256(a, low), _mm256_and_si256(b, low)), 8);
     return _mm256_add_epi16(_mm256_add_epi16(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8)), carry);
 }
 
 // The modulated channel formulas on two pixels in 16-bit lanes. c holds the
 // colour's channels per lane, w the weights, d and s the pixels.
-template <bool grey>
-KIT_AVX2 inline __m256i ModulatedHalf(__m256i d, __m256i s, __m256i c, __m256i w) {
+template <bool grey> KIT_AVX2 inline __m256i ModulatedHalf(__m256i d, __m256i s, __m256i c, __m256i w) {
     const __m256i blueLanes = _mm256_setr_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
     __m256i x = _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(256), w)); // d * (256 - w)
-    __m256i t = _mm256_mullo_epi16(s, c);                                               // s * c
-    __m256i high = _mm256_mulhi_epu16(t, w);                                            // (t * w) >> 16
-    __m256i low8 = _mm256_srli_epi16(_mm256_mullo_epi16(t, w), 8);                      // ((t * w) & 0xFFFF) >> 8
+    __m256i t = _mm256_mullo_epi16(s, c);                                           // s * c
+    __m256i high = _mm256_mulhi_epu16(t, w);                                        // (t * w) >> 16
+    __m256i low8 = _mm256_srli_epi16(_mm256_mullo_epi16(t, w), 8);                  // ((t * w) & 0xFFFF) >> 8
     // (t * w + 256 * x) >> 16 = ((t * w >> 8) + x) >> 8: green, and red of other colours.
     __m256i joint = _mm256_add_epi16(high, _mm256_srli_epi16(_mm256_add_epi16(low8, x), 8));
     if (!grey) {
@@ -133,10 +130,10 @@ KIT_AVX2 void ModulatedRow(uint32_t* dest, const uint32_t* source, int n, const 
             continue;
         __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
         __m256i entries = GatherWeights(_mm256_srli_epi32(d, 24), a);
-        __m256i lo = ModulatedHalf<grey>(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero), colorLanes,
-                                         ByteLanesLow(entries, 1));
-        __m256i hi = ModulatedHalf<grey>(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero), colorLanes,
-                                         ByteLanesHigh(entries, 1));
+        __m256i lo = ModulatedHalf<grey>(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero),
+                                         colorLanes, ByteLanesLow(entries, 1));
+        __m256i hi = ModulatedHalf<grey>(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero),
+                                         colorLanes, ByteLanesHigh(entries, 1));
         __m256i colour = _mm256_and_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(0x00FFFFFF));
         __m256i blended = _mm256_or_si256(colour, _mm256_slli_epi32(entries, 24));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), _mm256_blendv_epi8(blended, d, clear));
@@ -198,7 +195,8 @@ KIT_AVX2 void FillBlend(uint32_t* dest, int n, uint32_t colorRgb, int a) {
         __m256i destAlpha = _mm256_srli_epi32(d, 24);
         bool allOpaque = _mm256_movemask_epi8(_mm256_cmpeq_epi32(destAlpha, opaqueAlpha)) == -1;
         __m256i entries = allOpaque ? opaqueEntries : GatherWeights(destAlpha, alpha);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), BlendWeighted<false>(d, sLow, sHigh, entries));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i),
+                            BlendWeighted<false>(d, sLow, sHigh, entries));
     }
     for (; i < n; ++i)
         dest[i] = FillBlendPixel(dest[i], colorRgb, a);
@@ -211,8 +209,10 @@ KIT_AVX2 void BlendOntoOpaque(uint32_t* dest, const uint32_t* source, int n) {
     for (; i + 8 <= n; i += 8) {
         __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
         __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
-        __m256i lo = WeightedHalf<true>(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero), AlphaLanesLow(s));
-        __m256i hi = WeightedHalf<true>(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero), AlphaLanesHigh(s));
+        __m256i lo = WeightedHalf<true>(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero),
+                                        AlphaLanesLow(s));
+        __m256i hi = WeightedHalf<true>(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero),
+                                        AlphaLanesHigh(s));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i),
                             _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
     }
@@ -238,8 +238,10 @@ KIT_AVX2 void BlitOntoOpaque(uint32_t* dest, const uint32_t* source, int n) {
         if (clearBits == -1)
             continue;
         __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
-        __m256i lo = WeightedHalf<true>(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero), AlphaLanesLow(s));
-        __m256i hi = WeightedHalf<true>(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero), AlphaLanesHigh(s));
+        __m256i lo = WeightedHalf<true>(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero),
+                                        AlphaLanesLow(s));
+        __m256i hi = WeightedHalf<true>(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero),
+                                        AlphaLanesHigh(s));
         __m256i blended = _mm256_or_si256(_mm256_packus_epi16(lo, hi), alphaMask);
         if ((opaqueBits | clearBits) != 0) {
             blended = _mm256_blendv_epi8(blended, s, opaque);
@@ -255,7 +257,8 @@ KIT_AVX2 void AddSaturate(uint32_t* dest, const uint32_t* source, int n) {
     const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
     int i = 0;
     for (; i + 8 <= n; i += 8) {
-        __m256i s = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i)), colour);
+        __m256i s =
+            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i)), colour);
         __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), _mm256_adds_epu8(d, s));
     }
@@ -270,8 +273,10 @@ KIT_AVX2 void AddSaturateAlpha(uint32_t* dest, const uint32_t* source, int n) {
     for (; i + 8 <= n; i += 8) {
         __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
         __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
-        __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), AlphaLanesLow(s)), 8);
-        __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), AlphaLanesHigh(s)), 8);
+        __m256i lo =
+            _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), AlphaLanesLow(s)), 8);
+        __m256i hi =
+            _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), AlphaLanesHigh(s)), 8);
         __m256i scaled = _mm256_and_si256(_mm256_packus_epi16(lo, hi), colour);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), _mm256_adds_epu8(d, scaled));
     }

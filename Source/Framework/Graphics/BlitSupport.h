@@ -25,8 +25,7 @@ struct PaletteReader {
 };
 
 // Calls f with the reader that fits the source's current form.
-template <class F>
-void WithReader(MemoryImage& source, F&& f) {
+template <class F> void WithReader(MemoryImage& source, F&& f) {
     source.EnsureReadable();
     if (source.IsPalettized())
         f(PaletteReader{source.GetPalette(), source.GetColorIndices(), source.width});

@@ -206,15 +206,15 @@ void Graphics::DrawImageStretched(Image* image, int x, int y, int width, int hei
     if (!image)
         return;
     destination->StretchBlt(image, Rect(MapX(x), MapY(y), width, height),
-                            Rect(0, 0, image->GetWidth(), image->GetHeight()), clipRect, ImageColor(), drawMode,
-                            fastStretch);
+                            Rect(0, 0, image->GetWidth(), image->GetHeight()), clipRect, ImageColor(),
+                            drawMode, fastStretch);
 }
 
 void Graphics::DrawImageStretchSrc(Image* image, const Rect& dest, const Rect& source) {
     if (!image)
         return;
-    destination->StretchBlt(image, Rect(MapX(dest.x), MapY(dest.y), dest.width, dest.height), source, clipRect,
-                            ImageColor(), drawMode, fastStretch);
+    destination->StretchBlt(image, Rect(MapX(dest.x), MapY(dest.y), dest.width, dest.height), source,
+                            clipRect, ImageColor(), drawMode, fastStretch);
 }
 
 void Graphics::DrawImageMirrorRect(Image* image, const Rect& dest, const Rect& source, bool mirror) {
@@ -228,8 +228,8 @@ void Graphics::DrawImageMirrorRect(Image* image, const Rect& dest, const Rect& s
                                   clipRect, ImageColor(), drawMode, fastStretch);
 }
 
-void Graphics::DrawImageRotatedCore(Image* image, float x, float y, double angle, float centerX, float centerY,
-                                    const Rect* source) {
+void Graphics::DrawImageRotatedCore(Image* image, float x, float y, double angle, float centerX,
+                                    float centerY, const Rect* source) {
     if (!image)
         return;
     Rect whole(0, 0, image->GetWidth(), image->GetHeight());
@@ -242,8 +242,8 @@ void Graphics::DrawImageRotated(Image* image, int x, int y, double angle, const 
         return;
     int w = source ? source->width : image->GetWidth();
     int h = source ? source->height : image->GetHeight();
-    DrawImageRotatedCore(image, static_cast<float>(x), static_cast<float>(y), angle, static_cast<float>(w / 2),
-                         static_cast<float>(h / 2), source);
+    DrawImageRotatedCore(image, static_cast<float>(x), static_cast<float>(y), angle,
+                         static_cast<float>(w / 2), static_cast<float>(h / 2), source);
 }
 
 void Graphics::DrawImageRotatedF(Image* image, float x, float y, double angle, const Rect* source) {
@@ -256,14 +256,14 @@ void Graphics::DrawImageRotatedF(Image* image, float x, float y, double angle, c
 
 void Graphics::DrawImageRotatedAt(Image* image, int x, int y, double angle, int centerX, int centerY,
                                   const Rect* source) {
-    DrawImageRotatedCore(image, static_cast<float>(x), static_cast<float>(y), angle, static_cast<float>(centerX),
-                         static_cast<float>(centerY), source);
+    DrawImageRotatedCore(image, static_cast<float>(x), static_cast<float>(y), angle,
+                         static_cast<float>(centerX), static_cast<float>(centerY), source);
 }
 
 void Graphics::DrawImageMatrix(Image* image, const Matrix3& matrix, const Rect& source, float x, float y) {
     if (image)
-        destination->BltMatrix(image, x + translateX, y + translateY, matrix, clipRect, ImageColor(), drawMode,
-                               source, linearBlend);
+        destination->BltMatrix(image, x + translateX, y + translateY, matrix, clipRect, ImageColor(),
+                               drawMode, source, linearBlend);
 }
 
 void Graphics::DrawTrianglesTex(Image* image, const Triangle* triangles, int count) {
@@ -327,8 +327,8 @@ void Graphics::DrawImageTransformHelper(Image* image, const Transform& transform
     bool mirror = t.scaleX == -1.0f;
     float sw = hw * t.scaleX;
     float sh = hh * t.scaleY;
-    Rect dest(ClampToInt(x + t.postTranslateX - sw), ClampToInt(y + t.postTranslateY - sh), ClampToInt(sw * 2),
-              ClampToInt(sh * 2));
+    Rect dest(ClampToInt(x + t.postTranslateX - sw), ClampToInt(y + t.postTranslateY - sh),
+              ClampToInt(sw * 2), ClampToInt(sh * 2));
     DrawImageMirrorRect(image, dest, source, mirror);
 }
 
@@ -362,8 +362,8 @@ void Graphics::DrawImageBox(const Rect& source, const Rect& dest, Image* image) 
     int w = source.width, h = source.height;
     if (!image || w < 1 || h < 1)
         return;
-    int cw = w / 2 - 1, ch = h / 2 - 1;        // corner size
-    int mw = w - 2 * cw, mh = h - 2 * ch;      // source middle, 2 or 3 pixels
+    int cw = w / 2 - 1, ch = h / 2 - 1;   // corner size
+    int mw = w - 2 * cw, mh = h - 2 * ch; // source middle, 2 or 3 pixels
     int dw = dest.width - 2 * cw, dh = dest.height - 2 * ch;
     int middleX = dest.x + cw, rightX = dest.x + cw + dw;
     int middleY = dest.y + ch, bottomY = dest.y + ch + dh;

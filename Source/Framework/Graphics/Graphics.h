@@ -15,19 +15,19 @@ struct GraphicsState {
     Image* destination = nullptr; // not owned
     float translateX = 0;
     float translateY = 0;
-    float scaleX = 1.0f;          // scale of DrawImage and DrawImageSrc
+    float scaleX = 1.0f; // scale of DrawImage and DrawImageSrc
     float scaleY = 1.0f;
-    float scaleOriginX = 0;       // fixed point of that scale
+    float scaleOriginX = 0; // fixed point of that scale
     float scaleOriginY = 0;
-    Rect clipRect;                // destination coordinates (already translated)
-    Color color;                  // fill, line and text colour
-    Font* font = nullptr;         // not owned
+    Rect clipRect;        // destination coordinates (already translated)
+    Color color;          // fill, line and text colour
+    Font* font = nullptr; // not owned
     int drawMode = DrawMode::Normal;
-    bool colorizeImages = false;  // image draws are modulated by the colour
-    bool fastStretch = false;     // stretched draws take the nearest pixel
-    bool writeColorCodes = true;  // text output honours colour codes
-    bool linearBlend = false;     // matrix and triangle draws sample bilinearly
-    bool is3D = false;            // the destination is the display's 3-D draw surface
+    bool colorizeImages = false; // image draws are modulated by the colour
+    bool fastStretch = false;    // stretched draws take the nearest pixel
+    bool writeColorCodes = true; // text output honours colour codes
+    bool linearBlend = false;    // matrix and triangle draws sample bilinearly
+    bool is3D = false;           // the destination is the display's 3-D draw surface
 };
 
 // The drawing context: a destination image with translation, clip, colour, draw
@@ -100,10 +100,11 @@ public:
     void DrawImageMatrix(Image* image, const Matrix3& matrix, const Rect& source, float x, float y);
     void DrawTrianglesTex(Image* image, const Triangle* triangles, int count);
     void DrawImageTransform(Image* image, const Transform& transform, float x, float y);
-    void DrawImageTransformSrc(Image* image, const Transform& transform, const Rect& source, float x, float y);
+    void DrawImageTransformSrc(Image* image, const Transform& transform, const Rect& source, float x,
+                               float y);
     void DrawImageTransformF(Image* image, const Transform& transform, const Rect& source, float x, float y);
-    void DrawImageTransformHelper(Image* image, const Transform& transform, const Rect& source, float x, float y,
-                                  bool floatPaths);
+    void DrawImageTransformHelper(Image* image, const Transform& transform, const Rect& source, float x,
+                                  float y, bool floatPaths);
     void DrawImageCel(Image* image, int x, int y, int cel);
     void DrawImageCel(Image* image, int x, int y, int column, int row);
     void DrawImageCelInRect(Image* image, const Rect& dest, int cel);

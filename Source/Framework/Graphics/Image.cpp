@@ -36,13 +36,17 @@ void Image::FillScanLines(const Span* spans, int count, const Color& color, int 
         FillRect(Rect(spans[i].x, spans[i].y, spans[i].width, 1), color, drawMode);
 }
 
-void Image::FillScanLinesWithCoverage(const Span*, int, const Color&, int, const uint8_t*, int, int, int, int) {}
+void Image::FillScanLinesWithCoverage(const Span*, int, const Color&, int, const uint8_t*, int, int, int,
+                                      int) {}
 void Image::Blt(Image*, int, int, const Rect&, const Color&, int) {}
 void Image::BltF(Image*, float, float, const Rect&, const Rect&, const Color&, int) {}
-void Image::BltRotated(Image*, float, float, const Rect&, const Rect&, const Color&, int, double, float, float) {}
+void Image::BltRotated(Image*, float, float, const Rect&, const Rect&, const Color&, int, double, float,
+                       float) {}
 void Image::StretchBlt(Image*, const Rect&, const Rect&, const Rect&, const Color&, int, bool) {}
-void Image::BltMatrix(Image*, float, float, const Matrix3&, const Rect&, const Color&, int, const Rect&, bool) {}
-void Image::BltTrianglesTex(Image*, const Triangle*, int, const Rect&, const Color&, int, float, float, bool) {}
+void Image::BltMatrix(Image*, float, float, const Matrix3&, const Rect&, const Color&, int, const Rect&,
+                      bool) {}
+void Image::BltTrianglesTex(Image*, const Triangle*, int, const Rect&, const Color&, int, float, float,
+                            bool) {}
 void Image::BltMirror(Image*, int, int, const Rect&, const Color&, int) {}
 void Image::StretchBltMirror(Image*, const Rect&, const Rect&, const Rect&, const Color&, int, bool) {}
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "Framework/Graphics/CelAnimation.h"
 #include "Framework/Files/ImageLib.h"
+#include "Framework/Graphics/CelAnimation.h"
 #include "Framework/Graphics/Color.h"
 #include "Framework/Util/Matrix.h"
 #include "Framework/Util/Rect.h"
@@ -49,8 +49,8 @@ public:
 
     // --- Drawing interface -------------------------------------------------------
     // Returns false when not drawn: the caller must fall back to scan lines.
-    virtual bool PolyFill(const Point* vertices, int count, const Rect& clip, const Color& color, int drawMode,
-                          int offsetX, int offsetY, bool convex);
+    virtual bool PolyFill(const Point* vertices, int count, const Rect& clip, const Color& color,
+                          int drawMode, int offsetX, int offsetY, bool convex);
     virtual void FillRect(const Rect& rect, const Color& color, int drawMode);
     // Outline w + 1 by h + 1 pixels as four fills.
     virtual void DrawRect(const Rect& rect, const Color& color, int drawMode);
@@ -76,9 +76,10 @@ public:
                                  const Color& color, int drawMode, float offsetX, float offsetY,
                                  bool linearBlend);
     // As Blt and StretchBlt with the source flipped left to right.
-    virtual void BltMirror(Image* source, int x, int y, const Rect& sourceRect, const Color& color, int drawMode);
-    virtual void StretchBltMirror(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clip,
-                                  const Color& color, int drawMode, bool fastStretch);
+    virtual void BltMirror(Image* source, int x, int y, const Rect& sourceRect, const Color& color,
+                           int drawMode);
+    virtual void StretchBltMirror(Image* source, const Rect& destRect, const Rect& sourceRect,
+                                  const Rect& clip, const Color& color, int drawMode, bool fastStretch);
 
     // A display surface image (which draws some pieces differently); false here.
     virtual bool IsDisplaySurface() const { return false; }

@@ -81,7 +81,8 @@ MemoryImage::MemoryImage(const MemoryImage& other) : Image(other) {
         nativeData.reset(new uint32_t[words]);
         std::copy(other.nativeData.get(), other.nativeData.get() + words, nativeData.get());
     }
-    for (auto [from, to] : {std::pair{&other.rlAlphaData, &rlAlphaData}, std::pair{&other.rlAdditiveData, &rlAdditiveData}}) {
+    for (auto [from, to] :
+         {std::pair{&other.rlAlphaData, &rlAlphaData}, std::pair{&other.rlAdditiveData, &rlAdditiveData}}) {
         if (*from) {
             to->reset(new uint8_t[count]);
             std::copy(from->get(), from->get() + count, to->get());

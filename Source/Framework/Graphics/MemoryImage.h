@@ -46,14 +46,15 @@ public:
     void Blt(Image* source, int x, int y, const Rect& sourceRect, const Color& color, int drawMode) override;
     void BltF(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip, const Color& color,
               int drawMode) override;
-    void BltRotated(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip, const Color& color,
-                    int drawMode, double angle, float centerX, float centerY) override;
+    void BltRotated(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip,
+                    const Color& color, int drawMode, double angle, float centerX, float centerY) override;
     void StretchBlt(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clip,
                     const Color& color, int drawMode, bool fastStretch) override;
-    void BltMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clip, const Color& color,
-                   int drawMode, const Rect& sourceRect, bool linearBlend) override;
+    void BltMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clip,
+                   const Color& color, int drawMode, const Rect& sourceRect, bool linearBlend) override;
     void BltTrianglesTex(Image* texture, const Triangle* triangles, int count, const Rect& clip,
-                         const Color& color, int drawMode, float offsetX, float offsetY, bool linearBlend) override;
+                         const Color& color, int drawMode, float offsetX, float offsetY,
+                         bool linearBlend) override;
 
     // The visible part of a stretch: visible = dest intersected with clip, and the float source
     // rectangle that maps onto it. False when nothing is to be drawn. The mirrored
@@ -111,13 +112,13 @@ public:
     // Makes the ARGB bits or the palette form available for reading.
     void EnsureReadable();
 
-    int textureHints = 0;       // load options for the texture format (1, 4, 8)
+    int textureHints = 0;               // load options for the texture format (1, 4, 8)
     TextureData* textureData = nullptr; // the 3-D back end's copy; not owned here
 
 protected:
     int PixelCount() const { return width > 0 && height > 0 ? width * height : 0; }
-    uint32_t* AllocatePixels();           // width x height + guard, uninitialised pixels
-    void ReleaseBits(); // the pixels only; the size stays
+    uint32_t* AllocatePixels(); // width x height + guard, uninitialised pixels
+    void ReleaseBits();         // the pixels only; the size stays
     // ARGB pixels from whichever form exists, into PixelCount() words.
     void BuildBitsInto(uint32_t* out) const;
     uint8_t* BuildRunLengths(bool additive, const NativeDisplay* display);

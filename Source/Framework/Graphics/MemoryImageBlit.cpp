@@ -98,21 +98,25 @@ void MemoryImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const
             src->EnsureReadable();
             if (src->IsPalettized()) {
                 const uint8_t* runs = src->GetRLAlphaData();
-                WithReader(*src, [&](const auto& read) { BlitRuns(dest, width, x, y, s, read, runs, src->width); });
+                WithReader(*src,
+                           [&](const auto& read) { BlitRuns(dest, width, x, y, s, read, runs, src->width); });
             } else {
-                ForEachRow(dest, width, x, y, s, ArgbReader{src->GetBits(), src->width}, BlendKernels::BlitOntoOpaque,
-                           BlendKernels::BlitOntoOpaquePixel);
+                ForEachRow(dest, width, x, y, s, ArgbReader{src->GetBits(), src->width},
+                           BlendKernels::BlitOntoOpaque, BlendKernels::BlitOntoOpaquePixel);
             }
         } else if (white) {
             WithReader(*src, [&](const auto& read) {
-                ForEachRow(dest, width, x, y, s, read, BlendKernels::BlendWhite, BlendKernels::BlendWhitePixel);
+                ForEachRow(dest, width, x, y, s, read, BlendKernels::BlendWhite,
+                           BlendKernels::BlendWhitePixel);
             });
         } else {
             BlendKernels::Modulation m{color.red, color.green, color.blue, color.alpha};
             WithReader(*src, [&](const auto& read) {
                 ForEachRow(
                     dest, width, x, y, s, read,
-                    [&m](uint32_t* d, const uint32_t* sp, int n) { BlendKernels::ModulatedBlend(d, sp, n, m); },
+                    [&m](uint32_t* d, const uint32_t* sp, int n) {
+                        BlendKernels::ModulatedBlend(d, sp, n, m);
+                    },
                     [&m](uint32_t d, uint32_t sp) { return BlendKernels::ModulatedBlendPixel(d, sp, m); });
             });
         }
@@ -121,7 +125,8 @@ void MemoryImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const
         bool sourceAlpha = src->HasAlpha();
         if (white && !sourceAlpha) {
             WithReader(*src, [&](const auto& read) {
-                ForEachRow(dest, width, x, y, s, read, BlendKernels::AddSaturate, BlendKernels::AddSaturatePixel);
+                ForEachRow(dest, width, x, y, s, read, BlendKernels::AddSaturate,
+                           BlendKernels::AddSaturatePixel);
             });
         } else if (white) {
             WithReader(*src, [&](const auto& read) {

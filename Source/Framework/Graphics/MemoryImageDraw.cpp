@@ -59,7 +59,8 @@ namespace {
 
 // Horizontal and vertical lines are the rectangle of the pixels they cover, drawn
 // as a fill (so always in the normal mode on a memory image). False for other lines.
-bool DrawAxisLine(Image& image, double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
+bool DrawAxisLine(Image& image, double x1, double y1, double x2, double y2, const Color& color,
+                  int drawMode) {
     if (y1 == y2) {
         int left = ClampToInt(std::min(x1, x2));
         int right = ClampToInt(std::max(x1, x2));
@@ -104,7 +105,8 @@ private:
 class AdditiveLinePixel {
 public:
     explicit AdditiveLinePixel(const Color& color)
-        : r(color.alpha * color.red / 255), g(color.alpha * color.green / 255), b(color.alpha * color.blue / 255) {}
+        : r(color.alpha * color.red / 255), g(color.alpha * color.green / 255),
+          b(color.alpha * color.blue / 255) {}
     uint32_t operator()(uint32_t d) const {
         return Pack(255, Saturate(RedOf(d) + r), Saturate(GreenOf(d) + g), Saturate(BlueOf(d) + b));
     }

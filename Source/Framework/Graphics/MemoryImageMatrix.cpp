@@ -18,8 +18,8 @@ void MemoryImage::BltMatrix(Image* source, float x, float y, const Matrix3& matr
     TriVertex corners[4];
     MatrixStripCorners(matrix, x, y, sourceRect, src->width, src->height, corners);
     uint32_t* dest = GetBits();
-    SwTriDrawStrip(corners, 4, src, &color, drawMode, &inside, dest, width * 4, RasterizerFormat(), linearBlend,
-                   false);
+    SwTriDrawStrip(corners, 4, src, &color, drawMode, &inside, dest, width * 4, RasterizerFormat(),
+                   linearBlend, false);
     BitsChanged();
 }
 
@@ -41,7 +41,8 @@ void MemoryImage::BltTrianglesTex(Image* texture, const Triangle* triangles, int
             v[k].y += offsetY;
             vertexColors |= v[k].color != 0;
         }
-        SwTriDrawStrip(v, 3, src, &color, drawMode, &inside, dest, width * 4, format, linearBlend, vertexColors);
+        SwTriDrawStrip(v, 3, src, &color, drawMode, &inside, dest, width * 4, format, linearBlend,
+                       vertexColors);
     }
     BitsChanged();
 }

@@ -43,8 +43,8 @@ struct RotatedKernel {
             int total = s.Total();
             if (total == 0)
                 return d;
-            return OverComposite(d, total, (s.Weighted(16) * (cR + 1)) >> 16, (s.Weighted(8) * (cG + 1)) >> 16,
-                                 (s.Weighted(0) * (cB + 1)) >> 16);
+            return OverComposite(d, total, (s.Weighted(16) * (cR + 1)) >> 16,
+                                 (s.Weighted(8) * (cG + 1)) >> 16, (s.Weighted(0) * (cB + 1)) >> 16);
         }
         if (s.Total() == 0)
             return d;
@@ -82,8 +82,14 @@ void MemoryImage::BltRotated(Image* source, float x, float y, const Rect& source
     if (!src || (drawMode != DrawMode::Normal && drawMode != DrawMode::Additive))
         return;
 
-    RotatedKernel kernel{drawMode, color == ColorWhite, color.red, color.green, color.blue, color.alpha,
-                         color.alpha * color.red / 255, color.alpha * color.green / 255,
+    RotatedKernel kernel{drawMode,
+                         color == ColorWhite,
+                         color.red,
+                         color.green,
+                         color.blue,
+                         color.alpha,
+                         color.alpha * color.red / 255,
+                         color.alpha * color.green / 255,
                          color.alpha * color.blue / 255};
     uint32_t* dest = GetBits();
     WithReader(*src, [&](const auto& read) {

@@ -86,7 +86,8 @@ struct Sums {
 // are dropped.
 class SumGrid {
 public:
-    SumGrid(int rows, int columns) : rows(rows), columns(columns), cells(static_cast<size_t>(rows) * columns) {}
+    SumGrid(int rows, int columns)
+        : rows(rows), columns(columns), cells(static_cast<size_t>(rows) * columns) {}
     Sums* Row(int row) { return &cells[static_cast<size_t>(row) * columns]; }
     bool Has(int row, int column) const { return row >= 0 && row < rows && column >= 0 && column < columns; }
     Sums& At(int row, int column) { return cells[static_cast<size_t>(row) * columns + column]; }
@@ -99,8 +100,7 @@ private:
 
 // Box filter of a shrinking pass: a source unit starting at l covers length len
 // of destination cells. Returns the (cell, weight) pieces through emit.
-template <class Emit>
-void SplitBox(float l, float len, float scale, Emit emit) {
+template <class Emit> void SplitBox(float l, float len, float scale, Emit emit) {
     int first = ClampToInt(std::floor(l));
     float end = l + len;
     int last = ClampToInt(std::floor(end));

@@ -8,10 +8,18 @@
 namespace Kit {
 namespace PixelOps {
 
-inline int AlphaOf(uint32_t p) { return p >> 24; }
-inline int RedOf(uint32_t p) { return (p >> 16) & 0xFF; }
-inline int GreenOf(uint32_t p) { return (p >> 8) & 0xFF; }
-inline int BlueOf(uint32_t p) { return p & 0xFF; }
+inline int AlphaOf(uint32_t p) {
+    return p >> 24;
+}
+inline int RedOf(uint32_t p) {
+    return (p >> 16) & 0xFF;
+}
+inline int GreenOf(uint32_t p) {
+    return (p >> 8) & 0xFF;
+}
+inline int BlueOf(uint32_t p) {
+    return p & 0xFF;
+}
 
 inline uint32_t Pack(int a, int r, int g, int b) {
     return (static_cast<uint32_t>(a) << 24) | (static_cast<uint32_t>(r) << 16) |
@@ -19,10 +27,14 @@ inline uint32_t Pack(int a, int r, int g, int b) {
 }
 
 // The additive sum of two channels, saturating at 255 (and never below 0).
-inline int Saturate(int sum) { return std::clamp(sum, 0, 255); }
+inline int Saturate(int sum) {
+    return std::clamp(sum, 0, 255);
+}
 
 // New alpha of the normal rule: A' = dA + (255 - dA) * a / 255.
-inline int CoveredAlpha(int dA, int a) { return dA + (255 - dA) * a / 255; }
+inline int CoveredAlpha(int dA, int a) {
+    return dA + (255 - dA) * a / 255;
+}
 
 // The new alpha and the source weight of the normal rule: A' = dA + (255 - dA) * a
 // / 255 and w = a * 255 / A'. False (the pixel stays as it is, the rule's result
@@ -58,8 +70,7 @@ inline bool NormalWeight(int dA, int a, int& newAlpha, int& w) {
 // The normal compositing rule: a source colour with effective alpha a covers the
 // destination. With splitBlue the blue channel sums two separately truncated
 // products (the blits); otherwise all channels use one formula (fills, lines).
-template <bool splitBlue>
-inline uint32_t BlendNormal(uint32_t d, int sR, int sG, int sB, int a) {
+template <bool splitBlue> inline uint32_t BlendNormal(uint32_t d, int sR, int sG, int sB, int a) {
     int newAlpha, w;
     if (!NormalWeight(AlphaOf(d), a, newAlpha, w))
         return d;

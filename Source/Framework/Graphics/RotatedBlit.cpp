@@ -5,8 +5,8 @@
 namespace Kit {
 namespace RotatedBlit {
 
-bool Place(float x, float y, const Rect& sourceRect, const Rect& clip, int destWidth, int destHeight, double angle,
-           float centerX, float centerY, Placement& placement) {
+bool Place(float x, float y, const Rect& sourceRect, const Rect& clip, int destWidth, int destHeight,
+           double angle, float centerX, float centerY, Placement& placement) {
     float theta = static_cast<float>(angle);
     float cosT = std::cos(theta);
     float sinT = std::sin(theta);
@@ -24,9 +24,10 @@ bool Place(float x, float y, const Rect& sourceRect, const Rect& clip, int destW
         }
     }
     Rect inside = IntersectRects(clip, Rect(0, 0, destWidth, destHeight));
-    FRect area = FRect(minX, minY, maxX - minX, maxY - minY)
-                     .Intersection(FRect(static_cast<float>(inside.x), static_cast<float>(inside.y),
-                                         static_cast<float>(inside.width), static_cast<float>(inside.height)));
+    FRect area =
+        FRect(minX, minY, maxX - minX, maxY - minY)
+            .Intersection(FRect(static_cast<float>(inside.x), static_cast<float>(inside.y),
+                                static_cast<float>(inside.width), static_cast<float>(inside.height)));
     placement = Placement{x, y, centerX, centerY, cosT, sinT, area};
     return area.width > 0 && area.height > 0;
 }

@@ -31,8 +31,7 @@ struct Sample {
     }
 };
 
-template <class Reader>
-Sample TakeSample(const Reader& read, int column, int row, int64_t u, int64_t v) {
+template <class Reader> Sample TakeSample(const Reader& read, int column, int row, int64_t u, int64_t v) {
     uint32_t fx = static_cast<uint32_t>(u & 0xFFFE) + 1;
     uint32_t fy = static_cast<uint32_t>(v & 0xFFFE) + 1;
     uint32_t weights[4] = {
@@ -62,8 +61,8 @@ struct Placement {
 
 // Fills placement; false when the turned rectangle covers nothing inside the clip
 // and the destination (destWidth x destHeight).
-bool Place(float x, float y, const Rect& sourceRect, const Rect& clip, int destWidth, int destHeight, double angle,
-           float centerX, float centerY, Placement& placement);
+bool Place(float x, float y, const Rect& sourceRect, const Rect& clip, int destWidth, int destHeight,
+           double angle, float centerX, float centerY, Placement& placement);
 
 // Narrows the column range [first, last] of a row so that every 2 x 2 sample along
 // one axis stays inside [0, size) of that axis. pos is the 16.16 position of column
@@ -76,14 +75,16 @@ bool NarrowAxis(int64_t pos, int64_t step, int64_t size, bool vertical, int64_t&
 // lie both in sourceRect and in the source image (sourceWidth x sourceHeight), read
 // through read(x, y) as 0xAARRGGBB.
 template <class Reader, class Draw>
-void ForEachSample(const Placement& p, const Rect& sourceRect, int sourceWidth, int sourceHeight, int destWidth,
-                   int destHeight, const Reader& read, Draw&& draw) {
+void ForEachSample(const Placement& p, const Rect& sourceRect, int sourceWidth, int sourceHeight,
+                   int destWidth, int destHeight, const Reader& read, Draw&& draw) {
     using PixelOps::ClampToInt;
     using PixelOps::ClampToInt64;
     // Positions stay relative to the source rectangle's corner.
     int64_t lowX = std::max(sourceRect.x, 0), lowY = std::max(sourceRect.y, 0);
-    int64_t sizeX = std::min<int64_t>(static_cast<int64_t>(sourceRect.x) + sourceRect.width, sourceWidth) - lowX;
-    int64_t sizeY = std::min<int64_t>(static_cast<int64_t>(sourceRect.y) + sourceRect.height, sourceHeight) - lowY;
+    int64_t sizeX =
+        std::min<int64_t>(static_cast<int64_t>(sourceRect.x) + sourceRect.width, sourceWidth) - lowX;
+    int64_t sizeY =
+        std::min<int64_t>(static_cast<int64_t>(sourceRect.y) + sourceRect.height, sourceHeight) - lowY;
     int64_t shiftU = (lowX - sourceRect.x) * One;
     int64_t shiftV = (lowY - sourceRect.y) * One;
     int64_t du = ClampToInt64(p.cosT * 65536.0f);

@@ -10,8 +10,9 @@ namespace Kit {
 
 static_assert(sizeof(TriVertex) == sizeof(SwTriVertex), "vertex records are five 32-bit fields");
 
-void SwTriDrawStrip(const TriVertex* vertices, int count, MemoryImage* texture, const Color* color, int drawMode,
-                    const Rect* clip, void* destBits, int pitch, int pixelFormat, bool linear, bool vertexColors) {
+void SwTriDrawStrip(const TriVertex* vertices, int count, MemoryImage* texture, const Color* color,
+                    int drawMode, const Rect* clip, void* destBits, int pitch, int pixelFormat, bool linear,
+                    bool vertexColors) {
     static std::once_flag drawersReady;
     std::call_once(drawersReady, SwTriInitDrawers);
 
@@ -31,8 +32,8 @@ void SwTriDrawStrip(const TriVertex* vertices, int count, MemoryImage* texture, 
         strip[i] = SwTriVertex{vertices[i].x, vertices[i].y, vertices[i].u, vertices[i].v, vertices[i].color};
     const Color& c = color ? *color : ColorWhite;
     SwTriColor modulation{c.alpha, c.red, c.green, c.blue};
-    SwTriDrawStripCore(strip.data(), count, texture ? &view : nullptr, modulation, drawMode, clip, destBits, pitch,
-                       pixelFormat, linear, vertexColors);
+    SwTriDrawStripCore(strip.data(), count, texture ? &view : nullptr, modulation, drawMode, clip, destBits,
+                       pitch, pixelFormat, linear, vertexColors);
 }
 
 void MatrixStripCorners(const Matrix3& matrix, float x, float y, const Rect& sourceRect, int textureWidth,

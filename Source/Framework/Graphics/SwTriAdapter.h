@@ -15,8 +15,9 @@ class MemoryImage;
 // from its ARGB bits; the colour modulates when it is not ColorWhite; the vertex
 // colours shade when vertexColors is set. pixelFormat is 0x8888, 0x888, 0x565 or
 // 0x555. Fewer than three vertices draw nothing.
-void SwTriDrawStrip(const TriVertex* vertices, int count, MemoryImage* texture, const Color* color, int drawMode,
-                    const Rect* clip, void* destBits, int pitch, int pixelFormat, bool linear, bool vertexColors);
+void SwTriDrawStrip(const TriVertex* vertices, int count, MemoryImage* texture, const Color* color,
+                    int drawMode, const Rect* clip, void* destBits, int pitch, int pixelFormat, bool linear,
+                    bool vertexColors);
 
 // The strip of a matrix blit: the corners of sourceRect centred on the origin
 // (top-left, top-right, bottom-left, bottom-right), turned by the matrix, moved to

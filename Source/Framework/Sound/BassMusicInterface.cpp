@@ -328,11 +328,19 @@ void BassMusicInterface::SetVolume(double volume) {
     SetKindVolume(KindMusic, volume);
 }
 
-void BassMusicInterface::SetSampleVolume(double volume) { SetKindVolume(KindSample, volume); }
-void BassMusicInterface::SetMusicVolume(double volume) { SetKindVolume(KindMusic, volume); }
-void BassMusicInterface::SetStreamVolume(double volume) { SetKindVolume(KindStream, volume); }
+void BassMusicInterface::SetSampleVolume(double volume) {
+    SetKindVolume(KindSample, volume);
+}
+void BassMusicInterface::SetMusicVolume(double volume) {
+    SetKindVolume(KindMusic, volume);
+}
+void BassMusicInterface::SetStreamVolume(double volume) {
+    SetKindVolume(KindStream, volume);
+}
 
-double BassMusicInterface::GetOutputVolume() { return audio->GetOutputVolume(); }
+double BassMusicInterface::GetOutputVolume() {
+    return audio->GetOutputVolume();
+}
 
 bool BassMusicInterface::IsFading(int songId) {
     CriticalSectionLock hold(lock);

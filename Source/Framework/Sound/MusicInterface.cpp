@@ -2,7 +2,9 @@
 
 namespace Kit {
 
-bool MusicInterface::LoadMusic(int, const std::string&) { return false; }
+bool MusicInterface::LoadMusic(int, const std::string&) {
+    return false;
+}
 void MusicInterface::PlayMusic(int, int, bool) {}
 void MusicInterface::StopMusic(int) {}
 void MusicInterface::PauseMusic(int) {}
@@ -13,12 +15,20 @@ void MusicInterface::FadeOut(int, bool, double) {}
 void MusicInterface::FadeOutAll(bool, double) {}
 void MusicInterface::SetSongVolume(int, double) {}
 void MusicInterface::SetSongMaxVolume(int, double) {}
-bool MusicInterface::IsPlaying(int) { return false; }
+bool MusicInterface::IsPlaying(int) {
+    return false;
+}
 void MusicInterface::SetVolume(double) {}
 void MusicInterface::SetSongAmplify(int, double) {}
 void MusicInterface::Update() {}
-bool MusicInterface::IsFading(int) { return false; }
-bool MusicInterface::IsFadingIn(int) { return false; }
-bool MusicInterface::IsFadingOut(int) { return false; }
+bool MusicInterface::IsFading(int) {
+    return false;
+}
+bool MusicInterface::IsFadingIn(int) {
+    return false;
+}
+bool MusicInterface::IsFadingOut(int) {
+    return false;
+}
 
 } // namespace Kit

@@ -31,7 +31,8 @@ int32_t TruncateToInt(float value) {
 
 SwTriClipRect ClipToLimits(const Rect& clip) {
     auto limit = [](int64_t value) {
-        return int32_t(value < -kCoordinateLimit ? -kCoordinateLimit : (value > kCoordinateLimit ? kCoordinateLimit : value));
+        return int32_t(value < -kCoordinateLimit ? -kCoordinateLimit
+                                                 : (value > kCoordinateLimit ? kCoordinateLimit : value));
     };
     SwTriClipRect rect;
     rect.left = limit(clip.x);
@@ -113,7 +114,8 @@ void SwTriDrawStripCore(const SwTriVertex* vertices, int count, const SwTriTextu
         const SwTriVertex* triangle[3] = {&vertices[t], &vertices[t + 1], &vertices[t + 2]};
         if (t % 2 != 0)
             std::swap(triangle[1], triangle[2]); // keep the first triangle's winding
-        if (!HasFinitePosition(*triangle[0]) || !HasFinitePosition(*triangle[1]) || !HasFinitePosition(*triangle[2]))
+        if (!HasFinitePosition(*triangle[0]) || !HasFinitePosition(*triangle[1]) ||
+            !HasFinitePosition(*triangle[2]))
             continue;
         const unsigned n = SwTriClipPolygon(triangle, polygon, bounds, pool);
         if (n < 3)

@@ -37,8 +37,7 @@ void Lerp(const SwTriVertex& a, const SwTriVertex& b, SwTriVertex& out, float t)
 
 enum class Side { Left, Right, Top, Bottom };
 
-template <Side side>
-bool Outside(const SwTriVertex& p, float bound) {
+template <Side side> bool Outside(const SwTriVertex& p, float bound) {
     // Comparisons with a NaN are false, so such a coordinate is never outside.
     switch (side) {
     case Side::Left:
@@ -116,8 +115,8 @@ unsigned SwTriClipBottom(SwTriPolygon& out, const SwTriPolygon& in, float bottom
     return ClipPass<Side::Bottom>(out, in, bottom, pool);
 }
 
-unsigned SwTriClipPolygon(const SwTriVertex* const triangle[3], SwTriPolygon& out, const SwTriClipBounds& bounds,
-                          SwTriClipPool& pool) {
+unsigned SwTriClipPolygon(const SwTriVertex* const triangle[3], SwTriPolygon& out,
+                          const SwTriClipBounds& bounds, SwTriClipPool& pool) {
     pool.count = 0;
     SwTriPolygon work = {triangle[0], triangle[1], triangle[2], nullptr};
     SwTriPolygon local;

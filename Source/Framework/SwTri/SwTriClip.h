@@ -41,7 +41,7 @@ unsigned SwTriClipBottom(SwTriPolygon& out, const SwTriPolygon& in, float bottom
 
 // Clips the triangle (three vertex pointers) and returns the vertex count of the
 // clipped polygon in `out`: 0 or at least 3. Resets the pool first.
-unsigned SwTriClipPolygon(const SwTriVertex* const triangle[3], SwTriPolygon& out, const SwTriClipBounds& bounds,
-                          SwTriClipPool& pool);
+unsigned SwTriClipPolygon(const SwTriVertex* const triangle[3], SwTriPolygon& out,
+                          const SwTriClipBounds& bounds, SwTriClipPool& pool);
 
 } // namespace Kit

@@ -18,8 +18,7 @@ namespace {
 // vertex colours (Gouraud; the linear and blend bits change nothing); textured
 // keys pick sampler, blend and modulation from k = key - 16. Vertex colours with
 // a colour fold the colour into the vertices once per triangle.
-template <class Format, int Key, bool Additive>
-constexpr SwTriDrawer SlotDrawer() {
+template <class Format, int Key, bool Additive> constexpr SwTriDrawer SlotDrawer() {
     if constexpr ((Key & SwTriKeyTextured) == 0) {
         if constexpr ((Key & SwTriKeyVertexColors) == 0)
             return &SwTriDrawNothing;
@@ -33,24 +32,24 @@ constexpr SwTriDrawer SlotDrawer() {
         constexpr bool color = (k & SwTriKeyColor) != 0;
         constexpr SwTriModulation mod =
             vertex ? SwTriModulation::Vertex : (color ? SwTriModulation::Global : SwTriModulation::None);
-        return &SwTriDraw<SwTriTexturedStage<Format, linear, blend, mod, Additive>, vertex && color>;
+        return &SwTriDraw < SwTriTexturedStage<Format, linear, blend, mod, Additive>, vertex && color > ;
     }
 }
 
 // The two 32-bit formats share their opaque unmodulated drawers (k = 0 and 1),
 // which never read the destination.
 template <class Format, int Key, bool Additive>
-using SlotFormat = std::conditional_t<std::is_same_v<Format, SwTriFormat8888Policy> && !Additive &&
-                                          (Key == SwTriKeyTextured || Key == (SwTriKeyTextured | SwTriKeyLinear)),
-                                      SwTriFormat888Policy, Format>;
+using SlotFormat =
+    std::conditional_t<std::is_same_v<Format, SwTriFormat8888Policy> && !Additive &&
+                           (Key == SwTriKeyTextured || Key == (SwTriKeyTextured | SwTriKeyLinear)),
+                       SwTriFormat888Policy, Format>;
 
 template <class Format, bool Additive, int... Keys>
 void FillGroup(SwTriDrawer* group, std::integer_sequence<int, Keys...>) {
     ((group[Keys] = SlotDrawer<SlotFormat<Format, Keys, Additive>, Keys, Additive>()), ...);
 }
 
-template <bool Additive>
-void FillTable(SwTriDrawer* table) {
+template <bool Additive> void FillTable(SwTriDrawer* table) {
     const auto keys = std::make_integer_sequence<int, 32>();
     FillGroup<SwTriFormat8888Policy, Additive>(table + 0, keys);
     FillGroup<SwTriFormat888Policy, Additive>(table + 32, keys);

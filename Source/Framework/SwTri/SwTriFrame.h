@@ -92,8 +92,8 @@ void SwTriScanTriangle(const SwTriDrawVertex* state, uint8_t* bits, uint32_t pit
     const int64_t widthReciprocal = SwTriReciprocal(SwTriSub(middle->x, xm));
     uint32_t pixelStep[N];
     for (int i = 0; i < N; ++i) {
-        const int64_t change =
-            int64_t(middle->q[i]) - int64_t(top->q[i]) - ((int64_t(int32_t(dq[i])) * int64_t(middleDy)) >> 16);
+        const int64_t change = int64_t(middle->q[i]) - int64_t(top->q[i]) -
+                               ((int64_t(int32_t(dq[i])) * int64_t(middleDy)) >> 16);
         pixelStep[i] = uint32_t(SwTriMulShift(change, widthReciprocal, 32));
     }
 
@@ -148,13 +148,14 @@ void SwTriScanTriangle(const SwTriDrawVertex* state, uint8_t* bits, uint32_t pit
     };
 
     if (middleRow != firstRow) {
-        const uint32_t sx = uint32_t(SwTriMulShift(SwTriSub(middle->x, top->x), SwTriReciprocal(middleDy), 32));
+        const uint32_t sx =
+            uint32_t(SwTriMulShift(SwTriSub(middle->x, top->x), SwTriReciprocal(middleDy), 32));
         const uint32_t shortX = uint32_t(top->x) + uint32_t(SwTriMulShift(int32_t(sx), preStep, 16));
         walk(firstRow, middleRow, shortX, sx);
     }
     if (endRow != middleRow) {
-        const uint32_t sx = uint32_t(
-            SwTriMulShift(SwTriSub(bottom->x, middle->x), SwTriReciprocal(SwTriSub(bottom->y, middle->y)), 32));
+        const uint32_t sx = uint32_t(SwTriMulShift(SwTriSub(bottom->x, middle->x),
+                                                   SwTriReciprocal(SwTriSub(bottom->y, middle->y)), 32));
         const int32_t preStep2 = SwTriSub(int32_t(uint32_t(middleRow) << 16), middle->y);
         const uint32_t shortX = uint32_t(middle->x) + uint32_t(SwTriMulShift(preStep2, int32_t(sx), 16));
         walk(middleRow, endRow, shortX, sx);

@@ -30,7 +30,8 @@ inline uint32_t SwTriModulate(uint32_t color, uint32_t f1, uint32_t f2, uint32_t
 
 // Each channel of `color` times `alpha`, >> 8: the premultiplied source term.
 inline uint32_t SwTriSourceTerm(uint32_t color, uint32_t alpha) {
-    return ((((color & 0xFF00FFu) * alpha) >> 8) & 0xFF00FFu) | ((((color & 0xFF00u) * alpha) >> 8) & 0xFF00u);
+    return ((((color & 0xFF00FFu) * alpha) >> 8) & 0xFF00FFu) |
+           ((((color & 0xFF00u) * alpha) >> 8) & 0xFF00u);
 }
 
 // The vertex-colour factor of an 8.16 interpolant: its byte, with a value stepped
@@ -126,7 +127,8 @@ inline uint32_t SwTriSampleBilinear(const SwTriTexels& texels, int32_t u, int32_
     const uint32_t c1 = uint32_t(clamp(column < lastColumn ? column + 1 : lastColumn, lastColumn));
     const uint32_t r0 = uint32_t(clamp(row, lastRow)) * texels.width;
     const uint32_t r1 = uint32_t(clamp(row < lastRow ? row + 1 : lastRow, lastRow)) * texels.width;
-    return SwTriFilter(texels.bits[r0 + c0], texels.bits[r0 + c1], texels.bits[r1 + c0], texels.bits[r1 + c1], u, v);
+    return SwTriFilter(texels.bits[r0 + c0], texels.bits[r0 + c1], texels.bits[r1 + c0], texels.bits[r1 + c1],
+                       u, v);
 }
 
 // The filtered sample for a point whose 2x2 cell lies inside the texture.

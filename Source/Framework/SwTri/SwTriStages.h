@@ -22,7 +22,8 @@ struct SwTriTexturedStage {
     uint32_t ca, cr, cg, cb; // global colour factors
 
     SwTriTexturedStage(const SwTriTexels& t, const SwTriColor& c)
-        : texels(t), ca(uint32_t(c.alpha)), cr(uint32_t(c.red)), cg(uint32_t(c.green)), cb(uint32_t(c.blue)) {}
+        : texels(t), ca(uint32_t(c.alpha)), cr(uint32_t(c.red)), cg(uint32_t(c.green)), cb(uint32_t(c.blue)) {
+    }
 
     static void Load(const SwTriDrawVertex& v, int32_t* q) {
         q[0] = v.u;
@@ -88,7 +89,8 @@ struct SwTriTexturedStage {
             } else if (!Blend || textureAlpha >= 240) {
                 pixel = Format::Opaque(color);
             } else {
-                pixel = Format::Blend(Linear ? color : SwTriSourceTerm(color, textureAlpha), textureAlpha, pixel);
+                pixel =
+                    Format::Blend(Linear ? color : SwTriSourceTerm(color, textureAlpha), textureAlpha, pixel);
             }
         } else {
             uint32_t fa = ca, fr = cr, fg = cg, fb = cb;
@@ -115,8 +117,7 @@ struct SwTriTexturedStage {
 };
 
 // Untextured, vertex-coloured (Gouraud) triangles. Interpolants: a, r, g, b.
-template <class Format, bool Additive>
-struct SwTriGouraudStage {
+template <class Format, bool Additive> struct SwTriGouraudStage {
     using Pixel = typename Format::Pixel;
     static constexpr int kInterpolants = 4;
 

@@ -40,8 +40,8 @@ struct SwTriClipRect {
 
 // Draws one triangle, records 0, 1 and 2 of the vertex state, in any winding.
 // It reads the vertex state and never writes it.
-using SwTriDrawer = void (*)(const SwTriDrawVertex* state, uint8_t* bits, uint32_t pitch, const SwTriTexels& texels,
-                             const SwTriColor& color, const SwTriClipRect& clip);
+using SwTriDrawer = void (*)(const SwTriDrawVertex* state, uint8_t* bits, uint32_t pitch,
+                             const SwTriTexels& texels, const SwTriColor& color, const SwTriClipRect& clip);
 
 // Slot = format group + key. The group is 0 for 0x8888 (and unknown codes), 32 for
 // 0x888, 64 for 0x565 and 96 for 0x555; the key adds textured (16), blend (8),

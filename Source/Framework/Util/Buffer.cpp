@@ -64,7 +64,9 @@ void Buffer::WriteBits(int value, int count) {
     RaiseBitSize();
 }
 
-void Buffer::WriteBool(bool value) { WriteByte(value ? 1 : 0); }
+void Buffer::WriteBool(bool value) {
+    WriteByte(value ? 1 : 0);
+}
 
 void Buffer::WriteInt32(int value) {
     uint32_t bits = static_cast<uint32_t>(value);
@@ -116,7 +118,9 @@ int Buffer::ReadBits(int count, bool isSigned) {
     return static_cast<int>(result);
 }
 
-bool Buffer::ReadBool() { return ReadByte() != 0; }
+bool Buffer::ReadBool() {
+    return ReadByte() != 0;
+}
 
 int Buffer::ReadInt32() {
     uint32_t bits = 0;

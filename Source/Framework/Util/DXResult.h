@@ -6,7 +6,9 @@
 // the same as ever. GetDirectXErrorName (StringUtil.h) names exactly these codes.
 namespace Kit {
 
-constexpr uint32_t MakeDDResult(uint32_t code) { return 0x88760000u | code; }
+constexpr uint32_t MakeDDResult(uint32_t code) {
+    return 0x88760000u | code;
+}
 
 constexpr uint32_t DD_OK = 0;
 

@@ -106,8 +106,8 @@ void Transform::Scale(float sx, float sy) {
         return;
     }
     bool mirrorsUnitScale = scaleX * sx == -1.0f;
-    bool staysSimple = !hasRotation && preTranslateX == 0 && preTranslateY == 0 && sy >= 0 &&
-                       (sx >= 0 || mirrorsUnitScale);
+    bool staysSimple =
+        !hasRotation && preTranslateX == 0 && preTranslateY == 0 && sy >= 0 && (sx >= 0 || mirrorsUnitScale);
     if (staysSimple) {
         scaleX *= sx;
         scaleY *= sy;

@@ -70,6 +70,8 @@ MemoryLeakTable& TheMemoryLeakTable() {
     return table;
 }
 
-void WriteMemoryLeakReport() { TheMemoryLeakTable().WriteReport(kReportFileName); }
+void WriteMemoryLeakReport() {
+    TheMemoryLeakTable().WriteReport(kReportFileName);
+}
 
 } // namespace Kit

@@ -31,8 +31,12 @@ int MersenneTwister::Next() {
     return static_cast<int>(y & 0x7FFFFFFFu);
 }
 
-void SeedRandom(uint32_t seed) { TheMersenneTwister.SetSeed(seed); }
+void SeedRandom(uint32_t seed) {
+    TheMersenneTwister.SetSeed(seed);
+}
 
-int NextRandom() { return TheMersenneTwister.Next(); }
+int NextRandom() {
+    return TheMersenneTwister.Next();
+}
 
 } // namespace Kit

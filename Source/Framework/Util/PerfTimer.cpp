@@ -7,7 +7,9 @@ namespace Kit {
 namespace {
 using CounterClock = std::chrono::steady_clock;
 
-int64_t CounterNow() { return CounterClock::now().time_since_epoch().count(); }
+int64_t CounterNow() {
+    return CounterClock::now().time_since_epoch().count();
+}
 
 constexpr double kCountsPerSecond =
     static_cast<double>(CounterClock::period::den) / static_cast<double>(CounterClock::period::num);

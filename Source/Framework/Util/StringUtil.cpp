@@ -12,8 +12,12 @@ namespace Kit {
 
 namespace {
 
-template <typename Char> Char AsciiUpper(Char c) { return (c >= 'a' && c <= 'z') ? Char(c - 'a' + 'A') : c; }
-template <typename Char> Char AsciiLower(Char c) { return (c >= 'A' && c <= 'Z') ? Char(c - 'A' + 'a') : c; }
+template <typename Char> Char AsciiUpper(Char c) {
+    return (c >= 'a' && c <= 'z') ? Char(c - 'a' + 'A') : c;
+}
+template <typename Char> Char AsciiLower(Char c) {
+    return (c >= 'A' && c <= 'Z') ? Char(c - 'A' + 'a') : c;
+}
 
 template <typename String> String UpperCopy(String text) {
     for (auto& c : text)
@@ -34,7 +38,9 @@ template <typename String> String LowerByChar(const String& text) {
     return result;
 }
 
-template <typename Char> bool IsSeparator(Char c) { return c == '\\' || c == '/'; }
+template <typename Char> bool IsSeparator(Char c) {
+    return c == '\\' || c == '/';
+}
 
 template <typename String> typename String::size_type FindLastSeparator(const String& path) {
     for (auto i = path.size(); i > 0; --i)
@@ -100,7 +106,9 @@ int DigitValue(char c, unsigned base) {
     return -1;
 }
 
-bool HasDriveLetter(const std::string& path) { return path.size() >= 2 && path[1] == ':'; }
+bool HasDriveLetter(const std::string& path) {
+    return path.size() >= 2 && path[1] == ':';
+}
 
 // The last component of a directory that ends in a separator: its start index.
 std::string::size_type LastComponentStart(const std::string& dir) {
@@ -123,10 +131,18 @@ constexpr size_t kFormatGrowthLimit = 1000000;
 
 } // namespace
 
-std::string UpperCaseCopy(const std::string& text) { return UpperCopy(text); }
-std::string LowerCaseCopy(const std::string& text) { return LowerCopy(text); }
-std::wstring UpperCaseCopyW(const std::wstring& text) { return UpperCopy(text); }
-std::wstring LowerCaseCopyW(const std::wstring& text) { return LowerCopy(text); }
+std::string UpperCaseCopy(const std::string& text) {
+    return UpperCopy(text);
+}
+std::string LowerCaseCopy(const std::string& text) {
+    return LowerCopy(text);
+}
+std::wstring UpperCaseCopyW(const std::wstring& text) {
+    return UpperCopy(text);
+}
+std::wstring LowerCaseCopyW(const std::wstring& text) {
+    return LowerCopy(text);
+}
 
 std::string UpperCaseByChar(const std::string& text) {
     std::string result;
@@ -135,8 +151,12 @@ std::string UpperCaseByChar(const std::string& text) {
     return result;
 }
 
-std::string LowerCaseByChar(const std::string& text) { return LowerByChar(text); }
-std::wstring LowerCaseByCharW(const std::wstring& text) { return LowerByChar(text); }
+std::string LowerCaseByChar(const std::string& text) {
+    return LowerByChar(text);
+}
+std::wstring LowerCaseByCharW(const std::wstring& text) {
+    return LowerByChar(text);
+}
 
 std::wstring WidenString(const std::string& text) {
     std::wstring result;
@@ -146,9 +166,13 @@ std::wstring WidenString(const std::string& text) {
     return result;
 }
 
-std::wstring WidenString(const std::wstring& text) { return text; }
+std::wstring WidenString(const std::wstring& text) {
+    return text;
+}
 
-std::wstring WidenCString(const char* text) { return text ? WidenString(std::string(text)) : std::wstring(); }
+std::wstring WidenCString(const char* text) {
+    return text ? WidenString(std::string(text)) : std::wstring();
+}
 
 std::string NarrowString(const std::wstring& text) {
     std::string result;
@@ -266,20 +290,37 @@ int FindNoCase(const char* text, const char* pattern) {
     return -1;
 }
 
-std::string GetFileName(const std::string& path, bool withoutExtension) { return FileNameOf(path, withoutExtension); }
-std::wstring GetFileName(const std::wstring& path, bool withoutExtension) { return FileNameOf(path, withoutExtension); }
-std::string GetFileDir(const std::string& path, bool withSlash) { return FileDirOf(path, withSlash); }
-std::wstring GetFileDir(const std::wstring& path, bool withSlash) { return FileDirOf(path, withSlash); }
-std::string RemoveTrailingSlash(const std::string& path) { return WithoutTrailingSlash(path); }
-std::wstring RemoveTrailingSlash(const std::wstring& path) { return WithoutTrailingSlash(path); }
-std::string AddTrailingSlash(const std::string& path, bool backslash) { return WithTrailingSlash(path, backslash); }
-std::wstring AddTrailingSlash(const std::wstring& path, bool backslash) { return WithTrailingSlash(path, backslash); }
+std::string GetFileName(const std::string& path, bool withoutExtension) {
+    return FileNameOf(path, withoutExtension);
+}
+std::wstring GetFileName(const std::wstring& path, bool withoutExtension) {
+    return FileNameOf(path, withoutExtension);
+}
+std::string GetFileDir(const std::string& path, bool withSlash) {
+    return FileDirOf(path, withSlash);
+}
+std::wstring GetFileDir(const std::wstring& path, bool withSlash) {
+    return FileDirOf(path, withSlash);
+}
+std::string RemoveTrailingSlash(const std::string& path) {
+    return WithoutTrailingSlash(path);
+}
+std::wstring RemoveTrailingSlash(const std::wstring& path) {
+    return WithoutTrailingSlash(path);
+}
+std::string AddTrailingSlash(const std::string& path, bool backslash) {
+    return WithTrailingSlash(path, backslash);
+}
+std::wstring AddTrailingSlash(const std::wstring& path, bool backslash) {
+    return WithTrailingSlash(path, backslash);
+}
 
 std::string GetPathFrom(const std::string& relativePath, const std::string& directory) {
     if (HasDriveLetter(relativePath))
         return relativePath;
 
-    bool useBackslash = relativePath.find('\\') != std::string::npos || directory.find('\\') != std::string::npos;
+    bool useBackslash =
+        relativePath.find('\\') != std::string::npos || directory.find('\\') != std::string::npos;
     char separator = useBackslash ? '\\' : '/';
 
     std::string drive;
@@ -335,7 +376,9 @@ void SetAppDataFolder(const std::string& folder) {
     AppDataFolder() = stored;
 }
 
-std::string GetAppDataFolder() { return AppDataFolder(); }
+std::string GetAppDataFolder() {
+    return AppDataFolder();
+}
 
 bool TryStringToInt(const std::string& text, int& out) {
     out = 0;

@@ -22,9 +22,17 @@ void CheckWindowsVersion() {
     gChecked = true;
 }
 
-bool IsWindows9x() { return gWindows9x; }
-bool IsWindowsNT5OrLater() { return gNT5OrLater; }
-bool IsWindowsVista() { return gVistaOrLater; }
-bool IsWindows7() { return gWindows7OrLater; }
+bool IsWindows9x() {
+    return gWindows9x;
+}
+bool IsWindowsNT5OrLater() {
+    return gNT5OrLater;
+}
+bool IsWindowsVista() {
+    return gVistaOrLater;
+}
+bool IsWindows7() {
+    return gWindows7OrLater;
+}
 
 } // namespace Kit

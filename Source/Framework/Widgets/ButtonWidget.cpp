@@ -11,8 +11,8 @@ namespace Kit {
 namespace {
 
 const int DefaultColors[9][3] = {
-    {0, 0, 0},       {0, 0, 0},       {0, 0, 0},       {255, 255, 255}, {132, 132, 132},
-    {212, 212, 212}, {255, 255, 255}, {255, 255, 0},   {255, 255, 255},
+    {0, 0, 0},       {0, 0, 0},       {0, 0, 0},     {255, 255, 255}, {132, 132, 132},
+    {212, 212, 212}, {255, 255, 255}, {255, 255, 0}, {255, 255, 255},
 };
 
 void Fill(Graphics* g, const Color& c, int x, int y, int w, int h) {
@@ -38,9 +38,13 @@ void ButtonWidget::DrawButtonImage(Graphics* g, Image* image, const Rect& source
     }
 }
 
-void ButtonWidget::SetFont(Font* newFont) { font = WidgetServices::Duplicate(newFont); }
+void ButtonWidget::SetFont(Font* newFont) {
+    font = WidgetServices::Duplicate(newFont);
+}
 
-bool ButtonWidget::IsButtonDown() const { return isDown && isOver && !disabled; }
+bool ButtonWidget::IsButtonDown() const {
+    return isDown && isOver && !disabled;
+}
 
 void ButtonWidget::SetDisabled(bool newDisabled) {
     Widget::SetDisabled(newDisabled);

@@ -12,8 +12,8 @@
 namespace Kit {
 namespace {
 
-const int DialogColors[7][3] = {{255, 255, 255}, {255, 255, 0},  {255, 255, 255}, {255, 255, 255},
-                                {255, 255, 255}, {80, 80, 80},   {255, 255, 255}};
+const int DialogColors[7][3] = {{255, 255, 255}, {255, 255, 0}, {255, 255, 255}, {255, 255, 255},
+                                {255, 255, 255}, {80, 80, 80},  {255, 255, 255}};
 
 Dialog::KillHook killHook = nullptr;
 
@@ -24,10 +24,13 @@ constexpr int DragOverhang = 8;
 
 } // namespace
 
-void Dialog::SetKillHook(KillHook hook) { killHook = hook; }
+void Dialog::SetKillHook(KillHook hook) {
+    killHook = hook;
+}
 
-Dialog::Dialog(Image* componentImage, Image* buttonComponentImage, int id, bool isModal, const std::wstring& header,
-               const std::wstring& lines, const std::wstring& footer, int buttonMode)
+Dialog::Dialog(Image* componentImage, Image* buttonComponentImage, int id, bool isModal,
+               const std::wstring& header, const std::wstring& lines, const std::wstring& footer,
+               int buttonMode)
     : componentImage(componentImage), dialogHeader(header), dialogFooter(footer), dialogLines(lines),
       buttonMode(buttonMode), id(id), isModal(isModal) {
     dialogListener = TheAppBase;
@@ -76,9 +79,13 @@ void Dialog::SetButtonFont(Font* font) {
         noButton->SetFont(font);
 }
 
-void Dialog::SetHeaderFont(Font* font) { headerFont = WidgetServices::Duplicate(font); }
+void Dialog::SetHeaderFont(Font* font) {
+    headerFont = WidgetServices::Duplicate(font);
+}
 
-void Dialog::SetLinesFont(Font* font) { linesFont = WidgetServices::Duplicate(font); }
+void Dialog::SetLinesFont(Font* font) {
+    linesFont = WidgetServices::Duplicate(font);
+}
 
 void Dialog::EnsureFonts() {
     if (!headerFont)
@@ -134,7 +141,8 @@ void Dialog::Resize(int nx, int ny, int w, int h) {
     Widget::Resize(nx, ny, w, h);
     if (!yesButton)
         return;
-    const int inner = backgroundInsets.left + backgroundInsets.right + contentInsets.left + contentInsets.right;
+    const int inner =
+        backgroundInsets.left + backgroundInsets.right + contentInsets.left + contentInsets.right;
     const int buttonY = ny + h - backgroundInsets.bottom - contentInsets.bottom - buttonHeight;
     const int left = nx + contentInsets.left + backgroundInsets.left;
     if (noButton) {
@@ -159,9 +167,10 @@ int Dialog::GetPreferredHeight(int w) {
             h += spaceAfterHeader;
         Graphics measure;
         measure.SetFont(linesFont.get());
-        int textWidth = w - backgroundInsets.right - backgroundInsets.left - contentInsets.right - contentInsets.left - 4;
+        int textWidth =
+            w - backgroundInsets.right - backgroundInsets.left - contentInsets.right - contentInsets.left - 4;
         h += GetWordWrappedHeight(&measure, textWidth, dialogLines,
-                                              linesFont->GetLineSpacing() + lineSpacingOffset);
+                                  linesFont->GetLineSpacing() + lineSpacingOffset);
         anything = true;
     }
     if (!dialogFooter.empty() && buttonMode != 3 && headerFont) {
@@ -188,7 +197,8 @@ void Dialog::Draw(Graphics* g) {
         g->SetColor(GetColorOr(6, Color(255, 255, 255)));
         g->DrawRect(PlainMargin, PlainMargin, width - 2 * PlainMargin - 1, height - 2 * PlainMargin - 1);
         g->SetColor(GetColorOr(5, Color(80, 80, 80)));
-        g->FillRect(PlainMargin + 1, PlainMargin + 1, width - 2 * PlainMargin - 2, height - 2 * PlainMargin - 2);
+        g->FillRect(PlainMargin + 1, PlainMargin + 1, width - 2 * PlainMargin - 2,
+                    height - 2 * PlainMargin - 2);
         g->SetColor(Color(0, 0, 0, 128));
         g->FillRect(width - PlainMargin, 2 * PlainMargin, PlainMargin, height - 3 * PlainMargin);
         g->FillRect(2 * PlainMargin, height - PlainMargin, width - 2 * PlainMargin, PlainMargin);
@@ -206,9 +216,11 @@ void Dialog::Draw(Graphics* g) {
         g->SetFont(linesFont.get());
         g->SetColor(GetColor(1));
         Rect body(contentInsets.left + 2 + backgroundInsets.left, ty,
-                  width - backgroundInsets.right - contentInsets.left - backgroundInsets.left - contentInsets.right - 4, 0);
+                  width - backgroundInsets.right - contentInsets.left - backgroundInsets.left -
+                      contentInsets.right - 4,
+                  0);
         bodyHeight = WriteWordWrapped(g, body, dialogLines, linesFont->GetLineSpacing() + lineSpacingOffset,
-                                                  linesJustification);
+                                      linesJustification);
     }
     if (!dialogFooter.empty() && buttonMode != 3 && headerFont) {
         g->SetFont(headerFont.get());

@@ -28,8 +28,8 @@ public:
 
     // buttonMode: 0 none, 1 "YES"/"NO", 2 "OK"/"CANCEL", 3 one button carrying the
     // footer text.
-    Dialog(Image* componentImage, Image* buttonComponentImage, int id, bool isModal, const std::wstring& header,
-           const std::wstring& lines, const std::wstring& footer, int buttonMode);
+    Dialog(Image* componentImage, Image* buttonComponentImage, int id, bool isModal,
+           const std::wstring& header, const std::wstring& lines, const std::wstring& footer, int buttonMode);
     ~Dialog() override;
 
     virtual void SetButtonFont(Font* font);

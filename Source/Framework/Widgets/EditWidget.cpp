@@ -36,7 +36,9 @@ EditWidget::EditWidget(int id, EditListener* listener) : id(id), listener(listen
 
 EditWidget::~EditWidget() = default;
 
-bool EditWidget::KeyHeld(int keyCode) const { return manager && manager->keyDown[keyCode]; }
+bool EditWidget::KeyHeld(int keyCode) const {
+    return manager && manager->keyDown[keyCode];
+}
 
 int EditWidget::SelectionStart() const {
     return std::clamp(std::min(hilitePos, cursorPos), 0, static_cast<int>(text.size()));
@@ -71,15 +73,18 @@ int EditWidget::DisplayWidth(int from, int to) {
     int length = static_cast<int>(display.size());
     from = std::clamp(from, 0, length);
     to = std::clamp(to, from, length);
-    return WidgetServices::Width(font.get(), display.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
+    return WidgetServices::Width(font.get(),
+                                 display.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
 }
 
 bool EditWidget::IsPartOfWord(wchar_t ch) const {
-    return (ch >= L'A' && ch <= L'Z') || (ch >= L'a' && ch <= L'z') || (ch >= L'0' && ch <= L'9') || ch == L'_' ||
-           (ch >= 0x410 && ch <= 0x44F);
+    return (ch >= L'A' && ch <= L'Z') || (ch >= L'a' && ch <= L'z') || (ch >= L'0' && ch <= L'9') ||
+           ch == L'_' || (ch >= 0x410 && ch <= 0x44F);
 }
 
-bool EditWidget::AllowChar(wchar_t ch) { return !listener || listener->AllowEditChar(id, ch); }
+bool EditWidget::AllowChar(wchar_t ch) {
+    return !listener || listener->AllowEditChar(id, ch);
+}
 
 bool EditWidget::AcceptsTyped(wchar_t ch) {
     AppBase* app = WidgetServices::AppOf(*this);
@@ -95,7 +100,8 @@ bool EditWidget::AcceptsTyped(wchar_t ch) {
 void EditWidget::Copy(bool cut, bool& modified, bool& keepSelection) {
     const std::wstring& display = GetDisplayString();
     int start = SelectionStart();
-    std::wstring selected = display.substr(static_cast<size_t>(start), static_cast<size_t>(SelectionEnd() - start));
+    std::wstring selected =
+        display.substr(static_cast<size_t>(start), static_cast<size_t>(SelectionEnd() - start));
     if (AppBase* app = WidgetServices::AppOf(*this))
         app->SetClipboard(WidgetServices::Narrow(selected));
     if (cut) {
@@ -415,7 +421,9 @@ void EditWidget::LostFocus() {
     MarkDirty();
 }
 
-void EditWidget::KeyChar(wchar_t ch) { ProcessKey(0, ch); }
+void EditWidget::KeyChar(wchar_t ch) {
+    ProcessKey(0, ch);
+}
 
 void EditWidget::KeyDown(int keyCode) {
     // Letters A to Y arrive as characters; Z also comes here and does nothing.
@@ -429,9 +437,13 @@ void EditWidget::KeyDown(int keyCode) {
     Widget::KeyDown(keyCode);
 }
 
-void EditWidget::MouseEnter() { WidgetServices::SetCursor(*this, 3); }
+void EditWidget::MouseEnter() {
+    WidgetServices::SetCursor(*this, 3);
+}
 
-void EditWidget::MouseLeave() { WidgetServices::SetCursor(*this, 0); }
+void EditWidget::MouseLeave() {
+    WidgetServices::SetCursor(*this, 0);
+}
 
 void EditWidget::MouseDown(int px, int py, int, int clickCount) {
     hilitePos = -1;
@@ -470,7 +482,8 @@ void EditWidget::Draw(Graphics* g) {
     g->FillRect(0, 0, width, height);
     if (font) {
         const std::wstring& display = GetDisplayString();
-        const std::wstring visible = display.substr(static_cast<size_t>(std::clamp(leftPos, 0, static_cast<int>(display.size()))));
+        const std::wstring visible =
+            display.substr(static_cast<size_t>(std::clamp(leftPos, 0, static_cast<int>(display.size()))));
         const int fontHeight = font->GetHeight();
         const int baseline = font->GetAscent() + (height - fontHeight) / 2;
         {

@@ -24,8 +24,10 @@ Rect UnionOf(const Rect& a, const Rect& b) {
 
 } // namespace
 
-FlashWidget::FlashWidget(int id, FlashListener* listener, std::unique_ptr<Platform::MovieControl> movieControl)
-    : id(id), listener(listener), control(movieControl ? std::move(movieControl) : Platform::CreateMovieControl()) {
+FlashWidget::FlashWidget(int id, FlashListener* listener,
+                         std::unique_ptr<Platform::MovieControl> movieControl)
+    : id(id), listener(listener),
+      control(movieControl ? std::move(movieControl) : Platform::CreateMovieControl()) {
     control->SetEvents(this);
     // Started without the focus: count the pause the focus's return will undo.
     if (pauseOnFocusLoss && !AppHasFocus()) {
@@ -34,7 +36,9 @@ FlashWidget::FlashWidget(int id, FlashListener* listener, std::unique_ptr<Platfo
     }
 }
 
-FlashWidget::~FlashWidget() { control->SetEvents(nullptr); }
+FlashWidget::~FlashWidget() {
+    control->SetEvents(nullptr);
+}
 
 bool FlashWidget::AppHasFocus() const {
     AppBase* app = WidgetServices::AppOf(*this);

@@ -15,7 +15,9 @@ const int ListColors[6][3] = {{255, 255, 255}, {255, 255, 255}, {0, 0, 0},
                               {0, 192, 0},     {0, 0, 128},     {255, 255, 255}};
 
 // Code-unit order with a shorter prefix first.
-int CompareKeys(const std::wstring& a, const std::wstring& b) { return a.compare(b); }
+int CompareKeys(const std::wstring& a, const std::wstring& b) {
+    return a.compare(b);
+}
 
 } // namespace
 
@@ -133,7 +135,9 @@ int ListWidget::GetLineIdx(const std::wstring& line) const {
     return it == lines.end() ? -1 : static_cast<int>(it - lines.begin());
 }
 
-void ListWidget::SetColorByText(const std::wstring& line, const Color& color) { SetLineColor(GetLineIdx(line), color); }
+void ListWidget::SetColorByText(const std::wstring& line, const Color& color) {
+    SetLineColor(GetLineIdx(line), color);
+}
 
 void ListWidget::SetLineColor(int index, const Color& color) {
     if (index < 0 || index >= GetLineCount())
@@ -177,7 +181,9 @@ int ListWidget::GetOptimalWidth() {
     return widest + 16;
 }
 
-int ListWidget::GetOptimalHeight() { return ItemHeight() * GetLineCount() + 8; }
+int ListWidget::GetOptimalHeight() {
+    return ItemHeight() * GetLineCount() + 8;
+}
 
 void ListWidget::SetSelect(int index) {
     FOR_EACH_IN_CHAIN(list) {
@@ -271,7 +277,8 @@ void ListWidget::Draw(Graphics* g) {
         }
         if (!font)
             continue;
-        Color textColor = i < static_cast<int>(lineColors.size()) ? lineColors[static_cast<size_t>(i)] : GetColor(2);
+        Color textColor =
+            i < static_cast<int>(lineColors.size()) ? lineColors[static_cast<size_t>(i)] : GetColor(2);
         if (i == hiliteIdx)
             textColor = GetColor(3);
         else if (i == selectIdx && colors.size() > 5)

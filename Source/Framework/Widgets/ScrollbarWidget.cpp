@@ -31,9 +31,13 @@ ScrollbarWidget::ScrollbarWidget(int id, ScrollListener* listener) : id(id), lis
     AddWidget(downButton.get());
 }
 
-ScrollbarWidget::~ScrollbarWidget() { RemoveAllWidgets(false, false); }
+ScrollbarWidget::~ScrollbarWidget() {
+    RemoveAllWidgets(false, false);
+}
 
-int ScrollbarWidget::ButtonSize() const { return upButton->width; }
+int ScrollbarWidget::ButtonSize() const {
+    return upButton->width;
+}
 
 void ScrollbarWidget::SetInvisIfNoScroll(bool invis) {
     invisIfNoScroll = invis;
@@ -85,7 +89,9 @@ void ScrollbarWidget::ResizeScrollbar(int nx, int ny, int w, int h) {
     }
 }
 
-bool ScrollbarWidget::AtBottom() const { return maxValue - pageSize - value <= 1; }
+bool ScrollbarWidget::AtBottom() const {
+    return maxValue - pageSize - value <= 1;
+}
 
 void ScrollbarWidget::GoToBottom() {
     value = maxValue - pageSize;
@@ -93,7 +99,9 @@ void ScrollbarWidget::GoToBottom() {
     SetValue(value);
 }
 
-int ScrollbarWidget::GetTrackSize() const { return (horizontal ? width : height) - 2 * ButtonSize(); }
+int ScrollbarWidget::GetTrackSize() const {
+    return (horizontal ? width : height) - 2 * ButtonSize();
+}
 
 int ScrollbarWidget::GetThumbSize() const {
     if (maxValue < pageSize || maxValue <= 0)
@@ -104,7 +112,8 @@ int ScrollbarWidget::GetThumbSize() const {
 int ScrollbarWidget::GetThumbPosition() const {
     if (maxValue <= pageSize)
         return ButtonSize();
-    return static_cast<int>((GetTrackSize() - GetThumbSize()) * value / (maxValue - pageSize) + 0.5) + ButtonSize();
+    return static_cast<int>((GetTrackSize() - GetThumbSize()) * value / (maxValue - pageSize) + 0.5) +
+           ButtonSize();
 }
 
 void ScrollbarWidget::ClampValue() {
@@ -177,7 +186,9 @@ void ScrollbarWidget::MouseUp(int, int, int, int) {
     MarkDirty();
 }
 
-void ScrollbarWidget::PageOnce() { SetValue(updateMode == 1 ? value - pageSize : value + pageSize); }
+void ScrollbarWidget::PageOnce() {
+    SetValue(updateMode == 1 ? value - pageSize : value + pageSize);
+}
 
 void ScrollbarWidget::Update() {
     Widget::Update();

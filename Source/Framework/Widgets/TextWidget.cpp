@@ -16,8 +16,7 @@ const Color White(255, 255, 255, 255);
 
 // Calls run(text, colour) for each piece between colour codes. A code cut short at
 // the end of the line is dropped.
-template <typename Run>
-void ForEachRun(const std::wstring& line, Run run) {
+template <typename Run> void ForEachRun(const std::wstring& line, Run run) {
     std::wstring piece;
     size_t i = 0;
     while (i < line.size()) {
@@ -46,7 +45,9 @@ std::wstring PlainText(const std::wstring& line) {
     return out;
 }
 
-bool IsBlank(wchar_t c) { return c == L' '; }
+bool IsBlank(wchar_t c) {
+    return c == L' ';
+}
 
 } // namespace
 
@@ -60,7 +61,9 @@ std::wstring TextWidget::MakeColorCode(const Color& c) {
     return code;
 }
 
-int TextWidget::FontHeight() const { return font ? font->GetHeight() : 0; }
+int TextWidget::FontHeight() const {
+    return font ? font->GetHeight() : 0;
+}
 
 void TextWidget::Clear() {
     logicalLines.clear();
@@ -89,7 +92,8 @@ void TextWidget::DrawColorString(Graphics* g, const std::wstring& line, int x, i
 
 int TextWidget::GetColorStringWidth(const std::wstring& line) {
     int total = 0;
-    ForEachRun(line, [&](const std::wstring& piece, const Color*) { total += WidgetServices::Width(font, piece); });
+    ForEachRun(line,
+               [&](const std::wstring& piece, const Color*) { total += WidgetServices::Width(font, piece); });
     return total;
 }
 
@@ -242,7 +246,8 @@ void TextWidget::Draw(Graphics* g) {
     text.SetColor(Black);
     text.SetFont(font);
     const int first = static_cast<int>(position);
-    const int last = std::min(first + static_cast<int>(pageSize) + 1, static_cast<int>(physicalLines.size()) - 1);
+    const int last =
+        std::min(first + static_cast<int>(pageSize) + 1, static_cast<int>(physicalLines.size()) - 1);
     for (int i = std::max(0, first); i <= last; ++i) {
         int range[2];
         GetSelectedIndices(i, range);
@@ -296,7 +301,8 @@ std::wstring TextWidget::GetSelection() const {
         const std::wstring& line = physicalLines[static_cast<size_t>(p)];
         if (p > first.line)
             out += L"\r\n";
-        out += PlainText(line.substr(static_cast<size_t>(range[0]), static_cast<size_t>(range[1] - range[0])));
+        out +=
+            PlainText(line.substr(static_cast<size_t>(range[0]), static_cast<size_t>(range[1] - range[0])));
     }
     return out;
 }

@@ -314,7 +314,8 @@ void WidgetContainer::MarkChildDirtyFull(Widget* child) {
     for (auto it = entry; it != children.begin();) {
         --it;
         Widget* below = *it;
-        if (below->visible && !below->hasTransparencies && !below->hasAlpha && below->Contains(area.x, area.y) &&
+        if (below->visible && !below->hasTransparencies && !below->hasAlpha &&
+            below->Contains(area.x, area.y) &&
             below->Contains(area.x + area.width - 1, area.y + area.height - 1)) {
             below->MarkDirty();
             break;

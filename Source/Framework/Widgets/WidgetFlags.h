@@ -4,12 +4,12 @@ namespace Kit {
 
 // Bits of the widget flags.
 enum WidgetFlag : int {
-    WidgetFlagUpdate = 1,       // Update and UpdateF are called
-    WidgetFlagMarkDirty = 2,    // the widget is marked dirty on every update
-    WidgetFlagDraw = 4,         // Draw is called
-    WidgetFlagClip = 8,         // drawing is clipped to the widget's rectangle
-    WidgetFlagAllowMouse = 16,  // the hit test may enter and return the widget
-    WidgetFlagAllowFocus = 32,  // below a modal widget, removing it takes the focus away
+    WidgetFlagUpdate = 1,      // Update and UpdateF are called
+    WidgetFlagMarkDirty = 2,   // the widget is marked dirty on every update
+    WidgetFlagDraw = 4,        // Draw is called
+    WidgetFlagClip = 8,        // drawing is clipped to the widget's rectangle
+    WidgetFlagAllowMouse = 16, // the hit test may enter and return the widget
+    WidgetFlagAllowFocus = 32, // below a modal widget, removing it takes the focus away
 };
 
 // Flags switched on and off: flags = (flags | add) & ~remove.

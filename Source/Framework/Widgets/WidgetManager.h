@@ -89,7 +89,8 @@ public:
     int actualDownButtons = 0;
     int lastInputUpdateCount = 0;
     bool keyDown[255] = {};
-    int widgetFlags = WidgetFlagUpdate | WidgetFlagDraw | WidgetFlagClip | WidgetFlagAllowMouse | WidgetFlagAllowFocus;
+    int widgetFlags =
+        WidgetFlagUpdate | WidgetFlagDraw | WidgetFlagClip | WidgetFlagAllowMouse | WidgetFlagAllowFocus;
     CriticalSectionObject critSect;
 
 private:

@@ -15,19 +15,25 @@ SystemFontFactory fontFactory = nullptr;
 
 } // namespace
 
-void SetSystemFontFactory(SystemFontFactory factory) { fontFactory = factory; }
+void SetSystemFontFactory(SystemFontFactory factory) {
+    fontFactory = factory;
+}
 
-std::unique_ptr<Font> CreateSystemFont(const std::string& face, int pointSize, int charSet, bool bold, bool italic,
-                                       bool underline) {
+std::unique_ptr<Font> CreateSystemFont(const std::string& face, int pointSize, int charSet, bool bold,
+                                       bool italic, bool underline) {
     if (fontFactory)
         return fontFactory(face, pointSize, charSet, bold, italic, underline);
     // The character set picks nothing here: the system font covers Latin-1.
     return std::make_unique<SysFont>(face, pointSize, bold, italic, underline);
 }
 
-std::unique_ptr<Font> Duplicate(const Font* font) { return font ? font->Duplicate() : nullptr; }
+std::unique_ptr<Font> Duplicate(const Font* font) {
+    return font ? font->Duplicate() : nullptr;
+}
 
-int Width(Font* font, const std::wstring& text) { return font ? font->StringWidth(text) : 0; }
+int Width(Font* font, const std::wstring& text) {
+    return font ? font->StringWidth(text) : 0;
+}
 
 void DrawString(Graphics* g, const std::wstring& text, int x, int y) {
     if (!text.empty())

@@ -34,7 +34,6 @@ int Width(Font* font, const std::wstring& text);
 // y, colour codes not interpreted. Nothing without a font.
 void DrawString(Graphics* g, const std::wstring& text, int x, int y);
 
-
 // The application a widget belongs to: its manager's, else the process-wide one.
 AppBase* AppOf(const Widget& widget);
 // Sets the application's cursor number when there is an application.

@@ -72,8 +72,8 @@ Rect Widget::WriteCenteredLineShadowed(Graphics* g, int py, const std::wstring& 
     Kit::DrawString(*g, text, px + offset.x, py + offset.y);
     g->SetColor(main);
     Kit::DrawString(*g, text, px, py);
-    return Rect(px + std::min(offset.x, 0), py + std::min(offset.y, 0) - m.ascent, m.width + std::abs(offset.x),
-                m.height + std::abs(offset.y));
+    return Rect(px + std::min(offset.x, 0), py + std::min(offset.y, 0) - m.ascent,
+                m.width + std::abs(offset.x), m.height + std::abs(offset.y));
 }
 
 } // namespace Kit

@@ -206,7 +206,9 @@ TEST_F(AppDisplayTest, ADisplayThatCannotBeOpenedIsFatalWithItsResultAndError) {
         EXPECT_EQ(exit.code, Kit::ExitCodeFatal);
     }
     ASSERT_EQ(a.popups.size(), 1u);
-    EXPECT_EQ(a.popups[0], L"Failed to initialize DirectDraw: RESULT_DD_CREATE_FAIL DirectDrawCreate: DDERR_NODIRECTDRAWHW");
+    EXPECT_EQ(
+        a.popups[0],
+        L"Failed to initialize DirectDraw: RESULT_DD_CREATE_FAIL DirectDrawCreate: DDERR_NODIRECTDRAWHW");
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "AppFixture.h"
 #include "Framework/App/Demo.h"
+#include "AppFixture.h"
 #include "Framework/Display/DDInterface.h"
 #include "Framework/Widgets/ListWidget.h"
 #include "Framework/Widgets/RecordingWidget.h"
@@ -89,7 +89,8 @@ protected:
     }
 
     // A demo file of the given version and version text around a stream.
-    static std::vector<uint8_t> FileBytes(int version, const std::string& text, const std::vector<uint8_t>& stream,
+    static std::vector<uint8_t> FileBytes(int version, const std::string& text,
+                                          const std::vector<uint8_t>& stream,
                                           const std::vector<std::pair<std::string, int>>& markers = {}) {
         Kit::Buffer out;
         out.WriteInt32(static_cast<int>(Demo::FileMagic));
@@ -246,7 +247,8 @@ TEST_F(DemoTest, UpdatesStopAtTheNextRecordUntilItIsReplayed) {
     ClearRecording();
     app->updateCount = 5;
     Handle(Msg(WM_KEYDOWN, 'K'));
-    std::vector<uint8_t> stream(app->demoBuffer.GetData(), app->demoBuffer.GetData() + app->demoBuffer.GetDataLength());
+    std::vector<uint8_t> stream(app->demoBuffer.GetData(),
+                                app->demoBuffer.GetData() + app->demoBuffer.GetDataLength());
 
     NewApp();
     app->demoPlayback = true;
@@ -284,7 +286,8 @@ TEST_F(DemoTest, RecordedSettingsAreClampedToTheCallersBufferAndKeepTheStreamInS
     ASSERT_TRUE(app->RegistryReadString("Name", read));
     bool flag = true;
     app->DemoSyncBool(flag);
-    std::vector<uint8_t> stream(app->demoBuffer.GetData(), app->demoBuffer.GetData() + app->demoBuffer.GetDataLength());
+    std::vector<uint8_t> stream(app->demoBuffer.GetData(),
+                                app->demoBuffer.GetData() + app->demoBuffer.GetDataLength());
 
     NewApp();
     app->demoPlayback = true;
@@ -320,7 +323,8 @@ TEST_F(DemoTest, FileReadsAndClipboardAreReplayedWithoutTheSystem) {
     ASSERT_TRUE(app->ReadBufferFromFile(path, unsynced, true));
     system->clipboard = "clip";
     EXPECT_EQ(app->GetClipboard(), "clip");
-    std::vector<uint8_t> stream(app->demoBuffer.GetData(), app->demoBuffer.GetData() + app->demoBuffer.GetDataLength());
+    std::vector<uint8_t> stream(app->demoBuffer.GetData(),
+                                app->demoBuffer.GetData() + app->demoBuffer.GetDataLength());
 
     std::filesystem::remove(path);
     NewApp();
@@ -329,7 +333,8 @@ TEST_F(DemoTest, FileReadsAndClipboardAreReplayedWithoutTheSystem) {
     std::vector<uint8_t> file = FileBytes(2, "", stream);
     ASSERT_TRUE(app->ParseDemoFile(file.data(), file.size(), error)) << error;
     ASSERT_TRUE(app->ReadBufferFromFile(path, contents));
-    EXPECT_EQ(std::string(contents.GetData(), contents.GetData() + contents.GetDataLength()), "recorded contents");
+    EXPECT_EQ(std::string(contents.GetData(), contents.GetData() + contents.GetDataLength()),
+              "recorded contents");
     EXPECT_FALSE(app->ReadBufferFromFile(path + ".missing", contents));
     system->clipboard = "live";
     EXPECT_EQ(app->GetClipboard(), "clip");
@@ -440,7 +445,8 @@ TEST_F(DemoTest, PlaybackTakesTheRecordedScreenModeAfterTheWindowExists) {
     stream.WriteBits(Demo::ScreenMode, Demo::CommandBits);
     stream.WriteByte(0);
     stream.WriteByte(75);
-    WriteFile(FileBytes(2, "", std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetDataLength())));
+    WriteFile(
+        FileBytes(2, "", std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetDataLength())));
     TestApp& a = PlaybackApp();
     EXPECT_FALSE(a.windowed);
     EXPECT_EQ(a.refreshRate, 75);

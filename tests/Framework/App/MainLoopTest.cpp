@@ -71,12 +71,9 @@ TEST(VSyncRule, ThreeFastSecondsInARowBreakVerticalSyncPacing) {
         std::vector<uint32_t> millisecondsPer100Updates;
         bool broken;
     } cases[] = {
-        {{800, 800, 800}, true},
-        {{800, 800}, false},
-        {{800, 801, 800, 800}, false},
-        {{500, 900, 700, 700, 700}, true},
-        {{1000, 1000, 1000, 1000}, false},
-        {{0, 0, 0}, true},
+        {{800, 800, 800}, true},           {{800, 800}, false},
+        {{800, 801, 800, 800}, false},     {{500, 900, 700, 700, 700}, true},
+        {{1000, 1000, 1000, 1000}, false}, {{0, 0, 0}, true},
     };
     for (const auto& c : cases) {
         TestApp a;
@@ -171,7 +168,8 @@ TEST_F(AppTest, QueuedWidgetsGoWithTheApplicationBeforeItsWidgetManager) {
     // Counts its deletion; the first one still sits in the widget manager, and the
     // last one queues another widget as it goes.
     struct Counted : Kit::Widget {
-        Counted(int& deleted, Kit::AppBase* queueOnDelete = nullptr) : deleted(deleted), queue(queueOnDelete) {}
+        Counted(int& deleted, Kit::AppBase* queueOnDelete = nullptr)
+            : deleted(deleted), queue(queueOnDelete) {}
         ~Counted() override {
             ++deleted;
             if (queue)

@@ -49,8 +49,11 @@ TEST_F(Surface32, TranslucentFillsAndLinesFollowTheirRounding) {
     auto target = OpaqueTarget(d.display.get(), 4, 4, 0xFF804020);
     target->FillRect(Rect(0, 0, 1, 1), Color(200, 100, 50, 128), DrawMode::Normal);
     // P = ((M * (((a * v + 127) >> 8) + 1)) >> 8) & M, plus ((D & M) * (256 - a)) >> 8.
-    auto fill = [](uint32_t v, uint32_t d) { return ((255 * (((128 * v + 127) >> 8) + 1)) >> 8) + ((d * 128) >> 8); };
-    EXPECT_EQ(Raw(*target, 0, 0) & 0xFFFFFF, (fill(200, 0x80) << 16) | (fill(100, 0x40) << 8) | fill(50, 0x20));
+    auto fill = [](uint32_t v, uint32_t d) {
+        return ((255 * (((128 * v + 127) >> 8) + 1)) >> 8) + ((d * 128) >> 8);
+    };
+    EXPECT_EQ(Raw(*target, 0, 0) & 0xFFFFFF,
+              (fill(200, 0x80) << 16) | (fill(100, 0x40) << 8) | fill(50, 0x20));
 }
 
 TEST_F(Surface565, TranslucentFillKeepsTheDestinationBias) {
@@ -128,7 +131,8 @@ TEST_F(Surface565, AntiAliasedLineBlendsInSpreadForm) {
     target->DrawLineAA(0, 0, 3, 1, Color(255, 255, 255), DrawMode::Normal);
     // First pixel: weight 255 -> (255 * 256) >> 8 = 255 -> 5-bit 31: the packed
     // colour K = ((M * 255) >> 8) & M, scaled by 31/32.
-    uint32_t k = ((0xF800u * 255 >> 8) & 0xF800) | ((0x07E0u * 255 >> 8) & 0x07E0) | ((0x1Fu * 255 >> 8) & 0x1F);
+    uint32_t k =
+        ((0xF800u * 255 >> 8) & 0xF800) | ((0x07E0u * 255 >> 8) & 0x07E0) | ((0x1Fu * 255 >> 8) & 0x1F);
     uint32_t spread = (k | k << 16) & 0x07E0F81F;
     uint32_t expected = ((spread * 31) >> 5) & 0x07E0F81F;
     EXPECT_EQ(Raw(*target, 0, 0), (expected | expected >> 16) & 0xFFFF);
@@ -138,14 +142,16 @@ TEST_F(Surface32, BlitsSkipClearRunsAndCopyOpaqueRuns) {
     auto target = OpaqueTarget(d.display.get(), 6, 3, 0xFF112233);
     // Row 0 clear, row 1 opaque, row 2 half alpha: the source has alpha levels, so
     // the run-length way is taken.
-    auto source = Picture(3, 3, {0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0xFF405060, 0xFF405060, 0xFF405060, 0x80FFFFFF,
-                                 0x80FFFFFF, 0x80FFFFFF});
+    auto source = Picture(3, 3,
+                          {0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0xFF405060, 0xFF405060, 0xFF405060, 0x80FFFFFF,
+                           0x80FFFFFF, 0x80FFFFFF});
     target->Blt(source.get(), 1, 0, Rect(0, 0, 3, 3), ColorWhite, DrawMode::Normal);
     EXPECT_EQ(Raw(*target, 1, 0), 0x112233u);
     EXPECT_EQ(Raw(*target, 2, 1) & 0xFFFFFF, 0x405060u);
     // N + D * (256 - A) >> 8 per byte group; N = 255 * 129 >> 8 = 128.
     uint32_t n = 128;
-    uint32_t expected = ((n + ((0x11 * 128) >> 8)) << 16) | ((n + ((0x22 * 128) >> 8)) << 8) | (n + ((0x33 * 128) >> 8));
+    uint32_t expected =
+        ((n + ((0x11 * 128) >> 8)) << 16) | ((n + ((0x22 * 128) >> 8)) << 8) | (n + ((0x33 * 128) >> 8));
     EXPECT_EQ(Raw(*target, 3, 2) & 0xFFFFFF, expected);
     EXPECT_TRUE(source->drawn);
 }
@@ -186,8 +192,8 @@ TEST_F(Surface32, FastStretchSamplesNearestColumns) {
 TEST_F(Surface32, RotatedBlitAtAngleZeroLeavesOutTheEdgesAndWeighs254) {
     auto target = OpaqueTarget(d.display.get(), 12, 12);
     auto source = Picture(10, 10, std::vector<uint32_t>(100, 0xFFFFFFFF));
-    target->BltRotated(source.get(), 0, 0, Rect(0, 0, 10, 10), Rect(0, 0, 12, 12), ColorWhite, DrawMode::Normal, 0,
-                       0, 0);
+    target->BltRotated(source.get(), 0, 0, Rect(0, 0, 10, 10), Rect(0, 0, 12, 12), ColorWhite,
+                       DrawMode::Normal, 0, 0, 0);
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(Raw(*target, 0, i), 0u);
         EXPECT_EQ(Raw(*target, i, 9), 0u);
@@ -205,7 +211,8 @@ TEST_F(Surface32, LockForbiddenTargetIsLeftAlone) {
     target->FillRect(Rect(0, 0, 8, 8), Color(255, 0, 0), DrawMode::Normal);
     target->DrawLine(0, 0, 7, 5, Color(255, 0, 0), DrawMode::Normal);
     target->Blt(source.get(), 0, 0, Rect(0, 0, 2, 2), ColorWhite, DrawMode::Normal);
-    target->BltRotated(source.get(), 1, 1, Rect(0, 0, 2, 2), Rect(0, 0, 8, 8), ColorWhite, DrawMode::Normal, 1, 0, 0);
+    target->BltRotated(source.get(), 1, 1, Rect(0, 0, 2, 2), Rect(0, 0, 8, 8), ColorWhite, DrawMode::Normal,
+                       1, 0, 0);
     target->lockForbidden = false;
     EXPECT_EQ(CountChanged(*target, 0), 0);
 }
@@ -308,7 +315,8 @@ TEST_F(Surface565, GreyAndColouredBlitsFollowTheirFormulas) {
     grey->Blt(source.get(), 0, 0, Rect(0, 0, 2, 1), Color(128, 128, 128, 255), DrawMode::Normal);
     const uint32_t k = 128 * 255 / 255;
     const uint32_t a0 = 128 * 255 / 255;
-    EXPECT_EQ(Raw(*grey, 0, 0), pack(((spread(n0) * (k >> 3) + spread(dest) * ((256 - a0) >> 3)) >> 5) & 0x07E0F81F));
+    EXPECT_EQ(Raw(*grey, 0, 0),
+              pack(((spread(n0) * (k >> 3) + spread(dest) * ((256 - a0) >> 3)) >> 5) & 0x07E0F81F));
     EXPECT_EQ(Raw(*grey, 1, 0), pack(((spread(n1) * (k >> 3)) >> 5) & 0x07E0F81F));
 
     auto tinted = OpaqueTarget(d.display.get(), 2, 1, 0xFF808080);
@@ -348,8 +356,10 @@ TEST_F(Surface32, PalettisedSourcesDrawLikeTheirPixels) {
                 MemoryImage* src = pair == &a ? plain.get() : indexed.get();
                 (*pair)->Blt(src, 1, 1, Rect(0, 0, 6, 5), c, mode);
                 (*pair)->BltMirror(src, 5, 6, Rect(0, 0, 6, 5), c, mode);
-                (*pair)->StretchBlt(src, Rect(0, 0, 12, 3), Rect(0, 0, 6, 5), Rect(0, 0, 12, 12), c, mode, true);
-                (*pair)->BltRotated(src, 3.5f, 2.5f, Rect(0, 0, 6, 5), Rect(0, 0, 12, 12), c, mode, 0.7, 3, 2);
+                (*pair)->StretchBlt(src, Rect(0, 0, 12, 3), Rect(0, 0, 6, 5), Rect(0, 0, 12, 12), c, mode,
+                                    true);
+                (*pair)->BltRotated(src, 3.5f, 2.5f, Rect(0, 0, 6, 5), Rect(0, 0, 12, 12), c, mode, 0.7, 3,
+                                    2);
             }
             for (int y = 0; y < 12; ++y)
                 for (int x = 0; x < 12; ++x)

@@ -12,8 +12,12 @@ using namespace Kit;
 using namespace Kit::Test;
 
 TEST(DisplayResultName, NamesCodesZeroToSixAndUnknownOtherwise) {
-    const char* names[] = {"RESULT_OK",          "RESULT_FAIL",           "RESULT_DD_CREATE_FAIL",
-                           "RESULT_SURFACE_FAIL", "RESULT_EXCLUSIVE_FAIL", "RESULT_DISPCHANGE_FAIL",
+    const char* names[] = {"RESULT_OK",
+                           "RESULT_FAIL",
+                           "RESULT_DD_CREATE_FAIL",
+                           "RESULT_SURFACE_FAIL",
+                           "RESULT_EXCLUSIVE_FAIL",
+                           "RESULT_DISPCHANGE_FAIL",
                            "RESULT_INVALID_COLORDEPTH"};
     for (int i = 0; i <= 6; ++i)
         EXPECT_EQ(GetDisplayResultName(i), names[i]);
@@ -86,7 +90,9 @@ TEST(DDInterface, ClampsTheRefreshRateAndFlagsBrokenSync) {
         int rate;
         int ms;
         bool broken;
-    } cases[] = {{false, 0, 60, 16, true}, {true, 59, 60, 16, true}, {true, 120, 100, 10, true},
+    } cases[] = {{false, 0, 60, 16, true},
+                 {true, 59, 60, 16, true},
+                 {true, 120, 100, 10, true},
                  {true, 75, 75, 13, false}};
     for (const Case& c : cases) {
         BasicDisplayHost host;

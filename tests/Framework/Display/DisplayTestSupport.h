@@ -11,8 +11,8 @@ namespace Kit::Test {
 
 // A display on the null platform with a window that only counts frames.
 struct NullDisplay {
-    explicit NullDisplay(Platform::PixelFormat format = Platform::PixelFormat::Xrgb8888(), bool windowed = true,
-                         int width = 64, int height = 48) {
+    explicit NullDisplay(Platform::PixelFormat format = Platform::PixelFormat::Xrgb8888(),
+                         bool windowed = true, int width = 64, int height = 48) {
         host.width = width;
         host.height = height;
         host.nullDevice.format = format;

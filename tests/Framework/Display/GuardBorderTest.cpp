@@ -83,11 +83,13 @@ TEST_P(GuardBorder, EveryRoutineStaysInsideBothSurfaces) {
     auto coord = [&] { return static_cast<int>(rng() % 80) - 30; };
     auto fcoord = [&] { return static_cast<double>(static_cast<int>(rng() % 8000) - 3000) / 100.0; };
     auto color = [&] {
-        const Color colours[] = {ColorWhite, Color(255, 0, 0, 128), Color(90, 90, 90, 200), Color(10, 200, 30, 255),
-                                 Color(255, 255, 255, 0)};
+        const Color colours[] = {ColorWhite, Color(255, 0, 0, 128), Color(90, 90, 90, 200),
+                                 Color(10, 200, 30, 255), Color(255, 255, 255, 0)};
         return colours[rng() % 5];
     };
-    auto rect = [&] { return Rect(coord(), coord(), static_cast<int>(rng() % 60) - 5, static_cast<int>(rng() % 60) - 5); };
+    auto rect = [&] {
+        return Rect(coord(), coord(), static_cast<int>(rng() % 60) - 5, static_cast<int>(rng() % 60) - 5);
+    };
     std::vector<uint8_t> coverage(64 * 64);
     for (uint8_t& c : coverage)
         c = static_cast<uint8_t>(rng());
@@ -97,27 +99,47 @@ TEST_P(GuardBorder, EveryRoutineStaysInsideBothSurfaces) {
         int mode = static_cast<int>(rng() % 3);
         int op = static_cast<int>(rng() % 11);
         switch (op) {
-        case 0: image.FillRect(rect(), color(), mode); break;
-        case 1: image.DrawLine(fcoord(), fcoord(), fcoord(), fcoord(), color(), mode); break;
-        case 2: image.DrawLineAA(fcoord(), fcoord(), fcoord(), fcoord(), color(), mode); break;
-        case 3: image.Blt(src, coord(), coord(), rect(), color(), mode); break;
-        case 4: image.BltMirror(src, coord(), coord(), rect(), color(), mode); break;
-        case 5: image.StretchBlt(src, rect(), rect(), rect(), color(), mode, true); break;
-        case 6: image.StretchBltMirror(src, rect(), rect(), rect(), color(), mode, true); break;
+        case 0:
+            image.FillRect(rect(), color(), mode);
+            break;
+        case 1:
+            image.DrawLine(fcoord(), fcoord(), fcoord(), fcoord(), color(), mode);
+            break;
+        case 2:
+            image.DrawLineAA(fcoord(), fcoord(), fcoord(), fcoord(), color(), mode);
+            break;
+        case 3:
+            image.Blt(src, coord(), coord(), rect(), color(), mode);
+            break;
+        case 4:
+            image.BltMirror(src, coord(), coord(), rect(), color(), mode);
+            break;
+        case 5:
+            image.StretchBlt(src, rect(), rect(), rect(), color(), mode, true);
+            break;
+        case 6:
+            image.StretchBltMirror(src, rect(), rect(), rect(), color(), mode, true);
+            break;
         case 7:
-            image.BltRotated(src, static_cast<float>(fcoord()), static_cast<float>(fcoord()), rect(), rect(), color(),
-                             mode, fcoord(), static_cast<float>(fcoord()), static_cast<float>(fcoord()));
+            image.BltRotated(src, static_cast<float>(fcoord()), static_cast<float>(fcoord()), rect(), rect(),
+                             color(), mode, fcoord(), static_cast<float>(fcoord()),
+                             static_cast<float>(fcoord()));
             break;
         case 8: {
-            Span spans[3] = {{coord(), coord(), coord()}, {coord(), coord(), coord()}, {coord(), coord(), coord()}};
-            image.FillScanLinesWithCoverage(spans, 3, color(), mode, coverage.data(), coord(), coord(), 64, 64);
+            Span spans[3] = {
+                {coord(), coord(), coord()}, {coord(), coord(), coord()}, {coord(), coord(), coord()}};
+            image.FillScanLinesWithCoverage(spans, 3, color(), mode, coverage.data(), coord(), coord(), 64,
+                                            64);
             break;
         }
         case 9:
             image.BltMatrix(src, static_cast<float>(fcoord()), static_cast<float>(fcoord()),
-                            Matrix3::Rotation(static_cast<float>(fcoord())), rect(), color(), mode, rect(), rng() & 1);
+                            Matrix3::Rotation(static_cast<float>(fcoord())), rect(), color(), mode, rect(),
+                            rng() & 1);
             break;
-        default: image.StretchBlt(src, rect(), rect(), rect(), color(), mode, false); break;
+        default:
+            image.StretchBlt(src, rect(), rect(), rect(), color(), mode, false);
+            break;
         }
         ASSERT_EQ(target.FirstBrokenGuard(), -1) << "step " << step << " op " << op;
     }

@@ -15,7 +15,8 @@ std::vector<uint32_t> Gradient(int w, int h, bool holes) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             bool hole = holes && ((x / 3 + y / 3) % 2 == 0);
-            p[y * w + x] = hole ? 0u : 0xFF000000u | (x * 255 / w) << 16 | (y * 255 / h) << 8 | ((x + y) * 7 & 0xFF);
+            p[y * w + x] =
+                hole ? 0u : 0xFF000000u | (x * 255 / w) << 16 | (y * 255 / h) << 8 | ((x + y) * 7 & 0xFF);
         }
     return p;
 }

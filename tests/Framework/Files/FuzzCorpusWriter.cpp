@@ -35,7 +35,8 @@ TEST(FuzzCorpus, DISABLED_WriteFuzzCorpora) {
 
     const char* xml[] = {
         "<?xml version=\"1.0\"?>\n<ResourceManifest>\n<Resources id=\"Init\">\n"
-        "<SetDefaults path=\"images\" idprefix=\"IMAGE_\"/>\n<Image id=\"LOGO\" path=\"logo\" alphacolor=0xFF/>\n"
+        "<SetDefaults path=\"images\" idprefix=\"IMAGE_\"/>\n<Image id=\"LOGO\" path=\"logo\" "
+        "alphacolor=0xFF/>\n"
         "</Resources>\n</ResourceManifest>\n",
         "<a b=\"x/\"><!-- note --><c d e=f /> text &amp; &lt; &foo; \"quoted <x\" </a>",
         "\xEF\xBB\xBF<a>\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80</a>",
@@ -44,7 +45,8 @@ TEST(FuzzCorpus, DISABLED_WriteFuzzCorpora) {
     int i = 0;
     for (const char* text : xml)
         Save("xmlparser", "seed" + std::to_string(i++) + ".xml", ToBytes(text));
-    Save("xmlparser", "utf16le.xml", Bytes{0xFF, 0xFE, '<', 0, 'a', 0, '>', 0, 0x3D, 0xD8, 0x00, 0xDE, '<', 0, '/', 0, 'a', 0, '>', 0});
+    Save("xmlparser", "utf16le.xml",
+         Bytes{0xFF, 0xFE, '<', 0, 'a', 0, '>', 0, 0x3D, 0xD8, 0x00, 0xDE, '<', 0, '/', 0, 'a', 0, '>', 0});
     Save("xmlparser", "utf16be.xml", Bytes{0xFE, 0xFF, 0, '<', 0, 'a', 0, '/', 0, '>'});
 
     const std::vector<uint32_t> rgba = Pattern(7, 5, true);
@@ -63,8 +65,10 @@ TEST(FuzzCorpus, DISABLED_WriteFuzzCorpora) {
     GifFrame interlaced = frame;
     interlaced.interlaced = true;
     interlaced.transparent = -1;
-    Save("img_gif", "two_frames.gif", MakeGIF({0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}, 2, {frame, interlaced}, 2));
-    Save("img_gif", "interlaced.gif", MakeGIF({0, 0xFFFFFF}, 1, {GifFrame{3, 10, Bytes(30, 1), true, -1}}, 2));
+    Save("img_gif", "two_frames.gif",
+         MakeGIF({0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}, 2, {frame, interlaced}, 2));
+    Save("img_gif", "interlaced.gif",
+         MakeGIF({0, 0xFFFFFF}, 1, {GifFrame{3, 10, Bytes(30, 1), true, -1}}, 2));
     Save("img_j2k", "small.j2k", MakeJ2K(7, 5, rgba, false));
     Save("img_j2k", "small.jp2", MakeJ2K(4, 4, Pattern(4, 4, false), true));
 }

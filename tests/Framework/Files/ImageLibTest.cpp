@@ -27,9 +27,15 @@ Pixels Map(const Pixels& in, uint32_t (*f)(uint32_t)) {
     return out;
 }
 
-uint32_t Opaque(uint32_t p) { return p | 0xFF000000u; }
-uint32_t GreyOfBlue(uint32_t p) { return 0xFF000000u | (p & 0xFF) * 0x010101u; }
-uint32_t PaletteGrey(uint32_t p) { return (p & 15) == 3 ? (0x333333u) : 0xFF000000u | (p & 15) * 17 * 0x010101u; }
+uint32_t Opaque(uint32_t p) {
+    return p | 0xFF000000u;
+}
+uint32_t GreyOfBlue(uint32_t p) {
+    return 0xFF000000u | (p & 0xFF) * 0x010101u;
+}
+uint32_t PaletteGrey(uint32_t p) {
+    return (p & 15) == 3 ? (0x333333u) : 0xFF000000u | (p & 15) * 17 * 0x010101u;
+}
 
 class ImageTest : public ::testing::Test {
 protected:
@@ -219,7 +225,8 @@ TEST_F(ImageTest, CompanionAlphaFiles) {
     EXPECT_EQ(into.bits[5], 0x05112233u);
 
     // The second companion form: the whole path followed by "_".
-    Put("img/other.gif", MakeGIF({0x445566}, 1, {GifFrame{W, H, std::vector<uint8_t>(size_t(W) * H, 0), false, -1}}, 2));
+    Put("img/other.gif",
+        MakeGIF({0x445566}, 1, {GifFrame{W, H, std::vector<uint8_t>(size_t(W) * H, 0), false, -1}}, 2));
     Put("img/other_.png", MakePNG(W, H, mask, PngKind::Gray8));
     image.reset(ImageLib::GetImage(In("img/other")));
     ASSERT_NE(image, nullptr);
@@ -268,14 +275,18 @@ TEST_F(ImageTest, BrokenFilesFailCleanly) {
         const char* ext;
         Bytes bytes;
     } formats[] = {
-        {"png", MakePNG(W, H, rgba, PngKind::RGBA8, true)}, {"jpg", MakeJPEG(W, H, rgb, false, true)},
+        {"png", MakePNG(W, H, rgba, PngKind::RGBA8, true)},
+        {"jpg", MakeJPEG(W, H, rgb, false, true)},
         {"gif", MakeGIF({1, 2}, 1, {GifFrame{W, H, std::vector<uint8_t>(size_t(W) * H, 1), true, 0}}, 2)},
-        {"tga", MakeTGA(W, H, rgba)}, {"j2k", MakeJ2K(W, H, rgba, false)}, {"jp2", MakeJ2K(W, H, rgba, true)},
+        {"tga", MakeTGA(W, H, rgba)},
+        {"j2k", MakeJ2K(W, H, rgba, false)},
+        {"jp2", MakeJ2K(W, H, rgba, true)},
     };
     for (const auto& format : formats) {
         // Every cut and a flipped byte at many places: a clean null or an image, never a crash.
         for (size_t length = 0; length < format.bytes.size(); length += 1 + length / 8) {
-            const std::string name = Put(std::string("cut.") + format.ext, Bytes(format.bytes.begin(), format.bytes.begin() + long(length)));
+            const std::string name = Put(std::string("cut.") + format.ext,
+                                         Bytes(format.bytes.begin(), format.bytes.begin() + long(length)));
             ImagePtr image(ImageLib::GetImage(name, false));
             if (image) {
                 EXPECT_TRUE(image->GuardIntact()) << format.ext << " cut at " << length;

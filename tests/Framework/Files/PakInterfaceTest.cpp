@@ -33,7 +33,8 @@ private:
 class PakTest : public ::testing::Test {
 protected:
     // Builds an archive of the given entries and adds it to pak.
-    bool AddArchive(const std::vector<std::pair<std::string, std::string>>& entries, const std::string& file = "main.pak") {
+    bool AddArchive(const std::vector<std::pair<std::string, std::string>>& entries,
+                    const std::string& file = "main.pak") {
         PakBuilder builder;
         for (const auto& entry : entries)
             builder.AddEntry(entry.first, ToBytes(entry.second), 0x01D0000000000000ull);
@@ -69,9 +70,9 @@ TEST_F(PakTest, NameSpellingsOpenTheSameEntry) {
         const char* name;
         const char* content;
     } cases[] = {
-        {"data/Images/Foo.png", "foo"},  {"DATA\\IMAGES\\foo.PNG", "foo"}, {"data//images\\foo.png", "foo"},
-        {"Data\\A\\..\\B.xml", "b"},     {"A\\..\\B.xml", "top b"},        {"data\\x\\y\\..\\..\\b.xml", "b"},
-        {"./B.xml", "<missing>"},        {"data\\Images", "<missing>"},
+        {"data/Images/Foo.png", "foo"}, {"DATA\\IMAGES\\foo.PNG", "foo"}, {"data//images\\foo.png", "foo"},
+        {"Data\\A\\..\\B.xml", "b"},    {"A\\..\\B.xml", "top b"},        {"data\\x\\y\\..\\..\\b.xml", "b"},
+        {"./B.xml", "<missing>"},       {"data\\Images", "<missing>"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReadEntry(c.name), c.content) << c.name;
@@ -111,7 +112,8 @@ TEST_F(PakTest, DiskFallbackAndWriteModes) {
     ASSERT_NE(out, nullptr);
     EXPECT_TRUE(out->IsDiskFile());
     pak.FClose(out);
-    EXPECT_TRUE(std::filesystem::exists(temp.Path() + "/X.XML") || std::filesystem::exists(temp.Path() + "/x.xml"));
+    EXPECT_TRUE(std::filesystem::exists(temp.Path() + "/X.XML") ||
+                std::filesystem::exists(temp.Path() + "/x.xml"));
     EXPECT_EQ(ReadEntry("x.xml"), "archive");
 }
 
@@ -245,9 +247,15 @@ TEST_F(PakTest, BadArchivesAreRefusedAndTheDiskIsUsed) {
         const char* what;
         Bytes bytes;
     } cases[] = {
-        {"version 2", withVersion2}, {"bad magic", badMagic},        {"data cut short", cutData},
-        {"directory cut", cutDirectory}, {"size past end", hugeSize}, {"negative size", negativeSize},
-        {"no end flag", noEndFlag},  {"empty", Bytes()},             {"header only", Bytes(good.begin(), good.begin() + 6)},
+        {"version 2", withVersion2},
+        {"bad magic", badMagic},
+        {"data cut short", cutData},
+        {"directory cut", cutDirectory},
+        {"size past end", hugeSize},
+        {"negative size", negativeSize},
+        {"no end flag", noEndFlag},
+        {"empty", Bytes()},
+        {"header only", Bytes(good.begin(), good.begin() + 6)},
     };
     temp.Write("a.txt", std::string("disk a"));
     WorkingFolder folder(temp.Path());

@@ -25,10 +25,18 @@ std::wstring Describe(XMLParser& parser) {
                 out += L"}";
             }
             break;
-        case XMLParserElement::TYPE_END: out += L"E(" + e.value + L"|" + e.section + L")"; break;
-        case XMLParserElement::TYPE_TEXT: out += L"T(" + e.value + L")"; break;
-        case XMLParserElement::TYPE_INSTRUCTION: out += L"P(" + e.value + L"|" + e.instruction + L")"; break;
-        case XMLParserElement::TYPE_COMMENT: out += L"C(" + e.value + L"|" + e.instruction + L")"; break;
+        case XMLParserElement::TYPE_END:
+            out += L"E(" + e.value + L"|" + e.section + L")";
+            break;
+        case XMLParserElement::TYPE_TEXT:
+            out += L"T(" + e.value + L")";
+            break;
+        case XMLParserElement::TYPE_INSTRUCTION:
+            out += L"P(" + e.value + L"|" + e.instruction + L")";
+            break;
+        case XMLParserElement::TYPE_COMMENT:
+            out += L"C(" + e.value + L"|" + e.instruction + L")";
+            break;
         }
         out += L" ";
     }
@@ -113,8 +121,9 @@ TEST(XMLParser, Encodings) {
 }
 
 TEST(XMLParser, BadUtf8IsIllegal) {
-    const char* bad[] = {"\x80", "\xC0\x80", "\xE0\x80\x80", "\xF0\x80\x80\x80", "\xED\xA0\x80",
-                         "\xEF\xBF\xBE", "\xFE", "\xC3", "\xC3("};
+    const char* bad[] = {"\x80",         "\xC0\x80",     "\xE0\x80\x80", "\xF0\x80\x80\x80",
+                         "\xED\xA0\x80", "\xEF\xBF\xBE", "\xFE",         "\xC3",
+                         "\xC3("};
     for (const char* sequence : bad) {
         EXPECT_EQ(Parse(std::string("\xEF\xBB\xBF") + sequence), L"error:Illegal Character") << sequence;
         EXPECT_EQ(Parse(std::string("\xEF\xBB\xBF<a>x") + sequence), L"S(a|) error:Unexpected End of File");

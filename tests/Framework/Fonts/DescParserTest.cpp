@@ -95,12 +95,9 @@ TEST(DescParserTokenize, ErrorMessages) {
         const char* text;
         const char* error;
     } cases[] = {
-        {"a )", "Unexpected List End"},
-        {"a b(c)", "Unexpected List Start"},
-        {"a 'b", "Unterminated Single Quotes"},
-        {"a \"b", "Unterminated Double Quotes"},
-        {"a (b (c)", "Unterminated List"},
-        {"a ('b)", "Unterminated Single Quotes"},
+        {"a )", "Unexpected List End"},         {"a b(c)", "Unexpected List Start"},
+        {"a 'b", "Unterminated Single Quotes"}, {"a \"b", "Unterminated Double Quotes"},
+        {"a (b (c)", "Unterminated List"},      {"a ('b)", "Unterminated Single Quotes"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Tokenize(c.text), std::string("!") + c.error) << c.text;
@@ -109,7 +106,8 @@ TEST(DescParserTokenize, ErrorMessages) {
 TEST(DescParserTokenize, RefusesListsNestedBeyondTheLimit) {
     std::string deep = "a " + std::string(100000, '(');
     EXPECT_EQ(Tokenize(deep), "!Lists Nested Too Deeply");
-    std::string fine = "a " + std::string(DescParser::MaxListDepth, '(') + std::string(DescParser::MaxListDepth, ')');
+    std::string fine =
+        "a " + std::string(DescParser::MaxListDepth, '(') + std::string(DescParser::MaxListDepth, ')');
     EXPECT_EQ(Tokenize(fine).substr(0, 7), "(a, (((");
     std::string oneTooMany = "a " + std::string(DescParser::MaxListDepth + 1, '(');
     EXPECT_EQ(Tokenize(oneTooMany), "!Lists Nested Too Deeply");
@@ -117,14 +115,13 @@ TEST(DescParserTokenize, RefusesListsNestedBeyondTheLimit) {
 
 TEST(DescParserLoad, SplitsCommandsAndSkipsComments) {
     RecordingParser parser;
-    const std::string text =
-        "# a comment line\n"
-        "\n"
-        "   \t  First one two;\n"
-        "Second 'x;y' #not-a-comment;\n"
-        "  # indented comment\r\n"
-        "Third (a\n"
-        "   b);Fourth";
+    const std::string text = "# a comment line\n"
+                             "\n"
+                             "   \t  First one two;\n"
+                             "Second 'x;y' #not-a-comment;\n"
+                             "  # indented comment\r\n"
+                             "Third (a\n"
+                             "   b);Fourth";
     EXPECT_TRUE(parser.LoadDescriptorText(text));
     EXPECT_EQ(Texts(parser), (std::vector<std::string>{"(First, one, two)", "(Second, 'x;y', #not-a-comment)",
                                                        "(Third, (a, b))", "(Fourth)"}));
@@ -182,8 +179,8 @@ TEST(DescParserValues, UnquoteAndImmediate) {
         const char* text;
         const char* unquoted;
     } unquote[] = {
-        {"plain", "plain"}, {"'abc'", "abc"},     {"\"a b\"", "a b"},  {"''", "'"},
-        {"'it''s'", "it's"}, {"'say \"x\"'", "say \"x\""}, {"", ""}, {"'''", "''"},
+        {"plain", "plain"},           {"'abc'", "abc"}, {"\"a b\"", "a b"}, {"''", "'"}, {"'it''s'", "it's"},
+        {"'say \"x\"'", "say \"x\""}, {"", ""},         {"'''", "''"},
     };
     for (const Case& c : unquote)
         EXPECT_EQ(DescParser::Unquote(c.text), c.unquoted) << c.text;
@@ -294,7 +291,8 @@ TEST(DescParserElements, CopiesAreDeep) {
     list.Append(std::move(inner));
 
     ListDataElement copy = list;
-    static_cast<SingleDataElement&>(*static_cast<ListDataElement&>(*list.elements[1]).elements[0]).value = "changed";
+    static_cast<SingleDataElement&>(*static_cast<ListDataElement&>(*list.elements[1]).elements[0]).value =
+        "changed";
     EXPECT_EQ(DescParser::DataElementToString(copy), "(a, (b))");
 
     auto duplicate = list.Duplicate();
@@ -343,7 +341,8 @@ TEST(DescParserElements, DefinesCannotGrowWithoutBound) {
     // ask for a trillion values.
     std::string doubling = "Define A0 ('x' 'y');";
     for (int i = 1; i <= 40; ++i)
-        doubling += "Define A" + std::to_string(i) + " (A" + std::to_string(i - 1) + " A" + std::to_string(i - 1) + ");";
+        doubling += "Define A" + std::to_string(i) + " (A" + std::to_string(i - 1) + " A" +
+                    std::to_string(i - 1) + ");";
     RecordingParser parser;
     EXPECT_FALSE(parser.LoadDescriptorText(doubling));
     EXPECT_EQ(parser.GetErrorText(), "List Too Long");
@@ -354,7 +353,8 @@ TEST(DescParserElements, DefinesCannotGrowWithoutBound) {
         many += "1 ";
     many += ");";
     for (int i = 1; i <= 6; ++i)
-        many += "Define B" + std::to_string(i) + " (B" + std::to_string(i - 1) + " B" + std::to_string(i - 1) + ");";
+        many += "Define B" + std::to_string(i) + " (B" + std::to_string(i - 1) + " B" +
+                std::to_string(i - 1) + ");";
     RecordingParser budget;
     EXPECT_TRUE(budget.LoadDescriptorText(many)) << budget.GetErrorText();
     std::string copies;

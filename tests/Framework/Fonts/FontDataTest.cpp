@@ -1,8 +1,8 @@
+#include "Framework/Fonts/FontData.h"
+#include "FontTestSupport.h"
 #include "Framework/Files/PakBuilder.h"
 #include "Framework/Files/PakInterface.h"
-#include "Framework/Fonts/FontData.h"
 #include "Framework/Fonts/ImageFont.h"
-#include "FontTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -58,13 +58,18 @@ TEST(FontDataTest, DescriptorErrorsAreReportedAndStopTheFont) {
         {"CreateLayer Face; LayerSetAscent Face 7;", {}, true},
         {"createlayer Face; layersetascent FACE 7;", {}, true},
         {"CreateLayer Face; LayerSetImageMap Face ('A') ((0, 0, 1, 1));", {"Layer image not set"}, false},
-        {"CreateLayer Face; LayerSetImage Face 'face.png'; LayerSetImageMap Face ('A') ((30, 0, 10, 20));", {}, true},
+        {"CreateLayer Face; LayerSetImage Face 'face.png'; LayerSetImageMap Face ('A') ((30, 0, 10, 20));",
+         {},
+         true},
         {"CreateLayer Face; LayerSetImage Face 'face.png'; LayerSetImageMap Face ('A') ((31, 0, 10, 20));",
-         {"Image rectangle out of bounds"}, false},
+         {"Image rectangle out of bounds"},
+         false},
         {"CreateLayer Face; LayerSetImage Face 'face.png'; LayerSetImageMap Face ('A') ((0, 1, 10, 20));",
-         {"Image rectangle out of bounds"}, false},
+         {"Image rectangle out of bounds"},
+         false},
         {"CreateLayer Face; LayerSetImage Face 'face.png'; LayerSetImageMap Face ('A') ((0, 0, -1, 20));",
-         {"Image rectangle out of bounds"}, false},
+         {"Image rectangle out of bounds"},
+         false},
         {"CreateLayer Face; CreateLayer face; LayerSetAscent FACE 3;", {"Layer Already Exists"}, true},
         {"LayerSetAscent Nope 3;", {"Undefined Layer", "Invalid Paramater Type"}, false},
         {"CreateLayer Face; LayerSetAscent (Face) 3;", {"Invalid Paramater Type"}, false},
@@ -80,7 +85,9 @@ TEST(FontDataTest, DescriptorErrorsAreReportedAndStopTheFont) {
         {"CreateLayer Face; LayerSetColorMult Face (1, 1, 1);", {"Invalid Paramater Type"}, false},
         {"CreateLayer Face; LayerSetColorAdd Face red;", {"Invalid Paramater Type"}, false},
         {"Define 3 (1);", {"Invalid Paramater Type"}, false},
-        {"SetCharMap ('a') (Undefined);", {"Unable to Dereference \"Undefined\"", "Invalid Paramater Type"}, false},
+        {"SetCharMap ('a') (Undefined);",
+         {"Unable to Dereference \"Undefined\"", "Invalid Paramater Type"},
+         false},
         {"(CreateLayer) Face;", {"Missing Command"}, false},
         {"Bogus; CreateLayer Face;", {"Unknown Command"}, false},
     };
@@ -95,8 +102,9 @@ TEST(FontDataTest, DescriptorErrorsAreReportedAndStopTheFont) {
 TEST(FontDataTest, ErrorNamesTheFileTheLineAndTheCommand) {
     LoadedDescriptor font("CreateLayer Face;\n\n   LayerSetAscent\n   Face;\n");
     ASSERT_EQ(font.host.popups.size(), 1u);
-    EXPECT_EQ(font.host.popups[0], "Font Descriptor Error in " + font.path +
-                                       "\r\nInvalid Number of Parameters on Line 3:\r\n\r\nLayerSetAscent\nFace");
+    EXPECT_EQ(font.host.popups[0],
+              "Font Descriptor Error in " + font.path +
+                  "\r\nInvalid Number of Parameters on Line 3:\r\n\r\nLayerSetAscent\nFace");
 }
 
 TEST(FontDataTest, ALoadedFontIsNotLoadedAgain) {

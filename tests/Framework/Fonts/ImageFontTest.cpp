@@ -1,6 +1,6 @@
 #include "Framework/Fonts/ImageFont.h"
-#include "Framework/Graphics/Graphics.h"
 #include "FontTestSupport.h"
+#include "Framework/Graphics/Graphics.h"
 
 #include <gtest/gtest.h>
 
@@ -63,9 +63,12 @@ struct FontFixture {
 // for 10 points.
 std::string ShadowAndFace() {
     return std::string("SetDefaultPointSize 10;") +
-           "CreateLayer Shadow; LayerSetImage Shadow 'shadow.png'; LayerSetImageMap Shadow " + GlyphMap + ";" +
-           "LayerSetCharWidths Shadow ('A', 'B') (8, 8); LayerSetAscent Shadow 9; LayerSetPointSize Shadow 10;" +
-           "LayerSetBaseOrder Shadow -1; LayerSetOffset Shadow (1, 1); LayerSetColorMult Shadow (0, 0, 0, 0.5);" +
+           "CreateLayer Shadow; LayerSetImage Shadow 'shadow.png'; LayerSetImageMap Shadow " + GlyphMap +
+           ";" +
+           "LayerSetCharWidths Shadow ('A', 'B') (8, 8); LayerSetAscent Shadow 9; LayerSetPointSize Shadow "
+           "10;" +
+           "LayerSetBaseOrder Shadow -1; LayerSetOffset Shadow (1, 1); LayerSetColorMult Shadow (0, 0, 0, "
+           "0.5);" +
            "CreateLayer Face; LayerSetImage Face 'face.png'; LayerSetImageMap Face " + GlyphMap + ";" +
            "LayerSetCharWidths Face ('A', 'B') (8, 8); LayerSetAscent Face 9; LayerSetPointSize Face 10;" +
            "LayerSetAscentPadding Face 1; LayerSetLineSpacingOffset Face 2;";
@@ -109,8 +112,8 @@ TEST(ImageFontTest, MetricsComeFromTheApplyingLayers) {
     ImageFont& font = *fixture.font;
     EXPECT_EQ(font.GetPointSize(), 10);
     EXPECT_EQ(font.GetAscent(), 9);
-    EXPECT_EQ(font.GetHeight(), 10); // no height set: the image map's
-    EXPECT_EQ(font.GetAscentPadding(), 0); // the smallest
+    EXPECT_EQ(font.GetHeight(), 10);           // no height set: the image map's
+    EXPECT_EQ(font.GetAscentPadding(), 0);     // the smallest
     EXPECT_EQ(font.GetLineSpacingOffset(), 2); // the largest
     EXPECT_EQ(font.GetLineSpacing(), 12);
     EXPECT_EQ(font.StringWidth(L"AB"), 16);
@@ -172,7 +175,8 @@ TEST(ImageFontTest, LayersApplyByPointRangeAndTags) {
                         "CreateLayer Closed; LayerPointRange Closed 10 14;"
                         "CreateLayer Glow; LayerRequireTags Glow ('glow');"
                         "CreateLayer Fancy; LayerExcludeTags Fancy ('Plain');"
-                        "CreateLayer Long; LayerRequireTags Long ('" + longTag + "');");
+                        "CreateLayer Long; LayerRequireTags Long ('" +
+                        longTag + "');");
     const FontLayer* open = fixture.Layer("Open");
     const FontLayer* closed = fixture.Layer("Closed");
     const FontLayer* glow = fixture.Layer("Glow");
@@ -184,7 +188,8 @@ TEST(ImageFontTest, LayersApplyByPointRangeAndTags) {
         int pointSize;
         std::vector<const FontLayer*> expected;
     };
-    const Case sizes[] = {{9, {fancy}}, {10, {open, closed, fancy}}, {14, {open, closed, fancy}}, {15, {open, fancy}}};
+    const Case sizes[] = {
+        {9, {fancy}}, {10, {open, closed, fancy}}, {14, {open, closed, fancy}}, {15, {open, fancy}}};
     for (const Case& c : sizes) {
         font.SetPointSize(c.pointSize);
         EXPECT_EQ(fixture.ActiveLayers(), c.expected) << c.pointSize;
@@ -313,7 +318,8 @@ TEST(ImageFontTest, TheSampleFontsLoad) {
     EXPECT_GT(layered->GetAscent(), 0);
     EXPECT_LT(layered->StringWidth(L"AV"), layered->StringWidth(L"A") + layered->StringWidth(L"V"));
 
-    auto strip = ImageFont::ConstructFromImage(ReadImageFile(folder + "StripFont.png"), folder + "StripFontMetrics.txt");
+    auto strip = ImageFont::ConstructFromImage(ReadImageFile(folder + "StripFont.png"),
+                                               folder + "StripFontMetrics.txt");
     ASSERT_TRUE(strip->IsLoaded());
     EXPECT_EQ(strip->StringWidth(L"SHOP"), strip->StringWidth(L"shop"));
     EXPECT_GT(strip->StringWidth(L"shop"), 0);

@@ -106,10 +106,10 @@ TEST(SysFontTest, RenderedTextHasAlphaEdgesInItsOwnColour) {
     SysFont font("DejaVu Sans", 14);
     auto white = Rendered(font, L"O&g", ColorWhite);
     const Coverage c = Measure(*white);
-    EXPECT_GT(c.partial, 0);                 // anti-aliased edges
-    EXPECT_GT(c.painted, c.partial);         // and solid strokes
-    EXPECT_EQ(c.notWhite, 0);                // white stays white, with partial alpha
-    EXPECT_GE(c.top, 1);                     // the cell starts one row down
+    EXPECT_GT(c.partial, 0);         // anti-aliased edges
+    EXPECT_GT(c.painted, c.partial); // and solid strokes
+    EXPECT_EQ(c.notWhite, 0);        // white stays white, with partial alpha
+    EXPECT_GE(c.top, 1);             // the cell starts one row down
 
     auto red = Rendered(font, L"O", Color(255, 0, 0));
     const uint32_t* bits = red->GetBits();

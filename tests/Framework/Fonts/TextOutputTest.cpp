@@ -1,5 +1,5 @@
-#include "Framework/Fonts/Font.h"
 #include "Framework/Fonts/TextOutput.h"
+#include "Framework/Fonts/Font.h"
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
 
@@ -14,7 +14,9 @@ struct Drawn {
     int x;
     int y;
     Color color;
-    bool operator==(const Drawn& o) const { return text == o.text && x == o.x && y == o.y && color == o.color; }
+    bool operator==(const Drawn& o) const {
+        return text == o.text && x == o.x && y == o.y && color == o.color;
+    }
 };
 
 std::ostream& operator<<(std::ostream& out, const Drawn& d) {
@@ -41,7 +43,8 @@ public:
             width += c == L'i' ? 1 : 10;
         return width;
     }
-    void DrawString(Graphics&, int x, int y, const std::wstring& text, const Color& color, const Rect&) override {
+    void DrawString(Graphics&, int x, int y, const std::wstring& text, const Color& color,
+                    const Rect&) override {
         drawn.push_back({text, x, y, color});
     }
     std::unique_ptr<Font> Duplicate() const override { return std::make_unique<MonoFont>(*this); }
@@ -76,8 +79,11 @@ TEST(TextOutputTest, ColourCodes) {
         Color after;
     };
     const Case cases[] = {
-        {L"^FF0000^red ^oldclr^back", true,
-         {{L"red ", 0, 50, Color(255, 0, 0, 200)}, {L"back", 40, 50, Start}}, 80, Start},
+        {L"^FF0000^red ^oldclr^back",
+         true,
+         {{L"red ", 0, 50, Color(255, 0, 0, 200)}, {L"back", 40, 50, Start}},
+         80,
+         Start},
         {L"^00ff80^x", true, {{L"x", 0, 50, Color(0, 255, 128, 200)}}, 10, Color(0, 255, 128, 200)},
         {L"a^^b", true, {{L"a^b", 0, 50, Start}}, 30, Start},
         {L"a^^b", false, {{L"a^^b", 0, 50, Start}}, 40, Start},
@@ -121,9 +127,12 @@ TEST(TextOutputTest, Justification) {
         int x;
     };
     const Case cases[] = {
-        {JustifyLeft, L"abcd", 7},         {JustifyRight, L"abcd", 7 + 60},
-        {JustifyCenter, L"abcdi", 7 + 29}, {JustifyCenter, L"abcd", 7 + 30},
-        {5, L"abcd", 7},                   {JustifyRight, L"^FF0000^abcd", 7 + 60},
+        {JustifyLeft, L"abcd", 7},
+        {JustifyRight, L"abcd", 7 + 60},
+        {JustifyCenter, L"abcdi", 7 + 29},
+        {JustifyCenter, L"abcd", 7 + 30},
+        {5, L"abcd", 7},
+        {JustifyRight, L"^FF0000^abcd", 7 + 60},
         {JustifyRight, L"abcdefghjklm", 7 - 20},
     };
     for (const Case& c : cases) {
@@ -140,7 +149,8 @@ TEST(TextOutputTest, CharacterRange) {
         int length;
         const wchar_t* drawn;
     };
-    const Case cases[] = {{6, 5, L"world"}, {6, -1, L"world"}, {6, 50, L"world"}, {0, 5, L"hello"}, {3, 0, L""}};
+    const Case cases[] = {
+        {6, 5, L"world"}, {6, -1, L"world"}, {6, 50, L"world"}, {0, 5, L"hello"}, {3, 0, L""}};
     for (const Case& c : cases) {
         TextFixture f;
         const int width = WriteString(f.g, L"hello world", 0, 0, 100, JustifyLeft, true, c.first, c.length);
@@ -224,7 +234,8 @@ TEST(TextOutputTest, WrappedLinesOutOfTheClipAreSkippedButTheLastIsWritten) {
 TEST(TextOutputTest, WrappedLineSpacingJustificationAndFirstLineOffset) {
     TextFixture f;
     int last = 30;
-    const int height = WriteWordWrapped(f.g, Rect(0, 0, 100, 0), L"ab cd", 40, JustifyLeft, nullptr, -1, &last);
+    const int height =
+        WriteWordWrapped(f.g, Rect(0, 0, 100, 0), L"ab cd", 40, JustifyLeft, nullptr, -1, &last);
     EXPECT_EQ(height, 18);
     EXPECT_EQ(f.font.drawn.at(0).x, 30);
     EXPECT_EQ(last, 50);

@@ -10,7 +10,7 @@ TEST(Color, PackedValuesUnpackWithAlphaZeroMeaningOpaque) {
         Color expected;
         uint32_t repacked;
     } cases[] = {
-        {0xFF0000, Color(255, 0, 0, 255), 0xFFFF0000},           // 0xRRGGBB is opaque
+        {0xFF0000, Color(255, 0, 0, 255), 0xFFFF0000},          // 0xRRGGBB is opaque
         {0x80112233, Color(0x11, 0x22, 0x33, 128), 0x80112233}, // top bit set: alpha is the unsigned byte
         {0x1000000, Color(0, 0, 0, 1), 0x01000000},             // only an alpha byte of 0 becomes 255
         {0x123456, Color(0x12, 0x34, 0x56, 255), 0xFF123456},

@@ -29,8 +29,12 @@ public:
     };
     std::vector<Call> calls;
 
-    void FillRect(const Rect& r, const Color& c, int mode) override { calls.push_back({"FillRect", r, {}, c, mode}); }
-    void DrawRect(const Rect& r, const Color& c, int mode) override { calls.push_back({"DrawRect", r, {}, c, mode}); }
+    void FillRect(const Rect& r, const Color& c, int mode) override {
+        calls.push_back({"FillRect", r, {}, c, mode});
+    }
+    void DrawRect(const Rect& r, const Color& c, int mode) override {
+        calls.push_back({"DrawRect", r, {}, c, mode});
+    }
     void DrawLine(double x1, double y1, double x2, double y2, const Color& c, int mode) override {
         calls.push_back({"DrawLine", {}, {}, c, mode, x1, y1, x2, y2});
     }
@@ -40,7 +44,8 @@ public:
     void BltMirror(Image*, int x, int y, const Rect& s, const Color& c, int mode) override {
         calls.push_back({"BltMirror", Rect(x, y, s.width, s.height), s, c, mode});
     }
-    void StretchBlt(Image*, const Rect& d, const Rect& s, const Rect&, const Color& c, int mode, bool) override {
+    void StretchBlt(Image*, const Rect& d, const Rect& s, const Rect&, const Color& c, int mode,
+                    bool) override {
         calls.push_back({"StretchBlt", d, s, c, mode});
     }
 };

@@ -42,8 +42,8 @@ public:
     }
     Rect AnyRect() { return Rect(Int(), Int(), Int(), Int()); }
     Color AnyColor() {
-        static const Color colors[] = {ColorWhite, Color(255, 0, 0, 128), Color(90, 90, 90, 200), Color(0, 0, 0, 0),
-                                       Color(10, 200, 30, 255)};
+        static const Color colors[] = {ColorWhite, Color(255, 0, 0, 128), Color(90, 90, 90, 200),
+                                       Color(0, 0, 0, 0), Color(10, 200, 30, 255)};
         return colors[Pick(5)];
     }
     int Mode() { return static_cast<int>(Pick(3)); }
@@ -110,8 +110,8 @@ TEST(MemoryImageBounds, EveryRoutineStaysInsideBothImages) {
             clipped = false;
             break;
         case 4: {
-            Span spans[3] = {{args.Int(), args.Int(), args.Int()}, {args.Int(), args.Int(), args.Int()},
-                             {5, 2, 4}};
+            Span spans[3] = {
+                {args.Int(), args.Int(), args.Int()}, {args.Int(), args.Int(), args.Int()}, {5, 2, 4}};
             // Coverage for every pixel of the image: only pixels inside it are read.
             std::vector<uint8_t> coverage(20 * 15, 200);
             dest->FillScanLinesWithCoverage(spans, 3, color, mode, coverage.data(), 0, 0, 20, 0);
@@ -173,8 +173,8 @@ TEST(MemoryImageBounds, FilteredStretchNeverReadsPastTheLastSourceColumn) {
         std::vector<uint32_t> pixels(width * 2, 0xFF808080);
         auto source = FromPixels(width, 2, pixels);
         auto dest = Solid(40, 9, 0xFF000000);
-        dest->StretchBlt(source.get(), Rect(0, 0, 37, 7), Rect(0, 0, width, 2), Rect(0, 0, 40, 9), ColorWhite, 0,
-                         false);
+        dest->StretchBlt(source.get(), Rect(0, 0, 37, 7), Rect(0, 0, width, 2), Rect(0, 0, 40, 9), ColorWhite,
+                         0, false);
         EXPECT_EQ(At(*dest, 36, 6), 0xFF7F7F7Fu) << width;
         EXPECT_EQ(At(*dest, 37, 6), 0xFF000000u);
     }

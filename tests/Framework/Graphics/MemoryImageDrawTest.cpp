@@ -23,16 +23,20 @@ struct BlitCase {
 
 TEST(MemoryImageDraw, BlitWorkedValues) {
     const BlitCase cases[] = {
-        {"opaque white over transparent black keeps 1/256", 0x00000000, 0xFFFFFFFF, ColorWhite, 0, 0xFFFEFEFE},
-        {"opaque white onto opaque through the runs is exact", 0xFF000000, 0xFFFFFFFF, ColorWhite, 0, 0xFFFFFFFF},
+        {"opaque white over transparent black keeps 1/256", 0x00000000, 0xFFFFFFFF, ColorWhite, 0,
+         0xFFFEFEFE},
+        {"opaque white onto opaque through the runs is exact", 0xFF000000, 0xFFFFFFFF, ColorWhite, 0,
+         0xFFFFFFFF},
         {"half red onto opaque blue through the runs", 0xFF0000FF, 0x80FF0000, ColorWhite, 0, 0xFF7F007F},
         {"transparent source pixel is skipped", 0x00000000, 0x00FFFFFF, ColorWhite, 0, 0x00000000},
         {"half red over transparent", 0x00000000, 0x80FF0000, ColorWhite, 0, 0x80FE0000},
         {"grey colour", 0xFF000000, 0xFFFFFFFF, Color(128, 128, 128), 0, 0xFF7E7F7E},
         {"other colour", 0xFF000000, 0xFFFFFFFF, Color(255, 0, 0), 0, 0xFFFD0000},
         {"colour alpha 0 draws nothing", 0xFF000000, 0xFFFFFFFF, Color(255, 0, 0, 0), 0, 0xFF000000},
-        {"additive saturates and keeps the destination alpha", 0x80646464, 0xFFC8C8C8, ColorWhite, 1, 0x80FFFFFF},
-        {"additive adds the colour of a transparent pixel", 0xFF000000, 0x00102030, ColorWhite, 1, 0xFF102030},
+        {"additive saturates and keeps the destination alpha", 0x80646464, 0xFFC8C8C8, ColorWhite, 1,
+         0x80FFFFFF},
+        {"additive adds the colour of a transparent pixel", 0xFF000000, 0x00102030, ColorWhite, 1,
+         0xFF102030},
         {"additive with partial alpha", 0xFF000000, 0x80FF0000, ColorWhite, 1, 0xFF7F0000},
         {"additive coloured", 0xFF000000, 0xFF646464, Color(255, 128, 0), 1, 0xFF633200},
         {"additive coloured with partial alpha", 0xFF000000, 0x80FFFFFF, Color(255, 255, 255, 128), 1,
@@ -117,7 +121,8 @@ TEST(MemoryImageDraw, LineWorkedValues) {
         {"additive line", 0xFF101010, 0, 0, 3, 3, Color(255, 0, 0, 128), 1, 1, 1, 0xFF901010},
         {"horizontal additive line is a normal fill", 0xFF0000FF, 0, 1, 3, 1, Color(255, 0, 0), 1, 2, 1,
          0xFFFF0000},
-        {"vertical line covers both ends", 0xFF000000, 2.7, 3.2, 2.7, 0.5, Color(1, 2, 3), 0, 2, 3, 0xFF010203},
+        {"vertical line covers both ends", 0xFF000000, 2.7, 3.2, 2.7, 0.5, Color(1, 2, 3), 0, 2, 3,
+         0xFF010203},
         {"mode 2 line draws nothing", 0xFF000000, 0, 0, 3, 3, ColorWhite, 2, 1, 1, 0xFF000000},
     };
     for (const Case& c : cases) {
@@ -181,10 +186,11 @@ TEST(MemoryImageDraw, CoverageSpanChangesOnlyCoveredPixels) {
 TEST(MemoryImageDraw, NearestStretch) {
     auto source = FromPixels(2, 1, {0xFFFF0000, 0xFF00FF00});
     auto image = Solid(4, 1, 0xFF000000);
-    image->StretchBlt(source.get(), Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 1), Color(255, 255, 255, 254),
-                      0, true);
+    image->StretchBlt(source.get(), Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 1),
+                      Color(255, 255, 255, 254), 0, true);
     EXPECT_EQ(At(*image, 0, 0), 0xFF000000u); // a colour other than white draws nothing
-    image->StretchBlt(source.get(), Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 1), ColorWhite, 0, true);
+    image->StretchBlt(source.get(), Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 1), ColorWhite, 0,
+                      true);
     // Columns sample one step in; the last sample would lie past the source and
     // takes its last column instead.
     const uint32_t expected[4] = {0xFFFE0000, 0xFF00FE00, 0xFF00FE00, 0xFF00FE00};
@@ -241,7 +247,8 @@ TEST(MemoryImageDraw, MirroredDrawsDoNothingOnMemoryImages) {
     auto image = Solid(4, 4, 0xFF000000);
     auto before = Snapshot(*image);
     image->BltMirror(source.get(), 0, 0, Rect(0, 0, 2, 2), ColorWhite, 0);
-    image->StretchBltMirror(source.get(), Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), ColorWhite, 0, true);
+    image->StretchBltMirror(source.get(), Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), ColorWhite, 0,
+                            true);
     EXPECT_EQ(Snapshot(*image), before);
     EXPECT_FALSE(image->PolyFill(nullptr, 0, Rect(), ColorWhite, 0, 0, 0, false));
 }

@@ -66,8 +66,8 @@ TEST(MixerOutput, PlaysTheSampleDataAndReportsTheEnd) {
     EXPECT_EQ(Platform::OpenSdlAudio(&whyNot), nullptr);
     EXPECT_FALSE(whyNot.empty());
 
-    EXPECT_TRUE(music->LoadSample(1, DataDir + "Sounds/click"));  // click.wav
-    EXPECT_TRUE(music->LoadSample(2, DataDir + "Sounds/pop"));    // pop.ogg
+    EXPECT_TRUE(music->LoadSample(1, DataDir + "Sounds/click")); // click.wav
+    EXPECT_TRUE(music->LoadSample(2, DataDir + "Sounds/pop"));   // pop.ogg
     EXPECT_TRUE(music->LoadStream(3, DataDir + "Music/theme.ogg"));
     EXPECT_TRUE(music->LoadMusic(4, DataDir + "Music/theme.mod"));
     EXPECT_FALSE(music->LoadSample(5, DataDir + "Sounds/none"));

@@ -18,10 +18,10 @@ constexpr int32_t kTexelCentre = 0x18000; // 1.5 texels: a texel centre for both
 struct PixelCase {
     const char* name;
     int format;
-    int k;               // textured key bits (16 + k is the slot within the group)
-    uint32_t texel;      // every texel of a 4 x 4 texture
-    SwTriColor color;    // colour record
-    uint32_t vertex;     // colour of every vertex
+    int k;            // textured key bits (16 + k is the slot within the group)
+    uint32_t texel;   // every texel of a 4 x 4 texture
+    SwTriColor color; // colour record
+    uint32_t vertex;  // colour of every vertex
     uint32_t destination;
     uint32_t expected;
 };
@@ -34,8 +34,8 @@ uint32_t DrawPixel(const PixelCase& c, bool additive = false) {
     GuardedSurface surface(4, 4, c.format);
     surface.Fill(c.destination);
     const SwTriDrawer* table = additive ? SwTriAdditiveDrawerTable : SwTriDrawerTable;
-    FillSquare(table[SlotOf(c.format, 16 + c.k)], surface, 4, texture.Texels(), c.color, kTexelCentre, kTexelCentre,
-               c.vertex);
+    FillSquare(table[SlotOf(c.format, 16 + c.k)], surface, 4, texture.Texels(), c.color, kTexelCentre,
+               kTexelCentre, c.vertex);
     EXPECT_TRUE(surface.GuardIntact()) << c.name;
     return surface.Get(1, 1);
 }
@@ -43,7 +43,8 @@ uint32_t DrawPixel(const PixelCase& c, bool additive = false) {
 void Check(const PixelCase* cases, size_t count) {
     for (size_t i = 0; i < count; ++i)
         EXPECT_EQ(DrawPixel(cases[i]), cases[i].expected)
-            << cases[i].name << " (format " << std::hex << cases[i].format << ", k " << std::dec << cases[i].k << ")";
+            << cases[i].name << " (format " << std::hex << cases[i].format << ", k " << std::dec << cases[i].k
+            << ")";
 }
 
 const SwTriColor kWhite{255, 255, 255, 255};
@@ -54,11 +55,14 @@ const uint32_t kBlack = Argb(255, 0, 0, 0);
 
 TEST(SwTriDrawers, NearestAndBilinearUnmodulated) {
     const PixelCase cases[] = {
-        {"k0 writes alpha 0xFF", 0x8888, 0, Argb(0x12, 0x34, 0x56, 0x78), kWhite, 0, 0, Argb(255, 0x34, 0x56, 0x78)},
+        {"k0 writes alpha 0xFF", 0x8888, 0, Argb(0x12, 0x34, 0x56, 0x78), kWhite, 0, 0,
+         Argb(255, 0x34, 0x56, 0x78)},
         {"k8 alpha 8 untouched", 0x8888, 8, Argb(8, 255, 255, 255), kWhite, 0, kBlack, kBlack},
         {"k8 alpha 9 blends", 0x8888, 8, Argb(9, 255, 255, 255), kWhite, 0, kBlack, Argb(255, 8, 8, 8)},
-        {"k8 alpha 239 blends", 0x8888, 8, Argb(239, 255, 255, 255), kWhite, 0, kBlack, Argb(255, 238, 238, 238)},
-        {"k8 alpha 240 opaque", 0x8888, 8, Argb(240, 255, 255, 255), kWhite, 0, kBlack, Argb(255, 255, 255, 255)},
+        {"k8 alpha 239 blends", 0x8888, 8, Argb(239, 255, 255, 255), kWhite, 0, kBlack,
+         Argb(255, 238, 238, 238)},
+        {"k8 alpha 240 opaque", 0x8888, 8, Argb(240, 255, 255, 255), kWhite, 0, kBlack,
+         Argb(255, 255, 255, 255)},
         {"k8 565 alpha 240 opaque", 0x565, 8, Argb(240, 255, 255, 255), kWhite, 0, 0x1234, 0xFFFF},
         {"k1 white at centre", 0x888, 1, kWhiteTexel, kWhite, 0, 0, Argb(255, 253, 253, 253)},
         {"k9 white at centre", 0x888, 9, kWhiteTexel, kWhite, 0, 0, Argb(255, 253, 253, 253)},
@@ -79,18 +83,53 @@ TEST(SwTriDrawers, GlobalColour) {
     const SwTriColor blueHalf{255, 255, 255, 128};
     const PixelCase cases[] = {
         {"k2 888 tint", 0x888, 2, grey, tint, 0, Argb(255, 32, 64, 96), Argb(255, 79, 63, 48)},
-        {"k2 888 alpha 241 opaque", 0x888, 2, grey, {241, 255, 128, 0}, 0, Argb(255, 32, 64, 96), Argb(255, 127, 64, 0)},
-        {"k2 888 alpha 240 blends", 0x888, 2, grey, {240, 255, 128, 0}, 0, Argb(255, 32, 64, 96), Argb(255, 120, 63, 6)},
+        {"k2 888 alpha 241 opaque",
+         0x888,
+         2,
+         grey,
+         {241, 255, 128, 0},
+         0,
+         Argb(255, 32, 64, 96),
+         Argb(255, 127, 64, 0)},
+        {"k2 888 alpha 240 blends",
+         0x888,
+         2,
+         grey,
+         {240, 255, 128, 0},
+         0,
+         Argb(255, 32, 64, 96),
+         Argb(255, 120, 63, 6)},
         {"k2 565 tint", 0x565, 2, grey, tint, 0, 0x0000, 0x38E0},
         {"k2 555 tint", 0x555, 2, grey, tint, 0, 0x0000, 0x1C60},
         {"k2 565 alpha 241", 0x565, 2, grey, {241, 255, 128, 0}, 0, 0x0000, 0x7A00},
         {"k2 888 alpha 0", 0x888, 2, grey, {0, 9, 9, 9}, 0, Argb(255, 32, 64, 96), Argb(255, 31, 63, 95)},
         {"k2 565 alpha 0", 0x565, 2, grey, {0, 9, 9, 9}, 0, 0xFFFF, 0xF7BE},
         {"k2 555 alpha 0", 0x555, 2, grey, {0, 9, 9, 9}, 0, 0x7FFF, 0x7BDE},
-        {"k2 8888 alpha 0 opaque dest", 0x8888, 2, grey, {0, 9, 9, 9}, 0, Argb(255, 32, 64, 96), Argb(254, 31, 63, 95)},
-        {"k2 8888 alpha 0 half dest", 0x8888, 2, grey, {0, 9, 9, 9}, 0, Argb(128, 32, 64, 96), Argb(127, 32, 64, 96)},
+        {"k2 8888 alpha 0 opaque dest",
+         0x8888,
+         2,
+         grey,
+         {0, 9, 9, 9},
+         0,
+         Argb(255, 32, 64, 96),
+         Argb(254, 31, 63, 95)},
+        {"k2 8888 alpha 0 half dest",
+         0x8888,
+         2,
+         grey,
+         {0, 9, 9, 9},
+         0,
+         Argb(128, 32, 64, 96),
+         Argb(127, 32, 64, 96)},
         // Alpha 0 over a clear pixel would divide by 0: the pixel is left as it is.
-        {"k2 8888 alpha 0 clear dest", 0x8888, 2, grey, {0, 9, 9, 9}, 0, Argb(0, 32, 64, 96), Argb(0, 32, 64, 96)},
+        {"k2 8888 alpha 0 clear dest",
+         0x8888,
+         2,
+         grey,
+         {0, 9, 9, 9},
+         0,
+         Argb(0, 32, 64, 96),
+         Argb(0, 32, 64, 96)},
         {"k2 8888 tint over clear", 0x8888, 2, grey, tint, 0, Argb(0, 32, 64, 96), Argb(126, 126, 62, 0)},
         {"k2 8888 tint over opaque", 0x8888, 2, grey, tint, 0, Argb(255, 32, 64, 96), Argb(255, 78, 62, 47)},
         {"k2 alpha 254 darkens a step", 0x888, 2, grey, {254, 255, 255, 255}, 0, 0, Argb(255, 127, 127, 127)},
@@ -98,18 +137,52 @@ TEST(SwTriDrawers, GlobalColour) {
         {"k10 alpha 9", 0x888, 10, Argb(9, 255, 255, 255), blueHalf, 0, kBlack, Argb(255, 7, 7, 3)},
         {"k10 alpha 241", 0x888, 10, Argb(241, 255, 255, 255), blueHalf, 0, kBlack, Argb(255, 254, 254, 127)},
         {"k10 alpha 240", 0x888, 10, Argb(240, 255, 255, 255), blueHalf, 0, kBlack, Argb(255, 237, 237, 118)},
-        {"k10 colour alpha 241", 0x888, 10, kWhiteTexel, {241, 255, 255, 128}, 0, kBlack, Argb(255, 254, 254, 127)},
+        {"k10 colour alpha 241",
+         0x888,
+         10,
+         kWhiteTexel,
+         {241, 255, 255, 128},
+         0,
+         kBlack,
+         Argb(255, 254, 254, 127)},
         {"k11 888", 0x888, 11, kWhiteTexel, blueHalf, 0, 0x12345678, Argb(255, 251, 251, 125)},
         {"k3 8888", 0x8888, 3, kWhiteTexel, blueHalf, 0, 0x12345678, Argb(255, 251, 251, 125)},
-        {"k11 888 faded over black", 0x888, 11, kWhiteTexel, {128, 255, 255, 255}, 0, kBlack, Argb(255, 126, 126, 126)},
-        {"k11 888 faded over white", 0x888, 11, kWhiteTexel, {128, 255, 255, 255}, 0, 0xFFFFFFFF,
+        {"k11 888 faded over black",
+         0x888,
+         11,
+         kWhiteTexel,
+         {128, 255, 255, 255},
+         0,
+         kBlack,
+         Argb(255, 126, 126, 126)},
+        {"k11 888 faded over white",
+         0x888,
+         11,
+         kWhiteTexel,
+         {128, 255, 255, 255},
+         0,
+         0xFFFFFFFF,
          Argb(255, 253, 253, 253)},
-        {"k11 8888 faded over clear", 0x8888, 11, kWhiteTexel, {128, 255, 255, 255}, 0, 0, Argb(126, 253, 253, 253)},
+        {"k11 8888 faded over clear",
+         0x8888,
+         11,
+         kWhiteTexel,
+         {128, 255, 255, 255},
+         0,
+         0,
+         Argb(126, 253, 253, 253)},
         {"k11 565 faded over black", 0x565, 11, kWhiteTexel, {128, 255, 255, 255}, 0, 0, 0x7BEF},
         {"k11 565 faded over white", 0x565, 11, kWhiteTexel, {128, 255, 255, 255}, 0, 0xFFFF, 0xF7DE},
         {"k11 555 faded over white", 0x555, 11, kWhiteTexel, {128, 255, 255, 255}, 0, 0x7FFF, 0x7BDE},
         // The quotient 256 over a clear pixel is held at 255 instead of wrapping to 0.
-        {"k11 8888 quotient 256", 0x8888, 11, kWhiteTexel, {64, 255, 255, 255}, 0, 0, Argb(62, 255, 255, 255)},
+        {"k11 8888 quotient 256",
+         0x8888,
+         11,
+         kWhiteTexel,
+         {64, 255, 255, 255},
+         0,
+         0,
+         Argb(62, 255, 255, 255)},
     };
     Check(cases, std::size(cases));
 }
@@ -123,7 +196,8 @@ TEST(SwTriDrawers, VertexColours) {
         {"k4 8888 white vertices", 0x8888, 4, texel, kWhite, white, 0, Argb(255, 127, 63, 31)},
         {"k4 888 half alpha", 0x888, 4, kWhiteTexel, kWhite, half, 0, Argb(255, 126, 126, 126)},
         {"k4 8888 half alpha over clear", 0x8888, 4, kWhiteTexel, kWhite, half, 0, Argb(126, 253, 253, 253)},
-        {"k4 8888 half alpha over black", 0x8888, 4, kWhiteTexel, kWhite, half, kBlack, Argb(255, 126, 126, 126)},
+        {"k4 8888 half alpha over black", 0x8888, 4, kWhiteTexel, kWhite, half, kBlack,
+         Argb(255, 126, 126, 126)},
         {"k4 alpha 241 opaque", 0x888, 4, kWhiteTexel, kWhite, Argb(241, 255, 255, 255), kBlack,
          Argb(255, 254, 254, 254)},
         {"k4 alpha 240 blends", 0x888, 4, kWhiteTexel, kWhite, Argb(240, 255, 255, 255), kBlack,
@@ -172,10 +246,29 @@ TEST(SwTriDrawers, VertexColoursWithGlobalColour) {
         {"k6 8888 half over clear", 0x8888, 6, kWhiteTexel, half, white, 0, Argb(125, 251, 251, 251)},
         {"k6 8888 half over black", 0x8888, 6, kWhiteTexel, half, white, kBlack, Argb(255, 124, 124, 124)},
         {"k6 255 is not neutral", 0x888, 6, kWhiteTexel, blue254, white, 0, Argb(255, 253, 253, 252)},
-        {"k6 alpha 242 opaque", 0x888, 6, kWhiteTexel, {242, 255, 255, 255}, white, 0x12345678,
+        {"k6 alpha 242 opaque",
+         0x888,
+         6,
+         kWhiteTexel,
+         {242, 255, 255, 255},
+         white,
+         0x12345678,
          Argb(255, 253, 253, 253)},
-        {"k6 alpha 241 blends", 0x888, 6, kWhiteTexel, {241, 255, 255, 255}, white, kBlack, Argb(255, 236, 236, 236)},
-        {"k6 alpha 0", 0x888, 6, Argb(255, 1, 2, 3), {0, 255, 255, 255}, Argb(99, 1, 2, 3), Argb(255, 128, 128, 128),
+        {"k6 alpha 241 blends",
+         0x888,
+         6,
+         kWhiteTexel,
+         {241, 255, 255, 255},
+         white,
+         kBlack,
+         Argb(255, 236, 236, 236)},
+        {"k6 alpha 0",
+         0x888,
+         6,
+         Argb(255, 1, 2, 3),
+         {0, 255, 255, 255},
+         Argb(99, 1, 2, 3),
+         Argb(255, 128, 128, 128),
          Argb(255, 127, 127, 127)},
         {"k6 orange over orange vertex", 0x888, 6, kWhiteTexel, orange, Argb(255, 255, 128, 10), 0,
          Argb(255, 198, 49, 0)},
@@ -213,8 +306,8 @@ TEST(SwTriDrawers, AdditiveModeAddsAndSaturates) {
     const PixelCase cases[] = {
         {"k0 8888 keeps alpha", 0x8888, 0, Argb(255, 100, 200, 50), kWhite, 0, Argb(77, 100, 100, 250),
          Argb(77, 200, 255, 255)},
-        {"k8 888 weighted by texel alpha", 0x888, 8, Argb(128, 200, 200, 200), kWhite, 0, Argb(255, 10, 10, 10),
-         Argb(255, 110, 110, 110)},
+        {"k8 888 weighted by texel alpha", 0x888, 8, Argb(128, 200, 200, 200), kWhite, 0,
+         Argb(255, 10, 10, 10), Argb(255, 110, 110, 110)},
         {"k8 skips alpha 8", 0x888, 8, Argb(8, 200, 200, 200), kWhite, 0, Argb(255, 10, 10, 10),
          Argb(255, 10, 10, 10)},
         {"k9 565 adds the filtered sample", 0x565, 9, kWhiteTexel, kWhite, 0, 0x0000, 0xFFFF},
@@ -239,7 +332,8 @@ std::vector<uint32_t> DrawVaried(int format, int slot, const SwTriColor& color, 
     GuardedSurface surface(24, 24, format);
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 24; ++x)
-            surface.Set(x, y, uint32_t(random()) & (format == 0x565 || format == 0x555 ? 0xFFFFu : 0xFFFFFFFFu));
+            surface.Set(x, y,
+                        uint32_t(random()) & (format == 0x565 || format == 0x555 ? 0xFFFFu : 0xFFFFFFFFu));
     SwTriDrawVertex state[3] = {DrawVertex(0x10000, 0x8000, 0, 0, Argb(255, 255, 0, 40)),
                                 DrawVertex(0x160000, 0x30000, 0x80000, 0x10000, Argb(120, 10, 255, 200)),
                                 DrawVertex(0x38000, 0x170000, 0x8000, 0x80000, Argb(30, 250, 128, 0))};
@@ -266,7 +360,8 @@ TEST(SwTriDrawers, ColourRecordOf256BehavesAsTheDrawerTwoSlotsDown) {
     for (int format : {0x8888, 0x888, 0x565, 0x555})
         for (int key : {16 + 2, 16 + 3, 16 + 10, 16 + 11, 16 + 6, 16 + 7, 16 + 14, 16 + 15, 6}) {
             const int slot = SlotOf(format, key);
-            EXPECT_EQ(DrawVaried(format, slot, identity, false), DrawVaried(format, slot - 2, identity, false))
+            EXPECT_EQ(DrawVaried(format, slot, identity, false),
+                      DrawVaried(format, slot - 2, identity, false))
                 << std::hex << format << std::dec << " key " << key;
         }
 }
@@ -299,11 +394,12 @@ GuardedSurface DrawGouraud(int format, uint32_t c0, uint32_t c1, uint32_t c2, ui
     SwTriInitDrawers();
     GuardedSurface surface(8, 6, format);
     surface.Fill(background);
-    const SwTriDrawVertex state[3] = {DrawVertex(0x10000, 0x8000, 0, 0, c0), DrawVertex(0x58000, 0x20000, 0, 0, c1),
+    const SwTriDrawVertex state[3] = {DrawVertex(0x10000, 0x8000, 0, 0, c0),
+                                      DrawVertex(0x58000, 0x20000, 0, 0, c1),
                                       DrawVertex(0, 0x40000, 0, 0, c2)};
     const SwTriClipRect clip{0, 0, 8, 6};
-    SwTriDrawerTable[SlotOf(format, key)](state, static_cast<uint8_t*>(surface.Bits()), uint32_t(surface.Pitch()),
-                                          SwTriTexels(), color, clip);
+    SwTriDrawerTable[SlotOf(format, key)](state, static_cast<uint8_t*>(surface.Bits()),
+                                          uint32_t(surface.Pitch()), SwTriTexels(), color, clip);
     EXPECT_TRUE(surface.GuardIntact());
     return surface;
 }
@@ -316,9 +412,10 @@ TEST(SwTriGouraud, WorkedExampleColours) {
     const struct {
         int x, y;
         uint32_t expected;
-    } pixels[] = {{1, 1, Argb(255, 214, 7, 33)},   {2, 1, Argb(255, 184, 59, 11)},  {1, 2, Argb(255, 133, 22, 99)},
-                  {2, 2, Argb(255, 103, 73, 77)},  {3, 2, Argb(255, 73, 125, 55)},  {4, 2, Argb(255, 44, 177, 33)},
-                  {5, 2, Argb(255, 14, 229, 11)},  {1, 3, Argb(255, 51, 36, 166)},  {2, 3, Argb(255, 22, 88, 144)}};
+    } pixels[] = {
+        {1, 1, Argb(255, 214, 7, 33)},  {2, 1, Argb(255, 184, 59, 11)}, {1, 2, Argb(255, 133, 22, 99)},
+        {2, 2, Argb(255, 103, 73, 77)}, {3, 2, Argb(255, 73, 125, 55)}, {4, 2, Argb(255, 44, 177, 33)},
+        {5, 2, Argb(255, 14, 229, 11)}, {1, 3, Argb(255, 51, 36, 166)}, {2, 3, Argb(255, 22, 88, 144)}};
     for (const auto& p : pixels)
         EXPECT_EQ(s.Get(p.x, p.y), p.expected) << p.x << "," << p.y;
     EXPECT_EQ(s.CountNot(0), 9);
@@ -344,8 +441,8 @@ TEST(SwTriGouraud, AlphaThresholdsAndClampedInterpolants) {
         first[1].x = 4 << 16;
         first[2].y = 4 << 16;
         const SwTriClipRect clip{0, 0, 4, 4};
-        SwTriDrawerTable[SlotOf(0x888, 4)](first, static_cast<uint8_t*>(surface.Bits()), uint32_t(surface.Pitch()),
-                                           SwTriTexels(), SwTriColor{}, clip);
+        SwTriDrawerTable[SlotOf(0x888, 4)](first, static_cast<uint8_t*>(surface.Bits()),
+                                           uint32_t(surface.Pitch()), SwTriTexels(), SwTriColor{}, clip);
         return surface.Get(0, 0);
     };
     EXPECT_EQ(drawConstant(0xF00000), Argb(255, 239, 239, 239)); // blends with 240
@@ -359,8 +456,8 @@ TEST(SwTriGouraud, AlphaThresholdsAndClampedInterpolants) {
 
 TEST(SwTriGouraud, GlobalColourAndUntouchedCases) {
     // Alpha 128 folded into vertex alpha 255 gives 127.5: every pixel blends with 127.
-    const GuardedSurface folded = DrawGouraud(0x888, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, kBlack,
-                                              SwTriColor{128, 255, 255, 255}, 6);
+    const GuardedSurface folded =
+        DrawGouraud(0x888, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, kBlack, SwTriColor{128, 255, 255, 255}, 6);
     EXPECT_EQ(folded.Get(2, 2), Argb(255, 126, 126, 126));
     for (uint32_t alpha : {0u, 8u}) {
         const uint32_t c = Argb(alpha, 255, 255, 255);

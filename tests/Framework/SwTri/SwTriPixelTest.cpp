@@ -106,10 +106,10 @@ TEST(SwTriFoldColor, FoldsUnsignedAndLeavesTheStateAlone) {
     std::memcpy(copy, state, sizeof(copy));
     SwTriDrawVertex working[3];
     SwTriFoldColor(state, SwTriColor{254, 255, 255, 128}, working);
-    EXPECT_EQ(working[0].a, (253 << 16) + 512); // 255 * 254 / 256
-    EXPECT_EQ(working[0].r, (254 << 16) + 256);        // 255 * 255 / 256 = 254 + 1/256
-    EXPECT_EQ(working[0].b, 127 << 16 | 0x8000);       // 255 * 128 / 256 = 127.5
-    EXPECT_EQ(working[1].r >> 16, 0);                  // a channel of 1 under 255 folds below 1
+    EXPECT_EQ(working[0].a, (253 << 16) + 512);  // 255 * 254 / 256
+    EXPECT_EQ(working[0].r, (254 << 16) + 256);  // 255 * 255 / 256 = 254 + 1/256
+    EXPECT_EQ(working[0].b, 127 << 16 | 0x8000); // 255 * 128 / 256 = 127.5
+    EXPECT_EQ(working[1].r >> 16, 0);            // a channel of 1 under 255 folds below 1
     EXPECT_EQ(working[2].g, 127 << 16 | 0x8000);
     EXPECT_EQ(std::memcmp(copy, state, sizeof(copy)), 0);
 }
@@ -130,7 +130,8 @@ TEST(SwTriFetchNearest, ReadsByIndexAndZeroPastTheEnd) {
 
 namespace {
 uint32_t Sample(const SwTriTest::TestTexture& texture, double uTexels, double vTexels) {
-    return SwTriSampleBilinear(texture.Texels(), int32_t(uTexels * 65536) - 0x8000, int32_t(vTexels * 65536) - 0x8000);
+    return SwTriSampleBilinear(texture.Texels(), int32_t(uTexels * 65536) - 0x8000,
+                               int32_t(vTexels * 65536) - 0x8000);
 }
 } // namespace
 
@@ -167,7 +168,8 @@ TEST(SwTriSampleBilinear, GoldenSamples) {
 
 TEST(SwTriSampleBilinear, FarOutsideReadsTheNearestEdgeTexel) {
     SwTriTest::TestTexture greys(2, 2, 0);
-    greys.texels = {Argb(255, 10, 10, 10), Argb(255, 20, 20, 20), Argb(255, 30, 30, 30), Argb(255, 40, 40, 40)};
+    greys.texels = {Argb(255, 10, 10, 10), Argb(255, 20, 20, 20), Argb(255, 30, 30, 30),
+                    Argb(255, 40, 40, 40)};
     EXPECT_EQ(Sample(greys, -1000.0, -1000.0), Argb(252, 9, 9, 9));
     EXPECT_EQ(Sample(greys, 1000.0, 1000.0), Argb(252, 39, 39, 39));
     EXPECT_EQ(SwTriSampleBilinear(SwTriTexels(), 0, 0), 0u);

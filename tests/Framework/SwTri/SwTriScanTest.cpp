@@ -55,7 +55,8 @@ Covered Scan(const SwTriDrawVertex (&state)[3], SwTriClipRect clip = SwTriClipRe
 }
 
 SwTriDrawVertex P(double x, double y, double u = 0, double v = 0) {
-    return SwTriTest::DrawVertex(int32_t(x * 65536), int32_t(y * 65536), int32_t(u * 65536), int32_t(v * 65536));
+    return SwTriTest::DrawVertex(int32_t(x * 65536), int32_t(y * 65536), int32_t(u * 65536),
+                                 int32_t(v * 65536));
 }
 
 std::set<std::pair<int, int>> Pixels(const Covered& c) {
@@ -130,8 +131,8 @@ TEST(SwTriScan, SharedEdgesDrawEachPixelOnce) {
     // A fan of triangles around a centre with awkward fractional positions: every
     // pixel is drawn by at most one triangle, and the inside of the fan has no hole.
     const double cx = 20.37, cy = 21.91;
-    const double ring[][2] = {{3.1, 4.7}, {22.6, 1.3}, {40.2, 6.9}, {38.8, 25.55}, {41.1, 39.4},
-                              {21.05, 42.7}, {2.2, 37.3}, {6.6, 20.02}};
+    const double ring[][2] = {{3.1, 4.7},   {22.6, 1.3},   {40.2, 6.9}, {38.8, 25.55},
+                              {41.1, 39.4}, {21.05, 42.7}, {2.2, 37.3}, {6.6, 20.02}};
     std::map<std::pair<int, int>, int> hits;
     const int n = int(std::size(ring));
     for (int i = 0; i < n; ++i) {
@@ -159,7 +160,8 @@ TEST(SwTriScan, PitchIsRoundedDownToWholePixels) {
 TEST(SwTriScan, RowsAndSpansStayInsideTheClip) {
     // A triangle far larger than the clip (as a wrapped or unclipped input could
     // give) writes only inside the clip, with the values it would have there.
-    const SwTriDrawVertex big[3] = {P(-300, -200, -300, -200), P(500, -200, 500, -200), P(-300, 600, -300, 600)};
+    const SwTriDrawVertex big[3] = {P(-300, -200, -300, -200), P(500, -200, 500, -200),
+                                    P(-300, 600, -300, 600)};
     const Covered c = Scan(big, SwTriClipRect{5, 6, 12, 9});
     const Covered wider = Scan(big, SwTriClipRect{0, 0, 64, 64});
     EXPECT_EQ(c.writes, 7 * 3);

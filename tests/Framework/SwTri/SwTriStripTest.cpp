@@ -157,7 +157,8 @@ TEST(SwTriStrip, DrawerSelection) {
         {"Gouraud with colour, linear", nullptr, faded, 0x8888, true, true, 7},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SelectedSlot(v, 3, c.texture, c.color, c.format, c.linear, c.vertexColors), c.slot) << c.name;
+        EXPECT_EQ(SelectedSlot(v, 3, c.texture, c.color, c.format, c.linear, c.vertexColors), c.slot)
+            << c.name;
 }
 
 TEST(SwTriStrip, UntexturedWithoutVertexColoursDrawsNothing) {
@@ -166,8 +167,8 @@ TEST(SwTriStrip, UntexturedWithoutVertexColoursDrawsNothing) {
     const SwTriVertex v[3] = {V(0, 0), V(16, 0), V(0, 16)};
     const Rect clip = surface.Clip();
     for (bool linear : {false, true})
-        SwTriDrawStripCore(v, 3, nullptr, SwTriColor{9, 9, 9, 9}, 0, &clip, surface.Bits(), surface.Pitch(), 0x8888,
-                           linear, false);
+        SwTriDrawStripCore(v, 3, nullptr, SwTriColor{9, 9, 9, 9}, 0, &clip, surface.Bits(), surface.Pitch(),
+                           0x8888, linear, false);
     EXPECT_EQ(surface.CountNot(0), 0);
 }
 
@@ -200,7 +201,8 @@ TEST(SwTriStrip, FullImageDrawCoversEveryPixel) {
         const Rect clip = surface.Clip();
         const SwTriVertex v[4] = {V(-0.5f, -0.5f, 0, 0), V(7.5f, -0.5f, 1, 0), V(-0.5f, 5.5f, 0, 1),
                                   V(7.5f, 5.5f, 1, 1)};
-        SwTriDrawStripCore(v, 4, &view, kWhite, 0, &clip, surface.Bits(), surface.Pitch(), format, false, false);
+        SwTriDrawStripCore(v, 4, &view, kWhite, 0, &clip, surface.Bits(), surface.Pitch(), format, false,
+                           false);
         EXPECT_EQ(surface.CountNot(0), 8 * 6) << std::hex << format;
         EXPECT_TRUE(surface.GuardIntact()) << std::hex << format;
     }
@@ -243,13 +245,15 @@ TEST(SwTriStrip, NoInputWritesOutsideTheClip) {
                 surface.Fill(0x5A5A5A5A & (format == 0x565 || format == 0x555 ? 0xFFFFu : 0xFFFFFFFFu));
                 const uint32_t background = surface.Get(0, 0);
                 const SwTriColor color = (options & 1) ? SwTriColor{100, 200, 50, 255} : SwTriColor{};
-                SwTriDrawStripCore(strip, 4, (options & 2) ? &view : nullptr, color, (options & 4) ? 1 : 0, &clip,
-                                   surface.Bits(), surface.Pitch(), format, (options & 8) != 0, (options & 16) != 0);
+                SwTriDrawStripCore(strip, 4, (options & 2) ? &view : nullptr, color, (options & 4) ? 1 : 0,
+                                   &clip, surface.Bits(), surface.Pitch(), format, (options & 8) != 0,
+                                   (options & 16) != 0);
                 ASSERT_TRUE(surface.GuardIntact());
                 for (int y = 0; y < 20; ++y)
                     for (int x = 0; x < 32; ++x) {
                         if (!clip.ContainsPoint(x, y)) {
-                            ASSERT_EQ(surface.Get(x, y), background) << x << "," << y << " options " << options;
+                            ASSERT_EQ(surface.Get(x, y), background)
+                                << x << "," << y << " options " << options;
                         }
                     }
             }
@@ -263,18 +267,20 @@ TEST(SwTriStrip, NeighbouringTrianglesDrawEachPixelOnce) {
     GuardedSurface surface(40, 30, 0x888);
     surface.Fill(Argb(255, 0, 0, 0));
     const uint32_t c = Argb(255, 4, 4, 4); // adds (4 * 255) >> 8 = 3 per channel
-    const SwTriVertex strip[] = {V(-3.3f, 1.7f, 0, 0, c),  V(2.2f, 31.4f, 0, 0, c),  V(9.71f, -2.5f, 0, 0, c),
-                                 V(13.13f, 22.9f, 0, 0, c), V(21.5f, 3.33f, 0, 0, c), V(26.01f, 28.2f, 0, 0, c),
-                                 V(33.3f, 0.5f, 0, 0, c),   V(43.9f, 17.77f, 0, 0, c)};
+    const SwTriVertex strip[] = {V(-3.3f, 1.7f, 0, 0, c),  V(2.2f, 31.4f, 0, 0, c),
+                                 V(9.71f, -2.5f, 0, 0, c), V(13.13f, 22.9f, 0, 0, c),
+                                 V(21.5f, 3.33f, 0, 0, c), V(26.01f, 28.2f, 0, 0, c),
+                                 V(33.3f, 0.5f, 0, 0, c),  V(43.9f, 17.77f, 0, 0, c)};
     const Rect clip = surface.Clip();
-    SwTriDrawStripCore(strip, int(std::size(strip)), nullptr, kWhite, 1, &clip, surface.Bits(), surface.Pitch(), 0x888,
-                       false, true);
+    SwTriDrawStripCore(strip, int(std::size(strip)), nullptr, kWhite, 1, &clip, surface.Bits(),
+                       surface.Pitch(), 0x888, false, true);
     EXPECT_TRUE(surface.GuardIntact());
     int drawn = 0;
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) {
             const uint32_t p = surface.Get(x, y);
-            EXPECT_TRUE(p == Argb(255, 0, 0, 0) || p == Argb(255, 3, 3, 3)) << x << "," << y << " " << std::hex << p;
+            EXPECT_TRUE(p == Argb(255, 0, 0, 0) || p == Argb(255, 3, 3, 3))
+                << x << "," << y << " " << std::hex << p;
             drawn += p != Argb(255, 0, 0, 0);
         }
     EXPECT_GT(drawn, 900);
@@ -289,7 +295,8 @@ TEST(SwTriStrip, EmptyTextureReadsTransparentBlack) {
         surface.Fill(Argb(255, 9, 9, 9));
         const Rect clip = surface.Clip();
         // Opaque texture flags and no linear flag: the opaque drawer writes black.
-        SwTriDrawStripCore(v, 3, &empty, kWhite, 0, &clip, surface.Bits(), surface.Pitch(), 0x888, linear, false);
+        SwTriDrawStripCore(v, 3, &empty, kWhite, 0, &clip, surface.Bits(), surface.Pitch(), 0x888, linear,
+                           false);
         EXPECT_TRUE(surface.GuardIntact());
         // Linear draws blend, and transparent black leaves the pixels.
         EXPECT_EQ(surface.Get(1, 1), linear ? Argb(255, 9, 9, 9) : Argb(255, 0, 0, 0));

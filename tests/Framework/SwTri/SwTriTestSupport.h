@@ -23,7 +23,8 @@ public:
 
     GuardedSurface(int width, int height, int pixelFormat)
         : mWidth(width), mHeight(height), mPixelSize(pixelFormat == 0x565 || pixelFormat == 0x555 ? 2 : 4),
-          mPitch((width + 2 * kGuard) * mPixelSize), mBytes(size_t(mPitch) * (height + 2 * kGuard), kGuardByte) {
+          mPitch((width + 2 * kGuard) * mPixelSize),
+          mBytes(size_t(mPitch) * (height + 2 * kGuard), kGuardByte) {
         Fill(0);
     }
 
@@ -48,8 +49,8 @@ public:
     bool GuardIntact() const {
         for (int row = 0; row < mHeight + 2 * kGuard; ++row)
             for (int column = 0; column < mPitch; ++column) {
-                const bool inside = row >= kGuard && row < kGuard + mHeight && column >= kGuard * mPixelSize &&
-                                    column < (kGuard + mWidth) * mPixelSize;
+                const bool inside = row >= kGuard && row < kGuard + mHeight &&
+                                    column >= kGuard * mPixelSize && column < (kGuard + mWidth) * mPixelSize;
                 if (!inside && mBytes[size_t(row) * mPitch + column] != kGuardByte)
                     return false;
             }
@@ -116,8 +117,9 @@ inline SwTriDrawVertex DrawVertex(int32_t x, int32_t y, int32_t u = 0, int32_t v
 inline void FillSquare(SwTriDrawer drawer, GuardedSurface& surface, int size, const SwTriTexels& texels,
                        const SwTriColor& color, int32_t u, int32_t v, uint32_t vertexColor) {
     const int32_t s = size << 16;
-    const SwTriDrawVertex corners[4] = {DrawVertex(0, 0, u, v, vertexColor), DrawVertex(s, 0, u, v, vertexColor),
-                                        DrawVertex(0, s, u, v, vertexColor), DrawVertex(s, s, u, v, vertexColor)};
+    const SwTriDrawVertex corners[4] = {
+        DrawVertex(0, 0, u, v, vertexColor), DrawVertex(s, 0, u, v, vertexColor),
+        DrawVertex(0, s, u, v, vertexColor), DrawVertex(s, s, u, v, vertexColor)};
     const SwTriDrawVertex first[3] = {corners[0], corners[1], corners[2]};
     const SwTriDrawVertex second[3] = {corners[1], corners[3], corners[2]};
     const SwTriClipRect clip{0, 0, surface.Width(), surface.Height()};

@@ -96,10 +96,7 @@ TEST(TransformTest, ScaleFormTable) {
     };
     const Case cases[] = {
         {-1, 1, true}, // mirror of the unit scale
-        {-2, 1, false},
-        {1, -1, false},
-        {2, 0.5f, true},
-        {0, 0, true},
+        {-2, 1, false}, {1, -1, false}, {2, 0.5f, true}, {0, 0, true},
     };
     for (const Case& c : cases) {
         Transform t;

@@ -1,5 +1,5 @@
-#include "Framework/Util/Matrix.h"
 #include "Framework/Util/Rect.h"
+#include "Framework/Util/Matrix.h"
 
 #include <gtest/gtest.h>
 
@@ -67,8 +67,9 @@ TEST(RatioTest, SetReducesTable) {
         int n, d, numerator, denominator;
     };
     const Case cases[] = {
-        {640, 480, 4, 3}, {0, 5, 0, 1}, {4, -6, -2, 3}, {7, 0, 1, 0}, {1024, 768, 4, 3}, {-9, 3, -3, 1},
-        {0, 0, 0, 1}, // no ratio exists: stays defined instead of dividing by zero
+        {640, 480, 4, 3},  {0, 5, 0, 1},   {4, -6, -2, 3}, {7, 0, 1, 0},
+        {1024, 768, 4, 3}, {-9, 3, -3, 1}, {0, 0, 0, 1}, // no ratio exists: stays defined instead of dividing
+                                                         // by zero
     };
     for (const Case& c : cases) {
         Ratio r(c.n, c.d);

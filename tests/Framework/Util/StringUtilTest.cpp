@@ -1,5 +1,5 @@
-#include "Framework/Util/DXResult.h"
 #include "Framework/Util/StringUtil.h"
+#include "Framework/Util/DXResult.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,7 @@ TEST(StringUtilTest, FindNoCaseTable) {
         int expected;
     };
     const Case cases[] = {
-        {"Hello World", "WORLD", 6}, {"Hello", "", 0}, {"", "", -1}, {"", "a", -1},
+        {"Hello World", "WORLD", 6}, {"Hello", "", 0},   {"", "", -1},     {"", "a", -1},
         {"abc", "abcd", -1},         {"aaab", "AAB", 1}, {"xyz", "q", -1},
     };
     for (const Case& c : cases)
@@ -121,7 +121,7 @@ TEST(StringUtilTest, GetPathFromTable) {
         {"/abs/a.png", "dir", "/abs/a.png"},
         {"x/y.png", "", "x/y.png"},
         {"sub/y.png", "d\\e", "d\\e\\sub\\y.png"}, // one separator kind in the result
-        {"../../../a.png", "p/", "../../a.png"},    // resolution stops once the directory is used up
+        {"../../../a.png", "p/", "../../a.png"},   // resolution stops once the directory is used up
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetPathFrom(c.relative, c.directory), c.expected) << c.relative << " + " << c.directory;
@@ -182,9 +182,9 @@ TEST(StringUtilTest, TryStringToDoubleTable) {
         double value;
     };
     const Case cases[] = {
-        {"5.", true, 5.0},     {"1.5", true, 1.5},   {"-2.25", true, -2.25}, {".", true, 0.0},
-        {"-", true, -0.0},     {"12", true, 12.0},   {"0.001", true, 0.001}, {"1e5", false, 0.0},
-        {"+1", false, 0.0},    {" 1", false, 0.0},   {"1.2.3", false, 0.0},  {"", false, 0.0},
+        {"5.", true, 5.0},   {"1.5", true, 1.5}, {"-2.25", true, -2.25}, {".", true, 0.0},
+        {"-", true, -0.0},   {"12", true, 12.0}, {"0.001", true, 0.001}, {"1e5", false, 0.0},
+        {"+1", false, 0.0},  {" 1", false, 0.0}, {"1.2.3", false, 0.0},  {"", false, 0.0},
         {"1.x", false, 0.0},
     };
     for (const Case& c : cases) {
@@ -204,14 +204,10 @@ TEST(StringUtilTest, HexStringToIntTable) {
         int value;
     };
     const Case cases[] = {
-        {"", true, 0},
-        {"ff", true, 255},
-        {"FF00", true, 0xFF00},
-        {"12345678", true, 0x12345678},
-        {"FFFFFFFF", true, -1},
-        {"123456789", true, 0x23456789 + 1}, // shifts taken modulo 32
-        {"0x10", false, 0},
-        {"g", false, 0},
+        {"", true, 0},          {"ff", true, 255},
+        {"FF00", true, 0xFF00}, {"12345678", true, 0x12345678},
+        {"FFFFFFFF", true, -1}, {"123456789", true, 0x23456789 + 1}, // shifts taken modulo 32
+        {"0x10", false, 0},     {"g", false, 0},
     };
     for (const Case& c : cases) {
         int value = 99;

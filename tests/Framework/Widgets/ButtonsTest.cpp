@@ -113,15 +113,17 @@ TEST_F(StockWidgetTest, CheckboxTogglesOnAnyClickAndDrawsACross) {
     Kit::Graphics g(&canvas);
     box.Draw(&g);
     uint32_t* bits = canvas.GetBits();
-    EXPECT_EQ(bits[0] & 0xFFFFFF, 0xFFFFFFu);            // outline
+    EXPECT_EQ(bits[0] & 0xFFFFFF, 0xFFFFFFu); // outline
     const uint32_t centre = bits[5 * 10 + 5]; // on the cross: yellow
     EXPECT_GE((centre >> 16) & 0xFF, 0xF0u);
     EXPECT_GE((centre >> 8) & 0xFF, 0xF0u);
     EXPECT_EQ(centre & 0xFF, 0u);
-    EXPECT_EQ(bits[2 * 10 + 5] & 0xFFFFFF, 0x505050u);   // background
+    EXPECT_EQ(bits[2 * 10 + 5] & 0xFFFFFF, 0x505050u); // background
 }
 
-uint32_t PixelAt(Kit::MemoryImage& image, int x, int y) { return image.GetBits()[y * image.GetWidth() + x] & 0xFFFFFF; }
+uint32_t PixelAt(Kit::MemoryImage& image, int x, int y) {
+    return image.GetBits()[y * image.GetWidth() + x] & 0xFFFFFF;
+}
 
 TEST_F(StockWidgetTest, BevelLookFollowsPressAndInversion) {
     const struct {

@@ -121,9 +121,7 @@ protected:
 };
 
 TEST_F(WaitForResultTest, ReturnsTheButtonReleasedAndLeavesNoWidget) {
-    const struct {
-        int buttonId;
-    } cases[] = {{Dialog::YesButtonId}, {Dialog::NoButtonId}};
+    const struct { int buttonId; } cases[] = {{Dialog::YesButtonId}, {Dialog::NoButtonId}};
     for (const auto& c : cases) {
         TestApp& app = StartedApp();
         Kit::WidgetManager* manager = app.widgetManager;
@@ -133,7 +131,8 @@ TEST_F(WaitForResultTest, ReturnsTheButtonReleasedAndLeavesNoWidget) {
         dialog->Resize(20, 20, 280, 120);
         manager->AddWidget(dialog);
         manager->AddBaseModal(dialog);
-        Kit::DialogButton* target = c.buttonId == Dialog::YesButtonId ? dialog->yesButton.get() : dialog->noButton.get();
+        Kit::DialogButton* target =
+            c.buttonId == Dialog::YesButtonId ? dialog->yesButton.get() : dialog->noButton.get();
         const int bx = target->x + 5;
         const int by = target->y + 5;
         ClickOnUpdate(clicker, 5, [manager, bx, by] {

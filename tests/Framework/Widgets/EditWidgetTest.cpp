@@ -24,9 +24,15 @@ struct Input {
     bool shift = false;
     bool ctrl = false;
 };
-Input Key(int key, bool shift = false, bool ctrl = false) { return Input{key, L"", shift, ctrl}; }
-Input Type(const std::wstring& text) { return Input{0, text, false, false}; }
-Input Char(wchar_t ch) { return Input{0, std::wstring(1, ch), false, false}; }
+Input Key(int key, bool shift = false, bool ctrl = false) {
+    return Input{key, L"", shift, ctrl};
+}
+Input Type(const std::wstring& text) {
+    return Input{0, text, false, false};
+}
+Input Char(wchar_t ch) {
+    return Input{0, std::wstring(1, ch), false, false};
+}
 
 class EditTest : public ::testing::Test {
 protected:
@@ -81,10 +87,21 @@ TEST_F(EditTest, EditingSteps) {
         {"leading blank after an edit", L"x y", -1, {Key(Delete)}, L"y", 0, -1},
         {"a typed blank alone is dropped", L"", -1, {Type(L" a")}, L"a", 1, -1},
         {"ctrl+right from the start", L"ab cd", -1, {Key(Right, false, true)}, L"ab cd", 3, -1},
-        {"ctrl+left from the end", L"ab cd", -1, {Key(Home), Key(35), Key(Left, false, true)}, L"ab cd", 3, -1},
+        {"ctrl+left from the end",
+         L"ab cd",
+         -1,
+         {Key(Home), Key(35), Key(Left, false, true)},
+         L"ab cd",
+         3,
+         -1},
         {"shift+right twice selects two", L"abcd", -1, {Key(Right, true), Key(Right, true)}, L"abcd", 2, 0},
         {"left drops the selection at its start",
-         L"abcd", -1, {Key(Right, true), Key(Right, true), Key(Left)}, L"abcd", 0, -1},
+         L"abcd",
+         -1,
+         {Key(Right, true), Key(Right, true), Key(Left)},
+         L"abcd",
+         0,
+         -1},
         {"cyrillic refused", L"", -1, {Char(0x416)}, L"", 0, -1},
         {"Z key code does nothing", L"ab", -1, {Key(90)}, L"ab", 0, -1},
     };

@@ -84,14 +84,16 @@ TEST(MovieHeader, EachKindIsRead) {
     } cases[] = {
         {"plain", MakeMovie(false, 8, 11000, 8000, 15, 24 << 8, 48), false, 8, 550, 400, 24.0, 48, 2000},
         {"compressed", MakeMovie(true, 10, 6400, 4800, 14, 0x0C80, 25), true, 10, 320, 240, 12.5, 25, 2000},
-        {"wide fields", MakeMovie(false, 9, 20480, 15360, 31, 30 << 8, 1, 0), false, 9, 1024, 768, 30.0, 1, 34},
-        {"compressed, long body", MakeMovie(true, 6, 2000, 2000, 12, 1 << 8, 3, 100000), true, 6, 100, 100, 1.0, 3,
-         3000},
+        {"wide fields", MakeMovie(false, 9, 20480, 15360, 31, 30 << 8, 1, 0), false, 9, 1024, 768, 30.0, 1,
+         34},
+        {"compressed, long body", MakeMovie(true, 6, 2000, 2000, 12, 1 << 8, 3, 100000), true, 6, 100, 100,
+         1.0, 3, 3000},
     };
     for (const auto& c : cases) {
         MovieHeader header;
         std::string error;
-        ASSERT_TRUE(Platform::ReadMovieHeader(c.file.data(), c.file.size(), header, error)) << c.name << ": " << error;
+        ASSERT_TRUE(Platform::ReadMovieHeader(c.file.data(), c.file.size(), header, error))
+            << c.name << ": " << error;
         EXPECT_EQ(header.compressed, c.compressed) << c.name;
         EXPECT_EQ(header.version, c.version) << c.name;
         EXPECT_EQ(header.width, c.width) << c.name;
@@ -297,7 +299,8 @@ TEST_F(FlashWidgetTest, CommandsReachTheListenerAsNarrowText) {
     Make();
     control->events->OnMovieCommand(L"FINISH_STATUS", L"TRUE");
     control->events->OnMovieCommand(L"say", std::wstring(L"caf\u00e9 \u4e2d"));
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"command 3 FINISH_STATUS TRUE", "command 3 say caf\xe9 ?"}));
+    EXPECT_EQ(log.calls,
+              (std::vector<std::string>{"command 3 FINISH_STATUS TRUE", "command 3 say caf\xe9 ?"}));
 }
 
 TEST_F(FlashWidgetTest, OnlyTheLeftButtonAndMovesReachTheMovie) {

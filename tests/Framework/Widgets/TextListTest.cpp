@@ -72,7 +72,8 @@ TEST_F(TextViewTest, WrapsAtBlanksCarryingTheColour) {
         {L"", {L" "}}, // an empty line is kept as one blank
         {L"aaaaaaaaaaaaaaaaaaaa bbbbbbbbbbbbbbbb",
          {L"aaaaaaaaaaaaaaaaaaaa", TextWidget::MakeColorCode(Kit::Color(0, 0, 0)) + L"bbbbbbbbbbbbbbbb"}},
-        {red + L"aaaaaaaaaaaaaaaaaaaa bbbbbbbbbbbbbbbb", {red + L"aaaaaaaaaaaaaaaaaaaa", red + L"bbbbbbbbbbbbbbbb"}},
+        {red + L"aaaaaaaaaaaaaaaaaaaa bbbbbbbbbbbbbbbb",
+         {red + L"aaaaaaaaaaaaaaaaaaaa", red + L"bbbbbbbbbbbbbbbb"}},
         {L"cccccccccccccccccccccccccccccccccccccccc",
          {L"", TextWidget::MakeColorCode(Kit::Color(0, 0, 0)) + L"cccccccccccccccccccccccccccccccccccccccc"}},
     };
@@ -104,8 +105,8 @@ TEST_F(TextViewTest, MouseSelectsByLineAndCharacter) {
     text.AddLine(L"abcdef");
     text.AddLine(L"ghijkl");
     manager.MouseMove(4 + 13, 4 + 5);
-    manager.MouseDown(4 + 13, 4 + 5, 1);  // between b and c on line 0
-    manager.MouseMove(4 + 500, 4 + 15); // far right of line 1
+    manager.MouseDown(4 + 13, 4 + 5, 1); // between b and c on line 0
+    manager.MouseMove(4 + 500, 4 + 15);  // far right of line 1
     manager.MouseUp(4 + 500, 4 + 15, 1);
     EXPECT_EQ(text.GetSelection(), L"cdef\r\nghijkl");
     manager.RemoveWidget(&text);
@@ -130,7 +131,11 @@ TEST_F(TextViewTest, RandomLinesResizesAndSelectionsStayInBounds) {
         state = state * 1103515245u + 12345u;
         return (state >> 16) % n;
     };
-    const std::wstring pieces[] = {L"word", L" ", L"  ", L"longerwordthanmost", L"",
+    const std::wstring pieces[] = {L"word",
+                                   L" ",
+                                   L"  ",
+                                   L"longerwordthanmost",
+                                   L"",
                                    TextWidget::MakeColorCode(Kit::Color(200, 10, 10)),
                                    std::wstring(1, TextWidget::ColorCode) + L"\x10"};
     Kit::MemoryImage canvas;
@@ -199,7 +204,8 @@ TEST(ListWidget, SortKeepsEqualKeysInOrderAndMovesLinkedColumns) {
     scores.sortFromChild = false;
     names.sortFromChild = true; // order by score first
     scores.maxNumericPlaces = 3;
-    const std::pair<const wchar_t*, const wchar_t*> rows[] = {{L"cat", L"20"}, {L"ant", L"5"}, {L"bee", L"20"}};
+    const std::pair<const wchar_t*, const wchar_t*> rows[] = {
+        {L"cat", L"20"}, {L"ant", L"5"}, {L"bee", L"20"}};
     for (auto [name, score] : rows) {
         int at = names.AddLine(name, false);
         scores.SetLine(at, score);

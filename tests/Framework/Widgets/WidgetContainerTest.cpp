@@ -24,7 +24,8 @@ protected:
         manager.width = 800;
         manager.height = 600;
     }
-    RecordingWidget* Add(const std::string& name, int zOrder = 0, int x = 0, int y = 0, int w = 100, int h = 100) {
+    RecordingWidget* Add(const std::string& name, int zOrder = 0, int x = 0, int y = 0, int w = 100,
+                         int h = 100) {
         widgets.push_back(std::make_unique<RecordingWidget>(name, x, y, w, h));
         widgets.back()->zOrder = zOrder;
         manager.AddWidget(widgets.back().get());

@@ -21,7 +21,8 @@ protected:
         manager.mouseIn = true;
     }
     ~ManagerTest() override { manager.RemoveAllWidgets(false, true); }
-    RecordingWidget* Add(const std::string& name, int x, int y, int w, int h, Kit::WidgetContainer* parent = nullptr) {
+    RecordingWidget* Add(const std::string& name, int x, int y, int w, int h,
+                         Kit::WidgetContainer* parent = nullptr) {
         widgets.push_back(std::make_unique<RecordingWidget>(name, x, y, w, h));
         (parent ? parent : &manager)->AddWidget(widgets.back().get());
         return widgets.back().get();
@@ -262,7 +263,8 @@ TEST(RemapMouse, ScalesFromTheSourceToTheDestination) {
 // Paints its rectangle in one colour.
 class Swatch : public RecordingWidget {
 public:
-    Swatch(uint32_t color, int x, int y, int w, int h) : RecordingWidget("swatch", x, y, w, h), color(color) {}
+    Swatch(uint32_t color, int x, int y, int w, int h)
+        : RecordingWidget("swatch", x, y, w, h), color(color) {}
     void Draw(Kit::Graphics* g) override;
     uint32_t color;
     int draws = 0;

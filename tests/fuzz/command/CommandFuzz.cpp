@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     size_t produced = 0;
     for (const Kit::QueuedCommand& command : Kit::SplitCommandString(text)) {
-        if (command.name.find(L' ') != std::wstring::npos || command.argumentText.find(L' ') != std::wstring::npos)
+        if (command.name.find(L' ') != std::wstring::npos ||
+            command.argumentText.find(L' ') != std::wstring::npos)
             std::abort();
         produced += command.name.size() + command.argumentText.size();
         Kit::ParsedCommand parsed(command.name, command.argumentText);

@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzParser semicolons;
     semicolons.LoadDescriptorText(text);
     FuzzParser lines;
-    lines.commandSeparatorFlags = Kit::DescParser::SeparateBySemicolon | Kit::DescParser::SeparateByUnindentedLine;
+    lines.commandSeparatorFlags =
+        Kit::DescParser::SeparateBySemicolon | Kit::DescParser::SeparateByUnindentedLine;
     lines.LoadDescriptorText(text);
     return 0;
 }

@@ -108,8 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> before = block;
     uint8_t* origin = block.data() + size_t(kBorder) * size_t(pitch) + size_t(kBorder) * size_t(pixelSize);
 
-    Kit::SwTriDrawStripCore(vertices.data(), count, textured ? &texture : nullptr, color, mode, &clipRect, origin,
-                            pitch, format, linear, vertexColors);
+    Kit::SwTriDrawStripCore(vertices.data(), count, textured ? &texture : nullptr, color, mode, &clipRect,
+                            origin, pitch, format, linear, vertexColors);
 
     // Rows of the destination lie the pitch rounded down to whole pixels apart.
     const ptrdiff_t stride = ptrdiff_t(pitch / pixelSize) * pixelSize;

@@ -19,11 +19,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         uint8_t op = data[step % size];
         ++step;
         switch (op % 6) {
-        case 0: buffer.ReadBits(op / 6, (op & 1) != 0); break;
-        case 1: buffer.ReadByte(); buffer.ReadBits(1, false); break;
-        case 2: buffer.ReadString(); break;
-        case 3: buffer.ReadInt32(); break;
-        case 4: buffer.ReadBool(); break;
+        case 0:
+            buffer.ReadBits(op / 6, (op & 1) != 0);
+            break;
+        case 1:
+            buffer.ReadByte();
+            buffer.ReadBits(1, false);
+            break;
+        case 2:
+            buffer.ReadString();
+            break;
+        case 3:
+            buffer.ReadInt32();
+            break;
+        case 4:
+            buffer.ReadBool();
+            break;
         default: {
             uint8_t bytes[7];
             buffer.ReadBytes(bytes, op % 8);

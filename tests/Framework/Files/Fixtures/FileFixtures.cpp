@@ -94,12 +94,29 @@ Bytes MakePNG(int width, int height, const std::vector<uint32_t>& pixels, PngKin
     png_set_write_fn(png, &out, PngWrite, PngFlush);
     int colorType = PNG_COLOR_TYPE_RGBA, depth = 8, channels = 4;
     switch (kind) {
-    case PngKind::RGBA8: break;
-    case PngKind::RGB8: colorType = PNG_COLOR_TYPE_RGB; channels = 3; break;
-    case PngKind::Gray8: colorType = PNG_COLOR_TYPE_GRAY; channels = 1; break;
-    case PngKind::Palette4: colorType = PNG_COLOR_TYPE_PALETTE; depth = 4; channels = 1; break;
-    case PngKind::RGBA16: depth = 16; break;
-    case PngKind::Gray16: colorType = PNG_COLOR_TYPE_GRAY; channels = 1; depth = 16; break;
+    case PngKind::RGBA8:
+        break;
+    case PngKind::RGB8:
+        colorType = PNG_COLOR_TYPE_RGB;
+        channels = 3;
+        break;
+    case PngKind::Gray8:
+        colorType = PNG_COLOR_TYPE_GRAY;
+        channels = 1;
+        break;
+    case PngKind::Palette4:
+        colorType = PNG_COLOR_TYPE_PALETTE;
+        depth = 4;
+        channels = 1;
+        break;
+    case PngKind::RGBA16:
+        depth = 16;
+        break;
+    case PngKind::Gray16:
+        colorType = PNG_COLOR_TYPE_GRAY;
+        channels = 1;
+        depth = 16;
+        break;
     }
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), depth, colorType,
                  interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
@@ -116,7 +133,8 @@ Bytes MakePNG(int width, int height, const std::vector<uint32_t>& pixels, PngKin
     }
     png_write_info(png, info);
     const int bytesPerSample = depth == 16 ? 2 : 1;
-    std::vector<Bytes> rows(size_t(height), Bytes(size_t(width) * size_t(channels) * size_t(bytesPerSample) + 1));
+    std::vector<Bytes> rows(size_t(height),
+                            Bytes(size_t(width) * size_t(channels) * size_t(bytesPerSample) + 1));
     std::vector<png_bytep> pointers;
     for (int y = 0; y < height; ++y) {
         Bytes& row = rows[size_t(y)];
@@ -189,7 +207,8 @@ namespace {
 // LZW encoder that tracks the code size the decoder will use.
 class GifEncoder {
 public:
-    explicit GifEncoder(int minimumCodeSize) : m(minimumCodeSize), clear(1 << m), end(clear + 1), codeSize(m + 1) {}
+    explicit GifEncoder(int minimumCodeSize)
+        : m(minimumCodeSize), clear(1 << m), end(clear + 1), codeSize(m + 1) {}
 
     Bytes Encode(const std::vector<uint8_t>& indices) {
         Reset();
@@ -279,7 +298,8 @@ Bytes MakeGIF(const std::vector<uint32_t>& palette, int tableBits, const std::ve
         out.push_back(uint8_t(c));
     }
     // An application extension and a comment, which the reader skips.
-    const Bytes netscape = {'!', 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0};
+    const Bytes netscape = {'!', 0xFF, 11,  'N', 'E', 'T', 'S', 'C', 'A', 'P',
+                            'E', '2',  '.', '0', 3,   1,   0,   0,   0};
     out.insert(out.end(), netscape.begin(), netscape.end());
     const Bytes comment = {'!', 0xFE, 4, 't', 'e', 's', 't', 0};
     out.insert(out.end(), comment.begin(), comment.end());

@@ -39,10 +39,12 @@ enum class PngKind { RGBA8, RGB8, Gray8, Palette4, RGBA16, Gray16 };
 // A PNG of the pixels (for Gray kinds the blue channel is the grey; for Palette4
 // the pixel's low 4 bits of blue are the index into a grey ramp with index 3
 // transparent).
-Bytes MakePNG(int width, int height, const std::vector<uint32_t>& pixels, PngKind kind, bool interlaced = false);
+Bytes MakePNG(int width, int height, const std::vector<uint32_t>& pixels, PngKind kind,
+              bool interlaced = false);
 
 // Baseline JPEG, RGB or grey (the blue channel), quality 95.
-Bytes MakeJPEG(int width, int height, const std::vector<uint32_t>& pixels, bool gray, bool progressive = false);
+Bytes MakeJPEG(int width, int height, const std::vector<uint32_t>& pixels, bool gray,
+               bool progressive = false);
 
 struct GifFrame {
     int width = 0, height = 0;
