@@ -49,13 +49,6 @@ ColorVector ColorToFloats(const Color& color) {
                        static_cast<float>(color.blue), static_cast<float>(color.alpha));
 }
 
-Vector2 Vector2Normalized(const Vector2& v) {
-    float length = std::sqrt(v.x * v.x + v.y * v.y);
-    if (length == 0)
-        return v;
-    return Vector2{v.x / length, v.y / length};
-}
-
 int RoundToInt(float value) {
     return static_cast<int>(std::lround(value));
 }

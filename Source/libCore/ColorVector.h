@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Framework/Geometry/Geometry.h"
 #include "Framework/Graphics/Color.h"
 
 namespace Kit {
@@ -33,14 +34,6 @@ ColorVector ColorVectorClamp(const ColorVector& v, float low, float high);
 Color MakeClampedColor(const ColorVector& v);
 ColorVector ColorToFloats(const Color& color);
 
-// A float 2-D vector.
-struct Vector2 {
-    float x = 0;
-    float y = 0;
-};
-
-// The vector divided by its length, or the vector itself when the length is 0.
-Vector2 Vector2Normalized(const Vector2& v);
 // Half away from zero: 2.5 gives 3, -2.5 gives -3.
 int RoundToInt(float value);
 

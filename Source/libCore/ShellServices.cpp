@@ -42,12 +42,24 @@ std::atomic<GameServices*> gameServices{&noGame};
 
 } // namespace
 
-SoundService& Sounds() { return *soundService.load(); }
-TextService& Texts() { return *textService.load(); }
-GameServices& Game() { return *gameServices.load(); }
+SoundService& Sounds() {
+    return *soundService.load();
+}
+TextService& Texts() {
+    return *textService.load();
+}
+GameServices& Game() {
+    return *gameServices.load();
+}
 
-void SetSoundService(SoundService* service) { soundService = service ? service : &silentSounds; }
-void SetTextService(TextService* service) { textService = service ? service : &idTexts; }
-void SetGameServices(GameServices* services) { gameServices = services ? services : &noGame; }
+void SetSoundService(SoundService* service) {
+    soundService = service ? service : &silentSounds;
+}
+void SetTextService(TextService* service) {
+    textService = service ? service : &idTexts;
+}
+void SetGameServices(GameServices* services) {
+    gameServices = services ? services : &noGame;
+}
 
 } // namespace Kit

@@ -1,4 +1,4 @@
-#include "Game/Scene/NaturalCubicSpline.h"
+#include "Framework/Geometry/NaturalCubicSpline.h"
 #include "Game/Scene/PointsSet.h"
 
 #include <benchmark/benchmark.h>

@@ -3,8 +3,8 @@
 // --png it draws the graph with one shortest path highlighted, and beside it the
 // spline of --spline with its control points and samples.
 
-#include "Game/Scene/NaturalCubicSpline.h"
 #include "Game/Scene/PointsSet.h"
+#include "Game/Scene/SplineXml.h"
 #include "Game/Scene/WalkLayout.h"
 #include "Picture.h"
 
@@ -232,7 +232,7 @@ void DrawSpline(Picture& picture, const NaturalCubicSpline& spline, float dx, fl
 
 bool WritePicture(const Options& options, const WalkLayout& layout, PointsSet& graph) {
     NaturalCubicSpline spline;
-    if (!options.splineFile.empty() && !spline.LoadXmlStreamFile(options.splineFile)) {
+    if (!options.splineFile.empty() && !LoadSplineXmlStreamFile(spline, options.splineFile)) {
         std::fprintf(stderr, "walkgraph: cannot read the spline %s\n", options.splineFile.c_str());
         return false;
     }

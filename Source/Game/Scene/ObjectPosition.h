@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Framework/Geometry/Geometry.h"
+#include "Framework/Geometry/NaturalCubicSpline.h"
 #include "Framework/Util/Rect.h"
-#include "Game/Scene/Geometry.h"
-#include "Game/Scene/NaturalCubicSpline.h"
 #include "Game/Scene/TimerCounter.h"
 
 #include <deque>

@@ -1,6 +1,6 @@
 #include "Game/Scene/PointsSet.h"
 
-#include "Game/Scene/Geometry.h"
+#include "Framework/Geometry/Geometry.h"
 
 #include <climits>
 #include <cmath>

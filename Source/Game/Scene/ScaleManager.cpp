@@ -1,6 +1,6 @@
 #include "Game/Scene/ScaleManager.h"
 
-#include "Game/Scene/Geometry.h"
+#include "Framework/Geometry/Geometry.h"
 
 namespace Kit {
 

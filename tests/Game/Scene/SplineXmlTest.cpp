@@ -1,4 +1,4 @@
-#include "Game/Scene/NaturalCubicSpline.h"
+#include "Game/Scene/SplineXml.h"
 
 #include "Framework/Files/XMLParser.h"
 
@@ -17,7 +17,7 @@ NaturalCubicSpline ReadStream(const std::string& text) {
     XMLParser parser;
     EXPECT_TRUE(parser.OpenBuffer(text.data(), text.size(), "spline.xml"));
     NaturalCubicSpline spline;
-    spline.LoadXmlStream(parser, XMLParserElement());
+    LoadSplineXmlStream(spline, parser, XMLParserElement());
     return spline;
 }
 
@@ -26,7 +26,7 @@ NaturalCubicSpline ReadElement(const std::string& text) {
     TiXmlDocument document;
     document.Parse(text.c_str());
     NaturalCubicSpline spline;
-    spline.LoadXml(document.FirstChildElement("NaturalCubicSpline"));
+    LoadSplineXml(spline, document.FirstChildElement("NaturalCubicSpline"));
     return spline;
 }
 
@@ -76,7 +76,7 @@ TEST(NaturalCubicSplineXml, ReadingReplacesTheOldCurveAndBadTextStopsCleanly) {
     EXPECT_EQ(cut.GetPointCount(), 1);
     NaturalCubicSpline keep =
         ReadElement("<NaturalCubicSpline><Point x=\"1\" y=\"1\"/></NaturalCubicSpline>");
-    keep.LoadXml(nullptr); // nothing to read: unchanged
+    LoadSplineXml(keep, nullptr); // nothing to read: unchanged
     EXPECT_EQ(keep.GetPointCount(), 1);
 }
 
@@ -86,9 +86,9 @@ TEST(NaturalCubicSplineXml, WrittenTextReadsBackTheSame) {
         original.AddPoint(p.x, p.y);
     original.SetGranularity(12);
     original.SetClosed(true);
-    const std::string text = original.ToXmlString();
+    const std::string text = SplineToXmlString(original);
     for (const NaturalCubicSpline& copy : {ReadStream(text), ReadElement(text)}) {
-        EXPECT_EQ(copy.ToXmlString(), text);
+        EXPECT_EQ(SplineToXmlString(copy), text);
         EXPECT_EQ(copy.GetLength(), original.GetLength());
         EXPECT_EQ(copy.GetSamples(), original.GetSamples());
     }
@@ -96,27 +96,27 @@ TEST(NaturalCubicSplineXml, WrittenTextReadsBackTheSame) {
 
 TEST(NaturalCubicSplineXml, Files) {
     NaturalCubicSpline stream;
-    ASSERT_TRUE(stream.LoadXmlStreamFile(kFixture));
+    ASSERT_TRUE(LoadSplineXmlStreamFile(stream, kFixture));
     EXPECT_TRUE(stream.IsClosed());
     EXPECT_EQ(stream.GetGranularity(), 16);
     EXPECT_EQ(stream.GetPointCount(), 4);
     EXPECT_EQ(stream.GetControlPoint(3), Point(120, 240));
 
     NaturalCubicSpline element;
-    ASSERT_TRUE(element.LoadXmlFile(kFixture, ""));
-    EXPECT_EQ(element.ToXmlString(), stream.ToXmlString());
-    EXPECT_FALSE(element.LoadXmlFile(kFixture, "Other"));
+    ASSERT_TRUE(LoadSplineXmlFile(element, kFixture, ""));
+    EXPECT_EQ(SplineToXmlString(element), SplineToXmlString(stream));
+    EXPECT_FALSE(LoadSplineXmlFile(element, kFixture, "Other"));
 
     NaturalCubicSpline missing;
-    EXPECT_FALSE(missing.LoadXmlStreamFile(kFixture + ".missing"));
-    EXPECT_FALSE(missing.LoadXmlFile(kFixture + ".missing", ""));
+    EXPECT_FALSE(LoadSplineXmlStreamFile(missing, kFixture + ".missing"));
+    EXPECT_FALSE(LoadSplineXmlFile(missing, kFixture + ".missing", ""));
 }
 
 TEST(NaturalCubicSplineXml, EveryTruncationOfAFileReadsSafely) {
     NaturalCubicSpline full;
-    ASSERT_TRUE(full.LoadXmlStreamFile(kFixture));
+    ASSERT_TRUE(LoadSplineXmlStreamFile(full, kFixture));
     const std::string text =
-        full.ToXmlString() + "<NaturalCubicSpline granularity=\"0x7fffffff\" isClosed=\"&amp;\">";
+        SplineToXmlString(full) + "<NaturalCubicSpline granularity=\"0x7fffffff\" isClosed=\"&amp;\">";
     int previousPoints = 0;
     for (size_t cut = 0; cut <= text.size(); ++cut) {
         const std::string part = text.substr(0, cut);

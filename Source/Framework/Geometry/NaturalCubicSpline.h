@@ -1,18 +1,14 @@
 #pragma once
 
+#include "Framework/Geometry/Geometry.h"
 #include "Framework/Util/Rect.h"
-#include "Game/Scene/Geometry.h"
 
 #include <string>
 #include <vector>
 
-class TiXmlElement;
-
 namespace Kit {
 
 class Graphics;
-class XMLParser;
-struct XMLParserElement;
 
 // What a spline draws itself on for editing: the drawing context (through the
 // Graphics overloads below) or any other surface.
@@ -98,20 +94,9 @@ public:
     virtual Point GetControlPoint(int index) const;
     virtual void SetControlPoint(int index, int x, int y);
 
-    // Reads a "NaturalCubicSpline" element: "granularity", "isClosed" ("TRUE" in
-    // any case) and its "Point" children with "x" and "y". Nothing for none.
-    virtual void LoadXml(const TiXmlElement* element);
-    // Reads the element that the parser has just delivered (when it is a
-    // "NaturalCubicSpline" start) and the "Point" elements up to its end.
-    virtual void LoadXmlStream(XMLParser& parser, const XMLParserElement& current);
-    // Opens the file with the framework's XML parser; false when it cannot.
-    virtual bool LoadXmlStreamFile(const std::string& fileName);
-    // The first top-level element of that name (empty: "NaturalCubicSpline") of
-    // the document; false when the file does not load or has no such element.
-    virtual bool LoadXmlFile(const std::string& fileName, const std::string& elementName);
-
-    // The curve as a "NaturalCubicSpline" element, the form LoadXmlStream reads.
-    std::string ToXmlString() const;
+    // Replaces the control points and the closed flag and rebuilds once (the form
+    // curve readers use); a granularity outside 1 .. kMaxGranularity keeps the current one.
+    void SetCurve(const std::vector<Point>& points, bool closed, int granularity);
 
     int GetSampleCount() const { return static_cast<int>(samples.size()); }
     const std::vector<Vec2>& GetSamples() const { return samples; }
@@ -127,10 +112,6 @@ private:
     bool FindSegment(float distance, int& segment, float& t) const;
     // Replaces the control points by the given float points, rebuilding per point.
     void RebuildFrom(const std::vector<Vec2>& points);
-    // Appends a control point without rebuilding (loaders rebuild once at the end).
-    void AppendPoint(int x, int y);
-    // Takes a granularity read from data when it is usable.
-    void ReadGranularity(int value);
 
     std::vector<Point> controlPoints;
     std::vector<float> xValues;

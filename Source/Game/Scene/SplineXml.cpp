@@ -1,7 +1,7 @@
 // Reading and writing splines as XML: a "NaturalCubicSpline" element with the
 // attributes "granularity" and "isClosed" and one "Point" child per control point.
 
-#include "Game/Scene/NaturalCubicSpline.h"
+#include "Game/Scene/SplineXml.h"
 
 #include "Framework/Files/XMLParser.h"
 #include "Framework/Util/StringUtil.h"
@@ -30,24 +30,24 @@ bool IsStart(const XMLParserElement& element, const wchar_t* name) {
 
 } // namespace
 
-void NaturalCubicSpline::LoadXml(const TiXmlElement* element) {
+void LoadSplineXml(NaturalCubicSpline& spline, const TiXmlElement* element) {
     if (!element)
         return;
-    Clear();
-    int value = 0;
-    if (GetXmlIntAttr(element, "granularity", value))
-        ReadGranularity(value);
-    closed = GetXmlBoolAttr(element, "isClosed", false);
+    int granularity = spline.GetGranularity();
+    GetXmlIntAttr(element, "granularity", granularity);
+    const bool closed = GetXmlBoolAttr(element, "isClosed", false);
+    std::vector<Point> points;
     for (const TiXmlElement* point = element->FirstChildElement("Point"); point;
          point = point->NextSiblingElement("Point")) {
         int x = 0, y = 0;
         if (GetXmlIntAttr(point, "x", x) && GetXmlIntAttr(point, "y", y))
-            AppendPoint(x, y);
+            points.emplace_back(x, y);
     }
-    Rebuild();
+    spline.SetCurve(points, closed, granularity);
 }
 
-bool NaturalCubicSpline::LoadXmlFile(const std::string& fileName, const std::string& elementName) {
+bool LoadSplineXmlFile(NaturalCubicSpline& spline, const std::string& fileName,
+                       const std::string& elementName) {
     TiXmlDocument document;
     if (!LoadXmlDocumentA(fileName, document))
         return false;
@@ -55,21 +55,26 @@ bool NaturalCubicSpline::LoadXmlFile(const std::string& fileName, const std::str
     const TiXmlElement* element = document.FirstChildElement(name);
     if (!element)
         return false;
-    LoadXml(element);
+    LoadSplineXml(spline, element);
     return true;
 }
 
-void NaturalCubicSpline::LoadXmlStream(XMLParser& parser, const XMLParserElement& current) {
-    Clear();
-    auto readAttributes = [this](const XMLParserElement& element) {
-        if (const std::wstring* value = FindAttribute(element, L"granularity"))
-            ReadGranularity(StringToInt(*value));
+void LoadSplineXmlStream(NaturalCubicSpline& spline, XMLParser& parser, const XMLParserElement& current) {
+    int granularity = spline.GetGranularity();
+    bool closed = false;
+    auto readAttributes = [&](const XMLParserElement& element) {
+        if (const std::wstring* value = FindAttribute(element, L"granularity")) {
+            const int read = StringToInt(*value);
+            if (read >= 1 && read <= NaturalCubicSpline::kMaxGranularity)
+                granularity = read;
+        }
         const std::wstring* isClosed = FindAttribute(element, L"isClosed");
         closed = isClosed && StringToBool(*isClosed);
     };
     if (IsStart(current, kElementNameW))
         readAttributes(current);
 
+    std::vector<Point> points;
     XMLParserElement element;
     while (parser.NextElement(&element)) {
         if (element.type == XMLParserElement::TYPE_END && element.value == kElementNameW)
@@ -78,28 +83,30 @@ void NaturalCubicSpline::LoadXmlStream(XMLParser& parser, const XMLParserElement
             const std::wstring* x = FindAttribute(element, L"x");
             const std::wstring* y = FindAttribute(element, L"y");
             if (x && y)
-                AppendPoint(StringToInt(*x), StringToInt(*y));
+                points.emplace_back(StringToInt(*x), StringToInt(*y));
         } else if (IsStart(element, kElementNameW)) {
             readAttributes(element);
         }
     }
-    Rebuild();
+    spline.SetCurve(points, closed, granularity);
 }
 
-bool NaturalCubicSpline::LoadXmlStreamFile(const std::string& fileName) {
+bool LoadSplineXmlStreamFile(NaturalCubicSpline& spline, const std::string& fileName) {
     XMLParser parser;
     if (!parser.OpenFile(fileName) || parser.HasFailed())
         return false;
-    LoadXmlStream(parser, XMLParserElement());
+    LoadSplineXmlStream(spline, parser, XMLParserElement());
     return true;
 }
 
-std::string NaturalCubicSpline::ToXmlString() const {
+std::string SplineToXmlString(const NaturalCubicSpline& spline) {
     std::ostringstream out;
-    out << "<" << kElementName << " granularity=\"" << granularity << "\" isClosed=\""
-        << (closed ? "TRUE" : "FALSE") << "\">\n";
-    for (const Point& p : controlPoints)
+    out << "<" << kElementName << " granularity=\"" << spline.GetGranularity() << "\" isClosed=\""
+        << (spline.IsClosed() ? "TRUE" : "FALSE") << "\">\n";
+    for (int i = 0; i < spline.GetPointCount(); ++i) {
+        const Point p = spline.GetControlPoint(i);
         out << "    <Point x=\"" << p.x << "\" y=\"" << p.y << "\"/>\n";
+    }
     out << "</" << kElementName << ">\n";
     return out.str();
 }

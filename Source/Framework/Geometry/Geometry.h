@@ -26,6 +26,15 @@ struct FloatBox {
     bool clean = true;
 };
 
+// A plain float 2-D vector, as the colour and vector helpers pass it.
+struct Vector2 {
+    float x = 0;
+    float y = 0;
+};
+
+// The vector divided by its length, or the vector itself when the length is 0.
+Vector2 Vector2Normalized(const Vector2& v);
+
 using PointList = std::vector<Point>;
 using PointGrid = std::vector<PointList>; // rows of equal length
 

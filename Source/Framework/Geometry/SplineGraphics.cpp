@@ -1,6 +1,6 @@
 // Drawing splines on the drawing context.
 
-#include "Game/Scene/NaturalCubicSpline.h"
+#include "Framework/Geometry/NaturalCubicSpline.h"
 
 #include "Framework/Graphics/Graphics.h"
 

@@ -1,6 +1,4 @@
-#include "Game/Scene/NaturalCubicSpline.h"
-
-#include "libCore/ColorVector.h"
+#include "Framework/Geometry/NaturalCubicSpline.h"
 
 #include <cmath>
 
@@ -250,15 +248,18 @@ void NaturalCubicSpline::SetGranularity(int n) {
     Rebuild();
 }
 
-void NaturalCubicSpline::ReadGranularity(int value) {
-    if (value >= 1 && value <= kMaxGranularity)
-        granularity = value;
-}
-
-void NaturalCubicSpline::AppendPoint(int x, int y) {
-    controlPoints.emplace_back(x, y);
-    xValues.push_back(static_cast<float>(x));
-    yValues.push_back(static_cast<float>(y));
+void NaturalCubicSpline::SetCurve(const std::vector<Point>& points, bool isClosed, int newGranularity) {
+    if (newGranularity >= 1 && newGranularity <= kMaxGranularity)
+        granularity = newGranularity;
+    closed = isClosed;
+    controlPoints = points;
+    xValues.clear();
+    yValues.clear();
+    for (const Point& p : points) {
+        xValues.push_back(static_cast<float>(p.x));
+        yValues.push_back(static_cast<float>(p.y));
+    }
+    Rebuild();
 }
 
 void NaturalCubicSpline::RebuildFrom(const std::vector<Vec2>& points) {

@@ -1,4 +1,4 @@
-#include "Game/Scene/NaturalCubicSpline.h"
+#include "Framework/Geometry/NaturalCubicSpline.h"
 
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"

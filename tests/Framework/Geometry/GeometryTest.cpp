@@ -1,4 +1,4 @@
-#include "Game/Scene/Geometry.h"
+#include "Framework/Geometry/Geometry.h"
 
 #include <gtest/gtest.h>
 

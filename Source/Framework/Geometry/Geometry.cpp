@@ -1,6 +1,6 @@
-#include "Game/Scene/Geometry.h"
+#include "Framework/Geometry/Geometry.h"
 
-#include "Game/Scene/NaturalCubicSpline.h"
+#include "Framework/Geometry/NaturalCubicSpline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +34,13 @@ void Vec2::Normalize() {
     const float inv = FastInvSqrt(x * x + y * y);
     x *= inv;
     y *= inv;
+}
+
+Vector2 Vector2Normalized(const Vector2& v) {
+    const float length = std::sqrt(v.x * v.x + v.y * v.y);
+    if (length == 0)
+        return v;
+    return Vector2{v.x / length, v.y / length};
 }
 
 float Vector2Angle(const Vec2& v) {
