@@ -73,6 +73,7 @@ AppBase::AppBase() {
         stringTable[entry.id] = entry.text;
     TheAppBase = this;
     SetDefaultImageHost(this);
+    SetDefaultWidgetHost(this);
 }
 
 AppBase::~AppBase() {
@@ -104,6 +105,8 @@ AppBase::~AppBase() {
     WaitForLoadingThread();
     if (GetDefaultImageHost() == this)
         SetDefaultImageHost(nullptr);
+    if (GetDefaultWidgetHost() == this)
+        SetDefaultWidgetHost(nullptr);
     if (TheAppBase == this)
         TheAppBase = nullptr;
 }

@@ -9,6 +9,7 @@
 #include "Framework/Util/CritSect.h"
 #include "Framework/Util/Rect.h"
 #include "Framework/Widgets/Listeners.h"
+#include "Framework/Widgets/WidgetHost.h"
 #include "Platform/Clock.h"
 #include "Platform/SingleInstance.h"
 #include "Platform/Window.h"
@@ -53,6 +54,7 @@ class AppBase : public ButtonListener,
                 public ImageHost,
                 public DisplayHost,
                 public CursorThreadHost,
+                public WidgetHost,
                 public Platform::MessageSink {
 public:
     AppBase();
@@ -101,7 +103,7 @@ public:
 
     // Main loop.
     virtual void MainLoop();
-    virtual bool UpdateAppStep(bool* updated);
+    bool UpdateAppStep(bool* updated) override;
     virtual bool UpdateApp();
     virtual bool Process(bool allowSleep);
     virtual void UpdateFrames();
@@ -109,7 +111,7 @@ public:
     virtual void DoUpdateFramesF(float fraction);
     virtual bool DrawDirtyStuff();
     virtual void Redraw(const Rect* rect);
-    virtual void SafeDeleteWidget(Widget* widget);
+    void SafeDeleteWidget(Widget* widget) override;
     void ProcessSafeDeleteList();
     // Deletes every queued widget whatever its loop level (the destructor's last
     // word on them).
@@ -139,7 +141,7 @@ public:
     // Cursors: thirteen numbers with system shapes, any of which may be given a
     // picture that replaces the shape while custom cursors are on (number 12
     // always). EnforceCursor applies the current one to the display and window.
-    virtual void SetCursor(int number);
+    void SetCursor(int number) override;
     int GetCursor() const { return cursorNumber; }
     void EnableCustomCursors(bool on);
     // Ignored for numbers above 12; null removes the picture.
@@ -174,8 +176,8 @@ public:
     virtual void ParseCommandLine();
     virtual void HandleCommandLine(const std::string& text);
     void SetCommandLine(const std::string& text) { commandLine = text; }
-    void SetClipboard(const std::string& text);
-    std::string GetClipboard();
+    void SetClipboard(const std::string& text) override;
+    std::string GetClipboard() override;
     virtual bool OpenURL(const std::string& url, bool shutdownAfter);
     virtual void OnUrlOpenFailed(const std::string& url);
     virtual void OnUrlOpened(const std::string& url);
@@ -246,6 +248,11 @@ public:
     bool AllowsPageFlipping() const override { return allowPageFlip; }
     // SDL's display on the SDL window system, else a display in memory.
     std::unique_ptr<Platform::DisplayDevice> CreateDisplayDevice() override;
+
+    // WidgetHost: the rest of what widgets ask of the application.
+    bool HasFocus() const override { return hasFocus; }
+    bool EditAllowsHighChars() const override { return editAllowsHighChars; }
+    DialogListener* GetDefaultDialogListener() override { return this; }
 
     // CursorThreadHost: what the cursor thread reads of the application.
     bool IsCursorThreadPaused() override { return cursorThreadPaused || displayLost; }

@@ -1,6 +1,5 @@
 #include "Framework/Widgets/Dialog.h"
 
-#include "Framework/App/AppBase.h"
 #include "Framework/Fonts/Font.h"
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Widgets/DialogButton.h"
@@ -33,7 +32,8 @@ Dialog::Dialog(Image* componentImage, Image* buttonComponentImage, int id, bool 
                int buttonMode)
     : componentImage(componentImage), dialogHeader(header), dialogFooter(footer), dialogLines(lines),
       buttonMode(buttonMode), id(id), isModal(isModal) {
-    dialogListener = TheAppBase;
+    if (WidgetHost* host = GetDefaultWidgetHost())
+        dialogListener = host->GetDefaultDialogListener();
     hasTransparencies = true;
     hasAlpha = true;
     priority = 1;
@@ -279,17 +279,17 @@ void Dialog::Kill() {
         parent->RemoveWidget(this);
     if (owner && isModal)
         owner->RemoveBaseModal(this);
-    if (AppBase* app = WidgetServices::AppOf(*this))
-        app->SafeDeleteWidget(this);
+    if (WidgetHost* host = WidgetServices::HostOf(*this))
+        host->SafeDeleteWidget(this);
 }
 
 int Dialog::WaitForResult(bool autoKill) {
-    AppBase* app = WidgetServices::AppOf(*this);
+    WidgetHost* host = WidgetServices::HostOf(*this);
     DestructionWatch watch(this);
     int last = result;
-    while (app && manager && result == NoResult) {
+    while (host && manager && result == NoResult) {
         bool updated = false;
-        if (!app->UpdateAppStep(&updated) || watch.Destroyed())
+        if (!host->UpdateAppStep(&updated) || watch.Destroyed())
             break;
         last = result;
     }

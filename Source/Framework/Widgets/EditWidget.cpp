@@ -1,6 +1,5 @@
 #include "Framework/Widgets/EditWidget.h"
 
-#include "Framework/App/AppBase.h"
 #include "Framework/Fonts/Font.h"
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Widgets/WidgetManager.h"
@@ -87,8 +86,8 @@ bool EditWidget::AllowChar(wchar_t ch) {
 }
 
 bool EditWidget::AcceptsTyped(wchar_t ch) {
-    AppBase* app = WidgetServices::AppOf(*this);
-    int highest = (!app || app->editAllowsHighChars) ? 255 : 127;
+    WidgetHost* host = WidgetServices::HostOf(*this);
+    int highest = (!host || host->EditAllowsHighChars()) ? 255 : 127;
     if (ch < 32 || ch > highest)
         return false;
     // Without any font the width test cannot be made; the character is taken.
@@ -102,8 +101,8 @@ void EditWidget::Copy(bool cut, bool& modified, bool& keepSelection) {
     int start = SelectionStart();
     std::wstring selected =
         display.substr(static_cast<size_t>(start), static_cast<size_t>(SelectionEnd() - start));
-    if (AppBase* app = WidgetServices::AppOf(*this))
-        app->SetClipboard(WidgetServices::Narrow(selected));
+    if (WidgetHost* host = WidgetServices::HostOf(*this))
+        host->SetClipboard(WidgetServices::Narrow(selected));
     if (cut) {
         RemoveSelection();
         modified = true;
@@ -113,10 +112,10 @@ void EditWidget::Copy(bool cut, bool& modified, bool& keepSelection) {
 }
 
 void EditWidget::Paste(bool& modified) {
-    AppBase* app = WidgetServices::AppOf(*this);
-    if (!app)
+    WidgetHost* host = WidgetServices::HostOf(*this);
+    if (!host)
         return;
-    std::wstring clip = WidgetServices::Widen(app->GetClipboard());
+    std::wstring clip = WidgetServices::Widen(host->GetClipboard());
     std::wstring taken;
     for (wchar_t c : clip) {
         if (c == L'\r' || c == L'\n')

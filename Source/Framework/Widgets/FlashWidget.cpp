@@ -1,6 +1,5 @@
 #include "Framework/Widgets/FlashWidget.h"
 
-#include "Framework/App/AppBase.h"
 #include "Framework/Files/PakInterface.h"
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
@@ -41,8 +40,8 @@ FlashWidget::~FlashWidget() {
 }
 
 bool FlashWidget::AppHasFocus() const {
-    AppBase* app = WidgetServices::AppOf(*this);
-    return !app || app->hasFocus;
+    WidgetHost* host = WidgetServices::HostOf(*this);
+    return !host || host->HasFocus();
 }
 
 void FlashWidget::PauseMovie() {

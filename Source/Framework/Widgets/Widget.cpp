@@ -1,6 +1,5 @@
 #include "Framework/Widgets/Widget.h"
 
-#include "Framework/App/AppBase.h"
 #include "Framework/Widgets/WidgetManager.h"
 
 namespace Kit {
@@ -98,8 +97,8 @@ void Widget::SetDisabled(bool newDisabled) {
 }
 
 void Widget::ShowFinger(bool on) {
-    if (manager && manager->app)
-        manager->app->SetCursor(on ? 1 : 0);
+    if (manager && manager->host)
+        manager->host->SetCursor(on ? 1 : 0);
 }
 
 void Widget::ResizeRect(const Rect& rect) {

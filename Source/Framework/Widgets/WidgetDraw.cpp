@@ -1,6 +1,5 @@
 // Drawing of the widget tree: a node draws itself, then its visible children, each
 // on its own copy of the drawing context translated to the child's origin.
-#include "Framework/App/AppBase.h"
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/Image.h"
 #include "Framework/Widgets/WidgetManager.h"
@@ -77,7 +76,7 @@ bool WidgetManager::DrawScreen() {
     bool drewSomething = false;
     Graphics screen(g);
     screen.Translate(-mouseDestRect.x, -mouseDestRect.y);
-    const bool is3D = app && app->Is3DMode();
+    const bool is3D = host && host->Is3DMode();
     for (Widget* widget : children) {
         if (widget == baseModalWidget)
             state.aboveModal = true;

@@ -15,7 +15,7 @@ void ClearManagerBelow(WidgetContainer* node) {
 
 } // namespace
 
-WidgetManager::WidgetManager(AppBase* app) : app(app) {
+WidgetManager::WidgetManager(WidgetHost* host) : host(host) {
     manager = this;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 #include "Framework/Util/CritSect.h"
 #include "Framework/Widgets/Widget.h"
+#include "Framework/Widgets/WidgetHost.h"
 
 #include <list>
 
 namespace Kit {
 
-class AppBase;
 class Image;
 
 // One entry of the modal stack.
@@ -23,7 +23,7 @@ struct ModalLayer {
 // widgets below the current one. Mouse positions are in manager coordinates.
 class WidgetManager : public WidgetContainer {
 public:
-    explicit WidgetManager(AppBase* app);
+    explicit WidgetManager(WidgetHost* host);
     ~WidgetManager() override;
 
     void DisableWidget(Widget* widget) override;
@@ -69,7 +69,7 @@ public:
     // Clears every reference the modal stack keeps to a widget leaving the tree.
     void ForgetModalReferences(const Widget* widget);
 
-    AppBase* app;
+    WidgetHost* host;
     Image* image = nullptr;
     bool appHasFocus = true;
     Widget* focusWidget = nullptr;

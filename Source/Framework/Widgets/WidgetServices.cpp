@@ -1,10 +1,10 @@
 #include "Framework/Widgets/WidgetServices.h"
 
-#include "Framework/App/AppBase.h"
 #include "Framework/Fonts/Font.h"
 #include "Framework/Fonts/SysFont.h"
 #include "Framework/Fonts/TextOutput.h"
 #include "Framework/Graphics/Graphics.h"
+#include "Framework/Widgets/WidgetHost.h"
 #include "Framework/Widgets/WidgetManager.h"
 
 namespace Kit {
@@ -40,15 +40,15 @@ void DrawString(Graphics* g, const std::wstring& text, int x, int y) {
         Kit::DrawString(*g, text, x, y);
 }
 
-AppBase* AppOf(const Widget& widget) {
-    if (widget.manager && widget.manager->app)
-        return widget.manager->app;
-    return TheAppBase;
+WidgetHost* HostOf(const Widget& widget) {
+    if (widget.manager && widget.manager->host)
+        return widget.manager->host;
+    return GetDefaultWidgetHost();
 }
 
 void SetCursor(const Widget& widget, int number) {
-    if (AppBase* app = AppOf(widget))
-        app->SetCursor(number);
+    if (WidgetHost* host = HostOf(widget))
+        host->SetCursor(number);
 }
 
 std::string Narrow(const std::wstring& text) {

@@ -6,12 +6,12 @@
 
 namespace Kit {
 
-class AppBase;
 class Font;
 class Graphics;
 class Widget;
+class WidgetHost;
 
-// Font and application services shared by the stock widgets.
+// Font and host services shared by the stock widgets.
 namespace WidgetServices {
 
 // The system font a widget makes for itself when it was given none; null when the
@@ -34,9 +34,10 @@ int Width(Font* font, const std::wstring& text);
 // y, colour codes not interpreted. Nothing without a font.
 void DrawString(Graphics* g, const std::wstring& text, int x, int y);
 
-// The application a widget belongs to: its manager's, else the process-wide one.
-AppBase* AppOf(const Widget& widget);
-// Sets the application's cursor number when there is an application.
+// The host a widget belongs to: its manager's, else the default host (null when
+// there is none).
+WidgetHost* HostOf(const Widget& widget);
+// Sets the host's cursor number when there is a host.
 void SetCursor(const Widget& widget, int number);
 
 // Latin-1 conversions of the clipboard and the movie commands: characters above
