@@ -402,7 +402,14 @@ public:
     int sleepCount = 0;
     std::atomic<int> drawCount{0};
     int updateCount = 0;
-    int updateState = 0;
+    // What the next step of the main loop does.
+    enum class UpdateState {
+        Messages,     // pump the window and handle one queued message
+        UpdateOrDraw, // run an update when one is due, else draw or sleep
+        AfterUpdate,  // the catch-up and partial updates that follow an update
+        StepDone,     // the step is over; the next one begins with the messages
+    };
+    UpdateState updateState = UpdateState::Messages;
     int stepDepth = 0;
     double updateMultiplier = 1.0;
     bool paused = false;
@@ -504,6 +511,14 @@ protected:
     // contains '\'; false when there is no registry key.
     bool SettingsPath(const std::string& valueName, std::string& key, std::string& name) const;
     void UpdateFocusState();
+    // The main window became active or inactive, live or replayed (active holds the
+    // new state): the focus follows, a full-screen window is drawn again when it
+    // comes back, and a pending web address counts as opened once the focus left.
+    void ApplyActivation();
+    // The main window was minimised or restored, live or replayed.
+    void ApplyMinimized(bool nowMinimized);
+    // Ctrl and Alt as a key record reports them, live or replayed.
+    void NoteModifierKey(int key, bool down);
     // Follows the window into or out of the minimised state: mutes while minimised
     // (when asked to) and redraws everything on the way back.
     void SetMinimized(bool nowMinimized);
@@ -577,6 +592,13 @@ protected:
     void DispatchKeyDown(int key);
     void DispatchMouseButton(uint32_t message, int x, int y, bool move);
     bool FastForwardBlock();
+    // How many updates one step of the loop stands for: 1, or under refresh-rate
+    // timing the update period over the refresh period.
+    float UpdatesPerStep() const;
+    // After an update: the whole updates that the refresh-rate timing owes (each
+    // after the demo records due), then the partial update. countForDraw counts
+    // the whole ones towards the updates since the last draw.
+    void RunCatchUpUpdates(float updatesPerStep, bool countForDraw);
     void CompleteLoading();
     void OpenDemoDialog(DemoDialog* dialog);
     void CloseDemoDialog();

@@ -48,17 +48,17 @@ bool AppBase::UpdateAppStep(bool* updated) {
         *updated = false;
     if (exitLoops)
         return false;
-    if (updateState == 3)
-        updateState = 0;
+    if (updateState == UpdateState::StepDone)
+        updateState = UpdateState::Messages;
     ++stepDepth;
-    if (updateState == 0) {
+    if (updateState == UpdateState::Messages) {
         if (window && !shutdown)
             window->PumpEvents(*this);
         PumpWindowTimer();
         DemoPlaybackStep();
         ProcessDeferredMessages(true);
         if (deferredMessages.empty())
-            updateState = 1;
+            updateState = UpdateState::UpdateOrDraw;
     } else {
         int before = updateCount;
         Process(true);
@@ -101,12 +101,8 @@ bool AppBase::Process(bool allowSleep) {
     const bool vsyncTiming = !demoPlayback && vsyncUpdates && !lastDrawSkipped && !vsyncBroken &&
                              (!windowedInEffect || (waitForVSync && !softVSyncWindowed));
     const int rate = refreshRate > 0 ? refreshRate : 100;
-    double period = frameTime / updateMultiplier;
-    float updatesPerStep = 1.0f;
-    if (vsyncUpdates) {
-        period = 1000.0 / rate / updateMultiplier;
-        updatesPerStep = static_cast<float>(1000.0 / (frameTime * rate));
-    }
+    const double period = (vsyncUpdates ? 1000.0 / rate : static_cast<double>(frameTime)) / updateMultiplier;
+    const float updatesPerStep = UpdatesPerStep();
 
     const uint32_t now = Now();
     uint32_t slept = 0;
@@ -114,7 +110,7 @@ bool AppBase::Process(bool allowSleep) {
         AccumulateUpdateTime();
 
     bool drawOrSleep = false;
-    if (updateState == 1) {
+    if (updateState == UpdateState::UpdateOrDraw) {
         ++updatesSinceDraw;
         const int limit = static_cast<int>(std::ceil(updateMultiplier * 10));
         if (updatesSinceDraw >= limit && loaded) {
@@ -132,7 +128,7 @@ bool AppBase::Process(bool allowSleep) {
                 if (!demoPlayback && updateMultiplier == 1.0)
                     VSyncCheck(now);
                 if (DoUpdateFrames()) {
-                    updateState = 2;
+                    updateState = UpdateState::AfterUpdate;
                 } else if (demoPlayback) {
                     // Held back for a record: back to the message step, which
                     // replays it. An open playback dialog waits a tick.
@@ -147,20 +143,9 @@ bool AppBase::Process(bool allowSleep) {
                 drawOrSleep = true;
             }
         }
-    } else if (updateState == 2) {
-        updateState = 3;
-        vsyncUpdateFraction += updatesPerStep - 1.0;
-        ProcessSafeDeleteList();
-        while (vsyncUpdateFraction >= 1.0) {
-            DemoPlaybackStep();
-            ++updatesSinceDraw;
-            if (!DoUpdateFrames())
-                break;
-            ProcessSafeDeleteList();
-            vsyncUpdateFraction -= 1.0;
-        }
-        DoUpdateFramesF(updatesPerStep);
-        ProcessSafeDeleteList();
+    } else if (updateState == UpdateState::AfterUpdate) {
+        updateState = UpdateState::StepDone;
+        RunCatchUpUpdates(updatesPerStep, true);
         pendingUpdateTime -= period;
         if (vsyncTiming)
             pendingUpdateTime = std::max(pendingUpdateTime - 0.2, 0.0);
@@ -171,7 +156,7 @@ bool AppBase::Process(bool allowSleep) {
     }
 
     if (drawOrSleep) {
-        updateState = 3;
+        updateState = UpdateState::StepDone;
         updatesSinceDraw = 0;
         if (updatedSinceDraw) {
             DrawDirtyStuff();
@@ -267,25 +252,11 @@ bool AppBase::FastForwardBlock() {
         lastTimeCheck = Now();
         pendingUpdateTime = 0;
         const int before = updateCount;
-        const float updatesPerStep =
-            vsyncUpdates ? static_cast<float>(1000.0 / (frameTime * (refreshRate > 0 ? refreshRate : 100)))
-                         : 1.0f;
-        if (DoUpdateFrames()) {
-            vsyncUpdateFraction += updatesPerStep - 1.0;
-            ProcessSafeDeleteList();
-            while (vsyncUpdateFraction >= 1.0) {
-                DemoPlaybackStep();
-                if (!DoUpdateFrames())
-                    break;
-                ProcessSafeDeleteList();
-                vsyncUpdateFraction -= 1.0;
-            }
-            DoUpdateFramesF(updatesPerStep);
-            ProcessSafeDeleteList();
-        }
+        if (DoUpdateFrames())
+            RunCatchUpUpdates(UpdatesPerStep(), false);
         // The message step comes next either way: it replays the records that
         // the following updates wait for.
-        updateState = 3;
+        updateState = UpdateState::StepDone;
         if (updateCount == before)
             return true;
         const uint32_t now = Now();
@@ -301,6 +272,28 @@ bool AppBase::FastForwardBlock() {
         Unmute(true);
     }
     return false;
+}
+
+float AppBase::UpdatesPerStep() const {
+    if (!vsyncUpdates)
+        return 1.0f;
+    return static_cast<float>(1000.0 / (frameTime * (refreshRate > 0 ? refreshRate : 100)));
+}
+
+void AppBase::RunCatchUpUpdates(float updatesPerStep, bool countForDraw) {
+    vsyncUpdateFraction += updatesPerStep - 1.0;
+    ProcessSafeDeleteList();
+    while (vsyncUpdateFraction >= 1.0) {
+        DemoPlaybackStep();
+        if (countForDraw)
+            ++updatesSinceDraw;
+        if (!DoUpdateFrames())
+            break;
+        ProcessSafeDeleteList();
+        vsyncUpdateFraction -= 1.0;
+    }
+    DoUpdateFramesF(updatesPerStep);
+    ProcessSafeDeleteList();
 }
 
 void AppBase::UpdateFrames() {

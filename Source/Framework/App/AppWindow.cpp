@@ -301,10 +301,7 @@ void AppBase::OnWindowMessage(const WindowMessage& message) {
         else if (message.message == WM_KEYDOWN)
             DebugKeyDown(static_cast<int>(message.wParam));
     } else if (keyDownMessage || keyUpMessage) {
-        if (message.wParam == VK_CONTROL)
-            ctrlDown = keyDownMessage;
-        if (message.wParam == VK_MENU)
-            altDown = keyDownMessage;
+        NoteModifierKey(static_cast<int>(message.wParam), keyDownMessage);
         if (keyDownMessage && FilterKeyDown(static_cast<int>(message.wParam), ctrlDown, altDown))
             return;
     }
@@ -365,24 +362,15 @@ void AppBase::HandleDeferredMessage(const WindowMessage& message) {
         }
         break;
     }
-    case WM_SIZE: {
-        bool nowMinimized = message.wParam == SIZE_MINIMIZED;
-        if (mainWindow && !shutdown) {
-            SetMinimized(nowMinimized);
-            UpdateFocusState();
-        }
+    case WM_SIZE:
+        if (mainWindow)
+            ApplyMinimized(message.wParam == SIZE_MINIMIZED);
         if (message.wParam == SIZE_MAXIMIZED)
             SwitchScreenModeWindowed(false);
         break;
-    }
     case WM_ACTIVATEAPP:
-        if (mainWindow && !windowHidden && !shutdown) {
-            UpdateFocusState();
-            if (active && !windowed)
-                widgetManager->MarkAllDirty();
-            if (urlPending && !active)
-                OnUrlOpened(pendingUrl);
-        }
+        if (mainWindow)
+            ApplyActivation();
         break;
     case WM_SYSCOLORCHANGE:
     case WM_DISPLAYCHANGE:
@@ -538,6 +526,30 @@ void AppBase::DispatchMouseButton(uint32_t messageId, int mx, int my, bool move)
     default:
         break;
     }
+}
+
+void AppBase::NoteModifierKey(int key, bool down) {
+    if (key == VK_CONTROL)
+        ctrlDown = down;
+    if (key == VK_MENU)
+        altDown = down;
+}
+
+void AppBase::ApplyActivation() {
+    if (windowHidden || shutdown)
+        return;
+    UpdateFocusState();
+    if (active && !windowed)
+        widgetManager->MarkAllDirty();
+    if (urlPending && !active)
+        OnUrlOpened(pendingUrl);
+}
+
+void AppBase::ApplyMinimized(bool nowMinimized) {
+    if (shutdown)
+        return;
+    SetMinimized(nowMinimized);
+    UpdateFocusState();
 }
 
 void AppBase::SetMinimized(bool nowMinimized) {

@@ -375,37 +375,20 @@ void AppBase::DemoReplayRecord() {
         break;
     case Demo::Activation:
         active = demoBuffer.ReadBits(1, false) != 0;
-        if (!windowHidden && !shutdown) {
-            UpdateFocusState();
-            if (active && !windowed)
-                widgetManager->MarkAllDirty();
-            if (urlPending && !active)
-                OnUrlOpened(pendingUrl);
-        }
+        ApplyActivation();
         break;
-    case Demo::Size: {
-        bool nowMinimized = demoBuffer.ReadByte() != 0;
-        if (!shutdown && nowMinimized != minimized) {
-            SetMinimized(nowMinimized);
-            UpdateFocusState();
-        }
+    case Demo::Size:
+        ApplyMinimized(demoBuffer.ReadByte() != 0);
         break;
-    }
     case Demo::KeyDown: {
         int key = demoBuffer.ReadBits(8, false);
-        if (key == VK_CONTROL)
-            ctrlDown = true;
-        if (key == VK_MENU)
-            altDown = true;
+        NoteModifierKey(key, true);
         DispatchKeyDown(key);
         break;
     }
     case Demo::KeyUp: {
         int key = demoBuffer.ReadBits(8, false);
-        if (key == VK_CONTROL)
-            ctrlDown = false;
-        if (key == VK_MENU)
-            altDown = false;
+        NoteModifierKey(key, false);
         lastInputTime = lastTimerTick;
         widgetManager->KeyUp(key);
         break;

@@ -394,6 +394,39 @@ TEST_F(DemoTest, ARecordedRunOfTheLoopReplaysEventForEvent) {
     EXPECT_EQ(std::count(recorded.first.begin(), recorded.first.end(), "char 113"), 1);
 }
 
+TEST_F(DemoTest, ReplayedMinimisingAndActivationTakeTheFocusAsTheLiveOnesDid) {
+    const std::vector<std::pair<int, WindowMessage>> script = {
+        {3, Msg(WM_SIZE, SIZE_MINIMIZED)},
+        {6, Msg(WM_SIZE, SIZE_RESTORED)},
+        {9, Msg(WM_ACTIVATEAPP, 0)},
+        {12, Msg(WM_ACTIVATEAPP, 1)},
+    };
+    // Focus, minimised and mute count after every update.
+    auto run = [&](bool playback) {
+        TestApp& a = playback ? PlaybackApp() : RecordingApp();
+        std::vector<std::string> states;
+        size_t next = 0;
+        while (a.updateCount < 15) {
+            if (!playback)
+                while (next < script.size() && script[next].first == a.updateCount)
+                    window->Post(script[next++].second);
+            const int before = a.updateCount;
+            Step();
+            if (a.updateCount != before)
+                states.push_back(std::to_string(a.hasFocus) + std::to_string(a.minimized) +
+                                 std::to_string(a.muteCount));
+        }
+        if (!playback)
+            a.WriteDemoFile();
+        return states;
+    };
+    const std::vector<std::string> recorded = run(false);
+    EXPECT_NE(std::find(recorded.begin(), recorded.end(), "012"), recorded.end()); // minimised
+    EXPECT_NE(std::find(recorded.begin(), recorded.end(), "001"), recorded.end()); // inactive
+    EXPECT_EQ(recorded.back(), "100");
+    EXPECT_EQ(run(true), recorded);
+}
+
 TEST_F(DemoTest, LiveInputDuringPlaybackOnlyClosesTheWindow) {
     TestApp& a = StartedApp();
     a.demoPlayback = true;

@@ -197,7 +197,7 @@ TEST_F(AppTest, ShutdownFromAnotherThreadTakesEffectAtTheNextStep) {
     other.join();
     EXPECT_FALSE(a.shutdown);
     EXPECT_TRUE(a.shutdownRequested);
-    a.updateState = 1;
+    a.updateState = TestApp::UpdateState::UpdateOrDraw;
     Step();
     EXPECT_TRUE(a.shutdown);
     EXPECT_EQ(a.shutdowns, 1);

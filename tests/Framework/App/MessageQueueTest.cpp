@@ -49,7 +49,7 @@ TEST_F(AppTest, MessagesAreHandedOverOnePerStep) {
     a.widgetManager->AddWidget(&field);
     a.widgetManager->SetFocus(&field);
     field.log.clear();
-    a.updateState = 0;
+    a.updateState = TestApp::UpdateState::Messages;
     for (int key : {'A', 'B', 'C'})
         window->Post(Msg(WM_KEYDOWN, static_cast<uint32_t>(key)));
     Step();
