@@ -410,7 +410,7 @@ def grey_ramp(width, height):
     return c
 
 
-# Small images for the resource manager's tests (tests/fixtures/resources/).
+# Small images for the resource manager's tests (tests/fixtures/Resource Files/).
 FIXTURES = {
     "sheet.png": lambda: solid(8, 4, (10, 20, 30, 255)),
     "sheet_alpha.png": lambda: grey_ramp(8, 4),
@@ -424,8 +424,8 @@ def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     parser = argparse.ArgumentParser(description="Generate the sample art into Data/.")
     parser.add_argument("--out", default=os.path.join(root, "Data"), help="data folder (default: the repository's Data/)")
-    parser.add_argument("--fixtures", default=os.path.join(root, "tests", "fixtures", "resources"),
-                        help="folder of the resource tests' images (default: tests/fixtures/resources/)")
+    parser.add_argument("--fixtures", default=os.path.join(root, "tests", "fixtures", "Resource Files"),
+                        help="folder of the resource tests' images (default: tests/fixtures/Resource Files/)")
     args = parser.parse_args()
     outputs = [(os.path.join(args.out, name), draw) for name, draw in IMAGES.items()]
     outputs += [(os.path.join(args.fixtures, name), draw) for name, draw in FIXTURES.items()]

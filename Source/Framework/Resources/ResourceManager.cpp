@@ -91,6 +91,24 @@ std::string BareFileName(const std::string& path) {
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
+bool IsAbsolute(const std::string& path) {
+    return !path.empty() && (path[0] == '/' || path[0] == '\\');
+}
+
+// A manifest path converted to a record path: separators made single '/', one
+// trailing separator removed, letters lower-cased. Data paths are lower-cased
+// because manifests name files without regard to case (the file layer finds them
+// whatever their case); an absolute folder in front of the data, whether it comes
+// from the default path or from the path itself, names a real place and keeps its
+// letters as given.
+std::string ConvertPath(const std::string& folder, const std::string& path) {
+    if (IsAbsolute(folder))
+        return NormalizeSeparators(folder + LowerCaseCopy(path));
+    if (folder.empty() && IsAbsolute(path))
+        return NormalizeSeparators(path);
+    return NormalizeImagePath(folder + path, false);
+}
+
 bool NoCaseEqual(const std::string& a, const std::string& b) {
     return LowerCaseCopy(a) == LowerCaseCopy(b);
 }
@@ -280,7 +298,7 @@ bool ResourceManager::ParseCommonResource(const XMLParserElement& element, std::
         record->path = NormalizeImagePath(path, false);
         record->fromProgram = path == "!program";
     } else {
-        record->path = NormalizeImagePath(defaultPath + path, false);
+        record->path = ConvertPath(defaultPath, path);
     }
 
     std::string id = defaultIdPrefix +
@@ -324,8 +342,8 @@ ResourceManager::BaseRes* ResourceManager::TakeRedefinition(std::unique_ptr<Base
         return nullptr;
     ClearError();
     BaseRes* target = existing->second.get();
-    // What was loaded from the old path no longer belongs to the record.
-    target->DeleteResource();
+    // What is loaded stays loaded: an image or font already handed out remains
+    // valid, and the new path is read when the record is next loaded.
     target->path = record->path;
     target->attributes = record->attributes;
     target->fromProgram = record->fromProgram;
@@ -450,7 +468,7 @@ bool ResourceManager::ParseFontResource(const XMLParserElement& element) {
     }
     auto* font = static_cast<FontRes*>(target);
     font->imagePath = HasAttribute(element, L"image")
-                          ? NormalizeImagePath(Attribute(element, L"image"), false)
+                          ? ConvertPath(std::string(), Attribute(element, L"image"))
                           : std::string();
     font->tags = Attribute(element, L"tags");
     font->sysFont = false;

@@ -24,10 +24,15 @@ std::string ForwardSlashes(const std::string& name) {
 
 } // namespace
 
+std::string NormalizeSeparators(const std::string& name) {
+    std::string path = ForwardSlashes(name);
+    if (!path.empty() && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
 std::string NormalizeImagePath(const std::string& name, bool stripLeading) {
-    std::string key = LowerCaseCopy(ForwardSlashes(name));
-    if (!key.empty() && key.back() == '/')
-        key.pop_back();
+    std::string key = LowerCaseCopy(NormalizeSeparators(name));
     if (stripLeading && !key.empty() && key.front() == '/')
         key.erase(0, 1);
     return key;

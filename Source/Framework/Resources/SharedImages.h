@@ -19,6 +19,10 @@ class MemoryImage;
 // with the last copy. An empty reference points to nothing.
 using SharedImageRef = std::shared_ptr<MemoryImage>;
 
+// '\' becomes '/', runs of '/' become one and one trailing separator is removed;
+// letters keep their case.
+std::string NormalizeSeparators(const std::string& name);
+
 // The key form of an image file name: '\' becomes '/', runs of '/' become one,
 // ASCII letters are lower-cased, one trailing separator is removed and, with
 // stripLeading, one leading separator too.

@@ -2,10 +2,12 @@
 #include "Framework/Fonts/ImageFont.h"
 #include "Framework/Fonts/SysFont.h"
 #include "Framework/Graphics/Image.h"
+#include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Resources/ResourceManager.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 // The system's font matcher keeps a cache for the life of the process.
@@ -16,7 +18,8 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace Kit {
 namespace {
 
-const std::string kDir = std::string(KIT_TEST_DATA_DIR) + "/resources/";
+// A folder with capitals and a blank: paths in front of the data keep their case.
+const std::string kDir = std::string(KIT_TEST_DATA_DIR) + "/Resource Files/";
 
 class ResourceFonts : public ::testing::Test {
 protected:
@@ -86,6 +89,38 @@ TEST_F(ResourceFonts, FontFailures) {
         EXPECT_EQ(local.GetErrorText(), c.error);
         EXPECT_EQ(local.FindFont("F"), nullptr);
     }
+}
+
+TEST_F(ResourceFonts, ReparseKeepsWhatWasHandedOut) {
+    ASSERT_TRUE(Parse("<Font id=\"F\" path=\"font.txt\"/>\n<Image id=\"I\" path=\"sheet.png\"/>\n"));
+    ASSERT_TRUE(manager.LoadGroup("Fonts")) << manager.GetErrorText();
+    Font* font = manager.FindFont("F");
+    ASSERT_NE(font, nullptr);
+    MemoryImage* image = manager.FindImage("I").get();
+
+    // A re-read moves both records to other files; the loaded font and image stay
+    // theirs until the group is unloaded.
+    std::string text = "<ResourceManifest><Resources id=\"Fonts\"><SetDefaults path=\"" + kDir +
+                       "\"/><Font id=\"F\" path=\"strip.txt\" image=\"" + kDir +
+                       "sheet.png\"/><Image id=\"I\" path=\"dot.png\"/></Resources></ResourceManifest>";
+    std::string path = ::testing::TempDir() + "reparse_fonts.xml";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    EXPECT_TRUE(manager.ReparseResourcesFile(path)) << manager.GetErrorText();
+    std::remove(path.c_str());
+
+    EXPECT_EQ(manager.GetFontRes("F")->path, kDir + "strip.txt");
+    EXPECT_EQ(manager.FindFont("F"), font);
+    EXPECT_EQ(font->StringWidth(L"AB"), 8);
+    EXPECT_EQ(manager.FindImage("I").get(), image);
+
+    // Unloaded and loaded again, the records read their new files.
+    manager.UnloadGroupResources("Fonts");
+    ASSERT_TRUE(manager.LoadGroup("Fonts")) << manager.GetErrorText();
+    EXPECT_TRUE(manager.GetFontRes("F")->fontImage);
+    EXPECT_EQ(manager.FindImage("I")->GetWidth(), 1);
 }
 
 TEST_F(ResourceFonts, SystemFontsLoadOnDemand) {

@@ -13,7 +13,8 @@
 namespace Kit {
 namespace {
 
-const std::string kDir = std::string(KIT_TEST_DATA_DIR) + "/resources/";
+// A folder with capitals and a blank: paths in front of the data keep their case.
+const std::string kDir = std::string(KIT_TEST_DATA_DIR) + "/Resource Files/";
 
 // Records what the manager asks of the music interface.
 class RecordingMusic : public MusicInterface {

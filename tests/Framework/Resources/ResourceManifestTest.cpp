@@ -115,6 +115,21 @@ TEST(ResourceManifest, SetDefaultsGivesIdsAndPaths) {
     EXPECT_EQ(manager.GetImageRes("Xr")->path, "/r.png");
 }
 
+TEST(ResourceManifest, AbsoluteFoldersKeepTheirCase) {
+    ResourceManager manager;
+    ASSERT_TRUE(Parse(manager, Manifest("<Resources id=\"Init\">\n"
+                                        "<Image id=\"A\" path=\"/Pics Dir//A.PNG\"/>\n"
+                                        "<Font id=\"G\" path=\"f.txt\" image=\"/Font Dir/Strip.PNG\"/>\n"
+                                        "<SetDefaults path=\"/My Games\\Shop Town/\"/>\n"
+                                        "<Image path=\"Sub\\Foo.PNG\"/>\n"
+                                        "</Resources>\n")))
+        << manager.GetErrorText();
+    EXPECT_EQ(manager.GetImageRes("A")->path, "/Pics Dir/A.PNG");
+    EXPECT_EQ(manager.GetFontRes("G")->imagePath, "/Font Dir/Strip.PNG");
+    ASSERT_NE(manager.GetImageRes("foo"), nullptr);
+    EXPECT_EQ(manager.GetImageRes("foo")->path, "/My Games/Shop Town/sub/foo.png");
+}
+
 TEST(ResourceManifest, ProgramResourcesAndElementKinds) {
     ResourceManager manager;
     ASSERT_TRUE(

@@ -12,7 +12,8 @@
 namespace Kit {
 namespace {
 
-const std::string kDir = std::string(KIT_TEST_DATA_DIR) + "/resources/";
+// A folder with capitals and a blank: paths in front of the data keep their case.
+const std::string kDir = std::string(KIT_TEST_DATA_DIR) + "/Resource Files/";
 
 TEST(SharedImages, PathKeys) {
     struct Case {
