@@ -220,8 +220,7 @@ void AppBase::Init() {
     widgetManager->height = height;
     widgetManager->SetViewRects(Rect(0, 0, width, height), Rect(0, 0, width, height));
 
-    Platform::ScreenRect work;
-    if (windowed && system->GetWorkArea(work) && (width >= work.width || height >= work.height)) {
+    if (windowed && DesignExceedsWorkArea()) {
         windowed = false;
         forceFullScreen = true;
     }

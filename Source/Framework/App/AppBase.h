@@ -122,6 +122,8 @@ public:
     virtual void MakeWindow();
     // A display result code (RESULT_OK on success).
     virtual int InitDisplay();
+    // True when the design size does not fit a window on the desktop's work area.
+    bool DesignExceedsWorkArea();
     virtual void SwitchScreenMode(bool windowed, bool accel3D, bool force);
     virtual void SwitchScreenModeWindowed(bool windowed);
     virtual void ResetScreenMode();

@@ -385,6 +385,18 @@ void AppBase::Redraw(const Rect* rect) {
         return;
     lastRecoveryAttempt = now;
     widgetManager->image = nullptr;
+    if (windowed && DesignExceedsWorkArea()) {
+        // The desktop shrank under the window: full screen, unless that failed
+        // already.
+        if (forceWindowed) {
+            PopupW(GetText("PLEASE_SET_COLOR_DEPTH", L"Please set your desktop color depth to 16 bit."));
+            Shutdown();
+        } else {
+            forceFullScreen = true;
+            SwitchScreenModeWindowed(false);
+        }
+        return;
+    }
     if (!window || !window->Exists()) {
         MakeWindow();
         return;

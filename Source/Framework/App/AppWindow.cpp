@@ -164,6 +164,11 @@ void AppBase::MakeWindow() {
     lastWindowTimer = Now();
 }
 
+bool AppBase::DesignExceedsWorkArea() {
+    ScreenRect work;
+    return system->GetWorkArea(work) && (width >= work.width || height >= work.height);
+}
+
 int AppBase::InitDisplay() {
     if (!display || !window || !window->Exists())
         return RESULT_FAIL;

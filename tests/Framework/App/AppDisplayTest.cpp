@@ -186,6 +186,32 @@ TEST_F(AppDisplayTest, ALostDisplayIsInitialisedAgainAndItsImagesRestored) {
     EXPECT_EQ(a.widgetManager->image, a.GetScreenImage());
 }
 
+// A desktop that shrank below the design size while the display was lost: the
+// recovery goes to full screen, or, when full screen already failed, tells the
+// player and shuts down.
+TEST_F(AppDisplayTest, ALostDisplayOnADesktopTooSmallForTheWindowGoesFullScreen) {
+    TestApp& a = StartedApp();
+    system->workArea = {0, 0, a.width + 100, a.height - 1};
+    window->presentFails = true;
+    a.Redraw(nullptr);
+    EXPECT_TRUE(a.forceFullScreen);
+    EXPECT_FALSE(a.windowed);
+    EXPECT_TRUE(window->IsFullScreen());
+    EXPECT_FALSE(a.shutdown);
+    EXPECT_TRUE(a.popups.empty());
+}
+
+TEST_F(AppDisplayTest, ALostDisplayOnADesktopTooSmallAfterFullScreenFailedShutsDown) {
+    TestApp& a = StartedApp();
+    a.forceWindowed = true;
+    system->workArea = {0, 0, a.width - 1, a.height + 100};
+    window->presentFails = true;
+    a.Redraw(nullptr);
+    EXPECT_TRUE(a.windowed);
+    EXPECT_TRUE(a.shutdown);
+    EXPECT_EQ(a.popups, std::vector<std::wstring>{L"Please set your desktop color depth to 16 bit."});
+}
+
 class NoDisplayApp : public TestApp {
 public:
     std::unique_ptr<Platform::DisplayDevice> CreateDisplayDevice() override { return nullptr; }

@@ -38,6 +38,10 @@ public:
         if (loadingBody)
             loadingBody(this);
     }
+    void PopupW(const std::wstring& text) override {
+        popups.push_back(text);
+        AppBase::PopupW(text);
+    }
     bool DrawDirtyStuff() override {
         drawnAtUpdate.push_back(updateCount);
         return AppBase::DrawDirtyStuff();
@@ -49,6 +53,7 @@ public:
     int shutdowns = 0;
     int loadingCompletions = 0;
     std::vector<int> drawnAtUpdate;
+    std::vector<std::wstring> popups;
     std::function<void(TestApp*)> loadingBody;
 };
 
