@@ -239,12 +239,15 @@ void AppBase::CompleteLoading() {
     OnLoadingThreadCompleted();
 }
 
-// Runs updates back to back while the demo fast-forwards; true when the step
-// is done with.
+// Runs updates back to back while the demo fast-forwards, until the next record
+// is due, a second has passed since the last frame or the target is reached;
+// true when the step is done with.
 bool AppBase::FastForwardBlock() {
-    if (fastForwardToEnd && !DemoHasPending())
-        fastForwardToEnd = false;
-    if (updateCount < fastForwardTo || fastForwardToEnd) {
+    for (;;) {
+        if (fastForwardToEnd && !DemoHasPending())
+            fastForwardToEnd = false;
+        if (exitLoops || !(updateCount < fastForwardTo || fastForwardToEnd))
+            break;
         if (!fastForwardMuted && !stepAndDraw) {
             fastForwardMuted = true;
             Mute(true);
@@ -254,8 +257,8 @@ bool AppBase::FastForwardBlock() {
         const int before = updateCount;
         if (DoUpdateFrames())
             RunCatchUpUpdates(UpdatesPerStep(), false);
-        // The message step comes next either way: it replays the records that
-        // the following updates wait for.
+        // The message step comes next: it replays the records that the
+        // following updates wait for.
         updateState = UpdateState::StepDone;
         if (updateCount == before)
             return true;
@@ -264,9 +267,11 @@ bool AppBase::FastForwardBlock() {
             stepAndDraw = false;
             lastFastForwardDraw = now;
             DrawDirtyStuff();
+            return true;
         }
-        return true;
     }
+    if (exitLoops)
+        return true;
     if (fastForwardMuted) {
         fastForwardMuted = false;
         Unmute(true);

@@ -360,6 +360,7 @@ TEST_F(DemoTest, ARecordedRunOfTheLoopReplaysEventForEvent) {
     };
     const int endUpdate = 90;
 
+    int longestStep = 0; // the most updates one step ran
     auto run = [&](bool playback, bool fast = false) {
         TestApp& a = playback ? PlaybackApp() : RecordingApp();
         a.fastForwardToEnd = fast;
@@ -371,7 +372,9 @@ TEST_F(DemoTest, ARecordedRunOfTheLoopReplaysEventForEvent) {
             if (!playback)
                 while (next < script.size() && script[next].atUpdate == a.updateCount)
                     window->Post(script[next++].message);
+            const int before = a.updateCount;
             Step();
+            longestStep = std::max(longestStep, a.updateCount - before);
         }
         if (!playback)
             a.WriteDemoFile();
@@ -384,10 +387,13 @@ TEST_F(DemoTest, ARecordedRunOfTheLoopReplaysEventForEvent) {
     // Fast-forwarded to the end, the same events come in the same order, with
     // the updates up to the last record (at 70) run back to back; only the rest
     // take their 10 ms each.
+    EXPECT_EQ(longestStep, 1);
     const uint32_t begin = clock.Milliseconds();
     auto fast = run(true, true);
     EXPECT_EQ(fast.first, recorded.first);
     EXPECT_LE(clock.Milliseconds() - begin, static_cast<uint32_t>((endUpdate - 70) * 10));
+    // Between two records the updates run in one step.
+    EXPECT_GE(longestStep, 10);
     EXPECT_EQ(replayed.second, 1);
     EXPECT_EQ(recorded.second, 1);
     // Live input does not reach the widgets during playback.
