@@ -1,0 +1,408 @@
+// The draw passes of a scene object and its extra looks: grey copy, glow, render
+// target and the box of its visible pixels.
+
+#include "Framework/Geometry/Geometry.h"
+#include "Framework/Graphics/Graphics.h"
+#include "Framework/Graphics/MemoryImage.h"
+#include "Game/Scene/ImageObject.h"
+#include "Game/Scene/ImagePixels.h"
+#include "Game/Scene/SceneImages.h"
+
+#include <algorithm>
+
+namespace Kit {
+
+namespace {
+
+Rect TruncRect(const FloatRect& r) {
+    return Rect(TruncToInt(r.x), TruncToInt(r.y), TruncToInt(r.width), TruncToInt(r.height));
+}
+
+FloatRect ToFloatRect(const IntRect4& r) {
+    return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width),
+            static_cast<float>(r.height)};
+}
+
+// Every pixel's colour replaced, its alpha kept.
+template <typename PixelFn> void RecolourPixels(MemoryImage& image, PixelFn fn) {
+    uint32_t* bits = image.GetBits();
+    const int count = image.GetWidth() * image.GetHeight();
+    for (int i = 0; i < count; ++i)
+        bits[i] = fn(bits[i]);
+    image.BitsChanged();
+    image.CommitBits();
+}
+
+} // namespace
+
+uint32_t GrayPixel(uint32_t argb) {
+    const float red = static_cast<float>((argb >> 16) & 0xff);
+    const float green = static_cast<float>((argb >> 8) & 0xff);
+    const float blue = static_cast<float>(argb & 0xff);
+    const float weighted = 0.587f * green + 0.299f * red + 0.114f * blue;
+    const uint32_t g = static_cast<uint32_t>(std::clamp(TruncToInt(weighted), 0, 255));
+    return (argb & 0xff000000u) | (g << 16) | (g << 8) | g;
+}
+
+// --- Draw passes -----------------------------------------------------------------------
+
+void ImageObject::Draw(Graphics* g) {
+    if (!g || color.alpha < 1)
+        return;
+    g->SetColorizeImages(true);
+    g->SetColor(color);
+    if (drawMode & SceneDraw::Glow)
+        DrawGlow(g);
+    if (drawMode & SceneDraw::GrayCopy)
+        DrawGrayCopy(g);
+    if (drawMode & SceneDraw::Image)
+        DrawImageInRect(g, image, scaledRect);
+    g->SetColor(color);
+    g->SetColorizeImages(false);
+}
+
+float ImageObject::PathAngleDegreesDrawn() const {
+    return orientationMode == OrientTurn ? static_cast<float>(pathAngleDegrees) : 0.0f;
+}
+
+float ImageObject::PathAngleRadiansDrawn() const {
+    return orientationMode == OrientTurn ? pathAngleRadians : 0.0f;
+}
+
+void ImageObject::DrawImageInRect(Graphics* g, MemoryImage* source, const FloatRect& rect) {
+    if (!g || !source)
+        return;
+    const int columns = std::max(source->celColumns, 1);
+    const int celWidth = source->GetCelWidth();
+    const int celHeight = source->GetCelHeight();
+    const Rect celSource((cel % columns) * celWidth, (cel / columns) * celHeight, celWidth, celHeight);
+    // A cel the image does not have (a frame list naming too many cels, a negative
+    // frame from data) draws nothing.
+    if (celSource.width < 1 || celSource.height < 1 || celSource.x < 0 || celSource.y < 0 ||
+        celSource.x + celSource.width > source->GetWidth() ||
+        celSource.y + celSource.height > source->GetHeight())
+        return;
+    if (drawAtExtraOffsets) {
+        DrawRepeated(g, source, celSource, rect);
+        return;
+    }
+    const Rect dest = TruncRect(rect);
+    if (dest.width < 1 || dest.height < 1)
+        return;
+    if (mirrored) {
+        g->DrawImageMirrorRect(source, dest, celSource, true);
+        return;
+    }
+    const bool floatPosition = drawMode & SceneDraw::FloatPosition;
+    const float angleDegrees = static_cast<float>(rotationDegrees) + PathAngleDegreesDrawn();
+    const double angle = PathAngleRadiansDrawn() + rotationRadians;
+    if (!useTransform && orientationMode < OrientFlipX) {
+        if (angleDegrees != 0.0f) {
+            if (floatPosition)
+                g->DrawImageRotatedF(source, rect.x, rect.y, angle, &celSource);
+            else
+                g->DrawImageRotated(source, dest.x, dest.y, angle, &celSource);
+        } else if (floatPosition) {
+            g->DrawImageF(source, rect.x, rect.y, celSource);
+        } else {
+            g->DrawImageStretchSrc(source, dest, celSource);
+        }
+        return;
+    }
+    Transform transform;
+    if (angleDegrees != 0.0f)
+        transform.RotateRadians(static_cast<float>(angle));
+    float sx = areaScaling ? rect.width / static_cast<float>(celSource.width) : scale;
+    float sy = areaScaling ? rect.height / static_cast<float>(celSource.height) : scale;
+    if ((orientationMode == OrientFlipX || orientationMode == OrientFlipXY) && flipX)
+        sx = -sx;
+    if ((orientationMode == OrientFlipY || orientationMode == OrientFlipXY) && flipY)
+        sy = -sy;
+    if (sx != 1.0f || sy != 1.0f)
+        transform.Scale(sx, sy);
+    if (floatPosition)
+        g->DrawImageTransformF(source, transform, celSource, rect.x, rect.y);
+    else
+        g->DrawImageTransformSrc(source, transform, celSource, rect.x, rect.y);
+}
+
+void ImageObject::DrawRepeated(Graphics* g, MemoryImage* source, const Rect& celSource,
+                               const FloatRect& rect) {
+    const Rect dest = TruncRect(rect);
+    const bool floatPosition = drawMode & SceneDraw::FloatPosition;
+    const float angleDegrees = static_cast<float>(rotationDegrees) + PathAngleDegreesDrawn();
+    const double angle = PathAngleRadiansDrawn() + rotationRadians;
+    for (const Point& offset : extraOffsets) {
+        const Rect moved(dest.x + offset.x, dest.y + offset.y, dest.width, dest.height);
+        const float fx = rect.x + static_cast<float>(offset.x);
+        const float fy = rect.y + static_cast<float>(offset.y);
+        if (mirrored) {
+            g->DrawImageMirrorRect(source, moved, celSource, true);
+        } else if (useTransform) {
+            Transform transform;
+            if (angleDegrees != 0.0f)
+                transform.RotateRadians(static_cast<float>(angle));
+            if (scale != 1.0f)
+                transform.Scale(scale, scale);
+            else if (areaScaling)
+                transform.Scale(rect.width / static_cast<float>(celSource.width),
+                                rect.height / static_cast<float>(celSource.height));
+            if (floatPosition)
+                g->DrawImageTransformF(source, transform, celSource, fx, fy);
+            else
+                g->DrawImageTransformSrc(source, transform, celSource, fx, fy);
+        } else if (angleDegrees != 0.0f) {
+            if (floatPosition)
+                g->DrawImageRotatedF(source, fx, fy, angle, &celSource);
+            else
+                g->DrawImageRotated(source, moved.x, moved.y, angle, &celSource);
+        } else if (floatPosition) {
+            g->DrawImageF(source, fx, fy, celSource);
+        } else {
+            g->DrawImageStretchSrc(source, moved, celSource);
+        }
+    }
+}
+
+void ImageObject::DrawGrayCopy(Graphics* g) {
+    if (!g || !grayImage)
+        return;
+    const bool wasColorizing = g->GetColorizeImages();
+    g->SetColorizeImages(true);
+    Color tint = grayTint;
+    tint.alpha = std::min(color.alpha, grayTint.alpha);
+    g->SetColor(tint);
+    DrawImageInRect(g, grayImage.get(), ToFloatRect(scaledRectInt));
+    g->SetColor(color);
+    g->SetColorizeImages(wasColorizing);
+}
+
+void ImageObject::DrawGlow(Graphics* g) {
+    if (!g || !glowImage)
+        return;
+    const bool wasColorizing = g->GetColorizeImages();
+    g->SetColorizeImages(true);
+    int alpha = std::min(color.alpha, glowColor.alpha);
+    if (glowSingle) {
+        FloatRect r;
+        if (glowExactRect) {
+            alpha = color.alpha;
+            r = scaledRect;
+        } else {
+            const int w = glowPasses + glowBounds.right;
+            const int h = glowPasses + glowBounds.bottom;
+            r = {scaledRect.width * 0.5f + scaledRect.x - static_cast<float>(w / 2),
+                 scaledRect.height * 0.5f + scaledRect.y - static_cast<float>(h / 2), static_cast<float>(w),
+                 static_cast<float>(h)};
+        }
+        g->SetColor(Color(glowColor.red, glowColor.green, glowColor.blue, alpha));
+        DrawImageInRect(g, glowImage.get(), r);
+    } else if (scaledRectInt.width > 0 && scaledRectInt.height > 0) {
+        const int drawnW = scaledRectInt.width;
+        const int drawnH = scaledRectInt.height;
+        const int spanX = glowBounds.right - glowBounds.left;
+        const int spanY = glowBounds.bottom - glowBounds.top;
+        for (int i = 1; i <= glowPasses; ++i) {
+            const int w = drawnW + 2 * i;
+            const int h = drawnH + 2 * i;
+            // Keeps each wider pass centred on the visible pixels.
+            const int ox = TruncToInt(static_cast<float>((spanX + 0.5) * 0.5 + glowBounds.left) *
+                                      (static_cast<float>(w) / static_cast<float>(drawnW))) -
+                           spanX / 2 - glowBounds.left;
+            const int oy = TruncToInt(static_cast<float>((spanY + 0.5) * 0.5 + glowBounds.top) *
+                                      (static_cast<float>(h) / static_cast<float>(drawnH))) -
+                           spanY / 2 - glowBounds.top;
+            g->SetColor(Color(glowColor.red, glowColor.green, glowColor.blue, alpha / i));
+            DrawImageInRect(g, glowImage.get(),
+                            {scaledRect.x - static_cast<float>(ox), scaledRect.y - static_cast<float>(oy),
+                             static_cast<float>(w), static_cast<float>(h)});
+        }
+    }
+    g->SetColor(color);
+    g->SetColorizeImages(wasColorizing);
+}
+
+// --- Grey copy and glow ----------------------------------------------------------------
+
+void ImageObject::RenderSelfInto(MemoryImage& target, int atX, int atY) {
+    const float oldX = x;
+    const float oldY = y;
+    SetPosition(atX, atY, true);
+    Update();
+    Graphics g(&target);
+    Draw(&g);
+    SetPosition(TruncToInt(oldX), TruncToInt(oldY), true);
+}
+
+void ImageObject::BuildGrayCopy(const Color& tint, int atX, int atY) {
+    const int w = GetWidth();
+    const int h = GetHeight();
+    if (w < 1 || h < 1)
+        return;
+    grayImage = NewSceneImage(w, h);
+    grayTint = tint;
+    SharedImageRef target = grayImage; // kept alive should the render replace it
+    RenderSelfInto(*target, atX, atY);
+    RecolourPixels(*target, GrayPixel);
+}
+
+void ImageObject::ShowGrayCopy() {
+    if (!grayImage)
+        return;
+    image = grayImage.get();
+    SetColor(grayTint);
+}
+
+void ImageObject::RedrawGrayIntoTarget() {
+    if (!renderTarget || !grayImage)
+        return;
+    renderTarget->Clear();
+    Graphics g(renderTarget.get());
+    g.SetColorizeImages(true);
+    g.SetColor(color);
+    g.DrawImageTransform(grayImage.get(), Transform(), static_cast<float>(scaledRectInt.width) * 0.5f,
+                         static_cast<float>(scaledRectInt.height) * 0.5f);
+}
+
+void ImageObject::BuildGlowImage(const Color& glow, int passes, int atX, int atY) {
+    const int w = GetWidth();
+    const int h = GetHeight();
+    if (w < 1 || h < 1)
+        return;
+    glowImage = NewSceneImage(w, h);
+    SharedImageRef target = glowImage;
+    const bool wasMirrored = mirrored;
+    mirrored = false;
+    RenderSelfInto(*target, atX, atY);
+    mirrored = wasMirrored;
+    glowPasses = passes < 4 ? 3 : passes;
+    glowBounds = GetOpaqueBounds();
+    RecolourPixels(*target, [](uint32_t argb) { return argb | 0x00ffffffu; });
+    glowColor = glow;
+}
+
+void ImageObject::SetGlowImage(const SharedImageRef& glow) {
+    if (!glow)
+        return;
+    glowImage = glow;
+    glowSingle = true;
+    glowExactRect = true;
+}
+
+void ImageObject::SetGlowImageWithColor(const SharedImageRef& glow, const Color& glowTint, int passes) {
+    if (!glow)
+        return;
+    glowImage = glow;
+    glowColor = glowTint;
+    glowPasses = passes < 4 ? 3 : passes;
+    glowBounds = GetOpaqueBounds();
+    const Point centre = GetOpaqueCenter();
+    glowBounds.left = centre.x;
+    glowBounds.top = centre.y;
+    glowSingle = true;
+}
+
+// --- Render target ---------------------------------------------------------------------
+
+void ImageObject::RenderIntoTarget(Image* source) {
+    if (!renderTarget || !source)
+        return;
+    renderTarget->Clear();
+    Graphics g(renderTarget.get());
+    g.DrawImage(source, 0, 0);
+    renderTarget->CommitBits();
+}
+
+namespace {
+
+void DrawConfigInto(Graphics& g, const ImageObject::ImageConfig& config) {
+    if (!config.image)
+        return;
+    g.DrawImageStretched(config.image.get(), config.offsetX, config.offsetY,
+                         TruncToInt(static_cast<float>(config.image->GetWidth()) * config.scale),
+                         TruncToInt(static_cast<float>(config.image->GetHeight()) * config.scale));
+}
+
+} // namespace
+
+void ImageObject::RenderLastAnimationIntoTarget() {
+    if (!renderTarget || animations.empty())
+        return;
+    Graphics g(renderTarget.get());
+    DrawConfigInto(g, *animations.back());
+    renderTarget->CommitBits();
+}
+
+void ImageObject::RenderAnimationsIntoTarget(int count) {
+    if (!renderTarget || count < 0 || count >= GetAnimationCount())
+        return;
+    Graphics g(renderTarget.get());
+    for (int i = 0; i < count; ++i)
+        DrawConfigInto(g, *animations[static_cast<size_t>(i)]);
+    renderTarget->CommitBits();
+}
+
+// --- Opaque bounds ---------------------------------------------------------------------
+
+OpaqueBounds ImageObject::GetOpaqueBounds() const {
+    if (!image)
+        return {};
+    const int celWidth = image->GetCelWidth();
+    const int celHeight = image->GetCelHeight();
+    OpaqueBounds whole{0, 0, celWidth, celHeight};
+    if (celWidth == 0 || celHeight == 0)
+        return whole;
+    image->CommitBits();
+    if (!image->HasAlpha())
+        return whole;
+    const int columns = std::max(image->celColumns, 1);
+    const int originX = (cel % columns) * celWidth;
+    const int originY = (cel / columns) * celHeight;
+    if (originX < 0 || originY < 0 || originX + celWidth > image->GetWidth() ||
+        originY + celHeight > image->GetHeight())
+        return whole;
+    PixelReader pixels(*image);
+    OpaqueBounds found{celWidth, celHeight, 0, 0};
+    bool any = false;
+    for (int row = 0; row < celHeight; ++row)
+        for (int column = 0; column < celWidth; ++column) {
+            if ((pixels.At((originY + row) * image->GetWidth() + originX + column) >> 24) == 0)
+                continue;
+            if (!any) {
+                found = {column, row, column, row};
+                any = true;
+            }
+            found.left = std::min(found.left, column);
+            found.top = std::min(found.top, row);
+            found.right = std::max(found.right, column);
+            found.bottom = std::max(found.bottom, row);
+        }
+    return found;
+}
+
+void ImageObject::UpdateOpaqueBounds(bool force) {
+    if (!trackOpaqueBounds)
+        return;
+    if (force || opaqueScreenRect.width < 1 || opaqueScreenRect.height < 1) {
+        opaqueBounds = GetOpaqueBounds();
+        opaqueScreenRect =
+            Rect(opaqueBounds.left + scaledRectInt.x, opaqueBounds.top + scaledRectInt.y,
+                 opaqueBounds.right - opaqueBounds.left, opaqueBounds.bottom - opaqueBounds.top);
+    } else {
+        opaqueScreenRect.x = opaqueBounds.left + scaledRectInt.x;
+        opaqueScreenRect.y = opaqueBounds.top + scaledRectInt.y;
+    }
+}
+
+Point ImageObject::GetOpaqueCenter() const {
+    const OpaqueBounds b = GetOpaqueBounds();
+    return Point(scaledRectInt.x + (b.right - b.left) / 2 + b.left,
+                 scaledRectInt.y + (b.bottom - b.top) / 2 + b.top);
+}
+
+void ImageObject::CenterOpaqueAt(int atX, int atY, bool resize) {
+    const OpaqueBounds b = GetOpaqueBounds();
+    SetPosition(atX - (b.right - b.left) / 2 - b.left, atY - (b.bottom - b.top) / 2 - b.top, resize);
+}
+
+} // namespace Kit
