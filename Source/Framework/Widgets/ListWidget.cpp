@@ -226,8 +226,9 @@ void ListWidget::SetHilite(int index) {
 }
 
 void ListWidget::MouseMove(int, int my) {
+    // The top margin counts as part of the first row showing.
     int index = static_cast<int>((my - 4) / ItemHeight() + position);
-    if (my - 4 < 0 || index < 0 || index >= GetLineCount())
+    if (index < 0 || index >= GetLineCount())
         index = -1;
     if (index == hiliteIdx)
         return;

@@ -252,6 +252,27 @@ TEST(ListWidget, LinkedColumnsShareRowsAndHighlight) {
     EXPECT_EQ(log.calls, (std::vector<std::string>{"closed 1", "closed 2"}));
 }
 
+TEST(ListWidget, TheRowUnderTheMouseCountsFromTheScrollPosition) {
+    const struct {
+        int y;
+        double position;
+        int row;
+    } cases[] = {
+        // The top margin belongs to the first row showing; below the last item is none.
+        {0, 0, 0}, {3, 5, 5}, {4 + 9, 5, 5}, {4 + 10, 5, 6}, {4 + 10, 2.5, 3}, {4 + 250, 5, -1},
+    };
+    FixedFont font;
+    for (const auto& c : cases) {
+        ListWidget list(1, &font, nullptr);
+        for (int i = 0; i < 30; ++i)
+            list.AddLine(std::to_wstring(i), false);
+        list.Resize(0, 0, 100, 108);
+        list.OnScrollPosition(0, c.position);
+        list.MouseMove(10, c.y);
+        EXPECT_EQ(list.hiliteIdx, c.row) << c.y << " " << c.position;
+    }
+}
+
 TEST(ListWidget, WheelScrollsFiveItemsOnlyWithAScrollbar) {
     ListWidget list(1, nullptr, nullptr);
     list.MouseWheel(-1); // no scroll bar: nothing happens
