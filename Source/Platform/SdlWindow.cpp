@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace Platform {
@@ -492,6 +494,13 @@ public:
         width = mode.w;
         height = mode.h;
         return true;
+    }
+
+    int GetScreenDpi() override {
+        float vertical = 0;
+        if (!started || SDL_GetDisplayDPI(0, nullptr, nullptr, &vertical) != 0 || !(vertical >= 1))
+            return 96;
+        return static_cast<int>(std::lround(std::min(vertical, 1000.0f)));
     }
 
     bool SetClipboardText(const std::string& latin1) override {

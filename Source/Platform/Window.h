@@ -87,6 +87,8 @@ public:
     virtual bool GetWorkArea(ScreenRect& area) = 0;
     // The desktop's full size.
     virtual bool GetDesktopSize(int& width, int& height) = 0;
+    // Vertical dots per inch of the screen; 96 when the system does not say.
+    virtual int GetScreenDpi() { return 96; }
     // 8-bit (Latin-1) text; false when the clipboard is not available.
     virtual bool SetClipboardText(const std::string& latin1) = 0;
     virtual std::string GetClipboardText() = 0;
@@ -154,6 +156,7 @@ public:
     std::unique_ptr<Window> NewWindow() override;
     bool GetWorkArea(ScreenRect& area) override;
     bool GetDesktopSize(int& width, int& height) override;
+    int GetScreenDpi() override { return screenDpi; }
     bool SetClipboardText(const std::string& latin1) override;
     std::string GetClipboardText() override { return clipboard; }
     bool OpenUrl(const std::string& url) override;
@@ -164,6 +167,7 @@ public:
     ScreenRect workArea{0, 0, 1920, 1040};
     int desktopWidth = 1920;
     int desktopHeight = 1080;
+    int screenDpi = 96;
     std::string clipboard;
     std::vector<std::string> openedUrls;
     bool windowsFail = false;

@@ -74,6 +74,7 @@ AppBase::AppBase() {
     TheAppBase = this;
     SetDefaultImageHost(this);
     SetDefaultWidgetHost(this);
+    SetSysFontHost(this);
 }
 
 AppBase::~AppBase() {
@@ -107,6 +108,8 @@ AppBase::~AppBase() {
         SetDefaultImageHost(nullptr);
     if (GetDefaultWidgetHost() == this)
         SetDefaultWidgetHost(nullptr);
+    if (GetSysFontHost() == this)
+        SetSysFontHost(nullptr);
     if (TheAppBase == this)
         TheAppBase = nullptr;
 }

@@ -2,6 +2,7 @@
 #include "Framework/Display/CursorThread.h"
 #include "Framework/Display/Cursors.h"
 #include "Framework/Display/DisplayHost.h"
+#include "Framework/Fonts/SysFontHost.h"
 #include "Framework/Graphics/ImageHost.h"
 #include "Framework/Resources/AppServices.h"
 #include "Framework/Resources/SharedImages.h"
@@ -55,6 +56,7 @@ class AppBase : public ButtonListener,
                 public DisplayHost,
                 public CursorThreadHost,
                 public WidgetHost,
+                public SysFontHost,
                 public Platform::MessageSink {
 public:
     AppBase();
@@ -255,6 +257,10 @@ public:
     bool HasFocus() const override { return hasFocus; }
     bool EditAllowsHighChars() const override { return editAllowsHighChars; }
     DialogListener* GetDefaultDialogListener() override { return this; }
+
+    // SysFontHost: text is not drawn while the display is being set up.
+    bool IsTextDrawingPaused() override { return cursorThreadPaused; }
+    int GetDeviceDpi() override { return system ? system->GetScreenDpi() : 96; }
 
     // CursorThreadHost: what the cursor thread reads of the application.
     bool IsCursorThreadPaused() override { return cursorThreadPaused || displayLost; }

@@ -1,5 +1,6 @@
 #include "Framework/Fonts/SysFont.h"
 
+#include "Framework/Fonts/SysFontHost.h"
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
 #include "Platform/SystemFont.h"
@@ -46,9 +47,13 @@ int SysFont::CharacterHeight(int pointSize, int dpi) {
 }
 
 SysFont::SysFont(const std::string& faceName, int pointSize, bool bold, bool italic, bool underline,
-                 bool /*useDeviceResolution*/)
+                 bool useDeviceResolution)
     : faceName(faceName), pointSize(pointSize), bold(bold), italic(italic), underline(underline) {
-    systemFont = Platform::SystemFont::Open(faceName, CharacterHeight(pointSize), bold, italic, underline);
+    int dpi = useDeviceResolution ? GetSysFontHost()->GetDeviceDpi() : ScreenDpi;
+    if (dpi < 1)
+        dpi = ScreenDpi;
+    systemFont =
+        Platform::SystemFont::Open(faceName, CharacterHeight(pointSize, dpi), bold, italic, underline);
     if (systemFont) {
         ascent = systemFont->GetAscent();
         height = systemFont->GetHeight();
@@ -87,7 +92,7 @@ void SysFont::DrawString(Graphics& g, int x, int y, const std::wstring& text, co
 
 void SysFont::DrawStringGdi(Graphics& g, int x, int y, const std::wstring& text, const Color& color,
                             const Rect& clip) {
-    if (g.destination == &TheBlankImage || !systemFont)
+    if (g.destination == &TheBlankImage || !systemFont || GetSysFontHost()->IsTextDrawingPaused())
         return;
     if (color.alpha < 255 || !g.destination->IsDisplaySurface()) {
         DrawStringViaImage(g, x, y, text, color, clip);

@@ -21,14 +21,15 @@ class MemoryImage;
 // (white stays white) and its alpha sets the text's opacity.
 class SysFont : public Font {
 public:
-    // Pixels per inch of the screen; point sizes are converted at this rate.
+    // Dots per inch that point sizes are converted at, unless the device's
+    // resolution is asked for.
     static constexpr int ScreenDpi = 96;
     // Pixels each scratch buffer keeps between draws; larger draws grow them for
     // the one call only.
     static constexpr size_t ScratchCapacity = 4096;
 
-    // The device resolution is the screen's here, so both choices give 96 dots
-    // per inch.
+    // Point sizes are converted at 96 dots per inch, or at the screen's resolution
+    // (the font host's) when useDeviceResolution is set.
     SysFont(const std::string& faceName, int pointSize, bool bold = false, bool italic = false,
             bool underline = false, bool useDeviceResolution = false);
     ~SysFont() override;
@@ -43,7 +44,8 @@ public:
 
     virtual int MeasureText(const std::wstring& text);
     // Opaque text on a display surface goes down directly; anything else through
-    // an image. Nothing is drawn onto TheBlankImage.
+    // an image. Nothing is drawn onto TheBlankImage, nor while the font host holds
+    // text drawing (the display is being set up).
     virtual void DrawStringGdi(Graphics& g, int x, int y, const std::wstring& text, const Color& color,
                                const Rect& clip);
     virtual void DrawStringViaImage(Graphics& g, int x, int y, const std::wstring& text, const Color& color,

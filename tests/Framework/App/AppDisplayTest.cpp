@@ -212,6 +212,19 @@ TEST_F(AppDisplayTest, ALostDisplayOnADesktopTooSmallAfterFullScreenFailedShutsD
     EXPECT_EQ(a.popups, std::vector<std::wstring>{L"Please set your desktop color depth to 16 bit."});
 }
 
+// System fonts ask the application for the screen's resolution and draw nothing
+// while the display is being set up.
+TEST_F(AppDisplayTest, SystemFontsFollowTheApplication) {
+    TestApp& a = StartedApp();
+    system->screenDpi = 120;
+    EXPECT_EQ(Kit::GetSysFontHost(), &a);
+    EXPECT_EQ(Kit::GetSysFontHost()->GetDeviceDpi(), 120);
+    a.PauseCursorThread();
+    EXPECT_TRUE(Kit::GetSysFontHost()->IsTextDrawingPaused());
+    a.ResumeCursorThread();
+    EXPECT_FALSE(Kit::GetSysFontHost()->IsTextDrawingPaused());
+}
+
 class NoDisplayApp : public TestApp {
 public:
     std::unique_ptr<Platform::DisplayDevice> CreateDisplayDevice() override { return nullptr; }

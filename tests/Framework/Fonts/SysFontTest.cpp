@@ -1,4 +1,5 @@
 #include "Framework/Fonts/SysFont.h"
+#include "Framework/Fonts/SysFontHost.h"
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
 
@@ -60,6 +61,16 @@ std::unique_ptr<MemoryImage> BlackImage(int width, int height) {
     image->SetBits(pixels.data(), width, height);
     return image;
 }
+
+// A host with a screen of 144 dots per inch that can hold text drawing.
+class TestHost : public SysFontHost {
+public:
+    TestHost() { SetSysFontHost(this); }
+    ~TestHost() override { SetSysFontHost(nullptr); }
+    bool IsTextDrawingPaused() override { return paused; }
+    int GetDeviceDpi() override { return 144; }
+    bool paused = false;
+};
 
 class DisplaySurface : public MemoryImage {
 public:
@@ -184,4 +195,26 @@ TEST(SysFontTest, DrawingIntoImagesAndSurfaces) {
     // Onto the blank image nothing happens.
     Graphics blank(nullptr);
     font.DrawString(blank, 0, 10, L"HH", ColorWhite, blank.clipRect);
+}
+
+TEST(SysFontTest, TheHostGivesTheDeviceResolutionAndHoldsDrawing) {
+    TestHost host;
+    // 12 points at 144 dots per inch are 18 points at 96.
+    SysFont device("DejaVu Sans", 12, false, false, false, true);
+    EXPECT_EQ(device.GetHeight(), SysFont("DejaVu Sans", 18).GetHeight());
+    EXPECT_EQ(SysFont("DejaVu Sans", 12).GetHeight(), 19);
+
+    DisplaySurface surface;
+    std::vector<uint32_t> black(80 * 30, 0xFF000000u);
+    auto image = BlackImage(80, 30);
+    for (bool paused : {true, false}) {
+        host.paused = paused;
+        surface.SetBits(black.data(), 80, 30);
+        Graphics s(&surface);
+        device.DrawString(s, 2, 24, L"HH", ColorWhite, s.clipRect);
+        Graphics g(image.get());
+        device.DrawString(g, 2, 24, L"HH", Color(255, 255, 255, 128), g.clipRect);
+        EXPECT_EQ(BrightestRed(surface) == 0, paused);
+        EXPECT_EQ(BrightestRed(*image) == 0, paused);
+    }
 }
