@@ -1,7 +1,5 @@
 #include "Platform/Window.h"
 
-#include "Platform/UrlOpener.h"
-
 namespace Platform {
 
 bool NullWindow::Create(const WindowSettings& newSettings) {
@@ -42,41 +40,6 @@ bool NullWindow::GetPosition(int& x, int& y) const {
     x = settings.x;
     y = settings.y;
     return exists;
-}
-
-std::unique_ptr<Window> NullSystem::NewWindow() {
-    auto window = std::make_unique<NullWindow>();
-    window->createFails = windowsFail;
-    lastWindow = window.get();
-    return window;
-}
-
-bool NullSystem::GetWorkArea(ScreenRect& area) {
-    area = workArea;
-    return true;
-}
-
-bool NullSystem::GetDesktopSize(int& width, int& height) {
-    width = desktopWidth;
-    height = desktopHeight;
-    return true;
-}
-
-bool NullSystem::SetClipboardText(const std::string& latin1) {
-    clipboard = latin1;
-    return true;
-}
-
-bool NullSystem::OpenUrl(const std::string& url) {
-    if (!IsWebAddress(url))
-        return false;
-    openedUrls.push_back(url);
-    return true;
-}
-
-bool NullSystem::RestoreDesktopMode() {
-    ++restoreDesktopAttempts;
-    return !restoreDesktopFails;
 }
 
 } // namespace Platform

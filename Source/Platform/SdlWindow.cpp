@@ -1,6 +1,6 @@
+#include "Platform/System.h"
 #include "Platform/TextCodec.h"
 #include "Platform/UrlOpener.h"
-#include "Platform/Window.h"
 
 #include <SDL.h>
 
@@ -478,6 +478,14 @@ public:
     }
 
     std::unique_ptr<Window> NewWindow() override { return std::make_unique<SdlWindow>(); }
+    std::unique_ptr<DisplayDevice> NewDisplayDevice() override { return CreateSdlDisplayDevice(); }
+    std::unique_ptr<Audio> OpenAudio(std::string* whyNot) override { return OpenSdlAudio(whyNot); }
+    std::unique_ptr<SettingsStore> OpenSettingsStore() override { return CreateUserSettingsStore(); }
+    Clock& GetClock() override { return clock; }
+    MessageBoxAnswer ShowMessageBox(const std::string& title, const std::string& text,
+                                    MessageBoxKind kind) override {
+        return Platform::ShowMessageBox(title, text, kind);
+    }
 
     bool GetWorkArea(ScreenRect& area) override {
         SDL_Rect r;
@@ -522,6 +530,7 @@ public:
 
 private:
     bool started = false;
+    SteadyClock clock;
 };
 
 } // namespace

@@ -78,31 +78,6 @@ public:
     virtual void SetCursorShape(CursorShape shape) = 0;
 };
 
-// The desktop and the process-wide services that need the window system.
-class System {
-public:
-    virtual ~System() = default;
-    virtual std::unique_ptr<Window> NewWindow() = 0;
-    // The desktop's usable area (without task bars).
-    virtual bool GetWorkArea(ScreenRect& area) = 0;
-    // The desktop's full size.
-    virtual bool GetDesktopSize(int& width, int& height) = 0;
-    // Vertical dots per inch of the screen; 96 when the system does not say.
-    virtual int GetScreenDpi() { return 96; }
-    // 8-bit (Latin-1) text; false when the clipboard is not available.
-    virtual bool SetClipboardText(const std::string& latin1) = 0;
-    virtual std::string GetClipboardText() = 0;
-    // Opens an http or https address in the desktop's browser; false when refused or
-    // when the opener could not be started.
-    virtual bool OpenUrl(const std::string& url) = 0;
-    // Gives the desktop back its own display mode. Full screen here never changes the
-    // mode, so there is normally nothing to undo.
-    virtual bool RestoreDesktopMode() { return true; }
-};
-
-// The window system through SDL2. Under SDL's dummy video driver nothing is visible.
-std::unique_ptr<System> CreateSdlSystem();
-
 // A window that exists only in memory, for tests and headless runs: records can be
 // posted to it and it counts the frames it was given.
 class NullWindow : public Window {
@@ -148,31 +123,6 @@ public:
     int createCount = 0;
     uint32_t lastPixel = 0;
     CursorShape cursor = CursorShape::Arrow;
-};
-
-// Services without a window system; the clipboard lives in memory.
-class NullSystem : public System {
-public:
-    std::unique_ptr<Window> NewWindow() override;
-    bool GetWorkArea(ScreenRect& area) override;
-    bool GetDesktopSize(int& width, int& height) override;
-    int GetScreenDpi() override { return screenDpi; }
-    bool SetClipboardText(const std::string& latin1) override;
-    std::string GetClipboardText() override { return clipboard; }
-    bool OpenUrl(const std::string& url) override;
-    bool RestoreDesktopMode() override;
-
-    // The window handed out last (owned by the caller of NewWindow).
-    NullWindow* lastWindow = nullptr;
-    ScreenRect workArea{0, 0, 1920, 1040};
-    int desktopWidth = 1920;
-    int desktopHeight = 1080;
-    int screenDpi = 96;
-    std::string clipboard;
-    std::vector<std::string> openedUrls;
-    bool windowsFail = false;
-    bool restoreDesktopFails = false;
-    int restoreDesktopAttempts = 0;
 };
 
 } // namespace Platform

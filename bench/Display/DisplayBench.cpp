@@ -44,12 +44,12 @@ std::vector<uint32_t> MakePixels(Content content) {
 struct Display {
     explicit Display(bool sdl, const Platform::PixelFormat& format = Platform::PixelFormat::Xrgb8888()) {
         host.nullDevice.format = format;
-        host.useSdl = sdl;
         Platform::WindowSettings settings;
         settings.clientWidth = settings.logicalWidth = Width;
         settings.clientHeight = settings.logicalHeight = Height;
         if (sdl) {
             system = Platform::CreateSdlSystem();
+            host.system = system.get();
             window = system->NewWindow();
         } else {
             window = std::make_unique<Platform::NullWindow>();

@@ -1,7 +1,7 @@
 #include "Platform/SingleInstance.h"
+#include "Platform/System.h"
 #include "Platform/TextCodec.h"
 #include "Platform/UrlOpener.h"
-#include "Platform/Window.h"
 
 #include <gtest/gtest.h>
 

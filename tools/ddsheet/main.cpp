@@ -10,7 +10,7 @@
 #include "Framework/Display/DDInterface.h"
 #include "Framework/Display/DisplayHost.h"
 #include "Framework/Graphics/Graphics.h"
-#include "Platform/Window.h"
+#include "Platform/System.h"
 #include "common/TestSheet.h"
 
 #include <chrono>
@@ -59,7 +59,7 @@ private:
 class SheetHost : public BasicDisplayHost {
 public:
     std::unique_ptr<Platform::DisplayDevice> CreateDisplayDevice() override {
-        return std::make_unique<SheetDevice>(Platform::CreateSdlDisplayDevice(), softwareCursor, sixteen);
+        return std::make_unique<SheetDevice>(system->NewDisplayDevice(), softwareCursor, sixteen);
     }
     bool softwareCursor = false;
     bool sixteen = false;
@@ -231,6 +231,7 @@ int main(int argc, char** argv) {
         }
     }
     auto system = Platform::CreateSdlSystem();
+    host.system = system.get();
     std::unique_ptr<Platform::Window> window = system->NewWindow();
     Platform::WindowSettings settings;
     settings.title = "Display surface test sheet";

@@ -1,8 +1,7 @@
 #include "DemoRun.h"
 
 #include "Framework/Widgets/WidgetManager.h"
-#include "Platform/SettingsStore.h"
-#include "Platform/Window.h"
+#include "Platform/System.h"
 #include "PlayApp.h"
 #include "PlayWidgets.h"
 
@@ -44,18 +43,16 @@ void AddTree(Fnv& fnv, const Kit::WidgetContainer& container, const Kit::Widget*
 
 } // namespace
 
-HeadlessPlay::HeadlessPlay(const std::string& scratchFolder) : clock(100000) {
+HeadlessPlay::HeadlessPlay(const std::string& scratchFolder) {
     // The data folder and the instance lock of the run stay in the scratch folder.
     setenv("XDG_DATA_HOME", (scratchFolder + "/data").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", scratchFolder.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (scratchFolder + "/config").c_str(), 1);
     app = Play::MakePlayApp();
-    auto nullSystem = std::make_unique<Platform::NullSystem>();
+    auto nullSystem = std::make_unique<Platform::NullSystem>(
+        std::make_shared<Platform::ManualClock>(100000), std::make_shared<Platform::MemorySettingsStore>());
     system = nullSystem.get();
     app->UseSystem(std::move(nullSystem));
-    app->UseClock(&clock);
-    app->UseSettingsStore(std::make_unique<Platform::MemorySettingsStore>());
-    app->noSound = true;
     app->singleInstance = false;
     // Updates on the plain 10 ms grid: at the null window's 60 Hz the loop would
     // wait fractions of a millisecond, which a clock that moves only when the

@@ -1,6 +1,6 @@
 #pragma once
 #include "Framework/App/AppBase.h"
-#include "Platform/Clock.h"
+#include "Platform/System.h"
 
 #include <cstdint>
 #include <functional>
@@ -10,8 +10,8 @@
 namespace DemoRun {
 
 // The demonstration program on the null platform: no window system, a clock that
-// moves only when the loop sleeps, settings in memory, no sound, and its data and
-// lock files under a folder of its own.
+// moves only when the loop sleeps, settings in memory, silent audio, and its data
+// and lock files under a folder of its own.
 class HeadlessPlay {
 public:
     explicit HeadlessPlay(const std::string& scratchFolder);
@@ -27,7 +27,6 @@ public:
 
 private:
     std::unique_ptr<Kit::AppBase> app;
-    Platform::ManualClock clock;
     Platform::NullWindow* window = nullptr;
     Platform::NullSystem* system = nullptr;
 };

@@ -15,9 +15,7 @@
 #include "Framework/Util/MersenneTwister.h"
 #include "Framework/Util/StringUtil.h"
 #include "Framework/Widgets/WidgetManager.h"
-#include "Platform/Audio.h"
 #include "Platform/Folders.h"
-#include "Platform/MessageBox.h"
 #include "Platform/SettingsStore.h"
 #include "Platform/TextCodec.h"
 
@@ -58,11 +56,6 @@ bool FolderHasData(const std::string& folder) {
 AppBase::AppBase() {
     for (int i = 0; i < 512; ++i)
         SaturationTable[i] = static_cast<uint8_t>(i < 256 ? i : 255);
-    ownClock = std::make_unique<Platform::SteadyClock>();
-    clock = ownClock.get();
-    timeLoaded = Now();
-    lastDrawTime = Now();
-    nextDrawTime = lastDrawTime;
     programFolder = Platform::ProgramFolder();
     productVersion = GetProductVersion(programFolder);
     widgetManager = new WidgetManager(this);
@@ -139,17 +132,11 @@ void AppBase::OnDialogButtonRelease(int dialogId, int buttonId) {
 
 void AppBase::UseSystem(std::unique_ptr<Platform::System> newSystem) {
     system = std::move(newSystem);
-}
-
-void AppBase::UseClock(Platform::Clock* newClock) {
-    clock = newClock ? newClock : ownClock.get();
+    clock = system ? &system->GetClock() : nullptr;
+    settingsStore = system ? system->OpenSettingsStore() : nullptr;
     timeLoaded = Now();
     lastDrawTime = Now();
     nextDrawTime = lastDrawTime;
-}
-
-void AppBase::UseSettingsStore(std::unique_ptr<Platform::SettingsStore> store) {
-    settingsStore = std::move(store);
 }
 
 bool AppBase::OnMainThread() const {
@@ -161,9 +148,7 @@ void AppBase::Init() {
     if (shutdown)
         return;
     if (!system)
-        system = Platform::CreateSdlSystem();
-    if (!settingsStore)
-        settingsStore = Platform::CreateUserSettingsStore();
+        UseSystem(Platform::CreateSdlSystem());
     if (!demoRecording && !demoPlayback)
         TakeDemoSwitchFromEnvironment();
     if (!resourceManager)
@@ -321,13 +306,14 @@ void AppBase::SetMusicVolume(double volume) {
 }
 
 MusicInterface* AppBase::CreateMusicInterface() {
-    if (!noSound) {
+    std::unique_ptr<Platform::Audio> audio;
+    if (!noSound && system) {
         std::string whyNot;
-        if (auto audio = Platform::OpenSdlAudio(&whyNot))
-            return new BassMusicInterface(std::move(audio));
-        OutputDebugFormat("No sound: %s\n", whyNot.c_str());
+        audio = system->OpenAudio(&whyNot);
+        if (!audio)
+            OutputDebugFormat("No sound: %s\n", whyNot.c_str());
     }
-    return new MusicInterface();
+    return Kit::CreateMusicInterface(std::move(audio)).release();
 }
 
 void AppBase::SetSfxVolume(double volume) {

@@ -11,9 +11,8 @@
 #include "Framework/Util/Rect.h"
 #include "Framework/Widgets/Listeners.h"
 #include "Framework/Widgets/WidgetHost.h"
-#include "Platform/Clock.h"
 #include "Platform/SingleInstance.h"
-#include "Platform/Window.h"
+#include "Platform/System.h"
 
 #include <atomic>
 #include <cstdint>
@@ -23,10 +22,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-namespace Platform {
-class SettingsStore;
-}
 
 namespace Kit {
 
@@ -64,11 +59,10 @@ public:
     AppBase(const AppBase&) = delete;
     AppBase& operator=(const AppBase&) = delete;
 
-    // Platform seams; set before Init. Without them Init uses the SDL window system,
-    // the steady clock and the per-user settings store.
+    // The platform every back-end comes from (window, display device, audio,
+    // settings store, clock, message boxes, web addresses); set before Init, which
+    // otherwise chooses the SDL system. No time passes before there is one.
     void UseSystem(std::unique_ptr<Platform::System> system);
-    void UseClock(Platform::Clock* clock);
-    void UseSettingsStore(std::unique_ptr<Platform::SettingsStore> store);
     Platform::System* GetSystem() const { return system.get(); }
     Platform::Window* GetMainWindow() const { return window.get(); }
     Platform::Clock* GetClock() const { return clock; }
@@ -250,7 +244,7 @@ public:
     void SetScreenRect(const Rect& rect) override { presentationRect = rect; }
     bool IsPopupShowing() const override { return popupActive; }
     bool AllowsPageFlipping() const override { return allowPageFlip; }
-    // SDL's display on the SDL window system, else a display in memory.
+    // The system's display device.
     std::unique_ptr<Platform::DisplayDevice> CreateDisplayDevice() override;
 
     // WidgetHost: the rest of what widgets ask of the application.
@@ -291,7 +285,8 @@ public:
     virtual void ReservedHookD(int) {}
     virtual double GetReservedValue() { return 0.0; }
     virtual bool OverrideWorkingDirectory(const std::string&) { return false; }
-    // The silent interface when noSound is set or no audio device opens.
+    // On the system's audio output; the silent interface when noSound is set or
+    // the system has no audio output.
     virtual MusicInterface* CreateMusicInterface();
     virtual void* GetParticleTemplate(int) { return nullptr; }
 
@@ -512,8 +507,11 @@ public:
     static constexpr int DesktopRestoreAttempts = 10;
 
 protected:
-    uint32_t Now() const { return clock->Milliseconds(); }
-    void Sleep(uint32_t ms) { clock->Sleep(ms); }
+    uint32_t Now() const { return clock ? clock->Milliseconds() : 0; }
+    void Sleep(uint32_t ms) {
+        if (clock)
+            clock->Sleep(ms);
+    }
     bool OnMainThread() const;
     // The key path of the settings, with a subkey taken from a value name that
     // contains '\'; false when there is no registry key.
@@ -550,6 +548,9 @@ protected:
     // During playback: the system cursor tells whether the real mouse lies over
     // the window; applied again whenever that changes.
     void DemoWatchRealMouse();
+    // A message box of the system (stderr before there is one), without the popup
+    // bracket around it.
+    int ShowBox(const std::wstring& text, const std::wstring& caption, int type);
     // What a fatal display failure says: the text, the result's name, a blank and
     // the display's error text.
     void FailDisplay(int result);
@@ -557,7 +558,6 @@ protected:
     std::unique_ptr<Platform::System> system;
     std::unique_ptr<Platform::Window> window;
     std::unique_ptr<Platform::SettingsStore> settingsStore;
-    std::unique_ptr<Platform::Clock> ownClock;
     Platform::Clock* clock = nullptr;
     Platform::InstanceLock instanceLock;
     std::thread loadingThread;

@@ -6,22 +6,11 @@
 #include "Framework/Display/DDInterface.h"
 #include "Framework/Util/StringUtil.h"
 #include "Framework/Widgets/WidgetManager.h"
-#include "Platform/DisplayModes.h"
 
 namespace Kit {
 
 std::unique_ptr<Platform::DisplayDevice> AppBase::CreateDisplayDevice() {
-    auto* nullSystem = dynamic_cast<Platform::NullSystem*>(system.get());
-    if (system && !nullSystem)
-        return Platform::CreateSdlDisplayDevice();
-    // Without a window system the display lives in memory, on a desktop of the
-    // null system's size.
-    auto device = std::make_unique<Platform::NullDisplayDevice>();
-    if (nullSystem) {
-        device->desktopWidth = nullSystem->desktopWidth;
-        device->desktopHeight = nullSystem->desktopHeight;
-    }
-    return device;
+    return system ? system->NewDisplayDevice() : nullptr;
 }
 
 bool AppBase::Is3DMode() {

@@ -10,6 +10,8 @@
 #include "Framework/Widgets/WidgetManager.h"
 #include "Platform/TextCodec.h"
 
+#include <cstdio>
+
 namespace Kit {
 
 // --- Shared images ---------------------------------------------------------------------
@@ -178,7 +180,7 @@ int AppBase::MsgBoxW(const std::wstring& text, const std::wstring& caption, int 
         return MessageBoxResult::Ok;
     }
     BeginPopup();
-    int answer = ShowMessageBoxW(text, caption, type);
+    int answer = ShowBox(text, caption, type);
     EndPopup();
     return answer;
 }
@@ -198,8 +200,17 @@ void AppBase::PopupW(const std::wstring& text) {
     }
     BeginPopup();
     if (!shutdown)
-        ShowMessageBoxW(text, GetText("FATAL_ERROR", L"FATAL ERROR"), MessageBoxType::IconError);
+        ShowBox(text, GetText("FATAL_ERROR", L"FATAL ERROR"), MessageBoxType::IconError);
     EndPopup();
+}
+
+int AppBase::ShowBox(const std::wstring& text, const std::wstring& caption, int type) {
+    if (system)
+        return ShowMessageBoxW(*system, text, caption, type);
+    // Before the system is chosen there is nobody to ask.
+    std::fprintf(stderr, "%s: %s\n", Platform::WideToUtf8(caption).c_str(),
+                 Platform::WideToUtf8(text).c_str());
+    return MessageBoxResult::Ok;
 }
 
 void AppBase::LogScreenSaverError(const std::string& text) {

@@ -2,7 +2,7 @@
 // What the display needs from the application that owns it. The application
 // object implements it; BasicDisplayHost is a stand-alone one for tools and tests.
 #include "Framework/Util/Rect.h"
-#include "Platform/DisplayModes.h"
+#include "Platform/System.h"
 
 #include <memory>
 #include <thread>
@@ -37,8 +37,8 @@ public:
     virtual std::unique_ptr<Platform::DisplayDevice> CreateDisplayDevice() = 0;
 };
 
-// A host with its answers in public fields. Without a device factory it opens a
-// NullDisplayDevice configured by nullDevice.
+// A host with its answers in public fields. It opens the display of its system,
+// or without one a NullDisplayDevice configured by nullDevice.
 class BasicDisplayHost : public DisplayHost {
 public:
     BasicDisplayHost() : mainThread(std::this_thread::get_id()) {}
@@ -56,8 +56,8 @@ public:
     std::unique_ptr<Platform::DisplayDevice> CreateDisplayDevice() override {
         if (deviceFails)
             return nullptr;
-        if (useSdl)
-            return Platform::CreateSdlDisplayDevice();
+        if (system)
+            return system->NewDisplayDevice();
         auto device = std::make_unique<Platform::NullDisplayDevice>(nullDevice);
         lastNullDevice = device.get();
         return device;
@@ -72,7 +72,7 @@ public:
     bool popupShowing = false;
     bool pageFlipping = true;
     bool deviceFails = false;
-    bool useSdl = false;
+    Platform::System* system = nullptr;
     Rect screenRect;
     std::thread::id mainThread;
     // Copied into every device opened; the last one opened stays reachable.

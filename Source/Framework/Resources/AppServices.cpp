@@ -2,7 +2,7 @@
 
 #include "Framework/Resources/ResourceManager.h"
 #include "Framework/Util/StringUtil.h"
-#include "Platform/MessageBox.h"
+#include "Platform/System.h"
 #include "Platform/TextCodec.h"
 
 #include <cstdio>
@@ -18,7 +18,8 @@ Font* GetFontFromResourcesW(ResourceManager* manager, const std::wstring& id) {
     return GetFontFromResources(manager, NarrowString(id));
 }
 
-int ShowMessageBoxW(const std::wstring& text, const std::wstring& caption, int type) {
+int ShowMessageBoxW(Platform::System& system, const std::wstring& text, const std::wstring& caption,
+                    int type) {
     int buttons = type & 0xF;
     int icon = type & 0xF0;
     Platform::MessageBoxKind kind = Platform::MessageBoxKind::Information;
@@ -27,7 +28,7 @@ int ShowMessageBoxW(const std::wstring& text, const std::wstring& caption, int t
     else if (icon == MessageBoxType::IconError || icon == MessageBoxType::IconWarning)
         kind = Platform::MessageBoxKind::Error;
     Platform::MessageBoxAnswer answer =
-        Platform::ShowMessageBox(Platform::WideToUtf8(caption), Platform::WideToUtf8(text), kind);
+        system.ShowMessageBox(Platform::WideToUtf8(caption), Platform::WideToUtf8(text), kind);
     switch (answer) {
     case Platform::MessageBoxAnswer::Yes:
         return MessageBoxResult::Yes;
@@ -38,8 +39,8 @@ int ShowMessageBoxW(const std::wstring& text, const std::wstring& caption, int t
     }
 }
 
-int ShowMessageBox(const std::string& text, const std::string& caption, int type) {
-    return ShowMessageBoxW(WidenString(text), WidenString(caption), type);
+int ShowMessageBox(Platform::System& system, const std::string& text, const std::string& caption, int type) {
+    return ShowMessageBoxW(system, WidenString(text), WidenString(caption), type);
 }
 
 void ScreenSaverErrorLog::Log(const std::string& text, uint32_t tickCount) {

@@ -2,6 +2,10 @@
 #include <cstdint>
 #include <string>
 
+namespace Platform {
+class System;
+}
+
 namespace Kit {
 
 class Font;
@@ -31,11 +35,11 @@ constexpr int Yes = 6;
 constexpr int No = 7;
 } // namespace MessageBoxResult
 
-// Shows a modal box through the platform layer (stderr without a display) and
-// returns its answer: yes/no types answer Yes or No, all others Ok. Texts are
-// Latin-1 (narrow) or wide.
-int ShowMessageBox(const std::string& text, const std::string& caption, int type);
-int ShowMessageBoxW(const std::wstring& text, const std::wstring& caption, int type);
+// Shows a modal box through the platform system and returns its answer: yes/no
+// types answer Yes or No, all others Ok. Texts are Latin-1 (narrow) or wide.
+int ShowMessageBox(Platform::System& system, const std::string& text, const std::string& caption, int type);
+int ShowMessageBoxW(Platform::System& system, const std::wstring& text, const std::wstring& caption,
+                    int type);
 
 // The log that stands in for message boxes in screen-saver mode: each text
 // becomes a line "<text> <hh:mm:ss> <ticks>" in the file, which the first line

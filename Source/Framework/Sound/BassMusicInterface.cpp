@@ -1,7 +1,6 @@
 #include "Framework/Sound/BassMusicInterface.h"
 
 #include "Framework/Files/PakInterface.h"
-#include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
 
 namespace Kit {
@@ -410,15 +409,9 @@ void BassMusicInterface::Update() {
 
 // --- Choosing the interface -----------------------------------------------------------
 
-std::unique_ptr<MusicInterface> CreateMusicInterface(bool soundOn) {
-    if (!soundOn)
+std::unique_ptr<MusicInterface> CreateMusicInterface(std::unique_ptr<Platform::Audio> audio) {
+    if (!audio)
         return std::make_unique<MusicInterface>();
-    std::string whyNot;
-    std::unique_ptr<Platform::Audio> audio = Platform::OpenSdlAudio(&whyNot);
-    if (!audio) {
-        WriteDebugOutput("No sound: the audio output could not be opened (" + whyNot + ")\n");
-        return std::make_unique<MusicInterface>();
-    }
     return std::make_unique<BassMusicInterface>(std::move(audio));
 }
 

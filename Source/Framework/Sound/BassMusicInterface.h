@@ -118,8 +118,9 @@ private:
     double kindVolumes[3] = {1.0, 1.0, 1.0};
 };
 
-// The music interface for a program run: the mixer's output when sound is on and
-// an audio device can be opened, otherwise the silent interface. Never fails.
-std::unique_ptr<MusicInterface> CreateMusicInterface(bool soundOn);
+// The music interface of a program run: on the audio output when there is one
+// (the platform system's, see Platform::System::OpenAudio), otherwise the silent
+// interface. Never fails.
+std::unique_ptr<MusicInterface> CreateMusicInterface(std::unique_ptr<Platform::Audio> audio);
 
 } // namespace Kit

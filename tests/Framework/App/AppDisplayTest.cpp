@@ -54,15 +54,6 @@ protected:
             Step();
         ASSERT_GT(window->presentCount, before);
     }
-    void MouseMove(int x, int y) {
-        Platform::WindowMessage move;
-        move.message = Platform::WM_MOUSEMOVE;
-        move.lParam = static_cast<uint32_t>(y) << 16 | static_cast<uint32_t>(x);
-        window->Post(move);
-        window->mouseInside = true;
-        window->mouseX = x;
-        window->mouseY = y;
-    }
 };
 
 TEST_F(AppDisplayTest, InitBringsUpTheDisplayAndFramesReachTheWindowThroughIt) {
@@ -234,9 +225,7 @@ public:
 
 TEST_F(AppDisplayTest, ADisplayThatCannotBeOpenedIsFatalWithItsResultAndError) {
     NoDisplayApp a;
-    a.UseSystem(std::make_unique<Platform::NullSystem>());
-    a.UseClock(&clock);
-    a.UseSettingsStore(std::make_unique<SharedStore>(settings));
+    UseNullSystem(a);
     a.windowed = true;
     try {
         a.Init();

@@ -3,14 +3,16 @@
 #include "Framework/Display/DDImage.h"
 #include "Framework/Sound/MusicInterface.h"
 #include "Framework/Widgets/WidgetManager.h"
-#include "Platform/SettingsStore.h"
+#include "Platform/System.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -18,13 +20,20 @@ struct ExitCalled {
     int code;
 };
 
-// An application object on the null platform: no window system, a clock that moves
-// only when told (or when the loop sleeps), settings in memory, and an Exit that
-// throws instead of ending the test program.
+// A record of the window system.
+inline Platform::WindowMessage Msg(uint32_t id, uint32_t wParam = 0, int32_t lParam = 0) {
+    Platform::WindowMessage m;
+    m.message = id;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    return m;
+}
+
+// An application object for tests: no loading thread, a small design size, and an
+// Exit that throws instead of ending the test program.
 class TestApp : public Kit::AppBase {
 public:
     TestApp() {
-        noSound = true;
         startLoadingThread = false;
         productName = "KitAppTest" + std::to_string(::getpid());
         width = 320;
@@ -57,9 +66,13 @@ public:
     std::function<void(TestApp*)> loadingBody;
 };
 
+// Application objects on the null platform: no window system, a clock that moves
+// only when told (or when the loop sleeps), settings in memory, silent audio. The
+// objects of one test share the clock and the settings, so that a second "run"
+// sees what the first one wrote.
 class AppTest : public ::testing::Test {
 protected:
-    AppTest() : clock(100000) {
+    AppTest() {
         folder = std::filesystem::temp_directory_path() /
                  ("kit_app_test_" + std::to_string(::getpid()) + "_" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -73,23 +86,26 @@ protected:
         std::filesystem::remove_all(folder, error);
     }
 
-    // A new application object sharing the test's clock and settings.
+    // Puts an application object on a null system of the test's clock and settings.
+    void UseNullSystem(Kit::AppBase& a) {
+        auto nullSystem = std::make_unique<Platform::NullSystem>(sharedClock, sharedSettings);
+        system = nullSystem.get();
+        a.UseSystem(std::move(nullSystem));
+    }
+
+    // A new application object, not yet initialised.
     TestApp& NewApp(const std::string& key = "Kit Tests\\App") {
         app.reset();
         app = std::make_unique<TestApp>();
-        auto nullSystem = std::make_unique<Platform::NullSystem>();
-        system = nullSystem.get();
-        app->UseSystem(std::move(nullSystem));
-        app->UseClock(&clock);
-        auto store = std::make_unique<SharedStore>(settings);
-        app->UseSettingsStore(std::move(store));
+        UseNullSystem(*app);
         app->registryKey = key;
         return *app;
     }
 
-    TestApp& StartedApp() {
-        NewApp();
-        app->windowed = true;
+    // Init as Start does before its loop, without the loading thread: loading is
+    // done and the loop runs.
+    TestApp& Begin(bool windowed = true) {
+        app->windowed = windowed;
         app->Init();
         app->loaded = true;
         app->mainLoopRunning = true;
@@ -97,31 +113,30 @@ protected:
         return *app;
     }
 
+    TestApp& StartedApp() {
+        NewApp();
+        return Begin();
+    }
+
     void Step() {
         bool updated = false;
         app->UpdateAppStep(&updated);
     }
 
-    // Forwards to one store that outlives the application objects of a test, so
-    // that a second "run" sees what the first one wrote.
-    class SharedStore : public Platform::SettingsStore {
-    public:
-        explicit SharedStore(Platform::MemorySettingsStore& store) : store(store) {}
-        bool Read(const std::string& k, const std::string& n, Platform::SettingValue& v) override {
-            return store.Read(k, n, v);
-        }
-        bool Write(const std::string& k, const std::string& n, const Platform::SettingValue& v) override {
-            return store.Write(k, n, v);
-        }
-        bool Erase(const std::string& k, const std::string& n) override { return store.Erase(k, n); }
-
-    private:
-        Platform::MemorySettingsStore& store;
-    };
+    // A mouse move over the window.
+    void MouseMove(int x, int y) {
+        window->Post(Msg(Platform::WM_MOUSEMOVE, 0, Platform::MakePointParam(x, y)));
+        window->mouseInside = true;
+        window->mouseX = x;
+        window->mouseY = y;
+    }
 
     std::filesystem::path folder;
-    Platform::ManualClock clock;
-    Platform::MemorySettingsStore settings;
+    std::shared_ptr<Platform::ManualClock> sharedClock = std::make_shared<Platform::ManualClock>(100000);
+    std::shared_ptr<Platform::MemorySettingsStore> sharedSettings =
+        std::make_shared<Platform::MemorySettingsStore>();
+    Platform::ManualClock& clock = *sharedClock;
+    Platform::MemorySettingsStore& settings = *sharedSettings;
     Platform::NullSystem* system = nullptr;
     Platform::NullWindow* window = nullptr;
     std::unique_ptr<TestApp> app;

@@ -56,9 +56,19 @@ TEST_F(AppResourcesTest, InitMakesAManagerWhoseImagesAndFontsLiveOnTheApplicatio
     EXPECT_NE(a.GetFont("FONT_TITLE"), nullptr);
     EXPECT_NE(a.GetFontW(L"FONT_STRIP"), nullptr);
     EXPECT_EQ(a.GetFont("FONT_NONE"), nullptr);
-    // Without an audio library (noSound) the sound is left out, not failed.
+    // The sound is held by the music interface on the system's (silent) audio.
     ASSERT_NE(manager.GetSoundRes("SOUND_CLICK"), nullptr);
-    EXPECT_EQ(manager.GetSoundRes("SOUND_CLICK")->music, nullptr);
+    EXPECT_EQ(manager.GetSoundRes("SOUND_CLICK")->music, a.musicInterface);
+}
+
+TEST_F(AppResourcesTest, WithoutAnAudioOutputSoundsAreLeftOutNotFailed) {
+    NewApp();
+    system->audioFails = true;
+    TestApp& a = Begin();
+    ASSERT_TRUE(a.resourceManager->ParseResourcesFile("Data/Properties/resources.xml"));
+    ASSERT_TRUE(a.resourceManager->LoadGroup("Init")) << a.resourceManager->GetErrorText();
+    ASSERT_NE(a.resourceManager->GetSoundRes("SOUND_CLICK"), nullptr);
+    EXPECT_EQ(a.resourceManager->GetSoundRes("SOUND_CLICK")->music, nullptr);
 }
 
 TEST_F(AppResourcesTest, TheCoreLibraryFindsImagesAndFontsThroughTheBinding) {
@@ -172,9 +182,7 @@ public:
 
 TEST_F(AppResourcesTest, AResourceErrorIsShownAndEndsTheRunWhenAsked) {
     ResourceErrorApp a;
-    a.UseSystem(std::make_unique<Platform::NullSystem>());
-    a.UseClock(&clock);
-    a.UseSettingsStore(std::make_unique<SharedStore>(settings));
+    UseNullSystem(a);
     a.windowed = true;
     a.Init();
     EXPECT_FALSE(a.resourceManager->ParseResourcesFile("Data/Properties/none.xml"));

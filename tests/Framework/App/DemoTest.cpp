@@ -12,14 +12,6 @@ namespace Demo = Kit::Demo;
 
 namespace {
 
-WindowMessage Msg(uint32_t id, uint32_t wParam = 0, int32_t lParam = 0) {
-    WindowMessage m;
-    m.message = id;
-    m.wParam = wParam;
-    m.lParam = lParam;
-    return m;
-}
-
 // Reads a recorded stream back field by field.
 struct StreamReader {
     explicit StreamReader(const Kit::Buffer& recorded) {
@@ -59,15 +51,6 @@ protected:
         Begin();
         // The test runs without a loading thread; loading counts as done in both.
         app->demoLoadingDone = true;
-        return *app;
-    }
-
-    TestApp& Begin() {
-        app->windowed = true;
-        app->Init();
-        app->loaded = true;
-        app->mainLoopRunning = true;
-        window = system->lastWindow;
         return *app;
     }
 

@@ -90,12 +90,8 @@ TEST(VSyncRule, ThreeFastSecondsInARowBreakVerticalSyncPacing) {
 
 TEST_F(AppTest, FullScreenVerticalSyncThatDoesNotPaceIsDetected) {
     NewApp();
-    app->windowed = false;
     app->vsyncUpdates = true;
-    app->Init();
-    app->loaded = true;
-    app->mainLoopRunning = true;
-    window = system->lastWindow;
+    Begin(false);
     window->refreshRate = 100;
     app->refreshRate = 100;
     Busy busy;
@@ -121,12 +117,8 @@ TEST_F(AppTest, FullScreenVerticalSyncThatDoesNotPaceIsDetected) {
 
 TEST_F(AppTest, AtSixtyHertzEachRefreshRunsOneAndTwoThirdsUpdates) {
     NewApp();
-    app->windowed = false;
     app->vsyncUpdates = true;
-    app->Init();
-    app->loaded = true;
-    app->mainLoopRunning = true;
-    window = system->lastWindow;
+    Begin(false);
     ASSERT_EQ(app->refreshRate, 60);
     struct Smooth : Busy {
         void UpdateF(float fraction) override { fractions.push_back(fraction); }

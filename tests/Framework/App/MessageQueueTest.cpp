@@ -5,14 +5,6 @@ using namespace Platform;
 
 namespace {
 
-WindowMessage Msg(uint32_t id, uint32_t wParam = 0, int32_t lParam = 0) {
-    WindowMessage m;
-    m.message = id;
-    m.wParam = wParam;
-    m.lParam = lParam;
-    return m;
-}
-
 std::vector<uint32_t> Queued(const TestApp& a) {
     std::vector<uint32_t> ids;
     for (const WindowMessage& m : a.deferredMessages)
@@ -197,7 +189,7 @@ TEST_F(AppTest, WindowPositionStaysInsideTheWorkArea) {
         app->windowed = true;
         app->preferredX = c.preferredX;
         app->preferredY = c.preferredY;
-        app->UseSettingsStore(std::make_unique<MemorySettingsStore>());
+        settings.values.clear(); // no position kept from the case before
         app->Init();
         EXPECT_EQ(system->lastWindow->settings.x, c.x) << c.preferredX;
         EXPECT_EQ(system->lastWindow->settings.y, c.y) << c.preferredY;

@@ -1,6 +1,8 @@
-// Fonts by id, message boxes without a display and the screen-saver error log.
+// Fonts by id, message boxes through the platform system and the screen-saver
+// error log.
 #include "Framework/Resources/AppServices.h"
 #include "Framework/Resources/ResourceManager.h"
+#include "Platform/System.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +27,32 @@ TEST(AppServices, FontsByIdNeedAManagerAndAFont) {
     EXPECT_EQ(GetFontFromResources(&manager, "FONT_A"), font);
 }
 
-TEST(AppServices, MessageBoxesWithoutADisplayAnswerAtOnce) {
-    EXPECT_EQ(ShowMessageBox("text", "caption", MessageBoxType::YesNo | MessageBoxType::IconQuestion),
-              MessageBoxResult::Yes);
-    EXPECT_EQ(ShowMessageBoxW(L"text", L"caption", MessageBoxType::IconError), MessageBoxResult::Ok);
+TEST(AppServices, MessageBoxTypesChooseTheSystemsBoxAndItsAnswer) {
+    using Kind = Platform::MessageBoxKind;
+    using Answer = Platform::MessageBoxAnswer;
+    const struct {
+        int type;
+        Answer given; // to a yes/no question
+        Kind kind;
+        int result;
+    } cases[] = {
+        {MessageBoxType::YesNo | MessageBoxType::IconQuestion, Answer::Yes, Kind::YesNo,
+         MessageBoxResult::Yes},
+        {MessageBoxType::YesNo, Answer::No, Kind::YesNo, MessageBoxResult::No},
+        {MessageBoxType::IconError, Answer::Yes, Kind::Error, MessageBoxResult::Ok},
+        {MessageBoxType::OkCancel | MessageBoxType::IconWarning, Answer::Yes, Kind::Error,
+         MessageBoxResult::Ok},
+        {MessageBoxType::IconInformation, Answer::Yes, Kind::Information, MessageBoxResult::Ok},
+    };
+    for (const auto& c : cases) {
+        Platform::NullSystem system;
+        system.yesNoAnswer = c.given;
+        EXPECT_EQ(ShowMessageBoxW(system, L"caf\u00e9", L"caption", c.type), c.result) << c.type;
+        ASSERT_EQ(system.messageBoxes.size(), 1u);
+        EXPECT_EQ(system.messageBoxes[0].kind, c.kind) << c.type;
+        EXPECT_EQ(system.messageBoxes[0].title, "caption");
+        EXPECT_EQ(system.messageBoxes[0].text, "caf\xc3\xa9"); // UTF-8
+    }
 }
 
 TEST(AppServices, ScreenSaverLogStartsAfreshOncePerRun) {

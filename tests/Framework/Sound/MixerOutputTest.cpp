@@ -1,6 +1,7 @@
 // The music interface on the real mixer, under SDL's dummy audio driver (a device
 // that consumes sound in real time without a sound card), with the sample data.
 #include "Framework/Sound/BassMusicInterface.h"
+#include "Platform/System.h"
 
 #include <gtest/gtest.h>
 
@@ -44,18 +45,22 @@ private:
 
 TEST(MixerOutput, NoAudioDeviceFallsBackToTheSilentInterface) {
     ScopedAudioDriver driver("no-such-driver");
-    std::unique_ptr<MusicInterface> music = CreateMusicInterface(true);
+    auto system = Platform::CreateSdlSystem();
+    std::string whyNot;
+    std::unique_ptr<MusicInterface> music = CreateMusicInterface(system->OpenAudio(&whyNot));
     ASSERT_NE(music, nullptr);
+    EXPECT_FALSE(whyNot.empty());
     EXPECT_EQ(dynamic_cast<BassMusicInterface*>(music.get()), nullptr);
     EXPECT_FALSE(music->LoadMusic(1, DataDir + "Music/theme.mod"));
 
-    std::unique_ptr<MusicInterface> off = CreateMusicInterface(false);
+    std::unique_ptr<MusicInterface> off = CreateMusicInterface(nullptr);
     EXPECT_EQ(dynamic_cast<BassMusicInterface*>(off.get()), nullptr);
 }
 
 TEST(MixerOutput, PlaysTheSampleDataAndReportsTheEnd) {
     ScopedAudioDriver driver("dummy");
-    std::unique_ptr<MusicInterface> created = CreateMusicInterface(true);
+    auto system = Platform::CreateSdlSystem();
+    std::unique_ptr<MusicInterface> created = CreateMusicInterface(system->OpenAudio(nullptr));
     auto* music = dynamic_cast<BassMusicInterface*>(created.get());
     ASSERT_NE(music, nullptr) << "the dummy audio driver should open";
     EndNotices notices;
@@ -63,7 +68,7 @@ TEST(MixerOutput, PlaysTheSampleDataAndReportsTheEnd) {
 
     // Only one mixer per process: a second output is refused, not shared.
     std::string whyNot;
-    EXPECT_EQ(Platform::OpenSdlAudio(&whyNot), nullptr);
+    EXPECT_EQ(system->OpenAudio(&whyNot), nullptr);
     EXPECT_FALSE(whyNot.empty());
 
     EXPECT_TRUE(music->LoadSample(1, DataDir + "Sounds/click")); // click.wav

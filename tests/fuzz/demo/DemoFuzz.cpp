@@ -3,7 +3,7 @@
 // file and data records asking in turn. Nothing may read out of bounds or hang.
 #include "Framework/App/AppBase.h"
 #include "Framework/Widgets/WidgetManager.h"
-#include "Platform/SettingsStore.h"
+#include "Platform/System.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +15,8 @@ namespace {
 class FuzzApp : public Kit::AppBase {
 public:
     FuzzApp() {
-        noSound = true;
         registryKey = "Fuzz\\Demo";
-        UseSettingsStore(std::make_unique<Platform::MemorySettingsStore>());
+        UseSystem(std::make_unique<Platform::NullSystem>());
     }
     [[noreturn]] void Exit(int) override { throw 0; }
 };
