@@ -148,7 +148,7 @@ void ImageObject::CopyStateFrom(const ImageObject& other) {
 
     if (renderTarget) {
         image = renderTarget.get();
-    } else if (animationIndex >= 0 && animationIndex < GetAnimationCount()) {
+    } else if (animationIndex >= 0 && animationIndex < AnimationTotal()) {
         image = animations[static_cast<size_t>(animationIndex)]->image.get();
     } else {
         image = nullptr;
@@ -258,7 +258,7 @@ int ImageObject::FrameTimeFromFps(int fps) const {
 }
 
 bool ImageObject::SelectAnimation(int index) {
-    if (index < 0 || index >= GetAnimationCount())
+    if (index < 0 || index >= AnimationTotal())
         return false;
     if (index != 0 && index == animationIndex)
         return false;
@@ -281,7 +281,7 @@ bool ImageObject::SelectAnimation(int index) {
 }
 
 bool ImageObject::ReplaceAnimation(int index, const SharedImageRef& source, const char* frameText, int fps) {
-    if (!source || index < 0 || index >= GetAnimationCount())
+    if (!source || index < 0 || index >= AnimationTotal())
         return false;
     auto config = std::make_shared<ImageConfig>();
     config->image = source;
@@ -301,7 +301,7 @@ bool ImageObject::ReplaceAnimation(int index, const SharedImageRef& source, cons
 }
 
 bool ImageObject::CopyAnimationSlot(int to, int from) {
-    const int count = GetAnimationCount();
+    const int count = AnimationTotal();
     if (to < 0 || from < 0 || to >= count || from >= count)
         return false;
     animations[static_cast<size_t>(to)] = animations[static_cast<size_t>(from)];
@@ -322,7 +322,7 @@ void ImageObject::ClearAnimations() {
 }
 
 MemoryImage* ImageObject::GetAnimationImage(int index) const {
-    if (index < 0 || index >= GetAnimationCount())
+    if (index < 0 || index >= AnimationTotal())
         return nullptr;
     return animations[static_cast<size_t>(index)]->image.get();
 }
@@ -394,7 +394,7 @@ bool ImageObject::TakeAnimationFinished() {
 int ImageObject::GetAnimationDurationMs(int index) const {
     if (index == -1)
         index = animationIndex;
-    if (index < 0 || index >= GetAnimationCount())
+    if (index < 0 || index >= AnimationTotal())
         return 0;
     const ImageConfig& config = *animations[static_cast<size_t>(index)];
     if (config.frames.empty())

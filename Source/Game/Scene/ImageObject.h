@@ -384,6 +384,9 @@ protected:
 
 private:
     void InitCommon(const Rect& areaRect);
+    // The object's own animations (GetAnimationCount may count something else in
+    // a derived class).
+    int AnimationTotal() const { return static_cast<int>(animations.size()); }
     // The common body of SetPosition and SetPositionF (neither calls the other, so
     // a derived class may override both).
     void PlaceAt(float newX, float newY, bool resize);

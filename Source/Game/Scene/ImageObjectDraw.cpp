@@ -334,7 +334,7 @@ void ImageObject::RenderLastAnimationIntoTarget() {
 }
 
 void ImageObject::RenderAnimationsIntoTarget(int count) {
-    if (!renderTarget || count < 0 || count >= GetAnimationCount())
+    if (!renderTarget || count < 0 || count >= AnimationTotal())
         return;
     Graphics g(renderTarget.get());
     for (int i = 0; i < count; ++i)

@@ -101,6 +101,8 @@ public:
     }
     const TimerCounter& GetStepTimer() const { return stepTimer; }
     const std::vector<Vec2>& GetMovePoints() const { return movePoints; }
+    int GetMoveStepTimeMs() const { return moveStepTimeMs; }
+    int GetMoveStepSize() const { return moveStepSize; }
     bool MovesBySpline() const { return moveBySpline; }
     bool IsSplineClosed() const { return splineClosed; }
 
