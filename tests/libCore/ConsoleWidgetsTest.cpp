@@ -3,7 +3,7 @@
 #include "Framework/Widgets/EditWidget.h"
 #include "Framework/Widgets/ListWidget.h"
 #include "Framework/Widgets/ScrollbarWidget.h"
-#include "Framework/Widgets/WidgetManager.h"
+#include "Framework/Widgets/TestWidgetManager.h"
 #include "libCore/CommandListener.h"
 #include "libCore/ConsoleWidgets.h"
 
@@ -16,11 +16,7 @@ namespace {
 
 class ConsoleWidgetsTest : public ::testing::Test {
 protected:
-    ConsoleWidgetsTest() : manager(nullptr), console(registry, manager, 800, &font) {
-        manager.width = 800;
-        manager.height = 600;
-    }
-    ~ConsoleWidgetsTest() override { manager.RemoveAllWidgets(false, false); }
+    ConsoleWidgetsTest() : console(registry, manager, 800, &font) {}
 
     void Type(const std::wstring& text) {
         for (wchar_t c : text)
@@ -32,7 +28,7 @@ protected:
 
     FixedFont font;
     CommandListener registry;
-    WidgetManager manager;
+    TestWidgetManager manager{800, 600};
     WidgetConsole console;
 };
 

@@ -6,7 +6,7 @@
 #include "Framework/Widgets/Checkbox.h"
 #include "Framework/Widgets/DialogButton.h"
 #include "Framework/Widgets/ScrollbarWidget.h"
-#include "Framework/Widgets/WidgetManager.h"
+#include "TestWidgetManager.h"
 
 #include <gtest/gtest.h>
 
@@ -18,18 +18,12 @@ namespace {
 
 class StockWidgetTest : public ::testing::Test {
 protected:
-    StockWidgetTest() : manager(nullptr) {
-        manager.width = 400;
-        manager.height = 300;
-        manager.mouseIn = true;
-    }
-    ~StockWidgetTest() override { manager.RemoveAllWidgets(false, true); }
     void Ticks(int n) {
         for (int i = 0; i < n; ++i)
             manager.UpdateFrame();
     }
 
-    WidgetManager manager;
+    TestWidgetManager manager{400, 300, true};
     ListenerLog log;
 };
 

@@ -4,7 +4,7 @@
 #include "Framework/App/AppFixture.h"
 #include "Framework/Widgets/Dialog.h"
 #include "Framework/Widgets/DialogButton.h"
-#include "Framework/Widgets/WidgetManager.h"
+#include "TestWidgetManager.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +14,7 @@ namespace {
 
 class DialogTest : public ::testing::Test {
 protected:
-    DialogTest() : manager(nullptr) {
-        manager.width = 640;
-        manager.height = 480;
-        manager.mouseIn = true;
-    }
-    ~DialogTest() override { manager.RemoveAllWidgets(false, true); }
-    Kit::WidgetManager manager;
+    TestWidgetManager manager{640, 480, true};
     FixedFont font;
 };
 

@@ -2,7 +2,7 @@
 
 #include "Framework/App/AppFixture.h"
 #include "Framework/Widgets/EditWidget.h"
-#include "Framework/Widgets/WidgetManager.h"
+#include "TestWidgetManager.h"
 
 #include <gtest/gtest.h>
 
@@ -36,16 +36,12 @@ Input Char(wchar_t ch) {
 
 class EditTest : public ::testing::Test {
 protected:
-    EditTest() : manager(nullptr), edit(2, &log) {
-        manager.width = 400;
-        manager.height = 300;
+    EditTest() : edit(2, &log) {
         edit.Resize(0, 0, 200, 20);
         edit.SetFont(&font);
         manager.AddWidget(&edit);
         manager.SetFocus(&edit);
     }
-    ~EditTest() override { manager.RemoveAllWidgets(false, true); }
-
     void Send(const Input& input) {
         if (input.shift)
             manager.KeyDown(Shift);
@@ -63,7 +59,7 @@ protected:
             manager.KeyUp(Shift);
     }
 
-    Kit::WidgetManager manager;
+    TestWidgetManager manager{400, 300};
     FixedFont font;
     ListenerLog log;
     EditWidget edit;

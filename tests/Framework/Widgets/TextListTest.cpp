@@ -5,7 +5,7 @@
 #include "Framework/Widgets/ListWidget.h"
 #include "Framework/Widgets/ScrollbarWidget.h"
 #include "Framework/Widgets/TextWidget.h"
-#include "Framework/Widgets/WidgetManager.h"
+#include "TestWidgetManager.h"
 
 #include <gtest/gtest.h>
 
@@ -98,9 +98,7 @@ TEST_F(TextViewTest, SelectionReadsTheSameInBothDirections) {
 }
 
 TEST_F(TextViewTest, MouseSelectsByLineAndCharacter) {
-    Kit::WidgetManager manager(nullptr);
-    manager.width = 400;
-    manager.height = 300;
+    TestWidgetManager manager(400, 300);
     manager.AddWidget(&text);
     text.AddLine(L"abcdef");
     text.AddLine(L"ghijkl");
@@ -218,10 +216,7 @@ TEST(ListWidget, SortKeepsEqualKeysInOrderAndMovesLinkedColumns) {
 TEST(ListWidget, LinkedColumnsShareRowsAndHighlight) {
     FixedFont font;
     ListenerLog log;
-    Kit::WidgetManager manager(nullptr);
-    manager.width = 400;
-    manager.height = 300;
-    manager.mouseIn = true;
+    TestWidgetManager manager(400, 300, true);
     ListWidget names(1, &font, &log);
     ListWidget scores(2, &font, &log);
     names.childList = &scores;

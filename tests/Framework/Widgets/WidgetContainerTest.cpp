@@ -1,6 +1,6 @@
 #include "RecordingWidget.h"
 
-#include "Framework/Widgets/WidgetManager.h"
+#include "TestWidgetManager.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +20,6 @@ std::vector<int> ZOrders(const Kit::WidgetContainer& c) {
 
 class TreeTest : public ::testing::Test {
 protected:
-    TreeTest() : manager(nullptr) {
-        manager.width = 800;
-        manager.height = 600;
-    }
     RecordingWidget* Add(const std::string& name, int zOrder = 0, int x = 0, int y = 0, int w = 100,
                          int h = 100) {
         widgets.push_back(std::make_unique<RecordingWidget>(name, x, y, w, h));
@@ -31,9 +27,7 @@ protected:
         manager.AddWidget(widgets.back().get());
         return widgets.back().get();
     }
-    ~TreeTest() override { manager.RemoveAllWidgets(false, true); }
-
-    WidgetManager manager;
+    TestWidgetManager manager{800, 600};
     std::vector<std::unique_ptr<RecordingWidget>> widgets;
 };
 

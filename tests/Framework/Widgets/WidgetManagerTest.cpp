@@ -1,7 +1,7 @@
 #include "RecordingWidget.h"
 
 #include "Framework/Graphics/MemoryImage.h"
-#include "Framework/Widgets/WidgetManager.h"
+#include "TestWidgetManager.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +15,6 @@ namespace {
 
 class ManagerTest : public ::testing::Test {
 protected:
-    ManagerTest() : manager(nullptr) {
-        manager.width = 800;
-        manager.height = 600;
-        manager.mouseIn = true;
-    }
-    ~ManagerTest() override { manager.RemoveAllWidgets(false, true); }
     RecordingWidget* Add(const std::string& name, int x, int y, int w, int h,
                          Kit::WidgetContainer* parent = nullptr) {
         widgets.push_back(std::make_unique<RecordingWidget>(name, x, y, w, h));
@@ -32,7 +26,7 @@ protected:
             w->log.clear();
     }
 
-    WidgetManager manager;
+    TestWidgetManager manager{800, 600, true};
     std::vector<std::unique_ptr<RecordingWidget>> widgets;
 };
 
