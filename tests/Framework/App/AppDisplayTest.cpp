@@ -219,24 +219,17 @@ TEST_F(AppDisplayTest, SystemFontsFollowTheApplication) {
 class NoDisplayApp : public TestApp {
 public:
     std::unique_ptr<Platform::DisplayDevice> CreateDisplayDevice() override { return nullptr; }
-    void PopupW(const std::wstring& text) override { popups.push_back(text); }
-    std::vector<std::wstring> popups;
 };
 
 TEST_F(AppDisplayTest, ADisplayThatCannotBeOpenedIsFatalWithItsResultAndError) {
     NoDisplayApp a;
     UseNullSystem(a);
     a.windowed = true;
-    try {
-        a.Init();
-        FAIL() << "Init went on without a display";
-    } catch (const ExitCalled& exit) {
-        EXPECT_EQ(exit.code, Kit::ExitCodeFatal);
-    }
-    ASSERT_EQ(a.popups.size(), 1u);
+    EXPECT_EQ(ExitCodeOf([&a] { a.Init(); }), Kit::ExitCodeFatal);
+    ASSERT_EQ(system->messageBoxes.size(), 1u);
     EXPECT_EQ(
-        a.popups[0],
-        L"Failed to initialize DirectDraw: RESULT_DD_CREATE_FAIL DirectDrawCreate: DDERR_NODIRECTDRAWHW");
+        system->messageBoxes[0].text,
+        "Failed to initialize DirectDraw: RESULT_DD_CREATE_FAIL DirectDrawCreate: DDERR_NODIRECTDRAWHW");
 }
 
 } // namespace

@@ -20,6 +20,17 @@ struct ExitCalled {
     int code;
 };
 
+// The code a call ends the run with (a TestApp's Exit throws it); -1 when the call
+// returns.
+template <typename Call> int ExitCodeOf(Call&& call) {
+    try {
+        call();
+    } catch (const ExitCalled& exit) {
+        return exit.code;
+    }
+    return -1;
+}
+
 // A record of the window system.
 inline Platform::WindowMessage Msg(uint32_t id, uint32_t wParam = 0, int32_t lParam = 0) {
     Platform::WindowMessage m;

@@ -174,27 +174,13 @@ TEST_F(AppResourcesTest, EndPopupDropsThePendingTimeAndKeyStates) {
     EXPECT_FALSE(a.ctrlDown);
 }
 
-class ResourceErrorApp : public TestApp {
-public:
-    void PopupW(const std::wstring& text) override { popups.push_back(text); }
-    std::vector<std::wstring> popups;
-};
-
 TEST_F(AppResourcesTest, AResourceErrorIsShownAndEndsTheRunWhenAsked) {
-    ResourceErrorApp a;
-    UseNullSystem(a);
-    a.windowed = true;
-    a.Init();
+    TestApp& a = StartedApp();
     EXPECT_FALSE(a.resourceManager->ParseResourcesFile("Data/Properties/none.xml"));
     a.ShowResourceError(false);
-    ASSERT_EQ(a.popups.size(), 1u);
-    EXPECT_FALSE(a.popups[0].empty());
-    try {
-        a.ShowResourceError(true);
-        FAIL() << "no exit";
-    } catch (const ExitCalled& exit) {
-        EXPECT_EQ(exit.code, 0);
-    }
+    ASSERT_EQ(system->messageBoxes.size(), 1u);
+    EXPECT_FALSE(system->messageBoxes[0].text.empty());
+    EXPECT_EQ(ExitCodeOf([&a] { a.ShowResourceError(true); }), 0);
 }
 
 } // namespace

@@ -54,6 +54,21 @@ protected:
         return *app;
     }
 
+    // The records written so far.
+    std::vector<uint8_t> Recorded() const {
+        return {app->demoBuffer.GetData(), app->demoBuffer.GetData() + app->demoBuffer.GetDataLength()};
+    }
+
+    // A new application object that plays a stream back (not initialised).
+    TestApp& ReplayOf(const std::vector<uint8_t>& stream) {
+        NewApp();
+        app->demoPlayback = true;
+        std::string error;
+        const std::vector<uint8_t> file = FileBytes(2, "", stream);
+        EXPECT_TRUE(app->ParseDemoFile(file.data(), file.size(), error)) << error;
+        return *app;
+    }
+
     // Only the records written from now on.
     void ClearRecording() {
         app->demoBuffer.Clear();
@@ -216,12 +231,7 @@ TEST_F(DemoTest, ARefusedDemoEndsTheProgramWithTheFatalCode) {
     NewApp();
     app->demoPlayback = true;
     app->demoFileName = DemoPath();
-    try {
-        app->Init();
-        FAIL() << "Init went on";
-    } catch (const ExitCalled& exit) {
-        EXPECT_EQ(exit.code, Kit::ExitCodeFatal);
-    }
+    EXPECT_EQ(ExitCodeOf([this] { app->Init(); }), Kit::ExitCodeFatal);
     EXPECT_FALSE(app->demoPlayback);
 }
 
@@ -230,14 +240,8 @@ TEST_F(DemoTest, UpdatesStopAtTheNextRecordUntilItIsReplayed) {
     ClearRecording();
     app->updateCount = 5;
     Handle(Msg(WM_KEYDOWN, 'K'));
-    std::vector<uint8_t> stream(app->demoBuffer.GetData(),
-                                app->demoBuffer.GetData() + app->demoBuffer.GetDataLength());
 
-    NewApp();
-    app->demoPlayback = true;
-    std::string error;
-    std::vector<uint8_t> file = FileBytes(2, "", stream);
-    ASSERT_TRUE(app->ParseDemoFile(file.data(), file.size(), error)) << error;
+    ReplayOf(Recorded());
     app->loaded = true;
     app->demoLoadingDone = true;
     RecordingWidget field("field", 0, 0, 10, 10);
@@ -269,14 +273,9 @@ TEST_F(DemoTest, RecordedSettingsAreClampedToTheCallersBufferAndKeepTheStreamInS
     ASSERT_TRUE(app->RegistryReadString("Name", read));
     bool flag = true;
     app->DemoSyncBool(flag);
-    std::vector<uint8_t> stream(app->demoBuffer.GetData(),
-                                app->demoBuffer.GetData() + app->demoBuffer.GetDataLength());
+    const std::vector<uint8_t> stream = Recorded();
 
-    NewApp();
-    app->demoPlayback = true;
-    std::string error;
-    std::vector<uint8_t> file = FileBytes(2, "", stream);
-    ASSERT_TRUE(app->ParseDemoFile(file.data(), file.size(), error)) << error;
+    ReplayOf(stream);
     EXPECT_TRUE(app->RegistryWriteString("Name", "ignored"));
     int number = 0;
     EXPECT_FALSE(app->RegistryReadInteger("Name", number));
@@ -285,10 +284,7 @@ TEST_F(DemoTest, RecordedSettingsAreClampedToTheCallersBufferAndKeepTheStreamInS
     EXPECT_TRUE(replayed);
 
     // The same stream cut inside the text: the read fails and the stream ends.
-    NewApp();
-    app->demoPlayback = true;
-    file = FileBytes(2, "", std::vector<uint8_t>(stream.begin(), stream.begin() + 100));
-    ASSERT_TRUE(app->ParseDemoFile(file.data(), file.size(), error)) << error;
+    ReplayOf(std::vector<uint8_t>(stream.begin(), stream.begin() + 100));
     EXPECT_TRUE(app->RegistryWriteString("Name", "ignored"));
     EXPECT_FALSE(app->RegistryReadString("Name", read));
     EXPECT_TRUE(app->demoBuffer.AtEnd());
@@ -306,15 +302,10 @@ TEST_F(DemoTest, FileReadsAndClipboardAreReplayedWithoutTheSystem) {
     ASSERT_TRUE(app->ReadBufferFromFile(path, unsynced, true));
     system->clipboard = "clip";
     EXPECT_EQ(app->GetClipboard(), "clip");
-    std::vector<uint8_t> stream(app->demoBuffer.GetData(),
-                                app->demoBuffer.GetData() + app->demoBuffer.GetDataLength());
+    const std::vector<uint8_t> stream = Recorded();
 
     std::filesystem::remove(path);
-    NewApp();
-    app->demoPlayback = true;
-    std::string error;
-    std::vector<uint8_t> file = FileBytes(2, "", stream);
-    ASSERT_TRUE(app->ParseDemoFile(file.data(), file.size(), error)) << error;
+    ReplayOf(stream);
     ASSERT_TRUE(app->ReadBufferFromFile(path, contents));
     EXPECT_EQ(std::string(contents.GetData(), contents.GetData() + contents.GetDataLength()),
               "recorded contents");

@@ -253,12 +253,7 @@ TEST_F(AppTest, AFailingWindowSystemEndsTheRunWithANonZeroCode) {
     NewApp();
     system->windowsFail = true;
     app->windowed = false;
-    try {
-        app->Init();
-        FAIL() << "Init returned";
-    } catch (const ExitCalled& exit) {
-        EXPECT_EQ(exit.code, Kit::ExitCodeFatal);
-    }
+    EXPECT_EQ(ExitCodeOf([this] { app->Init(); }), Kit::ExitCodeFatal);
     EXPECT_TRUE(app->forceWindowed);
 }
 
