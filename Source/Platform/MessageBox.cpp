@@ -6,35 +6,51 @@
 
 namespace Platform {
 
-MessageBoxAnswer ShowMessageBox(const std::string& title, const std::string& text, MessageBoxKind kind) {
+int MessageBoxRequest::AnswerOf(int button) const {
+    const int count = static_cast<int>(buttons.size());
+    if (button < 0 || button >= count)
+        button = defaultButton;
+    if (button < 0 || button >= count)
+        button = 0;
+    return count == 0 ? 0 : buttons[static_cast<size_t>(button)].answer;
+}
+
+int ShowSdlMessageBox(const MessageBoxRequest& box) {
     const char* driver = SDL_GetCurrentVideoDriver();
-    bool display = driver && std::string(driver) != "dummy" && std::string(driver) != "offscreen";
-    if (!display) {
-        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-        return kind == MessageBoxKind::YesNo ? MessageBoxAnswer::Yes : MessageBoxAnswer::Ok;
+    const bool display = driver && std::string(driver) != "dummy" && std::string(driver) != "offscreen";
+    const int count = static_cast<int>(box.buttons.size());
+    if (!display || count == 0) {
+        std::fprintf(stderr, "%s: %s\n", box.title.c_str(), box.text.c_str());
+        return box.AnswerOf(box.defaultButton);
     }
-    if (kind != MessageBoxKind::YesNo) {
-        Uint32 flags = kind == MessageBoxKind::Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
-        if (SDL_ShowSimpleMessageBox(flags, title.c_str(), text.c_str(), nullptr) != 0)
-            std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-        return MessageBoxAnswer::Ok;
+
+    std::vector<SDL_MessageBoxButtonData> buttons(box.buttons.size());
+    for (int i = 0; i < count; ++i) {
+        SDL_MessageBoxButtonData& button = buttons[static_cast<size_t>(i)];
+        button.flags = 0;
+        if (i == box.defaultButton)
+            button.flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+        if (i == box.escapeButton)
+            button.flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        button.buttonid = i;
+        button.text = box.buttons[static_cast<size_t>(i)].label.c_str();
     }
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
-    };
     SDL_MessageBoxData data{};
-    data.flags = SDL_MESSAGEBOX_INFORMATION;
-    data.title = title.c_str();
-    data.message = text.c_str();
-    data.numbuttons = 2;
-    data.buttons = buttons;
-    int pressed = 1;
+    data.flags = box.icon == MessageBoxIcon::Error     ? SDL_MESSAGEBOX_ERROR
+                 : box.icon == MessageBoxIcon::Warning ? SDL_MESSAGEBOX_WARNING
+                                                       : SDL_MESSAGEBOX_INFORMATION;
+    data.flags |= SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    data.title = box.title.c_str();
+    data.message = box.text.c_str();
+    data.numbuttons = count;
+    data.buttons = buttons.data();
+    int pressed = -1;
     if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-        return MessageBoxAnswer::Yes;
+        std::fprintf(stderr, "%s: %s\n", box.title.c_str(), box.text.c_str());
+        return box.AnswerOf(box.defaultButton);
     }
-    return pressed == 1 ? MessageBoxAnswer::Yes : MessageBoxAnswer::No;
+    // Closing the box presses the escape button, or the default one without it.
+    return box.AnswerOf(pressed >= 0 ? pressed : box.escapeButton);
 }
 
 } // namespace Platform

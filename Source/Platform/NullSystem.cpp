@@ -58,11 +58,10 @@ std::unique_ptr<SettingsStore> NullSystem::OpenSettingsStore() {
     return std::make_unique<SharedMemoryStore>(settings);
 }
 
-MessageBoxAnswer NullSystem::ShowMessageBox(const std::string& title, const std::string& text,
-                                            MessageBoxKind kind) {
-    messageBoxes.push_back({title, text, kind});
-    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-    return kind == MessageBoxKind::YesNo ? yesNoAnswer : MessageBoxAnswer::Ok;
+int NullSystem::ShowMessageBox(const MessageBoxRequest& box) {
+    messageBoxes.push_back(box);
+    std::fprintf(stderr, "%s: %s\n", box.title.c_str(), box.text.c_str());
+    return box.AnswerOf(messageBoxButton);
 }
 
 bool NullSystem::OpenUrl(const std::string& url) {

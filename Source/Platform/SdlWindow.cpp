@@ -482,10 +482,7 @@ public:
     std::unique_ptr<Audio> OpenAudio(std::string* whyNot) override { return OpenSdlAudio(whyNot); }
     std::unique_ptr<SettingsStore> OpenSettingsStore() override { return CreateUserSettingsStore(); }
     Clock& GetClock() override { return clock; }
-    MessageBoxAnswer ShowMessageBox(const std::string& title, const std::string& text,
-                                    MessageBoxKind kind) override {
-        return Platform::ShowMessageBox(title, text, kind);
-    }
+    int ShowMessageBox(const MessageBoxRequest& box) override { return ShowSdlMessageBox(box); }
 
     bool GetWorkArea(ScreenRect& area) override {
         SDL_Rect r;

@@ -28,9 +28,8 @@ public:
     virtual std::unique_ptr<SettingsStore> OpenSettingsStore() = 0;
     // The time the main loop runs by; it lives as long as the system.
     virtual Clock& GetClock() = 0;
-    // A modal message box (UTF-8 texts) and the user's answer.
-    virtual MessageBoxAnswer ShowMessageBox(const std::string& title, const std::string& text,
-                                            MessageBoxKind kind) = 0;
+    // Shows a modal message box and returns the answer of the button pressed.
+    virtual int ShowMessageBox(const MessageBoxRequest& box) = 0;
     // Opens an http or https address in the desktop's browser; false when refused or
     // when the opener could not be started.
     virtual bool OpenUrl(const std::string& url) = 0;
@@ -71,8 +70,7 @@ public:
     std::unique_ptr<Audio> OpenAudio(std::string* whyNot) override;
     std::unique_ptr<SettingsStore> OpenSettingsStore() override;
     Clock& GetClock() override { return *clock; }
-    MessageBoxAnswer ShowMessageBox(const std::string& title, const std::string& text,
-                                    MessageBoxKind kind) override;
+    int ShowMessageBox(const MessageBoxRequest& box) override;
     bool OpenUrl(const std::string& url) override;
     bool GetWorkArea(ScreenRect& area) override;
     bool GetDesktopSize(int& width, int& height) override;
@@ -80,12 +78,6 @@ public:
     bool SetClipboardText(const std::string& latin1) override;
     std::string GetClipboardText() override { return clipboard; }
     bool RestoreDesktopMode() override;
-
-    struct ShownMessageBox {
-        std::string title;
-        std::string text;
-        MessageBoxKind kind;
-    };
 
     std::shared_ptr<ManualClock> clock;
     std::shared_ptr<MemorySettingsStore> settings;
@@ -97,9 +89,10 @@ public:
     int screenDpi = 96;
     std::string clipboard;
     std::vector<std::string> openedUrls;
-    std::vector<ShownMessageBox> messageBoxes;
-    // How yes/no questions are answered; the other boxes answer Ok.
-    MessageBoxAnswer yesNoAnswer = MessageBoxAnswer::Yes;
+    std::vector<MessageBoxRequest> messageBoxes;
+    // The button index message boxes are answered with; -1 (or an index the box
+    // does not have) presses the default button.
+    int messageBoxButton = -1;
     bool windowsFail = false;
     bool audioFails = false;
     bool restoreDesktopFails = false;

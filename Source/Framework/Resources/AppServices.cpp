@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 namespace Kit {
 
@@ -18,25 +19,48 @@ Font* GetFontFromResourcesW(ResourceManager* manager, const std::wstring& id) {
     return GetFontFromResources(manager, NarrowString(id));
 }
 
+namespace {
+
+std::vector<Platform::MessageBoxButton> ButtonSet(int type) {
+    using namespace MessageBoxResult;
+    switch (type & 0xF) {
+    case MessageBoxType::OkCancel:
+        return {{"OK", Ok}, {"Cancel", Cancel}};
+    case MessageBoxType::AbortRetryIgnore:
+        return {{"Abort", Abort}, {"Retry", Retry}, {"Ignore", Ignore}};
+    case MessageBoxType::YesNoCancel:
+        return {{"Yes", Yes}, {"No", No}, {"Cancel", Cancel}};
+    case MessageBoxType::YesNo:
+        return {{"Yes", Yes}, {"No", No}};
+    case MessageBoxType::RetryCancel:
+        return {{"Retry", Retry}, {"Cancel", Cancel}};
+    case MessageBoxType::CancelTryContinue:
+        return {{"Cancel", Cancel}, {"Try Again", TryAgain}, {"Continue", Continue}};
+    default:
+        return {{"OK", Ok}};
+    }
+}
+
+} // namespace
+
 int ShowMessageBoxW(Platform::System& system, const std::wstring& text, const std::wstring& caption,
                     int type) {
-    int buttons = type & 0xF;
-    int icon = type & 0xF0;
-    Platform::MessageBoxKind kind = Platform::MessageBoxKind::Information;
-    if (buttons == MessageBoxType::YesNo)
-        kind = Platform::MessageBoxKind::YesNo;
-    else if (icon == MessageBoxType::IconError || icon == MessageBoxType::IconWarning)
-        kind = Platform::MessageBoxKind::Error;
-    Platform::MessageBoxAnswer answer =
-        system.ShowMessageBox(Platform::WideToUtf8(caption), Platform::WideToUtf8(text), kind);
-    switch (answer) {
-    case Platform::MessageBoxAnswer::Yes:
-        return MessageBoxResult::Yes;
-    case Platform::MessageBoxAnswer::No:
-        return MessageBoxResult::No;
-    default:
-        return MessageBoxResult::Ok;
-    }
+    Platform::MessageBoxRequest box;
+    box.title = Platform::WideToUtf8(caption);
+    box.text = Platform::WideToUtf8(text);
+    const int icon = type & 0xF0;
+    if (icon == MessageBoxType::IconError)
+        box.icon = Platform::MessageBoxIcon::Error;
+    else if (icon == MessageBoxType::IconWarning)
+        box.icon = Platform::MessageBoxIcon::Warning;
+    box.buttons = ButtonSet(type);
+    const int count = static_cast<int>(box.buttons.size());
+    box.defaultButton = (type >> 8 & 0xF) < count ? type >> 8 & 0xF : 0;
+    box.escapeButton = -1;
+    for (int i = 0; i < count; ++i)
+        if (box.buttons[static_cast<size_t>(i)].answer == MessageBoxResult::Cancel || count == 1)
+            box.escapeButton = i;
+    return system.ShowMessageBox(box);
 }
 
 int ShowMessageBox(Platform::System& system, const std::string& text, const std::string& caption, int type) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace Kit {
 namespace {
@@ -27,31 +28,58 @@ TEST(AppServices, FontsByIdNeedAManagerAndAFont) {
     EXPECT_EQ(GetFontFromResources(&manager, "FONT_A"), font);
 }
 
-TEST(AppServices, MessageBoxTypesChooseTheSystemsBoxAndItsAnswer) {
-    using Kind = Platform::MessageBoxKind;
-    using Answer = Platform::MessageBoxAnswer;
+// Every button set with its labels, its Enter and Escape buttons and the answer
+// of each button, and the icon the type asks for.
+TEST(AppServices, MessageBoxTypesChooseTheButtonsIconAndAnswer) {
+    using namespace MessageBoxType;
+    using Icon = Platform::MessageBoxIcon;
+    using Labels = std::vector<std::string>;
     const struct {
         int type;
-        Answer given; // to a yes/no question
-        Kind kind;
-        int result;
+        Labels labels;
+        std::vector<int> answers;
+        int enter;
+        int escape;
+        Icon icon;
     } cases[] = {
-        {MessageBoxType::YesNo | MessageBoxType::IconQuestion, Answer::Yes, Kind::YesNo,
-         MessageBoxResult::Yes},
-        {MessageBoxType::YesNo, Answer::No, Kind::YesNo, MessageBoxResult::No},
-        {MessageBoxType::IconError, Answer::Yes, Kind::Error, MessageBoxResult::Ok},
-        {MessageBoxType::OkCancel | MessageBoxType::IconWarning, Answer::Yes, Kind::Error,
-         MessageBoxResult::Ok},
-        {MessageBoxType::IconInformation, Answer::Yes, Kind::Information, MessageBoxResult::Ok},
+        {IconError, {"OK"}, {1}, 0, 0, Icon::Error},
+        {OkCancel | IconWarning, {"OK", "Cancel"}, {1, 2}, 0, 1, Icon::Warning},
+        {AbortRetryIgnore | DefaultButton2,
+         {"Abort", "Retry", "Ignore"},
+         {3, 4, 5},
+         1,
+         -1,
+         Icon::Information},
+        {YesNoCancel | DefaultButton3, {"Yes", "No", "Cancel"}, {6, 7, 2}, 2, 2, Icon::Information},
+        {YesNo | IconQuestion, {"Yes", "No"}, {6, 7}, 0, -1, Icon::Information},
+        {RetryCancel | DefaultButton3, {"Retry", "Cancel"}, {4, 2}, 0, 1, Icon::Information},
+        {CancelTryContinue | IconInformation,
+         {"Cancel", "Try Again", "Continue"},
+         {2, 10, 11},
+         0,
+         0,
+         Icon::Information},
+        {0xF, {"OK"}, {1}, 0, 0, Icon::Information},
     };
     for (const auto& c : cases) {
         Platform::NullSystem system;
-        system.yesNoAnswer = c.given;
-        EXPECT_EQ(ShowMessageBoxW(system, L"caf\u00e9", L"caption", c.type), c.result) << c.type;
-        ASSERT_EQ(system.messageBoxes.size(), 1u);
-        EXPECT_EQ(system.messageBoxes[0].kind, c.kind) << c.type;
-        EXPECT_EQ(system.messageBoxes[0].title, "caption");
-        EXPECT_EQ(system.messageBoxes[0].text, "caf\xc3\xa9"); // UTF-8
+        for (int press = -1; press < static_cast<int>(c.answers.size()); ++press) {
+            system.messageBoxButton = press;
+            const int expected = c.answers[static_cast<size_t>(press < 0 ? c.enter : press)];
+            EXPECT_EQ(ShowMessageBoxW(system, L"caf\u00e9", L"caption", c.type), expected) << c.type;
+            EXPECT_EQ(ShowMessageBox(system, "caf\xe9", "caption", c.type), expected) << c.type;
+        }
+        const Platform::MessageBoxRequest& box = system.messageBoxes.at(0);
+        Labels labels;
+        for (const auto& button : box.buttons)
+            labels.push_back(button.label);
+        EXPECT_EQ(labels, c.labels) << c.type;
+        EXPECT_EQ(box.defaultButton, c.enter) << c.type;
+        EXPECT_EQ(box.escapeButton, c.escape) << c.type;
+        EXPECT_EQ(box.icon, c.icon) << c.type;
+        EXPECT_EQ(box.title, "caption");
+        EXPECT_EQ(box.text, "caf\xc3\xa9"); // UTF-8
+        EXPECT_EQ(system.messageBoxes.at(1).text, "caf\xc3\xa9");
     }
 }
 
