@@ -53,7 +53,7 @@ void Console::HandleCommand(const std::wstring& name, const std::wstring& argume
         return;
     if (command.NameIs(L"echo")) {
         if (command.HasAtLeastArgs(1))
-            view.AddLine(command.Arg(0));
+            AddText(command.Arg(0));
     } else if (command.NameIs(L"clear") || command.NameIs(L"clr")) {
         view.RemoveAllLines();
     } else if (command.NameIs(L"?")) {
@@ -65,9 +65,14 @@ void Console::HandleCommand(const std::wstring& name, const std::wstring& argume
 void Console::ListCommands() {
     view.AddLine(L"============Commands============");
     for (const CommandInfo& info : registry.ListCommands())
-        view.AddLine(L"Command: " + info.name + L"; Description: " + info.description + L"; Owner: " +
-                     info.owner + L".");
+        AddText(L"Command: " + info.name + L"; Description: " + info.description + L"; Owner: " + info.owner +
+                L".");
     view.AddLine(L"================================");
+}
+
+void Console::AddText(const std::wstring& text) {
+    for (const std::wstring& line : LayOutConsoleText(text))
+        view.AddLine(line);
 }
 
 void Console::EditWidgetText(int /*id*/, const std::wstring& text) {
@@ -76,7 +81,7 @@ void Console::EditWidgetText(int /*id*/, const std::wstring& text) {
     if (UpperCaseCopyW(text) == L"CLS") {
         view.RemoveAllLines();
     } else {
-        view.AddLine(text);
+        AddText(text);
         registry.ExecuteCommand(text, 0);
         view.ScrollToBottom();
     }
@@ -91,6 +96,27 @@ void Console::ListClicked(int id, int index, int /*clickCount*/) {
         return;
     view.SelectLine(index);
     view.SetEditText(line);
+}
+
+std::vector<std::wstring> LayOutConsoleText(const std::wstring& text) {
+    constexpr size_t kTabStop = 8;
+    std::vector<std::wstring> lines(1);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        std::wstring& line = lines.back();
+        if (c == L'\r' || c == L'\n') {
+            if (c == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n')
+                ++i;
+            lines.emplace_back();
+        } else if (c == L'\t') {
+            line.append(kTabStop - line.size() % kTabStop, L' ');
+        } else if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0)) {
+            line.push_back(c);
+        }
+    }
+    for (std::wstring& line : lines)
+        line.erase(line.find_last_not_of(L' ') + 1);
+    return lines;
 }
 
 void EchoToConsole(CommandListener& registry, const std::wstring& message) {

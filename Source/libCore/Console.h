@@ -3,6 +3,7 @@
 #include "libCore/CommandHandler.h"
 
 #include <string>
+#include <vector>
 
 namespace Kit {
 
@@ -53,11 +54,18 @@ public:
 
 private:
     void ListCommands();
+    // Adds the text's lines as LayOutConsoleText gives them.
+    void AddText(const std::wstring& text);
 
     CommandListener& registry;
     ConsoleView& view;
     bool built = false;
 };
+
+// The console lines of a text: a line break ("\n", "\r\n" or "\r") starts a new
+// line, a tab advances to the next column that is a multiple of 8, other control
+// characters are left out, and blanks at the end of a line are dropped.
+std::vector<std::wstring> LayOutConsoleText(const std::wstring& text);
 
 // Reports a line to the developer console, when there is one, by executing
 // "echo(message)" on the given registry. Blanks become underscores, and the

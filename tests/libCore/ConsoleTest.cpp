@@ -62,13 +62,34 @@ TEST_F(ConsoleTest, CommandsWaitForTheFirstShow) {
 TEST_F(ConsoleTest, QuestionMarkListsEveryRegisteredCommand) {
     registry.ExecuteCommand(L"console_show_hide");
     registry.ExecuteCommand(L"?");
-    ASSERT_EQ(view.lines.size(), 10u); // the banner, 8 commands, the closing line
+    // The banner, 8 commands ("log" on five lines), the closing line.
+    ASSERT_EQ(view.lines.size(), 14u);
     EXPECT_EQ(view.lines.front(), L"============Commands============");
     EXPECT_EQ(view.lines[1], L"Command: ?; Description: Show all console commands; Owner: Kit::Console.");
     EXPECT_EQ(view.lines[5], L"Command: echo; Description: echo(log message); Owner: Kit::Console.");
     EXPECT_EQ(view.lines[6], L"Command: help; Description: help(cmd_name); Owner: Kit::CommandListener.");
+    const std::vector<std::wstring> log(view.lines.begin() + 7, view.lines.begin() + 12);
+    EXPECT_EQ(log, (std::vector<std::wstring>{
+                       L"Command: log; Description: Write Log",
+                       L"- log(info, #message#) - information",
+                       L"- log(sysinfo, #message#) - system information",
+                       L"- log(error, #message#) - error information",
+                       L"- log(warning, #message#) - warrting information; Owner: Kit::Console.",
+                   }));
     EXPECT_EQ(view.lines.back(), L"================================");
-    EXPECT_NE(view.lines[7].find(std::wstring(16, L'\t')), std::wstring::npos); // "log"
+}
+
+TEST(ConsoleLayout, ControlCharactersAreLaidOutNotShown) {
+    using Lines = std::vector<std::wstring>;
+    const std::pair<std::wstring, Lines> cases[] = {
+        {L"a\tb", {L"a       b"}},
+        {L"12345678\tx", {L"12345678        x"}},
+        {L"one\r\ntwo\rthree\n", {L"one", L"two", L"three", L""}},
+        {L"bell\a \u007F\u0085end\t\t", {L"bell end"}},
+        {L"", {L""}},
+    };
+    for (const auto& [text, lines] : cases)
+        EXPECT_EQ(LayOutConsoleText(text), lines);
 }
 
 TEST_F(ConsoleTest, TypedLinesAreEchoedAndExecuted) {
