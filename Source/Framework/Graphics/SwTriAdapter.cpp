@@ -3,8 +3,8 @@
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/SwTri/SwTri.h"
 
+#include <algorithm>
 #include <mutex>
-#include <vector>
 
 namespace Kit {
 
@@ -27,13 +27,22 @@ void SwTriDrawStrip(const TriVertex* vertices, int count, MemoryImage* texture, 
     }
     if (!vertices || count < 3)
         return;
-    std::vector<SwTriVertex> strip(count);
-    for (int i = 0; i < count; ++i)
-        strip[i] = SwTriVertex{vertices[i].x, vertices[i].y, vertices[i].u, vertices[i].v, vertices[i].color};
     const Color& c = color ? *color : ColorWhite;
-    SwTriColor modulation{c.alpha, c.red, c.green, c.blue};
-    SwTriDrawStripCore(strip.data(), count, texture ? &view : nullptr, modulation, drawMode, clip, destBits,
-                       pitch, pixelFormat, linear, vertexColors);
+    const SwTriColor modulation{c.alpha, c.red, c.green, c.blue};
+    // The vertices are converted a piece at a time on the stack, so drawing
+    // allocates nothing. Pieces overlap by two vertices and start at even
+    // triangles, so every triangle is drawn once with the strip's own winding.
+    constexpr int kPiece = 64;
+    SwTriVertex strip[kPiece];
+    for (int first = 0; first + 2 < count; first += kPiece - 2) {
+        const int n = std::min(kPiece, count - first);
+        for (int i = 0; i < n; ++i) {
+            const TriVertex& v = vertices[first + i];
+            strip[i] = SwTriVertex{v.x, v.y, v.u, v.v, v.color};
+        }
+        SwTriDrawStripCore(strip, n, texture ? &view : nullptr, modulation, drawMode, clip, destBits, pitch,
+                           pixelFormat, linear, vertexColors);
+    }
 }
 
 void MatrixStripCorners(const Matrix3& matrix, float x, float y, const Rect& sourceRect, int textureWidth,
