@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace Kit {
@@ -96,8 +97,7 @@ bool LoadXmlDocumentA(const std::string& path, TiXmlDocument& document, bool scr
         return false;
     file.reset();
     ScrambleInPlace(text, key);
-    document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-    return !document.Error();
+    return ParseXmlText(document, std::move(text));
 }
 
 bool LoadXmlDocument(const std::wstring& path, TiXmlDocument& document, bool scrambled,

@@ -4,6 +4,8 @@
 
 #include "Framework/Files/PakInterface.h"
 
+#include <utility>
+
 namespace Kit {
 
 bool LoadXmlDocument(TiXmlDocument& document, const std::string& fileName) {
@@ -21,7 +23,13 @@ bool LoadXmlDocument(TiXmlDocument& document, const std::string& fileName) {
     if (ReadPakOrDiskFile(&text[0], 1, text.size(), file.get()) != text.size())
         return false;
     file.reset();
-    document.Parse(text.c_str());
+    return ParseXmlText(document, std::move(text));
+}
+
+bool ParseXmlText(TiXmlDocument& document, std::string text) {
+    constexpr size_t kPadding = 8;
+    text.append(kPadding, '\0');
+    document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
     return !document.Error();
 }
 
