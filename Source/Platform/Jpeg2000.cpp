@@ -166,6 +166,81 @@ bool ConvertImage(const opj_image_t& source, Jpeg2000Image& image, std::string& 
     return true;
 }
 
+// Tiles are counted against the pixel limit as 128 x 128 blocks, however few
+// pixels they hold: the decoder builds structures for every tile while it reads
+// the header, and a few bytes can declare tens of thousands of tiles.
+constexpr uint64_t kPixelsPerTile = 128 * 128;
+
+uint32_t Big16(const uint8_t* p) {
+    return uint32_t(p[0]) << 8 | p[1];
+}
+
+uint32_t Big32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// The code stream inside a JP2 file: the contents of its first "jp2c" box.
+bool FindCodestreamBox(const uint8_t* data, size_t size, size_t& start, size_t& length) {
+    size_t at = 0;
+    while (size - at >= 8) {
+        uint64_t boxLength = Big32(data + at);
+        size_t header = 8;
+        if (boxLength == 1) {
+            if (size - at < 16)
+                return false;
+            boxLength = uint64_t(Big32(data + at + 8)) << 32 | Big32(data + at + 12);
+            header = 16;
+        } else if (boxLength == 0) {
+            boxLength = size - at;
+        }
+        if (boxLength < header || boxLength > size - at)
+            return false;
+        if (std::memcmp(data + at + 4, "jp2c", 4) == 0) {
+            start = at + header;
+            length = size_t(boxLength) - header;
+            return true;
+        }
+        at += size_t(boxLength);
+    }
+    return false;
+}
+
+// Whether the sizes the code stream's SIZ segment declares fit the pixel limit:
+// the picture, the samples of all its components (four a pixel at most) and the
+// number of tiles. Read before the decoder sees the file, which builds its tile
+// structures while it reads the header.
+bool DeclaredSizesFit(const uint8_t* stream, size_t size, size_t maxPixels) {
+    // SOC, then SIZ: marker, length, capabilities, eight 32-bit sizes and offsets,
+    // the component count and three bytes per component.
+    if (size < 2 + 40 || Big16(stream) != 0xFF4F || Big16(stream + 2) != 0xFF51)
+        return false;
+    const uint8_t* siz = stream + 2;
+    const uint64_t x1 = Big32(siz + 6), y1 = Big32(siz + 10);
+    const uint64_t x0 = Big32(siz + 14), y0 = Big32(siz + 18);
+    const uint64_t tileWidth = Big32(siz + 22), tileHeight = Big32(siz + 26);
+    const uint64_t tileX0 = Big32(siz + 30), tileY0 = Big32(siz + 34);
+    const uint32_t components = Big16(siz + 38);
+    if (x0 >= x1 || y0 >= y1 || tileWidth == 0 || tileHeight == 0 || tileX0 >= x1 || tileY0 >= y1)
+        return false;
+    const uint64_t limit = maxPixels;
+    const uint64_t width = x1 - x0, height = y1 - y0;
+    if (width * height > limit)
+        return false;
+    if (size < 2 + 40 + size_t(components) * 3)
+        return false;
+    uint64_t samples = 0;
+    for (uint32_t i = 0; i < components; ++i) {
+        const uint64_t dx = std::max<uint32_t>(siz[41 + 3 * i], 1);
+        const uint64_t dy = std::max<uint32_t>(siz[42 + 3 * i], 1);
+        samples += ((width + dx - 1) / dx) * ((height + dy - 1) / dy);
+        if (samples > 4 * limit)
+            return false;
+    }
+    const uint64_t tiles =
+        ((x1 - tileX0 + tileWidth - 1) / tileWidth) * ((y1 - tileY0 + tileHeight - 1) / tileHeight);
+    return tiles <= std::max<uint64_t>(1, limit / kPixelsPerTile);
+}
+
 } // namespace
 
 bool DecodeJpeg2000(const uint8_t* data, size_t size, size_t maxPixels, Jpeg2000Image& image,
@@ -180,6 +255,17 @@ bool DecodeJpeg2000(const uint8_t* data, size_t size, size_t maxPixels, Jpeg2000
         format = OPJ_CODEC_JP2;
     else {
         error = "not a JPEG 2000 file";
+        return false;
+    }
+
+    size_t streamStart = 0;
+    size_t streamLength = size;
+    if (format == OPJ_CODEC_JP2 && !FindCodestreamBox(data, size, streamStart, streamLength)) {
+        error = "no JPEG 2000 code stream";
+        return false;
+    }
+    if (!DeclaredSizesFit(data + streamStart, streamLength, maxPixels)) {
+        error = "unsupported JPEG 2000 image size";
         return false;
     }
 

@@ -15,8 +15,10 @@ struct Jpeg2000Image {
 
 // Decodes a JPEG 2000 code stream (.j2k) or JP2 file held in memory. One
 // component gives grey, two grey and alpha, three RGB, four RGBA; samples of
-// other precisions are scaled to 8 bits. Pictures of more than maxPixels pixels
-// are refused before decoding. False with a message in error on any failure.
+// other precisions are scaled to 8 bits. Pictures of more than maxPixels pixels,
+// with more than 4 x maxPixels samples in all, or with more than one tile for
+// every 128 x 128 pixels of the limit are refused before decoding. False with a message
+// in error on any failure.
 bool DecodeJpeg2000(const uint8_t* data, size_t size, size_t maxPixels, Jpeg2000Image& image,
                     std::string& error);
 

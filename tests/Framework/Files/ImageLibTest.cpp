@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "Fixtures/FileFixtures.h"
 #include "Framework/Files/ImageLib.h"
 #include "Framework/Files/PakBuilder.h"
 #include "Framework/Files/PakInterface.h"
+#include "Platform/Jpeg2000.h"
 
 using namespace Kit;
 using namespace Kit::Fixtures;
@@ -307,6 +309,54 @@ TEST_F(ImageTest, BrokenFilesFailCleanly) {
     EXPECT_EQ(ImageLib::ReadJPEG(Put("empty.jpg", Bytes())), nullptr);
     ImageLib::SetReportDecoderMessages(true);
     ImageLib::FreeJPEG2000Library();
+}
+
+// 102 bytes of code stream that declare a 3 x 196669 picture in tiles of 5 rows:
+// 39334 tiles, which the decoder would build before it reads a single pixel.
+const char kManyTiles[] =
+    "\xFF\x4F\xFF\x51\x00\x2F\x00\x00\x00\x00\x00\x03\x00\x03\x00\x3D\x00\x00\x00\x00\x00\x00\x00\x00"
+    "\x00\x40\x00\x07\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x07\x01\x01\x07\x01\x01"
+    "\x07\x01\x01\xFF\x52\x00\x0C\x00\x00\x00\x01\x00\x02\x04\x04\x00\x01\xFF\x5C\x00\x0A\x40\x40\x6F"
+    "\x32\x2E\x35\x2E\x30\xFF\x90\x00\x0A\x00\x3A\x00\x00\x00\x00\x00\x01\xFF\x93\xDF\x80\x30\x08\x40"
+    "\x9A\x45\x4A\x5F\xDF\x80";
+
+// The same picture in one-pixel tiles: the tile sizes of the code stream's header
+// (inside the JP2 box when there is one) become 1 x 1.
+Bytes InOnePixelTiles(Bytes file) {
+    static const uint8_t header[] = {0xFF, 0x4F, 0xFF, 0x51};
+    auto at = std::search(file.begin(), file.end(), std::begin(header), std::end(header));
+    const size_t tileWidth = size_t(at - file.begin()) + 2 + 22;
+    for (size_t i = 0; i < 8; ++i)
+        file[tileWidth + i] = i % 4 == 3 ? 1 : 0;
+    return file;
+}
+
+TEST(Jpeg2000Sizes, TheHeaderIsCheckedAgainstThePixelLimitBeforeDecoding) {
+    const Pixels pixels = Pattern(8, 8, false);
+    const struct {
+        const char* name;
+        Bytes file;
+        size_t maxPixels;
+        bool decodes;
+    } cases[] = {
+        {"many tiles", Bytes(kManyTiles, kManyTiles + sizeof(kManyTiles) - 1), size_t(64) << 20, false},
+        {"at the limit", MakeJ2K(8, 8, pixels, false), 64, true},
+        {"above the limit", MakeJ2K(8, 8, pixels, false), 63, false},
+        {"JP2 at the limit", MakeJ2K(8, 8, pixels, true), 64, true},
+        // 64 tiles where the limit allows 4.
+        {"JP2 in small tiles", InOnePixelTiles(MakeJ2K(8, 8, pixels, true)), 4 * 128 * 128, false},
+        {"in small tiles", InOnePixelTiles(MakeJ2K(8, 8, pixels, false)), 64 * 128 * 128, true},
+    };
+    for (const auto& c : cases) {
+        Platform::Jpeg2000Image image;
+        std::string error;
+        EXPECT_EQ(Platform::DecodeJpeg2000(c.file.data(), c.file.size(), c.maxPixels, image, error),
+                  c.decodes)
+            << c.name << ": " << error;
+        if (!c.decodes) {
+            EXPECT_EQ(error, "unsupported JPEG 2000 image size") << c.name;
+        }
+    }
 }
 
 TEST(ImageLibCopyAlpha, TakesTheLowByte) {
