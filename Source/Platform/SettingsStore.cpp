@@ -2,6 +2,7 @@
 
 #include "Platform/Folders.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -12,7 +13,17 @@
 namespace Platform {
 namespace {
 
-const char* const FileName = ".values";
+const char* const FileName = "settings.ini";
+// The file of a key in the layout of earlier versions: the key's parts as folders,
+// letters as given.
+const char* const LegacyFileName = ".values";
+
+std::string LowerCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
 
 bool NeedsEscape(unsigned char c) {
     return c < 0x20 || c >= 0x7F || c == '%' || c == '=' || c == '#'; // '#' would start a comment
@@ -151,10 +162,9 @@ std::string MemoryKey(const std::string& key, const std::string& name) {
 
 FileSettingsStore::FileSettingsStore(std::string rootFolder) : root(std::move(rootFolder)) {}
 
-std::string FileSettingsStore::FileOf(const std::string& key) const {
-    std::string path = root;
+bool FileSettingsStore::SplitKey(const std::string& key, std::vector<std::string>& parts) {
+    parts.clear();
     std::string part;
-    bool any = false;
     auto flush = [&]() -> bool {
         if (part.empty())
             return true;
@@ -163,22 +173,44 @@ std::string FileSettingsStore::FileOf(const std::string& key) const {
         for (unsigned char c : part)
             if (c < 32 || c == 127)
                 return false;
-        path += "/" + part;
+        parts.push_back(part);
         part.clear();
-        any = true;
         return true;
     };
     for (char c : key) {
         if (c == '\\' || c == '/') {
             if (!flush())
-                return {};
+                return false;
         } else {
             part += c;
         }
     }
-    if (!flush() || !any)
+    return flush() && !parts.empty();
+}
+
+std::string FileSettingsStore::FileOf(const std::string& key) const {
+    std::vector<std::string> parts;
+    if (!SplitKey(key, parts))
         return {};
+    // The registry's software branch has no folder of its own.
+    size_t first = parts.size() > 1 && LowerCase(parts[0]) == "software" ? 1 : 0;
+    std::string path = root;
+    for (size_t i = first; i < parts.size(); ++i) {
+        std::string folder = LowerCase(parts[i]);
+        std::replace(folder.begin(), folder.end(), ' ', '-');
+        path += "/" + folder;
+    }
     return path + "/" + FileName;
+}
+
+std::string FileSettingsStore::LegacyFileOf(const std::string& key) const {
+    std::vector<std::string> parts;
+    if (!SplitKey(key, parts))
+        return {};
+    std::string path = root;
+    for (const std::string& part : parts)
+        path += "/" + part;
+    return path + "/" + LegacyFileName;
 }
 
 std::map<std::string, SettingValue> ParseSettingsText(const std::string& text) {
@@ -243,10 +275,23 @@ bool FileSettingsStore::Save(const std::string& file, const Values& values) cons
     return ok;
 }
 
+bool FileSettingsStore::LoadKey(const std::string& key, const std::string& file, Values& values) const {
+    if (Load(file, values))
+        return true;
+    if (::access(file.c_str(), F_OK) == 0)
+        return false;
+    // Not stored here yet: the values of an earlier version move over once.
+    const std::string legacy = LegacyFileOf(key);
+    if (legacy.empty() || !Load(legacy, values))
+        return false;
+    Save(file, values);
+    return true;
+}
+
 bool FileSettingsStore::Read(const std::string& key, const std::string& name, SettingValue& value) {
     std::string file = FileOf(key);
     Values values;
-    if (file.empty() || !Load(file, values))
+    if (file.empty() || !LoadKey(key, file, values))
         return false;
     auto it = values.find(name);
     if (it == values.end())
@@ -260,7 +305,7 @@ bool FileSettingsStore::Write(const std::string& key, const std::string& name, c
     if (file.empty())
         return false;
     Values values;
-    if (!Load(file, values) && ::access(file.c_str(), F_OK) == 0)
+    if (!LoadKey(key, file, values) && ::access(file.c_str(), F_OK) == 0)
         return false; // exists but cannot be read: never replace it with less
     values[name] = value;
     return Save(file, values);
@@ -269,7 +314,7 @@ bool FileSettingsStore::Write(const std::string& key, const std::string& name, c
 bool FileSettingsStore::Erase(const std::string& key, const std::string& name) {
     std::string file = FileOf(key);
     Values values;
-    if (file.empty() || !Load(file, values))
+    if (file.empty() || !LoadKey(key, file, values))
         return false;
     if (values.erase(name) == 0)
         return true;

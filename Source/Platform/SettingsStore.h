@@ -30,9 +30,14 @@ public:
     virtual bool Erase(const std::string& key, const std::string& name) = 0;
 };
 
-// Keeps every key in a file of its own below a root folder: "a\b" lives in
-// <root>/a/b/settings. Each write replaces the file atomically (temporary file,
-// flush, rename). Key names that would leave the root ("..", empty parts) are refused.
+// Keeps every key in a file of its own below a root folder, in lower case with
+// blanks as dashes: "SOFTWARE\My Company\My Game" lives in
+// <root>/my-company/my-game/settings.ini (the registry's software branch has no
+// folder) and its subkey "Test3D" in <root>/my-company/my-game/test3d/settings.ini.
+// A key without a file there is read once from where earlier versions kept it,
+// <root>/SOFTWARE/My Company/My Game/.values, and stored in the new place. Each
+// write replaces the file atomically (temporary file, flush, rename). Key names
+// that would leave the root ("..", empty parts) are refused.
 class FileSettingsStore : public SettingsStore {
 public:
     explicit FileSettingsStore(std::string rootFolder);
@@ -42,10 +47,16 @@ public:
 
     // The file that holds a key, or empty when the key name is refused.
     std::string FileOf(const std::string& key) const;
+    // Where earlier versions kept the key.
+    std::string LegacyFileOf(const std::string& key) const;
 
 private:
     using Values = std::map<std::string, SettingValue>;
+    // The key's parts; false for a refused key name.
+    static bool SplitKey(const std::string& key, std::vector<std::string>& parts);
     bool Load(const std::string& file, Values& values) const;
+    // The values of the key's file, or of its earlier place when the file is absent.
+    bool LoadKey(const std::string& key, const std::string& file, Values& values) const;
     bool Save(const std::string& file, const Values& values) const;
 
     std::string root;

@@ -64,6 +64,38 @@ TEST_F(FileStoreTest, ValuesOfEveryTypeRoundTripAndSubkeysAreSeparate) {
         EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
+TEST_F(FileStoreTest, KeysLiveInLowerCaseFoldersOfTheConfigurationFolder) {
+    const std::string key = "SOFTWARE\\Quillon Games\\ShopTown Play";
+    ASSERT_TRUE(store.Write(key, "Volume", Dword(7)));
+    ASSERT_TRUE(store.Write(key + "\\Test3D", "Result", Dword(1)));
+    ASSERT_TRUE(store.Write("Other Place", "N", Dword(2)));
+    EXPECT_TRUE(std::filesystem::is_regular_file(root / "quillon-games/shoptown-play/settings.ini"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(root / "quillon-games/shoptown-play/test3d/settings.ini"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(root / "other-place/settings.ini"));
+    EXPECT_FALSE(std::filesystem::exists(root / "SOFTWARE"));
+}
+
+TEST_F(FileStoreTest, AKeyWithoutAFileIsReadOnceFromWhereEarlierVersionsKeptIt) {
+    const std::string key = "SOFTWARE\\Quillon Games\\ShopTown Play";
+    const std::filesystem::path legacy = root / "SOFTWARE/Quillon Games/ShopTown Play/.values";
+    std::filesystem::create_directories(legacy.parent_path());
+    std::ofstream(legacy) << Platform::FormatSettingsText({{"Volume", Dword(40)}, {"Muted", Dword(1)}});
+    EXPECT_EQ(store.LegacyFileOf(key), legacy.string());
+
+    Platform::SettingValue v;
+    ASSERT_TRUE(store.Read(key, "Volume", v));
+    EXPECT_EQ(v.data, Dword(40).data);
+    // From now on the new file holds the key; the old one is left as it was.
+    std::ofstream(legacy) << Platform::FormatSettingsText({{"Volume", Dword(99)}});
+    ASSERT_TRUE(store.Write(key, "Volume", Dword(41)));
+    ASSERT_TRUE(store.Read(key, "Volume", v));
+    EXPECT_EQ(v.data, Dword(41).data);
+    ASSERT_TRUE(store.Read(key, "Muted", v));
+    EXPECT_TRUE(std::filesystem::exists(legacy));
+    // Without either file there is nothing to read.
+    EXPECT_FALSE(store.Read("SOFTWARE\\Nobody", "Volume", v));
+}
+
 TEST_F(FileStoreTest, KeysThatWouldLeaveTheRootAreRefused) {
     for (const char* key : {"..\\outside", "a/../../b", "", "\\\\", ".hidden", "a\x01"})
         EXPECT_FALSE(store.Write(key, "v", Dword(1))) << key;
@@ -88,7 +120,7 @@ TEST_F(FileStoreTest, DamagedLinesAreSkippedAndTheRestStaysReadable) {
 TEST_F(FileStoreTest, AFailedWriteSaysSo) {
     std::filesystem::create_directories(root);
     // A file where the key's folder should be makes the write impossible.
-    std::ofstream(root / "Blocked") << "x";
+    std::ofstream(root / "blocked") << "x";
     EXPECT_FALSE(store.Write("Blocked", "v", Dword(1)));
 }
 
