@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace Platform {
 
@@ -15,9 +16,28 @@ int MessageBoxRequest::AnswerOf(int button) const {
     return count == 0 ? 0 : buttons[static_cast<size_t>(button)].answer;
 }
 
+namespace {
+
+bool IsHeadlessDriver(const char* driver) {
+    return driver && (std::string(driver) == "dummy" || std::string(driver) == "offscreen");
+}
+
+// SDL's video when it runs, else the desktop the environment names: a box can be
+// shown before the window exists (or after a crash took it).
+bool HasDisplay() {
+    if (const char* driver = SDL_GetCurrentVideoDriver())
+        return !IsHeadlessDriver(driver);
+    if (IsHeadlessDriver(std::getenv("SDL_VIDEODRIVER")))
+        return false;
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+} // namespace
+
 int ShowSdlMessageBox(const MessageBoxRequest& box) {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const bool display = driver && std::string(driver) != "dummy" && std::string(driver) != "offscreen";
+    const bool display = HasDisplay();
     const int count = static_cast<int>(box.buttons.size());
     if (!display || count == 0) {
         std::fprintf(stderr, "%s: %s\n", box.title.c_str(), box.text.c_str());

@@ -8,6 +8,8 @@
 // KIT_HEADLESS_SECONDS seconds.
 #include "PlayApp.h"
 
+#include "Framework/Diagnostics/CrashCatcher.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -21,6 +23,9 @@ int main(int argc, char** argv) {
         line += std::string(" ") + argv[i];
     app.SetCommandLine(line);
     app.Init();
+    // Crash reports go to the program's data folder.
+    if (!app.appDataFolder.empty())
+        Kit::TheCrashCatcher.SetReportFolder(app.appDataFolder + "crash-reports");
 
     // Headless runs end themselves after a while, asking from another thread as a
     // timer or a crash handler would.

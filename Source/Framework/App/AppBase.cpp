@@ -15,6 +15,7 @@
 #include "Framework/Util/MersenneTwister.h"
 #include "Framework/Util/StringUtil.h"
 #include "Framework/Widgets/WidgetManager.h"
+#include "Platform/CrashSignals.h"
 #include "Platform/Folders.h"
 #include "Platform/SettingsStore.h"
 #include "Platform/TextCodec.h"
@@ -27,6 +28,7 @@
 namespace Kit {
 
 AppBase* TheAppBase = nullptr;
+AppBase* TheCrashReportApp = nullptr;
 
 namespace {
 
@@ -68,9 +70,12 @@ AppBase::AppBase() {
     SetDefaultImageHost(this);
     SetDefaultWidgetHost(this);
     SetSysFontHost(this);
+    TheCrashReportApp = this;
 }
 
 AppBase::~AppBase() {
+    if (TheCrashReportApp == this)
+        TheCrashReportApp = nullptr;
     Shutdown();
     StopCursorThread();
     // The loader may still use the resources and the display that follow.
@@ -345,6 +350,7 @@ void AppBase::StartLoadingThread() {
     loadingThreadStarted = true;
     try {
         loadingThread = std::thread([this] {
+            Platform::PrepareCrashStack();
             LoadingThreadProc();
             OutputDebugFormat("Resource Loading Time: %d\r\n", static_cast<int>(Now() - timeLoaded));
             loadingThreadCompleted = true;

@@ -308,8 +308,23 @@ public:
     // The demo file's layout from bytes already in memory.
     bool ParseDemoFile(const uint8_t* bytes, size_t length, std::string& error);
     void WriteDemoFile();
-    // The demo file's bytes as WriteDemoFile stores them.
+    // The demo file's bytes as WriteDemoFile stores them (of another record stream
+    // in place of demoBuffer when given).
     std::vector<uint8_t> DemoFileBytes();
+    std::vector<uint8_t> DemoFileBytes(const Buffer& stream);
+    // Results of HTTP transfers pass through the demo: recorded while recording;
+    // during playback the recorded result of this transfer, when its record is due
+    // now (false, nothing consumed, otherwise).
+    void DemoRecordTransferResult(int transferId, int result, const std::string& content);
+    bool DemoTakeTransferResult(int transferId, int& result, std::string& content);
+    // Marks the update of a crash in the recording.
+    void DemoRecordCrash();
+    // The last count bytes written to the stream hold private text (the clipboard);
+    // a copy of the demo that leaves the machine has them blanked.
+    void NoteDemoPrivateBytes(size_t count);
+    // Writes the demo file with every private byte blanked to path; false when it
+    // could not be written.
+    bool WriteDemoFileWithoutPrivateText(const std::string& path);
     // Takes the display's refresh rate; while recording, writes the screen-mode record.
     virtual void UpdateRefreshRate();
     // The environment switches of recording and playback: KIT_DEMO_RECORD or
@@ -466,6 +481,12 @@ public:
         int update;
     };
     std::list<DemoMarker> demoMarkers;
+    // Bit positions and byte counts of the private texts in demoBuffer.
+    struct DemoByteSpan {
+        int bitPos;
+        int bytes;
+    };
+    std::vector<DemoByteSpan> demoPrivateSpans;
     int fastForwardTo = 0;
     bool fastForwardToEnd = false;
     bool stepAndDraw = false;
@@ -620,5 +641,8 @@ protected:
 
 // The application object of the process; null outside its lifetime.
 extern AppBase* TheAppBase;
+// The application object as the crash handler sees it: set once construction is
+// complete, cleared as soon as destruction starts.
+extern AppBase* TheCrashReportApp;
 
 } // namespace Kit

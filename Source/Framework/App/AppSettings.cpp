@@ -264,6 +264,8 @@ std::string AppBase::GetClipboard() {
         text = system->GetClipboardText();
     // Recorded while recording; during playback the recorded text.
     DemoSyncString(text);
+    if (demoRecording && !shutdown)
+        NoteDemoPrivateBytes(text.size() % 65536);
     return text;
 }
 

@@ -305,6 +305,15 @@ void AppBase::DemoSkipRecord() {
     case Demo::Data:
         DemoReadBytes(bytes);
         break;
+    case Demo::TransferResult:
+        if (RemainingBits(demoBuffer) < 32 + 8 + 16) {
+            DemoEndStream();
+            return;
+        }
+        demoBuffer.ReadInt32();
+        demoBuffer.ReadByte();
+        demoBuffer.ReadString();
+        break;
     default:
         DemoEndStream();
         break;

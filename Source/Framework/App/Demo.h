@@ -23,12 +23,14 @@ enum Command {
     MouseEnter = 7,
     MouseLeave = 8,
     LoadingDone = 9,
-    RegistryRead = 11,  // success 1 bit; when set: type 32, size 32, the bytes
-    RegistryWrite = 12, // success 1 bit
-    FileRead = 15,      // success 1 bit; when set: length 32, the bytes
-    Data = 18,          // length 32, the bytes
-    Wheel = 21,         // steps 8 bits signed
-    ScreenMode = 23,    // windowed as a byte, refresh rate as a byte
+    RegistryRead = 11,   // success 1 bit; when set: type 32, size 32, the bytes
+    RegistryWrite = 12,  // success 1 bit
+    FileRead = 15,       // success 1 bit; when set: length 32, the bytes
+    TransferResult = 17, // HTTP transfer id 32, result as a byte, content as a string
+    Data = 18,           // length 32, the bytes
+    Wheel = 21,          // steps 8 bits signed
+    ScreenMode = 23,     // windowed as a byte, refresh rate as a byte
+    // Also written at a crash, so that a replay ends at the crash's update.
     Filler = 31,
 };
 
@@ -48,7 +50,8 @@ constexpr int MaxVersionText = 255;
 
 // True for the records that the operations asking for them consume.
 inline bool IsCallerRecord(int command) {
-    return command == RegistryRead || command == RegistryWrite || command == FileRead || command == Data;
+    return command == RegistryRead || command == RegistryWrite || command == FileRead || command == Data ||
+           command == TransferResult;
 }
 
 } // namespace Demo

@@ -130,6 +130,10 @@ bool AppBase::ParseDemoFile(const uint8_t* bytes, size_t length, std::string& er
 }
 
 std::vector<uint8_t> AppBase::DemoFileBytes() {
+    return DemoFileBytes(demoBuffer);
+}
+
+std::vector<uint8_t> AppBase::DemoFileBytes(const Buffer& stream) {
     Buffer markers;
     markers.WriteInt32(static_cast<int>(demoMarkers.size()));
     for (const DemoMarker& marker : demoMarkers) {
@@ -144,32 +148,54 @@ std::vector<uint8_t> AppBase::DemoFileBytes() {
     out.WriteInt32(markers.GetDataLength());
     out.WriteBytes(markers.GetData(), markers.GetDataLength());
     out.WriteInt32(updateCount);
-    out.WriteBytes(demoBuffer.GetData(), demoBuffer.GetDataLength());
+    out.WriteBytes(stream.GetData(), stream.GetDataLength());
     const uint8_t* data = out.GetData();
     return std::vector<uint8_t>(data, data + out.GetDataLength());
 }
 
-void AppBase::WriteDemoFile() {
-    // Written beside the final name and renamed over it, so that a failed write
-    // leaves no half file.
-    std::vector<uint8_t> bytes = DemoFileBytes();
-    std::string temporary = demoFileName + ".tmp";
+namespace {
+
+// Written beside the final name and renamed over it, so that a failed write leaves
+// no half file.
+bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::string temporary = path + ".tmp";
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
         if (!file)
-            return;
+            return false;
         file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         file.flush();
         if (!file) {
             file.close();
             std::remove(temporary.c_str());
-            return;
+            return false;
         }
     }
     std::error_code error;
-    std::filesystem::rename(temporary, demoFileName, error);
+    std::filesystem::rename(temporary, path, error);
     if (error)
         std::remove(temporary.c_str());
+    return !error;
+}
+
+} // namespace
+
+void AppBase::WriteDemoFile() {
+    WriteFileAtomically(demoFileName, DemoFileBytes());
+}
+
+bool AppBase::WriteDemoFileWithoutPrivateText(const std::string& path) {
+    const uint8_t* data = demoBuffer.GetData();
+    std::vector<uint8_t> bytes(data, data + demoBuffer.GetDataLength());
+    for (const DemoByteSpan& span : demoPrivateSpans) {
+        for (int bit = span.bitPos; bit < span.bitPos + 8 * span.bytes; ++bit) {
+            if (bit >= 0 && bit / 8 < static_cast<int>(bytes.size()))
+                bytes[bit / 8] &= static_cast<uint8_t>(~(1u << (bit % 8)));
+        }
+    }
+    Buffer stream;
+    stream.SetData(bytes.data(), static_cast<int>(bytes.size()));
+    return WriteFileAtomically(path, DemoFileBytes(stream));
 }
 
 } // namespace Kit

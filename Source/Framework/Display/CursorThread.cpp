@@ -1,6 +1,7 @@
 #include "Framework/Display/CursorThread.h"
 
 #include "Framework/Display/DDInterface.h"
+#include "Platform/CrashSignals.h"
 
 #include <chrono>
 
@@ -14,6 +15,7 @@ void CursorThread::Start(DDInterface* display, CursorThreadHost* host) {
     running = true;
     lastX = lastY = 0;
     thread = std::thread([this, display, host] {
+        Platform::PrepareCrashStack();
         while (!stop) {
             Step(*display, *host);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -24,6 +24,10 @@ public:
     int GetWriteBitPos() const { return writeBitPos; }
     bool AtEnd() const { return readBitPos >= dataBitSize; }
     void SeekToStart() { readBitPos = 0; }
+    // Puts the read cursor back (or forward) to a bit position within the stored bits.
+    void SeekReadBitPos(int bitPos) {
+        readBitPos = bitPos < 0 ? 0 : bitPos > dataBitSize ? dataBitSize : bitPos;
+    }
 
     void WriteByte(uint8_t value);
     // The low count bits of value (at most 32 carry information).
