@@ -94,15 +94,21 @@ function(kit_add_fuzzer)
     endif()
 endfunction()
 
-# kit_add_bench(NAME <target> DEPS <targets...>)
-# One Google Benchmark program from the .cpp files of the calling folder.
+# kit_add_bench(NAME <target> DEPS <targets...> [RATIOS])
+# One Google Benchmark program from the .cpp files of the calling folder. With
+# RATIOS its main prints the speed ratios its KIT_BENCH_RATIO lines ask for
+# (bench/Common/Ratios.h).
 function(kit_add_bench)
-    cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "RATIOS" "NAME" "DEPS" ${ARGN})
     kit_collect_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})
     if(NOT sources)
         return()
     endif()
     add_executable(${ARG_NAME} ${sources})
-    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+    if(ARG_RATIOS)
+        target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} kit_bench_ratios)
+    else()
+        target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+    endif()
     kit_warnings(${ARG_NAME})
 endfunction()

@@ -40,8 +40,8 @@ ColorVector ColorVectorClamp(const ColorVector& v, float low, float high) {
 
 Color MakeClampedColor(const ColorVector& v) {
     ColorVector c = ColorVectorClamp(v, 0.0f, 255.0f);
-    return Color(static_cast<int>(c.red), static_cast<int>(c.green), static_cast<int>(c.blue),
-                 static_cast<int>(c.alpha));
+    // A channel that is not a number (NaN slips through the clamp) becomes 0.
+    return Color(TruncToInt(c.red), TruncToInt(c.green), TruncToInt(c.blue), TruncToInt(c.alpha));
 }
 
 ColorVector ColorToFloats(const Color& color) {

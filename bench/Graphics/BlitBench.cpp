@@ -1,12 +1,16 @@
 // Full-screen (1024 x 768) software drawing in pixels per second: alpha blit,
-// additive blit, coloured blit and rectangle fill, each beside the same operation
-// through pixman.
+// additive blit, coloured blit and rectangle fill, each with the AVX2 and the SSE2
+// kernels and beside the same operation through pixman; the ratios are printed at
+// the end.
+#include "Common/Ratios.h"
+#include "Framework/Graphics/BlendKernels.h"
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #ifdef KIT_HAVE_PIXMAN
@@ -63,8 +67,33 @@ struct Scene {
     }
 };
 
-void RunBlit(benchmark::State& state, Content content, const Color& color, int mode) {
+using BlendKernels::InstructionSet;
+
+// Limits the kernels to one instruction set while a benchmark runs; false (and the
+// benchmark skipped) when the machine lacks it.
+class KernelLimit {
+public:
+    KernelLimit(benchmark::State& state, InstructionSet set)
+        : available(set <= BlendKernels::BestInstructionSet()) {
+        if (available)
+            BlendKernels::LimitInstructionSet(set);
+        else
+            state.SkipWithError("instruction set not available");
+    }
+    ~KernelLimit() { BlendKernels::LimitInstructionSet(InstructionSet::Avx2); }
+    KernelLimit(const KernelLimit&) = delete;
+    KernelLimit& operator=(const KernelLimit&) = delete;
+    const bool available;
+};
+
+void RunBlit(benchmark::State& state, InstructionSet set, Content content, const Color& color, int mode,
+             uint32_t destPixel = 0xFF203040) {
+    KernelLimit limit(state, set);
+    if (!limit.available)
+        return;
     Scene scene(content);
+    std::vector<uint32_t> screen(Pixels, destPixel);
+    scene.dest.SetBits(screen.data(), Width, Height, true);
     Graphics g(&scene.dest);
     g.SetColor(color);
     g.SetColorizeImages(true);
@@ -76,35 +105,29 @@ void RunBlit(benchmark::State& state, Content content, const Color& color, int m
     state.SetItemsProcessed(state.iterations() * Pixels);
 }
 
-void BM_AlphaBlit_Sprites(benchmark::State& state) {
-    RunBlit(state, Content::Sprites, ColorWhite, DrawMode::Normal);
+void BM_AlphaBlit_Sprites(benchmark::State& state, InstructionSet set) {
+    RunBlit(state, set, Content::Sprites, ColorWhite, DrawMode::Normal);
 }
-void BM_AlphaBlit_PartialAlpha(benchmark::State& state) {
-    RunBlit(state, Content::PartialAlpha, ColorWhite, DrawMode::Normal);
+void BM_AlphaBlit_PartialAlpha(benchmark::State& state, InstructionSet set) {
+    RunBlit(state, set, Content::PartialAlpha, ColorWhite, DrawMode::Normal);
 }
-void BM_AdditiveBlit(benchmark::State& state) {
-    RunBlit(state, Content::Opaque, ColorWhite, DrawMode::Additive);
+void BM_AlphaBlit_TransparentDest(benchmark::State& state, InstructionSet set) {
+    RunBlit(state, set, Content::Sprites, ColorWhite, DrawMode::Normal, 0x80203040);
 }
-void BM_AdditiveBlit_PartialAlpha(benchmark::State& state) {
-    RunBlit(state, Content::PartialAlpha, ColorWhite, DrawMode::Additive);
+void BM_AdditiveBlit(benchmark::State& state, InstructionSet set) {
+    RunBlit(state, set, Content::Opaque, ColorWhite, DrawMode::Additive);
 }
-void BM_ColouredBlit(benchmark::State& state) {
-    RunBlit(state, Content::Sprites, Color(200, 150, 100, 255), DrawMode::Normal);
+void BM_AdditiveBlit_PartialAlpha(benchmark::State& state, InstructionSet set) {
+    RunBlit(state, set, Content::PartialAlpha, ColorWhite, DrawMode::Additive);
 }
-
-void BM_AlphaBlit_TransparentDest(benchmark::State& state) {
-    Scene scene(Content::Sprites);
-    std::vector<uint32_t> clear(Pixels, 0x80203040);
-    scene.dest.SetBits(clear.data(), Width, Height, true);
-    Graphics g(&scene.dest);
-    for (auto _ : state) {
-        g.DrawImage(&scene.source, 0, 0);
-        benchmark::DoNotOptimize(scene.dest.GetBits());
-    }
-    state.SetItemsProcessed(state.iterations() * Pixels);
+void BM_ColouredBlit(benchmark::State& state, InstructionSet set) {
+    RunBlit(state, set, Content::Sprites, Color(200, 150, 100, 255), DrawMode::Normal);
 }
 
-void RunFill(benchmark::State& state, const Color& color) {
+void RunFill(benchmark::State& state, InstructionSet set, const Color& color) {
+    KernelLimit limit(state, set);
+    if (!limit.available)
+        return;
     Scene scene(Content::Opaque);
     Graphics g(&scene.dest);
     g.SetColor(color);
@@ -115,21 +138,35 @@ void RunFill(benchmark::State& state, const Color& color) {
     state.SetItemsProcessed(state.iterations() * Pixels);
 }
 
-void BM_FillRect_Opaque(benchmark::State& state) {
-    RunFill(state, Color(200, 100, 50));
+void BM_FillRect_Opaque(benchmark::State& state, InstructionSet set) {
+    RunFill(state, set, Color(200, 100, 50));
 }
-void BM_FillRect_HalfAlpha(benchmark::State& state) {
-    RunFill(state, Color(200, 100, 50, 128));
+void BM_FillRect_HalfAlpha(benchmark::State& state, InstructionSet set) {
+    RunFill(state, set, Color(200, 100, 50, 128));
 }
 
-BENCHMARK(BM_AlphaBlit_Sprites)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AlphaBlit_PartialAlpha)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AlphaBlit_TransparentDest)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AdditiveBlit)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AdditiveBlit_PartialAlpha)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ColouredBlit)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FillRect_Opaque)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FillRect_HalfAlpha)->Unit(benchmark::kMillisecond);
+void BM_Memset(benchmark::State& state) {
+    std::vector<uint32_t> screen(Pixels);
+    for (auto _ : state) {
+        std::memset(screen.data(), 0x5A, screen.size() * 4);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * Pixels);
+}
+
+#define KIT_BLIT_BENCHMARK(name)                                                                             \
+    BENCHMARK_CAPTURE(name, Avx2, InstructionSet::Avx2)->Unit(benchmark::kMillisecond);                      \
+    BENCHMARK_CAPTURE(name, Sse2, InstructionSet::Sse2)->Unit(benchmark::kMillisecond)
+
+KIT_BLIT_BENCHMARK(BM_AlphaBlit_Sprites);
+KIT_BLIT_BENCHMARK(BM_AlphaBlit_PartialAlpha);
+KIT_BLIT_BENCHMARK(BM_AlphaBlit_TransparentDest);
+KIT_BLIT_BENCHMARK(BM_AdditiveBlit);
+KIT_BLIT_BENCHMARK(BM_AdditiveBlit_PartialAlpha);
+KIT_BLIT_BENCHMARK(BM_ColouredBlit);
+KIT_BLIT_BENCHMARK(BM_FillRect_Opaque);
+KIT_BLIT_BENCHMARK(BM_FillRect_HalfAlpha);
+BENCHMARK(BM_Memset)->Unit(benchmark::kMillisecond);
 
 #ifdef KIT_HAVE_PIXMAN
 
@@ -223,3 +260,22 @@ BENCHMARK(BM_Pixman_Fill_HalfAlpha)->Unit(benchmark::kMillisecond);
 #endif
 
 } // namespace
+
+// Each of our operations with AVX2 and with SSE2 against pixman's, and SSE2
+// against AVX2.
+#define KIT_BLIT_RATIOS(label, ours, pixman)                                                                 \
+    KIT_BENCH_RATIO(label ": AVX2 / pixman", #ours "/Avx2", #pixman);                                        \
+    KIT_BENCH_RATIO(label ": SSE2 / pixman", #ours "/Sse2", #pixman);                                        \
+    KIT_BENCH_RATIO(label ": SSE2 / AVX2", #ours "/Sse2", #ours "/Avx2")
+
+KIT_BLIT_RATIOS("alpha blit, sprites", BM_AlphaBlit_Sprites, BM_Pixman_Over_Sprites);
+KIT_BLIT_RATIOS("alpha blit, partial alpha", BM_AlphaBlit_PartialAlpha, BM_Pixman_Over_PartialAlpha);
+KIT_BLIT_RATIOS("alpha blit, transparent destination", BM_AlphaBlit_TransparentDest,
+                BM_Pixman_Over_TransparentDest);
+KIT_BLIT_RATIOS("additive blit", BM_AdditiveBlit, BM_Pixman_Add);
+KIT_BLIT_RATIOS("additive blit, partial alpha", BM_AdditiveBlit_PartialAlpha, BM_Pixman_Add_PartialAlpha);
+KIT_BLIT_RATIOS("coloured blit", BM_ColouredBlit, BM_Pixman_ColouredOver);
+KIT_BLIT_RATIOS("opaque fill", BM_FillRect_Opaque, BM_Pixman_Fill_Opaque);
+KIT_BLIT_RATIOS("half-alpha fill", BM_FillRect_HalfAlpha, BM_Pixman_Fill_HalfAlpha);
+KIT_BENCH_RATIO("opaque fill: AVX2 / memset", "BM_FillRect_Opaque/Avx2", "BM_Memset");
+KIT_BENCH_RATIO("opaque fill: SSE2 / memset", "BM_FillRect_Opaque/Sse2", "BM_Memset");

@@ -4,13 +4,16 @@
 // follows the mouse (the window system's colour cursor, or the display's own
 // software cursor with --software-cursor).
 //
-//   kit_ddsheet [--frames N] [--software-cursor] [--mouse X Y] [--depth 16]
+//   kit_ddsheet [--frames N] [--software-cursor] [--mouse X Y] [--depth 16] [--png out.png]
+//
+// --png writes the drawn sheet (read back from the screen surface) as a picture.
 #include "Framework/Display/Cursors.h"
 #include "Framework/Display/DDImage.h"
 #include "Framework/Display/DDInterface.h"
 #include "Framework/Display/DisplayHost.h"
 #include "Framework/Graphics/Graphics.h"
 #include "Platform/System.h"
+#include "common/PngWriter.h"
 #include "common/TestSheet.h"
 
 #include <chrono>
@@ -213,6 +216,7 @@ void DrawSheet(DDImage* screen, Resources& resources) {
 int main(int argc, char** argv) {
     int frames = -1;
     int mouseX = -1, mouseY = -1;
+    const char* pngPath = nullptr;
     SheetHost host;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
@@ -224,9 +228,12 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--mouse") && i + 2 < argc) {
             mouseX = std::atoi(argv[++i]);
             mouseY = std::atoi(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--png") && i + 1 < argc) {
+            pngPath = argv[++i];
         } else {
             std::fprintf(stderr,
-                         "usage: kit_ddsheet [--frames N] [--software-cursor] [--mouse X Y] [--depth 16]\n");
+                         "usage: kit_ddsheet [--frames N] [--software-cursor] [--mouse X Y] [--depth 16] "
+                         "[--png out.png]\n");
             return 2;
         }
     }
@@ -266,6 +273,12 @@ int main(int argc, char** argv) {
         screen->LockSurface();
         DrawSheet(screen, resources);
         screen->UnlockSurface();
+        std::string error;
+        if (pngPath && !WritePng(pngPath, screen->GetBits(), screen->width, screen->height, screen->width,
+                                 false, &error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
     }
 
     DDImage cursorImage(&display);

@@ -4,6 +4,7 @@
 #include "Framework/Display/DDInterface.h"
 #include "Framework/Display/SurfaceLock.h"
 #include "Framework/Display/SurfacePixels.h"
+#include "Framework/Graphics/BlendKernels.h"
 #include "Framework/Graphics/BlitSupport.h"
 #include "Framework/Graphics/FRect.h"
 #include "Framework/Graphics/PixelOps.h"
@@ -55,11 +56,6 @@ NativeSource NativeOf(MemoryImage& src, const NativeDisplay* display) {
 
 uint32_t ColourMaskOf(const Target& t) {
     return t.channel[0].mask | t.channel[1].mask | t.channel[2].mask;
-}
-
-bool IsXrgb(const Target& t) {
-    return t.depth == 32 && t.channel[0].mask == 0xFF0000 && t.channel[1].mask == 0xFF00 &&
-           t.channel[2].mask == 0xFF;
 }
 
 // Clips a mirrored blit: source column sx + j lands on x + w - 1 - j.
@@ -121,12 +117,12 @@ struct NormalRule {
         bool white = color == ColorWhite;
         bool grey = f[0] == f[1] && f[1] == f[2];
         if (white)
-            kind = target.Spreadable()                     ? White565
-                   : target.depth == 16 || !IsXrgb(target) ? WhiteOther16
-                                                           : White32;
+            kind = target.Spreadable()                      ? White565
+                   : target.depth == 16 || !target.IsXrgb() ? WhiteOther16
+                                                            : White32;
         else if (grey && target.Spreadable())
             kind = GreySpread;
-        else if (grey && IsXrgb(target))
+        else if (grey && target.IsXrgb())
             kind = Grey32;
         else
             kind = Coloured;
@@ -220,7 +216,7 @@ struct AdditiveRule {
     bool xrgb;
     uint32_t f[3];
     AdditiveRule(const Target& target, const Color& color)
-        : t(&target), white(color == ColorWhite), xrgb(IsXrgb(target)) {
+        : t(&target), white(color == ColorWhite), xrgb(target.IsXrgb()) {
         Rgba c(color.red, color.green, color.blue, color.alpha);
         for (int i = 0; i < 3; ++i)
             f[i] = c.Factor(i);
@@ -297,7 +293,7 @@ template <class P, class Reader>
 void HintedBlit(const Target& t, int x, int y, const Rect& s, const Reader& read) {
     const bool s565 = t.redHigh && t.Is565();
     const bool s555 = t.redHigh && t.Is555();
-    const bool rh32 = t.redHigh && IsXrgb(t);
+    const bool rh32 = t.redHigh && t.IsXrgb();
     for (int row = 0; row < s.height; ++row) {
         P* d = PixelRow<P>(t, y + row) + x;
         for (int col = 0; col < s.width; ++col) {
@@ -363,6 +359,23 @@ void BlitAlphaRuns(DDImage& dest, MemoryImage& src, int x, int y, const Rect& s,
         return;
     Target t = lock.Get();
     NativeSource native = NativeOf(src, dest.display);
+    if (!mirrored && t.IsXrgb() && !native.indices) {
+        // The row kernels give what the runs give, pixel by pixel.
+        Rgba c(color.red, color.green, color.blue, color.alpha);
+        const BlendKernels::PremultipliedModulation m{static_cast<int>(c.Factor(0)),
+                                                      static_cast<int>(c.Factor(1)),
+                                                      static_cast<int>(c.Factor(2)), static_cast<int>(c.a)};
+        const bool white = color == ColorWhite;
+        for (int row = 0; row < s.height; ++row) {
+            uint32_t* d = PixelRow<uint32_t>(t, y + row) + x;
+            const uint32_t* n = native.RowAt(s.x, s.y + row).words;
+            if (white)
+                BlendKernels::OverPremultiplied(d, n, s.width);
+            else
+                BlendKernels::ModulatedPremultiplied(d, n, s.width, m);
+        }
+        return;
+    }
     const uint8_t* runs = src.GetRLAlphaData();
     NormalRule rule(t, color);
     // Alpha-0 runs are skipped, alpha-255 runs of a white blit copied.
@@ -383,8 +396,22 @@ void BlitAdditiveRuns(DDImage& dest, MemoryImage& src, int x, int y, const Rect&
         return;
     Target t = lock.Get();
     NativeSource native = NativeOf(src, dest.display);
-    const uint8_t* runs = src.GetRLAdditiveData(dest.display);
     AdditiveRule rule(t, color);
+    if (!mirrored && t.IsXrgb() && !native.indices) {
+        // The row kernels give what the runs give, pixel by pixel.
+        const BlendKernels::ChannelFactors f{static_cast<int>(rule.f[0]), static_cast<int>(rule.f[1]),
+                                             static_cast<int>(rule.f[2])};
+        for (int row = 0; row < s.height; ++row) {
+            uint32_t* d = PixelRow<uint32_t>(t, y + row) + x;
+            const uint32_t* n = native.RowAt(s.x, s.y + row).words;
+            if (rule.white)
+                BlendKernels::AddSaturate(d, n, s.width);
+            else
+                BlendKernels::AddScaled(d, n, s.width, f);
+        }
+        return;
+    }
+    const uint8_t* runs = src.GetRLAdditiveData(dest.display);
     // Runs without colour are skipped.
     const uint32_t colourBits = t.depth == 16 ? 0xFFFFu : 0xFFFFFFu;
     auto classify = [colourBits](uint32_t n) {
@@ -441,8 +468,12 @@ void DDImage::NormalBltSurface(Image* source, int x, int y, const Rect& sourceRe
             for (int row = 0; row < s.height; ++row) {
                 P* d = PixelRow<P>(t, y + row) + x;
                 const NativeSource::Row n = native.RowAt(s.x, s.y + row);
-                if (sizeof(P) == 4 && !n.indices && !skipClear) {
-                    std::memcpy(d, n.words, static_cast<size_t>(s.width) * 4);
+                if (sizeof(P) == 4 && !n.indices) {
+                    uint32_t* words = reinterpret_cast<uint32_t*>(d);
+                    if (skipClear)
+                        BlendKernels::CopyVisible(words, n.words, s.width);
+                    else
+                        std::memcpy(words, n.words, static_cast<size_t>(s.width) * 4);
                     continue;
                 }
                 for (int col = 0; col < s.width; ++col)
@@ -608,7 +639,7 @@ struct RotatedRule {
                                       : ((g8 >> 3) << 21) | ((r8 >> 3) << 10) | (b8 >> 3);
             return Target::Pack((x + add) & t->SpreadMask());
         }
-        if (t->redHigh && IsXrgb(*t)) {
+        if (t->redHigh && t->IsXrgb()) {
             uint32_t out = (((d & 0x00FF00FFu) * (256 - total)) >> 8) & 0x00FF00FFu;
             out += (((d & 0x0000FF00u) * (256 - total)) >> 8) & 0x0000FF00u;
             return (out + ((r8 << 16) | (g8 << 8) | b8)) | (d & 0xFF000000u);

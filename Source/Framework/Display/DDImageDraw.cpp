@@ -4,6 +4,7 @@
 #include "Framework/Display/DDInterface.h"
 #include "Framework/Display/SurfaceLock.h"
 #include "Framework/Display/SurfacePixels.h"
+#include "Framework/Graphics/BlendKernels.h"
 #include "Framework/Graphics/PixelOps.h"
 #include "Framework/Graphics/SwTriAdapter.h"
 
@@ -174,11 +175,21 @@ void DDImage::NormalFillRectSurface(const Rect& rect, const Color& color) {
             else
                 packed |= (a == 255 ? (m * v) >> 8 : (m * (((a * v + 127) >> 8) + 1)) >> 8) & m;
         }
+        const uint32_t keep = 256 - a;
+        if (t.IsXrgb()) {
+            for (int y = r.y; y < r.y + r.height; ++y) {
+                uint32_t* row = reinterpret_cast<uint32_t*>(t.Row(y)) + r.x;
+                if (a == 255)
+                    BlendKernels::Fill(row, r.width, packed);
+                else
+                    BlendKernels::FillKeeping(row, r.width, packed, static_cast<int>(keep));
+            }
+            return;
+        }
         if (a == 255) {
             ForEachPixel(t, r, [packed](uint32_t) { return packed; });
             return;
         }
-        const uint32_t keep = 256 - a;
         const uint32_t bias16 = t.depth == 16 ? 1 : 0;
         const Channel* ch = t.channel;
         ForEachPixel(t, r, [=](uint32_t d) {
@@ -194,7 +205,14 @@ void DDImage::NormalFillRectSurface(const Rect& rect, const Color& color) {
 
 void DDImage::AdditiveFillRectSurface(const Rect& rect, const Color& color) {
     FillLockedRect(*this, rect, [&](const Target& t, const Rect& r) {
-        ForEachPixel(t, r, AdditiveAmount(t, Rgba(color.red, color.green, color.blue, color.alpha)));
+        AdditiveAmount amount(t, Rgba(color.red, color.green, color.blue, color.alpha));
+        if (!t.IsXrgb()) {
+            ForEachPixel(t, r, amount);
+            return;
+        }
+        const uint32_t rgb = amount.k[0] << 16 | amount.k[1] << 8 | amount.k[2];
+        for (int y = r.y; y < r.y + r.height; ++y)
+            BlendKernels::AddSaturateFill(reinterpret_cast<uint32_t*>(t.Row(y)) + r.x, r.width, rgb);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "Framework/Display/DDImage.h"
 #include "Framework/Display/DisplayHost.h"
+#include "Framework/Display/SurfacePixels.h"
 #include "Framework/Util/DXResult.h"
 #include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
@@ -351,17 +352,11 @@ uint32_t DDInterface::Present() {
     if (primary.Format().bitDepth == 16) {
         // The window takes 32-bit pixels: widen each channel's top bits.
         presentBuffer.resize(static_cast<size_t>(primary.Width()) * primary.Height());
-        for (int y = 0; y < primary.Height(); ++y) {
-            const uint16_t* in = reinterpret_cast<const uint16_t*>(pixels + static_cast<size_t>(y) * pitch);
-            uint32_t* out = presentBuffer.data() + static_cast<size_t>(y) * primary.Width();
-            for (int x = 0; x < primary.Width(); ++x) {
-                uint32_t p = in[x];
-                uint32_t r = (((p & redMask) >> redShift) << (8 - redBits)) & 0xFF;
-                uint32_t g = (((p & greenMask) >> greenShift) << (8 - greenBits)) & 0xFF;
-                uint32_t b = (((p & blueMask) >> blueShift) << (8 - blueBits)) & 0xFF;
-                out[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
-            }
-        }
+        for (int y = 0; y < primary.Height(); ++y)
+            SurfacePixels::WidenRow(
+                reinterpret_cast<const uint16_t*>(pixels + static_cast<size_t>(y) * pitch),
+                presentBuffer.data() + static_cast<size_t>(y) * primary.Width(), primary.Width(),
+                primary.Format());
         pixels = reinterpret_cast<const uint8_t*>(presentBuffer.data());
         pitch = primary.Width() * 4;
     }

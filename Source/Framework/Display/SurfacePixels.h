@@ -30,6 +30,8 @@ struct Channel {
         top = (1 << bits) - 1;
     }
     uint32_t Value(uint32_t p) const { return (p & mask) >> shift; }
+    // The channel's bits at the top of a byte.
+    uint32_t Widened(uint32_t p) const { return (Value(p) << (8 - bits)) & 0xFF; }
     // The saturating sum of two channel values, placed back at the shift.
     uint32_t SaturatedSum(uint32_t d, uint32_t e) const {
         return static_cast<uint32_t>(std::min<uint32_t>(d + e, static_cast<uint32_t>(top))) << shift;
@@ -75,6 +77,11 @@ struct Target {
         }
     }
     uint32_t GreenMask() const { return channel[1].mask; }
+    // 32 bits with eight-bit channels, red highest: the vector kernels' format.
+    bool IsXrgb() const {
+        return depth == 32 && channel[0].mask == 0xFF0000 && channel[1].mask == 0xFF00 &&
+               channel[2].mask == 0xFF;
+    }
     bool Is565() const { return depth == 16 && GreenMask() == 0x07E0; }
     bool Is555() const { return depth == 16 && GreenMask() == 0x03E0; }
     bool Spreadable() const { return Is565() || Is555(); }
@@ -97,6 +104,10 @@ struct Rgba {
     // Premultiplied factor c' = c * a / 255.
     uint32_t Factor(int c) const { return v[c] * a / 255; }
 };
+
+// A row of 16-bit pixels of the format as opaque 32-bit pixels (red highest), each
+// channel's bits at the top of its byte.
+void WidenRow(const uint16_t* in, uint32_t* out, int count, const Platform::PixelFormat& format);
 
 // Calls f with the pixel type of the target's depth.
 template <class F> void WithPixelType(const Target& t, F&& f) {

@@ -1,10 +1,11 @@
+// The per-pixel formulas of the row kernels, their scalar rows, and the choice of
+// the vector forms (BlendKernelsSse2.cpp, BlendKernelsAvx2.cpp) at run time.
 #include "Framework/Graphics/BlendKernels.h"
 
 #include "Framework/Graphics/PixelOps.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <algorithm>
+#include <atomic>
 
 namespace Kit {
 namespace BlendKernels {
@@ -51,25 +52,6 @@ uint32_t ModulatedBlendPixel(uint32_t d, uint32_t s, const Modulation& m) {
     return Pack(newAlpha, r, g, b);
 }
 
-namespace {
-
-void ModulatedBlendScalar(uint32_t* dest, const uint32_t* source, int n, const Modulation& m) {
-    for (int i = 0; i < n; ++i)
-        dest[i] = ModulatedBlendPixel(dest[i], source[i], m);
-}
-
-void BlendWhiteScalar(uint32_t* dest, const uint32_t* source, int n) {
-    for (int i = 0; i < n; ++i)
-        dest[i] = BlendWhitePixel(dest[i], source[i]);
-}
-
-void FillBlendScalar(uint32_t* dest, int n, uint32_t colorRgb, int a) {
-    for (int i = 0; i < n; ++i)
-        dest[i] = FillBlendPixel(dest[i], colorRgb, a);
-}
-
-} // namespace
-
 uint32_t AddSaturatePixel(uint32_t d, uint32_t s) {
     return (d & 0xFF000000) | Pack(0, Saturate(RedOf(d) + RedOf(s)), Saturate(GreenOf(d) + GreenOf(s)),
                                    Saturate(BlueOf(d) + BlueOf(s)));
@@ -82,163 +64,83 @@ uint32_t AddSaturateAlphaPixel(uint32_t d, uint32_t s) {
                 Saturate(BlueOf(d) + ((BlueOf(s) * a) >> 8)));
 }
 
-#if defined(__SSE2__)
+uint32_t AddScaledPixel(uint32_t d, uint32_t s, const ChannelFactors& f) {
+    return (d & 0xFF000000) | Pack(0, Saturate(RedOf(d) + ((f.red * RedOf(s)) >> 8)),
+                                   Saturate(GreenOf(d) + ((f.green * GreenOf(s)) >> 8)),
+                                   Saturate(BlueOf(d) + ((f.blue * BlueOf(s)) >> 8)));
+}
 
 namespace {
 
-// Two pixels spread to 16-bit lanes (b, g, r, a, b, g, r, a), each lane times its
-// pixel's alpha. All the products and sums below stay within 16 bits: a channel
-// times a weight of at most 256 is at most 65280.
-inline __m128i AlphaOfLanes(__m128i spread) {
-    __m128i a = _mm_shufflelo_epi16(spread, _MM_SHUFFLE(3, 3, 3, 3));
-    return _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
-}
-
-// (d * (256 - w) + s * w) >> 8 per lane, the blue lanes with both products
-// truncated on their own; two pixels.
-inline __m128i BlendHalf(__m128i d, __m128i s) {
-    const __m128i blueLanes = _mm_set_epi16(0, 0, 0, -1, 0, 0, 0, -1);
-    __m128i w = AlphaOfLanes(s);
-    __m128i iw = _mm_sub_epi16(_mm_set1_epi16(256), w);
-    __m128i dPart = _mm_mullo_epi16(d, iw);
-    __m128i sPart = _mm_mullo_epi16(s, w);
-    __m128i joint = _mm_srli_epi16(_mm_add_epi16(dPart, sPart), 8);
-    __m128i split = _mm_add_epi16(_mm_srli_epi16(dPart, 8), _mm_srli_epi16(sPart, 8));
-    return _mm_or_si128(_mm_and_si128(blueLanes, split), _mm_andnot_si128(blueLanes, joint));
-}
-
-// (s * sA) >> 8 per lane; two pixels.
-inline __m128i ScaleByAlphaHalf(__m128i s) {
-    return _mm_srli_epi16(_mm_mullo_epi16(s, AlphaOfLanes(s)), 8);
+// (d * keep) >> 8 per colour channel, in place; the top byte 0.
+uint32_t KeptChannels(uint32_t d, int keep) {
+    return Pack(0, (RedOf(d) * keep) >> 8, (GreenOf(d) * keep) >> 8, (BlueOf(d) * keep) >> 8);
 }
 
 } // namespace
 
-void Sse2::BlendOntoOpaque(uint32_t* dest, const uint32_t* source, int n) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000));
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
-        __m128i lo = BlendHalf(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero));
-        __m128i hi = BlendHalf(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i),
-                         _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
-    }
-    for (; i < n; ++i)
-        dest[i] = BlendOntoOpaquePixel(dest[i], source[i]);
+uint32_t OverPremultipliedPixel(uint32_t d, uint32_t s) {
+    int a = AlphaOf(s);
+    return a == 0 ? d : s + KeptChannels(d, 256 - a);
 }
 
-void Sse2::BlitOntoOpaque(uint32_t* dest, const uint32_t* source, int n) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000));
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-        __m128i alpha = _mm_and_si128(s, alphaMask);
-        __m128i opaque = _mm_cmpeq_epi32(alpha, alphaMask);
-        __m128i clear = _mm_cmpeq_epi32(alpha, zero);
-        int opaqueBits = _mm_movemask_epi8(opaque);
-        if (opaqueBits == 0xFFFF) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), s);
-            continue;
-        }
-        if (_mm_movemask_epi8(clear) == 0xFFFF)
-            continue;
-        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
-        __m128i lo = BlendHalf(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero));
-        __m128i hi = BlendHalf(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero));
-        __m128i blended = _mm_or_si128(_mm_packus_epi16(lo, hi), alphaMask);
-        blended = _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, blended));
-        blended = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, blended));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), blended);
-    }
-    for (; i < n; ++i)
-        dest[i] = BlitOntoOpaquePixel(dest[i], source[i]);
+uint32_t CopyVisiblePixel(uint32_t d, uint32_t s) {
+    return AlphaOf(s) == 0 ? d : s;
 }
 
-void Sse2::AddSaturate(uint32_t* dest, const uint32_t* source, int n) {
-    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        __m128i s = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i)), colour);
-        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), _mm_adds_epu8(d, s));
-    }
-    for (; i < n; ++i)
-        dest[i] = AddSaturatePixel(dest[i], source[i]);
+uint32_t ModulatedPremultipliedPixel(uint32_t d, uint32_t s, const PremultipliedModulation& m) {
+    int a = AlphaOf(s);
+    if (a == 0)
+        return d;
+    int keep = a == 255 && m.alpha == 255 ? 0 : 256 - a * m.alpha / 255;
+    auto channel = [keep](int sc, int f, int dc) { return ((sc * f + dc * keep) >> 8) & 0xFF; };
+    return Pack(AlphaOf(d), channel(RedOf(s), m.red, RedOf(d)), channel(GreenOf(s), m.green, GreenOf(d)),
+                channel(BlueOf(s), m.blue, BlueOf(d)));
 }
 
-void Sse2::AddSaturateAlpha(uint32_t* dest, const uint32_t* source, int n) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
-        __m128i scaled = _mm_packus_epi16(ScaleByAlphaHalf(_mm_unpacklo_epi8(s, zero)),
-                                          ScaleByAlphaHalf(_mm_unpackhi_epi8(s, zero)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i),
-                         _mm_adds_epu8(d, _mm_and_si128(scaled, colour)));
-    }
-    for (; i < n; ++i)
-        dest[i] = AddSaturateAlphaPixel(dest[i], source[i]);
+uint32_t FillKeepingPixel(uint32_t d, uint32_t color, int keep) {
+    return color + KeptChannels(d, keep);
+}
+
+// ---- Instruction sets ------------------------------------------------------------------
+
+namespace {
+
+std::atomic<int> instructionLimit{static_cast<int>(InstructionSet::Avx2)};
+
+} // namespace
+
+InstructionSet BestInstructionSet() {
+#if defined(__SSE2__)
+    return HasAvx2() ? InstructionSet::Avx2 : InstructionSet::Sse2;
+#else
+    return InstructionSet::Scalar;
+#endif
+}
+
+InstructionSet ActiveInstructionSet() {
+    return std::min(BestInstructionSet(), static_cast<InstructionSet>(instructionLimit.load()));
+}
+
+void LimitInstructionSet(InstructionSet highest) {
+    instructionLimit = static_cast<int>(highest);
 }
 
 bool HasAvx2() {
+#if defined(__SSE2__)
     static const bool has = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx2") != 0;
     }();
     return has;
-}
-
-void BlendOntoOpaque(uint32_t* dest, const uint32_t* source, int n) {
-    (HasAvx2() ? Avx2::BlendOntoOpaque : Sse2::BlendOntoOpaque)(dest, source, n);
-}
-
-void ModulatedBlend(uint32_t* dest, const uint32_t* source, int n, const Modulation& m) {
-    (HasAvx2() ? Avx2::ModulatedBlend : ModulatedBlendScalar)(dest, source, n, m);
-}
-
-void BlendWhite(uint32_t* dest, const uint32_t* source, int n) {
-    (HasAvx2() ? Avx2::BlendWhite : BlendWhiteScalar)(dest, source, n);
-}
-
-void FillBlend(uint32_t* dest, int n, uint32_t colorRgb, int a) {
-    (HasAvx2() ? Avx2::FillBlend : FillBlendScalar)(dest, n, colorRgb, a);
-}
-
-void BlitOntoOpaque(uint32_t* dest, const uint32_t* source, int n) {
-    (HasAvx2() ? Avx2::BlitOntoOpaque : Sse2::BlitOntoOpaque)(dest, source, n);
-}
-
-void AddSaturate(uint32_t* dest, const uint32_t* source, int n) {
-    (HasAvx2() ? Avx2::AddSaturate : Sse2::AddSaturate)(dest, source, n);
-}
-
-void AddSaturateAlpha(uint32_t* dest, const uint32_t* source, int n) {
-    (HasAvx2() ? Avx2::AddSaturateAlpha : Sse2::AddSaturateAlpha)(dest, source, n);
-}
-
 #else
-
-bool HasAvx2() {
     return false;
+#endif
 }
 
-void BlendWhite(uint32_t* dest, const uint32_t* source, int n) {
-    BlendWhiteScalar(dest, source, n);
-}
+// ---- Scalar rows and the dispatch -------------------------------------------------------
 
-void ModulatedBlend(uint32_t* dest, const uint32_t* source, int n, const Modulation& m) {
-    ModulatedBlendScalar(dest, source, n, m);
-}
-
-void FillBlend(uint32_t* dest, int n, uint32_t colorRgb, int a) {
-    FillBlendScalar(dest, n, colorRgb, a);
-}
+namespace Scalar {
 
 void BlendOntoOpaque(uint32_t* dest, const uint32_t* source, int n) {
     for (int i = 0; i < n; ++i)
@@ -248,6 +150,21 @@ void BlendOntoOpaque(uint32_t* dest, const uint32_t* source, int n) {
 void BlitOntoOpaque(uint32_t* dest, const uint32_t* source, int n) {
     for (int i = 0; i < n; ++i)
         dest[i] = BlitOntoOpaquePixel(dest[i], source[i]);
+}
+
+void BlendWhite(uint32_t* dest, const uint32_t* source, int n) {
+    for (int i = 0; i < n; ++i)
+        dest[i] = BlendWhitePixel(dest[i], source[i]);
+}
+
+void FillBlend(uint32_t* dest, int n, uint32_t colorRgb, int a) {
+    for (int i = 0; i < n; ++i)
+        dest[i] = FillBlendPixel(dest[i], colorRgb, a);
+}
+
+void ModulatedBlend(uint32_t* dest, const uint32_t* source, int n, const Modulation& m) {
+    for (int i = 0; i < n; ++i)
+        dest[i] = ModulatedBlendPixel(dest[i], source[i], m);
 }
 
 void AddSaturate(uint32_t* dest, const uint32_t* source, int n) {
@@ -260,7 +177,122 @@ void AddSaturateAlpha(uint32_t* dest, const uint32_t* source, int n) {
         dest[i] = AddSaturateAlphaPixel(dest[i], source[i]);
 }
 
+void AddScaled(uint32_t* dest, const uint32_t* source, int n, const ChannelFactors& f) {
+    for (int i = 0; i < n; ++i)
+        dest[i] = AddScaledPixel(dest[i], source[i], f);
+}
+
+void AddSaturateFill(uint32_t* dest, int n, uint32_t colorRgb) {
+    for (int i = 0; i < n; ++i)
+        dest[i] = AddSaturatePixel(dest[i], colorRgb);
+}
+
+void Fill(uint32_t* dest, int n, uint32_t value) {
+    std::fill_n(dest, std::max(n, 0), value);
+}
+
+void OverPremultiplied(uint32_t* dest, const uint32_t* source, int n) {
+    for (int i = 0; i < n; ++i)
+        dest[i] = OverPremultipliedPixel(dest[i], source[i]);
+}
+
+void CopyVisible(uint32_t* dest, const uint32_t* source, int n) {
+    for (int i = 0; i < n; ++i)
+        dest[i] = CopyVisiblePixel(dest[i], source[i]);
+}
+
+void ModulatedPremultiplied(uint32_t* dest, const uint32_t* source, int n, const PremultipliedModulation& m) {
+    for (int i = 0; i < n; ++i)
+        dest[i] = ModulatedPremultipliedPixel(dest[i], source[i], m);
+}
+
+void FillKeeping(uint32_t* dest, int n, uint32_t color, int keep) {
+    for (int i = 0; i < n; ++i)
+        dest[i] = FillKeepingPixel(dest[i], color, keep);
+}
+
+} // namespace Scalar
+
+#if !defined(__SSE2__)
+namespace Sse2 = Scalar;
+namespace Avx2 = Scalar;
 #endif
+
+namespace {
+
+// The form of the active instruction set.
+template <class Form> Form Choose(Form avx2, Form sse2, Form scalar) {
+    switch (ActiveInstructionSet()) {
+    case InstructionSet::Avx2:
+        return avx2;
+    case InstructionSet::Sse2:
+        return sse2;
+    default:
+        return scalar;
+    }
+}
+
+} // namespace
+
+#define KIT_FORMS_OF(name) Avx2::name, Sse2::name, Scalar::name
+
+void BlendOntoOpaque(uint32_t* dest, const uint32_t* source, int n) {
+    Choose(KIT_FORMS_OF(BlendOntoOpaque))(dest, source, n);
+}
+
+void BlitOntoOpaque(uint32_t* dest, const uint32_t* source, int n) {
+    Choose(KIT_FORMS_OF(BlitOntoOpaque))(dest, source, n);
+}
+
+void BlendWhite(uint32_t* dest, const uint32_t* source, int n) {
+    Choose(KIT_FORMS_OF(BlendWhite))(dest, source, n);
+}
+
+void FillBlend(uint32_t* dest, int n, uint32_t colorRgb, int a) {
+    Choose(KIT_FORMS_OF(FillBlend))(dest, n, colorRgb, a);
+}
+
+void ModulatedBlend(uint32_t* dest, const uint32_t* source, int n, const Modulation& m) {
+    Choose(KIT_FORMS_OF(ModulatedBlend))(dest, source, n, m);
+}
+
+void AddSaturate(uint32_t* dest, const uint32_t* source, int n) {
+    Choose(KIT_FORMS_OF(AddSaturate))(dest, source, n);
+}
+
+void AddSaturateAlpha(uint32_t* dest, const uint32_t* source, int n) {
+    Choose(KIT_FORMS_OF(AddSaturateAlpha))(dest, source, n);
+}
+
+void AddScaled(uint32_t* dest, const uint32_t* source, int n, const ChannelFactors& f) {
+    Choose(KIT_FORMS_OF(AddScaled))(dest, source, n, f);
+}
+
+void AddSaturateFill(uint32_t* dest, int n, uint32_t colorRgb) {
+    Choose(KIT_FORMS_OF(AddSaturateFill))(dest, n, colorRgb);
+}
+
+void Fill(uint32_t* dest, int n, uint32_t value) {
+    Choose(KIT_FORMS_OF(Fill))(dest, n, value);
+}
+
+void OverPremultiplied(uint32_t* dest, const uint32_t* source, int n) {
+    Choose(KIT_FORMS_OF(OverPremultiplied))(dest, source, n);
+}
+
+void CopyVisible(uint32_t* dest, const uint32_t* source, int n) {
+    Choose(KIT_FORMS_OF(CopyVisible))(dest, source, n);
+}
+
+void ModulatedPremultiplied(uint32_t* dest, const uint32_t* source, int n, const PremultipliedModulation& m) {
+    Choose(KIT_FORMS_OF(ModulatedPremultiplied))(dest, source, n, m);
+}
+
+void FillKeeping(uint32_t* dest, int n, uint32_t color, int keep) {
+    Choose(KIT_FORMS_OF(FillKeeping))(dest, n, color, keep);
+}
+
+#undef KIT_FORMS_OF
 
 } // namespace BlendKernels
 } // namespace Kit

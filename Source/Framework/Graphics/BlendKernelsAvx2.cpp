@@ -1,5 +1,7 @@
 // AVX2 forms of the row kernels, chosen at run time on machines that have it.
-// Same formulas, eight pixels at a time; see BlendKernels.cpp for the lane layout.
+// Same formulas, eight pixels at a time; see BlendKernelsSse2.cpp for the lane
+// layout (unpacking works within each 128-bit half: the low spread holds pixels 0,
+// 1, 4, 5 and the high one 2, 3, 6, 7).
 #include "Framework/Graphics/BlendKernels.h"
 #include "Framework/Graphics/PixelOps.h"
 
@@ -282,6 +284,192 @@ KIT_AVX2 void AddSaturateAlpha(uint32_t* dest, const uint32_t* source, int n) {
     }
     for (; i < n; ++i)
         dest[i] = AddSaturateAlphaPixel(dest[i], source[i]);
+}
+
+namespace {
+
+KIT_AVX2 inline __m256i Load(const uint32_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+KIT_AVX2 inline void Store(uint32_t* p, __m256i v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+KIT_AVX2 inline bool AllSet(__m256i mask) {
+    return _mm256_movemask_epi8(mask) == -1;
+}
+
+KIT_AVX2 inline __m256i ClearPixels(__m256i pixels) {
+    return _mm256_cmpeq_epi32(_mm256_srli_epi32(pixels, 24), _mm256_setzero_si256());
+}
+
+KIT_AVX2 inline __m256i Low(__m256i pixels) {
+    return _mm256_unpacklo_epi8(pixels, _mm256_setzero_si256());
+}
+
+KIT_AVX2 inline __m256i High(__m256i pixels) {
+    return _mm256_unpackhi_epi8(pixels, _mm256_setzero_si256());
+}
+
+// Each spread pixel's alpha over its four 16-bit lanes.
+KIT_AVX2 inline __m256i AlphaOfLanes(__m256i spread) {
+    __m256i a = _mm256_shufflelo_epi16(spread, _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm256_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+KIT_AVX2 inline __m256i ColourLanes() {
+    return _mm256_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0);
+}
+
+inline bool InByteRange(int c) {
+    return c >= 0 && c <= 255;
+}
+
+// x / 255 for 0 <= x <= 65025 per 16-bit lane.
+KIT_AVX2 inline __m256i DivideBy255Lanes(__m256i x) {
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+}
+
+// See the SSE2 form.
+KIT_AVX2 inline __m256i ModulatedPremultipliedHalf(__m256i d, __m256i s, __m256i factors, __m256i colorAlpha,
+                                                   bool opaqueColor) {
+    __m256i alpha = AlphaOfLanes(s);
+    __m256i keep =
+        _mm256_sub_epi16(_mm256_set1_epi16(256), DivideBy255Lanes(_mm256_mullo_epi16(alpha, colorAlpha)));
+    if (opaqueColor)
+        keep = _mm256_andnot_si256(_mm256_cmpeq_epi16(alpha, _mm256_set1_epi16(255)), keep);
+    const __m256i alphaLane = _mm256_setr_epi16(0, 0, 0, 256, 0, 0, 0, 256, 0, 0, 0, 256, 0, 0, 0, 256);
+    keep = _mm256_or_si256(_mm256_and_si256(keep, ColourLanes()), alphaLane);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s, factors), _mm256_mullo_epi16(d, keep)),
+                             8);
+}
+
+} // namespace
+
+KIT_AVX2 void AddScaled(uint32_t* dest, const uint32_t* source, int n, const ChannelFactors& f) {
+    int i = 0;
+    if (InByteRange(f.red) && InByteRange(f.green) && InByteRange(f.blue)) {
+        const __m256i factors = _mm256_setr_epi16(f.blue, f.green, f.red, 0, f.blue, f.green, f.red, 0,
+                                                  f.blue, f.green, f.red, 0, f.blue, f.green, f.red, 0);
+        for (; i + 8 <= n; i += 8) {
+            __m256i s = Load(source + i);
+            __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(Low(s), factors), 8);
+            __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(High(s), factors), 8);
+            Store(dest + i, _mm256_adds_epu8(Load(dest + i), _mm256_packus_epi16(lo, hi)));
+        }
+    }
+    for (; i < n; ++i)
+        dest[i] = AddScaledPixel(dest[i], source[i], f);
+}
+
+KIT_AVX2 void AddSaturateFill(uint32_t* dest, int n, uint32_t colorRgb) {
+    const __m256i colour = _mm256_set1_epi32(static_cast<int>(colorRgb & 0xFFFFFF));
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        Store(dest + i, _mm256_adds_epu8(Load(dest + i), colour));
+    for (; i < n; ++i)
+        dest[i] = AddSaturatePixel(dest[i], colorRgb);
+}
+
+KIT_AVX2 void Fill(uint32_t* dest, int n, uint32_t value) {
+    int i = 0;
+    // Whole aligned stores after the first pixels up to a 32-byte boundary.
+    for (; i < n && (reinterpret_cast<uintptr_t>(dest + i) & 31) != 0; ++i)
+        dest[i] = value;
+    const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
+    for (; i + 32 <= n; i += 32) {
+        __m256i* p = reinterpret_cast<__m256i*>(dest + i);
+        _mm256_store_si256(p, v);
+        _mm256_store_si256(p + 1, v);
+        _mm256_store_si256(p + 2, v);
+        _mm256_store_si256(p + 3, v);
+    }
+    for (; i + 8 <= n; i += 8)
+        _mm256_store_si256(reinterpret_cast<__m256i*>(dest + i), v);
+    for (; i < n; ++i)
+        dest[i] = value;
+}
+
+KIT_AVX2 void OverPremultiplied(uint32_t* dest, const uint32_t* source, int n) {
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000));
+    const __m256i full = _mm256_set1_epi16(256);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i s = Load(source + i);
+        __m256i alpha = _mm256_and_si256(s, alphaMask);
+        if (AllSet(_mm256_cmpeq_epi32(alpha, alphaMask))) {
+            Store(dest + i, s);
+            continue;
+        }
+        __m256i clear = _mm256_cmpeq_epi32(alpha, _mm256_setzero_si256());
+        if (AllSet(clear))
+            continue;
+        __m256i d = Load(dest + i);
+        __m256i keepLow = _mm256_and_si256(_mm256_sub_epi16(full, AlphaOfLanes(Low(s))), ColourLanes());
+        __m256i keepHigh = _mm256_and_si256(_mm256_sub_epi16(full, AlphaOfLanes(High(s))), ColourLanes());
+        __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(Low(d), keepLow), 8);
+        __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(High(d), keepHigh), 8);
+        __m256i composed = _mm256_add_epi32(s, _mm256_packus_epi16(lo, hi));
+        Store(dest + i, _mm256_blendv_epi8(composed, d, clear));
+    }
+    for (; i < n; ++i)
+        dest[i] = OverPremultipliedPixel(dest[i], source[i]);
+}
+
+KIT_AVX2 void CopyVisible(uint32_t* dest, const uint32_t* source, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i s = Load(source + i);
+        __m256i clear = ClearPixels(s);
+        int clearBits = _mm256_movemask_epi8(clear);
+        if (clearBits == 0)
+            Store(dest + i, s);
+        else if (clearBits != -1)
+            Store(dest + i, _mm256_blendv_epi8(s, Load(dest + i), clear));
+    }
+    for (; i < n; ++i)
+        dest[i] = CopyVisiblePixel(dest[i], source[i]);
+}
+
+KIT_AVX2 void ModulatedPremultiplied(uint32_t* dest, const uint32_t* source, int n,
+                                     const PremultipliedModulation& m) {
+    int i = 0;
+    if (InByteRange(m.red) && InByteRange(m.green) && InByteRange(m.blue) && InByteRange(m.alpha)) {
+        const __m256i factors = _mm256_setr_epi16(m.blue, m.green, m.red, 0, m.blue, m.green, m.red, 0,
+                                                  m.blue, m.green, m.red, 0, m.blue, m.green, m.red, 0);
+        const __m256i colorAlpha = _mm256_set1_epi16(static_cast<int16_t>(m.alpha));
+        const bool opaqueColor = m.alpha == 255;
+        for (; i + 8 <= n; i += 8) {
+            __m256i s = Load(source + i);
+            __m256i clear = ClearPixels(s);
+            if (AllSet(clear))
+                continue;
+            __m256i d = Load(dest + i);
+            __m256i lo = ModulatedPremultipliedHalf(Low(d), Low(s), factors, colorAlpha, opaqueColor);
+            __m256i hi = ModulatedPremultipliedHalf(High(d), High(s), factors, colorAlpha, opaqueColor);
+            Store(dest + i, _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), d, clear));
+        }
+    }
+    for (; i < n; ++i)
+        dest[i] = ModulatedPremultipliedPixel(dest[i], source[i], m);
+}
+
+KIT_AVX2 void FillKeeping(uint32_t* dest, int n, uint32_t color, int keep) {
+    int i = 0;
+    if (keep >= 0 && keep <= 256) {
+        const __m256i k = _mm256_and_si256(_mm256_set1_epi16(static_cast<int16_t>(keep)), ColourLanes());
+        const __m256i c = _mm256_set1_epi32(static_cast<int>(color));
+        for (; i + 8 <= n; i += 8) {
+            __m256i d = Load(dest + i);
+            __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(Low(d), k), 8);
+            __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(High(d), k), 8);
+            Store(dest + i, _mm256_add_epi32(c, _mm256_packus_epi16(lo, hi)));
+        }
+    }
+    for (; i < n; ++i)
+        dest[i] = FillKeepingPixel(dest[i], color, keep);
 }
 
 #undef KIT_AVX2

@@ -59,16 +59,8 @@ void BlitRuns(uint32_t* dest, int destStride, int x, int y, const Rect& s, const
     }
 }
 
-// The additive blit: f = cA * c / 255 per channel; the destination alpha is kept.
-struct AdditiveColor {
-    int fR, fG, fB;
-    uint32_t operator()(uint32_t d, uint32_t sp) const {
-        return (d & 0xFF000000) | Pack(0, Saturate(RedOf(d) + ((fR * RedOf(sp)) >> 8)),
-                                       Saturate(GreenOf(d) + ((fG * GreenOf(sp)) >> 8)),
-                                       Saturate(BlueOf(d) + ((fB * BlueOf(sp)) >> 8)));
-    }
-};
-
+// The additive blit of a source with partial alpha: f = cA * c / 255 per channel;
+// the destination alpha is kept.
 struct AdditiveColorAlpha {
     int fR, fG, fB;
     uint32_t operator()(uint32_t d, uint32_t sp) const {
@@ -141,8 +133,15 @@ void MemoryImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const
                 AdditiveColorAlpha add{fR, fG, fB};
                 WithReader(*src, [&](const auto& read) { ForEachPixel(dest, width, x, y, s, read, add); });
             } else {
-                AdditiveColor add{fR, fG, fB};
-                WithReader(*src, [&](const auto& read) { ForEachPixel(dest, width, x, y, s, read, add); });
+                BlendKernels::ChannelFactors f{fR, fG, fB};
+                WithReader(*src, [&](const auto& read) {
+                    ForEachRow(
+                        dest, width, x, y, s, read,
+                        [&f](uint32_t* d, const uint32_t* sp, int n) {
+                            BlendKernels::AddScaled(d, sp, n, f);
+                        },
+                        [&f](uint32_t d, uint32_t sp) { return BlendKernels::AddScaledPixel(d, sp, f); });
+                });
             }
         }
     }

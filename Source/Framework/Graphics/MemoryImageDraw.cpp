@@ -27,7 +27,7 @@ void MemoryImage::FillRect(const Rect& rect, const Color& color, int) {
     if (color.alpha == 255) {
         uint32_t value = color.ToInt();
         for (int y = r.y; y < r.y + r.height; ++y)
-            std::fill_n(pixels + y * width + r.x, r.width, value);
+            BlendKernels::Fill(pixels + y * width + r.x, r.width, value);
     } else {
         uint32_t rgb = Pack(0, color.red, color.green, color.blue) & 0xFFFFFF;
         bool inRange = color.red >= 0 && color.red <= 255 && color.green >= 0 && color.green <= 255 &&

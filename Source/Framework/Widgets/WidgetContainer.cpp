@@ -196,12 +196,12 @@ void WidgetContainer::RemoveWidget(Widget* widget) {
     auto entry = Find(widget);
     if (entry == children.end())
         return;
+    // Out of the list first: code run by the leaving notifications (a hover change
+    // that shows or hides another widget) must not find it under the mouse again.
+    Unlink(entry);
     DetachFromManager(widget);
-    widget->parent = nullptr;
-    // Detaching may have run code that changed the list; find the entry again.
-    entry = Find(widget);
-    if (entry != children.end())
-        Unlink(entry);
+    if (!HasWidget(widget))
+        widget->parent = nullptr;
 }
 
 bool WidgetContainer::HasWidget(const Widget* widget) const {

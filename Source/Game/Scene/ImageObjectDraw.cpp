@@ -33,6 +33,15 @@ template <typename PixelFn> void RecolourPixels(MemoryImage& image, PixelFn fn) 
     image.CommitBits();
 }
 
+// A stretch to the cel's own size is drawn as the plain copy it is: the blit is
+// exact (the stretch samples between pixels) and many times faster.
+void StretchOrBlit(Graphics* g, MemoryImage* source, const Rect& dest, const Rect& celSource) {
+    if (dest.width == celSource.width && dest.height == celSource.height)
+        g->DrawImageSrc(source, dest.x, dest.y, celSource);
+    else
+        g->DrawImageStretchSrc(source, dest, celSource);
+}
+
 } // namespace
 
 uint32_t GrayPixel(uint32_t argb) {
@@ -105,7 +114,7 @@ void ImageObject::DrawImageInRect(Graphics* g, MemoryImage* source, const FloatR
         } else if (floatPosition) {
             g->DrawImageF(source, rect.x, rect.y, celSource);
         } else {
-            g->DrawImageStretchSrc(source, dest, celSource);
+            StretchOrBlit(g, source, dest, celSource);
         }
         return;
     }
@@ -159,7 +168,7 @@ void ImageObject::DrawRepeated(Graphics* g, MemoryImage* source, const Rect& cel
         } else if (floatPosition) {
             g->DrawImageF(source, fx, fy, celSource);
         } else {
-            g->DrawImageStretchSrc(source, moved, celSource);
+            StretchOrBlit(g, source, moved, celSource);
         }
     }
 }

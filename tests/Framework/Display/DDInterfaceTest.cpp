@@ -2,6 +2,7 @@
 
 #include "Framework/Display/CursorThread.h"
 #include "Framework/Display/Cursors.h"
+#include "Framework/Display/SurfacePixels.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,29 @@ TEST(DDInterface, SixteenBitFramesArePresentedAsThirtyTwoBitPixels) {
     d.display->GetScreenImage()->FillRect(Rect(0, 0, 64, 48), Color(255, 255, 255), DrawMode::Normal);
     ASSERT_TRUE(d.display->Redraw());
     EXPECT_EQ(d.window.lastPixel, 0xFFF8FCF8u);
+}
+
+TEST(SurfacePixels, EverySixteenBitValueWidensToTheTopBitsOfEachByte) {
+    struct Case {
+        Platform::PixelFormat format;
+        int redShift, greenShift, greenBits;
+    };
+    for (const Case& c :
+         {Case{Platform::PixelFormat::Rgb565(), 11, 5, 6}, Case{Platform::PixelFormat::Rgb555(), 10, 5, 5}}) {
+        std::vector<uint16_t> in(65536 + 3);
+        for (size_t i = 0; i < in.size(); ++i)
+            in[i] = static_cast<uint16_t>(i * 40503u);
+        std::vector<uint32_t> out(in.size());
+        // From the second pixel on: an unaligned start and a ragged end.
+        SurfacePixels::WidenRow(in.data() + 1, out.data() + 1, static_cast<int>(in.size()) - 1, c.format);
+        for (size_t i = 1; i < in.size(); ++i) {
+            uint32_t p = in[i];
+            uint32_t r = ((p >> c.redShift) & 31) << 3;
+            uint32_t g = ((p >> c.greenShift) & ((1u << c.greenBits) - 1)) << (8 - c.greenBits);
+            uint32_t b = (p & 31) << 3;
+            ASSERT_EQ(out[i], 0xFF000000u | r << 16 | g << 8 | b) << std::hex << p;
+        }
+    }
 }
 
 TEST(DDInterface, SmallDesktopPresentsInEightHundredBySixHundredWithoutCursor) {

@@ -129,6 +129,32 @@ TEST_F(ManagerTest, AWidgetDeletingItselfOnMouseUpLeavesTheManagerSound) {
     manager.MouseMove(20, 20);
 }
 
+// A widget whose leaving shows another one, as a button shows and hides its hint.
+struct HintingWidget : RecordingWidget {
+    using RecordingWidget::RecordingWidget;
+    void MouseLeave() override {
+        RecordingWidget::MouseLeave();
+        if (hint)
+            hint->SetVisible(!hint->visible);
+    }
+    Widget* hint = nullptr;
+};
+
+TEST_F(ManagerTest, AWidgetRemovedUnderTheMouseIsNotFoundAgainByItsOwnLeaving) {
+    RecordingWidget* hint = Add("hint", 300, 300, 10, 10);
+    HintingWidget hover("hover", 0, 0, 100, 100);
+    hover.hint = hint;
+    manager.AddWidget(&hover);
+    manager.MouseMove(10, 10);
+    EXPECT_EQ(manager.overWidget, &hover);
+    hover.log.clear();
+    manager.RemoveWidget(&hover);
+    EXPECT_EQ(hover.log, (Log{"leave"}));
+    EXPECT_EQ(manager.overWidget, nullptr);
+    EXPECT_FALSE(hover.isOver);
+    EXPECT_EQ(hover.parent, nullptr);
+}
+
 TEST_F(ManagerTest, ModalWidgetTakesFocusAndMouseFromBelowAndGivesFocusBack) {
     RecordingWidget* field = Add("field", 0, 0, 100, 100);
     manager.SetFocus(field);

@@ -416,7 +416,11 @@ TEST(ImageObjectDraw, EachSettingTakesItsDrawPath) {
         std::vector<std::string> kinds;
         Rect firstDest;
     } cases[] = {
-        {"plain stretch into the drawn rectangle", [](ImageObject&) {}, {"stretch"}, Rect(10, 20, 4, 4)},
+        {"plain copy at the cel's size", [](ImageObject&) {}, {"blit"}, Rect(10, 20, 4, 4)},
+        {"stretch into a scaled rectangle",
+         [](ImageObject& o) { o.SetScale(2.0f); },
+         {"stretch"},
+         Rect(8, 18, 8, 8)},
         {"mirrored", [](ImageObject& o) { o.SetMirrored(true); }, {"stretch-mirror"}, Rect(10, 20, 4, 4)},
         {"float position",
          [](ImageObject& o) {
@@ -437,7 +441,7 @@ TEST(ImageObjectDraw, EachSettingTakesItsDrawPath) {
          [](ImageObject& o) {
              o.SetExtraList({Point(0, 0), Point(5, -2)});
          },
-         {"stretch", "stretch"},
+         {"blit", "blit"},
          Rect(10, 20, 4, 4)},
         {"invisible", [](ImageObject& o) { o.SetAlpha(0); }, {}, Rect()},
         {"image bit off", [](ImageObject& o) { o.SetDrawMode(0); }, {}, Rect()},

@@ -1,0 +1,207 @@
+#include "Particles/ParticleFile.h"
+
+#include <cstring>
+
+namespace Particles {
+
+namespace {
+
+// Little-endian fields off a byte range; every read fails cleanly at the end.
+class ByteReader {
+public:
+    ByteReader(const uint8_t* bytes, size_t size) : bytes(bytes), size(size) {}
+
+    size_t Remaining() const { return size - position; }
+
+    bool ReadU8(uint8_t& out) {
+        if (Remaining() < 1)
+            return false;
+        out = bytes[position++];
+        return true;
+    }
+    bool ReadU32(uint32_t& out) {
+        if (Remaining() < 4)
+            return false;
+        out = static_cast<uint32_t>(bytes[position]) | static_cast<uint32_t>(bytes[position + 1]) << 8 |
+              static_cast<uint32_t>(bytes[position + 2]) << 16 |
+              static_cast<uint32_t>(bytes[position + 3]) << 24;
+        position += 4;
+        return true;
+    }
+    bool ReadI32(int32_t& out) {
+        uint32_t raw = 0;
+        if (!ReadU32(raw))
+            return false;
+        std::memcpy(&out, &raw, sizeof out);
+        return true;
+    }
+    bool ReadF32(float& out) {
+        uint32_t raw = 0;
+        if (!ReadU32(raw))
+            return false;
+        std::memcpy(&out, &raw, sizeof out);
+        return true;
+    }
+    // A float the caller knows is there (the description block was measured).
+    float F32() {
+        float value = 0;
+        ReadF32(value);
+        return value;
+    }
+    bool Skip(size_t count) {
+        if (Remaining() < count)
+            return false;
+        position += count;
+        return true;
+    }
+    const uint8_t* Here() const { return bytes + position; }
+
+private:
+    const uint8_t* bytes;
+    size_t size;
+    size_t position = 0;
+};
+
+ParticleColor ReadColor(ByteReader& in) {
+    ParticleColor c;
+    c.r = in.F32();
+    c.g = in.F32();
+    c.b = in.F32();
+    c.a = in.F32();
+    return c;
+}
+
+void ReadInfo(ByteReader& in, ParticleInfo& info) {
+    in.ReadU32(info.blendWord);
+    int32_t rate = 0;
+    in.ReadI32(rate);
+    info.emissionRate = rate;
+    info.lifetime = in.F32();
+    info.particleLifeMin = in.F32();
+    info.particleLifeMax = in.F32();
+    info.direction = in.F32();
+    info.spread = in.F32();
+    uint8_t relative = 0;
+    in.ReadU8(relative);
+    info.relative = relative != 0;
+    in.Skip(3); // padding after the one-byte flag
+    info.speedMin = in.F32();
+    info.speedMax = in.F32();
+    info.gravityMin = in.F32();
+    info.gravityMax = in.F32();
+    info.radialAccelMin = in.F32();
+    info.radialAccelMax = in.F32();
+    info.tangentialAccelMin = in.F32();
+    info.tangentialAccelMax = in.F32();
+    info.sizeStart = in.F32();
+    info.sizeEnd = in.F32();
+    info.sizeVariation = in.F32();
+    info.spinStart = in.F32();
+    info.spinEnd = in.F32();
+    info.spinVariation = in.F32();
+    info.colorStart = ReadColor(in);
+    info.colorEnd = ReadColor(in);
+    info.colorVariation = in.F32();
+    info.alphaVariation = in.F32();
+}
+
+// Appends up to `count` points, each only when its eight bytes are there.
+void ReadPoints(ByteReader& in, int32_t count, std::vector<Kit::Point>& out) {
+    for (int32_t i = 0; i < count; ++i) {
+        if (in.Remaining() < 8)
+            return;
+        int32_t x = 0, y = 0;
+        in.ReadI32(x);
+        in.ReadI32(y);
+        out.emplace_back(x, y);
+    }
+}
+
+// One record after its tag byte; false when its payload is cut short (reading
+// ends there, since the tag of the next record cannot be found).
+bool ReadRecord(ByteReader& in, uint8_t tag, ParticleFileData& out) {
+    switch (tag) {
+    case kTagAdditive: {
+        uint8_t flag = 0;
+        if (!in.ReadU8(flag))
+            return false;
+        out.additive = flag != 0;
+        return true;
+    }
+    case kTagStartPosition: {
+        if (in.Remaining() < 8)
+            return false;
+        in.ReadF32(out.startX);
+        in.ReadF32(out.startY);
+        out.hasStartPosition = true;
+        return true;
+    }
+    case kTagSprite: {
+        int32_t length = 0;
+        if (!in.ReadI32(length))
+            return false;
+        // A negative length names nothing; a name longer than the field is
+        // skipped whole rather than cut to a different file's name.
+        if (length <= 0)
+            return true;
+        const size_t n = static_cast<size_t>(length);
+        if (in.Remaining() < n)
+            return false;
+        const std::string raw(reinterpret_cast<const char*>(in.Here()), n);
+        in.Skip(n);
+        if (n > kMaxSpriteNameLength && raw.find('\0') > kMaxSpriteNameLength)
+            return true;
+        const std::string name = CleanSpriteName(raw);
+        if (!name.empty())
+            out.spriteName = name;
+        return true;
+    }
+    case kTagClipPolygon:
+    case kTagPath: {
+        int32_t count = 0;
+        if (!in.ReadI32(count))
+            return false;
+        ReadPoints(in, count, tag == kTagPath ? out.path : out.clipPolygon);
+        return true;
+    }
+    case kTagPathTiming: {
+        if (in.Remaining() < 8)
+            return false;
+        int32_t mode = 0;
+        in.ReadF32(out.pathSeconds);
+        in.ReadI32(mode);
+        out.pathMode = mode;
+        out.hasPathTiming = true;
+        return true;
+    }
+    default:
+        return true; // an unknown tag has no payload: the next byte is a tag again
+    }
+}
+
+} // namespace
+
+std::string CleanSpriteName(const std::string& raw) {
+    std::string name = raw.substr(0, raw.find('\0'));
+    for (size_t at = name.find(".\\"); at != std::string::npos; at = name.find(".\\", at))
+        name.erase(at, 2);
+    return name;
+}
+
+bool ParseParticleFile(const uint8_t* bytes, size_t size, bool readExtensions, ParticleFileData& out) {
+    out = ParticleFileData();
+    if (!bytes || size < kParticleInfoSize)
+        return false;
+    ByteReader in(bytes, size);
+    ReadInfo(in, out.info);
+    out.additive = out.info.IsAdditive();
+    if (!readExtensions)
+        return true;
+    uint8_t tag = 0;
+    while (in.ReadU8(tag))
+        if (!ReadRecord(in, tag, out))
+            break;
+    return true;
+}
+
+} // namespace Particles
