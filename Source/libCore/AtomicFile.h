@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace Kit {
@@ -10,5 +11,31 @@ namespace Kit {
 // failure the temporary file is removed, the old file stays as it was and the
 // result is false.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes);
+// The same with the new file's permission bits given (the one above keeps those of
+// the file it replaces, 0644 for a new one).
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, unsigned permissions);
+
+// Where ReplaceFileKeepingBackup keeps earlier copies of `path`.
+std::string BackupPathOf(const std::string& path);  // path + ".bak"
+std::string DamagedPathOf(const std::string& path); // path + ".damaged"
+
+// Writes like WriteFileAtomically with the given permissions, and keeps the copy it
+// replaces: when `isSound` accepts the bytes of the file now at `path`, that file
+// becomes the backup (BackupPathOf) before the new one takes its place; a file it
+// refuses is kept as DamagedPathOf instead and the backup stays as it is. At every
+// moment `path` holds either the old or the new bytes in full, and the backup a
+// whole earlier copy. The folder is flushed after the renames. False when the new
+// bytes could not be put in place (the old file then stays).
+bool ReplaceFileKeepingBackup(const std::string& path, const std::string& bytes, unsigned permissions,
+                              const std::function<bool(const std::string& oldBytes)>& isSound);
+
+// Reads a whole disk file (no archive). False when it is missing or unreadable.
+bool ReadDiskFile(const std::string& path, std::string& out);
+bool DiskFileExists(const std::string& path);
+
+// Creates a folder and its missing parents; the folders it creates are private to
+// the user (0700), those that exist are left as they are. True when the folder
+// exists afterwards.
+bool CreatePrivateFolders(const std::string& path);
 
 } // namespace Kit

@@ -228,10 +228,10 @@ int SequenceLength(unsigned char lead, uint32_t& bits) {
     return 0;
 }
 
-} // namespace
-
-std::wstring Utf8ToWide(const std::string& text) {
-    std::wstring out;
+// Decodes UTF-8; a malformed byte becomes U+FFFD, or stops the decoding with false
+// when `strict`.
+bool DecodeUtf8(const std::string& text, std::wstring& out, bool strict) {
+    out.clear();
     size_t i = 0;
     while (i < text.size()) {
         uint32_t code = 0;
@@ -251,13 +251,53 @@ std::wstring Utf8ToWide(const std::string& text) {
         if (valid) {
             out += static_cast<wchar_t>(code);
             i += static_cast<size_t>(length);
+        } else if (strict) {
+            return false;
         } else {
             out += kReplacement;
             ++i;
         }
     }
+    return true;
+}
+
+} // namespace
+
+std::wstring Utf8ToWide(const std::string& text) {
+    std::wstring out;
+    DecodeUtf8(text, out, false);
     if (out.empty())
         return WidenString(text);
+    return out;
+}
+
+bool TryUtf8ToWide(const std::string& text, std::wstring& out) {
+    return DecodeUtf8(text, out, true);
+}
+
+std::string WideToUtf8(const std::wstring& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t c : text) {
+        uint32_t code = static_cast<uint32_t>(c);
+        if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            code = static_cast<uint32_t>(kReplacement);
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            out += static_cast<char>(0xE0 | (code >> 12));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (code >> 18));
+            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
     return out;
 }
 

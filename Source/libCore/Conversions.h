@@ -51,5 +51,10 @@ Point ParsePointW(const std::wstring& text, const Point& defaultPoint);
 // UTF-8 decoded to one wide character per code point; a malformed byte becomes
 // U+FFFD. When nothing decodes, the bytes are widened one by one.
 std::wstring Utf8ToWide(const std::string& text);
+// Strict: false (out unspecified) when the text is not well-formed UTF-8.
+bool TryUtf8ToWide(const std::string& text, std::wstring& out);
+// One to four bytes per character; surrogates and values past U+10FFFF become
+// U+FFFD.
+std::string WideToUtf8(const std::wstring& text);
 
 } // namespace Kit

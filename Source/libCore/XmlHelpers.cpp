@@ -96,8 +96,26 @@ bool LoadXmlDocumentA(const std::string& path, TiXmlDocument& document, bool scr
     if (ReadPakOrDiskFile(text.data(), 1, text.size(), file.get()) != text.size())
         return false;
     file.reset();
-    ScrambleInPlace(text, key);
-    return ParseXmlText(document, std::move(text));
+    return ParseXmlDocument(std::move(text), document, true, key);
+}
+
+bool ParseXmlDocument(std::string bytes, TiXmlDocument& document, bool scrambled, const PakKeyState* key) {
+    document.Clear();
+    if (bytes.empty())
+        return false;
+    if (scrambled)
+        ScrambleInPlace(bytes, key);
+    return ParseXmlText(document, std::move(bytes));
+}
+
+bool PrintXmlDocument(const TiXmlDocument& document, std::string& out, bool scrambled,
+                      const PakKeyState* key) {
+    out.clear();
+    if (!PrintDocument(document, out))
+        return false;
+    if (scrambled)
+        ScrambleInPlace(out, key);
+    return true;
 }
 
 bool LoadXmlDocument(const std::wstring& path, TiXmlDocument& document, bool scrambled,
@@ -111,10 +129,8 @@ bool SaveXmlDocument(const std::wstring& path, const TiXmlDocument& document, bo
     if (narrowPath.empty())
         return false;
     std::string text;
-    if (!PrintDocument(document, text))
+    if (!PrintXmlDocument(document, text, scrambled, key))
         return false;
-    if (scrambled)
-        ScrambleInPlace(text, key);
     return WriteFileAtomically(ResolveDiskPath(narrowPath), text);
 }
 

@@ -33,6 +33,13 @@ bool LoadXmlDocumentA(const std::string& path, TiXmlDocument& document, bool scr
 // and then the old file is left whole.
 bool SaveXmlDocument(const std::wstring& path, const TiXmlDocument& document, bool scrambled = false,
                      const PakKeyState* key = nullptr);
+// The bytes SaveXmlDocument writes: the printed document, scrambled when asked.
+bool PrintXmlDocument(const TiXmlDocument& document, std::string& out, bool scrambled = false,
+                      const PakKeyState* key = nullptr);
+// Parses bytes as the loaders do once the file is read (unscrambled first when
+// asked); false for empty bytes and for a parse error.
+bool ParseXmlDocument(std::string bytes, TiXmlDocument& document, bool scrambled = false,
+                      const PakKeyState* key = nullptr);
 
 // --- Lookup ----------------------------------------------------------------------
 // "A/B/C": the first child element named A, its first child named B, and so on;

@@ -85,6 +85,15 @@ TEST(Conversions, PointsAndUtf8) {
     EXPECT_EQ(Utf8ToWide("\xe2\x82"), L"\uFFFD\uFFFD"); // truncated sequence
     EXPECT_EQ(Utf8ToWide("\xc0\xaf"), L"\uFFFD\uFFFD"); // overlong
     EXPECT_EQ(Utf8ToWide(""), L"");
+
+    // The encoder and the strict decoder are each other's inverse on every code point.
+    const std::wstring all = L"a\u00e9\u0800\uFFFD\U0001F370\U0010FFFF";
+    std::wstring back;
+    EXPECT_TRUE(TryUtf8ToWide(WideToUtf8(all), back));
+    EXPECT_EQ(back, all);
+    EXPECT_EQ(WideToUtf8(std::wstring(1, static_cast<wchar_t>(0xD800))), "\xef\xbf\xbd"); // lone surrogate
+    for (const char* malformed : {"a\xff", "\xe2\x82", "\xc0\xaf", "\xed\xa0\x80"})
+        EXPECT_FALSE(TryUtf8ToWide(malformed, back)) << malformed;
 }
 
 #include "libCore/DataPath.h"
