@@ -1,0 +1,701 @@
+#include "Game/Progress/PlayerManager.h"
+
+#include "Framework/Files/DiskPath.h"
+#include "Framework/Util/DebugOutput.h"
+#include "Framework/Util/StringUtil.h"
+#include "Game/Progress/SaveText.h"
+#include "libCore/AtomicFile.h"
+#include "libCore/CommandListener.h"
+#include "libCore/DataPath.h"
+#include "libCore/ParsedCommand.h"
+#include "libCore/XmlHelpers.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+namespace Kit {
+
+namespace {
+
+const char* const kDebugSavePath = "SaveSlots/saveslots.xml";
+const char* const kHelpFile = "help/help.htm";
+constexpr unsigned kPrivateFile = 0600;
+
+const EquipmentMap kNoEquipment;
+const std::vector<std::wstring> kNoNames;
+const std::vector<int> kNoIds;
+const std::map<std::wstring, int> kNoTownMap;
+const std::set<std::wstring> kNoNameSet;
+const std::set<int> kNoIdSet;
+const std::deque<std::wstring> kNoComponents;
+
+std::string WithoutTrailingSeparators(std::string path) {
+    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
+        path.pop_back();
+    return path;
+}
+
+bool IsPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+} // namespace
+
+struct PlayerManager::Snapshot {
+    std::vector<Player> players;
+    bool hasCurrent = false;
+    std::wstring currentName;
+    PreservedChildren unclaimed;
+    std::vector<HighScoreData> careerScores;
+};
+
+PlayerManager::PlayerManager(HSDB& highScores, SaveFileSettings settings) : highScores(highScores) {
+    SetSaveFileSettings(settings);
+}
+
+PlayerManager::~PlayerManager() {
+    if (registry)
+        registry->UnregisterHandler(this);
+}
+
+PlayerManager& PlayerManager::Instance() {
+    static PlayerManager* instance = new PlayerManager(HSDB::Instance());
+    return *instance;
+}
+
+bool PlayerManager::Init() {
+    return Init(CommandListener::Instance());
+}
+
+bool PlayerManager::Init(CommandListener& commands) {
+    registry = &commands;
+    for (const wchar_t* name :
+         {L"save_game", L"load_game", L"check_no_players", L"load_players", L"focus_player_dialog",
+          L"show_help", L"show_help_mobile", L"execute", L"launch_social"})
+        commands.RegisterCommand(name, this, L"");
+    return true;
+}
+
+void PlayerManager::SetServices(PlayerManagerServices newServices) {
+    services = std::move(newServices);
+}
+
+// The folder and file name come from the game's configuration, which is data: a
+// folder that would leave the root and a name that is not a plain file name are
+// replaced by the defaults.
+void PlayerManager::SetSaveFileSettings(const SaveFileSettings& newSettings) {
+    std::lock_guard<std::mutex> guard(fileLock);
+    const SaveFileSettings defaults;
+    saveSettings = newSettings;
+    if (!saveSettings.folder.empty() && !IsSafeDataPath(saveSettings.folder)) {
+        Log("Save file: the folder \"" + saveSettings.folder + "\" leaves the data folder; \"" +
+            defaults.folder + "\" is used");
+        saveSettings.folder = defaults.folder;
+    }
+    if (!IsPlainFileName(saveSettings.fileName)) {
+        Log("Save file: \"" + saveSettings.fileName + "\" is no file name; \"" + defaults.fileName +
+            "\" is used");
+        saveSettings.fileName = defaults.fileName;
+    }
+}
+
+void PlayerManager::Log(const std::string& line) const {
+    if (services.log)
+        services.log(line);
+    else
+        WriteDebugOutput(line + "\n");
+}
+
+// --- The player list ---------------------------------------------------------------------
+
+std::shared_ptr<Player> PlayerManager::GetPlayerAt(size_t index) const {
+    auto guard = LockData();
+    return index < players.size() ? players[index] : nullptr;
+}
+
+size_t PlayerManager::GetPlayerCount() const {
+    auto guard = LockData();
+    return players.size();
+}
+
+bool PlayerManager::HasNoPlayers() const {
+    auto guard = LockData();
+    return players.empty();
+}
+
+bool PlayerManager::PlayerExists(const std::wstring& name) const {
+    auto guard = LockData();
+    return std::any_of(players.begin(), players.end(), [&](const auto& p) { return p->GetName() == name; });
+}
+
+std::shared_ptr<Player> PlayerManager::MakePlayer(const std::wstring& name) {
+    return std::make_shared<Player>(name);
+}
+
+int PlayerManager::CreatePlayer(const std::wstring& name) {
+    return AddPlayer(MakePlayer(name));
+}
+
+int PlayerManager::AddPlayer(const std::shared_ptr<Player>& player) {
+    if (!player)
+        return NoSuchPlayer;
+    auto guard = LockData();
+    if (players.size() >= kMaxPlayers)
+        return ListFull;
+    if (PlayerExists(player->GetName()))
+        return NameTaken;
+    players.push_back(player);
+    SelectPlayer(player->GetName());
+    return Done;
+}
+
+int PlayerManager::SelectPlayer(const std::wstring& name) {
+    auto guard = LockData();
+    if (players.empty())
+        return NoPlayers;
+    for (const auto& player : players)
+        if (player->GetName() == name) {
+            currentPlayer = player;
+            return Done;
+        }
+    return NoSuchPlayer;
+}
+
+bool PlayerManager::SelectPlayerAt(size_t index) {
+    std::vector<std::wstring> recipes;
+    {
+        auto guard = LockData();
+        if (index >= players.size())
+            return false;
+        currentPlayer = players[index];
+        recipes = currentPlayer->GetBoughtRecipes();
+    }
+    if (services.markRecipesBought)
+        services.markRecipesBought(recipes);
+    return true;
+}
+
+bool PlayerManager::RenameCurrentPlayer(const std::wstring& name) {
+    auto guard = LockData();
+    if (!currentPlayer)
+        return false;
+    for (const auto& player : players)
+        if (player != currentPlayer && player->GetName() == name)
+            return false;
+    currentPlayer->SetName(name);
+    return true;
+}
+
+int PlayerManager::DeletePlayer(const std::wstring& name) {
+    auto guard = LockData();
+    auto it =
+        std::find_if(players.begin(), players.end(), [&](const auto& p) { return p->GetName() == name; });
+    if (it == players.end())
+        return NoSuchPlayer;
+    players.erase(it);
+    if (players.empty()) {
+        // The deleted profile does not stay current: a save now writes no current
+        // player, and nothing can change a profile that is gone.
+        currentPlayer.reset();
+        return NoPlayers;
+    }
+    currentPlayer = players.front();
+    return Done;
+}
+
+int PlayerManager::DeleteCurrentPlayer() {
+    std::wstring name;
+    {
+        auto guard = LockData();
+        if (!currentPlayer)
+            return NoSuchPlayer;
+        name = currentPlayer->GetName();
+    }
+    return DeletePlayer(name);
+}
+
+void PlayerManager::StartNewGame() {
+    {
+        auto guard = LockData();
+        if (!currentPlayer)
+            return;
+        currentPlayer->ResetProgress();
+    }
+    SavePlayers();
+}
+
+void PlayerManager::SaveToSlot(int slot) {
+    {
+        auto guard = LockData();
+        if (!currentPlayer)
+            return;
+        currentPlayer->SaveProgressToSlot(slot);
+    }
+    SavePlayers();
+}
+
+bool PlayerManager::AskCreatePlayer() {
+    if (registry)
+        registry->PostCommand(L"show_dlg(CreatePlayer);focus_player_dialog()");
+    return true;
+}
+
+// --- Writing the file ---------------------------------------------------------------------
+
+PlayerManager::Snapshot PlayerManager::TakeSnapshot() const {
+    Snapshot snapshot;
+    {
+        auto guard = LockData();
+        snapshot.players.reserve(players.size());
+        for (const auto& player : players)
+            snapshot.players.push_back(*player);
+        snapshot.hasCurrent = currentPlayer != nullptr;
+        if (currentPlayer)
+            snapshot.currentName = currentPlayer->GetName();
+        snapshot.unclaimed = unclaimed;
+    }
+    snapshot.careerScores = highScores.CopyCareerScores();
+    return snapshot;
+}
+
+void PlayerManager::BuildDocument(TiXmlDocument& document, const Snapshot& snapshot) {
+    document.Clear();
+    TiXmlElement* root = document.InsertEndChild(TiXmlElement("PlayerManagerDocument"))->ToElement();
+    if (snapshot.hasCurrent)
+        SetTextAttribute(*root, "currentPlayer", snapshot.currentName);
+    TiXmlElement* list = root->InsertEndChild(TiXmlElement("Players"))->ToElement();
+    for (const Player& player : snapshot.players) {
+        TiXmlElement* element = list->InsertEndChild(TiXmlElement("Player"))->ToElement();
+        SetTextAttribute(*element, "name", player.GetName());
+        player.SaveToXml(element);
+    }
+    TiXmlElement* scores = root->InsertEndChild(TiXmlElement("HighScores"))->ToElement();
+    HSDB::WriteCareerMode(*scores, snapshot.careerScores);
+    snapshot.unclaimed.AppendTo(*root);
+}
+
+void PlayerManager::BuildDocument(TiXmlDocument& document) const {
+    BuildDocument(document, TakeSnapshot());
+}
+
+bool PlayerManager::BuildFileBytes(std::string& out, bool scrambled) const {
+    TiXmlDocument document;
+    BuildDocument(document);
+    return PrintXmlDocument(document, out, scrambled);
+}
+
+bool PlayerManager::WriteHighScores(TiXmlElement* root) const {
+    if (!root)
+        return false;
+    highScores.SaveCareerMode(root->InsertEndChild(TiXmlElement("HighScores"))->ToElement());
+    return true;
+}
+
+bool PlayerManager::WriteFile(const std::string& path, const std::string& bytes, bool scrambled) {
+    // The file in place is sound when it holds what was last written or read (the
+    // usual case, checked without parsing it again) or when it parses.
+    auto isSound = [&](const std::string& old) {
+        if (path == lastGoodPath && old == lastGoodBytes)
+            return true;
+        TiXmlDocument document;
+        return ParseXmlDocument(old, document, scrambled) && document.RootElement();
+    };
+    if (ReplaceFileKeepingBackup(path, bytes, kPrivateFile, isSound)) {
+        lastGoodPath = path;
+        lastGoodBytes = bytes;
+        return true;
+    }
+    Log("Save file: could not write " + path);
+    return false;
+}
+
+bool PlayerManager::WritePlayersFile(const std::string& path, bool scrambled) {
+    std::lock_guard<std::mutex> guard(fileLock);
+    std::string bytes;
+    return BuildFileBytes(bytes, scrambled) && WriteFile(path, bytes, scrambled);
+}
+
+bool PlayerManager::SavePlayers() {
+    if (saveSettings.debug)
+        return WritePlayersFile(kDebugSavePath, false);
+    return SaveToSaveFolder();
+}
+
+bool PlayerManager::SaveToSaveFolder() {
+    std::lock_guard<std::mutex> guard(fileLock);
+    std::string folder = GetSaveFolder();
+    if (folder.empty()) {
+        Log("Save file: there is no data folder to save in");
+        return false;
+    }
+    if (!CreatePrivateFolders(folder)) {
+        Log("Save file: could not create the folder " + folder);
+        if (services.showError)
+            services.showError(L"File save error", L"Can't write save file: bad pathname");
+        return false;
+    }
+    std::string bytes;
+    return BuildFileBytes(bytes, true) && WriteFile(folder + saveSettings.fileName, bytes, true);
+}
+
+std::string PlayerManager::GetSaveFolder() const {
+    std::string root = saveSettings.rootFolder.empty() ? GetAppDataFolder() : saveSettings.rootFolder;
+    if (root.empty())
+        return {};
+    std::string folder = WithoutTrailingSeparators(root) + "/";
+    if (!saveSettings.folder.empty())
+        folder += WithoutTrailingSeparators(saveSettings.folder) + "/";
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    return folder;
+}
+
+std::string PlayerManager::GetSaveFilePath() const {
+    std::string folder = GetSaveFolder();
+    return folder.empty() ? folder : folder + saveSettings.fileName;
+}
+
+// --- Reading the file ---------------------------------------------------------------------
+
+bool PlayerManager::LoadPlayers() {
+    if (saveSettings.debug)
+        return ReadPlayersFile(kDebugSavePath, false);
+    return LoadFromSaveFolder();
+}
+
+bool PlayerManager::LoadPlayersOrAskCreate() {
+    if (LoadPlayers())
+        return true;
+    AskCreatePlayer();
+    return false;
+}
+
+bool PlayerManager::LoadFromSaveFolder() {
+    std::string path = GetSaveFilePath();
+    return !path.empty() && ReadPlayersFile(path, true);
+}
+
+bool PlayerManager::LoadDocument(const std::string& path, bool scrambled, TiXmlDocument& document) {
+    std::string bytes;
+    bool read = services.readFile ? services.readFile(path, bytes) : ReadDiskFile(path, bytes);
+    if (!read || !ParseXmlDocument(bytes, document, scrambled) || !document.RootElement())
+        return false;
+    lastGoodPath = path;
+    lastGoodBytes = std::move(bytes);
+    return true;
+}
+
+bool PlayerManager::ReadPlayersFile(const std::string& path, bool scrambled) {
+    std::lock_guard<std::mutex> guard(fileLock);
+    TiXmlDocument document;
+    if (LoadDocument(path, scrambled, document))
+        return ApplyDocument(document);
+    const bool present = DiskFileExists(path);
+    const std::string backup = BackupPathOf(path);
+    if (LoadDocument(backup, scrambled, document)) {
+        Log("Save file: " + path + (present ? " is damaged" : " is missing") + "; its backup " + backup +
+            " was read instead");
+        return ApplyDocument(document);
+    }
+    if (present)
+        Log("Save file: " + path + " is damaged and has no readable backup; the players stay as they were");
+    return false;
+}
+
+bool PlayerManager::ReadPlayersText(const std::string& bytes, bool scrambled) {
+    TiXmlDocument document;
+    return ParseXmlDocument(bytes, document, scrambled) && document.RootElement() && ApplyDocument(document);
+}
+
+bool PlayerManager::ApplyDocument(const TiXmlDocument& document) {
+    const TiXmlElement* root = document.RootElement();
+    if (!root)
+        return false;
+    auto guard = LockData();
+    players.clear();
+    currentPlayer.reset();
+    unclaimed.Clear();
+    for (const TiXmlNode* node = root->FirstChild(); node; node = node->NextSibling()) {
+        const TiXmlElement* child = node->ToElement();
+        if (child && std::strcmp(child->Value(), "Players") == 0) {
+            for (const TiXmlElement* element = child->FirstChildElement("Player"); element;
+                 element = element->NextSiblingElement("Player")) {
+                std::wstring name = TextAttribute(*element, "name");
+                if (name.empty())
+                    continue;
+                auto player = MakePlayer(name);
+                player->LoadFromXml(element);
+                AddPlayer(player); // a ninth player or a repeated name is dropped
+            }
+        } else if ((child && std::strcmp(child->Value(), "HighScores") != 0) ||
+                   (!child && node->ToUnknown())) {
+            unclaimed.Keep(*node);
+        }
+    }
+    int selected = SelectPlayer(TextAttribute(*root, "currentPlayer"));
+    if (selected == NoSuchPlayer)
+        selected = SelectPlayer(players.front()->GetName());
+    if (selected == NoPlayers)
+        return false;
+    highScores.LoadCareerMode(root->FirstChildElement("HighScores"));
+    return true;
+}
+
+// --- Help -------------------------------------------------------------------------------------
+
+bool PlayerManager::ShowHelp() {
+    std::error_code error;
+    std::string folder = std::filesystem::current_path(error).string();
+    if (error)
+        return false;
+    std::string path = ResolveDiskPath(WithoutTrailingSeparators(folder) + "/" + kHelpFile);
+    if (!DiskFileExists(path)) {
+        Log("Help: there is no help file " + path);
+        return false;
+    }
+    if (services.openDocument && services.openDocument(path))
+        return true;
+    Log("Help: the help file is " + path);
+    return false;
+}
+
+// Commands come from data; `execute` opens nothing but the help file, and never
+// starts a program or a shell.
+bool PlayerManager::OpenGameFile(const std::wstring& path) {
+    std::wstring relative = path;
+    if (!relative.empty() && (relative[0] == L'/' || relative[0] == L'\\'))
+        relative.erase(0, 1);
+    std::replace(relative.begin(), relative.end(), L'\\', L'/');
+    if (!IsSafeDataPath(relative) || LowerCaseCopyW(relative) != WidenString(std::string(kHelpFile))) {
+        Log("execute: refused \"" + EncodeSaveText(path) + "\"; only the help file is opened");
+        return false;
+    }
+    return ShowHelp();
+}
+
+// --- Commands -----------------------------------------------------------------------------------
+
+void PlayerManager::HandleCommand(const std::wstring& name, const std::wstring& argumentText) {
+    if (name == L"save_game") {
+        SavePlayers();
+    } else if (name == L"load_game") {
+        LoadPlayers();
+    } else if (name == L"check_no_players") {
+        AskCreatePlayer();
+    } else if (name == L"load_players") {
+        LoadPlayersOrAskCreate();
+    } else if (name == L"focus_player_dialog") {
+        if (services.focusPlayerNameField)
+            services.focusPlayerNameField();
+    } else if (name == L"show_help" || name == L"show_help_mobile") {
+        ShowHelp();
+    } else if (name == L"execute") {
+        ParsedCommand command(name, argumentText);
+        if (!command.HasNoArgs())
+            OpenGameFile(command.Arg(0));
+    }
+    // launch_social is registered and does nothing.
+}
+
+// --- The current player ---------------------------------------------------------------------------
+
+#define KIT_CURRENT_OR(fallback, call)                                                                       \
+    auto guard = LockData();                                                                                 \
+    return currentPlayer ? currentPlayer->call : fallback
+
+#define KIT_ON_CURRENT(call)                                                                                 \
+    auto guard = LockData();                                                                                 \
+    if (currentPlayer)                                                                                       \
+    currentPlayer->call
+
+std::wstring PlayerManager::GetCurrentPlayerName() const {
+    KIT_CURRENT_OR(std::wstring(), GetName());
+}
+float PlayerManager::GetPoints() const {
+    KIT_CURRENT_OR(0.0f, GetPoints());
+}
+float PlayerManager::GetLocationMoney(int location) const {
+    KIT_CURRENT_OR(0.0f, GetLocationMoney(location));
+}
+int PlayerManager::GetCurrentLocationId() const {
+    KIT_CURRENT_OR(0, GetCurrentLocationId());
+}
+int PlayerManager::GetCurrentSublevelId() const {
+    KIT_CURRENT_OR(0, GetCurrentSublevelId());
+}
+int PlayerManager::GetLastSublevelId(int location) const {
+    KIT_CURRENT_OR(-1, GetLastSublevelId(location));
+}
+bool PlayerManager::HasAnyProgress() const {
+    KIT_CURRENT_OR(false, HasAnyProgress());
+}
+const EquipmentMap& PlayerManager::GetScreenEquipment(int day) const {
+    KIT_CURRENT_OR(kNoEquipment, GetScreenEquipment(day));
+}
+const EquipmentMap& PlayerManager::GetPossibleEquipment(int day) const {
+    KIT_CURRENT_OR(kNoEquipment, GetPossibleEquipment(day));
+}
+const EquipmentMap& PlayerManager::GetBrokenEquipment(int day) const {
+    KIT_CURRENT_OR(kNoEquipment, GetBrokenEquipment(day));
+}
+void PlayerManager::SetLocationMoney(float money) {
+    KIT_ON_CURRENT(SetLocationMoney(money));
+}
+void PlayerManager::SetScreenEquipment(const EquipmentMap& map) {
+    KIT_ON_CURRENT(SetScreenEquipment(map));
+}
+void PlayerManager::SetPossibleEquipment(const EquipmentMap& map) {
+    KIT_ON_CURRENT(SetPossibleEquipment(map));
+}
+void PlayerManager::SetBrokenEquipment(const EquipmentMap& map) {
+    KIT_ON_CURRENT(SetBrokenEquipment(map));
+}
+void PlayerManager::SetShopExpenses(float spend, float get) {
+    KIT_ON_CURRENT(SetShopExpenses(spend, get));
+}
+void PlayerManager::GetShopExpenses(float& spend, float& get) const {
+    KIT_ON_CURRENT(GetShopExpenses(spend, get));
+}
+bool PlayerManager::RemoveSublevelRecord(int location, int day) {
+    KIT_CURRENT_OR(false, RemoveSublevelRecord(location, day));
+}
+bool PlayerManager::IsSublevelEarned(int location, int day) const {
+    KIT_CURRENT_OR(false, IsSublevelEarned(location, day));
+}
+void PlayerManager::SetCurrentSublevelId(int day) {
+    KIT_ON_CURRENT(SetCurrentSublevelId(day));
+}
+void PlayerManager::SetCurrentLocationId(int location) {
+    KIT_ON_CURRENT(SetCurrentLocationId(location));
+}
+void PlayerManager::BeginSublevelRecord(float money) {
+    KIT_ON_CURRENT(BeginSublevelRecord(money));
+}
+void PlayerManager::SetCurrentSublevelResult(float money, float points, bool superStar) {
+    KIT_ON_CURRENT(SetCurrentSublevelResult(money, points, superStar));
+}
+void PlayerManager::SetSublevelResult(int location, int day, float money, float points, bool superStar) {
+    KIT_ON_CURRENT(SetSublevelResult(location, day, money, points, superStar));
+}
+bool PlayerManager::GetSublevelResult(int location, int day, float& money, float& points) const {
+    KIT_CURRENT_OR(false, GetSublevelResult(location, day, money, points));
+}
+std::vector<int> PlayerManager::GetSuperStarSublevels(int location) const {
+    KIT_CURRENT_OR(std::vector<int>(), GetSuperStarSublevels(location));
+}
+const std::vector<int>& PlayerManager::GetOpenedTrophies() const {
+    KIT_CURRENT_OR(kNoIds, GetOpenedTrophies());
+}
+const std::vector<int>& PlayerManager::GetNewTrophies() const {
+    KIT_CURRENT_OR(kNoIds, GetNewTrophies());
+}
+void PlayerManager::SetOpenedTrophies(const std::vector<int>& ids) {
+    KIT_ON_CURRENT(SetOpenedTrophies(ids));
+}
+void PlayerManager::SetNewTrophies(const std::vector<int>& ids) {
+    KIT_ON_CURRENT(SetNewTrophies(ids));
+}
+bool PlayerManager::AwardTrophy(int id) {
+    KIT_CURRENT_OR(false, AwardTrophy(id));
+}
+bool PlayerManager::HasTrophy(int id) const {
+    KIT_CURRENT_OR(false, HasTrophy(id));
+}
+void PlayerManager::AddBoughtRecipe(const std::wstring& name) {
+    KIT_ON_CURRENT(AddBoughtRecipe(name));
+}
+const std::vector<std::wstring>& PlayerManager::GetBoughtRecipes() const {
+    KIT_CURRENT_OR(kNoNames, GetBoughtRecipes());
+}
+const std::vector<std::wstring>& PlayerManager::GetBoughtRecipesAt(int location, int day) const {
+    KIT_CURRENT_OR(kNoNames, GetBoughtRecipesAt(location, day));
+}
+void PlayerManager::AddCollection(const std::wstring& name) {
+    KIT_ON_CURRENT(AddCollection(name));
+}
+void PlayerManager::ClearCollections() {
+    KIT_ON_CURRENT(ClearCollections());
+}
+const std::vector<std::wstring>& PlayerManager::GetCollections() const {
+    KIT_CURRENT_OR(kNoNames, GetCollections());
+}
+const std::vector<std::wstring>& PlayerManager::GetCollectionsAt(int location, int day) const {
+    KIT_CURRENT_OR(kNoNames, GetCollectionsAt(location, day));
+}
+const std::map<std::wstring, int>& PlayerManager::GetTownUpgrades() const {
+    KIT_CURRENT_OR(kNoTownMap, GetTownUpgrades());
+}
+const std::map<std::wstring, int>& PlayerManager::GetTownValues() const {
+    KIT_CURRENT_OR(kNoTownMap, GetTownValues());
+}
+void PlayerManager::SetTownUpgrades(const std::map<std::wstring, int>& map) {
+    KIT_ON_CURRENT(SetTownUpgrades(map));
+}
+void PlayerManager::SetTownValues(const std::map<std::wstring, int>& map) {
+    KIT_ON_CURRENT(SetTownValues(map));
+}
+int PlayerManager::GetSavedSlotCount() const {
+    KIT_CURRENT_OR(0, GetSavedSlotCount());
+}
+bool PlayerManager::HasSavedSlot(int slot) const {
+    KIT_CURRENT_OR(false, HasSavedSlot(slot));
+}
+bool PlayerManager::LoadProgressFromSlot(int slot) {
+    KIT_CURRENT_OR(false, LoadProgressFromSlot(slot));
+}
+void PlayerManager::UnlockMovie(const std::wstring& group, const std::wstring& movie) {
+    KIT_ON_CURRENT(UnlockMovie(group, movie));
+}
+bool PlayerManager::IsMovieUnlocked(const std::wstring& group, const std::wstring& movie) const {
+    KIT_CURRENT_OR(false, IsMovieUnlocked(LowerCaseCopyW(group), LowerCaseCopyW(movie)));
+}
+void PlayerManager::MarkTutorialSeen(const std::wstring& name) {
+    KIT_ON_CURRENT(MarkTutorialSeen(name));
+}
+bool PlayerManager::IsTutorialSeen(const std::wstring& name) const {
+    KIT_CURRENT_OR(false, IsTutorialSeen(name));
+}
+void PlayerManager::ResetTutorialsSeen() {
+    KIT_ON_CURRENT(ResetTutorialsSeen());
+}
+void PlayerManager::AddUnlockNotify(const std::wstring& name) {
+    KIT_ON_CURRENT(AddUnlockNotify(name));
+}
+const std::set<std::wstring>& PlayerManager::GetUnlockNotifies() const {
+    KIT_CURRENT_OR(kNoNameSet, GetUnlockNotifies());
+}
+void PlayerManager::ClearUnlockNotifies() {
+    KIT_ON_CURRENT(ClearUnlockNotifies());
+}
+void PlayerManager::AddTrophyNotify(int id) {
+    KIT_ON_CURRENT(AddTrophyNotify(id));
+}
+void PlayerManager::RemoveTrophyNotify(int id) {
+    KIT_ON_CURRENT(RemoveTrophyNotify(id));
+}
+const std::set<int>& PlayerManager::GetTrophyNotifies() const {
+    KIT_CURRENT_OR(kNoIdSet, GetTrophyNotifies());
+}
+void PlayerManager::SetTrophyNotifies(const std::set<int>& ids) {
+    KIT_ON_CURRENT(SetTrophyNotifies(ids));
+}
+const std::deque<std::wstring>& PlayerManager::GetBoughtComponentsData(int location, int day) const {
+    KIT_CURRENT_OR(kNoComponents, GetBoughtComponents(location, day));
+}
+void PlayerManager::SetBoughtComponents(const std::deque<std::wstring>& list, int location, int day) {
+    KIT_ON_CURRENT(SetBoughtComponents(list, location, day));
+}
+void PlayerManager::AddBoughtComponent(const std::wstring& name) {
+    KIT_ON_CURRENT(AddBoughtComponent(name, -1, -1));
+}
+bool PlayerManager::IsComponentBought(const std::wstring& name, int location, int day) const {
+    KIT_CURRENT_OR(false, IsComponentBought(name, location, day));
+}
+
+#undef KIT_CURRENT_OR
+#undef KIT_ON_CURRENT
+
+} // namespace Kit

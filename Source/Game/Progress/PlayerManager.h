@@ -1,0 +1,245 @@
+#pragma once
+
+#include "Game/Progress/HighScores.h"
+#include "Game/Progress/Player.h"
+#include "libCore/CommandHandler.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class TiXmlDocument;
+class TiXmlElement;
+
+namespace Kit {
+
+class CommandListener;
+
+// Where the save file lives and how it is written.
+struct SaveFileSettings {
+    // Debug saving: the plain file "SaveSlots/saveslots.xml" below the working
+    // folder; no folder is created there.
+    bool debug = false;
+    // The folder that holds the save folder; empty: the program's per-user data
+    // folder (under $XDG_DATA_HOME). Saving refuses to run without one.
+    std::string rootFolder;
+    // The save folder below the root, and the file's name.
+    std::string folder = "Saves";
+    std::string fileName = "SaveSlots.qz";
+};
+
+// What the player manager asks of the rest of the game; each may be left empty.
+struct PlayerManagerServices {
+    // Selecting a player: every recipe loses its bought flag, then the player's
+    // bought recipes get it.
+    std::function<void(const std::vector<std::wstring>& boughtRecipes)> markRecipesBought;
+    // Gives the keyboard focus to the name field "PlayerName" of the dialog
+    // "CreatePlayer"; false when either is missing.
+    std::function<bool()> focusPlayerNameField;
+    // Opens a document on the disk for reading (the help file); false when it could
+    // not. Without it the help command only reports where the file is.
+    std::function<bool(const std::string& diskPath)> openDocument;
+    // A save-file failure the player must hear of (text, caption): the save folder
+    // cannot be made. The game shows it in a message box; without it, only the log.
+    std::function<void(const std::wstring& text, const std::wstring& caption)> showError;
+    // A line about the save file (damaged file, backup read, failed write). The debug
+    // output when empty.
+    std::function<void(const std::string& line)> log;
+    // Reads a whole file from the disk (the application's reader, which a demo
+    // records and replays); a plain disk read when empty.
+    std::function<bool(const std::string& path, std::string& bytes)> readFile;
+};
+
+// The owner of all player profiles (at most eight, in creation order) and of the
+// current one, and of the save file that holds them with the high scores.
+//
+// The save file is written through a temporary file that is flushed and renamed
+// over the old one, which becomes the backup "<file>.bak" (a damaged one is kept as
+// "<file>.damaged" instead); loading falls back to the backup when the file is
+// missing or damaged. The save folder is created private to the user (0700), the
+// file 0600. Saves may come from the main thread and the screen loader's thread at
+// once: they are serialised, and each writes a snapshot of the players taken under
+// the data lock that every operation of the manager holds. Code that changes a
+// Player it got from the manager while a screen may be loading holds LockData().
+//
+// Operations that act on "the current player" do nothing and answer a default (a
+// shared empty object for a reference) when there is none. References point into
+// the player and are read on the main thread.
+class PlayerManager : public CommandHandler {
+public:
+    // Result codes of the player-list operations.
+    enum Result { Done = 0, ListFull = 1, NameTaken = 2, NoSuchPlayer = 3, NoPlayers = 4 };
+    static constexpr int kMaxPlayers = 8;
+
+    explicit PlayerManager(HSDB& highScores, SaveFileSettings settings = SaveFileSettings());
+    ~PlayerManager() override;
+    PlayerManager(const PlayerManager&) = delete;
+    PlayerManager& operator=(const PlayerManager&) = delete;
+
+    // The program's manager, built on first use over the program's high scores.
+    static PlayerManager& Instance();
+
+    // Registers the commands with the registry (the program's by default).
+    bool Init();
+    bool Init(CommandListener& registry);
+    void SetServices(PlayerManagerServices newServices);
+    void SetSaveFileSettings(const SaveFileSettings& newSettings);
+    // Held while changing a Player directly; do not save while holding it.
+    std::unique_lock<std::recursive_mutex> LockData() const { return std::unique_lock(dataLock); }
+
+    // --- The player list ---
+    const std::shared_ptr<Player>& GetCurrentPlayer() const { return currentPlayer; }
+    std::shared_ptr<Player> GetPlayerAt(size_t index) const;
+    size_t GetPlayerCount() const;
+    bool HasNoPlayers() const;
+    int GetMaxPlayers() const { return kMaxPlayers; }
+    bool PlayerExists(const std::wstring& name) const;
+    static std::shared_ptr<Player> MakePlayer(const std::wstring& name);
+    int CreatePlayer(const std::wstring& name);
+    // ListFull, NameTaken, or Done with the player appended and made current.
+    int AddPlayer(const std::shared_ptr<Player>& player);
+    // NoPlayers, NoSuchPlayer (current unchanged) or Done.
+    int SelectPlayer(const std::wstring& name);
+    // Makes the player current and marks its bought recipes (see the services).
+    bool SelectPlayerAt(size_t index);
+    // False without a current player or when another player has the name.
+    bool RenameCurrentPlayer(const std::wstring& name);
+    // Removes the first player of that name: Done with the first remaining player
+    // current, NoPlayers when none remains (no player is then current), or
+    // NoSuchPlayer.
+    int DeletePlayer(const std::wstring& name);
+    int DeleteCurrentPlayer();
+    void StartNewGame();
+    void SaveToSlot(int slot);
+    // Posts "show_dlg(CreatePlayer);focus_player_dialog()".
+    bool AskCreatePlayer();
+
+    // --- The save file ---
+    bool SavePlayers();
+    bool LoadPlayers();
+    bool LoadPlayersOrAskCreate();
+    bool SaveToSaveFolder();
+    bool LoadFromSaveFolder();
+    // Writes every player and the high scores to the path (plain or scrambled).
+    bool WritePlayersFile(const std::string& path, bool scrambled);
+    // Reads the path, or its backup when the file is missing or damaged. False, with
+    // the players untouched, when neither loads; false too when the file holds no
+    // readable player (the list is then empty).
+    bool ReadPlayersFile(const std::string& path, bool scrambled);
+    // The same on the file's bytes, without a backup.
+    bool ReadPlayersText(const std::string& bytes, bool scrambled);
+    // The document a save writes, and its bytes.
+    void BuildDocument(TiXmlDocument& document) const;
+    bool BuildFileBytes(std::string& out, bool scrambled) const;
+    // The save folder (with a final "/") and the file's path; empty without a root.
+    std::string GetSaveFolder() const;
+    std::string GetSaveFilePath() const;
+    // Appends `HighScores` with the career list; false for null.
+    bool WriteHighScores(TiXmlElement* root) const;
+
+    // --- Help ---
+    // Opens "help/help.htm" below the working folder.
+    bool ShowHelp();
+    // The `execute` command: only the help file, named relative to the working
+    // folder (one leading "/" or "\" dropped); anything else is refused.
+    bool OpenGameFile(const std::wstring& path);
+
+    // --- The current player ---
+    std::wstring GetCurrentPlayerName() const;
+    float GetPoints() const;
+    float GetLocationMoney(int location = -1) const;
+    int GetCurrentLocationId() const;
+    int GetCurrentSublevelId() const;
+    int GetLastSublevelId(int location) const;
+    bool HasAnyProgress() const;
+    const EquipmentMap& GetScreenEquipment(int day = -1) const;
+    const EquipmentMap& GetPossibleEquipment(int day = -1) const;
+    const EquipmentMap& GetBrokenEquipment(int day = -1) const;
+    void SetLocationMoney(float money);
+    void SetScreenEquipment(const EquipmentMap& map);
+    void SetPossibleEquipment(const EquipmentMap& map);
+    void SetBrokenEquipment(const EquipmentMap& map);
+    void SetShopExpenses(float moneySpend, float moneyGet);
+    void GetShopExpenses(float& moneySpend, float& moneyGet) const;
+    bool RemoveSublevelRecord(int location, int day);
+    bool IsSublevelEarned(int location, int day) const;
+    void SetCurrentSublevelId(int day);
+    void SetCurrentLocationId(int location);
+    void BeginSublevelRecord(float money);
+    void SetCurrentSublevelResult(float money, float points, bool superStar);
+    void SetSublevelResult(int location, int day, float money, float points, bool superStar);
+    bool GetSublevelResult(int location, int day, float& money, float& points) const;
+    std::vector<int> GetSuperStarSublevels(int location = -1) const;
+    const std::vector<int>& GetOpenedTrophies() const;
+    const std::vector<int>& GetNewTrophies() const;
+    void SetOpenedTrophies(const std::vector<int>& ids);
+    void SetNewTrophies(const std::vector<int>& ids);
+    bool AwardTrophy(int id);
+    bool HasTrophy(int id) const;
+    void AddBoughtRecipe(const std::wstring& name);
+    const std::vector<std::wstring>& GetBoughtRecipes() const;
+    const std::vector<std::wstring>& GetBoughtRecipesAt(int location, int day) const;
+    void AddCollection(const std::wstring& name);
+    void ClearCollections();
+    const std::vector<std::wstring>& GetCollections() const;
+    const std::vector<std::wstring>& GetCollectionsAt(int location, int day) const;
+    const std::map<std::wstring, int>& GetTownUpgrades() const;
+    const std::map<std::wstring, int>& GetTownValues() const;
+    void SetTownUpgrades(const std::map<std::wstring, int>& map);
+    void SetTownValues(const std::map<std::wstring, int>& map);
+    int GetSavedSlotCount() const;
+    bool HasSavedSlot(int slot) const;
+    bool LoadProgressFromSlot(int slot);
+    void UnlockMovie(const std::wstring& group, const std::wstring& movie);
+    // Both names lower-cased first.
+    bool IsMovieUnlocked(const std::wstring& group, const std::wstring& movie) const;
+    void MarkTutorialSeen(const std::wstring& name);
+    bool IsTutorialSeen(const std::wstring& name) const;
+    void ResetTutorialsSeen();
+    void AddUnlockNotify(const std::wstring& name);
+    const std::set<std::wstring>& GetUnlockNotifies() const;
+    void ClearUnlockNotifies();
+    void AddTrophyNotify(int id);
+    void RemoveTrophyNotify(int id);
+    const std::set<int>& GetTrophyNotifies() const;
+    void SetTrophyNotifies(const std::set<int>& ids);
+    const std::deque<std::wstring>& GetBoughtComponentsData(int location = -1, int day = -1) const;
+    void SetBoughtComponents(const std::deque<std::wstring>& list, int location = -1, int day = -1);
+    void AddBoughtComponent(const std::wstring& name);
+    bool IsComponentBought(const std::wstring& name, int location = -1, int day = -1) const;
+
+    void HandleCommand(const std::wstring& name, const std::wstring& argumentText) override;
+
+private:
+    struct Snapshot;
+    Snapshot TakeSnapshot() const;
+    static void BuildDocument(TiXmlDocument& document, const Snapshot& snapshot);
+    bool ApplyDocument(const TiXmlDocument& document);
+    // Reads and parses a file; false for a missing or damaged one.
+    bool LoadDocument(const std::string& path, bool scrambled, TiXmlDocument& document);
+    bool WriteFile(const std::string& path, const std::string& bytes, bool scrambled);
+    void Log(const std::string& line) const;
+
+    HSDB& highScores;
+    SaveFileSettings saveSettings;
+    PlayerManagerServices services;
+    CommandListener* registry = nullptr;
+
+    mutable std::recursive_mutex dataLock;
+    std::deque<std::shared_ptr<Player>> players;
+    std::shared_ptr<Player> currentPlayer;
+    // Children of the file's root that this program does not read, written back.
+    PreservedChildren unclaimed;
+
+    // One save or load of the file at a time. Taken before the data lock, never
+    // after it: nothing that holds the data lock saves.
+    std::mutex fileLock;
+    // The bytes last written to or read from a file, known to be sound.
+    std::string lastGoodPath;
+    std::string lastGoodBytes;
+};
+
+} // namespace Kit

@@ -1,0 +1,307 @@
+#include "Game/Progress/SaveChildren.h"
+
+#include "Game/Progress/SaveText.h"
+#include "libCore/Conversions.h"
+#include "libCore/XmlHelpers.h"
+
+#include <tinyxml.h>
+
+namespace Kit {
+
+namespace {
+
+// --- Shared forms ------------------------------------------------------------------
+
+// Appends a list element; one that is written only when it holds something is
+// left out when none of its entries could be written either.
+void AppendList(TiXmlElement& parent, const TiXmlElement& list, bool evenWhenEmpty) {
+    if (evenWhenEmpty || list.FirstChild())
+        parent.InsertEndChild(list);
+}
+
+// An element holding one empty child per name, the name being the tag.
+template <class Names>
+void WriteNameList(TiXmlElement& parent, const char* tag, const Names& names, bool evenWhenEmpty) {
+    TiXmlElement list(tag);
+    for (const std::wstring& name : names)
+        AppendNamedChild(list, name, tag);
+    AppendList(parent, list, evenWhenEmpty);
+}
+
+// The names of a list element's children: every child element, or (withOtherNodes)
+// every child node that is not a comment.
+template <class Names>
+void ReadNameList(const TiXmlElement* list, Names& names, bool withOtherNodes = false) {
+    if (!list)
+        return;
+    for (const TiXmlNode* node = list->FirstChild(); node; node = node->NextSibling()) {
+        bool take = withOtherNodes ? !IsXmlComment(node) : IsXmlElement(node);
+        if (take)
+            names.insert(names.end(), NodeName(*node));
+    }
+}
+
+std::string JoinInts(const std::vector<int>& values) {
+    std::string out;
+    for (int value : values) {
+        if (!out.empty())
+            out += ',';
+        out += std::to_string(value);
+    }
+    return out;
+}
+
+// --- Settings children -------------------------------------------------------------
+
+void WriteTrophies(TiXmlElement& parent, const PlayerProgress& record) {
+    TiXmlElement trophies("Trophies");
+    if (!record.openedTrophies.empty())
+        trophies.SetAttribute("opened", JoinInts(record.openedTrophies));
+    if (!record.newTrophies.empty())
+        trophies.SetAttribute("new", JoinInts(record.newTrophies));
+    parent.InsertEndChild(trophies);
+}
+
+void ReadTrophies(const TiXmlElement& parent, PlayerProgress& record) {
+    const TiXmlElement* trophies = parent.FirstChildElement("Trophies");
+    if (!trophies)
+        return;
+    record.openedTrophies = ParseIntListC(trophies->Attribute("opened"));
+    record.newTrophies = ParseIntListC(trophies->Attribute("new"));
+}
+
+// The town money is kept with the map, also while the map has no entry yet.
+void WriteTownMap(TiXmlElement& parent, const PlayerProgress& record) {
+    TiXmlElement town("TownMap");
+    SetFloatAttribute(town, "money", record.townMoney);
+    for (const auto& [name, level] : record.townUpgrades)
+        if (TiXmlElement* entry = AppendNamedChild(town, name, "TownMap"))
+            SetIntAttribute(*entry, "upgrade", level);
+    AppendList(parent, town, record.townMoney != 0);
+}
+
+void ReadTownMap(const TiXmlElement& parent, PlayerProgress& record) {
+    const TiXmlElement* town = parent.FirstChildElement("TownMap");
+    if (!town)
+        return;
+    record.townUpgrades.clear();
+    record.townValues.clear();
+    for (const TiXmlElement* entry = town->FirstChildElement(); entry; entry = entry->NextSiblingElement()) {
+        int level = -1;
+        if (GetXmlIntAttr(entry, "upgrade", level) && level >= 0)
+            record.townUpgrades[NodeName(*entry)] = level;
+    }
+    float money = 0;
+    if (GetXmlFloatAttr(town, "money", money) && money > -1)
+        record.townMoney = money;
+}
+
+// A movie name holding "," would come back as two names: such names are left out.
+void WriteMovies(TiXmlElement& parent, const PlayerProgress& record) {
+    TiXmlElement movies("Movies");
+    for (const auto& [group, names] : record.movies) {
+        std::string opened;
+        for (const std::wstring& name : names) {
+            if (name.empty() || name.find(L',') != std::wstring::npos)
+                continue;
+            if (!opened.empty())
+                opened += ',';
+            opened += EncodeSaveText(name);
+        }
+        if (opened.empty())
+            continue;
+        if (TiXmlElement* entry = AppendNamedChild(movies, group, "Movies"))
+            entry->SetAttribute("opened", opened);
+    }
+    AppendList(parent, movies, false);
+}
+
+void ReadMovies(const TiXmlElement& parent, PlayerProgress& record) {
+    const TiXmlElement* movies = parent.FirstChildElement("Movies");
+    if (!movies)
+        return;
+    record.movies.clear();
+    for (const TiXmlElement* entry = movies->FirstChildElement(); entry;
+         entry = entry->NextSiblingElement()) {
+        std::wstring group = NodeName(*entry);
+        std::vector<std::wstring> names = SplitWideString(TextAttribute(*entry, "opened"), L",");
+        if (group.empty() || names.empty())
+            continue;
+        auto& list = record.movies[group];
+        list.insert(list.end(), names.begin(), names.end());
+    }
+}
+
+void WriteTutorials(TiXmlElement& parent, const PlayerProgress& record) {
+    WriteNameList(parent, "Tutorials", record.tutorialsSeen, true);
+}
+
+void ReadTutorials(const TiXmlElement& parent, PlayerProgress& record) {
+    record.tutorialsSeen.clear();
+    ReadNameList(parent.FirstChildElement("Tutorials"), record.tutorialsSeen);
+}
+
+void WriteUnlockNotifies(TiXmlElement& parent, const PlayerProgress& record) {
+    WriteNameList(parent, "UnlockNotifies", record.unlockNotifies, false);
+}
+
+void ReadUnlockNotifies(const TiXmlElement& parent, PlayerProgress& record) {
+    record.unlockNotifies.clear();
+    ReadNameList(parent.FirstChildElement("UnlockNotifies"), record.unlockNotifies);
+}
+
+// The tags are the ids in decimal, which are no XML names: the reader meets them as
+// unknown nodes whose text starts with the number, and so takes every child node.
+void WriteTrophyNotifies(TiXmlElement& parent, const PlayerProgress& record) {
+    if (record.trophyNotifies.empty())
+        return;
+    TiXmlElement* list = parent.InsertEndChild(TiXmlElement("TrophyNotifies"))->ToElement();
+    for (int id : record.trophyNotifies)
+        list->InsertEndChild(TiXmlElement(std::to_string(id)));
+}
+
+void ReadTrophyNotifies(const TiXmlElement& parent, PlayerProgress& record) {
+    record.trophyNotifies.clear();
+    const TiXmlElement* list = parent.FirstChildElement("TrophyNotifies");
+    if (!list)
+        return;
+    for (const TiXmlNode* node = list->FirstChild(); node; node = node->NextSibling())
+        record.trophyNotifies.insert(LeadingInt(node->Value()));
+}
+
+// --- Sublevel children -------------------------------------------------------------
+
+void WriteBoughtRecipes(TiXmlElement& parent, const SublevelProgress& day) {
+    WriteNameList(parent, "BoughtRecipes", day.boughtRecipes, false);
+}
+
+void ReadBoughtRecipes(const TiXmlElement& parent, SublevelProgress& day) {
+    day.boughtRecipes.clear();
+    for (const TiXmlElement* list = parent.FirstChildElement("BoughtRecipes"); list;
+         list = list->NextSiblingElement("BoughtRecipes"))
+        ReadNameList(list, day.boughtRecipes, true);
+}
+
+void WriteShopExpenses(TiXmlElement& parent, const SublevelProgress& day) {
+    TiXmlElement expenses("ShopExpences");
+    SetFloatAttribute(expenses, "MoneySpend", day.moneySpend);
+    SetFloatAttribute(expenses, "MoneyGet", day.moneyGet);
+    parent.InsertEndChild(expenses);
+}
+
+void ReadShopExpenses(const TiXmlElement& parent, SublevelProgress& day) {
+    const TiXmlElement* expenses = parent.FirstChildElement("ShopExpences");
+    GetXmlFloatAttr(expenses, "MoneySpend", day.moneySpend);
+    GetXmlFloatAttr(expenses, "MoneyGet", day.moneyGet);
+}
+
+void WriteFridgeProducts(TiXmlElement& parent, const SublevelProgress& day) {
+    if (day.fridgeProducts.empty())
+        return;
+    TiXmlElement* list = parent.InsertEndChild(TiXmlElement("FridgeProducts"))->ToElement();
+    for (const FridgeProducts& product : day.fridgeProducts)
+        product.SaveToXml(list->InsertEndChild(TiXmlElement("Product"))->ToElement());
+}
+
+void ReadFridgeProducts(const TiXmlElement& parent, SublevelProgress& day) {
+    day.fridgeProducts.clear();
+    const TiXmlElement* list = parent.FirstChildElement("FridgeProducts");
+    if (!list)
+        return;
+    for (const TiXmlElement* element = list->FirstChildElement("Product"); element;
+         element = element->NextSiblingElement("Product")) {
+        FridgeProducts product;
+        if (product.LoadFromXml(element))
+            day.fridgeProducts.push_back(std::move(product));
+    }
+}
+
+void WriteCollections(TiXmlElement& parent, const SublevelProgress& day) {
+    WriteNameList(parent, "Collections", day.collections, false);
+}
+
+void ReadCollections(const TiXmlElement& parent, SublevelProgress& day) {
+    day.collections.clear();
+    for (const TiXmlElement* list = parent.FirstChildElement("Collections"); list;
+         list = list->NextSiblingElement("Collections"))
+        ReadNameList(list, day.collections, true);
+}
+
+void WriteBoughtComponents(TiXmlElement& parent, const SublevelProgress& day) {
+    WriteNameList(parent, "BuyedComponents", day.boughtComponents, false);
+}
+
+void ReadBoughtComponents(const TiXmlElement& parent, SublevelProgress& day) {
+    day.boughtComponents.clear();
+    ReadNameList(parent.FirstChildElement("BuyedComponents"), day.boughtComponents);
+}
+
+void WriteDecorationSegments(TiXmlElement& parent, const SublevelProgress& day) {
+    WriteNameList(parent, "DecorationSegments", day.decorationSegments, true);
+}
+
+void ReadDecorationSegments(const TiXmlElement& parent, SublevelProgress& day) {
+    day.decorationSegments.clear();
+    ReadNameList(parent.FirstChildElement("DecorationSegments"), day.decorationSegments);
+}
+
+template <EquipmentMap SublevelProgress::*Map> SaveChild<SublevelProgress> EquipmentChild(const char* tag) {
+    return {tag,
+            [tag](TiXmlElement& parent, const SublevelProgress& day) {
+                WriteScreenEquipment(parent, day.*Map, tag);
+            },
+            [tag](const TiXmlElement& parent, SublevelProgress& day) {
+                ReadScreenEquipment(parent, day.*Map, tag);
+            }};
+}
+
+} // namespace
+
+void WriteScreenEquipment(TiXmlElement& parent, const EquipmentMap& map, const char* tag) {
+    TiXmlElement list(tag);
+    for (const auto& [spot, id] : map)
+        if (TiXmlElement* entry = AppendNamedChild(list, id, tag))
+            SetIntAttribute(*entry, "workspot", spot);
+    AppendList(parent, list, false);
+}
+
+void ReadScreenEquipment(const TiXmlElement& parent, EquipmentMap& map, const char* tag) {
+    map.clear();
+    const TiXmlElement* list = parent.FirstChildElement(tag);
+    if (!list)
+        return;
+    for (const TiXmlElement* entry = list->FirstChildElement(); entry; entry = entry->NextSiblingElement()) {
+        int spot = -1;
+        if (GetXmlIntAttr(entry, "workspot", spot) && spot >= 0)
+            map[spot] = NodeName(*entry);
+    }
+}
+
+SaveChildList<PlayerProgress>& SettingsChildren() {
+    static SaveChildList<PlayerProgress> list({
+        {"Trophies", WriteTrophies, ReadTrophies},
+        {"TownMap", WriteTownMap, ReadTownMap},
+        {"Movies", WriteMovies, ReadMovies},
+        {"Tutorials", WriteTutorials, ReadTutorials},
+        {"UnlockNotifies", WriteUnlockNotifies, ReadUnlockNotifies},
+        {"TrophyNotifies", WriteTrophyNotifies, ReadTrophyNotifies},
+    });
+    return list;
+}
+
+SaveChildList<SublevelProgress>& SublevelChildren() {
+    static SaveChildList<SublevelProgress> list({
+        {"BoughtRecipes", WriteBoughtRecipes, ReadBoughtRecipes},
+        {"ShopExpences", WriteShopExpenses, ReadShopExpenses},
+        EquipmentChild<&SublevelProgress::screenEquipment>("ScreenEquipment"),
+        EquipmentChild<&SublevelProgress::possibleEquipment>("PossibleEquipment"),
+        EquipmentChild<&SublevelProgress::brokenEquipment>("BrokenEquipment"),
+        {"FridgeProducts", WriteFridgeProducts, ReadFridgeProducts},
+        {"Collections", WriteCollections, ReadCollections},
+        {"BuyedComponents", WriteBoughtComponents, ReadBoughtComponents},
+        {"DecorationSegments", WriteDecorationSegments, ReadDecorationSegments},
+    });
+    return list;
+}
+
+} // namespace Kit

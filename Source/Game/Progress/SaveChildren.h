@@ -1,0 +1,103 @@
+#pragma once
+
+#include "Game/Progress/PlayerProgress.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class TiXmlElement;
+
+namespace Kit {
+
+// The child elements of a player's save elements, each with the writer and reader
+// of the subsystem whose data it holds, in the order they are written. Two lists:
+// the children of each `Settings` element (a whole game state) and those of each
+// `Sublevel` element (one day). Both start with the children this program knows:
+//   Settings: Trophies, TownMap, Movies, Tutorials, UnlockNotifies, TrophyNotifies
+//   Sublevel: BoughtRecipes, ShopExpences, ScreenEquipment, PossibleEquipment,
+//             BrokenEquipment, FridgeProducts, Collections, BuyedComponents,
+//             DecorationSegments
+// A subsystem that owns one of them may register its own writer and reader under
+// the same tag (it keeps its place in the order); one with data of its own appends
+// a new tag. Elements whose tag no entry claims are kept as they were read and
+// written back unchanged, so nothing is lost before the owner plugs in.
+template <class Record> struct SaveChild {
+    std::string tag;
+    // Appends the child to the parent element, or nothing when there is nothing to
+    // keep.
+    std::function<void(TiXmlElement& parent, const Record& record)> write;
+    // Reads the child (or every child) of that tag from the parent element; called
+    // whether or not the parent has one, so that it can apply its default.
+    std::function<void(const TiXmlElement& parent, Record& record)> read;
+};
+
+template <class Record> class SaveChildList {
+public:
+    using List = std::vector<SaveChild<Record>>;
+
+    explicit SaveChildList(List builtIns)
+        : builtIns(std::move(builtIns)), current(std::make_shared<const List>(this->builtIns)) {}
+
+    // A known tag keeps its place and takes the new writer and reader; a new tag
+    // goes after the others.
+    void Register(SaveChild<Record> child) {
+        std::lock_guard<std::mutex> guard(lock);
+        List next = *current;
+        for (auto& entry : next)
+            if (entry.tag == child.tag) {
+                entry = std::move(child);
+                current = std::make_shared<const List>(std::move(next));
+                return;
+            }
+        next.push_back(std::move(child));
+        current = std::make_shared<const List>(std::move(next));
+    }
+
+    // Takes a tag out of the list: its elements are then kept unread and written
+    // back unchanged. False when no entry has the tag.
+    bool Unregister(const std::string& tag) {
+        std::lock_guard<std::mutex> guard(lock);
+        List next;
+        for (const auto& entry : *current)
+            if (entry.tag != tag)
+                next.push_back(entry);
+        bool found = next.size() != current->size();
+        current = std::make_shared<const List>(std::move(next));
+        return found;
+    }
+
+    // Back to the children this program knows.
+    void Reset() {
+        std::lock_guard<std::mutex> guard(lock);
+        current = std::make_shared<const List>(builtIns);
+    }
+
+    // The list as it stands; a save or load holds it for its whole run, so that a
+    // registration meanwhile does not change the file half-way.
+    std::shared_ptr<const List> Current() const {
+        std::lock_guard<std::mutex> guard(lock);
+        return current;
+    }
+
+private:
+    mutable std::mutex lock;
+    const List builtIns;
+    std::shared_ptr<const List> current;
+};
+
+SaveChildList<PlayerProgress>& SettingsChildren();
+SaveChildList<SublevelProgress>& SublevelChildren();
+
+// The writers and readers of the known children, for subsystems that register
+// their own in place of one and still want the stored form (each writes and reads
+// the element of the same name as described in SaveChildren.cpp).
+void WriteScreenEquipment(TiXmlElement& parent, const EquipmentMap& map, const char* tag = "ScreenEquipment");
+// Empties the map, then reads the first element of that tag: each child with a
+// `workspot` of 0 or more maps it to the child's tag. Also reads the day files'
+// `AutoBuyEquipment`.
+void ReadScreenEquipment(const TiXmlElement& parent, EquipmentMap& map, const char* tag = "ScreenEquipment");
+
+} // namespace Kit

@@ -1,0 +1,247 @@
+// The save file's form: a hand-made file of two players read and written back byte
+// for byte, the value conventions of each element, and names.
+#include "Fixtures/ProgressFixtures.h"
+#include "Framework/Files/TinyXmlFile.h"
+#include "Game/Progress/PlayerManager.h"
+#include "Game/Progress/SaveChildren.h"
+#include "libCore/XmlHelpers.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+using namespace Kit;
+
+namespace {
+
+std::string FixturePath(const char* name) {
+    return std::string(KIT_TEST_DATA_DIR) + "/progress/" + name;
+}
+
+std::string Print(const TiXmlNode& node) {
+    TiXmlPrinter printer;
+    printer.SetIndent("");
+    printer.SetLineBreak("");
+    node.Accept(&printer);
+    return printer.Str();
+}
+
+// One game state written into a `Settings` element, printed on one line.
+std::string SettingsText(const PlayerProgress& progress) {
+    TiXmlElement settings("Settings");
+    progress.SaveToXml(&settings);
+    return Print(settings);
+}
+
+TiXmlDocument Parse(const std::string& text) {
+    TiXmlDocument document;
+    EXPECT_TRUE(ParseXmlText(document, text)) << text;
+    return document;
+}
+
+} // namespace
+
+TEST(SaveFile, HandMadeFileOfTwoPlayersIsReadWhole) {
+    HSDB scores;
+    PlayerManager manager(scores);
+    ASSERT_TRUE(manager.ReadPlayersFile(FixturePath("two_players.xml"), false));
+
+    ASSERT_EQ(manager.GetPlayerCount(), 2u);
+    EXPECT_EQ(manager.GetCurrentPlayerName(), L"Zo\u00eb Bront\u00eb");
+    const Player& ann = *manager.GetPlayerAt(0);
+    EXPECT_EQ(ann.GetName(), L"Ann & <Lee>");
+    const PlayerProgress& p = ann.GetProgress();
+    EXPECT_EQ(p.points, 1234.5f);
+    EXPECT_EQ(p.openedTrophies, (std::vector<int>{1, 2}));
+    EXPECT_EQ(p.newTrophies, (std::vector<int>{7}));
+    EXPECT_EQ(p.townMoney, 250.75f);
+    EXPECT_EQ(p.townUpgrades, (std::map<std::wstring, int>{{L"Bakery", 2}, {L"Fountain", 0}}));
+    EXPECT_EQ(p.movies.at(L"main"), (std::vector<std::wstring>{L"intro", L"bakery_open"}));
+    EXPECT_EQ(p.tutorialsSeen, (std::set<std::wstring>{L"FirstDay", L"Oven"}));
+    EXPECT_EQ(p.unlockNotifies, (std::set<std::wstring>{L"Fountain"}));
+    EXPECT_EQ(p.trophyNotifies, (std::set<int>{7, 12})); // the digit-named children
+    ASSERT_EQ(p.locations.size(), 2u);
+    const LocationProgress& bakery = p.locations.at(0);
+    EXPECT_EQ(bakery.money, 150.5f);
+    EXPECT_TRUE(bakery.brokenEquipmentStarted);
+    const SublevelProgress& day = bakery.sublevels.at(1);
+    EXPECT_EQ(day.moneyEarned, 80.0f);
+    EXPECT_EQ(day.pointsEarned, 80.25f);
+    EXPECT_TRUE(day.superStar);
+    EXPECT_EQ(day.boughtRecipes, (std::vector<std::wstring>{L"cake_choco", L"cookie"}));
+    EXPECT_EQ(day.moneySpend, 20.25f);
+    EXPECT_EQ(day.moneyGet, 5.0f);
+    EXPECT_EQ(day.screenEquipment, (EquipmentMap{{0, L"oven_1"}, {1002, L"shoes_2"}}));
+    EXPECT_EQ(day.possibleEquipment, (EquipmentMap{{1, L"oven_2"}}));
+    EXPECT_EQ(day.brokenEquipment, (EquipmentMap{{0, L"oven_1"}}));
+    ASSERT_EQ(day.fridgeProducts.size(), 1u);
+    EXPECT_EQ(day.fridgeProducts[0].place, 2);
+    EXPECT_EQ(day.fridgeProducts[0].configName, L"cake_round");
+    EXPECT_EQ(day.fridgeProducts[0].components,
+              (std::deque<std::pair<std::wstring, std::wstring>>{
+                  {L"base", L"choco"}, {L"cream", L"vanilla"}, {L"top", L"cherry"}}));
+    EXPECT_EQ(day.collections, (std::vector<std::wstring>{L"spring"}));
+    EXPECT_EQ(day.boughtComponents, (std::deque<std::wstring>{L"Cream", L"Cream"}));
+    EXPECT_EQ(day.decorationSegments, (std::vector<std::wstring>{L"heart_1"}));
+    EXPECT_FALSE(bakery.sublevels.at(2).superStar);
+    EXPECT_NE(p.unclaimed.Find("FutureRecord"), nullptr);
+    ASSERT_TRUE(ann.HasSavedSlot(2));
+    EXPECT_EQ(ann.GetSlots().at(2).points, 80.0f);
+
+    HighScoreList career = scores.GetLocalList(0);
+    ASSERT_EQ(career.size(), 3u);
+    EXPECT_EQ(career[0]->playerName, L"Ann & <Lee>");
+    EXPECT_EQ(career[1]->playerName, L"Zo\u00eb Bront\u00eb");
+    EXPECT_EQ(career[2]->scores, 120);
+    EXPECT_EQ(career[2]->month, 5);
+
+    // Written back, the file is the same byte for byte, unknown element included.
+    std::string written;
+    ASSERT_TRUE(manager.BuildFileBytes(written, false));
+    EXPECT_EQ(written, ReadWholeDiskFile(FixturePath("two_players.xml")));
+}
+
+TEST(SaveFile, EveryRecordRoundTripsThroughTheScrambledFile) {
+    TemporaryFolder folder("progress_roundtrip");
+    HSDB scores;
+    PlayerManager writer(scores);
+    FillWithSamplePlayers(writer, 3, 4, 17);
+    writer.SelectPlayer(L"Player 2");
+    scores.AddHighScore(L"Player 2", 300, 0, 0);
+    ASSERT_TRUE(writer.WritePlayersFile(folder.Join("save.qz"), true));
+    // Scrambled on disk: no markup readable.
+    EXPECT_EQ(ReadWholeDiskFile(folder.Join("save.qz")).find("<Players"), std::string::npos);
+
+    HSDB readScores;
+    PlayerManager reader(readScores);
+    ASSERT_TRUE(reader.ReadPlayersFile(folder.Join("save.qz"), true));
+    ASSERT_EQ(reader.GetPlayerCount(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(*reader.GetPlayerAt(i), *writer.GetPlayerAt(i)) << "player " << i;
+    EXPECT_EQ(reader.GetCurrentPlayerName(), L"Player 2");
+    EXPECT_EQ(readScores.CopyCareerScores(), scores.CopyCareerScores());
+}
+
+TEST(SaveFile, ValueConventionsOfTheSettingsElement) {
+    PlayerProgress progress;
+    progress.points = 12.7f;
+    progress.locations[0].money = 150.5f;
+    progress.locations[0].sublevels[1].moneyEarned = 3;
+    // Points keep their fractions; a day without lists has only its two fixed
+    // children and no SuperStar; money keeps its decimals.
+    EXPECT_EQ(SettingsText(progress),
+              "<Settings ID=\"-1\" points=\"12.7\" curLocationID=\"-1\" curSubLevelID=\"-1\"><Trophies />"
+              "<Tutorials /><Location ID=\"0\" Money=\"150.5\" BrokenEquipmentStarted=\"false\">"
+              "<Sublevel ID=\"1\" MoneyEarned=\"3\" PointsEarned=\"0\"><ShopExpences MoneySpend=\"0\" "
+              "MoneyGet=\"0\" /><DecorationSegments /></Sublevel></Location></Settings>");
+
+    PlayerProgress live;
+    // No ID: the live state.
+    ASSERT_TRUE(live.LoadFromXml(
+        Parse(R"(<Settings points="4" curLocationID="1" curSubLevelID="2" />)").RootElement()));
+    EXPECT_EQ(live.id, -1);
+    EXPECT_EQ(live.points, 4.0f);
+    // A negative cash in the file reads as 0.
+    ASSERT_TRUE(live.LoadFromXml(
+        Parse(
+            R"(<Settings points="4" curLocationID="1" curSubLevelID="2"><Location ID="0" Money="-5" /></Settings>)")
+            .RootElement()));
+    EXPECT_EQ(live.locations.at(0).money, 0.0f);
+    // Town money -1 keeps what the record had; entries without a level of 0 or more are skipped.
+    live.townMoney = 9;
+    ASSERT_TRUE(
+        live.LoadFromXml(Parse(R"(<Settings points="4" curLocationID="1" curSubLevelID="2">)"
+                               R"(<TownMap money="-1"><A upgrade="3" /><B upgrade="-1" /><C /></TownMap>)"
+                               R"(</Settings>)")
+                             .RootElement()));
+    EXPECT_EQ(live.townMoney, 9.0f);
+    EXPECT_EQ(live.townUpgrades, (std::map<std::wstring, int>{{L"A", 3}}));
+
+    // A state without its three required attributes is refused and left alone.
+    for (const char* missing :
+         {R"(<Settings curLocationID="1" curSubLevelID="2" />)",
+          R"(<Settings points="1" curSubLevelID="2" />)", R"(<Settings points="1" curLocationID="1" />)"}) {
+        PlayerProgress kept = live;
+        EXPECT_FALSE(kept.LoadFromXml(Parse(missing).RootElement())) << missing;
+        EXPECT_EQ(kept, live) << missing;
+    }
+}
+
+TEST(SaveFile, TownMapAndListChildren) {
+    PlayerProgress progress;
+    progress.townMoney = 250.75f;
+    progress.townUpgrades = {{L"Bakery", 2}, {L"Alley", 0}};
+    EXPECT_NE(
+        SettingsText(progress).find(R"(<TownMap money="250.75"><Alley upgrade="0" /><Bakery upgrade="2" />)"),
+        std::string::npos);
+    progress.townUpgrades.clear();
+    // Town money is kept while the map has no entry yet.
+    EXPECT_NE(SettingsText(progress).find(R"(<TownMap money="250.75" />)"), std::string::npos);
+    progress.townMoney = 0;
+    EXPECT_EQ(SettingsText(progress).find("TownMap"), std::string::npos);
+
+    // Two `Collections` elements: the keys of both, in order; the recipes likewise.
+    TiXmlDocument day = Parse("<Sublevel ID=\"1\"><Collections><a /><!-- c --><b /></Collections>"
+                              "<Collections><c /></Collections><BoughtRecipes><r1 /></BoughtRecipes>"
+                              "<BoughtRecipes><r2 /></BoughtRecipes></Sublevel>");
+    SublevelProgress record;
+    for (const auto& child : *SublevelChildren().Current())
+        child.read(*day.RootElement(), record);
+    EXPECT_EQ(record.collections, (std::vector<std::wstring>{L"a", L"b", L"c"}));
+    EXPECT_EQ(record.boughtRecipes, (std::vector<std::wstring>{L"r1", L"r2"}));
+}
+
+TEST(SaveFile, PlayerNamesOfAnyCharactersAreKept) {
+    const std::wstring names[] = {
+        L"Ann Lee",                  // blank
+        L" padded  twice ",          // blanks at the ends and in a row
+        L"Zo\u00eb Bront\u00eb",     // accents
+        L"<b>&amp;\"quoted\"'s</b>", // markup characters
+        L"\u674e\u534e \U0001F370",  // beyond Latin-1: kept as UTF-8
+        L"tab\there",                // a control character
+        L"\u00ff\u00c0",             // Latin-1 characters that are not ASCII
+        L"Ann lee",                  // differs from the first in letter case only
+    };
+    TemporaryFolder folder("progress_names");
+    HSDB scores;
+    PlayerManager writer(scores);
+    for (const auto& name : names) {
+        ASSERT_EQ(writer.CreatePlayer(name), PlayerManager::Done);
+        scores.AddHighScore(name, 10, 0, 0);
+    }
+    ASSERT_TRUE(writer.WritePlayersFile(folder.Join("save.qz"), true));
+
+    HSDB readScores;
+    PlayerManager reader(readScores);
+    ASSERT_TRUE(reader.ReadPlayersFile(folder.Join("save.qz"), true));
+    ASSERT_EQ(reader.GetPlayerCount(), std::size(names));
+    for (size_t i = 0; i < std::size(names); ++i)
+        EXPECT_EQ(reader.GetPlayerAt(i)->GetName(), names[i]) << i;
+    EXPECT_EQ(reader.GetCurrentPlayerName(), names[std::size(names) - 1]);
+    HighScoreList career = readScores.GetLocalList(0);
+    ASSERT_EQ(career.size(), std::size(names));
+    EXPECT_EQ(career[0]->playerName, names[std::size(names) - 1]); // newest first among equals
+}
+
+TEST(SaveFile, NamesThatCannotBeTagsAreLeftOutWithoutHarmingTheFile) {
+    PlayerProgress progress;
+    progress.curLocationID = 0;
+    progress.tutorialsSeen = {L"good_one", L"two words", L"<x>",       L"9lives",
+                              L"",         L"a/b",       L"caf\u00e9", L"ok.v2:x"};
+    SublevelProgress& day = progress.locations[0].sublevels[1];
+    day.boughtRecipes = {L"cake", L"cake&cream"};
+    day.screenEquipment = {{0, L"oven"}, {1, L"bad oven"}};
+
+    TiXmlElement settings("Settings");
+    ASSERT_TRUE(progress.SaveToXml(&settings));
+    TiXmlDocument document;
+    document.InsertEndChild(settings);
+    std::string bytes;
+    ASSERT_TRUE(PrintXmlDocument(document, bytes));
+    TiXmlDocument reread;
+    ASSERT_TRUE(ParseXmlDocument(bytes, reread)) << bytes;
+    PlayerProgress back;
+    ASSERT_TRUE(back.LoadFromXml(reread.RootElement()));
+    EXPECT_EQ(back.tutorialsSeen, (std::set<std::wstring>{L"caf\u00e9", L"good_one", L"ok.v2:x"}));
+    EXPECT_EQ(back.locations.at(0).sublevels.at(1).boughtRecipes, (std::vector<std::wstring>{L"cake"}));
+    EXPECT_EQ(back.locations.at(0).sublevels.at(1).screenEquipment, (EquipmentMap{{0, L"oven"}}));
+}
