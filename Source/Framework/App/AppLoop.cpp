@@ -161,13 +161,21 @@ bool AppBase::Process(bool allowSleep) {
         if (updatedSinceDraw) {
             DrawDirtyStuff();
         } else {
-            int wait = static_cast<int>(period - pendingUpdateTime);
+            // The time left to the next update: whole milliseconds are slept as
+            // such; less than one (a period that is no whole number of
+            // milliseconds) is waited briefly instead of polling until it passes.
+            const double wait = period - pendingUpdateTime;
             if (wait > 0) {
                 if (!allowSleep)
                     return false;
                 ++sleepCount;
-                Sleep(static_cast<uint32_t>(wait));
-                slept = static_cast<uint32_t>(wait);
+                const int whole = static_cast<int>(wait);
+                if (whole > 0) {
+                    Sleep(static_cast<uint32_t>(whole));
+                    slept = static_cast<uint32_t>(whole);
+                } else {
+                    SleepMicroseconds(std::max(1u, static_cast<uint32_t>(wait * 1000)));
+                }
             }
         }
     }

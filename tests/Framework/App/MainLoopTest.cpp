@@ -138,6 +138,24 @@ TEST_F(AppTest, AtSixtyHertzEachRefreshRunsOneAndTwoThirdsUpdates) {
     app->widgetManager->RemoveWidget(&smooth);
 }
 
+TEST_F(AppTest, WaitsShorterThanAMillisecondAreSleptNotPolled) {
+    // At 60 Hz the update period is 16 2/3 ms: with nothing to draw the loop waits
+    // fractions of a millisecond, which the test's clock lets pass only when slept.
+    NewApp();
+    app->vsyncUpdates = true;
+    Begin();
+    ASSERT_EQ(app->refreshRate, 60);
+    const uint32_t begin = clock.Milliseconds();
+    const int before = app->updateCount;
+    int steps = 0;
+    while (clock.Milliseconds() - begin < 2000 && steps < 100000) {
+        Step();
+        ++steps;
+    }
+    EXPECT_LT(steps, 100000);
+    EXPECT_NEAR(app->updateCount - before, 200, 2);
+}
+
 TEST_F(AppTest, SafeDeletedWidgetsWaitUntilTheirLoopLevelIsLeft) {
     TestApp& a = StartedApp();
     struct Flagged : Kit::Widget {
