@@ -76,6 +76,7 @@ MemoryImage::MemoryImage(const MemoryImage& other) : Image(other) {
         colorIndices.reset(new uint8_t[count]);
         std::copy(other.colorIndices.get(), other.colorIndices.get() + count, colorIndices.get());
     }
+    nativeFormat = other.nativeFormat;
     if (other.nativeData) {
         int words = other.palette ? 256 : count;
         nativeData.reset(new uint32_t[words]);
@@ -113,9 +114,8 @@ void MemoryImage::BuildBitsInto(uint32_t* out) const {
         for (int i = 0; i < count; ++i)
             out[i] = palette[colorIndices[i]];
     } else if (nativeData) {
-        const NativeDisplay& format = FormatOf(GetHost()->GetDisplay());
         for (int i = 0; i < count; ++i)
-            out[i] = FromNative(nativeData[i], format);
+            out[i] = FromNative(nativeData[i], nativeFormat);
     } else if (!(textureData && GetHost()->CopyTextureToBits(*this, out))) {
         std::fill(out, out + count, 0u);
     }
@@ -253,11 +253,29 @@ void MemoryImage::ReInit() {
         PurgeBits();
 }
 
+namespace {
+
+bool SameFormat(const NativeDisplay& a, const NativeDisplay& b) {
+    return a.bitDepth == b.bitDepth && a.redMask == b.redMask && a.greenMask == b.greenMask &&
+           a.blueMask == b.blueMask;
+}
+
+} // namespace
+
 uint32_t* MemoryImage::GetNativeAlphaData(const NativeDisplay* display) {
-    if (nativeData)
-        return nativeData.get();
-    CommitBits();
     const NativeDisplay& format = FormatOf(display);
+    if (nativeData) {
+        if (SameFormat(format, nativeFormat))
+            return nativeData.get();
+        // Made for another display: the pixels are read back from it when it is
+        // their only copy, and the copy made again.
+        if (!bits && !palette)
+            GetBits();
+        nativeData.reset();
+        rlAdditiveData.reset();
+    }
+    CommitBits();
+    nativeFormat.SetPixelFormat(format.bitDepth, format.redMask, format.greenMask, format.blueMask);
     if (palette) {
         nativeData.reset(new uint32_t[256]);
         for (int i = 0; i < 256; ++i)
@@ -316,6 +334,8 @@ uint8_t* MemoryImage::GetRLAlphaData() {
 }
 
 uint8_t* MemoryImage::GetRLAdditiveData(const NativeDisplay* display) {
+    // The runs follow the native copy, which follows the display's format.
+    GetNativeAlphaData(display);
     if (!rlAdditiveData) {
         CommitBits();
         rlAdditiveData.reset(BuildRunLengths(true, display));

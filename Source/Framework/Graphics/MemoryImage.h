@@ -1,5 +1,6 @@
 #pragma once
 #include "Framework/Graphics/Image.h"
+#include "Framework/Graphics/NativeDisplay.h"
 
 #include <cstdint>
 #include <memory>
@@ -7,7 +8,6 @@
 namespace Kit {
 
 class ImageHost;
-class NativeDisplay;
 struct FRect;
 struct TextureData;
 
@@ -66,7 +66,8 @@ public:
 
     // --- Derived forms -----------------------------------------------------------
     // Premultiplied copy in the display's format (null display: 32-bit 8888);
-    // 256 words in palette form, else one word per pixel.
+    // 256 words in palette form, else one word per pixel. Asked for another format
+    // than the copy was made in, it is made again.
     virtual uint32_t* GetNativeAlphaData(const NativeDisplay* display);
     // Per pixel, the pixels left in its run of one alpha class (0, 255, other)
     // within its row, capped at 255.
@@ -137,6 +138,7 @@ protected:
     bool purgeWanted = false;
     bool palettizeWanted = false;
     std::unique_ptr<uint32_t[]> nativeData;
+    NativeDisplay nativeFormat; // the format nativeData is in
     std::unique_ptr<uint8_t[]> rlAlphaData;
     std::unique_ptr<uint8_t[]> rlAdditiveData;
     bool alphaDirty = false;

@@ -421,3 +421,25 @@ TEST_F(Surface565, ImagesWithoutADisplayArgumentLandOnTheApplicationsDisplay) {
     EXPECT_EQ(grey->GetSurface()->Format(), PixelFormat::Rgb565());
     EXPECT_EQ(DDImage().GetDisplayObject(), nullptr);
 }
+
+TEST(DDImage, APictureDrawnOnDisplaysOfTwoFormatsTakesEachOnesNativeForm) {
+    std::vector<uint32_t> pixels;
+    for (int i = 0; i < 8 * 6; ++i)
+        pixels.push_back(static_cast<uint32_t>(i % 4 == 0 ? 0 : 40 + i * 4) << 24 | (i * 0x050911));
+    NullDisplay sixteen(PixelFormat::Rgb565());
+    NullDisplay thirtyTwo(PixelFormat::Xrgb8888());
+    auto shared = Picture(8, 6, pixels);
+    for (NullDisplay* d : {&sixteen, &thirtyTwo, &sixteen}) {
+        auto fresh = Picture(8, 6, pixels);
+        for (int mode : {DrawMode::Normal, DrawMode::Additive}) {
+            auto a = OpaqueTarget(d->display.get(), 8, 6, 0xFF204060);
+            auto b = OpaqueTarget(d->display.get(), 8, 6, 0xFF204060);
+            a->Blt(shared.get(), 0, 0, Rect(0, 0, 8, 6), ColorWhite, mode);
+            b->Blt(fresh.get(), 0, 0, Rect(0, 0, 8, 6), ColorWhite, mode);
+            for (int y = 0; y < 6; ++y)
+                for (int x = 0; x < 8; ++x)
+                    ASSERT_EQ(Raw(*a, x, y), Raw(*b, x, y))
+                        << x << "," << y << " mode " << mode << ", depth " << d->display->bitDepth;
+        }
+    }
+}
