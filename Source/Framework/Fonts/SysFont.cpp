@@ -100,9 +100,7 @@ void SysFont::DrawStringGdi(Graphics& g, int x, int y, const std::wstring& text,
     }
     // Opaque text on a display surface: the colour itself, the shadow one pixel
     // right and down, limited to the clip rectangle as well as the context's.
-    MemoryImage image;
-    image.Create(MeasureText(text) + 2, height + 2);
-    Render(image, text, ColorWhite, 1);
+    MemoryImage& image = RenderedText(text, ColorWhite, true);
     g.PushState();
     g.clipRect = IntersectRects(g.clipRect, clip);
     g.SetColorizeImages(true);
@@ -113,9 +111,7 @@ void SysFont::DrawStringGdi(Graphics& g, int x, int y, const std::wstring& text,
 
 void SysFont::DrawStringViaImage(Graphics& g, int x, int y, const std::wstring& text, const Color& color,
                                  const Rect& /*clip*/) {
-    MemoryImage image;
-    image.Create(MeasureText(text), height + 1);
-    RenderToImage(image, 0, 0, text, color);
+    MemoryImage& image = RenderedText(text, color, false);
     const bool colorizeImages = g.GetColorizeImages();
     const Color savedColor = g.GetColor();
     g.SetColorizeImages(true);
@@ -123,6 +119,22 @@ void SysFont::DrawStringViaImage(Graphics& g, int x, int y, const std::wstring& 
     g.DrawImage(&image, x, y - ascent);
     g.SetColor(savedColor);
     g.SetColorizeImages(colorizeImages);
+}
+
+MemoryImage& SysFont::RenderedText(const std::wstring& text, const Color& color, bool onSurface) {
+    const int style = (onSurface ? 1 : 0) | (shadow ? 2 : 0) | (simulatedBold ? 4 : 0);
+    RenderedTextCache::Key key{text, color.red, color.green, color.blue, color.alpha, style};
+    if (MemoryImage* cached = renderedTexts.Find(key))
+        return *cached;
+    auto image = std::make_unique<MemoryImage>();
+    if (onSurface) {
+        image->Create(MeasureText(text) + 2, height + 2);
+        Render(*image, text, color, 1);
+    } else {
+        image->Create(MeasureText(text), height + 1);
+        RenderToImage(*image, 0, 0, text, color);
+    }
+    return *renderedTexts.Add(key, std::move(image));
 }
 
 void SysFont::RenderToImage(MemoryImage& image, int /*x*/, int /*y*/, const std::wstring& text,

@@ -1,5 +1,6 @@
 #pragma once
 #include "Framework/Fonts/Font.h"
+#include "Framework/Fonts/RenderedTextCache.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,6 +28,9 @@ public:
     // Pixels each scratch buffer keeps between draws; larger draws grow them for
     // the one call only.
     static constexpr size_t ScratchCapacity = 4096;
+    // The rendered texts each font keeps for drawing them again: pictures and pixels.
+    static constexpr size_t CachedTexts = 64;
+    static constexpr size_t CachedTextPixels = 256 * 1024;
 
     // Point sizes are converted at 96 dots per inch, or at the screen's resolution
     // (the font host's) when useDeviceResolution is set.
@@ -70,6 +74,9 @@ private:
     void Render(MemoryImage& image, const std::wstring& text, const Color& color, int shadowDrop);
     void PaintMask(int offsetX, int offsetY, const Color& color, int width, int height,
                    const std::wstring& text);
+    // The picture DrawStringGdi (onSurface) or DrawStringViaImage draws for the
+    // text: rendered the first time, then taken from the cache.
+    MemoryImage& RenderedText(const std::wstring& text, const Color& color, bool onSurface);
 
     std::string faceName;
     int pointSize = 0;
@@ -80,6 +87,7 @@ private:
     std::vector<uint32_t> onWhite; // scratch: the text drawn over white
     std::vector<uint32_t> onBlack; // scratch: the text drawn over black
     std::vector<uint8_t> mask;
+    RenderedTextCache renderedTexts{CachedTexts, CachedTextPixels};
 };
 
 } // namespace Kit

@@ -77,6 +77,35 @@ public:
     bool IsDisplaySurface() const override { return true; }
 };
 
+// Counts the renders of texts drawn through an image.
+class CountingFont : public SysFont {
+public:
+    using SysFont::SysFont;
+    void RenderToImage(MemoryImage& image, int x, int y, const std::wstring& text,
+                       const Color& color) override {
+        ++renders;
+        SysFont::RenderToImage(image, x, y, text, color);
+    }
+    int renders = 0;
+};
+
+// The pixels of a black picture after the font drew the text onto it (a display
+// surface or a memory image).
+std::vector<uint32_t> DrawnPixels(SysFont& font, const std::wstring& text, const Color& color, bool surface) {
+    DisplaySurface onSurface;
+    auto image = BlackImage(90, 30);
+    MemoryImage* target = image.get();
+    if (surface) {
+        std::vector<uint32_t> black(90 * 30, 0xFF000000u);
+        onSurface.SetBits(black.data(), 90, 30);
+        target = &onSurface;
+    }
+    Graphics g(target);
+    font.DrawString(g, 3, 20, text, color, g.clipRect);
+    const uint32_t* bits = target->GetBits();
+    return std::vector<uint32_t>(bits, bits + 90 * 30);
+}
+
 } // namespace
 
 TEST(SysFontTest, PointSizesBecomeCharacterHeights) {
@@ -217,4 +246,25 @@ TEST(SysFontTest, TheHostGivesTheDeviceResolutionAndHoldsDrawing) {
         EXPECT_EQ(BrightestRed(surface) == 0, paused);
         EXPECT_EQ(BrightestRed(*image) == 0, paused);
     }
+}
+
+TEST(SysFontTest, TextsDrawnAgainComeFromTheCacheWithTheSamePixels) {
+    CountingFont font("DejaVu Sans", 12);
+    const Color orange(250, 140, 20, 200);
+    for (bool surface : {false, true}) {
+        for (const Color& color : {orange, Color(90, 200, 255)}) {
+            SysFont fresh("DejaVu Sans", 12);
+            const std::vector<uint32_t> expected = DrawnPixels(fresh, L"Cached text", color, surface);
+            for (int round = 0; round < 2; ++round)
+                EXPECT_EQ(DrawnPixels(font, L"Cached text", color, surface), expected);
+        }
+    }
+    // Through an image each text and colour is rendered once; opaque text on a
+    // display surface takes the other way.
+    EXPECT_EQ(font.renders, 2);
+    DrawnPixels(font, L"Cached text", orange, false);
+    EXPECT_EQ(font.renders, 2);
+    font.shadow = true;
+    DrawnPixels(font, L"Cached text", orange, false);
+    EXPECT_EQ(font.renders, 3);
 }
