@@ -1,3 +1,4 @@
+#include "Platform/StopSignals.h"
 #include "Platform/System.h"
 #include "Platform/TextCodec.h"
 #include "Platform/UrlOpener.h"
@@ -217,6 +218,10 @@ public:
     }
 
     void PumpEvents(MessageSink& sink) override {
+        // A stop the operating system asked for ends the session: the program
+        // shuts down without asking, as it does when the desktop session ends.
+        if (StopSignalWatch::TakeStopRequest())
+            Send(sink, WM_ENDSESSION, 1, 0);
         SDL_Event event;
         while (SDL_PollEvent(&event))
             Translate(event, sink);
@@ -332,6 +337,8 @@ private:
     void Translate(const SDL_Event& e, MessageSink& sink) {
         switch (e.type) {
         case SDL_QUIT:
+            // The last window was closed. SDL turns no signals into quit requests
+            // here: the stop-signal watch takes them.
             Send(sink, WM_CLOSE, 0, 0);
             break;
         case SDL_WINDOWEVENT:
@@ -468,6 +475,7 @@ public:
     SdlSystem() {
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         if (!started)
             std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
@@ -526,6 +534,8 @@ public:
     bool OpenUrl(const std::string& url) override { return OpenWebAddress(url); }
 
 private:
+    // Before SDL starts, so that the stop signals are ours from the beginning.
+    StopSignalWatch stopSignals;
     bool started = false;
     SteadyClock clock;
 };

@@ -50,7 +50,9 @@ public:
 
 // The desktop through SDL2 and SDL2_mixer, the settings in the user's
 // configuration folder, the steady clock, and the desktop's opener program for web
-// addresses. Under SDL's dummy drivers nothing is visible or audible.
+// addresses. Under SDL's dummy drivers nothing is visible or audible. While it
+// lives, SIGTERM, SIGHUP and SIGINT reach the program as a WM_ENDSESSION record of
+// its window (see StopSignalWatch).
 std::unique_ptr<System> CreateSdlSystem();
 
 // Every back-end in memory, for tests and headless runs: null windows and displays

@@ -278,6 +278,11 @@ void AppBase::OnWindowMessage(const WindowMessage& message) {
             Redraw(nullptr);
         return;
     case WM_ENDSESSION:
+        // The system stops the program (a stop signal, the session's end): the
+        // normal shutdown at once, without asking the user. A recording ends here
+        // as with a closed window, so that its playback ends at the same update.
+        DemoRecordSimple(Demo::Close);
+        userExitRequested = false;
         Shutdown();
         return;
     case WM_SYSCHAR:

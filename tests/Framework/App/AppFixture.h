@@ -104,13 +104,16 @@ protected:
         a.UseSystem(std::move(nullSystem));
     }
 
-    // A new application object, not yet initialised.
-    TestApp& NewApp(const std::string& key = "Kit Tests\\App") {
+    // A new application object (a TestApp, or one derived from it), not yet
+    // initialised.
+    template <typename App = TestApp> App& NewApp(const std::string& key = "Kit Tests\\App") {
         app.reset();
-        app = std::make_unique<TestApp>();
-        UseNullSystem(*app);
-        app->registryKey = key;
-        return *app;
+        auto made = std::make_unique<App>();
+        App& a = *made;
+        app = std::move(made);
+        UseNullSystem(a);
+        a.registryKey = key;
+        return a;
     }
 
     // Init as Start does before its loop, without the loading thread: loading is

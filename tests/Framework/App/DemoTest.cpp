@@ -407,6 +407,39 @@ TEST_F(DemoTest, ReplayedMinimisingAndActivationTakeTheFocusAsTheLiveOnesDid) {
     EXPECT_EQ(run(true), recorded);
 }
 
+TEST_F(DemoTest, ARecordingEndedByTheSystemIsCompleteAndReplaysToItsEnd) {
+    RecordingApp();
+    RecordingWidget field("field", 0, 0, 200, 200);
+    app->widgetManager->AddWidget(&field);
+    app->widgetManager->SetFocus(&field);
+    while (app->updateCount < 5)
+        Step();
+    window->Post(Msg(WM_CHAR, 'a'));
+    while (app->updateCount < 30)
+        Step();
+    window->Post(Msg(WM_ENDSESSION, 1));
+    for (int i = 0; i < 10 && !app->shutdown; ++i)
+        Step();
+    ASSERT_TRUE(app->shutdown);
+    const int endUpdate = app->updateCount;
+    const std::vector<std::string> recorded = field.log;
+    app->widgetManager->RemoveWidget(&field);
+    app.reset(); // writes the demo file
+
+    TestApp& a = PlaybackApp();
+    RecordingWidget replayed("field", 0, 0, 200, 200);
+    a.widgetManager->AddWidget(&replayed);
+    a.widgetManager->SetFocus(&replayed);
+    for (int i = 0; i < 10000 && !a.shutdown; ++i)
+        Step();
+    EXPECT_TRUE(a.shutdown); // the playback ends where the recording did
+    EXPECT_EQ(a.updateCount, endUpdate);
+    EXPECT_EQ(a.demoLength, endUpdate);
+    EXPECT_TRUE(a.demoBuffer.AtEnd());
+    EXPECT_EQ(replayed.log, recorded);
+    a.widgetManager->RemoveWidget(&replayed);
+}
+
 TEST_F(DemoTest, LiveInputDuringPlaybackOnlyClosesTheWindow) {
     TestApp& a = StartedApp();
     a.demoPlayback = true;

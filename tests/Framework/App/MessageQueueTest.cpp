@@ -126,6 +126,37 @@ TEST_F(AppTest, EscapeAndCloseReachTheirHooks) {
     EXPECT_TRUE(a.shutdown);
 }
 
+TEST_F(AppTest, TheCloseButtonAsksFirstAndAStopFromTheSystemShutsDownAtOnce) {
+    // Asks before leaving when the user asked to leave, as the demo program does.
+    struct AskingApp : TestApp {
+        void Shutdown() override {
+            if (userExitRequested && !shutdown) {
+                userExitRequested = false;
+                ++asked;
+                return;
+            }
+            AppBase::Shutdown();
+        }
+        int asked = 0;
+    };
+    AskingApp& a = NewApp<AskingApp>();
+    Begin();
+    a.OnWindowMessage(Msg(WM_CLOSE));
+    a.ProcessDeferredMessages(false);
+    EXPECT_EQ(a.asked, 1);
+    EXPECT_FALSE(a.shutdown);
+
+    a.OnWindowMessage(Msg(WM_KEYDOWN, VK_ESCAPE));
+    a.ProcessDeferredMessages(false);
+    ASSERT_TRUE(a.userExitRequested); // the user's request is pending...
+    a.OnWindowMessage(Msg(WM_ENDSESSION, 1));
+    EXPECT_EQ(a.asked, 1); // ...but the system's stop does not ask
+    EXPECT_TRUE(a.shutdown);
+    SettingValue inProgress;
+    ASSERT_TRUE(settings.Read("SOFTWARE\\Kit Tests\\App", "InProgress", inProgress));
+    EXPECT_EQ(inProgress.data, (std::vector<uint8_t>{0, 0, 0, 0})); // the settings of a clean end
+}
+
 TEST_F(AppTest, MinimisingMutesAndLosingFocusInFullScreenGivesUpAfterBoundedRetries) {
     TestApp& a = StartedApp();
     a.OnWindowMessage(Msg(WM_SIZE, SIZE_MINIMIZED));

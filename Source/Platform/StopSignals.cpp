@@ -1,0 +1,47 @@
+#include "Platform/StopSignals.h"
+
+#include <atomic>
+#include <csignal>
+
+#include <unistd.h>
+
+namespace Platform {
+namespace {
+
+constexpr int Watched[] = {SIGTERM, SIGHUP, SIGINT};
+
+std::atomic<bool> stopRequested{false};
+std::atomic<bool> stopTaken{false};
+struct sigaction previous[sizeof(Watched) / sizeof(Watched[0])];
+
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");
+
+extern "C" void OnStopSignal(int number) {
+    // Only async-signal-safe work here: a flag, or leaving at once.
+    if (stopRequested.exchange(true))
+        _exit(128 + number);
+}
+
+} // namespace
+
+StopSignalWatch::StopSignalWatch() {
+    stopRequested = false;
+    stopTaken = false;
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (size_t i = 0; i < sizeof(Watched) / sizeof(Watched[0]); ++i)
+        sigaction(Watched[i], &action, &previous[i]);
+}
+
+StopSignalWatch::~StopSignalWatch() {
+    for (size_t i = 0; i < sizeof(Watched) / sizeof(Watched[0]); ++i)
+        sigaction(Watched[i], &previous[i], nullptr);
+}
+
+bool StopSignalWatch::TakeStopRequest() {
+    return stopRequested && !stopTaken.exchange(true);
+}
+
+} // namespace Platform

@@ -1,0 +1,121 @@
+// Stop signals on the SDL system: a child process pumps its window until the stop
+// record arrives and then shuts down, quickly or (when asked) slowly; the test
+// sends the signals and reads how the child ended.
+#include "Platform/System.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace Platform;
+
+class StopSink : public MessageSink {
+public:
+    void OnWindowMessage(const WindowMessage& message) override {
+        if (message.message == WM_ENDSESSION)
+            stopped = true;
+    }
+    bool stopped = false;
+};
+
+// The child: the SDL system and its window; 'r' to the parent once the window
+// pumps, 's' once the stop record came; then a shutdown of the given length.
+[[noreturn]] void RunChild(int toParent, int shutdownSeconds) {
+    std::unique_ptr<System> system = CreateSdlSystem();
+    std::unique_ptr<Window> window = system->NewWindow();
+    if (!window->Create(WindowSettings()))
+        _exit(3);
+    StopSink sink;
+    if (write(toParent, "r", 1) != 1)
+        _exit(4);
+    for (int i = 0; i < 2000 && !sink.stopped; ++i) {
+        window->PumpEvents(sink);
+        usleep(10000);
+    }
+    if (!sink.stopped || write(toParent, "s", 1) != 1)
+        _exit(5);
+    sleep(static_cast<unsigned>(shutdownSeconds));
+    _exit(0);
+}
+
+class StopSignalTest : public ::testing::Test {
+protected:
+    void Start(int shutdownSeconds) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            RunChild(fds[1], shutdownSeconds);
+        }
+        close(fds[1]);
+        fromChild = fds[0];
+    }
+    ~StopSignalTest() override {
+        if (child > 0) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+        if (fromChild >= 0)
+            close(fromChild);
+    }
+
+    // The child's next report; 0 when none comes within 20 seconds.
+    char Report() {
+        pollfd p{fromChild, POLLIN, 0};
+        char c = 0;
+        if (poll(&p, 1, 20000) != 1 || read(fromChild, &c, 1) != 1)
+            return 0;
+        return c;
+    }
+
+    // How the child ended; -1 when it still runs after 20 seconds.
+    int WaitStatus() {
+        for (int i = 0; i < 2000; ++i) {
+            int status = 0;
+            if (waitpid(child, &status, WNOHANG) == child) {
+                child = -1;
+                return status;
+            }
+            usleep(10000);
+        }
+        return -1;
+    }
+
+    pid_t child = -1;
+    int fromChild = -1;
+};
+
+TEST_F(StopSignalTest, EachStopSignalBecomesOneStopRecordAndTheProgramEndsItsOwnWay) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        Start(0);
+        ASSERT_EQ(Report(), 'r') << signal;
+        ASSERT_EQ(kill(child, signal), 0);
+        EXPECT_EQ(Report(), 's') << signal;
+        const int status = WaitStatus();
+        ASSERT_TRUE(WIFEXITED(status)) << signal << ": " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << signal;
+        close(fromChild);
+        fromChild = -1;
+    }
+}
+
+TEST_F(StopSignalTest, ASecondSignalDuringAHangingShutdownEndsTheProcessAtOnce) {
+    Start(60);
+    ASSERT_EQ(Report(), 'r');
+    ASSERT_EQ(kill(child, SIGTERM), 0);
+    ASSERT_EQ(Report(), 's');
+    ASSERT_EQ(kill(child, SIGINT), 0);
+    const int status = WaitStatus(); // well before the shutdown's 60 seconds
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
+}
+
+} // namespace
