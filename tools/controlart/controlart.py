@@ -79,11 +79,11 @@ def selected_button():
     surface, ctx = ts.canvas(BUTTON_W, BUTTON_H)
     pill(ctx, 4, 4, BUTTON_W - 8, BUTTON_H - 12, "gold")
     # A tick on the left: the selected state.
-    ctx.move_to(22, 26)
-    ctx.line_to(30, 35)
-    ctx.line_to(44, 16)
+    ctx.move_to(17, 26)
+    ctx.line_to(23, 33)
+    ctx.line_to(33, 18)
     ctx.set_source_rgba(*ts.color("ink"))
-    ctx.set_line_width(5)
+    ctx.set_line_width(4)
     ctx.stroke()
     return surface
 
@@ -108,6 +108,14 @@ def badge():
     star(ctx, 64, 66, 44, 19)
     ts.shaded_fill(ctx, "gold", 20, 110)
     ts.shine(ctx, 40, 30, 40, 22)
+    return surface
+
+
+def spark():
+    """The little star that flies along an ellipse."""
+    surface, ctx = ts.canvas(40, 40)
+    star(ctx, 20, 21, 17, 7.5)
+    ts.shaded_fill(ctx, "gold", 4, 38, width=2.5)
     return surface
 
 
@@ -173,6 +181,7 @@ DATA_IMAGES = {
     "button_selected.png": selected_button,
     "badge.png": badge,
     "cake.png": cake,
+    "spark.png": spark,
     "pizza.png": pizza,
     "cloud.png": cloud,
     "panel.png": panel,

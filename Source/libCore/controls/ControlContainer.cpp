@@ -6,6 +6,7 @@
 #include "libCore/ShellServices.h"
 #include "libCore/XmlHelpers.h"
 #include "libCore/controls/ControlFactory.h"
+#include "libCore/controls/ControlReaders.h"
 #include "libCore/controls/ControlReport.h"
 #include "libCore/controls/DialogService.h"
 
@@ -51,6 +52,7 @@ bool ControlContainer::LoadControls(const TiXmlElement* element) {
     Rect rect;
     GetXmlRectAttr(element, L"rect", rect);
     CheckNumbersAttribute(element, "rect", 4);
+    rect = ClampCoordinates(rect);
     Resize(rect.x, rect.y, rect.width, rect.height);
     return true;
 }
@@ -61,6 +63,7 @@ std::unique_ptr<Control> ControlContainer::LoadControl(const TiXmlElement& eleme
     control->type = type;
     ReadPointAttribute(&element, L"offset", control->offset);
     CheckNumbersAttribute(&element, "offset", 2);
+    control->offset = ClampCoordinates(control->offset);
     GetXmlStringAttr(&element, "name", control->name);
 
     if (ControlTypeHasWidget(type)) {
@@ -120,8 +123,8 @@ void ControlContainer::SetUpdatesFrozen(bool frozen) {
 void ControlContainer::MoveControlsBy(const Point& delta) {
     for (const auto& control : controls)
         ForEachWidget(*control, [&delta](Widget& widget) {
-            widget.x += delta.x;
-            widget.y += delta.y;
+            widget.x = ClampCoordinate(static_cast<long long>(widget.x) + delta.x);
+            widget.y = ClampCoordinate(static_cast<long long>(widget.y) + delta.y);
         });
 }
 
@@ -168,13 +171,13 @@ void ControlContainer::PlaceControl(Control& control) {
     if (!control.widget)
         return;
     Widget& widget = *control.widget;
-    int px = x + control.offset.x;
-    int py = y + control.offset.y;
+    long long px = static_cast<long long>(x) + control.offset.x;
+    long long py = static_cast<long long>(y) + control.offset.y;
     if (control.centered) {
         px -= widget.width / 2;
         py -= widget.height / 2;
     }
-    widget.Resize(px, py, widget.width, widget.height);
+    widget.Resize(ClampCoordinate(px), ClampCoordinate(py), widget.width, widget.height);
     for (const auto& sub : control.subControls)
         PlaceControl(*sub);
 }

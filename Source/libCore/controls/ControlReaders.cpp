@@ -15,6 +15,8 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+
 namespace Kit {
 namespace {
 
@@ -59,6 +61,19 @@ void ReadCommonSettings(const TiXmlElement* element, Widget& widget, bool intera
 
 } // namespace
 
+int ClampCoordinate(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, -MaxCoordinate, MaxCoordinate));
+}
+
+Point ClampCoordinates(const Point& point) {
+    return Point(ClampCoordinate(point.x), ClampCoordinate(point.y));
+}
+
+Rect ClampCoordinates(const Rect& rect) {
+    return Rect(ClampCoordinate(rect.x), ClampCoordinate(rect.y), ClampCoordinate(rect.width),
+                ClampCoordinate(rect.height));
+}
+
 bool ReadImageElement(const TiXmlElement* element, Image*& image, Rect& rect) {
     if (!element)
         return false;
@@ -72,7 +87,9 @@ bool ReadImageElement(const TiXmlElement* element, Image*& image, Rect& rect) {
         return false;
     }
     CheckNumbersAttribute(element, "rect", 4);
-    if (!GetXmlRectAttr(element, L"rect", rect))
+    if (GetXmlRectAttr(element, L"rect", rect))
+        rect = ClampCoordinates(rect);
+    else
         rect = Rect(0, 0, image->GetWidth(), image->GetHeight());
     return true;
 }
@@ -120,6 +137,13 @@ bool ReadIntChild(const TiXmlElement* parent, const char* name, int& out) {
         return false;
     CheckIntText(child);
     return GetXmlIntTextNoDefault(child, out);
+}
+
+bool ReadCoordinateChild(const TiXmlElement* parent, const char* name, int& out) {
+    if (!ReadIntChild(parent, name, out))
+        return false;
+    out = ClampCoordinate(out);
+    return true;
 }
 
 bool ReadFloatChild(const TiXmlElement* parent, const char* name, float& out) {

@@ -21,6 +21,14 @@ enum ButtonRenderMode : int {
     RenderBox = 2,     // a stretchable box: corners kept, edges and centre stretched
 };
 
+// --- Coordinates -------------------------------------------------------------------
+// Positions, offsets and sizes read from data stay within +-MaxCoordinate, so that
+// every sum of placement stays far inside the int range whatever a file says.
+constexpr int MaxCoordinate = 1 << 20;
+int ClampCoordinate(long long value);
+Point ClampCoordinates(const Point& point);
+Rect ClampCoordinates(const Rect& rect);
+
 // --- Element readers -----------------------------------------------------------------
 // An image element: its text is the image's resource id ("alpha", "managed", "col"
 // and "row" as for every texture description), its "rect" the source rectangle
@@ -45,6 +53,8 @@ bool ReadFontElement(const TiXmlElement* element, std::unique_ptr<Font>& font);
 bool ReadIntChild(const TiXmlElement* parent, const char* name, int& out);
 bool ReadFloatChild(const TiXmlElement* parent, const char* name, float& out);
 bool ReadBoolChild(const TiXmlElement* parent, const char* name, bool& out);
+// An int child that is a width, a height or a position: clamped by ClampCoordinate.
+bool ReadCoordinateChild(const TiXmlElement* parent, const char* name, int& out);
 
 // --- Colour lists ----------------------------------------------------------------------
 // Each child of a "Colors" element holds one packed colour value (0xAARRGGBB) and

@@ -400,8 +400,8 @@ void ReadButtonLook(const TiXmlElement* element, ButtonWidget& button) {
     ReadBoolChild(element, "FrameNoDraw", button.frameNoDraw);
     int w = 0;
     int h = 0;
-    const bool hasWidth = ReadIntChild(element, "Width", w);
-    const bool hasHeight = ReadIntChild(element, "Height", h);
+    const bool hasWidth = ReadCoordinateChild(element, "Width", w);
+    const bool hasHeight = ReadCoordinateChild(element, "Height", h);
     if (hasWidth && hasHeight)
         SizeFromImage(button, button.buttonImage, Rect(0, 0, w, h));
     else

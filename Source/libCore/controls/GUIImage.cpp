@@ -49,14 +49,17 @@ bool ReadSizeAttribute(const TiXmlElement* element, const char* name, float& w, 
     TokenizeWideString(pieces, text, L" ,");
     const float x = pieces.size() > 0 ? ParseFloatStream(pieces[0], 0.0f) : 0.0f;
     const float y = pieces.size() > 1 ? ParseFloatStream(pieces[1], 0.0f) : 0.0f;
-    w = std::isfinite(x) ? x : 0.0f;
-    h = std::isfinite(y) ? y : 0.0f;
+    const float limit = static_cast<float>(MaxCoordinate);
+    w = std::isfinite(x) ? std::clamp(x, -limit, limit) : 0.0f;
+    h = std::isfinite(y) ? std::clamp(y, -limit, limit) : 0.0f;
     return true;
 }
 
+// Angles, axes and step counts, kept within the coordinate range.
 void ReadIntAttr(const TiXmlElement* element, const char* name, int& out) {
     CheckNumbersAttribute(element, name, 1);
-    GetXmlIntAttr(element, name, out);
+    if (GetXmlIntAttr(element, name, out))
+        out = ClampCoordinate(out);
 }
 
 void ReadImageEffect(const TiXmlElement* efx, GUIImage& image) {
@@ -70,6 +73,8 @@ void ReadImageEffect(const TiXmlElement* efx, GUIImage& image) {
         image.shift = 0.5f;
         const TiXmlElement* size = efx->FirstChildElement("Size");
         ReadSizeAttribute(size, "from", image.fromWidth, image.fromHeight);
+        image.readFromWidth = image.fromWidth;
+        image.readFromHeight = image.fromHeight;
         ReadSizeAttribute(size, "to", image.toWidth, image.toHeight);
         image.rotate = GetXmlBoolAttr(size, "rotate", GetXmlBoolAttr(efx, "rotate", false));
         if (const TiXmlElement* speed = efx->FirstChildElement("Speed")) {
@@ -125,8 +130,11 @@ void GUIImage::StartEffect() {
         const float fromDiagonal = Diagonal(fromWidth, fromHeight);
         const float toDiagonal = Diagonal(toWidth, toHeight);
         if (rotate) {
+            // Square, as wide as the larger diagonal, so that the turning picture
+            // fits at every size (a side of the start diagonal would clip a
+            // picture that grows from nothing away).
             halfWidth = halfHeight = std::max(fromDiagonal, toDiagonal) / 2;
-            const int side = TruncToInt(fromDiagonal);
+            const int side = TruncToInt(2 * halfWidth);
             Resize(TruncToInt(static_cast<float>(x) - halfWidth),
                    TruncToInt(static_cast<float>(y) - halfHeight), side, side);
         } else {
@@ -153,6 +161,19 @@ void GUIImage::StartEffect() {
         }
     }
     timer.running = true;
+}
+
+void GUIImage::RestartEffect() {
+    if (effectKind == 0)
+        return;
+    effectOn = true;
+    playing = false;
+    fromWidth = readFromWidth;
+    fromHeight = readFromHeight;
+    angle = 0;
+    pathDirection = 1;
+    timer = EffectTimer{0, timer.limit, false};
+    StartEffect();
 }
 
 void GUIImage::BuildFlyPath(Point start) {
@@ -314,8 +335,8 @@ bool LoadImage(const TiXmlElement* element, Control* control) {
         GetXmlText(center, text);
         image->rotationCenter = ParsePointW(text, image->rotationCenter);
     }
-    ReadIntChild(element, "Width", image->width);
-    ReadIntChild(element, "Height", image->height);
+    ReadCoordinateChild(element, "Width", image->width);
+    ReadCoordinateChild(element, "Height", image->height);
     ReadRenderMode(element->FirstChildElement("RenderMode"), image->renderMode);
     if (image->normalImage && (image->width == 0 || image->height == 0)) {
         image->width = image->normalRect.width;

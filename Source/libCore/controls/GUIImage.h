@@ -37,6 +37,9 @@ public:
     void StartEffect();
     // The effect timer has run out: the effect plays.
     virtual void OnEffectTimer();
+    // Puts the effect back as it was read (on, not yet played, the start size)
+    // and starts it again from the widget's current position.
+    void RestartEffect();
 
     bool IsEffectOn() const { return effectOn; }
     bool IsPlaying() const { return playing; }
@@ -73,6 +76,9 @@ public:
     float speed = 0;
     float shift = 0.5f; // the delay in seconds before the effect plays
     bool rotate = false;
+    // The start size as read; the effect walks fromWidth/fromHeight away from it.
+    float readFromWidth = 0;
+    float readFromHeight = 0;
 
     // At most this many points on a fly path, whatever "numSteps" says.
     static constexpr int MaxPathPoints = 3600;

@@ -143,8 +143,8 @@ bool LoadPage(const TiXmlElement* element, Control* control) {
     auto* page = control->WidgetAs<GUIPage>();
     if (!page)
         return false;
-    ReadIntChild(element, "Width", page->width);
-    ReadIntChild(element, "Height", page->height);
+    ReadCoordinateChild(element, "Width", page->width);
+    ReadCoordinateChild(element, "Height", page->height);
     ReadBoolChild(element, "DrawOutline", page->drawOutline);
     for (const TiXmlElement* pageElement = FindXmlElementByPath(element, L"Pages/Page"); pageElement;
          pageElement = pageElement->NextSiblingElement()) {

@@ -2,6 +2,7 @@
 
 #include "libCore/controls/ControlContainer.h"
 #include "libCore/controls/ControlFactory.h"
+#include "libCore/controls/ControlReaders.h"
 #include "libCore/controls/GUIButton.h"
 #include "libCore/controls/GUIImage.h"
 
@@ -75,6 +76,13 @@ TEST_F(ContainerTest, ReadsEveryCommonSetting) {
     }
     EXPECT_TRUE(layer->GetControl(L"sizeless")->centered);
     EXPECT_FALSE(layer->GetControl(L"clickable")->centered);
+    // Without a size at load it is centred again at every placement.
+    Widget* sizeless = layer->GetControl(L"sizeless")->widget.get();
+    sizeless->width = 20;
+    sizeless->height = 10;
+    layer->Resize(0, 0, 400, 300);
+    EXPECT_EQ(sizeless->GetRect(), Rect(290, 95, 20, 10));
+    layer->Resize(100, 50, 400, 300);
     EXPECT_TRUE(layer->GetControlWidget<GUIBtnSelect>(L"choice")->selected);
     EXPECT_EQ(layer->GetControlWidget<GUIButton>(L"plain")->GetColor(0), Color(0x10, 0x20, 0x30, 255));
 
@@ -308,6 +316,18 @@ TEST_F(ContainerTest, MalformedControlsAreReportedAndReadWithDefaults) {
     EXPECT_EQ(layer.GetControl(L"b")->offset, Point(12, 0));
     EXPECT_EQ(button->GetRect(), Rect(12, 0, 12, 4));
     EXPECT_FALSE(button->HasNormalImage());
+
+    // Coordinates from a file stay within a range whose sums cannot overflow.
+    problems.reports.clear();
+    XmlDoc huge("<L rect='2147483647 0 10 10'><BUTTON name='h' offset='99999999 -2147483648'>"
+                "<Width>2147483647</Width><Height>1</Height></BUTTON></L>");
+    ControlContainer far(ExtendedWidget::KindLayer);
+    far.LoadControls(huge.Root());
+    EXPECT_EQ(far.x, MaxCoordinate);
+    EXPECT_EQ(far.GetControl(L"h")->offset, Point(MaxCoordinate, -MaxCoordinate));
+    EXPECT_EQ(far.GetControl(L"h")->widget->GetRect(), Rect(MaxCoordinate, -MaxCoordinate, MaxCoordinate, 1));
+    far.MoveControlsBy(Point(2147483647, 0));
+    EXPECT_EQ(far.GetControl(L"h")->widget->x, MaxCoordinate);
 }
 
 } // namespace

@@ -201,6 +201,30 @@ TEST_F(ImageTest, AGrowEffectWaitsTurnsOnceAndEnds) {
     EXPECT_FALSE(DrawnAt(image, 100, 105));
 }
 
+TEST_F(ImageTest, ATurningPictureGetsRoomForItsLargerDiagonalAndPlaysAgain) {
+    GUIImage* image =
+        Load("<IMAGE offset='100 100'><Normal>IMAGE_PIC</Normal>"
+             "<Efx type='scale'><Size from='0 0' to='100 100' rotate='TRUE'/><Speed>10</Speed></Efx>"
+             "</IMAGE>");
+    image->StartEffect();
+    EXPECT_EQ(image->GetRect(), Rect(29, 29, 141, 141));
+    for (int i = 0; i < 200 && image->IsEffectOn(); ++i)
+        image->Update();
+    EXPECT_FALSE(image->IsEffectOn());
+
+    // Played again from where the controls are placed: hidden through its delay.
+    layer.Resize(0, 0, 0, 0);
+    image->RestartEffect();
+    EXPECT_TRUE(image->IsEffectOn());
+    EXPECT_FALSE(image->IsPlaying());
+    EXPECT_EQ(image->GetRect(), Rect(29, 29, 141, 141));
+    EXPECT_FALSE(DrawnAt(image, 99, 99));
+    for (int i = 0; i < 200 && image->IsEffectOn(); ++i)
+        image->Update();
+    EXPECT_FALSE(image->IsEffectOn());
+    EXPECT_EQ(sounds.played.size(), 2u);
+}
+
 TEST_F(ImageTest, AFlyEffectWalksItsEllipse) {
     const char* const fly =
         "<IMAGE offset='100 100'><Normal>IMAGE_PIC</Normal>"
