@@ -1,0 +1,152 @@
+// Reads arbitrary bytes as a container element of controls (with the sprite
+// animations, actions and script commands found in it), shows the container in a
+// widget manager, starts the picture effects (and again later), moves and clicks the mouse over it,
+// runs a second of updates and draws it twice. The first byte picks the container's
+// kind. Images and fonts come from small stand-ins; nothing is read from disk.
+#include "Framework/Fonts/Font.h"
+#include "Framework/Graphics/Graphics.h"
+#include "Framework/Graphics/MemoryImage.h"
+#include "Framework/Widgets/WidgetManager.h"
+#include "libCore/CommandListener.h"
+#include "libCore/FontManager.h"
+#include "libCore/TextureManager.h"
+#include "libCore/controls/Actions.h"
+#include "libCore/controls/ControlContainer.h"
+#include "libCore/controls/ControlReport.h"
+#include "libCore/controls/GUIImage.h"
+#include "libCore/controls/ScriptDepot.h"
+#include "libCore/controls/SprAni.h"
+
+#include <tinyxml.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+// IMAGE_A (40 x 20, four cels), IMAGE_B (8 x 8) and IMAGE_C (1 x 1).
+class FuzzImages : public Kit::ImageFinder {
+public:
+    FuzzImages() {
+        Add("IMAGE_A", 40, 20)->celColumns = 4;
+        Add("IMAGE_B", 8, 8);
+        Add("IMAGE_C", 1, 1);
+    }
+    Kit::Image* FindImage(const std::string& id) override {
+        auto found = images.find(id);
+        return found == images.end() ? nullptr : found->second.get();
+    }
+
+private:
+    Kit::MemoryImage* Add(const std::string& id, int w, int h) {
+        auto image = std::make_unique<Kit::MemoryImage>();
+        image->Create(w, h);
+        uint32_t* bits = image->GetBits();
+        for (int i = 0; i < w * h; ++i)
+            bits[i] = 0x80FF8040u + static_cast<uint32_t>(i);
+        image->BitsChanged();
+        Kit::MemoryImage* raw = image.get();
+        images[id] = std::move(image);
+        return raw;
+    }
+    std::map<std::string, std::unique_ptr<Kit::MemoryImage>> images;
+};
+
+class FuzzFont : public Kit::Font {
+public:
+    FuzzFont() {
+        ascent = 8;
+        height = 10;
+    }
+    int StringWidth(const std::wstring& text) override { return 6 * static_cast<int>(text.size()); }
+    int CharWidth(wchar_t) override { return 6; }
+    std::unique_ptr<Kit::Font> Duplicate() const override { return std::make_unique<FuzzFont>(*this); }
+};
+
+class FuzzFonts : public Kit::FontProvider {
+public:
+    Kit::Font* GetFont(const std::string& id) override { return id == "FONT_A" ? &font : nullptr; }
+    Kit::Font* DuplicateFont(const Kit::Font* f) override { return f ? f->Duplicate().release() : nullptr; }
+    void DeleteFont(Kit::Font* f) override { delete f; }
+    FuzzFont font;
+};
+
+struct Setup {
+    Setup() {
+        Kit::TextureManager::Instance().SetImageFinder(&images);
+        Kit::SetFontProvider(&fonts);
+        Kit::SetControlProblemSink([](const std::wstring&) {});
+    }
+    FuzzImages images;
+    FuzzFonts fonts;
+};
+
+void StartEffects(const Kit::ControlContainer& container, bool again) {
+    for (const auto& control : container.GetControls())
+        if (auto* image = control->WidgetAs<Kit::GUIImage>()) {
+            if (again)
+                image->RestartEffect();
+            else
+                image->StartEffect();
+        }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Setup setup;
+    if (size == 0)
+        return 0;
+    const int kind = data[0] % 2 ? Kit::ExtendedWidget::KindDialog : Kit::ExtendedWidget::KindLayer;
+    const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+    TiXmlDocument document;
+    document.Parse(text.c_str());
+    const TiXmlElement* root = document.RootElement();
+    if (!root)
+        return 0;
+
+    Kit::SprAni animation;
+    Kit::ReadSprAni(root, &animation);
+    for (int time = 0; time < 50; ++time)
+        animation.GetCel(time);
+    Kit::ScriptDepot depot;
+    depot.LoadScriptDepot(root->FirstChildElement("Commands"));
+    Kit::ActionContext actions;
+    Kit::LoadActions(root->FirstChildElement("Action"), &actions);
+
+    Kit::WidgetManager manager(nullptr);
+    manager.width = 320;
+    manager.height = 240;
+    {
+        Kit::ControlContainer container(kind);
+        container.LoadControls(root);
+        manager.AddWidget(&container);
+        StartEffects(container, false);
+        const int points[][2] = {{5, 5}, {40, 30}, {120, 90}, {300, 200}};
+        for (const auto& p : points) {
+            manager.MouseMove(p[0], p[1]);
+            manager.MouseDown(p[0], p[1], 1);
+            manager.UpdateFrame();
+            manager.MouseUp(p[0], p[1], 1);
+        }
+        Kit::MemoryImage screen;
+        screen.Create(320, 240);
+        for (int tick = 1; tick <= 100; ++tick) {
+            manager.UpdateFrame();
+            actions.Update();
+            if (tick == 80)
+                StartEffects(container, true);
+            if (tick == 60 || tick == 100) {
+                Kit::Graphics g(&screen);
+                manager.DrawWidgetsTo(&g);
+            }
+        }
+        container.SetVisible(false);
+        container.MoveControlsBy(Kit::Point(3, -2));
+        manager.RemoveWidget(&container);
+    }
+    Kit::CommandListener::Instance().Update();
+    return 0;
+}
