@@ -1,6 +1,7 @@
 #include "Framework/Util/Rect.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace Kit {
 
@@ -8,16 +9,31 @@ WinRect RectToWinRect(const Rect& r) {
     return WinRect{r.x, r.y, r.x + r.width, r.y + r.height};
 }
 
+namespace {
+
+// Edges are summed in 64 bits: a rectangle far out at the end of the int range
+// (a position from data) must not overflow.
+long long EndOf(int start, int size) {
+    return static_cast<long long>(start) + size;
+}
+
+int ClampToIntRange(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+} // namespace
+
 Rect IntersectRects(const Rect& a, const Rect& b) {
-    int left = std::max(a.x, b.x);
-    int right = std::min(a.x + a.width, b.x + b.width);
-    int top = std::max(a.y, b.y);
-    int bottom = std::min(a.y + a.height, b.y + b.height);
-    int width = right - left;
-    int height = bottom - top;
+    const long long left = std::max(a.x, b.x);
+    const long long right = std::min(EndOf(a.x, a.width), EndOf(b.x, b.width));
+    const long long top = std::max(a.y, b.y);
+    const long long bottom = std::min(EndOf(a.y, a.height), EndOf(b.y, b.height));
+    const long long width = right - left;
+    const long long height = bottom - top;
     if (width < 0 || height < 0)
         return Rect();
-    return Rect(left, top, width, height);
+    return Rect(static_cast<int>(left), static_cast<int>(top), ClampToIntRange(width),
+                ClampToIntRange(height));
 }
 
 Rect Rect::BoundingUnion(const Rect& other) const {
