@@ -3,6 +3,7 @@
 #include "Framework/Geometry/Geometry.h"
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Util/StringUtil.h"
+#include "Game/Scene/ImagePixels.h"
 #include "Game/Scene/SceneImages.h"
 #include "libCore/Conversions.h"
 
@@ -508,7 +509,7 @@ void ImageObject::SetYF(float value) {
 }
 
 int ImageObject::GetSortY() const {
-    return GetY() + depthOffset;
+    return SumToInt(GetY(), depthOffset);
 }
 
 int ImageObject::GetWidth() const {

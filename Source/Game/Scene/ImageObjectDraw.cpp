@@ -142,7 +142,7 @@ void ImageObject::DrawRepeated(Graphics* g, MemoryImage* source, const Rect& cel
     const float angleDegrees = static_cast<float>(rotationDegrees) + PathAngleDegreesDrawn();
     const double angle = PathAngleRadiansDrawn() + rotationRadians;
     for (const Point& offset : extraOffsets) {
-        const Rect moved(dest.x + offset.x, dest.y + offset.y, dest.width, dest.height);
+        const Rect moved(SumToInt(dest.x, offset.x), SumToInt(dest.y, offset.y), dest.width, dest.height);
         const float fx = rect.x + static_cast<float>(offset.x);
         const float fy = rect.y + static_cast<float>(offset.y);
         if (mirrored) {
@@ -395,23 +395,24 @@ void ImageObject::UpdateOpaqueBounds(bool force) {
     if (force || opaqueScreenRect.width < 1 || opaqueScreenRect.height < 1) {
         opaqueBounds = GetOpaqueBounds();
         opaqueScreenRect =
-            Rect(opaqueBounds.left + scaledRectInt.x, opaqueBounds.top + scaledRectInt.y,
+            Rect(SumToInt(opaqueBounds.left, scaledRectInt.x), SumToInt(opaqueBounds.top, scaledRectInt.y),
                  opaqueBounds.right - opaqueBounds.left, opaqueBounds.bottom - opaqueBounds.top);
     } else {
-        opaqueScreenRect.x = opaqueBounds.left + scaledRectInt.x;
-        opaqueScreenRect.y = opaqueBounds.top + scaledRectInt.y;
+        opaqueScreenRect.x = SumToInt(opaqueBounds.left, scaledRectInt.x);
+        opaqueScreenRect.y = SumToInt(opaqueBounds.top, scaledRectInt.y);
     }
 }
 
 Point ImageObject::GetOpaqueCenter() const {
     const OpaqueBounds b = GetOpaqueBounds();
-    return Point(scaledRectInt.x + (b.right - b.left) / 2 + b.left,
-                 scaledRectInt.y + (b.bottom - b.top) / 2 + b.top);
+    return Point(SumToInt(scaledRectInt.x, (b.right - b.left) / 2 + b.left),
+                 SumToInt(scaledRectInt.y, (b.bottom - b.top) / 2 + b.top));
 }
 
 void ImageObject::CenterOpaqueAt(int atX, int atY, bool resize) {
     const OpaqueBounds b = GetOpaqueBounds();
-    SetPosition(atX - (b.right - b.left) / 2 - b.left, atY - (b.bottom - b.top) / 2 - b.top, resize);
+    SetPosition(SumToInt(atX, -((b.right - b.left) / 2 + b.left)),
+                SumToInt(atY, -((b.bottom - b.top) / 2 + b.top)), resize);
 }
 
 } // namespace Kit

@@ -35,21 +35,17 @@ bool ImageObject::HitTest(int px, int py, int threshold, int) {
     const int drawnHeight = scaledRectInt.height;
     if (celWidth < 1 || celHeight < 1 || drawnWidth < 1 || drawnHeight < 1)
         return false;
-    int left = scaledRectInt.x;
-    int top = scaledRectInt.y;
+    long long left = scaledRectInt.x;
+    long long top = scaledRectInt.y;
     if (useTransform) {
         left -= drawnWidth / 2;
         top -= drawnHeight / 2;
     }
     if (px < left || px >= left + drawnWidth || py < top || py >= top + drawnHeight)
         return false;
-
-    int column = (drawnWidth == celWidth)
-                     ? px - left
-                     : static_cast<int>(static_cast<long long>(px - left) * celWidth / drawnWidth);
-    const int row = (drawnHeight == celHeight)
-                        ? py - top
-                        : static_cast<int>(static_cast<long long>(py - top) * celHeight / drawnHeight);
+    // Inside the drawn rectangle: 0 <= px - left < drawnWidth, likewise for y.
+    int column = static_cast<int>((px - left) * celWidth / drawnWidth);
+    const int row = static_cast<int>((py - top) * celHeight / drawnHeight);
     if (mirrored)
         column = celWidth - 1 - column;
 
@@ -128,13 +124,15 @@ void ImageObject::BeginDrag(int px, int py) {
     if (!draggable)
         return;
     dragging = true;
-    dragOffset = Point(px - GetX(), py - GetY());
+    dragOffset =
+        Point(SumToInt(px, -static_cast<long long>(GetX())), SumToInt(py, -static_cast<long long>(GetY())));
 }
 
 bool ImageObject::ContinueDrag(int px, int py) {
     if (!draggable || !dragging)
         return false;
-    SetPosition(px - dragOffset.x, py - dragOffset.y, true);
+    SetPosition(SumToInt(px, -static_cast<long long>(dragOffset.x)),
+                SumToInt(py, -static_cast<long long>(dragOffset.y)), true);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Framework/Graphics/MemoryImage.h"
 
+#include <climits>
 #include <cstdint>
 
 namespace Kit {
@@ -24,6 +25,12 @@ private:
     const uint8_t* indices = nullptr;
     const uint32_t* bits = nullptr;
 };
+
+// a + b, held within the int range: positions from data may lie at its ends.
+inline int SumToInt(long long a, long long b) {
+    const long long sum = a + b;
+    return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+}
 
 // The pixel in grey, alpha kept: truncate(0.587 green + 0.299 red + 0.114 blue)
 // with single-precision weights.

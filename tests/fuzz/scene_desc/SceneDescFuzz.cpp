@@ -1,13 +1,17 @@
 // Reads arbitrary bytes as a file of scene-object descriptions (every section of
 // the root, and the root itself as a section), then plays what they describe: an
 // animation container of the children, started and run for a few ticks, drawn
-// and hit-tested, and each click command run through a scene object's script.
+// and hit-tested; a scene object per description (as a screen makes them) on a
+// layer list with automatic layers, updated, drawn and given mouse presses,
+// moves, drags and its looks; and each click command run through a script.
 // Every image id finds the same small sprite sheet. Path points are kept within
 // a few screens so that one input stays quick.
+#include "Framework/Files/TinyXmlFile.h"
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
 #include "Game/Scene/ImageObjectContainer.h"
 #include "Game/Scene/SceneImages.h"
+#include "Game/Scene/SceneLayerList.h"
 #include "Game/Scene/SceneObjectDesc.h"
 
 #include <tinyxml.h>
@@ -41,9 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static AnyIdImages images;
     Kit::SetSceneImageSource(&images);
 
-    const std::string text(reinterpret_cast<const char*>(data), size);
     TiXmlDocument document;
-    document.Parse(text.c_str());
+    Kit::ParseXmlText(document, std::string(reinterpret_cast<const char*>(data), size));
     const TiXmlElement* root = document.RootElement();
     Kit::SceneDescProblems problems;
     std::vector<Kit::SceneObjectDesc> descs = Kit::ReadSceneObjectDescSections(root, L"", true, &problems);
@@ -67,6 +70,53 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             container.Draw(&g);
     }
     container.HitTest(2, 2);
+    for (const Kit::SceneObjectDesc& d : descs)
+        container.HitTest(d.posX, d.posY);
+
+    Kit::SceneLayerList list;
+    list.SetLayerCount(4);
+    for (int i = 0; i < 4; ++i)
+        list.SetLayerEntry(i, 0, i * 200 - 100);
+    for (const Kit::SceneObjectDesc& d : descs) {
+        auto sprite = std::make_shared<Kit::ImageObject>();
+        sprite->AddAnimationFrames(images.GetImage("sheet"), d.frames, d.fps);
+        sprite->SetPosition(d.posX, d.posY, true);
+        sprite->SetScale(d.scale);
+        sprite->SetRotationDegrees(d.rotate);
+        sprite->SetUseTransform(d.useTransform);
+        sprite->SetMirrored(d.flip);
+        sprite->SetDrawMode(d.drawMode);
+        sprite->SetClickable(d.allowClick);
+        sprite->SetHoverable(d.allowOver);
+        sprite->SetDraggable(d.allowDrag);
+        sprite->SetTrackOpaqueBounds(d.doFinger);
+        sprite->SetExtraList({Kit::Point(d.posX, d.posY)});
+        sprite->SetExtraListFlag(d.addToScene);
+        sprite->BuildGlowImage(Kit::Color(255, 255, 255, 200), d.rotate, 0, 0);
+        sprite->BuildGrayCopy(Kit::Color(255, 255, 255, 200), d.posX, d.posY);
+        sprite->CenterOpaqueAt(d.posX, d.posY, true);
+        sprite->SetLoopRange(true, d.pause / 2, d.fps / 2);
+        sprite->Play(false, d.moveTime);
+        list.Add(sprite, d.layer);
+    }
+    for (int tick = 0; tick < 10; ++tick) {
+        list.UpdateAll();
+        list.DrawAll(&g);
+        for (const Kit::SceneObjectDesc& d : descs) {
+            list.MouseMove(d.posX, d.posY);
+            list.TakeCapturedObject();
+            list.HitTest(d.posX, d.posY / 2 + tick);
+            list.MouseDownPass(d.posX, d.posY, 1, 1 + tick % 2);
+        }
+    }
+    for (const Kit::SceneObjectDesc& d : descs) {
+        std::deque<Kit::ImageObjectRef> sprites;
+        list.CollectObjects(sprites);
+        for (const Kit::ImageObjectRef& sprite : sprites)
+            sprite->BeginDrag(d.posX, d.posY);
+        list.DragPass(d.posY, d.posX);
+        list.MouseUpPass(d.posX, d.posY, 1, 1);
+    }
 
     Kit::ImageObject object;
     object.AddAnimation(images.GetImage("sheet"), "0,1,2,3,4,5", 30);
