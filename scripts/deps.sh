@@ -24,6 +24,7 @@ kit_install_packages() {
     fi
 }
 
+# KIT_JOBS limits the build's parallelism on a shared machine.
 kit_jobs() {
-    nproc 2>/dev/null || echo 2
+    echo "${KIT_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 }
