@@ -4,7 +4,9 @@
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Widgets/WidgetManager.h"
 #include "Framework/Widgets/WidgetServices.h"
+#include "Particles/ParticleSystem.h"
 #include "libCore/CommandListener.h"
+#include "libCore/RandomRange.h"
 #include "libCore/ShellServices.h"
 #include "libCore/XmlHelpers.h"
 #include "libCore/controls/Control.h"
@@ -12,6 +14,8 @@
 #include "libCore/controls/TextCacher.h"
 
 #include <tinyxml.h>
+
+#include <vector>
 
 namespace Kit {
 namespace {
@@ -141,11 +145,49 @@ void GUIButton::DrawEffect(Graphics* g) {
 }
 
 void GUIButton::LaunchFireworks() {
-    if (!Game().GetParticleTemplate(22))
+    const Particles::ParticleSystem* prototype = Game().GetParticleTemplate(FireworksTemplate);
+    if (!prototype)
         return;
+    // Ten cells, five columns by two rows; each burst takes one of them.
+    const int cellWidth = width / 5;
+    const int cellHeight = height / 2;
+    std::vector<Point> cells;
+    for (int i = 0; i < 10; ++i)
+        cells.emplace_back(i % 5 * cellWidth, i / 5 * cellHeight);
+    const int bursts = RandomIntRange(6, 8);
+    float startDelay = 0;
+    for (int i = 0; i < bursts; ++i) {
+        const size_t cell = static_cast<size_t>(RandomIntRange(0, static_cast<int>(cells.size()) - 1));
+        const int px = x + cells[cell].x + RandomIntRange(0, cellWidth);
+        const int py = y + cells[cell].y + RandomIntRange(0, cellHeight);
+        std::shared_ptr<Particles::ParticleSystem> burst = Particles::ParticleSystem::CopyOf(*prototype);
+        burst->SetStartDelay(startDelay);
+        burst->StartAt(static_cast<float>(px), static_cast<float>(py));
+        burst->SetUpdateRate(30);
+        particles.push_back(std::move(burst));
+        cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(cell));
+        startDelay += RandomFloatRange(0.01f, 0.05f);
+    }
+    CommandListener::Instance().PostCommand(
+        L"screen_particles(8,4, 4,8, 0.01, 0.05, 22, " + std::to_wstring(x) + L", " + std::to_wstring(y) +
+            L", " + std::to_wstring(width) + L", " + std::to_wstring(height) + L" )",
+        0);
 }
 
-void GUIButton::UpdateParticles() {}
+void GUIButton::UpdateParticles() {
+    if (particles.empty())
+        return;
+    for (const auto& burst : particles)
+        burst->Update(0.01f);
+    // The bursts move every tick: the button is drawn again with them.
+    MarkDirty();
+    // One finished burst leaves per tick.
+    for (auto it = particles.begin(); it != particles.end(); ++it)
+        if ((*it)->GetAge() == Particles::ParticleSystem::kStoppedAge && (*it)->GetAliveCount() == 0) {
+            particles.erase(it);
+            break;
+        }
+}
 
 void GUIButton::DrawParticles() {
     if (particles.empty() || !manager || !manager->image)
@@ -154,7 +196,10 @@ void GUIButton::DrawParticles() {
     DrawParticleSystems(&screen);
 }
 
-void GUIButton::DrawParticleSystems(Graphics*) {}
+void GUIButton::DrawParticleSystems(Graphics* g) {
+    for (const auto& burst : particles)
+        burst->Render(g);
+}
 
 // --- Input and updates -------------------------------------------------------------
 

@@ -58,7 +58,15 @@ public:
     virtual void SetUnderline(bool on) { underline = on; }
     // A negative thickness is ignored.
     virtual void SetUnderlineThickness(int thickness);
+    // Six to eight bursts of particle template 22 over random cells of the button
+    // (drawn over the whole screen), and the screen's own burst posted as
+    // "screen_particles"; nothing without the template.
     virtual void LaunchFireworks();
+    using Fireworks = std::deque<std::shared_ptr<Particles::ParticleSystem>>;
+    const Fireworks& GetParticles() const { return particles; }
+
+    // The particle template of the fireworks.
+    static constexpr int FireworksTemplate = 22;
 
     void Update() override;
     void Draw(Graphics* g) override;
@@ -89,7 +97,7 @@ protected:
     virtual void DrawParticles();
     virtual void DrawParticleSystems(Graphics* g);
 
-    std::deque<std::shared_ptr<Particles::ParticleSystem>> particles;
+    Fireworks particles;
 
 private:
     void StartEffect(int state, int delayTicks);
