@@ -51,6 +51,7 @@ Demo::Demo(Kit::CommandListener& registry, Kit::WidgetManager& manager)
     : registry(registry), manager(manager) {
     registry.RegisterCommand(L"show_page", this, L"show_page(index)");
     registry.RegisterCommand(L"replay_effects", this, L"replay_effects");
+    registry.RegisterCommand(L"fireworks", this, L"fireworks(button_name)");
 }
 
 Demo::~Demo() {
@@ -101,7 +102,7 @@ void Demo::StartEffects() {
             image->RestartEffect();
     if (auto* surprise = layer->GetControlWidget<Kit::GUIButton>(L"surprise")) {
         surprise->SetVisible(false);
-        surprise->ShowWithEffect(80);
+        surprise->ShowWithEffect(20);
     }
 }
 
@@ -116,6 +117,10 @@ void Demo::HandleCommand(const std::wstring& name, const std::wstring& arguments
         // The effects move their pictures: place the controls again first.
         layer->ResizeRect(layer->GetRect());
         StartEffects();
+    } else if (name == L"fireworks") {
+        Kit::ParsedCommand command(name, arguments);
+        if (auto* button = layer->GetControlWidget<Kit::GUIButton>(command.Arg(0)))
+            button->LaunchFireworks();
     }
 }
 

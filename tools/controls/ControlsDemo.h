@@ -17,9 +17,10 @@ namespace ControlsDemo {
 
 // The controls demonstration: the layer of Data/Resources/Demo/Controls.xml (its
 // buttons, a page control, picture effects) and its sprites with timed actions,
-// shown in a widget manager. Its two commands: "show_page(n)" turns the page
-// control to page n, "replay_effects" plays the picture effects and the popping
-// button again. The images and fonts come through the core library's lookups.
+// shown in a widget manager. Its commands: "show_page(n)" turns the page control
+// to page n, "replay_effects" plays the picture effects and the popping button
+// again, "fireworks(name)" launches the fireworks of the named button. The
+// images, fonts and particle templates come through the core library's lookups.
 class Demo : public Kit::CommandHandler {
 public:
     static constexpr const char* DataFile = "Data/Resources/Demo/Controls.xml";

@@ -18,6 +18,7 @@
 #include "Framework/Sound/BassMusicInterface.h"
 #include "Framework/Util/StringUtil.h"
 #include "Framework/Widgets/WidgetManager.h"
+#include "Particles/ParticleSystem.h"
 #include "Platform/Audio.h"
 #include "common/PngWriter.h"
 #include "libCore/CommandListener.h"
@@ -25,6 +26,7 @@
 #include "libCore/FrameworkBindings.h"
 #include "libCore/ShellServices.h"
 #include "libCore/controls/ControlContainer.h"
+#include "libCore/controls/GUIButton.h"
 
 #include <cstdio>
 #include <cstring>
@@ -61,6 +63,21 @@ private:
     Kit::ResourceManager& manager;
 };
 
+// The particle template of the buttons' fireworks, from the sample data.
+class DemoGame : public Kit::GameServices {
+public:
+    DemoGame() : fireworks(FireworksFile) {}
+    bool ParticlesEnabled() const override { return true; }
+    const Particles::ParticleSystem* GetParticleTemplate(int index) const override {
+        return index == Kit::GUIButton::FireworksTemplate && fireworks.IsLoaded() ? &fireworks : nullptr;
+    }
+    bool Is3DMode() const override { return false; }
+
+private:
+    static constexpr const char* FireworksFile = "Data/Particles/particle22.psi";
+    Particles::ParticleSystem fireworks;
+};
+
 bool LoadResources(Kit::ResourceManager& manager, std::string& error) {
     if (!manager.ParseResourcesFile(Manifest) || !manager.LoadGroup("Init") ||
         !manager.LoadGroup("Controls")) {
@@ -79,9 +96,11 @@ struct Scene {
           demo(Kit::CommandListener::Instance(), manager) {
         Kit::BindCoreToResources(&resources);
         Kit::SetSoundService(&sounds);
+        Kit::SetGameServices(&game);
         Kit::CommandListener::Instance().AttachToWidgetManager(&manager);
     }
     ~Scene() {
+        Kit::SetGameServices(nullptr);
         Kit::SetSoundService(nullptr);
         Kit::BindCoreToResources(nullptr);
         Kit::CommandListener::Instance().DetachFromWidgetManager();
@@ -97,6 +116,7 @@ struct Scene {
     }
 
     ResourceSounds sounds;
+    DemoGame game;
     Kit::SysFont consoleFont;
     Kit::WidgetConsole console;
     ControlsDemo::Demo demo;
@@ -176,13 +196,14 @@ int WritePicture(const std::string& path) {
         click(140, 510); // Pizza page
         click(490, 575); // Bake a pizza
         click(140, 638); // the sticky choice
-        ticks(80);
+        ticks(60);
+        click(140, 574); // Play the effects: they start again, with fireworks
         for (wchar_t c : std::wstring(L"echo(typed_in_the_console)"))
             manager.KeyChar(c);
         manager.KeyDown(13);
         manager.KeyUp(13);
         manager.MouseMove(140, 380); // over Say hello: its hint shows
-        ticks(30);
+        ticks(70);
 
         std::wstring line;
         for (int i = 0; scene.console.view.GetLine(i, line); ++i)
@@ -195,7 +216,9 @@ int WritePicture(const std::string& path) {
             bits[i] = 0xFF283040; // the window's backdrop
         frame.BitsChanged();
         Kit::Graphics g(&frame);
+        manager.image = &frame; // the screen image particles are drawn on
         manager.DrawWidgetsTo(&g);
+        manager.image = nullptr;
         if (!Kit::Tools::WritePng(path, frame.GetBits(), ScreenWidth, ScreenHeight, ScreenWidth, false,
                                   &error)) {
             std::fprintf(stderr, "kit_controls: %s\n", error.c_str());

@@ -191,8 +191,8 @@ TEMPLATES = [
     # 21 bubbles, drawn normally
     dict(additive=False, rate=12, life=(2.0, 3.0), spread=0.6, speed=(0.5, 1.0), tangential=(-2.0, 2.0),
          size=(0.3, 0.6, 0.4), start=rgba("sky", 0.7), end=rgba("white", 0.0)),
-    # 22 magic swirl
-    dict(rate=120, life=(1.0, 1.4), speed=(1.0, 1.5), radial=(-10.0, -8.0), tangential=(40.0, 50.0),
+    # 22 magic swirl: a short burst (the fireworks of a button popping up)
+    dict(rate=400, lifetime=0.15, life=(1.0, 1.4), speed=(1.0, 1.5), radial=(-10.0, -8.0), tangential=(40.0, 50.0),
          size=(0.5, 0.1, 0.2),
          start=rgba("lilac"), end=rgba("plum", 0.0), color_var=0.3),
     # 23 vortex pulling in
