@@ -1,14 +1,17 @@
 // Archive read throughput (unscrambling through the memory map) against a plain
-// memcpy of the same bytes, and decoding of 1024×768 PNG and JPEG images.
+// memcpy of the same bytes, the scrambler's forms one by one, and decoding of
+// 1024×768 PNG and JPEG images. The ratios are printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <memory>
 
+#include "Common/Ratios.h"
 #include "Fixtures/FileFixtures.h"
 #include "Framework/Files/ImageLib.h"
 #include "Framework/Files/PakBuilder.h"
 #include "Framework/Files/PakInterface.h"
+#include "Framework/Files/PakScrambler.h"
 
 using namespace Kit;
 
@@ -71,6 +74,29 @@ void BM_MemcpySameBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpySameBytes);
 
+// Unscrambling the same bytes with one form of the block loop, entry by entry.
+void BM_Unscramble(benchmark::State& state, PakScrambleForm form) {
+    if (!PakScrambleFormAvailable(form)) {
+        state.SkipWithError("not available on this machine");
+        return;
+    }
+    LargeArchive& archive = Archive();
+    std::vector<uint8_t> buffer(kEntrySize);
+    for (auto _ : state) {
+        for (const auto& data : archive.plain) {
+            PakKeyState key;
+            PakScrambleWith(form, data.data(), buffer.data(), data.size(), key);
+        }
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kEntries * int64_t(kEntrySize));
+}
+BENCHMARK_CAPTURE(BM_Unscramble, Scalar, PakScrambleForm::Scalar);
+BENCHMARK_CAPTURE(BM_Unscramble, Sse2, PakScrambleForm::Sse2);
+BENCHMARK_CAPTURE(BM_Unscramble, Avx2, PakScrambleForm::Avx2);
+BENCHMARK_CAPTURE(BM_Unscramble, Avx512, PakScrambleForm::Avx512);
+
 const Fixtures::Bytes& SampleImage(bool png) {
     static const std::vector<uint32_t> pixels = Fixtures::Pattern(1024, 768, true);
     static const Fixtures::Bytes pngBytes = Fixtures::MakePNG(1024, 768, pixels, Fixtures::PngKind::RGBA8);
@@ -101,3 +127,9 @@ BENCHMARK(BM_DecodePNG1024x768)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeJPEG1024x768)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+KIT_BENCH_RATIO("archive read / memcpy", "BM_ReadEveryArchiveEntry", "BM_MemcpySameBytes");
+KIT_BENCH_RATIO("unscramble, one block at a time / memcpy", "BM_Unscramble/Scalar", "BM_MemcpySameBytes");
+KIT_BENCH_RATIO("unscramble, SSE2 / memcpy", "BM_Unscramble/Sse2", "BM_MemcpySameBytes");
+KIT_BENCH_RATIO("unscramble, AVX2 / memcpy", "BM_Unscramble/Avx2", "BM_MemcpySameBytes");
+KIT_BENCH_RATIO("unscramble, AVX-512 / memcpy", "BM_Unscramble/Avx512", "BM_MemcpySameBytes");

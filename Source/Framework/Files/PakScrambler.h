@@ -42,8 +42,17 @@ struct PakScrambleConstants {
 
 // XORs length bytes of src with the keystream starting at state's position and
 // writes them to dst (src and dst may be the same buffer); state advances by
-// length. The same call scrambles and unscrambles.
+// length. The same call scrambles and unscrambles. Whole blocks are worked on
+// several at a time with the best vector instructions the machine has.
 void PakScramble(const void* src, void* dst, size_t length, PakKeyState& state,
                  const PakScrambleConstants& constants = PakScrambleConstants());
+
+// The forms of the block loop, for tests and benchmarks: one block at a time, or
+// two, four or eight at once.
+enum class PakScrambleForm { Scalar, Sse2, Avx2, Avx512 };
+bool PakScrambleFormAvailable(PakScrambleForm form);
+// PakScramble with the given form (the scalar one where the machine lacks it).
+void PakScrambleWith(PakScrambleForm form, const void* src, void* dst, size_t length, PakKeyState& state,
+                     const PakScrambleConstants& constants = PakScrambleConstants());
 
 } // namespace Kit

@@ -337,6 +337,39 @@ TEST(PakScrambler, CounterBasedAndSymmetric) {
     EXPECT_EQ(whole, plain);
 }
 
+TEST(PakScrambler, EveryFormGivesTheKeystreamOfTheFormat) {
+    // The keystream at two positions, as archives and save files hold it.
+    const std::vector<uint8_t> atStart = {0x3E, 0x56, 0xDB, 0x12, 0x5E, 0x99, 0xDA, 0x24,
+                                          0x27, 0x4C, 0x07, 0xF1, 0x96, 0x48, 0xA1, 0x1D};
+    const std::vector<uint8_t> farOn = {0xC6, 0x4B, 0xBB, 0xDD, 0xFB, 0x81, 0xF3, 0x92,
+                                        0xA4, 0xA8, 0xBF, 0xEA, 0x8E, 0xBD, 0xCD, 0x96};
+    std::vector<uint8_t> plain(3000);
+    for (size_t i = 0; i < plain.size(); ++i)
+        plain[i] = uint8_t(i * 13 + (i >> 8));
+    for (PakScrambleForm form :
+         {PakScrambleForm::Scalar, PakScrambleForm::Sse2, PakScrambleForm::Avx2, PakScrambleForm::Avx512}) {
+        if (!PakScrambleFormAvailable(form))
+            continue;
+        for (auto [position, expected] :
+             {std::pair{uint64_t{0}, atStart}, std::pair{(uint64_t{1} << 40) + 3, farOn}}) {
+            std::vector<uint8_t> zeros(expected.size());
+            PakKeyState state = PakKeyState::AtPosition(position);
+            PakScrambleWith(form, zeros.data(), zeros.data(), zeros.size(), state);
+            EXPECT_EQ(zeros, expected) << int(form);
+        }
+        // Ragged starts and lengths around the vector widths, against the scalar form.
+        for (size_t start : {size_t{0}, size_t{1}, size_t{7}, size_t{8}, size_t{61}})
+            for (size_t length : {size_t{0}, size_t{9}, size_t{63}, size_t{64}, size_t{65}, size_t{2000}}) {
+                std::vector<uint8_t> want(length), got(length);
+                PakKeyState a = PakKeyState::AtPosition(start + 5), b = a;
+                PakScrambleWith(PakScrambleForm::Scalar, plain.data() + start, want.data(), length, a);
+                PakScrambleWith(form, plain.data() + start, got.data(), length, b);
+                ASSERT_EQ(got, want) << int(form) << " at " << start << ", " << length;
+                EXPECT_EQ(b.Position(), start + 5 + length);
+            }
+    }
+}
+
 TEST(PakMemory, OpenMemoryReadsPlainBytes) {
     const std::string text = "in\r\nmemory";
     PakHandle* h = ThePakInterface->OpenMemory(text.data(), text.size());
