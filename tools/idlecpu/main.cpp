@@ -1,9 +1,11 @@
 // Runs the framework demo headless (SDL's dummy drivers, the real clock) with
-// nothing changing on its screen and prints the processor time it used as a share
-// of one core, with the updates it ran in that time. The measurement starts a
-// second after loading has finished and lasts the given seconds (default 5).
+// nothing changing on its screen (its animated pictures held still) and prints the
+// processor time it used as a share of one core, with the updates it ran and the
+// frames it drew in that time. The measurement starts a second after loading has
+// finished and lasts the given seconds (default 5); --animated lets the pictures
+// run.
 //
-//   kit_idlecpu [seconds]
+//   kit_idlecpu [--animated] [seconds]
 #include "Framework/App/AppBase.h"
 #include "Framework/Widgets/Widget.h"
 #include "Framework/Widgets/WidgetManager.h"
@@ -76,11 +78,20 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+    double seconds = 5.0;
+    bool animated = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--animated")
+            animated = true;
+        else
+            seconds = std::atof(argv[i]);
+    }
     if (!(seconds > 0)) {
-        std::fprintf(stderr, "usage: kit_idlecpu [seconds]\n");
+        std::fprintf(stderr, "usage: kit_idlecpu [--animated] [seconds]\n");
         return 2;
     }
+    if (!animated)
+        setenv("KIT_PLAY_STILL", "1", 1);
     // Headless, and the settings, data and instance lock in a scratch folder.
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,9 @@ public:
     }
 
 private:
+    // The time the animated pictures show.
+    int AnimationTicks() const { return still ? 0 : ticks; }
+
     // What the panel shows that changes with time: progress, animation cels and
     // the music's volume in hundredths.
     std::vector<int> VisibleState() {
@@ -143,7 +147,7 @@ private:
             return state;
         for (const char* id : {"IMAGE_SPINNER", "IMAGE_COINS"})
             if (auto image = manager->FindImage(id))
-                state.push_back(image->GetAnimCel(ticks));
+                state.push_back(image->GetAnimCel(AnimationTicks()));
         if (auto* music = dynamic_cast<Kit::BassMusicInterface*>(app.musicInterface)) {
             state.push_back(static_cast<int>(music->GetSongVolume(MusicId) * 100));
             state.push_back(music->IsFadingIn(MusicId) * 2 + music->IsFadingOut(MusicId));
@@ -262,9 +266,9 @@ private:
 
     void DrawImages(Kit::Graphics* g) {
         if (auto spinner = manager->FindImage("IMAGE_SPINNER"))
-            g->DrawImageCel(spinner.get(), 20, 84, spinner->GetAnimCel(ticks));
+            g->DrawImageCel(spinner.get(), 20, 84, spinner->GetAnimCel(AnimationTicks()));
         if (auto coins = manager->FindImage("IMAGE_COINS"))
-            g->DrawImageCel(coins.get(), 84, 92, coins->GetAnimCel(ticks));
+            g->DrawImageCel(coins.get(), 84, 92, coins->GetAnimCel(AnimationTicks()));
         if (auto glow = manager->FindImage("IMAGE_GLOW"))
             g->DrawImage(glow.get(), 130, 76);
         int x = 210;
@@ -340,6 +344,12 @@ private:
     int total = 0;
     int done = 0;
     int ticks = 0;
+    // KIT_PLAY_STILL=1 holds the animated pictures at their first cel: a screen on
+    // which nothing changes, for measuring the idle loop.
+    const bool still = [] {
+        const char* value = std::getenv("KIT_PLAY_STILL");
+        return value && *value && *value != '0';
+    }();
     int pressed = -1;
     bool loaded = false;
     bool menuLoaded = false;
