@@ -1,5 +1,8 @@
 #include "Game/Progress/PreservedChildren.h"
 
+#include "Framework/Files/TinyXmlFile.h"
+#include "libCore/XmlHelpers.h"
+
 #include <tinyxml.h>
 
 #include <cstring>
@@ -16,8 +19,18 @@ std::string Printed(const TiXmlNode& node) {
 
 } // namespace
 
+// The node is kept in the form it takes once written and read again (the reader
+// condenses runs of blanks in text, for one), so that every later save writes the
+// same bytes.
 void PreservedChildren::Keep(const TiXmlNode& node) {
-    if (TiXmlNode* copy = node.Clone())
+    TiXmlDocument scratch;
+    scratch.InsertEndChild(node);
+    std::string text;
+    TiXmlDocument reread;
+    const TiXmlNode* kept = &node;
+    if (PrintXmlDocument(scratch, text) && ParseXmlText(reread, text) && reread.FirstChild())
+        kept = reread.FirstChild();
+    if (TiXmlNode* copy = kept->Clone())
         nodes.emplace_back(copy);
 }
 

@@ -192,7 +192,7 @@ TEST(PlayerManager, RegisteredChildrenAndUnknownOnesRoundTrip) {
     // is kept untouched. One that owns a known child replaces its writer.
     const char* file =
         R"(<PlayerManagerDocument currentPlayer="A"><Players><Player name="A">)"
-        R"(<Settings points="1" curLocationID="0" curSubLevelID="1"><Levels open="1,2" />)"
+        R"(<Settings points="1" curLocationID="0" curSubLevelID="1"><Levels open="1,2" /><Note>a&#32; b</Note>)"
         R"(<Location ID="0"><Sublevel ID="1"><Hints seen="3"><h /></Hints></Sublevel></Location>)"
         R"(</Settings><Notes /></Player></Players><HighScores /><Extra x="1" /></PlayerManagerDocument>)";
     HSDB scores;
@@ -203,6 +203,11 @@ TEST(PlayerManager, RegisteredChildrenAndUnknownOnesRoundTrip) {
     for (const char* kept :
          {R"(<Levels open="1,2" />)", R"(<Hints seen="3">)", "<Notes />", R"(<Extra x="1" />)"})
         EXPECT_NE(once.find(kept), std::string::npos) << kept;
+    // Kept as it reads back: every later save writes the same bytes.
+    std::string again;
+    ASSERT_TRUE(manager.ReadPlayersText(once, false));
+    ASSERT_TRUE(manager.BuildFileBytes(again, false));
+    EXPECT_EQ(again, once);
 
     std::wstring levels;
     SettingsChildren().Register({"Levels",
