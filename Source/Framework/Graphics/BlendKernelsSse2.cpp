@@ -333,6 +333,16 @@ inline __m128i ScaledColour(__m128i s, __m128i fRedBlue, __m128i fGreen) {
 
 void AddSaturateAlpha(uint32_t* dest, const uint32_t* source, int n) {
     int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m128i s0 = Load(source + i);
+        __m128i s1 = Load(source + i + 4);
+        __m128i a0 = Pairs(AlphaOf(s0));
+        __m128i a1 = Pairs(AlphaOf(s1));
+        __m128i sum0 = _mm_adds_epu8(Load(dest + i), ScaledColour(s0, a0, a0));
+        __m128i sum1 = _mm_adds_epu8(Load(dest + i + 4), ScaledColour(s1, a1, a1));
+        Store(dest + i, sum0);
+        Store(dest + i + 4, sum1);
+    }
     for (; i + 4 <= n; i += 4) {
         __m128i s = Load(source + i);
         __m128i a = Pairs(AlphaOf(s));
