@@ -5,7 +5,8 @@ set(KIT_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 # no fused multiply-add contraction, no fast-math.
 add_compile_options(-ffp-contract=off -fno-fast-math)
 
-if(KIT_SANITIZE)
+# Fuzz programs always run under the sanitizers: a fuzzer finds what they report.
+if(KIT_SANITIZE OR KIT_FUZZ)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()

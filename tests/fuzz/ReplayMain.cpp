@@ -28,6 +28,10 @@ int main(int argc, char** argv) {
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
         ++count;
     }
+    if (count == 0) {
+        std::fprintf(stderr, "no inputs in %s\n", dir.c_str());
+        return 1;
+    }
     std::printf("replayed %d inputs from %s\n", count, dir.c_str());
     return 0;
 }
