@@ -275,6 +275,15 @@ bool TryUtf8ToWide(const std::string& text, std::wstring& out) {
     return DecodeUtf8(text, out, true);
 }
 
+std::wstring DecodeTextBytes(const char* bytes) {
+    if (!bytes)
+        return std::wstring();
+    std::wstring out;
+    if (DecodeUtf8(bytes, out, true))
+        return out;
+    return WidenCString(bytes);
+}
+
 std::string WideToUtf8(const std::wstring& text) {
     std::string out;
     out.reserve(text.size());

@@ -53,6 +53,9 @@ Point ParsePointW(const std::wstring& text, const Point& defaultPoint);
 std::wstring Utf8ToWide(const std::string& text);
 // Strict: false (out unspecified) when the text is not well-formed UTF-8.
 bool TryUtf8ToWide(const std::string& text, std::wstring& out);
+// Text bytes of a data file or setting: decoded when they are well-formed UTF-8,
+// otherwise widened one by one (ISO 8859-1); null gives an empty text.
+std::wstring DecodeTextBytes(const char* bytes);
 // One to four bytes per character; surrogates and values past U+10FFFF become
 // U+FFFD.
 std::string WideToUtf8(const std::wstring& text);

@@ -296,6 +296,15 @@ bool GetXmlText(const TiXmlNode* node, std::wstring& out) {
     return GetXmlText(AsElement(node), out);
 }
 
+bool GetXmlDisplayText(const TiXmlElement* element, std::wstring& out) {
+    out.clear();
+    if (!element)
+        return false;
+    if (const char* raw = RawText(element))
+        out = DecodeTextBytes(raw);
+    return true;
+}
+
 bool GetXmlIntText(const TiXmlElement* element, int& out, int defaultValue) {
     std::wstring text;
     bool found = ElementText(element, text);

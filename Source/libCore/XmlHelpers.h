@@ -88,6 +88,10 @@ bool GetXmlPointF(const TiXmlNode* node, float& x, float& y);
 // No text: `out` empty and true; null element: `out` emptied and false.
 bool GetXmlText(const TiXmlElement* element, std::wstring& out);
 bool GetXmlText(const TiXmlNode* node, std::wstring& out);
+// The text as the player reads it (labels, hints): decoded from UTF-8 when it is
+// well-formed UTF-8 (a document that declares that encoding keeps its text so),
+// otherwise one character per byte; GetXmlText's results otherwise.
+bool GetXmlDisplayText(const TiXmlElement* element, std::wstring& out);
 // With text: the value and true; otherwise `out` = the default and false.
 bool GetXmlIntText(const TiXmlElement* element, int& out, int defaultValue);
 bool GetXmlIntTextNoDefault(const TiXmlElement* element, int& out); // out unchanged on false

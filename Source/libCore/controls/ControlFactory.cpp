@@ -5,6 +5,7 @@
 #include "libCore/controls/GUIButton.h"
 #include "libCore/controls/GUIImage.h"
 #include "libCore/controls/GUIPage.h"
+#include "libCore/controls/StockControls.h"
 
 namespace Kit {
 
@@ -21,6 +22,7 @@ ControlFactory::ControlFactory() {
              {[](Control* c, ControlContainer* l) { CreateBtnSelect(c, l); }, LoadBtnSelect});
     Register(ControlImage, {CreateImage, LoadImage});
     Register(ControlPage, {CreatePage, LoadPage});
+    RegisterStockControls(*this);
 }
 
 void ControlFactory::Register(int type, const ControlBuilder& builder) {
