@@ -36,6 +36,17 @@ bool NullWindow::GetMouse(int& x, int& y) const {
     return mouseInside;
 }
 
+void NullWindow::WarpMouse(int x, int y) {
+    ++warpCount;
+    mouseX = x;
+    mouseY = y;
+    mouseInside = true;
+    WindowMessage message;
+    message.message = WM_MOUSEMOVE;
+    message.lParam = MakePointParam(x, y);
+    Post(message);
+}
+
 bool NullWindow::GetPosition(int& x, int& y) const {
     x = settings.x;
     y = settings.y;

@@ -287,6 +287,16 @@ public:
         return mode.refresh_rate;
     }
 
+    void WarpMouse(int x, int y) override {
+        if (!window)
+            return;
+        int wx = x;
+        int wy = y;
+        if (renderer)
+            SDL_RenderLogicalToWindow(renderer, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
+        SDL_WarpMouseInWindow(window, wx, wy);
+    }
+
     void SetCursorShape(CursorShape shape) override {
         if (shape == CursorShape::None) {
             SDL_ShowCursor(SDL_DISABLE);

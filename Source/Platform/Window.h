@@ -76,6 +76,9 @@ public:
     // Display refresh in Hz, 0 when unknown.
     virtual int RefreshRate() const = 0;
     virtual void SetCursorShape(CursorShape shape) = 0;
+    // Moves the system's mouse pointer to a point of the drawing area, in logical
+    // (design) coordinates. The window system then reports an ordinary mouse move.
+    virtual void WarpMouse(int x, int y) = 0;
 };
 
 // A window that exists only in memory, for tests and headless runs: records can be
@@ -99,6 +102,8 @@ public:
     bool IsFullScreen() const override { return settings.fullScreen; }
     int RefreshRate() const override { return refreshRate; }
     void SetCursorShape(CursorShape shape) override { cursor = shape; }
+    // Records the warp and, as a window system does, posts the mouse move it causes.
+    void WarpMouse(int x, int y) override;
 
     void Post(const WindowMessage& message) { pending.push_back(message); }
 
@@ -123,6 +128,7 @@ public:
     int createCount = 0;
     uint32_t lastPixel = 0;
     CursorShape cursor = CursorShape::Arrow;
+    int warpCount = 0;
 };
 
 } // namespace Platform

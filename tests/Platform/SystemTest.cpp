@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,3 +41,32 @@ TEST(Systems, HandOutEveryBackEnd) {
 }
 
 } // namespace
+
+// Moving the pointer from the program: the window system reports it as an
+// ordinary mouse move, which the null window stands in for.
+TEST(Systems, APointerWarpComesBackAsAMouseMove) {
+    struct Sink : Platform::MessageSink {
+        void OnWindowMessage(const Platform::WindowMessage& message) override { messages.push_back(message); }
+        std::vector<Platform::WindowMessage> messages;
+    } sink;
+    Platform::NullWindow window;
+    window.Create(Platform::WindowSettings());
+    window.WarpMouse(120, 45);
+    EXPECT_EQ(window.warpCount, 1);
+    int x = 0;
+    int y = 0;
+    EXPECT_TRUE(window.GetMouse(x, y));
+    EXPECT_EQ(x, 120);
+    EXPECT_EQ(y, 45);
+    window.PumpEvents(sink);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].message, Platform::WM_MOUSEMOVE);
+    EXPECT_EQ(sink.messages[0].lParam, Platform::MakePointParam(120, 45));
+
+    // The SDL window takes the same call (with the dummy driver nothing moves).
+    std::unique_ptr<Platform::System> system = Platform::CreateSdlSystem();
+    std::unique_ptr<Platform::Window> sdl = system->NewWindow();
+    ASSERT_TRUE(sdl->Create(Platform::WindowSettings()));
+    sdl->WarpMouse(10, 10);
+    sdl->Destroy();
+}
