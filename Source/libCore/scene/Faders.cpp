@@ -1,0 +1,197 @@
+#include "libCore/scene/Faders.h"
+
+#include "Framework/App/AppBase.h"
+#include "Framework/Graphics/Graphics.h"
+#include "Framework/Widgets/WidgetManager.h"
+#include "libCore/CommandListener.h"
+#include "libCore/ParsedCommand.h"
+#include "libCore/scene/DialogsManager.h"
+#include "libCore/scene/GUIDialog.h"
+
+#include <algorithm>
+
+namespace Kit {
+namespace {
+
+constexpr float TickSeconds = 0.01f;
+
+Rect WindowArea(const WidgetManager* manager) {
+    if (TheAppBase)
+        return Rect(0, 0, TheAppBase->width, TheAppBase->height);
+    return manager ? Rect(0, 0, manager->width, manager->height) : Rect();
+}
+
+void Post(const std::wstring& command) {
+    if (!command.empty())
+        CommandListener::Instance().PostCommand(command, 0);
+}
+
+} // namespace
+
+// --- ScreenFader ----------------------------------------------------------------------------
+
+ScreenFader::ScreenFader(Widget* owner) : owner(owner) {}
+
+void ScreenFader::SetDuration(float seconds) {
+    if (seconds > 0)
+        duration = seconds;
+}
+
+void ScreenFader::Start(int newDirection) {
+    if (newDirection != Darken && newDirection != Lighten)
+        return;
+    paused = false;
+    done = false;
+    direction = newDirection;
+}
+
+void ScreenFader::Finish() {
+    done = true;
+    progress = 0;
+}
+
+bool ScreenFader::IsCovering() const {
+    return !(direction == Lighten && color.alpha <= 0);
+}
+
+void ScreenFader::BringToFront() {
+    if (manager)
+        manager->BringToFront(this);
+}
+
+void ScreenFader::SendToBack() {
+    if (manager)
+        manager->BringToBack(this);
+}
+
+bool ScreenFader::IsApplicationActive() const {
+    return TheAppBase ? TheAppBase->active : true;
+}
+
+void ScreenFader::AddedToManager(WidgetManager* newManager) {
+    const Rect area = WindowArea(newManager);
+    Resize(area.x, area.y, area.width, area.height);
+    Widget::AddedToManager(newManager);
+    SendToBack();
+}
+
+void ScreenFader::Update() {
+    Widget::Update();
+    const bool appActive = IsApplicationActive();
+    if (appActive != lastAppActive || holdDark != lastHoldDark) {
+        BringToFront();
+        Start(appActive && !holdDark ? Lighten : Darken);
+        lastAppActive = appActive;
+        lastHoldDark = holdDark;
+    }
+    if (done || paused)
+        return;
+    MarkDirty();
+    if (owner)
+        owner->MarkDirty();
+    if (direction == Darken) {
+        if (progress < duration) {
+            progress += TickSeconds;
+        } else {
+            done = true;
+            progress = duration;
+        }
+    } else {
+        if (progress > 0) {
+            progress -= TickSeconds;
+        } else {
+            SendToBack();
+            progress = 0;
+            done = true;
+        }
+    }
+}
+
+void ScreenFader::Draw(Graphics* g) {
+    if (duration <= 0)
+        return;
+    const float strength = std::clamp(progress / duration, 0.0f, 1.0f);
+    Color veil = color;
+    veil.alpha = static_cast<int>(static_cast<float>(color.alpha) * strength);
+    const Rect area = WindowArea(manager);
+    g->SetColor(veil);
+    g->SetColorizeImages(true);
+    g->FillRect(0, 0, area.width, area.height);
+    g->SetColorizeImages(false);
+}
+
+// --- GameFader ----------------------------------------------------------------------------------
+
+GameFader::GameFader(const std::wstring& name)
+    : FadeGUIRect(nullptr, ColorVector(0, 0, 0, 0), ColorVector(0, 0, 0, 100), 5), dialogName(name) {
+    dialog = DialogsManager::Instance().GetDialog(name);
+    if (dialog) {
+        dialog->wantsFocus = false;
+        Control* control = dialog->GetControl(L"fade_rect");
+        if (control && control->type == ControlRect && control->widget)
+            rect = control->widget.get();
+    }
+    clearColor = from;
+    veilColor = to;
+    to = clearColor;
+    current = clearColor;
+    done = true;
+}
+
+void GameFader::FadeIn(const std::wstring& command, bool runNow) {
+    ++nesting;
+    active = true;
+    if (runNow)
+        Post(command);
+    else if (!command.empty())
+        pendingCommands.push_back(command);
+    DialogsManager::Instance().ShowDialog(dialogName, true);
+    from = current;
+    to = veilColor;
+    covering = true;
+    done = false;
+}
+
+void GameFader::FadeOut(const std::wstring& command) {
+    // A fade-out without its fade-in counts as the last one.
+    nesting = std::max(nesting - 1, 0);
+    if (nesting > 0) {
+        Post(command);
+        return;
+    }
+    active = true;
+    if (!command.empty())
+        pendingCommands.push_back(command);
+    from = current;
+    to = clearColor;
+    covering = false;
+    done = false;
+}
+
+void GameFader::JumpToEnd() {
+    Fader::JumpToEnd();
+    const ColorVector color = covering ? veilColor : clearColor;
+    if (!covering)
+        DialogsManager::Instance().HideDialog(dialogName);
+    from = to = current = color;
+    std::vector<std::wstring> waiting;
+    waiting.swap(pendingCommands);
+    for (const std::wstring& command : waiting)
+        Post(command);
+    active = false;
+}
+
+bool RunFadeCommand(GameFader& fader, const std::wstring& name, const std::wstring& argumentText) {
+    const ParsedCommand command(name, argumentText);
+    if (name == L"fadein_command")
+        fader.FadeIn(command.Arg(0), false);
+    else if (name == L"fadein_command_fast")
+        fader.FadeIn(command.Arg(0), true);
+    else if (name == L"fadeout_command" || name == L"fadeout_command_fast")
+        fader.FadeOut(command.Arg(0));
+    else
+        return false;
+    return true;
+}
+
+} // namespace Kit
