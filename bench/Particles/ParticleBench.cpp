@@ -2,6 +2,7 @@
 // particle manager, stepped (one 0.05 s step each) and drawn onto the 1024 x 768
 // screen image of a display on the null platform, through the software path:
 // additive emitters as stretched sprites, normal ones through the matrix blit.
+#include "Common/Ratios.h"
 #include "Framework/Display/DDImage.h"
 #include "Framework/Display/DDInterface.h"
 #include "Framework/Display/DisplayHost.h"
@@ -124,6 +125,33 @@ void BM_RenderAll(benchmark::State& state) {
     Count(state, *manager);
 }
 BENCHMARK(BM_RenderAll)->ArgName("additive")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The blits the additive particles come down to: as many coloured additive blits of
+// a soft 15 x 15 picture (the particles' mean area), spread over the screen.
+void BM_AdditiveBlits(benchmark::State& state) {
+    Screen screen;
+    Kit::MemoryImage picture;
+    picture.Create(15, 15);
+    picture.StretchBlt(&screen.sprite, Kit::Rect(0, 0, 15, 15), Kit::Rect(0, 0, 32, 32),
+                       Kit::Rect(0, 0, 15, 15), Kit::ColorWhite, Kit::DrawMode::Normal, false);
+    Kit::DDImage* target = screen.display->GetScreenImage();
+    for (auto _ : state) {
+        Kit::Graphics g(target);
+        g.SetColor(Kit::Color(30, 30, 40));
+        g.FillRect(0, 0, kWidth, kHeight);
+        g.SetDrawMode(Kit::DrawMode::Additive);
+        g.SetColorizeImages(true);
+        for (int i = 0; i < kEmitters * Particles::kMaxParticles; ++i) {
+            g.SetColor(Kit::Color(255, 200 - i % 100, 100 + i % 150, 60 + i % 190));
+            g.DrawImage(&picture, (i * 37) % (kWidth - 15), (i * 11) % (kHeight - 15));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kEmitters * Particles::kMaxParticles);
+}
+BENCHMARK(BM_AdditiveBlits)->Unit(benchmark::kMillisecond);
+
+KIT_BENCH_RATIO("additive particles (stretched) / additive blits of 15 x 15", "BM_RenderAll/additive:1",
+                "BM_AdditiveBlits");
 
 // A frame of the game: one tick of every emitter and the screen drawn.
 void BM_StepAndRenderAll(benchmark::State& state) {

@@ -2,6 +2,7 @@
 #include "Framework/Display/DDImage.h"
 
 #include "Framework/Display/DDInterface.h"
+#include "Framework/Display/StretchedPictures.h"
 #include "Framework/Display/SurfacePixels.h"
 #include "Framework/Graphics/FRect.h"
 #include "Framework/Graphics/ImageHost.h"
@@ -513,13 +514,22 @@ void DDImage::StretchBlt(Image* source, const Rect& destRect, const Rect& source
         StretchBltSurface(source, destRect, sourceRect, clip, color, drawMode, false);
         return;
     }
-    // A smooth stretch into a temporary image of the visible size, then a blit of
-    // that with the colour and draw mode.
+    // A smooth stretch into a picture of the visible size, then a blit of that
+    // with the colour and draw mode. An unclipped stretch of a picture drawn at
+    // this size before blits the picture kept from then.
     Rect visible;
     FRect area;
     Rect inside = IntersectRects(clip, Rect(0, 0, width, height));
     if (!GetStretchSourceRect(destRect, sourceRect, inside, visible, area))
         return;
+    auto* picture = dynamic_cast<MemoryImage*>(source);
+    if (picture && visible == destRect) {
+        if (MemoryImage* stretched =
+                FindStretchedPicture(*picture, sourceRect, visible.width, visible.height)) {
+            Blt(stretched, visible.x, visible.y, Rect(0, 0, visible.width, visible.height), color, drawMode);
+            return;
+        }
+    }
     MemoryImage temporary;
     temporary.Create(visible.width, visible.height);
     Rect placed(destRect.x - visible.x, destRect.y - visible.y, destRect.width, destRect.height);

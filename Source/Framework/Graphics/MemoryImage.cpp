@@ -4,6 +4,7 @@
 #include "Framework/Graphics/NativeDisplay.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace Kit {
@@ -40,6 +41,11 @@ uint32_t FromNative(uint32_t t, const NativeDisplay& f) {
 }
 
 } // namespace
+
+uint64_t MemoryImage::NextSerial() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
 
 MemoryImage::MemoryImage() = default;
 

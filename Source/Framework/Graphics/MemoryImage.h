@@ -102,6 +102,9 @@ public:
     bool IsPalettized() const { return palette != nullptr; }
     bool GetPaletteBlitHint() const { return paletteBlitHint; }
     int GetChangeCount() const { return changeCount; }
+    // Tells images apart for the life of the process: no two images, a copy
+    // included, share one, even when one is made where another was freed.
+    uint64_t GetSerial() const { return serial; }
     const uint32_t* GetPalette() const { return palette.get(); }
     const uint8_t* GetColorIndices() const { return colorIndices.get(); }
     bool HasBits() const { return bits != nullptr; }
@@ -117,6 +120,7 @@ public:
     TextureData* textureData = nullptr; // the 3-D back end's copy; not owned here
 
 protected:
+    static uint64_t NextSerial();
     int PixelCount() const { return width > 0 && height > 0 ? width * height : 0; }
     uint32_t* AllocatePixels(); // width x height + guard, uninitialised pixels
     void ReleaseBits();         // the pixels only; the size stays
@@ -129,6 +133,7 @@ protected:
     int RasterizerFormat() const;
 
     int changeCount = 0;
+    const uint64_t serial = NextSerial();
     std::unique_ptr<uint32_t[]> palette;
     std::unique_ptr<uint8_t[]> colorIndices;
     bool forcedMode = false;

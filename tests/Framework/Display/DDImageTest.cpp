@@ -443,3 +443,52 @@ TEST(DDImage, APictureDrawnOnDisplaysOfTwoFormatsTakesEachOnesNativeForm) {
         }
     }
 }
+
+TEST_F(Surface32, SmoothStretchesDrawTheirPictureOncePerSizeWithUnchangedPixels) {
+    // A soft sprite, as particles are: every alpha level from 0 to 255.
+    std::vector<uint32_t> pixels;
+    for (int i = 0; i < 16 * 16; ++i)
+        pixels.push_back(static_cast<uint32_t>((i * 255) / 255 % 256) << 24 | (0x3070B0 + i * 0x010203));
+    auto sprite = Picture(16, 16, pixels);
+    // What a smooth stretch draws: the picture stretched onto a transparent image of
+    // the destination's size, blitted with the colour and the draw mode.
+    auto reference = [&](DDImage& target, const Rect& dest, const Color& c, int mode) {
+        MemoryImage stretched;
+        stretched.Create(dest.width, dest.height);
+        stretched.StretchBlt(sprite.get(), Rect(0, 0, dest.width, dest.height), Rect(2, 1, 13, 14),
+                             Rect(0, 0, dest.width, dest.height), ColorWhite, DrawMode::Normal, false);
+        target.Blt(&stretched, dest.x, dest.y, Rect(0, 0, dest.width, dest.height), c, mode);
+    };
+    const Rect dests[] = {Rect(3, 2, 9, 7), Rect(20, 5, 25, 30), Rect(3, 20, 9, 7), Rect(-4, 40, 12, 12)};
+    for (int mode : {DrawMode::Normal, DrawMode::Additive}) {
+        for (const Color& c : {ColorWhite, Color(255, 120, 40, 170)}) {
+            auto drawn = OpaqueTarget(d.display.get(), 48, 48, 0xFF203040);
+            auto expected = OpaqueTarget(d.display.get(), 48, 48, 0xFF203040);
+            for (int pass = 0; pass < 2; ++pass) {
+                if (pass == 1) {
+                    // A changed sprite is stretched again.
+                    sprite->GetBits()[5 * 16 + 7] = 0xFFFFFFFF;
+                    sprite->BitsChanged();
+                }
+                for (const Rect& dest : dests) {
+                    drawn->StretchBlt(sprite.get(), dest, Rect(2, 1, 13, 14), Rect(0, 0, 48, 48), c, mode,
+                                      false);
+                    if (dest.x < 0) {
+                        // Clipped: stretched as a temporary picture of the visible part.
+                        MemoryImage part;
+                        part.Create(8, 12);
+                        part.StretchBlt(sprite.get(), Rect(-4, 0, 12, 12), Rect(2, 1, 13, 14),
+                                        Rect(0, 0, 8, 12), ColorWhite, DrawMode::Normal, false);
+                        expected->Blt(&part, 0, 40, Rect(0, 0, 8, 12), c, mode);
+                    } else {
+                        reference(*expected, dest, c, mode);
+                    }
+                }
+                for (int y = 0; y < 48; ++y)
+                    for (int x = 0; x < 48; ++x)
+                        ASSERT_EQ(Raw(*drawn, x, y), Raw(*expected, x, y))
+                            << x << "," << y << " mode " << mode << " pass " << pass;
+            }
+        }
+    }
+}

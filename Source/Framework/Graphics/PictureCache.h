@@ -1,0 +1,74 @@
+#pragma once
+#include "Framework/Graphics/MemoryImage.h"
+
+#include <cstddef>
+#include <list>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+
+namespace Kit {
+
+// Pictures made once and drawn many times, found by a key: the most recently used
+// are kept, up to a number of pictures and of pixels.
+template <class KeyType, class KeyHash> class PictureCache {
+public:
+    using Key = KeyType;
+
+    PictureCache(size_t maxPictures, size_t maxPixels) : maxPictures(maxPictures), maxPixels(maxPixels) {}
+    PictureCache(const PictureCache&) = delete;
+    PictureCache& operator=(const PictureCache&) = delete;
+
+    // The picture kept for the key (now the most recently used), or null.
+    MemoryImage* Find(const Key& key) {
+        auto found = index.find(key);
+        if (found == index.end())
+            return nullptr;
+        entries.splice(entries.begin(), entries, found->second);
+        return found->second->second.get();
+    }
+
+    // Keeps the picture for the key and returns it; the least recently used go
+    // while the cache is over its limits (the new one always stays).
+    MemoryImage* Add(const Key& key, std::unique_ptr<MemoryImage> picture) {
+        auto found = index.find(key);
+        if (found != index.end()) {
+            pixels -= PixelsOf(*found->second->second);
+            entries.erase(found->second);
+            index.erase(found);
+        }
+        pixels += PixelsOf(*picture);
+        entries.emplace_front(key, std::move(picture));
+        index.emplace(key, entries.begin());
+        while (entries.size() > 1 && (entries.size() > maxPictures || pixels > maxPixels)) {
+            pixels -= PixelsOf(*entries.back().second);
+            index.erase(entries.back().first);
+            entries.pop_back();
+        }
+        return entries.front().second.get();
+    }
+
+    void Clear() {
+        index.clear();
+        entries.clear();
+        pixels = 0;
+    }
+    size_t Size() const { return entries.size(); }
+    size_t Pixels() const { return pixels; }
+
+private:
+    using Entry = std::pair<Key, std::unique_ptr<MemoryImage>>;
+
+    static size_t PixelsOf(const MemoryImage& picture) {
+        return picture.width > 0 && picture.height > 0 ? static_cast<size_t>(picture.width) * picture.height
+                                                       : 0;
+    }
+
+    const size_t maxPictures;
+    const size_t maxPixels;
+    std::list<Entry> entries; // most recently used first
+    std::unordered_map<Key, typename std::list<Entry>::iterator, KeyHash> index;
+    size_t pixels = 0;
+};
+
+} // namespace Kit
