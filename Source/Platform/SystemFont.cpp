@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -12,6 +15,8 @@
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
+
+#include <unistd.h>
 
 namespace Platform {
 namespace {
@@ -277,6 +282,117 @@ void SystemFont::RenderText(const std::wstring& text, int x, int baselineY, uint
     if (impl->underline && pen > x)
         MaxInto(nullptr, pen - x, impl->underlineThickness, x, baselineY + impl->underlinePosition, mask,
                 width, height, pitch);
+}
+
+// --- Fonts of this process --------------------------------------------------------
+
+namespace {
+
+struct PrivateFonts {
+    std::vector<std::string> files;        // installed files, in order
+    std::map<int, std::string> fromMemory; // handle -> the private copy of the bytes
+    int nextHandle = 1;
+};
+
+PrivateFonts& ThePrivateFonts() {
+    static PrivateFonts fonts;
+    return fonts;
+}
+
+// Whether FreeType opens the file as a font.
+bool HoldsFont(const std::string& path) {
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return false;
+    FT_Face face = nullptr;
+    const bool ok = FT_New_Face(library, path.c_str(), 0, &face) == 0;
+    if (face)
+        FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return ok;
+}
+
+// fontconfig can only drop all application fonts at once: the ones that stay are
+// added again. Called with the fontconfig lock held.
+void RebuildApplicationFonts(const PrivateFonts& fonts) {
+    FcConfigAppFontClear(nullptr);
+    for (const std::string& file : fonts.files)
+        FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str()));
+}
+
+bool AddFontFileLocked(PrivateFonts& fonts, const std::string& path) {
+    if (!HoldsFont(path))
+        return false;
+    if (FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())) != FcTrue)
+        return false;
+    fonts.files.push_back(path);
+    return true;
+}
+
+void RemoveFontFileLocked(PrivateFonts& fonts, const std::string& path) {
+    auto found = std::find(fonts.files.begin(), fonts.files.end(), path);
+    if (found == fonts.files.end())
+        return;
+    fonts.files.erase(found);
+    RebuildApplicationFonts(fonts);
+}
+
+} // namespace
+
+bool AddPrivateFontFile(const std::string& path) {
+    InitFontconfig();
+    std::lock_guard<std::mutex> lock(FontconfigMutex());
+    return AddFontFileLocked(ThePrivateFonts(), path);
+}
+
+void RemovePrivateFontFile(const std::string& path) {
+    InitFontconfig();
+    std::lock_guard<std::mutex> lock(FontconfigMutex());
+    RemoveFontFileLocked(ThePrivateFonts(), path);
+}
+
+int AddPrivateFontMemory(const std::vector<uint8_t>& bytes) {
+    if (bytes.empty())
+        return 0;
+    InitFontconfig();
+    std::lock_guard<std::mutex> lock(FontconfigMutex());
+    PrivateFonts& fonts = ThePrivateFonts();
+    // fontconfig and FreeType find faces by file: the bytes get a private file that
+    // lives as long as the installation.
+    std::error_code error;
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path(error) / ("kit-fonts-" + std::to_string(::getpid()));
+    if (!error)
+        std::filesystem::create_directories(folder, error);
+    if (error)
+        return 0;
+    const int handle = fonts.nextHandle++;
+    const std::string path = (folder / ("font" + std::to_string(handle))).string();
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out)
+            return 0;
+    }
+    if (!AddFontFileLocked(fonts, path)) {
+        std::filesystem::remove(path, error);
+        return 0;
+    }
+    fonts.fromMemory[handle] = path;
+    return handle;
+}
+
+void RemovePrivateFontMemory(int handle) {
+    InitFontconfig();
+    std::lock_guard<std::mutex> lock(FontconfigMutex());
+    PrivateFonts& fonts = ThePrivateFonts();
+    auto found = fonts.fromMemory.find(handle);
+    if (found == fonts.fromMemory.end())
+        return;
+    RemoveFontFileLocked(fonts, found->second);
+    std::error_code error;
+    std::filesystem::remove(found->second, error);
+    fonts.fromMemory.erase(found);
 }
 
 } // namespace Platform

@@ -2,8 +2,20 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Platform {
+
+// Fonts installed for this process only (nothing outside it sees them): their faces
+// can then be opened by family name through SystemFont::Open, until removed.
+// AddPrivateFontFile takes a font file on the disk; false when it holds no font
+// that FreeType can open. AddPrivateFontMemory takes a font file's bytes (a file
+// inside an archive) and returns a handle above 0, or 0 when the bytes hold no
+// font. Safe from any thread.
+bool AddPrivateFontFile(const std::string& path);
+void RemovePrivateFontFile(const std::string& path);
+int AddPrivateFontMemory(const std::vector<uint8_t>& bytes);
+void RemovePrivateFontMemory(int handle);
 
 // A scalable font of the system, chosen by face name through fontconfig and drawn
 // with FreeType as anti-aliased coverage. When no font of the name can be opened,

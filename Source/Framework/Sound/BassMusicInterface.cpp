@@ -165,9 +165,11 @@ void BassMusicInterface::FadeIn(int songId, int offset, double speed, bool noLoo
     Song* song = Find(songId);
     if (!song)
         return;
-    // The volume is not reset: a fade-in rises from wherever the volume stands.
+    // The volume is not reset: a fade-in rises from wherever the volume stands. A
+    // faded-in song has started as much as a played one: its end is reported too.
     song->fadeStep = speed;
     song->stopAtSilence = noLoop;
+    song->started = true;
     if (song->kind != KindSample)
         audio->Stop(song->voice);
     ApplyVolume(*song);

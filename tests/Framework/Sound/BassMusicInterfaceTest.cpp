@@ -433,3 +433,14 @@ TEST(MusicThreads, ALoadingThreadAndTheMainThreadShareTheSongs) {
     music.UnloadAll(true, true, true);
     EXPECT_FALSE(music.IsLoaded(399));
 }
+
+TEST_F(MusicFixture, AFadedInSongReportsItsEndLikeAPlayedOne) {
+    FakeVoice& voice = Load(1, BassMusicInterface::KindSample);
+    music.FadeIn(1, 0, 0.5, true);
+    Updates(3); // the fade-in is over
+    EXPECT_TRUE(notices.seen.empty());
+    voice.state = VoiceState::Stopped;
+    Updates(1);
+    ASSERT_EQ(notices.seen.size(), 1u);
+    EXPECT_EQ(notices.seen[0], std::make_pair(1, int(BassMusicInterface::KindSample)));
+}
