@@ -32,7 +32,7 @@ void ResetPeak() {
     heapPeak = heapInUse.load();
 }
 
-const char* kManifest = "Data/Properties/resources.xml";
+const char* kManifest = "Data/Properties/framework.xml";
 
 void EnterSourceFolder() {
     static bool entered = ::chdir(KIT_SOURCE_DIR) == 0;

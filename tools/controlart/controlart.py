@@ -2,7 +2,7 @@
 
 Writes the button sheets, the appearance animation, the selected-button state,
 the picture controls' images and the panel of Data/Images/Controls (the group
-"Controls" of Data/Properties/resources.xml), and the flat-coloured sheets the
+"Controls" of Data/Properties/framework.xml), and the flat-coloured sheets the
 control tests read under tests/fixtures/controls. Run from anywhere:
 
     /usr/bin/python3 tools/controlart/controlart.py

@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr const char* Manifest = "Data/Properties/resources.xml";
+constexpr const char* Manifest = "Data/Properties/framework.xml";
 constexpr int ScreenWidth = 1024;
 constexpr int ScreenHeight = 768;
 

@@ -22,7 +22,7 @@ namespace {
 using Kit::Color;
 using Kit::Rect;
 
-constexpr const char* ManifestPath = "Data/Properties/resources.xml";
+constexpr const char* ManifestPath = "Data/Properties/framework.xml";
 constexpr const char* MusicPath = "Data/Music/theme.ogg";
 constexpr int MusicId = 500;
 // Updates between two loading steps, so that the progress can be watched.

@@ -22,7 +22,7 @@ protected:
     TestApp& AppWithManifest() {
         TestApp& a = StartedApp();
         EXPECT_NE(a.resourceManager, nullptr);
-        EXPECT_TRUE(a.resourceManager->ParseResourcesFile("Data/Properties/resources.xml"))
+        EXPECT_TRUE(a.resourceManager->ParseResourcesFile("Data/Properties/framework.xml"))
             << a.resourceManager->GetErrorText();
         return a;
     }
@@ -65,7 +65,7 @@ TEST_F(AppResourcesTest, WithoutAnAudioOutputSoundsAreLeftOutNotFailed) {
     NewApp();
     system->audioFails = true;
     TestApp& a = Begin();
-    ASSERT_TRUE(a.resourceManager->ParseResourcesFile("Data/Properties/resources.xml"));
+    ASSERT_TRUE(a.resourceManager->ParseResourcesFile("Data/Properties/framework.xml"));
     ASSERT_TRUE(a.resourceManager->LoadGroup("Init")) << a.resourceManager->GetErrorText();
     ASSERT_NE(a.resourceManager->GetSoundRes("SOUND_CLICK"), nullptr);
     EXPECT_EQ(a.resourceManager->GetSoundRes("SOUND_CLICK")->music, nullptr);

@@ -21,7 +21,7 @@ protected:
 };
 
 TEST_F(SampleData, InitAndMenuGroupsLoadStepByStepAndUnload) {
-    ASSERT_TRUE(manager.ParseResourcesFile("Data\\Properties\\resources.xml")) << manager.GetErrorText();
+    ASSERT_TRUE(manager.ParseResourcesFile("Data\\Properties\\framework.xml")) << manager.GetErrorText();
     manager.SetMusicInterface(&music);
 
     int total = manager.CountGroupResources("Init");

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace Particles {
+class ParticleSystem;
+}
+
+namespace Kit {
+
+class GameApp;
+class Widget;
+
+// The places in the game's start-up where the parts built on top of the shell
+// plug in their managers. GameApp::Init and the loading thread run the actions of
+// each step at its place in the start-up order; a step without actions is skipped.
+enum class StartupStep {
+    // GameApp::Init, main thread, after the Init group, the cursors and the particles:
+    SaveSlots,        // the save-slot settings ("Data\\Resources\\SaveSlots.xml")
+    Tutorials,        // the tutorial system ("Data\\Resources\\Tutorials.xml")
+    CustomerKinds,    // after the command registry exists: the customer behaviour kinds
+    Food,             // the food manager and its recipes
+    Equipment,        // the equipment manager
+    CustomerManagers, // the four customer managers, prices, customer definitions
+    Progress,         // trophy commands, the player manager (save file), levels, products
+    Options,          // last: the options manager's commands
+    // The loading thread, after the groups "Game" and "MainMenu" loaded:
+    Transitions, // each action is one precomputation and one step of progress
+    Trophies,    // the trophy definitions
+};
+
+// The start-up screens: the logo sequence, the title screen that shows the loading
+// progress, and the main menu it fades into. The screen manager provides them;
+// without them the game loads its groups straight away and ends up with no screen.
+// The loading thread only asks and waits: between polls it checks for shutdown.
+class StartupScreens {
+public:
+    virtual ~StartupScreens() = default;
+
+    // Main thread, in GameApp::Init.
+    virtual void CreateTitleScreen(GameApp&) {}
+    virtual void StartLogoScreen(GameApp&) {}
+    virtual bool HasLogoScreen() const { return false; }
+
+    // Loading thread.
+    virtual bool LogosShown() { return true; }         // every logo has been shown
+    virtual void StartTitleScreen() {}                 // its group and loading stars
+    virtual bool LogoScreenFinished() { return true; } // the last logo has faded
+    virtual void HideLogoScreen() {}
+    virtual void CreateLoadingAnimation() {}
+    virtual void BuildMainMenu() {}    // created and loaded, not active
+    virtual void SnapshotMainMenu() {} // the title fades into its picture
+    virtual void StartTitleFadeOut() {}
+    virtual bool TitleFadedOut() { return true; }
+    virtual void HideTitleScreen() {}
+
+    // Main thread, in the first update after loading ended well.
+    virtual void ActivateMainMenu() {}
+    // Main thread, in the same update: the logo and title screens go.
+    virtual void DiscardStartScreens() {}
+};
+
+// The mouse trail: a widget made from particle template 1 once the templates are
+// read (null when there is none).
+using MouseTrailFactory = std::function<std::unique_ptr<Widget>(const Particles::ParticleSystem& trail)>;
+
+// The plug-in points of one game application.
+class GameStartup {
+public:
+    using Action = std::function<void()>;
+
+    void Add(StartupStep step, Action action) { actions[step].push_back(std::move(action)); }
+    const std::vector<Action>& Actions(StartupStep step) const {
+        static const std::vector<Action> none;
+        auto found = actions.find(step);
+        return found == actions.end() ? none : found->second;
+    }
+    void Run(StartupStep step) const {
+        for (const Action& action : Actions(step))
+            action();
+    }
+
+    // Null puts back the screens that do nothing.
+    void SetScreens(std::unique_ptr<StartupScreens> newScreens) {
+        screens = newScreens ? std::move(newScreens) : std::make_unique<StartupScreens>();
+    }
+    StartupScreens& Screens() const { return *screens; }
+
+    void SetMouseTrailFactory(MouseTrailFactory factory) { mouseTrail = std::move(factory); }
+    const MouseTrailFactory& GetMouseTrailFactory() const { return mouseTrail; }
+
+private:
+    std::map<StartupStep, std::vector<Action>> actions;
+    std::unique_ptr<StartupScreens> screens = std::make_unique<StartupScreens>();
+    MouseTrailFactory mouseTrail;
+};
+
+} // namespace Kit

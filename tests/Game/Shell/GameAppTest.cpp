@@ -1,0 +1,292 @@
+// The game application on the null platform: start-up on the sample data (window
+// title, strings, group "Init", cursors, particle templates, the shell services),
+// the loading thread's groups and progress, the start-up order with the parts
+// plugged in, fatal start-up errors, shutdown and failures on the loading thread,
+// and a sound typed into the developer console.
+#include "ShellTestSupport.h"
+
+#include "Framework/Util/DebugOutput.h"
+#include "Game/Shell/GameResourceManager.h"
+#include "Game/Shell/SoundManager.h"
+#include "Game/Shell/TextManager.h"
+#include "Particles/ParticleSystem.h"
+#include "libCore/ConsoleWidgets.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace Kit;
+using ShellTest::GameAppTest;
+using ShellTest::TestGameApp;
+
+namespace {
+
+// Start-up screens that write down what they are asked.
+class RecordingScreens : public StartupScreens {
+public:
+    explicit RecordingScreens(std::vector<std::string>& log) : log(log) {}
+    void CreateTitleScreen(GameApp&) override { log.push_back("title screen"); }
+    void StartLogoScreen(GameApp&) override { log.push_back("logo screen"); }
+    bool HasLogoScreen() const override { return true; }
+    bool LogosShown() override {
+        log.push_back("logos shown?");
+        if (onLogoPoll)
+            onLogoPoll();
+        return logosShown;
+    }
+    void StartTitleScreen() override { log.push_back("start title"); }
+    bool LogoScreenFinished() override { return true; }
+    void HideLogoScreen() override { log.push_back("hide logos"); }
+    void CreateLoadingAnimation() override { log.push_back("loading animation"); }
+    void BuildMainMenu() override { log.push_back("main menu"); }
+    void SnapshotMainMenu() override { log.push_back("snapshot"); }
+    void StartTitleFadeOut() override { log.push_back("fade out"); }
+    bool TitleFadedOut() override { return true; }
+    void HideTitleScreen() override { log.push_back("hide title"); }
+    void ActivateMainMenu() override { log.push_back("activate main menu"); }
+    void DiscardStartScreens() override { log.push_back("discard"); }
+
+    std::vector<std::string>& log;
+    bool logosShown = true;
+    std::function<void()> onLogoPoll;
+};
+
+const char* const kSmallManifest = R"(<ResourceManifest>
+  <Resources id="Init">
+    <SetDefaults path="Data/Images/Cursors" idprefix="IMAGE_"/>
+    <Image id="CURSOR_MAIN" path="cursor_main.png"/>
+  </Resources>
+  <Resources id="Game">
+    <SetDefaults path="Data/Images/Cursors" idprefix="IMAGE_"/>
+    <Image id="GAME_ONE" path="cursor_hand.png"/>
+    <Image id="GAME_TWO" path="%s"/>
+  </Resources>
+</ResourceManifest>
+)";
+
+std::string SmallManifest(const std::string& secondGameImage) {
+    char text[1024];
+    std::snprintf(text, sizeof(text), kSmallManifest, secondGameImage.c_str());
+    return text;
+}
+
+std::vector<std::string> Lines(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+TEST_F(GameAppTest, TheSampleDataStarts) {
+    CopySampleData();
+    TestGameApp& game = Started();
+    EXPECT_EQ(system->lastWindow->settings.title, "Shop Town");
+    EXPECT_EQ(game.productName, "Shop Town 1");
+    EXPECT_EQ(game.fullVersionText, "Version 0.1.0");
+    EXPECT_EQ(TheGameConfig->registryKey, L"Quillon Games\\Shop Town");
+    EXPECT_EQ(Kit::Texts().GetText(L"ID_TEXT__CAFE"), L"Caf\u00e9 cr\u00e8me");
+    EXPECT_EQ(&Kit::Sounds(), static_cast<SoundService*>(&game.Sounds()));
+    EXPECT_TRUE(game.Resources().IsGroupLoaded("Init"));
+    for (int cursor : {0, 1, 2, 3, 12})
+        EXPECT_NE(game.GetCursorImage(cursor), nullptr) << cursor;
+
+    EXPECT_EQ(game.GetParticleTemplateCount(), 33);
+    EXPECT_EQ(game.ParticleTemplate(0), nullptr);
+    EXPECT_NE(game.ParticleTemplate(32), nullptr);
+    EXPECT_EQ(game.ParticleTemplate(33), nullptr);
+    EXPECT_EQ(Kit::Game().GetParticleTemplate(7), game.ParticleTemplate(7));
+    EXPECT_TRUE(game.CreateParticleSystem(7));
+    EXPECT_FALSE(game.CreateParticleSystem(0));
+
+    EXPECT_EQ(game.LoadingTasksTotal(), game.Resources().CountGroupResources("Game"));
+    EXPECT_EQ(game.LoadingTasksDone(), 5);
+
+    // Teardown puts the silent stand-ins back.
+    app.reset();
+    EXPECT_EQ(Kit::Texts().GetText(L"ID_TEXT__CAFE"), L"ID_TEXT__CAFE");
+    EXPECT_FALSE(Kit::Game().ParticlesEnabled());
+    EXPECT_EQ(TheGameApp, nullptr);
+    EXPECT_EQ(TheSoundManager, nullptr);
+    EXPECT_EQ(TheResourceManager, nullptr);
+}
+
+TEST_F(GameAppTest, TheLoadingThreadLoadsTheGameGroupAndReportsProgressUpToOne) {
+    CopySampleData();
+    TestGameApp& game = Started();
+    const std::filesystem::path log = data.base / "debug.log";
+    ASSERT_TRUE(SetDebugLogFile(log.string()));
+    game.logProgress = true;
+    game.LoadingThreadProc();
+    SetDebugLogFile("");
+
+    EXPECT_FALSE(game.loadingFailed);
+    EXPECT_EQ(game.LoadingTasksDone(), game.LoadingTasksTotal());
+    EXPECT_TRUE(game.Resources().FindImage("IMAGE_SPINNER"));
+    EXPECT_TRUE(game.Sounds().HasAlias("MUSIC_THEME"));
+    std::vector<std::string> lines = Lines(log);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().rfind("Loading progress: 0.", 0), 0u) << lines.front();
+    EXPECT_EQ(lines.back(), "Loading progress: 1.00");
+}
+
+TEST_F(GameAppTest, TheStartUpRunsThePartsInItsOrder) {
+    data.Copy("Data/Images/Cursors");
+    data.Write("Data/Properties/resources.xml", SmallManifest("cursor_grab.png"));
+    std::vector<std::string> log;
+    TestGameApp& game = NewApp();
+    for (auto step :
+         {std::make_pair(StartupStep::SaveSlots, "save slots"),
+          std::make_pair(StartupStep::Tutorials, "tutorials"),
+          std::make_pair(StartupStep::CustomerKinds, "customer kinds"),
+          std::make_pair(StartupStep::Food, "food"), std::make_pair(StartupStep::Equipment, "equipment"),
+          std::make_pair(StartupStep::CustomerManagers, "customers"),
+          std::make_pair(StartupStep::Progress, "progress"), std::make_pair(StartupStep::Options, "options"),
+          std::make_pair(StartupStep::Trophies, "trophies")})
+        game.Startup().Add(step.first, [&log, name = step.second] { log.push_back(name); });
+    for (int i = 0; i < 4; ++i)
+        game.Startup().Add(StartupStep::Transitions, [&log, &game] {
+            log.push_back("transition at " + std::to_string(game.LoadingTasksDone()));
+        });
+    game.Startup().SetScreens(std::make_unique<RecordingScreens>(log));
+    game.Startup().Add(StartupStep::CustomerKinds, [&log, &game] {
+        // The command registry and the console exist by now.
+        log.push_back(game.GetConsole() ? "console" : "no console");
+    });
+
+    game.Init();
+    game.mainLoopRunning = true;
+    EXPECT_EQ(game.LoadingTasksTotal(), 2);
+    game.LoadingThreadProc();
+    game.loadingThreadCompleted = true;
+    Step();
+    const std::vector<std::string> expected = {
+        "save slots", "tutorials", "customer kinds", "console", "food", "equipment", "customers", "progress",
+        "title screen", "logo screen", "options",
+        // the loading thread
+        "logos shown?", "start title", "hide logos", "transition at 7", "transition at 8", "transition at 9",
+        "transition at 10", "trophies", "loading animation", "main menu", "snapshot", "fade out",
+        "hide title",
+        // the first update after it
+        "activate main menu", "discard"};
+    EXPECT_EQ(log, expected);
+}
+
+TEST_F(GameAppTest, ClosingWhileTheLogosPlayStopsTheLoadingBeforeTheGameGroup) {
+    data.Copy("Data/Images/Cursors");
+    data.Write("Data/Properties/resources.xml", SmallManifest("cursor_grab.png"));
+    std::vector<std::string> log;
+    TestGameApp& game = NewApp();
+    auto screens = std::make_unique<RecordingScreens>(log);
+    screens->logosShown = false;
+    int polls = 0;
+    screens->onLogoPoll = [&] {
+        if (++polls == 3)
+            game.shutdown = true; // the window was closed
+    };
+    game.Startup().SetScreens(std::move(screens));
+    game.Init();
+    game.LoadingThreadProc();
+    EXPECT_EQ(polls, 3);
+    EXPECT_FALSE(game.Resources().FindImage("IMAGE_GAME_ONE"));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "main menu"), 0);
+}
+
+TEST_F(GameAppTest, AGroupThatFailsOnTheLoadingThreadLeavesTheGameWhereItIs) {
+    data.Copy("Data/Images/Cursors");
+    data.Write("Data/Properties/resources.xml", SmallManifest("missing.png"));
+    std::vector<std::string> log;
+    TestGameApp& game = NewApp();
+    game.Startup().SetScreens(std::make_unique<RecordingScreens>(log));
+    game.Init();
+    game.mainLoopRunning = true;
+    game.LoadingThreadProc();
+    EXPECT_TRUE(game.loadingFailed);
+    ASSERT_FALSE(system->messageBoxes.empty());
+    EXPECT_EQ(system->messageBoxes.back().text, "Failed to load image: data/images/cursors/missing.png");
+    game.loadingThreadCompleted = true;
+    Step();
+    EXPECT_TRUE(game.loaded);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "main menu"), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "activate main menu"), 0);
+}
+
+TEST_F(GameAppTest, BrokenStartUpDataIsFatal) {
+    data.Copy("Data/Images/Cursors");
+    struct Case {
+        const char* name;
+        const char* manifest; // null: no manifest
+        const char* text;
+    } cases[] = {
+        {"no manifest", nullptr,
+         "Resource file not found: Data\\Properties\\resources.xml in File "
+         "'Data\\Properties\\resources.xml'"},
+        {"another root", "<Manifest/>",
+         "Expecting ResourceManifest tag on Line 1 in File 'Data\\Properties\\resources.xml'"},
+        {"a missing image in Init",
+         R"(<ResourceManifest><Resources id="Init"><Image id="X" path="Data/Images/None.png"/></Resources>
+</ResourceManifest>)",
+         "Failed to load image: data/images/none.png"},
+        {"a missing sound list in Init",
+         R"(<ResourceManifest><Resources id="Init"><Sound id="X" path="Data/Resources/Audio/None.xml"/>
+</Resources></ResourceManifest>)",
+         "Failed to load sound list: data/resources/audio/none.xml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data.Remove("Data/Properties");
+        if (c.manifest)
+            data.Write("Data/Properties/resources.xml", c.manifest);
+        TestGameApp& game = NewApp();
+        EXPECT_EQ(ExitCodeOf([&] { game.Init(); }), ExitCodeFatal);
+        ASSERT_FALSE(system->messageBoxes.empty());
+        EXPECT_EQ(system->messageBoxes.back().text, c.text);
+    }
+}
+
+TEST_F(GameAppTest, ParticleTemplatesSkipMissingFilesAndCanBeSwitchedOff) {
+    CopySampleData();
+    data.Remove("Data/Particles/particle03.psi");
+    TestGameApp& game = Started();
+    EXPECT_EQ(game.GetParticleTemplateCount(), 32);
+    Particles::ParticleSystem fourth("Data/Particles/particle04.psi");
+    ASSERT_TRUE(fourth.IsLoaded());
+    const Particles::ParticleSystem* third = game.ParticleTemplate(3);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->GetInfo().emissionRate, fourth.GetInfo().emissionRate);
+    EXPECT_EQ(third->GetInfo().particleLifeMax, fourth.GetInfo().particleLifeMax);
+    EXPECT_EQ(third->GetInfo().colorStart.r, fourth.GetInfo().colorStart.r);
+
+    game.EnableParticles(false);
+    EXPECT_EQ(game.GetParticleTemplateCount(), 0);
+    EXPECT_FALSE(Kit::Game().ParticlesEnabled());
+    game.EnableParticles(true);
+    EXPECT_EQ(game.GetParticleTemplateCount(), 32);
+}
+
+TEST_F(GameAppTest, ASoundTypedIntoTheConsolePlays) {
+    CopySampleData();
+    TestGameApp& game = Started();
+    ASSERT_TRUE(game.DebugKeyDown(Platform::VK_F1));
+    ASSERT_NE(game.GetConsole(), nullptr);
+    EXPECT_TRUE(game.GetConsole()->view.IsShown());
+    auto type = [&](const wchar_t* line) { game.GetConsole()->view.OnEditText(0, line); };
+
+    type(L"play_sound(SOUND_CLICK)");
+    ASSERT_EQ(mixer->voices.size(), 1u);
+    ShellTest::Voice& click = mixer->Last();
+    EXPECT_EQ(click.bytes, ShellTest::FileBytes(data.root / "Data/Sounds/click.wav"));
+    EXPECT_EQ(click.state, Platform::VoiceState::Playing);
+    EXPECT_FALSE(click.loop);
+    Step();
+    EXPECT_DOUBLE_EQ(click.volume, game.sfxVolume);
+
+    type(L"play_sound(SOUND_CASH,iterate)");
+    type(L"play_sound(SOUND_CASH,iterate)");
+    EXPECT_EQ(mixer->Playing(), 3);
+    type(L"play_sound(SOUND_CLICK,loop)");
+    EXPECT_TRUE(mixer->voices.begin()->second.loop);
+}

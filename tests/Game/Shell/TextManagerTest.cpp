@@ -1,0 +1,72 @@
+// The text manager: look-ups from strings files (duplicates, first attributes,
+// nesting, UTF-8), and the rule that a look-up never fails.
+#include "Game/Shell/TextManager.h"
+#include "ShellTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace Kit;
+
+TEST(TextManager, LookUps) {
+    ShellTest::DataFolder data;
+    data.Write("Strings.xml", "<?xml version='1.0' encoding='UTF-8'?>\n"
+                              "<Strings>\n"
+                              "  <Text ID_A='first'/>\n"
+                              "  <Text ID_A='second'/>\n"
+                              "  <Text ID_B='x' ID_C='y'/>\n"
+                              "  <Text ID_EMPTY=''/>\n"
+                              "  <Text/>\n"
+                              "  <Text id_a='lower'/>\n"
+                              "  <Group><Text ID_NESTED='deep'/></Group>\n"
+                              "  <Other ID_OTHER='other'/>\n"
+                              "  <Text ID_CAFE='Caf\xC3\xA9 cr\xC3\xA8me \xE2\x82\xAC'/>\n"
+                              "  <Text ID_AMP='a &amp; b'/>\n"
+                              "</Strings>\n");
+    data.Write("Latin1.xml", "<Strings><Text ID_LATIN='Caf\xE9'/></Strings>");
+    TextManager texts;
+    texts.LoadStrings("Strings.xml");
+    texts.LoadStrings("Latin1.xml");
+    texts.LoadStrings(nullptr);
+    struct Case {
+        const wchar_t* id;
+        const wchar_t* text;
+    } cases[] = {
+        {L"ID_A", L"second"},                         // the later of two
+        {L"ID_B", L"x"},                              // the first attribute only
+        {L"ID_C", L"ID_C"},                           // ... the second is not read
+        {L"ID_EMPTY", L"ID_EMPTY"},                   // an empty text leaves no entry
+        {L"id_a", L"lower"},                          // ids differ by case
+        {L"ID_NESTED", L"ID_NESTED"},                 // only children of the root
+        {L"ID_OTHER", L"ID_OTHER"},                   // only Text elements
+        {L"ID_CAFE", L"Caf\u00e9 cr\u00e8me \u20ac"}, // UTF-8 decoded
+        {L"ID_AMP", L"a & b"},                        // entities replaced
+        {L"ID_LATIN", L"Caf\u00e9"},                  // not UTF-8: byte by byte
+        {L"ID_MISSING", L"ID_MISSING"},
+        {L"", L" "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(texts.GetText(c.id), c.text) << "id " << std::string(c.id, c.id + wcslen(c.id));
+    EXPECT_EQ(texts.GetTextByNarrowId("ID_A"), texts.GetText(L"ID_A"));
+    EXPECT_EQ(texts.GetTextByNarrowId(""), L" ");
+}
+
+TEST(TextManager, LaterFilesAddAndReplace) {
+    ShellTest::DataFolder data;
+    data.Write("One.xml", "<S><Text A='1'/><Text B='1'/></S>");
+    data.Write("Two.xml", "<S><Text B='2'/><Text C='2'/></S>");
+    TextManager texts;
+    texts.LoadStrings("One.xml");
+    texts.LoadStrings("Two.xml");
+    texts.LoadStrings("Missing.xml");
+    EXPECT_EQ(texts.GetText(L"A"), L"1");
+    EXPECT_EQ(texts.GetText(L"B"), L"2");
+    EXPECT_EQ(texts.GetText(L"C"), L"2");
+    EXPECT_EQ(texts.Count(), 3u);
+}
+
+TEST(TextManager, TheSampleStrings) {
+    TextManager texts;
+    texts.LoadStrings(KIT_SOURCE_DIR "/Data/Resources/Strings.xml");
+    EXPECT_EQ(texts.GetText(L"ID_TEXT__CAFE"), L"Caf\u00e9 cr\u00e8me");
+    EXPECT_EQ(TheTextManager, &texts);
+}
