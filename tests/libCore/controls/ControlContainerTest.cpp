@@ -5,6 +5,7 @@
 #include "libCore/controls/ControlReaders.h"
 #include "libCore/controls/GUIButton.h"
 #include "libCore/controls/GUIImage.h"
+#include "libCore/controls/GUIRect.h"
 
 #include <gtest/gtest.h>
 
@@ -251,6 +252,8 @@ struct PlainWidget : Widget {
 
 TEST_F(ContainerTest, OtherLibrariesRegisterTheirControlTypes) {
     XmlDoc doc("<L><GUIRECT name='r'/></L>");
+    ControlFactory& factory = ControlFactory::Instance();
+    factory.Register(ControlRect, {}); // as if no library built rectangles
     {
         ControlContainer layer(ExtendedWidget::KindLayer);
         layer.LoadControls(doc.Root());
@@ -259,7 +262,6 @@ TEST_F(ContainerTest, OtherLibrariesRegisterTheirControlTypes) {
             problems.All(),
             "(memory)(1): <GUIRECT>: no control of this type is built into the program; it stays empty\n");
     }
-    ControlFactory& factory = ControlFactory::Instance();
     factory.Register(ControlRect, {[](Control* control, ControlContainer*) {
                                        control->widget = std::make_unique<PlainWidget>();
                                    },
@@ -269,7 +271,7 @@ TEST_F(ContainerTest, OtherLibrariesRegisterTheirControlTypes) {
                                    }});
     ControlContainer layer(ExtendedWidget::KindLayer);
     layer.LoadControls(doc.Root());
-    factory.Register(ControlRect, {});
+    factory.Register(ControlRect, {CreateRect, LoadRect});
     ASSERT_TRUE(layer.GetControlWidget<PlainWidget>(L"r"));
     EXPECT_EQ(layer.GetControlWidget<PlainWidget>(L"r")->loaded, 1);
 }
@@ -295,8 +297,8 @@ TEST_F(ContainerTest, MalformedControlsAreReportedAndReadWithDefaults) {
          "(memory)(1): <RenderMode>: \"tiled\" is no render mode (NORMAL, STRETCH or BOX)"},
         {"<L><BUTTON><Colors><Text>red</Text></Colors></BUTTON></L>",
          "(memory)(1): <Text>: \"red\" is not a whole number"},
-        {"<L><CHECKBOX/></L>",
-         "(memory)(1): <CHECKBOX>: no control of this type is built into the program; it stays empty"},
+        {"<L><CHECKBOX><Checked>IMAGE_NONE</Checked></CHECKBOX></L>",
+         "(memory)(1): <Checked>: no image \"IMAGE_NONE\""},
     };
     for (const auto& row : rows) {
         problems.reports.clear();
