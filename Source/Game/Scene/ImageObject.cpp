@@ -281,6 +281,22 @@ bool ImageObject::SelectAnimation(int index) {
     return true;
 }
 
+bool ImageObject::SetAnimationOffset(int index, int newOffsetX, int newOffsetY) {
+    if (index < 0 || index >= AnimationTotal())
+        return false;
+    ImageConfigRef& slot = animations[static_cast<size_t>(index)];
+    auto config = std::make_shared<ImageConfig>(*slot);
+    config->offsetX = newOffsetX;
+    config->offsetY = newOffsetY;
+    slot = config;
+    if (index == animationIndex) {
+        offsetX = newOffsetX;
+        offsetY = newOffsetY;
+        UpdateDrawnRect();
+    }
+    return true;
+}
+
 bool ImageObject::ReplaceAnimation(int index, const SharedImageRef& source, const char* frameText, int fps) {
     if (!source || index < 0 || index >= AnimationTotal())
         return false;

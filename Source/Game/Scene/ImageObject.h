@@ -144,6 +144,10 @@ public:
     bool ReplaceAnimation(int index, const SharedImageRef& image, const char* frames, int fps);
     // Entry `to` then shares the animation of entry `from`.
     bool CopyAnimationSlot(int to, int from);
+    // Draws animation `index` at a new offset. Copies of an object share their
+    // animations, so the animation is copied first and the others keep theirs. False
+    // for an index out of range.
+    bool SetAnimationOffset(int index, int offsetX, int offsetY);
     // Removes every animation; a render-target object clears and shows its target.
     virtual void ClearAnimations();
     virtual int GetAnimationCount() const { return static_cast<int>(animations.size()); }
@@ -362,6 +366,7 @@ public:
     const std::wstring& GetName() const { return userTexts[2]; }
     // Free fields for derived classes and shop screens.
     std::array<std::wstring, 7>& UserTexts() { return userTexts; }
+    const std::array<std::wstring, 7>& UserTexts() const { return userTexts; }
     std::array<int, 6>& UserValues() { return userValues; }
 
     // The layer of the last SceneLayerList::Add, and whether it was chosen by Y.
