@@ -18,6 +18,10 @@ struct MeshVertex {
     float u = 0;
     float v = 0;
     uint32_t color = 0xFFFFFFFF;
+    bool operator==(const MeshVertex& o) const {
+        return x == o.x && y == o.y && u == o.u && v == o.v && color == o.color;
+    }
+    bool operator!=(const MeshVertex& o) const { return !(*this == o); }
 };
 
 // An image drawn through a grid of textured triangles whose corner points can be

@@ -1,0 +1,256 @@
+#include "Game/Scene/Transitions/Transitions.h"
+
+#include "Framework/Graphics/Graphics.h"
+#include "Game/Scene/Transitions/TransitionHost.h"
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+
+namespace Kit {
+
+namespace {
+
+// The host's numbers as a standard random-bit generator.
+struct HostRandomBits {
+    using result_type = uint32_t;
+    static constexpr result_type min() { return 0; }
+    static constexpr result_type max() { return UINT32_MAX; }
+    result_type operator()() { return host.NextRandom(); }
+    TransitionHost& host;
+};
+
+} // namespace
+
+// --- Transitions -----------------------------------------------------------------
+
+Transitions::Transitions(TransitionHost& host) : host(&host) {
+    Resize(0, 0, host.GetWidth(), host.GetHeight());
+    hasAlpha = true;
+    priority = 4;
+}
+
+Transitions::Transitions(TransitionHost& host, TransitionCallback* callback, Image* image) : host(&host) {
+    Init(host, callback, image);
+}
+
+Transitions::~Transitions() = default;
+
+void Transitions::Init(TransitionHost& newHost, TransitionCallback* newCallback, Image* image) {
+    host = &newHost;
+    callback = newCallback;
+    Resize(0, 0, host->GetWidth(), host->GetHeight());
+    hasAlpha = true;
+    priority = 4;
+    active = true;
+    snapshot.reset();
+    if (image)
+        snapshot = CopyPicture(image, width, height);
+}
+
+void Transitions::CaptureScreen() {
+    if (!snapshot)
+        snapshot = host->CaptureScreen();
+}
+
+std::unique_ptr<MemoryImage> Transitions::CopyPicture(Image* picture, int w, int h) const {
+    std::unique_ptr<MemoryImage> copy = host->NewImage(w, h);
+    if (!copy || !picture)
+        return copy;
+    auto* pixels = dynamic_cast<MemoryImage*>(picture);
+    if (!pixels) {
+        Graphics g(copy.get());
+        g.DrawImage(picture, 0, 0);
+        return copy;
+    }
+    // Pixels are copied as they are (a draw onto the transparent copy would blend).
+    const int columns = std::min(w, pixels->GetWidth());
+    const int rows = std::min(h, pixels->GetHeight());
+    const uint32_t* from = pixels->GetBits();
+    uint32_t* to = copy->GetBits();
+    for (int y = 0; y < rows; ++y)
+        std::copy_n(from + static_cast<size_t>(y) * pixels->GetWidth(), columns,
+                    to + static_cast<size_t>(y) * copy->GetWidth());
+    copy->BitsChanged();
+    return copy;
+}
+
+void Transitions::NotifyShown() {
+    if (callback)
+        callback->TransitionShown(this);
+}
+
+void Transitions::NotifyFinished() {
+    if (callback)
+        callback->TransitionFinished(this);
+}
+
+// --- Screen fade -----------------------------------------------------------------
+
+TransitionScreenFade::TransitionScreenFade(TransitionHost& host, TransitionCallback* callback, Image* image)
+    : Transitions(host, callback, image) {
+    CaptureScreen();
+}
+
+void TransitionScreenFade::Update() {
+    Transitions::Update();
+    if (!active) {
+        NotifyFinished();
+        return;
+    }
+    alpha = step > alpha ? 0 : uint8_t(alpha - step);
+    if (alpha < 5)
+        active = false;
+    MarkDirty();
+}
+
+void TransitionScreenFade::Draw(Graphics* g) {
+    if (!snapshot)
+        return;
+    g->SetColorizeImages(true);
+    g->SetColor(Color(255, 255, 255, alpha));
+    if (additive)
+        g->SetDrawMode(DrawMode::Additive);
+    g->DrawImage(snapshot.get(), 0, 0);
+    g->SetDrawMode(DrawMode::Normal);
+    g->SetColor(ColorWhite);
+    g->SetColorizeImages(false);
+}
+
+// --- Fades to and from black -------------------------------------------------------
+
+void TransitionFadeToBlack::Draw(Graphics* g) {
+    const bool colorize = g->GetColorizeImages();
+    g->SetColorizeImages(true);
+    if (snapshot) {
+        g->SetColor(ColorWhite);
+        g->DrawImage(snapshot.get(), 0, 0);
+    }
+    g->SetColor(Color(0, 0, 0, alpha));
+    g->FillRect(0, 0, width, height);
+    g->SetColor(ColorWhite);
+    g->SetColorizeImages(colorize);
+}
+
+TransitionFadeFromBlack::TransitionFadeFromBlack(TransitionHost& host, TransitionCallback* callback,
+                                                 Image* image)
+    : TransitionFadeToBlack(host, callback, image) {
+    alpha = 255;
+    step = 1;
+}
+
+void TransitionFadeFromBlack::Update() {
+    Transitions::Update();
+    MarkDirty();
+    if (!active) {
+        NotifyFinished();
+        return;
+    }
+    alpha = step > alpha ? 0 : uint8_t(alpha - step);
+    if (alpha == 0)
+        active = false;
+}
+
+// --- Image fade --------------------------------------------------------------------
+
+void TransitionImageFade::Update() {
+    Transitions::Update();
+    if (!active)
+        return;
+    const int t = tick;
+    const int before = alpha;
+    bool shown = false;
+    bool finished = false;
+    if (t < fadeInTicks) {
+        tick = t + 1;
+        alpha = tick * 255 / fadeInTicks;
+        shown = tick == fadeInTicks;
+    } else if (t < holdEndTick) {
+        tick = t + 1;
+        alpha = 255;
+    } else if (t < endTick) {
+        tick = t + 1;
+        alpha = (holdEndTick - tick) * 255 / (endTick - holdEndTick) + 255;
+    } else {
+        active = false;
+        finished = true;
+    }
+    alpha = std::clamp(alpha, 0, 255);
+    if (alpha != before)
+        MarkDirty();
+    if (shown)
+        NotifyShown();
+    if (finished)
+        NotifyFinished();
+}
+
+void TransitionImageFade::DrawBackground(Graphics* g) {
+    if (snapshot)
+        g->DrawImage(snapshot.get(), 0, 0);
+}
+
+void TransitionImageFade::Draw(Graphics* g) {
+    g->SetColorizeImages(true);
+    g->SetColor(ColorWhite);
+    DrawBackground(g);
+    if (!images.empty()) {
+        g->SetColor(Color(255, 255, 255, alpha));
+        for (const Item& item : images) {
+            if (item.width < 1 || item.height < 1)
+                g->DrawImage(item.image.get(), item.x, item.y);
+            else
+                g->DrawImageStretched(item.image.get(), item.x, item.y, item.width, item.height);
+        }
+    }
+    g->SetColor(ColorWhite);
+    g->SetColorizeImages(false);
+    g->SetDrawMode(DrawMode::Normal);
+}
+
+void TransitionImageFade::AddImage(std::unique_ptr<Image> image, int x, int y, int w, int h) {
+    if (image)
+        images.push_back(Item{std::move(image), x, y, w, h});
+}
+
+// --- Dissolve ----------------------------------------------------------------------
+
+TransitionPixelate::TransitionPixelate(TransitionHost& host, TransitionCallback* callback, Image* image)
+    : Transitions(host, callback, image) {
+    CaptureScreen();
+    if (snapshot) {
+        snapshot->SetImageMode(true, true);
+        const int count = snapshot->GetWidth() * snapshot->GetHeight();
+        pixelOrder.resize(static_cast<size_t>(std::max(count, 0)));
+        std::iota(pixelOrder.begin(), pixelOrder.end(), 0);
+        std::shuffle(pixelOrder.begin(), pixelOrder.end(), HostRandomBits{host});
+    }
+    NotifyShown();
+}
+
+void TransitionPixelate::Update() {
+    Transitions::Update();
+    if (!active)
+        return;
+    if (snapshot) {
+        uint32_t* bits = snapshot->GetBits();
+        const size_t first = static_cast<size_t>(tick) * PixelsPerTick;
+        const size_t end = std::min(first + PixelsPerTick, pixelOrder.size());
+        for (size_t i = first; i < end; ++i)
+            bits[pixelOrder[i]] &= 0x00FFFFFFu; // alpha 0, the colour stays
+        snapshot->BitsChanged();
+    }
+    ++tick;
+    const bool finished = tick > Ticks - 1;
+    if (finished)
+        active = false;
+    MarkDirty();
+    if (finished)
+        NotifyFinished();
+}
+
+void TransitionPixelate::Draw(Graphics* g) {
+    if (active && snapshot)
+        g->DrawImage(snapshot.get(), 0, 0);
+}
+
+} // namespace Kit
