@@ -17,6 +17,10 @@ template <class Format, bool Linear, bool Blend, SwTriModulation Mod, bool Addit
 struct SwTriTexturedStage {
     using Pixel = typename Format::Pixel;
     static constexpr int kInterpolants = Mod == SwTriModulation::Vertex ? 6 : 2;
+    static constexpr bool kVertexColors = Mod == SwTriModulation::Vertex;
+    // The stage that draws a triangle whose vertex colours are all the same: the
+    // colour is then a constant factor, as a global colour is.
+    using FlatStage = SwTriTexturedStage<Format, Linear, Blend, SwTriModulation::Global, Additive>;
 
     SwTriTexels texels;
     uint32_t ca, cr, cg, cb; // global colour factors
@@ -120,6 +124,8 @@ struct SwTriTexturedStage {
 template <class Format, bool Additive> struct SwTriGouraudStage {
     using Pixel = typename Format::Pixel;
     static constexpr int kInterpolants = 4;
+    static constexpr bool kVertexColors = false; // no flat variant
+    using FlatStage = SwTriGouraudStage;
 
     SwTriGouraudStage(const SwTriTexels&, const SwTriColor&) {}
 
@@ -153,18 +159,41 @@ template <class Format, bool Additive> struct SwTriGouraudStage {
     }
 };
 
+// True when the three vertices carry the same colour interpolants.
+inline bool SwTriSameColors(const SwTriDrawVertex* v) {
+    return v[0].a == v[1].a && v[0].a == v[2].a && v[0].r == v[1].r && v[0].r == v[2].r && v[0].g == v[1].g &&
+           v[0].g == v[2].g && v[0].b == v[1].b && v[0].b == v[2].b;
+}
+
+// The stage's frame over the vertices. Textured vertex colours that are the same
+// at all three vertices (a mesh of white vertices) do not change across the
+// triangle: every pixel's factors are those of the first vertex, so the flat
+// stage draws the same pixels with four interpolants fewer.
+template <class Stage>
+void SwTriScanStage(const SwTriDrawVertex* vertices, uint8_t* bits, uint32_t pitch, const SwTriTexels& texels,
+                    const SwTriColor& color, const SwTriClipRect& clip) {
+    if constexpr (Stage::kVertexColors) {
+        if (SwTriSameColors(vertices)) {
+            const SwTriColor factors{int(SwTriFactor(vertices[0].a)), int(SwTriFactor(vertices[0].r)),
+                                     int(SwTriFactor(vertices[0].g)), int(SwTriFactor(vertices[0].b))};
+            SwTriScanTriangle(vertices, bits, pitch, clip, typename Stage::FlatStage(texels, factors));
+            return;
+        }
+    }
+    SwTriScanTriangle(vertices, bits, pitch, clip, Stage(texels, color));
+}
+
 // A drawer: the stage's frame over the vertex state, or over a copy with the
 // colour record folded into the vertex colours.
 template <class Stage, bool Fold>
 void SwTriDraw(const SwTriDrawVertex* state, uint8_t* bits, uint32_t pitch, const SwTriTexels& texels,
                const SwTriColor& color, const SwTriClipRect& clip) {
-    const Stage stage(texels, color);
     if constexpr (Fold) {
         SwTriDrawVertex working[3];
         SwTriFoldColor(state, color, working);
-        SwTriScanTriangle(working, bits, pitch, clip, stage);
+        SwTriScanStage<Stage>(working, bits, pitch, texels, color, clip);
     } else {
-        SwTriScanTriangle(state, bits, pitch, clip, stage);
+        SwTriScanStage<Stage>(state, bits, pitch, texels, color, clip);
     }
 }
 

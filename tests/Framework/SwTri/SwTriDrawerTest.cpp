@@ -376,6 +376,66 @@ TEST(SwTriDrawers, VertexColoursFoldedBeforehandBehaveAsTheGlobalColourVariant) 
         }
 }
 
+namespace {
+
+// Draws the triangle of DrawVaried with every vertex carrying the colour
+// `vertex`, each channel record raised by the vertex's own fraction (below one
+// level), through one slot in either mode.
+std::vector<uint32_t> DrawVertexColour(int format, int slot, bool additive, const SwTriColor& color,
+                                       uint32_t vertex, const int32_t fraction[3]) {
+    SwTriInitDrawers();
+    std::mt19937 random(11);
+    TestTexture texture(8, 8, 0);
+    for (uint32_t& t : texture.texels)
+        t = uint32_t(random());
+    GuardedSurface surface(24, 24, format);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x)
+            surface.Set(x, y,
+                        uint32_t(random()) & (format == 0x565 || format == 0x555 ? 0xFFFFu : 0xFFFFFFFFu));
+    SwTriDrawVertex state[3] = {DrawVertex(0x10000, 0x8000, 0, 0, vertex),
+                                DrawVertex(0x160000, 0x30000, 0x80000, 0x10000, vertex),
+                                DrawVertex(0x38000, 0x170000, 0x8000, 0x80000, vertex)};
+    for (int i = 0; i < 3; ++i) {
+        state[i].a += fraction[i];
+        state[i].r += fraction[i];
+        state[i].g += fraction[i];
+        state[i].b += fraction[i];
+    }
+    const SwTriClipRect clip{0, 0, 24, 24};
+    (additive ? SwTriAdditiveDrawerTable
+              : SwTriDrawerTable)[slot](state, static_cast<uint8_t*>(surface.Bits()),
+                                        uint32_t(surface.Pitch()), texture.Texels(), color, clip);
+    EXPECT_TRUE(surface.GuardIntact());
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x)
+            pixels.push_back(surface.Get(x, y));
+    return pixels;
+}
+
+} // namespace
+
+// A triangle whose vertices all carry one colour takes a shorter path; its
+// pixels are those of the per-pixel path, which a triangle whose colour records
+// differ below one level still takes.
+TEST(SwTriDrawers, OneVertexColourDrawsAsColoursSteppedPerPixel) {
+    const int32_t same[3] = {0x40, 0x40, 0x40};
+    const int32_t stepped[3] = {0x40, 0x80, 0x60};
+    const SwTriColor tint{200, 255, 90, 17};
+    for (int format : {0x8888, 0x888, 0x565, 0x555})
+        for (int key : {16 + 4, 16 + 5, 16 + 6, 16 + 7, 16 + 12, 16 + 13, 16 + 14, 16 + 15})
+            for (bool additive : {false, true})
+                for (uint32_t vertex : {0xFFFFFFFFu, 0x80FF8040u, 0xF0102030u, 0x00FFFFFFu}) {
+                    const SwTriColor color = (key & SwTriKeyColor) ? tint : kWhite;
+                    const int slot = SlotOf(format, key);
+                    EXPECT_EQ(DrawVertexColour(format, slot, additive, color, vertex, same),
+                              DrawVertexColour(format, slot, additive, color, vertex, stepped))
+                        << std::hex << format << " vertex " << vertex << std::dec << " key " << key
+                        << (additive ? " additive" : "");
+                }
+}
+
 TEST(SwTriDrawers, BilinearCoversExactlyTheNearestPixels) {
     for (int format : {0x8888, 0x888, 0x565, 0x555}) {
         const auto nearest = DrawVaried(format, SlotOf(format, 16 + 0), SwTriColor{}, false);
