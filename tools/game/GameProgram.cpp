@@ -1,5 +1,9 @@
 #include "GameProgram.h"
 
+#include "Game/Scene/Transitions/GridTransitions.h"
+#include "Game/Scene/Transitions/TransitionHost.h"
+#include "Game/Shell/RandomChannels.h"
+
 namespace Game {
 
 std::unique_ptr<Kit::GameApp> MakeGameApp() {
@@ -7,6 +11,27 @@ std::unique_ptr<Kit::GameApp> MakeGameApp() {
     // Each part of the game registers its start-up steps here, for example:
     //   app->Startup().Add(Kit::StartupStep::Food, [] { /* food manager, recipes */ });
     //   app->Startup().SetScreens(std::make_unique<...>()); // logo, title, main menu
+
+    Kit::GameApp* game = app.get();
+    // Screen transitions: their frames on the loading thread, a step of progress
+    // each; their random picks from a channel of their own, whose generator
+    // gives full 32-bit numbers (modulus 0). The generator's low bits repeat
+    // quickly, so its high half is handed over as the low one.
+    app->Startup().Add(Kit::StartupStep::Transitions,
+                       [game] { Kit::PrecomputeTwistFrames(game->width, game->height); });
+    app->Startup().Add(Kit::StartupStep::Transitions,
+                       [game] { Kit::PrecomputePageFlipFrames(game->width, game->height); });
+    app->Startup().Add(Kit::StartupStep::Transitions,
+                       [game] { Kit::PrecomputePageSkewFrames(game->width, game->height); });
+    using Kit::PseudoRandGenerator;
+    Kit::SeedRandomChannel(Kit::RandomChannel::ScreenTransitions, PseudoRandGenerator::DefaultMultiplier,
+                           PseudoRandGenerator::DefaultIncrement, 0, PseudoRandGenerator::DefaultSeed);
+    Kit::TheTransitionHost().SetRandomSource([] {
+        std::shared_ptr<Kit::PseudoRandGenerator> channel =
+            Kit::FindRandomGenerator(Kit::RandomChannel::ScreenTransitions);
+        const uint32_t value = channel ? channel->Next() : 0;
+        return (value >> 16) | (value << 16);
+    });
     return app;
 }
 

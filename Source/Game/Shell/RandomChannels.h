@@ -57,6 +57,7 @@ constexpr int FashionShopPicks = 1;   // the fashion shop's random picks
 constexpr int FoodTemplates = 2;      // template variants; re-seeded each pizza-shop day
 constexpr int SpecialDecorations = 3; // a special cake decoration among the matching ones
 constexpr int CustomerBehaviours = 4; // a food of a list, for customer behaviours
+constexpr int ScreenTransitions = 5;  // the loading screen's out-transition and dissolve order
 } // namespace RandomChannel
 
 using RandomGeneratorMap = std::map<int, std::shared_ptr<PseudoRandGenerator>>;
