@@ -2,7 +2,7 @@
 
 #include "Framework/Geometry/Geometry.h"
 #include "Framework/Widgets/Listeners.h"
-#include "libCore/ActionTimer.h"
+#include "libCore/UpdateStopwatch.h"
 #include "libCore/controls/Actions.h"
 
 #include <memory>
@@ -40,7 +40,7 @@ protected:
     std::shared_ptr<MemoryImage> image; // the label rendered
     GUILabel* label;                    // not owned
     bool finished = false;
-    ActionTimer timer;
+    UpdateStopwatch timer;
 };
 
 // The label's text flies in: the label is rendered once into an image, which after

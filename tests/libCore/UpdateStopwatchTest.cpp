@@ -1,4 +1,4 @@
-#include "libCore/ActionTimer.h"
+#include "libCore/UpdateStopwatch.h"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +6,14 @@ using namespace Kit;
 
 // Whole updates of 0.01 s: the durations end on the update that reaches them,
 // also where adding up 0.01 in floats would fall short.
-TEST(ActionTimer, EndsOnTheUpdateThatReachesItsDuration) {
+TEST(UpdateStopwatch, EndsOnTheUpdateThatReachesItsDuration) {
     struct Case {
         float seconds;
         int endsOnUpdate;
     };
     const Case cases[] = {{0.5f, 50}, {0.3f, 30}, {0.01f, 1}, {0.0f, 1}, {-2.0f, 1}, {1.234f, 123}};
     for (const Case& c : cases) {
-        ActionTimer timer;
+        UpdateStopwatch timer;
         int finishedOn = 0;
         int update = 0;
         timer.SetDuration(c.seconds);
@@ -24,7 +24,7 @@ TEST(ActionTimer, EndsOnTheUpdateThatReachesItsDuration) {
         EXPECT_EQ(finishedOn, c.endsOnUpdate) << c.seconds;
         EXPECT_FALSE(timer.IsRunning());
     }
-    ActionTimer stopped;
+    UpdateStopwatch stopped;
     bool called = false;
     stopped.SetOnFinish([&] { called = true; });
     stopped.Update();

@@ -1,20 +1,20 @@
-#include "libCore/ActionTimer.h"
+#include "libCore/UpdateStopwatch.h"
 
 #include <cmath>
 
 namespace Kit {
 
-void ActionTimer::Restart() {
+void UpdateStopwatch::Restart() {
     ticks = 0;
     running = true;
 }
 
-void ActionTimer::Stop() {
+void UpdateStopwatch::Stop() {
     ticks = 0;
     running = false;
 }
 
-void ActionTimer::Update() {
+void UpdateStopwatch::Update() {
     if (!running)
         return;
     ++ticks;

@@ -7,7 +7,7 @@ namespace Kit {
 // A stopwatch in steps of one update (0.01 s): while running, each Update adds a
 // step, and at its duration it stops and calls its on-finish callback. Time is
 // counted in whole updates, so a duration of 0.5 s ends on the 50th update.
-class ActionTimer {
+class UpdateStopwatch {
 public:
     void SetDuration(float seconds) { duration = seconds; }
     float GetDuration() const { return duration; }
