@@ -1,0 +1,164 @@
+// Day files: every attribute and child, the ones that refuse a day, and the
+// conventions of their lists and movies.
+#include "Game/Levels/Sublevel.h"
+#include "LevelsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace Kit {
+namespace {
+
+using namespace LevelsTest;
+using Strings = std::vector<std::wstring>;
+
+bool ReadDay(const std::string& xml, Sublevel& day) {
+    TiXmlDocument document;
+    document.Parse(xml.c_str());
+    return day.LoadFromXml(document.FirstChildElement("Sublevel"));
+}
+
+TEST(Sublevel, ReadsEveryAttributeAndChild) {
+    FakeCustomerReader customers;
+    Sublevel day;
+    ASSERT_TRUE(ReadDay(R"(
+        <Sublevel id="3" name="Busy Monday" maxCustomerCount="6" time="180" goal="150.5" supergoal="220"
+                  unlock_town_object="Fountain">
+          <DailySpecial goal="40" orderPrice="12.5" superGoal="60"/>
+          <MovieIntro>Bakery, Opening</MovieIntro>
+          <MovieOutro>Bakery;Closing extra</MovieOutro>
+          <MovieShop>Shop</MovieShop>
+          <Intro>ID_TEXT_INTRO_3</Intro>
+          <OutroSuccess>ID_TEXT_WIN_3</OutroSuccess>
+          <OutroFailed>ID_TEXT_LOSE_3</OutroFailed>
+          <InteriorFolder>Data\Resources\Screens\BakeryWinter</InteriorFolder>
+          <EquipmentFolder>Data\Resources\Equipment\Bakery</EquipmentFolder>
+          <EquipmentFolderShop>Data\Resources\Equipment\BakeryShop</EquipmentFolderShop>
+          <MainCharacter>Mira</MainCharacter>
+          <CustomComboConfig>combo_fast</CustomComboConfig>
+          <TutorialConfig>Data\Resources\Tutorials\Day3.xml</TutorialConfig>
+          <BrokenEquipment>oven; mixer,,fridge.</BrokenEquipment>
+          <SublevelCustomize><Theme>spring</Theme><Empty/><Banner>ID_BANNER</Banner></SublevelCustomize>
+          <AutoBuyEquipment>
+            <Oven2 workspot="1"/><Mixer workspot="-1"/><Shelf/><Fridge workspot="1"/><Table workspot="4"/>
+          </AutoBuyEquipment>
+          <Customer name="Granny" deltaTime="2"/>
+          <Customer name="Postman"/>
+        </Sublevel>)",
+                        day));
+
+    EXPECT_EQ(day.GetId(), 3);
+    EXPECT_EQ(day.GetName(), L"Busy Monday");
+    EXPECT_EQ(day.GetMaxCustomerCount(), 6);
+    EXPECT_EQ(day.GetTime(), 180);
+    EXPECT_FLOAT_EQ(day.GetGoal(), 150.5f);
+    EXPECT_FLOAT_EQ(day.GetSuperGoal(), 220.0f);
+    EXPECT_EQ(day.GetUnlockTownObject(), L"Fountain");
+    EXPECT_TRUE(day.HasDailySpecial());
+    EXPECT_FLOAT_EQ(day.GetDailyGoal(), 40.0f);
+    EXPECT_FLOAT_EQ(day.GetDailyOrderPrice(), 12.5f);
+    EXPECT_FLOAT_EQ(day.GetDailySuperGoal(), 60.0f);
+    EXPECT_EQ(day.GetMovieIntro(), (MovieRecord{L"Bakery", L"Opening"}));
+    EXPECT_EQ(day.GetMovieOutro(), (MovieRecord{L"Bakery", L"Closing"}));
+    EXPECT_EQ(day.GetMovieShop(), (MovieRecord{L"Shop", L"NULL"}));
+    EXPECT_EQ(day.GetIntro(), L"ID_TEXT_INTRO_3");
+    EXPECT_EQ(day.GetOutroSuccess(), L"ID_TEXT_WIN_3");
+    EXPECT_EQ(day.GetOutroFailed(), L"ID_TEXT_LOSE_3");
+    EXPECT_EQ(day.GetInteriorFolder(), L"Data\\Resources\\Screens\\BakeryWinter");
+    EXPECT_EQ(day.GetEquipmentFolder(), L"Data\\Resources\\Equipment\\Bakery");
+    EXPECT_EQ(day.GetEquipmentFolderShop(), L"Data\\Resources\\Equipment\\BakeryShop");
+    EXPECT_EQ(day.GetMainCharacter(), L"Mira");
+    EXPECT_EQ(day.GetCustomComboConfig(), L"combo_fast");
+    EXPECT_EQ(day.GetTutorialConfig(), L"Data\\Resources\\Tutorials\\Day3.xml");
+    EXPECT_EQ(day.GetBrokenEquipmentList(), (Strings{L"oven", L"mixer", L"fridge"}));
+    EXPECT_EQ(day.GetCustomization(),
+              (std::map<std::wstring, std::wstring>{{L"Banner", L"ID_BANNER"}, {L"Theme", L"spring"}}));
+    // Entries without a work spot or with a negative one are skipped; a later one
+    // for the same spot replaces the earlier.
+    EXPECT_EQ(day.GetAutoBuyEquipment(), (std::map<int, std::wstring>{{1, L"Fridge"}, {4, L"Table"}}));
+    ASSERT_EQ(day.GetCustomerPrototypes().size(), 2u);
+    EXPECT_EQ(AsFake(day.GetCustomerPrototypes()[0]).name, "Granny");
+    EXPECT_EQ(AsFake(day.GetCustomerPrototypes()[1]).name, "Postman");
+}
+
+TEST(Sublevel, TableOfSmallDayFiles) {
+    FakeCustomerReader customers;
+    struct Case {
+        const char* what;
+        const char* xml;
+        bool accepted;
+        std::function<void(const Sublevel&)> check;
+    };
+    const Case cases[] = {
+        {"the smallest day: defaults everywhere", R"(<Sublevel id="1" name="One"/>)", true,
+         [](const Sublevel& day) {
+             EXPECT_EQ(day.GetMaxCustomerCount(), 4);
+             EXPECT_EQ(day.GetTime(), 0);
+             EXPECT_FALSE(day.HasDailySpecial());
+             EXPECT_EQ(day.GetMovieIntro(), MovieRecord());
+             EXPECT_TRUE(day.GetCustomerPrototypes().empty());
+             EXPECT_TRUE(day.GetBrokenEquipmentList().empty());
+         }},
+        {"without id", R"(<Sublevel name="One" time="60"/>)", false, nullptr},
+        {"without name", R"(<Sublevel id="1" time="60"/>)", false, nullptr},
+        {"a hexadecimal id", R"(<Sublevel id="0x10" name="Sixteen"/>)", true,
+         [](const Sublevel& day) { EXPECT_EQ(day.GetId(), 16); }},
+        {"a customer its reader refuses",
+         R"(<Sublevel id="2" name="Two"><Customer name="Ann"/><Customer deltaTime="3"/></Sublevel>)", false,
+         nullptr},
+        {"broken equipment cut at blanks, semicolons, commas and full stops",
+         R"(<Sublevel id="1" name="One"><BrokenEquipment>a; b,,c.</BrokenEquipment></Sublevel>)", true,
+         [](const Sublevel& day) {
+             EXPECT_EQ(day.GetBrokenEquipmentList(), (Strings{L"a", L"b", L"c"}));
+         }},
+        {"a daily special without superGoal",
+         R"(<Sublevel id="1" name="One"><DailySpecial goal="5" orderPrice="2"/></Sublevel>)", true,
+         [](const Sublevel& day) {
+             EXPECT_TRUE(day.HasDailySpecial());
+             EXPECT_FLOAT_EQ(day.GetDailySuperGoal(), 5.0f);
+         }},
+        {"movies of one item and of none",
+         R"(<Sublevel id="1" name="One"><MovieIntro>Main</MovieIntro><MovieOutro/></Sublevel>)", true,
+         [](const Sublevel& day) {
+             EXPECT_EQ(day.GetMovieIntro(), (MovieRecord{L"Main", L"NULL"}));
+             EXPECT_EQ(day.GetMovieOutro(), MovieRecord());
+         }},
+        {"the super goal is spelled in lower case on the day",
+         R"(<Sublevel id="1" name="One" superGoal="9" supergoal="7"/>)", true,
+         [](const Sublevel& day) { EXPECT_FLOAT_EQ(day.GetSuperGoal(), 7.0f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sublevel day;
+        EXPECT_EQ(ReadDay(c.xml, day), c.accepted);
+        if (c.check)
+            c.check(day);
+    }
+}
+
+TEST(Sublevel, CustomersAreSkippedUntilTheirReaderIsInstalled) {
+    Sublevel day;
+    EXPECT_TRUE(ReadDay(R"(<Sublevel id="2" name="Two"><Customer/><Customer name="Ann"/></Sublevel>)", day));
+    EXPECT_TRUE(day.GetCustomerPrototypes().empty());
+}
+
+TEST(Sublevel, ReloadReadsTheKeptFileAgain) {
+    TemporaryFolder folder("sublevel_reload");
+    WriteFile(folder, "day.xml",
+              R"(<Sublevel id="1" name="Before"><BrokenEquipment>oven</BrokenEquipment></Sublevel>)");
+    Sublevel day;
+    ASSERT_TRUE(day.LoadFromFile(Wide(folder.Join("day.xml"))));
+    // An empty broken-equipment element keeps the list; a document without a
+    // `Sublevel` element is refused.
+    WriteFile(folder, "day.xml", R"(<Sublevel id="1" name="After"><BrokenEquipment/></Sublevel>)");
+    ASSERT_TRUE(day.Reload());
+    EXPECT_EQ(day.GetName(), L"After");
+    EXPECT_EQ(day.GetBrokenEquipmentList(), Strings{L"oven"});
+    WriteFile(folder, "day.xml", R"(<Day id="1" name="Other"/>)");
+    EXPECT_FALSE(day.Reload());
+    EXPECT_FALSE(day.LoadFromFile(Wide(folder.Join("missing.xml"))));
+}
+
+} // namespace
+} // namespace Kit
