@@ -1,6 +1,8 @@
 #include "Game/Progress/SaveChildren.h"
 
 #include "Game/Progress/SaveText.h"
+#include "Game/Progress/TrophyManager.h"
+#include "Game/Progress/TutorialManager.h"
 #include "libCore/Conversions.h"
 #include "libCore/XmlHelpers.h"
 
@@ -41,34 +43,7 @@ void ReadNameList(const TiXmlElement* list, Names& names, bool withOtherNodes = 
     }
 }
 
-std::string JoinInts(const std::vector<int>& values) {
-    std::string out;
-    for (int value : values) {
-        if (!out.empty())
-            out += ',';
-        out += std::to_string(value);
-    }
-    return out;
-}
-
 // --- Settings children -------------------------------------------------------------
-
-void WriteTrophies(TiXmlElement& parent, const PlayerProgress& record) {
-    TiXmlElement trophies("Trophies");
-    if (!record.openedTrophies.empty())
-        trophies.SetAttribute("opened", JoinInts(record.openedTrophies));
-    if (!record.newTrophies.empty())
-        trophies.SetAttribute("new", JoinInts(record.newTrophies));
-    parent.InsertEndChild(trophies);
-}
-
-void ReadTrophies(const TiXmlElement& parent, PlayerProgress& record) {
-    const TiXmlElement* trophies = parent.FirstChildElement("Trophies");
-    if (!trophies)
-        return;
-    record.openedTrophies = ParseIntListC(trophies->Attribute("opened"));
-    record.newTrophies = ParseIntListC(trophies->Attribute("new"));
-}
 
 // The town money is kept with the map, also while the map has no entry yet.
 void WriteTownMap(TiXmlElement& parent, const PlayerProgress& record) {
@@ -132,15 +107,6 @@ void ReadMovies(const TiXmlElement& parent, PlayerProgress& record) {
     }
 }
 
-void WriteTutorials(TiXmlElement& parent, const PlayerProgress& record) {
-    WriteNameList(parent, "Tutorials", record.tutorialsSeen, true);
-}
-
-void ReadTutorials(const TiXmlElement& parent, PlayerProgress& record) {
-    record.tutorialsSeen.clear();
-    ReadNameList(parent.FirstChildElement("Tutorials"), record.tutorialsSeen);
-}
-
 void WriteUnlockNotifies(TiXmlElement& parent, const PlayerProgress& record) {
     WriteNameList(parent, "UnlockNotifies", record.unlockNotifies, false);
 }
@@ -148,25 +114,6 @@ void WriteUnlockNotifies(TiXmlElement& parent, const PlayerProgress& record) {
 void ReadUnlockNotifies(const TiXmlElement& parent, PlayerProgress& record) {
     record.unlockNotifies.clear();
     ReadNameList(parent.FirstChildElement("UnlockNotifies"), record.unlockNotifies);
-}
-
-// The tags are the ids in decimal, which are no XML names: the reader meets them as
-// unknown nodes whose text starts with the number, and so takes every child node.
-void WriteTrophyNotifies(TiXmlElement& parent, const PlayerProgress& record) {
-    if (record.trophyNotifies.empty())
-        return;
-    TiXmlElement* list = parent.InsertEndChild(TiXmlElement("TrophyNotifies"))->ToElement();
-    for (int id : record.trophyNotifies)
-        list->InsertEndChild(TiXmlElement(std::to_string(id)));
-}
-
-void ReadTrophyNotifies(const TiXmlElement& parent, PlayerProgress& record) {
-    record.trophyNotifies.clear();
-    const TiXmlElement* list = parent.FirstChildElement("TrophyNotifies");
-    if (!list)
-        return;
-    for (const TiXmlNode* node = list->FirstChild(); node; node = node->NextSibling())
-        record.trophyNotifies.insert(LeadingInt(node->Value()));
 }
 
 // --- Sublevel children -------------------------------------------------------------
@@ -277,14 +224,34 @@ void ReadScreenEquipment(const TiXmlElement& parent, EquipmentMap& map, const ch
     }
 }
 
+// The trophy and tutorial elements are their managers' (TrophyManager,
+// TutorialManager), which keep their form.
 SaveChildList<PlayerProgress>& SettingsChildren() {
     static SaveChildList<PlayerProgress> list({
-        {"Trophies", WriteTrophies, ReadTrophies},
+        {"Trophies",
+         [](TiXmlElement& parent, const PlayerProgress& record) {
+             TrophyManager::SaveTrophies(parent, record.openedTrophies, record.newTrophies);
+         },
+         [](const TiXmlElement& parent, PlayerProgress& record) {
+             TrophyManager::LoadTrophies(parent, record.openedTrophies, record.newTrophies);
+         }},
         {"TownMap", WriteTownMap, ReadTownMap},
         {"Movies", WriteMovies, ReadMovies},
-        {"Tutorials", WriteTutorials, ReadTutorials},
+        {"Tutorials",
+         [](TiXmlElement& parent, const PlayerProgress& record) {
+             TutorialManager::SaveSeen(parent, record.tutorialsSeen);
+         },
+         [](const TiXmlElement& parent, PlayerProgress& record) {
+             TutorialManager::LoadSeen(parent, record.tutorialsSeen);
+         }},
         {"UnlockNotifies", WriteUnlockNotifies, ReadUnlockNotifies},
-        {"TrophyNotifies", WriteTrophyNotifies, ReadTrophyNotifies},
+        {"TrophyNotifies",
+         [](TiXmlElement& parent, const PlayerProgress& record) {
+             TrophyManager::SaveTrophyNotifies(parent, record.trophyNotifies);
+         },
+         [](const TiXmlElement& parent, PlayerProgress& record) {
+             TrophyManager::LoadTrophyNotifies(parent, record.trophyNotifies);
+         }},
     });
     return list;
 }
