@@ -11,9 +11,9 @@ namespace Kit {
 
 // What the trophy and tutorial messages ask of the dialogs manager: dialogs built
 // at run time from named templates of a dialog file, their controls filled in,
-// and what is shown. The game installs the dialogs manager's adapter; until then
-// (and in tests that install nothing) no dialog can be built, so trophies are
-// awarded without a dialog and tutorial messages are not shown.
+// and what is shown. By default they are the current dialogs manager's (with no
+// dialogs manager no dialog can be built, so trophies are awarded without a dialog
+// and tutorial messages are not shown); tests install their own.
 //
 // Dialogs are shown and hidden by posting "show_dlg(name)" and "hide_dlg(name)",
 // not through this interface.
@@ -39,17 +39,19 @@ public:
 
     virtual void Move(const std::wstring& dialog, int x, int y) = 0;
     // Each answers false when the dialog has no control of that name and kind.
-    virtual bool SetLabelText(const std::wstring& dialog, const std::wstring& label, const std::wstring& text) = 0;
+    virtual bool SetLabelText(const std::wstring& dialog, const std::wstring& label,
+                              const std::wstring& text) = 0;
     // The image control takes the image and its size.
-    virtual bool SetImage(const std::wstring& dialog, const std::wstring& control, const SharedImageRef& image) = 0;
+    virtual bool SetImage(const std::wstring& dialog, const std::wstring& control,
+                          const SharedImageRef& image) = 0;
     // The command the control runs when pressed ("ButtonDepress").
     virtual bool SetPressCommand(const std::wstring& dialog, const std::wstring& control,
                                  const std::wstring& command) = 0;
 };
 
 MessageDialogs& GameDialogs();
-// Installs the dialogs; null puts back the stand-in that builds none. The dialogs
-// must outlive their installation.
+// Installs the dialogs; null puts back those of the current dialogs manager. The
+// dialogs must outlive their installation.
 void SetGameDialogs(MessageDialogs* dialogs);
 
 } // namespace Kit

@@ -30,15 +30,14 @@ TutorialManager& TutorialManager::Instance() {
 
 void TutorialManager::AddToWidgetManager(WidgetManager& manager) {
     RemoveFromWidgetManager();
-    widgets = &manager;
     manager.AddWidget(this);
     manager.BringToBack(this);
 }
 
+// A manager that is destroyed first lets go of its widgets itself.
 void TutorialManager::RemoveFromWidgetManager() {
-    if (widgets)
-        widgets->RemoveWidget(this);
-    widgets = nullptr;
+    if (parent)
+        parent->RemoveWidget(this);
 }
 
 void TutorialManager::Update() {

@@ -47,9 +47,6 @@ public:
     // takes every child element's name; without the element the set stays empty.
     static void SaveSeen(TiXmlElement& settings, const std::set<std::wstring>& seen);
     static void LoadSeen(const TiXmlElement& settings, std::set<std::wstring>& seen);
-
-private:
-    WidgetManager* widgets = nullptr;
 };
 
 } // namespace Kit
