@@ -1,10 +1,32 @@
 #include "GameProgram.h"
 
+#include "Game/Levels/LevelManager.h"
+#include "Game/Progress/PlayerManager.h"
+#include "Game/Progress/TrophyManager.h"
+#include "Game/Progress/TutorialManager.h"
+#include "Game/Scene/SceneImages.h"
 #include "Game/Scene/Transitions/GridTransitions.h"
 #include "Game/Scene/Transitions/TransitionHost.h"
+#include "Game/Shell/GameResourceManager.h"
 #include "Game/Shell/RandomChannels.h"
 
 namespace Game {
+
+namespace {
+
+// The scene objects' picture source (the game's resources) while it lives.
+class InstalledSceneImages {
+public:
+    explicit InstalledSceneImages(Kit::ResourceManager& resources) : images(resources) {
+        Kit::SetSceneImageSource(&images);
+    }
+    ~InstalledSceneImages() { Kit::SetSceneImageSource(nullptr); }
+
+private:
+    Kit::ResourceSceneImages images;
+};
+
+} // namespace
 
 std::unique_ptr<Kit::GameApp> MakeGameApp() {
     auto app = std::make_unique<Kit::GameApp>();
@@ -32,6 +54,24 @@ std::unique_ptr<Kit::GameApp> MakeGameApp() {
         const uint32_t value = channel ? channel->Next() : 0;
         return (value >> 16) | (value << 16);
     });
+
+    // Scene objects (the trophies among them) find their pictures in the game's
+    // resources while the application lives (its start-up steps go with it).
+    auto sceneImages = std::make_shared<std::unique_ptr<InstalledSceneImages>>();
+    app->Startup().Add(Kit::StartupStep::Tutorials, [game, sceneImages] {
+        *sceneImages = std::make_unique<InstalledSceneImages>(game->Resources());
+        Kit::TutorialManager& tutorials = Kit::TutorialManager::Instance();
+        tutorials.LoadConfig(Kit::TutorialManager::kConfigPath);
+        if (game->widgetManager)
+            tutorials.AddToWidgetManager(*game->widgetManager);
+    });
+    app->Startup().Add(Kit::StartupStep::Progress, [] {
+        Kit::TrophyManager::Instance().RegisterCommands();
+        Kit::PlayerManager::Instance().Init();
+        Kit::LevelManager::Instance().Init();
+    });
+    app->Startup().Add(Kit::StartupStep::Trophies,
+                       [] { Kit::TrophyManager::Instance().LoadTrophyDefinitions(); });
     return app;
 }
 

@@ -247,7 +247,7 @@ std::map<std::wstring, int> LevelManager::GetLevelIdsByName() const {
 std::wstring LevelManager::DescribeSelection() const {
     if (!current)
         return L"No location selected";
-    std::wstring text = L"Location " + current->GetName() + L" (" + std::to_wstring(current->GetId()) + L")";
+    std::wstring text = L"Location " + std::to_wstring(current->GetId()) + L" " + current->GetName();
     const SublevelRef& day = GetCurrentSublevel();
     if (!day)
         return text + L", no day selected of " + std::to_wstring(current->GetSublevelCount());

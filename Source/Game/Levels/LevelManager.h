@@ -99,7 +99,7 @@ public:
     const std::map<int, std::wstring>& GetAutoBuyEquipment(int levelId, int dayId) const;
     std::map<std::wstring, int> GetLevelIdsByName() const;
 
-    // "Location Bakery (0), day 2 of 3: Second day", or that none is selected.
+    // "Location 0 Bakery, day 2 of 3: Second day", or that none is selected.
     std::wstring DescribeSelection() const;
 
     void HandleCommand(const std::wstring& name, const std::wstring& argumentText) override;

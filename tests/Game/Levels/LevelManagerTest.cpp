@@ -114,7 +114,7 @@ TEST_F(LevelManagerTest, SelectsLocationsAndDays) {
     EXPECT_TRUE(manager.SelectSublevelInCurrentLevel(3));
     EXPECT_FALSE(manager.SelectSublevelInCurrentLevel(4));
     EXPECT_EQ(manager.GetCurrentSublevelId(), 3);
-    EXPECT_EQ(manager.DescribeSelection(), L"Location Bakery (0), day 3 of 3: Third");
+    EXPECT_EQ(manager.DescribeSelection(), L"Location 0 Bakery, day 3 of 3: Third");
 
     // The console's own selection.
     registry.ExecuteCommand(L"select_level(0,1)");
