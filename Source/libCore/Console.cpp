@@ -119,12 +119,24 @@ std::vector<std::wstring> LayOutConsoleText(const std::wstring& text) {
     return lines;
 }
 
-void EchoToConsole(CommandListener& registry, const std::wstring& message) {
+namespace {
+
+std::wstring EchoCommand(const std::wstring& message) {
     std::wstring text = message;
     for (wchar_t& c : text)
         if (c == L' ' || c == L'(' || c == L')' || c == L';' || c == L',')
             c = L'_';
-    registry.ExecuteCommand(L"echo(" + text + L")", 0);
+    return L"echo(" + text + L")";
+}
+
+} // namespace
+
+void EchoToConsole(CommandListener& registry, const std::wstring& message) {
+    registry.ExecuteCommand(EchoCommand(message), 0);
+}
+
+void PostEchoToConsole(const std::wstring& message) {
+    CommandListener::Instance().PostCommand(EchoCommand(message), 0);
 }
 
 void EchoToConsole(const std::wstring& message) {

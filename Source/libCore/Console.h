@@ -73,5 +73,8 @@ std::vector<std::wstring> LayOutConsoleText(const std::wstring& text);
 // ",") become underscores too, so a message built from data never runs a command.
 void EchoToConsole(CommandListener& registry, const std::wstring& message);
 void EchoToConsole(const std::wstring& message);
+// The same, posted to the program's registry instead of executed, so that any
+// thread (a screen loading on the loader's worker thread) may report.
+void PostEchoToConsole(const std::wstring& message);
 
 } // namespace Kit

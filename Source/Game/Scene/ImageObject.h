@@ -381,6 +381,10 @@ public:
     const SceneAnimationState& SceneAnimation() const { return sceneAnimation; }
 
 protected:
+    // Makes `target` the object's own drawing surface and shows it (draw mode
+    // Image | RenderTarget), for objects that make their surface only once they
+    // know its size; null drops the surface. Animations stay as they are.
+    void SetRenderTarget(const SharedImageRef& target);
     // Draws one image into a rectangle at the current cel, honouring mirroring,
     // rotation, the transform, the float position and the extra offsets.
     void DrawImageInRect(Graphics* g, MemoryImage* source, const FloatRect& rect);

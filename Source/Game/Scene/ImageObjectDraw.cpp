@@ -313,6 +313,18 @@ void ImageObject::SetGlowImageWithColor(const SharedImageRef& glow, const Color&
 
 // --- Render target ---------------------------------------------------------------------
 
+void ImageObject::SetRenderTarget(const SharedImageRef& target) {
+    renderTarget = target;
+    if (renderTarget) {
+        image = renderTarget.get();
+        depthOffset = renderTarget->GetHeight() / 2;
+        drawMode |= SceneDraw::Image | SceneDraw::RenderTarget;
+    } else {
+        image = animations.empty() ? nullptr : animations[static_cast<size_t>(animationIndex)]->image.get();
+    }
+    UpdateDrawnRect();
+}
+
 void ImageObject::RenderIntoTarget(Image* source) {
     if (!renderTarget || !source)
         return;
