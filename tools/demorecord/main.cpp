@@ -14,11 +14,7 @@
 
 #include "Platform/WindowMessages.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,13 +22,7 @@ namespace {
 
 using namespace Platform;
 
-struct ScriptStep {
-    int atUpdate;
-    uint32_t message;
-    uint32_t wParam;
-    int x;
-    int y;
-};
+using DemoHarness::ScriptStep;
 
 // Boxes at (80 + 300 i, 120) and (80 + 300 i, 360), 200 x 150; the bottom row's
 // volume buttons; Escape opens the exit panel (a modal layer) whose buttons lie at
@@ -110,149 +100,21 @@ const std::vector<ScriptStep> BaseScript = {
 };
 
 // Lines typed into the console, each character a key message of its own, then Enter.
-struct TypedLine {
-    int atUpdate;
-    const wchar_t* text;
-};
-const TypedLine TypedLines[] = {
+const std::vector<DemoHarness::TypedLine> TypedLines = {
     {198, L"echo(hello_world)"}, {202, L"?"}, {206, L"cls"}, {209, L"echo(done)"}, {240, L"echo(again)"}};
 
-std::vector<ScriptStep> MakeScript() {
-    std::vector<ScriptStep> script = BaseScript;
-    for (const TypedLine& line : TypedLines) {
-        for (const wchar_t* c = line.text; *c; ++c)
-            script.push_back({line.atUpdate, WM_CHAR, static_cast<uint32_t>(*c), 0, 0});
-        script.push_back({line.atUpdate + 1, WM_KEYDOWN, VK_RETURN, 0, 0});
-        script.push_back({line.atUpdate + 2, WM_KEYUP, VK_RETURN, 0, 0});
-    }
-    std::stable_sort(script.begin(), script.end(),
-                     [](const ScriptStep& a, const ScriptStep& b) { return a.atUpdate < b.atUpdate; });
-    return script;
-}
-
 constexpr int MaxRecordedUpdates = 2000;
-// A replay that has not ended after this many loop steps is stuck.
-constexpr long MaxReplaySteps = 5'000'000;
-
-std::string ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kit_demorecord_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        std::perror("mkdtemp");
-        std::exit(2);
-    }
-    return pattern;
-}
-
-void Post(DemoRun::HeadlessPlay& play, const ScriptStep& step) {
-    NullWindow* window = play.Window();
-    if (step.message == 0) {
-        window->mouseInside = false; // the timer's watch notices the leave
-        return;
-    }
-    WindowMessage message;
-    message.message = step.message;
-    message.wParam = step.wParam;
-    if (step.message >= WM_MOUSEMOVE && step.message <= WM_MOUSEWHEEL) {
-        message.lParam = MakePointParam(step.x, step.y);
-        window->mouseX = step.x;
-        window->mouseY = step.y;
-        window->mouseInside = true;
-    }
-    window->Post(message);
-}
-
-int Record(const std::string& out) {
-    std::string scratch = ScratchFolder();
-    uint64_t checksum = 0;
-    {
-        DemoRun::HeadlessPlay play(scratch);
-        Kit::AppBase& app = play.App();
-        app.demoRecording = true;
-        app.demoFileName = std::filesystem::absolute(out).string();
-        play.Begin();
-        const std::vector<ScriptStep> script = MakeScript();
-        size_t next = 0;
-        while (!app.shutdown && app.updateCount < MaxRecordedUpdates) {
-            while (next < script.size() && script[next].atUpdate <= app.updateCount)
-                Post(play, script[next++]);
-            play.Step();
-        }
-        checksum = DemoRun::StateChecksum(app);
-        std::printf("%s\n", DemoRun::Describe(app).c_str());
-        app.WriteDemoFile();
-        app.demoRecording = false;
-        std::printf("recorded %d updates, %d records into %s\n", app.updateCount, app.demoRecordCount + 1,
-                    out.c_str());
-    }
-    std::filesystem::remove_all(scratch);
-    std::printf("live run %s\n", DemoRun::Hex(checksum).c_str());
-    return 0;
-}
-
-bool ReplayOnce(const std::string& file, uint64_t& checksum) {
-    std::string scratch = ScratchFolder();
-    bool ended = false;
-    {
-        DemoRun::HeadlessPlay play(scratch);
-        Kit::AppBase& app = play.App();
-        app.demoPlayback = true;
-        app.demoFileName = std::filesystem::absolute(file).string();
-        play.Begin();
-        for (long steps = 0; steps < MaxReplaySteps; ++steps) {
-            const bool streamOver = app.demoBuffer.AtEnd() && app.demoNeedRecord;
-            if (app.shutdown || (streamOver && app.updateCount >= app.demoLength)) {
-                ended = true;
-                break;
-            }
-            play.Step();
-        }
-        checksum = DemoRun::StateChecksum(app);
-        std::printf("%s\n", DemoRun::Describe(app).c_str());
-        std::printf("replayed %d of %d updates, %d records\n", app.updateCount, app.demoLength,
-                    app.demoRecordCount + 1);
-    }
-    std::filesystem::remove_all(scratch);
-    if (!ended)
-        std::fprintf(stderr, "the replay did not come to an end\n");
-    return ended;
-}
-
-int Replay(const std::string& file, const std::string& referencePath) {
-    uint64_t first = 0;
-    uint64_t second = 0;
-    if (!ReplayOnce(file, first) || !ReplayOnce(file, second))
-        return 1;
-    if (first != second) {
-        std::fprintf(stderr, "two replays differ: %s and %s\n", DemoRun::Hex(first).c_str(),
-                     DemoRun::Hex(second).c_str());
-        return 1;
-    }
-    const std::string text = DemoRun::Hex(first);
-    const char* update = std::getenv("KIT_DEMO_UPDATE_REFERENCE");
-    if (update && std::string(update) == "1") {
-        std::ofstream(referencePath) << text << "\n";
-        std::printf("reference %s written: %s\n", referencePath.c_str(), text.c_str());
-        return 0;
-    }
-    std::string expected;
-    std::ifstream(referencePath) >> expected;
-    if (expected != text) {
-        std::fprintf(stderr, "final state %s, reference %s holds %s\n", text.c_str(), referencePath.c_str(),
-                     expected.empty() ? "nothing" : expected.c_str());
-        return 1;
-    }
-    std::printf("final state %s matches the reference\n", text.c_str());
-    return 0;
-}
 
 } // namespace
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "record" && argc == 3)
-        return Record(argv[2]);
+        return DemoHarness::Record(DemoRun::PlayProgram(),
+                                   DemoHarness::WithTypedLines(BaseScript, TypedLines), argv[2],
+                                   MaxRecordedUpdates);
     if (mode == "replay" && argc == 4)
-        return Replay(argv[2], argv[3]);
+        return DemoHarness::Replay(DemoRun::PlayProgram(), argv[2], argv[3]);
     std::fprintf(stderr, "usage: kit_demorecord record <out.dmo>\n"
                          "       kit_demorecord replay <file.dmo> <reference>\n");
     return 2;

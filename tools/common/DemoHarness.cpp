@@ -1,0 +1,221 @@
+#include "common/DemoHarness.h"
+
+#include "Framework/Widgets/WidgetManager.h"
+#include "Platform/WindowMessages.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace DemoHarness {
+namespace {
+
+using namespace Platform;
+
+// A replay that has not ended after this many loop steps is stuck.
+constexpr long MaxReplaySteps = 5'000'000;
+
+std::string ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kit_demorecord_XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        std::exit(2);
+    }
+    return pattern;
+}
+
+void AddTree(Fnv& fnv, const Kit::WidgetContainer& container, const Kit::Widget* focus, int& index,
+             int& focusIndex, const std::function<void(Fnv&, const Kit::Widget&)>& extra) {
+    fnv.Add(static_cast<int64_t>(container.children.size()));
+    for (const Kit::Widget* widget : container.children) {
+        ++index;
+        if (widget == focus)
+            focusIndex = index;
+        for (int value : {widget->x, widget->y, widget->width, widget->height, widget->zOrder})
+            fnv.Add(value);
+        for (bool flag :
+             {widget->visible, widget->disabled, widget->hasFocus, widget->isDown, widget->isOver})
+            fnv.Add(flag ? 1 : 0);
+        if (extra)
+            extra(fnv, *widget);
+        AddTree(fnv, *widget, focus, index, focusIndex, extra);
+    }
+}
+
+bool ReplayOnce(const Program& program, const std::string& file, uint64_t& checksum) {
+    std::string scratch = ScratchFolder();
+    bool ended = false;
+    {
+        HeadlessRun run(program.makeApp(), scratch);
+        Kit::AppBase& app = run.App();
+        app.demoPlayback = true;
+        app.demoFileName = std::filesystem::absolute(file).string();
+        run.Begin();
+        for (long steps = 0; steps < MaxReplaySteps; ++steps) {
+            const bool streamOver = app.demoBuffer.AtEnd() && app.demoNeedRecord;
+            if (app.shutdown || (streamOver && app.updateCount >= app.demoLength)) {
+                ended = true;
+                break;
+            }
+            run.Step();
+        }
+        checksum = program.checksum(app);
+        std::printf("%s\n", program.describe(app).c_str());
+        std::printf("replayed %d of %d updates, %d records\n", app.updateCount, app.demoLength,
+                    app.demoRecordCount + 1);
+    }
+    std::filesystem::remove_all(scratch);
+    if (!ended)
+        std::fprintf(stderr, "the replay did not come to an end\n");
+    return ended;
+}
+
+} // namespace
+
+std::vector<ScriptStep> WithTypedLines(std::vector<ScriptStep> script, const std::vector<TypedLine>& lines) {
+    for (const TypedLine& line : lines) {
+        for (const wchar_t* c = line.text; *c; ++c)
+            script.push_back({line.atUpdate, WM_CHAR, static_cast<uint32_t>(*c), 0, 0});
+        script.push_back({line.atUpdate + 1, WM_KEYDOWN, VK_RETURN, 0, 0});
+        script.push_back({line.atUpdate + 2, WM_KEYUP, VK_RETURN, 0, 0});
+    }
+    std::stable_sort(script.begin(), script.end(),
+                     [](const ScriptStep& a, const ScriptStep& b) { return a.atUpdate < b.atUpdate; });
+    return script;
+}
+
+HeadlessRun::HeadlessRun(std::unique_ptr<Kit::AppBase> program, const std::string& scratchFolder)
+    : app(std::move(program)) {
+    // The data folder and the instance lock of the run stay in the scratch folder.
+    setenv("XDG_DATA_HOME", (scratchFolder + "/data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", scratchFolder.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (scratchFolder + "/config").c_str(), 1);
+    auto nullSystem = std::make_unique<Platform::NullSystem>(
+        std::make_shared<Platform::ManualClock>(100000), std::make_shared<Platform::MemorySettingsStore>());
+    system = nullSystem.get();
+    app->UseSystem(std::move(nullSystem));
+    app->singleInstance = false;
+    // Updates on the plain 10 ms grid: at the null window's 60 Hz the loop would
+    // wait fractions of a millisecond, which a clock that moves only when the
+    // loop sleeps never lets pass.
+    app->vsyncUpdates = false;
+}
+
+HeadlessRun::~HeadlessRun() = default;
+
+void HeadlessRun::Begin() {
+    app->Init();
+    window = system->lastWindow;
+    if (app->shutdown)
+        return;
+    if (app->startLoadingThread)
+        app->StartLoadingThread();
+    app->mainLoopRunning = true;
+}
+
+void HeadlessRun::Step() {
+    bool updated = false;
+    app->UpdateAppStep(&updated);
+}
+
+void HeadlessRun::Post(const ScriptStep& step) {
+    if (!window)
+        return;
+    if (step.message == 0) {
+        window->mouseInside = false; // the timer's watch notices the leave
+        return;
+    }
+    WindowMessage message;
+    message.message = step.message;
+    message.wParam = step.wParam;
+    if (step.message >= WM_MOUSEMOVE && step.message <= WM_MOUSEWHEEL) {
+        message.lParam = MakePointParam(step.x, step.y);
+        window->mouseX = step.x;
+        window->mouseY = step.y;
+        window->mouseInside = true;
+    }
+    window->Post(message);
+}
+
+void Fnv::Add(int64_t value) {
+    for (int i = 0; i < 8; ++i) {
+        hash ^= static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
+        hash *= 1099511628211ull;
+    }
+}
+
+void AddWidgetTree(Fnv& fnv, const Kit::WidgetManager& root,
+                   const std::function<void(Fnv&, const Kit::Widget&)>& extra) {
+    int index = 0;
+    int focusIndex = -1;
+    AddTree(fnv, root, root.focusWidget, index, focusIndex, extra);
+    fnv.Add(focusIndex);
+    fnv.Add(static_cast<int64_t>(root.modalStack.size()));
+    for (int value : {root.lastMouseX, root.lastMouseY, root.downButtons, root.mouseIn ? 1 : 0})
+        fnv.Add(value);
+}
+
+std::string Hex(uint64_t value) {
+    char text[17];
+    std::snprintf(text, sizeof(text), "%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+int Record(const Program& program, const std::vector<ScriptStep>& script, const std::string& out,
+           int maxUpdates) {
+    std::string scratch = ScratchFolder();
+    uint64_t checksum = 0;
+    {
+        HeadlessRun run(program.makeApp(), scratch);
+        Kit::AppBase& app = run.App();
+        app.demoRecording = true;
+        app.demoFileName = std::filesystem::absolute(out).string();
+        run.Begin();
+        size_t next = 0;
+        while (!app.shutdown && app.updateCount < maxUpdates) {
+            while (next < script.size() && script[next].atUpdate <= app.updateCount)
+                run.Post(script[next++]);
+            run.Step();
+        }
+        checksum = program.checksum(app);
+        std::printf("%s\n", program.describe(app).c_str());
+        app.WriteDemoFile();
+        app.demoRecording = false;
+        std::printf("recorded %d updates, %d records into %s\n", app.updateCount, app.demoRecordCount + 1,
+                    out.c_str());
+    }
+    std::filesystem::remove_all(scratch);
+    std::printf("live run %s\n", Hex(checksum).c_str());
+    return 0;
+}
+
+int Replay(const Program& program, const std::string& file, const std::string& referencePath) {
+    uint64_t first = 0;
+    uint64_t second = 0;
+    if (!ReplayOnce(program, file, first) || !ReplayOnce(program, file, second))
+        return 1;
+    if (first != second) {
+        std::fprintf(stderr, "two replays differ: %s and %s\n", Hex(first).c_str(), Hex(second).c_str());
+        return 1;
+    }
+    const std::string text = Hex(first);
+    const char* update = std::getenv("KIT_DEMO_UPDATE_REFERENCE");
+    if (update && std::string(update) == "1") {
+        std::ofstream(referencePath) << text << "\n";
+        std::printf("reference %s written: %s\n", referencePath.c_str(), text.c_str());
+        return 0;
+    }
+    std::string expected;
+    std::ifstream(referencePath) >> expected;
+    if (expected != text) {
+        std::fprintf(stderr, "final state %s, reference %s holds %s\n", text.c_str(), referencePath.c_str(),
+                     expected.empty() ? "nothing" : expected.c_str());
+        return 1;
+    }
+    std::printf("final state %s matches the reference\n", text.c_str());
+    return 0;
+}
+
+} // namespace DemoHarness

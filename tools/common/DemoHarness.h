@@ -1,0 +1,93 @@
+#pragma once
+#include "Framework/App/AppBase.h"
+#include "Platform/System.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Kit {
+class Widget;
+class WidgetManager;
+} // namespace Kit
+
+// Recording and replaying a program's demo headless: the program on the null
+// platform (no window system, a clock that moves only when the loop sleeps,
+// settings in memory, silent audio, its data and lock files in a scratch folder),
+// driven by a script of window records at fixed update counts, and replayed twice
+// against a reference checksum of the state it ends in.
+namespace DemoHarness {
+
+// One window record of a script. A message of 0 takes the mouse out of the window.
+struct ScriptStep {
+    int atUpdate;
+    uint32_t message;
+    uint32_t wParam;
+    int x;
+    int y;
+};
+
+// A line typed at an update: one character record each, then Enter (down at the
+// next update, up at the one after).
+struct TypedLine {
+    int atUpdate;
+    const wchar_t* text;
+};
+
+// The script with the typed lines added, in update order.
+std::vector<ScriptStep> WithTypedLines(std::vector<ScriptStep> script, const std::vector<TypedLine>& lines);
+
+// A program made by `makeApp` on the null platform.
+class HeadlessRun {
+public:
+    HeadlessRun(std::unique_ptr<Kit::AppBase> app, const std::string& scratchFolder);
+    ~HeadlessRun();
+
+    Kit::AppBase& App() { return *app; }
+    Platform::NullWindow* Window() { return window; }
+
+    // Init and the loading thread, as Start does before its loop.
+    void Begin();
+    // One step of the main loop.
+    void Step();
+    // Hands a script record to the null window.
+    void Post(const ScriptStep& step);
+
+private:
+    std::unique_ptr<Kit::AppBase> app;
+    Platform::NullWindow* window = nullptr;
+    Platform::NullSystem* system = nullptr;
+};
+
+// 64-bit FNV-1a over 64-bit values.
+class Fnv {
+public:
+    void Add(int64_t value);
+    uint64_t hash = 14695981039346656037ull;
+};
+
+// The widget tree's child counts, geometry, z-order and flags, depth first; `extra`
+// may add what a widget of the program's own holds. The focus widget's place in
+// that walk follows, then the modal layers, the mouse and the held buttons.
+void AddWidgetTree(Fnv& fnv, const Kit::WidgetManager& root,
+                   const std::function<void(Fnv&, const Kit::Widget&)>& extra = nullptr);
+
+std::string Hex(uint64_t value);
+
+// What a program's recorded runs need of it.
+struct Program {
+    std::function<std::unique_ptr<Kit::AppBase>()> makeApp;
+    std::function<uint64_t(Kit::AppBase&)> checksum;
+    std::function<std::string(Kit::AppBase&)> describe;
+};
+
+// Records the script into `out` (at most maxUpdates updates). Exit code.
+int Record(const Program& program, const std::vector<ScriptStep>& script, const std::string& out,
+           int maxUpdates);
+// Replays twice and compares the checksum with the reference file, or writes it
+// with KIT_DEMO_UPDATE_REFERENCE=1. Exit code.
+int Replay(const Program& program, const std::string& file, const std::string& referencePath);
+
+} // namespace DemoHarness
