@@ -109,7 +109,8 @@ bool UsableSpeed(float speed) {
 // --- Snapshot -------------------------------------------------------------------------------
 
 std::unique_ptr<MemoryImage> RenderWidgetToImage(GUIDialog& dialog) {
-    if (dialog.manager || dialog.width <= 0 || dialog.height <= 0)
+    if (dialog.manager || dialog.width <= 0 || dialog.height <= 0 ||
+        static_cast<int64_t>(dialog.width) * dialog.height > MaxSnapshotPixels)
         return nullptr;
     auto image = std::make_unique<MemoryImage>();
     image->Create(dialog.width, dialog.height);

@@ -3,6 +3,7 @@
 #include "Framework/Geometry/Geometry.h"
 #include "libCore/controls/ExtendedWidget.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -33,8 +34,10 @@ bool UsableSpeed(float speed);
 
 // A picture of a dialog that is in no widget manager: the dialog and its controls
 // drawn through a widget manager of their own after one update. Null for a dialog
-// that is in a manager or has no area.
+// that is in a manager, has no area or is larger than MaxSnapshotPixels (its
+// rectangle comes from data); the effect then has no picture and ends at once.
 std::unique_ptr<MemoryImage> RenderWidgetToImage(GUIDialog& dialog);
+constexpr int64_t MaxSnapshotPixels = 4096 * 4096;
 
 // An effect widget with a follow-up command. Its owner name is the dialog it
 // animates.

@@ -153,10 +153,13 @@ bool DialogsManager::LoadDialogs(const std::wstring& sceneName) {
 
 bool DialogsManager::LoadDialogFile(const std::string& path) {
     TiXmlDocument document;
-    if (!LoadXmlDocumentA(path, document) || !document.RootElement())
+    return LoadXmlDocumentA(path, document) && LoadDialogElements(document.RootElement());
+}
+
+bool DialogsManager::LoadDialogElements(const TiXmlElement* root) {
+    if (!root)
         return false;
-    for (const TiXmlElement* child = document.RootElement()->FirstChildElement(); child;
-         child = child->NextSiblingElement()) {
+    for (const TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
         // The later definition of a name is built like any other and then dropped.
         auto dialog = std::make_shared<GUIDialog>(child);
         const std::wstring name = dialog->GetName();

@@ -82,6 +82,8 @@ public:
     // Registers a dialog for every child of the root whose name is not taken; false
     // when the file does not load.
     bool LoadDialogFile(const std::string& path);
+    // The same for a root element already read; false for a null one.
+    bool LoadDialogElements(const TiXmlElement* root);
     void ClearDialogs();
     // A dialog from the first child named `elementName` of `element`, registered as
     // `newName`; null without such a child or when the name is taken.

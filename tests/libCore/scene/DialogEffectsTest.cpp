@@ -126,6 +126,16 @@ TEST_F(DialogEffectsTest, EveryPictureEffectEnds) {
     }
 }
 
+TEST_F(DialogEffectsTest, AHugeDialogAnimatesWithoutAPicture) {
+    ControlTest::XmlDoc doc("<Root><Huge rect='0 0 100000 100000'/></Root>");
+    ASSERT_NE(dialogs.CreateDialogAs(doc.Root(), L"Huge", L"Huge"), nullptr);
+    Run(L"dlg_efx(Huge,show,_,water,8,8,100,10,5)");
+    ASSERT_EQ(Effects().size(), 1u);
+    EXPECT_EQ(static_cast<DlgEfxShowHide*>(Effects()[0])->GetGraph()->GetSnapshot(), nullptr);
+    EXPECT_LE(TicksUntilNoEffect(), 7);
+    EXPECT_TRUE(Dialog(L"Huge").IsShown());
+}
+
 TEST_F(DialogEffectsTest, PictureEffectsDrawTheSnapshot) {
     dialogs.ShowDialog(L"Options");
     const Rect options = Dialog(L"Options").GetRect();
