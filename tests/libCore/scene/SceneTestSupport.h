@@ -51,31 +51,6 @@ public:
     std::vector<Kit::Point> warps;
 };
 
-// Stands in for the rectangle control ("GUIRECT") the fader's dialog uses: sized
-// by "Width" and "Height", it fills itself with colour 0.
-class TestRect : public Kit::Widget {
-public:
-    TestRect() { SetColor(0, Kit::Color(128, 128, 128)); }
-    void Draw(Kit::Graphics* g) override {
-        g->SetColor(GetColor(0));
-        g->FillRect(0, 0, width, height);
-    }
-};
-
-inline void RegisterTestRect() {
-    Kit::ControlBuilder builder;
-    builder.create = [](Kit::Control* control, Kit::ControlContainer*) {
-        if (!control->widget)
-            control->widget = std::make_unique<TestRect>();
-    };
-    builder.load = [](const TiXmlElement* element, Kit::Control* control) {
-        Kit::ReadIntChild(element, "Width", control->widget->width);
-        Kit::ReadIntChild(element, "Height", control->widget->height);
-        return true;
-    };
-    Kit::ControlFactory::Instance().Register(Kit::ControlRect, builder);
-}
-
 // Texts by id from a table; an unknown id is its own text.
 class TestTexts : public Kit::TextService {
 public:
@@ -110,7 +85,6 @@ inline std::vector<std::string> ContainerOrder(const Kit::WidgetManager& manager
 class SceneFixture : public ::testing::Test {
 protected:
     SceneFixture() : commands({L"note", L"echo", L"play_sound"}), pointer(manager) {
-        RegisterTestRect();
         images.Add("IMAGE_BADGE", 30, 30);
         images.Add("IMAGE_PANEL", 60, 60, 0xFF336699);
         Kit::SetActiveSceneSource([this] { return scene.get(); });
