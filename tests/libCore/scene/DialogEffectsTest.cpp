@@ -13,10 +13,11 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-// Whether `second` comes right after `first`.
+// Whether `second` comes right after the last `first` (the HUD dialog lies after
+// the HUD layer).
 bool Follows(const Strings& order, const std::string& first, const std::string& second) {
-    auto at = std::find(order.begin(), order.end(), first);
-    return at != order.end() && std::next(at) != order.end() && *std::next(at) == second;
+    auto at = std::find(order.rbegin(), order.rend(), first);
+    return at != order.rend() && at != order.rbegin() && *std::prev(at) == second;
 }
 
 class DialogEffectsTest : public SceneFixture {

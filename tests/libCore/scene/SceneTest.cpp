@@ -26,7 +26,7 @@ TEST_F(SceneFileTest, ReadsListsSettingsLayersAndBindings) {
     // The layer of an unknown type is skipped with a message; "cinema" in any case.
     ASSERT_EQ(loaded->GetLayerCount(), 4);
     const auto& layers = loaded->GetLayers();
-    EXPECT_EQ(layers[0].layer->GetName(), L"Buttons");
+    EXPECT_EQ(layers[0].layer->GetName(), L"HUD");
     EXPECT_TRUE(layers[0].layer->scrolls);
     EXPECT_EQ(layers[0].layer->GetControls().size(), 1u);
     EXPECT_EQ(layers[2].layer->GetName(), L"Later");
@@ -213,17 +213,17 @@ class LayerCommandTest : public SceneFixture {};
 TEST_F(LayerCommandTest, CommandsRunAtTheNextUpdateTheLastOneWins) {
     AScene& started = StartScene();
     Logged();
-    Layer* buttons = started.GetLayer(L"Buttons");
-    started.HandleCommand(L"screen_show_layer", L"Buttons");
-    started.HandleCommand(L"screen_hide_layer", L"Buttons");
+    Layer* buttons = started.GetLayer(L"HUD");
+    started.HandleCommand(L"screen_show_layer", L"HUD");
+    started.HandleCommand(L"screen_hide_layer", L"HUD");
     EXPECT_EQ(buttons->manager, &manager) << "nothing before the update";
     Ticks(1);
-    EXPECT_EQ(Logged(), (Strings{"echo(Layer_Buttons_was_hided)"}));
+    EXPECT_EQ(Logged(), (Strings{"echo(Layer_HUD_was_hided)"}));
     EXPECT_EQ(buttons->manager, nullptr);
 
-    started.HandleCommand(L"screen_show_layer", L"Buttons");
+    started.HandleCommand(L"screen_show_layer", L"HUD");
     Ticks(1);
-    EXPECT_EQ(Logged(), (Strings{"echo(All_layers_hiden)", "echo(Layer_Buttons_was_showed)"}));
+    EXPECT_EQ(Logged(), (Strings{"echo(All_layers_hiden)", "echo(Layer_HUD_was_showed)"}));
     EXPECT_EQ(started.GetCurrentLayer(), buttons);
     EXPECT_EQ(buttons->manager, &manager);
     EXPECT_EQ(started.GetLayer(L"Dialog")->manager, nullptr) << "the only layer shown";
@@ -251,7 +251,7 @@ class ScrollTest : public SceneFixture {};
 
 TEST_F(ScrollTest, TheViewStopsAtTheRegionAndScrollingLayersMoveTheOtherWay) {
     AScene& started = StartScene();
-    Widget* play = started.GetLayer(L"Buttons")->GetControl(L"Play")->widget.get();
+    Widget* play = started.GetLayer(L"HUD")->GetControl(L"Play")->widget.get();
     Widget* hud = Dialog(L"HUD").GetControl(L"Menu")->widget.get();
     const Point playAt(play->x, play->y);
     const Point hudAt(hud->x, hud->y);
