@@ -3,6 +3,7 @@
 #include "Platform/UrlOpener.h"
 
 #include <cstdio>
+#include <functional>
 
 namespace Platform {
 namespace {
@@ -43,6 +44,20 @@ std::unique_ptr<DisplayDevice> NullSystem::NewDisplayDevice() {
     device->desktopWidth = desktopWidth;
     device->desktopHeight = desktopHeight;
     return device;
+}
+
+std::unique_ptr<Renderer> NullSystem::NewRenderer(Window& window) {
+    auto* nullWindow = dynamic_cast<NullWindow*>(&window);
+    if (renderersFail || !window.Exists())
+        return nullptr;
+    int width = nullWindow ? nullWindow->settings.logicalWidth : 640;
+    int height = nullWindow ? nullWindow->settings.logicalHeight : 480;
+    std::function<void(const uint32_t*, int, int, int)> onPresent;
+    if (nullWindow)
+        onPresent = [nullWindow](const uint32_t* pixels, int w, int h, int pitch) {
+            nullWindow->Present(pixels, w, h, pitch);
+        };
+    return CreateMemoryRenderer(width, height, std::move(onPresent));
 }
 
 std::unique_ptr<Audio> NullSystem::OpenAudio(std::string* whyNot) {

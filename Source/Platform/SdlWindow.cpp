@@ -1,3 +1,4 @@
+#include "Platform/SdlRenderContext.h"
 #include "Platform/StopSignals.h"
 #include "Platform/System.h"
 #include "Platform/TextCodec.h"
@@ -175,12 +176,18 @@ public:
             return false;
         }
         SDL_RenderSetLogicalSize(renderer, s.logicalWidth, s.logicalHeight);
+        renderContext = std::make_shared<SdlRenderContext>();
+        renderContext->renderer = renderer;
         return true;
     }
 
     void Destroy() override {
         if (texture)
             SDL_DestroyTexture(texture);
+        // The 3-D renderers' textures go with the renderer.
+        if (renderContext)
+            renderContext->Lose();
+        renderContext.reset();
         if (renderer)
             SDL_DestroyRenderer(renderer);
         if (window)
@@ -243,6 +250,7 @@ public:
         SDL_Rect area{0, 0, width, height};
         if (SDL_UpdateTexture(texture, &area, pixels, pitchBytes) != 0)
             return false;
+        SDL_SetRenderTarget(renderer, nullptr);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
@@ -251,6 +259,10 @@ public:
     }
 
     void SetCapture(bool on) override { SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); }
+
+    // The renderer shared with the 3-D renderers made on this window; null
+    // without a window.
+    std::shared_ptr<SdlRenderContext> RenderContext() const { return renderContext; }
 
     bool GetMouse(int& x, int& y) const override {
         int wx = 0;
@@ -473,6 +485,7 @@ private:
     WindowSettings settings;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
+    std::shared_ptr<SdlRenderContext> renderContext;
     SDL_Texture* texture = nullptr;
     int textureWidth = 0;
     int textureHeight = 0;
@@ -497,6 +510,12 @@ public:
 
     std::unique_ptr<Window> NewWindow() override { return std::make_unique<SdlWindow>(); }
     std::unique_ptr<DisplayDevice> NewDisplayDevice() override { return CreateSdlDisplayDevice(); }
+    std::unique_ptr<Renderer> NewRenderer(Window& window) override {
+        auto* sdlWindow = dynamic_cast<SdlWindow*>(&window);
+        if (!sdlWindow || !sdlWindow->RenderContext())
+            return nullptr;
+        return CreateSdlRenderer(sdlWindow->RenderContext());
+    }
     std::unique_ptr<Audio> OpenAudio(std::string* whyNot) override { return OpenSdlAudio(whyNot); }
     std::unique_ptr<SettingsStore> OpenSettingsStore() override { return CreateUserSettingsStore(); }
     Clock& GetClock() override { return clock; }

@@ -6,6 +6,7 @@
 #include "Platform/Clock.h"
 #include "Platform/DisplayModes.h"
 #include "Platform/MessageBox.h"
+#include "Platform/Renderer.h"
 #include "Platform/SettingsStore.h"
 #include "Platform/Window.h"
 
@@ -22,6 +23,10 @@ public:
     virtual std::unique_ptr<Window> NewWindow() = 0;
     // The display the window shows its frames on; null when it cannot be opened.
     virtual std::unique_ptr<DisplayDevice> NewDisplayDevice() = 0;
+    // The 3-D renderer drawing into the window's picture (which the window must have
+    // been created with); null when there is none. It is good until the window is
+    // made again or destroyed, after which it only fails.
+    virtual std::unique_ptr<Renderer> NewRenderer(Window& window) = 0;
     // The sound output; null when there is none (the reason goes to whyNot).
     virtual std::unique_ptr<Audio> OpenAudio(std::string* whyNot) = 0;
     // Where the settings are kept between runs.
@@ -56,7 +61,7 @@ public:
 std::unique_ptr<System> CreateSdlSystem();
 
 // Every back-end in memory, for tests and headless runs: null windows and displays
-// on a desktop of the given size, a silent audio output that keeps its voices'
+// on a desktop of the given size, a renderer drawing in memory, a silent audio output that keeps its voices'
 // states, settings in memory, a clock that moves only when told to or slept on,
 // message boxes that are written down (and to stderr) and answered at once, and
 // web addresses that are written down. The clock and the settings may be shared
@@ -69,6 +74,9 @@ public:
 
     std::unique_ptr<Window> NewWindow() override;
     std::unique_ptr<DisplayDevice> NewDisplayDevice() override;
+    // SDL's software renderer drawing into memory of the window's logical size; its
+    // frames are presented to the window when it is a NullWindow.
+    std::unique_ptr<Renderer> NewRenderer(Window& window) override;
     std::unique_ptr<Audio> OpenAudio(std::string* whyNot) override;
     std::unique_ptr<SettingsStore> OpenSettingsStore() override;
     Clock& GetClock() override { return *clock; }
@@ -96,6 +104,7 @@ public:
     // does not have) presses the default button.
     int messageBoxButton = -1;
     bool windowsFail = false;
+    bool renderersFail = false;
     bool audioFails = false;
     bool restoreDesktopFails = false;
     int restoreDesktopAttempts = 0;
