@@ -8,6 +8,7 @@
 #include "Framework/Files/PakInterface.h"
 #include "Framework/Fonts/Font.h"
 #include "Framework/Graphics/MemoryImage.h"
+#include "Framework/Resources/AppServices.h"
 #include "Framework/Resources/ResourceManager.h"
 #include "Framework/Sound/BassMusicInterface.h"
 #include "Framework/Sound/MusicInterface.h"
@@ -77,6 +78,7 @@ AppBase::~AppBase() {
     if (TheCrashReportApp == this)
         TheCrashReportApp = nullptr;
     Shutdown();
+    AskToKeep3D();
     StopCursorThread();
     // The loader may still use the resources and the display that follow.
     WaitForLoadingThread();
@@ -110,6 +112,25 @@ AppBase::~AppBase() {
         SetSysFontHost(nullptr);
     if (TheAppBase == this)
         TheAppBase = nullptr;
+}
+
+void AppBase::AskToKeep3D() {
+    // The renderer could not start a frame during the session: the player may
+    // turn 3-D off for the next start.
+    if (!display || !display->GetRenderer3D()->sceneStartFailed || screenSaverMode || !system)
+        return;
+    const std::wstring caption =
+        WidenString(captionPrefix) + L" " +
+        GetText("HARDWARE_ACCEL_CONFIRMATION", L"Hardware Acceleration Confirmation");
+    const std::wstring text = GetText(
+        "HARDWARE_ACCEL_NOT_WORKING",
+        L"Hardware Acceleration may not have been working correctly during this session.\r\nIf you noticed "
+        L"graphics problems, you may want to turn off Hardware Acceleration.\r\nWould you like to keep "
+        L"Hardware "
+        L"Acceleration switched on?");
+    if (ShowMessageBoxW(*system, text, caption, MessageBoxType::YesNo | MessageBoxType::IconQuestion) ==
+        MessageBoxResult::No)
+        RegistryWriteInteger("Is3D", 0);
 }
 
 namespace {

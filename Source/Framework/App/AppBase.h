@@ -121,6 +121,12 @@ public:
     // True when the design size does not fit a window on the desktop's work area.
     bool DesignExceedsWorkArea();
     virtual void SwitchScreenMode(bool windowed, bool accel3D, bool force);
+    // Turns 3-D on or off; with reinitialise the display is built again at once
+    // (turning it on falls back to off when that fails).
+    void Set3DAcceleration(bool accel3D, bool reinitialise);
+    // At the end of a session in which the renderer failed to start a frame, asks
+    // whether to keep 3-D on; "No" stores it off.
+    void AskToKeep3D();
     virtual void SwitchScreenModeWindowed(bool windowed);
     virtual void ResetScreenMode();
     virtual void HideWindow();
@@ -246,6 +252,15 @@ public:
     bool AllowsPageFlipping() const override { return allowPageFlip; }
     // The system's display device.
     std::unique_ptr<Platform::DisplayDevice> CreateDisplayDevice() override;
+    // The system's renderer for the window; its failures are kept as the setting
+    // "Test3D\RuntimeError"; the self-test keeps its verdict under "Test3D".
+    std::unique_ptr<Platform::Renderer> CreateRenderer(Platform::Window& window) override;
+    void OnRendererError(const std::string& text) override;
+    Platform::SettingsStore* GetSettingsStore() override { return settingsStore.get(); }
+    std::string GetSettingsKey() const override;
+    int GetMinVideoMemory() const override { return minVideoMemory; }
+    int GetRecommendedVideoMemory() const override { return recommendedVideoMemory; }
+    bool IsDemoPlayback() const override { return demoPlayback; }
 
     // WidgetHost: the rest of what widgets ask of the application.
     bool HasFocus() const override { return hasFocus; }
@@ -295,8 +310,8 @@ public:
     // Passes a buffer through the demo: recorded while recording; during playback
     // its contents are replaced by the recorded bytes.
     void DemoSyncBuffer(Buffer& buffer);
-    void DemoSyncBool(bool& value);
-    void DemoSyncString(std::string& text);
+    void DemoSyncBool(bool& value) override;
+    void DemoSyncString(std::string& text) override;
     // A whole file through the archive layer; unless noSync, the outcome is
     // recorded, or replayed without opening the file.
     bool ReadBufferFromFile(const std::string& path, Buffer& buffer, bool noSync = false);
@@ -505,6 +520,9 @@ public:
     bool waitForVSync = false;
     bool softVSyncWindowed = true;
     bool want3D = false;
+    // Video memory in megabytes the 3-D self-test requires and recommends.
+    int minVideoMemory = 6;
+    int recommendedVideoMemory = 14;
     Rect presentationRect;
     std::map<std::string, std::wstring> stringTable;
     bool fullSizeDisplay = true;

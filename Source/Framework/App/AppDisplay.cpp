@@ -26,6 +26,20 @@ void AppBase::Remove3DData(MemoryImage* image) {
         display->RemoveImageTextures(image);
 }
 
+std::unique_ptr<Platform::Renderer> AppBase::CreateRenderer(Platform::Window& rendererWindow) {
+    return system ? system->NewRenderer(rendererWindow) : nullptr;
+}
+
+void AppBase::OnRendererError(const std::string& text) {
+    RegistryWriteString("Test3D\\RuntimeError", text);
+}
+
+std::string AppBase::GetSettingsKey() const {
+    std::string key;
+    std::string name;
+    return SettingsPath("Test3D", key, name) ? key : std::string();
+}
+
 DDImage* AppBase::GetScreenImage() const {
     return display ? display->GetScreenImage() : nullptr;
 }

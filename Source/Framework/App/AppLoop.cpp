@@ -391,6 +391,8 @@ void AppBase::Redraw(const Rect* rect) {
         }
         return;
     }
+    if (display)
+        display->GetRenderer3D()->sceneStartFailed = false;
     displayLost = true;
     uint32_t now = Now();
     bool mayTry = active || (now - lastRecoveryAttempt > 1000 && windowedInEffect);
@@ -420,6 +422,10 @@ void AppBase::Redraw(const Rect* rect) {
             SwitchScreenModeWindowed(false);
             forceFullScreen = true;
         }
+        return;
+    }
+    if (result == RESULT_3D_FAIL) {
+        Set3DAcceleration(false, true);
         return;
     }
     if (result != RESULT_OK)

@@ -117,9 +117,14 @@ void AppBase::MakeWindow() {
     if (created)
         OnWindowCreated();
 
+    // The stored choice sets the display's 3-D flag; the display's self-test may
+    // still turn it off.
     int is3D = 0;
-    if (RegistryReadInteger("Is3D", is3D) && is3D != 0)
-        want3D = true;
+    if (RegistryReadInteger("Is3D", is3D)) {
+        display->is3D = is3D != 0;
+        if (is3D != 0)
+            want3D = true;
+    }
 
     if (!created) {
         if (!windowed && !forceWindowed) {
@@ -146,6 +151,11 @@ void AppBase::MakeWindow() {
             !forceWindowed) {
             forceWindowed = true;
             SwitchScreenModeWindowed(true);
+            return;
+        }
+        // A display that fails in 3-D is tried again without it.
+        if (result == RESULT_3D_FAIL || display->is3D) {
+            Set3DAcceleration(false, true);
             return;
         }
         FailDisplay(result);
@@ -199,11 +209,15 @@ void AppBase::UpdateRefreshRate() {
     }
 }
 
-void AppBase::SwitchScreenMode(bool wantWindowed, bool, bool force) {
+void AppBase::SwitchScreenMode(bool wantWindowed, bool accel3D, bool force) {
     if (forceFullScreen)
         wantWindowed = false;
-    if (wantWindowed == windowed && !force)
+    if (wantWindowed == windowed && !force) {
+        Set3DAcceleration(accel3D, true);
         return;
+    }
+    if (display && accel3D != display->is3D)
+        display->is3D = accel3D;
     windowed = wantWindowed;
     MakeWindow();
     if (window) {
@@ -214,11 +228,36 @@ void AppBase::SwitchScreenMode(bool wantWindowed, bool, bool force) {
 }
 
 void AppBase::SwitchScreenModeWindowed(bool wantWindowed) {
-    SwitchScreenMode(wantWindowed, false, false);
+    SwitchScreenMode(wantWindowed, Is3DMode(), false);
 }
 
 void AppBase::ResetScreenMode() {
-    SwitchScreenMode(windowed, false, true);
+    SwitchScreenMode(windowed, Is3DMode(), true);
+}
+
+void AppBase::Set3DAcceleration(bool accel3D, bool reinitialise) {
+    if (!display || accel3D == display->is3D)
+        return;
+    switching3D = true;
+    display->is3D = accel3D;
+    if (reinitialise && window && window->Exists()) {
+        CriticalSectionLock lock(display->GetLock());
+        int result = InitDisplay();
+        if (result != RESULT_OK) {
+            if (accel3D) {
+                switching3D = false;
+                Set3DAcceleration(false, reinitialise);
+                return;
+            }
+            switching3D = false;
+            FailDisplay(result);
+            return;
+        }
+        ReInitImages();
+        widgetManager->image = GetScreenImage();
+        widgetManager->MarkAllDirty();
+    }
+    switching3D = false;
 }
 
 void AppBase::HideWindow() {

@@ -1,6 +1,7 @@
 // DDImage: surface life and the per-call choice of where each drawing lands.
 #include "Framework/Display/DDImage.h"
 
+#include "Framework/Display/D3DInterface.h"
 #include "Framework/Display/DDInterface.h"
 #include "Framework/Display/StretchedPictures.h"
 #include "Framework/Display/SurfacePixels.h"
@@ -262,6 +263,14 @@ uint32_t* DDImage::GetBits() {
         return bits;
     if (!surface)
         return MemoryImage::GetBits();
+    if (D3DInterface* renderer = Renderer3D()) {
+        // The frame lives in the renderer's drawing target.
+        if (!bits)
+            AllocatePixels();
+        if (width != renderer->width || height != renderer->height || !renderer->ReadFrame(bits))
+            std::fill(bits, bits + PixelCount(), 0u);
+        return bits;
+    }
     if (lockForbidden || !LockSurface()) {
         // Nothing can be read: the callers still get pixels (zeros) to work on.
         if (!bits) {
@@ -374,6 +383,10 @@ bool DDImage::Is3DDrawSurface() const {
     return display && display->is3D && surface && surface.get() == display->GetDrawSurface();
 }
 
+D3DInterface* DDImage::Renderer3D() const {
+    return Is3DDrawSurface() ? display->GetRenderer3D() : nullptr;
+}
+
 bool DDImage::MemoryCondition() const {
     // Without a display and a surface the image is a plain memory image.
     return hasTransparency || hasAlpha || (display && display->is3D) || (!display && !surface);
@@ -386,12 +399,22 @@ bool DDImage::IsCursorImage() const {
            height == DDInterface::CursorAreaHeight;
 }
 
-bool DDImage::PolyFill(const Point*, int, const Rect&, const Color&, int, int, int, bool) {
-    // Polygons are filled only by the 3-D renderer; the caller falls back to spans.
-    return false;
+bool DDImage::PolyFill(const Point* vertices, int count, const Rect& clip, const Color& color, int drawMode,
+                       int offsetX, int offsetY, bool) {
+    // Polygons are filled only by the 3-D renderer; elsewhere the caller falls back
+    // to spans.
+    D3DInterface* renderer = Renderer3D();
+    if (!renderer)
+        return false;
+    renderer->FillPoly(vertices, count, &clip, color, drawMode, offsetX, offsetY);
+    return true;
 }
 
 void DDImage::FillRect(const Rect& rect, const Color& color, int drawMode) {
+    if (D3DInterface* renderer = Renderer3D()) {
+        renderer->FillRect(rect, color, drawMode);
+        return;
+    }
     CommitBits();
     if (MemoryCondition()) {
         MemoryImage::FillRect(rect, color, drawMode);
@@ -436,6 +459,10 @@ void DDImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color
 
 void DDImage::DrawLineThrough(double x1, double y1, double x2, double y2, const Color& color, int drawMode,
                               SurfaceLine normal, SurfaceLine additive) {
+    if (D3DInterface* renderer = Renderer3D()) {
+        renderer->DrawLine(x1, y1, x2, y2, color, drawMode);
+        return;
+    }
     // Both kinds of line land in memory as plain lines.
     if (MemoryCondition()) {
         MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode);
@@ -459,6 +486,11 @@ void DDImage::FillScanLinesWithCoverage(const Span* spans, int count, const Colo
                                         int coveragePitch, int coverageHeight) {
     if (count <= 0)
         return;
+    if (Renderer3D()) {
+        FillScanLinesThroughImage(spans, count, color, drawMode, coverage, coverageX, coverageY,
+                                  coveragePitch, coverageHeight);
+        return;
+    }
     if (!display && !surface) {
         MemoryImage::FillScanLinesWithCoverage(spans, count, color, drawMode, coverage, coverageX, coverageY,
                                                coveragePitch, coverageHeight);
@@ -471,6 +503,11 @@ void DDImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const Col
     if (source)
         source->drawn = true;
     CommitBits();
+    if (D3DInterface* renderer = Renderer3D()) {
+        renderer->Blt(dynamic_cast<MemoryImage*>(source), static_cast<float>(x), static_cast<float>(y),
+                      sourceRect, color, drawMode, false);
+        return;
+    }
     bool is3D = display && display->is3D;
     if (hasAlpha || hasTransparency || (is3D && !IsCursorImage()) || (!display && !surface)) {
         if (drawMode == DrawMode::Normal || drawMode == DrawMode::Additive)
@@ -486,6 +523,18 @@ void DDImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const Col
 
 void DDImage::BltF(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip,
                    const Color& color, int drawMode) {
+    if (D3DInterface* renderer = Renderer3D()) {
+        auto* picture = dynamic_cast<MemoryImage*>(source);
+        const FRect whole(x, y, static_cast<float>(sourceRect.width), static_cast<float>(sourceRect.height));
+        const FRect visible = FRect(static_cast<float>(clip.x), static_cast<float>(clip.y),
+                                    static_cast<float>(clip.width), static_cast<float>(clip.height))
+                                  .Intersection(whole);
+        if (visible.width == whole.width && visible.height == whole.height)
+            renderer->Blt(picture, x, y, sourceRect, color, drawMode, true);
+        else if (visible.width > 0 && visible.height > 0)
+            renderer->BltClipF(picture, x, y, sourceRect, clip, color, drawMode);
+        return;
+    }
     BltRotated(source, x, y, sourceRect, clip, color, drawMode, 0.0, 0, 0);
 }
 
@@ -494,6 +543,11 @@ void DDImage::BltRotated(Image* source, float x, float y, const Rect& sourceRect
     if (lockForbidden)
         return;
     CommitBits();
+    if (D3DInterface* renderer = Renderer3D()) {
+        renderer->BltRotated(dynamic_cast<MemoryImage*>(source), x, y, clip, color, drawMode, angle, centerX,
+                             centerY, sourceRect);
+        return;
+    }
     if (MemoryCondition()) {
         MemoryImage::BltRotated(source, x, y, sourceRect, clip, color, drawMode, angle, centerX, centerY);
         return;
@@ -504,6 +558,11 @@ void DDImage::BltRotated(Image* source, float x, float y, const Rect& sourceRect
 void DDImage::StretchBlt(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clip,
                          const Color& color, int drawMode, bool fastStretch) {
     CommitBits();
+    if (D3DInterface* renderer = Renderer3D()) {
+        renderer->StretchBlt(dynamic_cast<MemoryImage*>(source), destRect, sourceRect, clip, color, drawMode,
+                             fastStretch, false);
+        return;
+    }
     if (!fastStretch && MemoryCondition()) {
         MemoryImage::StretchBlt(source, destRect, sourceRect, clip, color, drawMode, false);
         return;
@@ -539,10 +598,15 @@ void DDImage::StretchBlt(Image* source, const Rect& destRect, const Rect& source
 }
 
 void DDImage::StretchBltMirror(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clip,
-                               const Color& color, int drawMode, bool) {
+                               const Color& color, int drawMode, bool fastStretch) {
     if (source)
         source->drawn = true;
     CommitBits();
+    if (D3DInterface* renderer = Renderer3D()) {
+        renderer->StretchBlt(dynamic_cast<MemoryImage*>(source), destRect, sourceRect, clip, color, drawMode,
+                             fastStretch, true);
+        return;
+    }
     StretchBltSurface(source, destRect, sourceRect, clip, color, drawMode, true);
 }
 
@@ -551,6 +615,11 @@ void DDImage::BltMirror(Image* source, int x, int y, const Rect& sourceRect, con
     if (source)
         source->drawn = true;
     CommitBits();
+    if (D3DInterface* renderer = Renderer3D()) {
+        renderer->BltMirror(dynamic_cast<MemoryImage*>(source), static_cast<float>(x), static_cast<float>(y),
+                            sourceRect, color, drawMode, false);
+        return;
+    }
     if (drawMode == DrawMode::Normal)
         NormalBltMirrorSurface(source, x, y, sourceRect, color);
     else if (drawMode == DrawMode::Additive)

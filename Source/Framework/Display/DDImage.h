@@ -12,6 +12,7 @@
 
 namespace Kit {
 
+class D3DInterface;
 class DDInterface;
 
 class DDImage : public MemoryImage {
@@ -115,6 +116,13 @@ private:
     using SurfaceLine = void (DDImage::*)(double x1, double y1, double x2, double y2, const Color& color);
 
     bool MemoryCondition() const;
+    // The display's 3-D renderer when this image is its drawing target, else null.
+    D3DInterface* Renderer3D() const;
+    // Coverage spans drawn into a picture of their bounding box, which is then
+    // blitted.
+    void FillScanLinesThroughImage(const Span* spans, int count, const Color& color, int drawMode,
+                                   const uint8_t* coverage, int coverageX, int coverageY, int coveragePitch,
+                                   int coverageHeight);
     bool IsCursorImage() const;
     // Unlocks the surface when it is locked and lets it go.
     void DropSurface();

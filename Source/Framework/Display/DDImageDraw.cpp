@@ -1,5 +1,6 @@
 // Locked-surface fills, lines, anti-aliased lines, coverage spans and the
 // rasterizer-driven matrix and triangle blits of DDImage.
+#include "Framework/Display/D3DInterface.h"
 #include "Framework/Display/DDImage.h"
 #include "Framework/Display/DDInterface.h"
 #include "Framework/Display/SurfaceLock.h"
@@ -8,7 +9,9 @@
 #include "Framework/Graphics/PixelOps.h"
 #include "Framework/Graphics/SwTriAdapter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Kit {
 
@@ -306,6 +309,34 @@ void DDImage::DrawLineAASurface(double x1, double y1, double x2, double y2, cons
     blend(ix2, iy2, 255 - (E >> 8));
 }
 
+void DDImage::FillScanLinesThroughImage(const Span* spans, int count, const Color& color, int drawMode,
+                                        const uint8_t* coverage, int coverageX, int coverageY,
+                                        int coveragePitch, int coverageHeight) {
+    int left = spans[0].x, right = spans[0].x + spans[0].width - 1;
+    int top = spans[0].y, bottom = spans[0].y;
+    for (int i = 1; i < count; ++i) {
+        left = std::min(left, spans[i].x);
+        right = std::max(right, spans[i].x + spans[i].width - 1);
+        top = std::min(top, spans[i].y);
+        bottom = std::max(bottom, spans[i].y);
+    }
+    const int boxWidth = right - left + 1;
+    const int boxHeight = bottom - top + 1;
+    if (boxWidth <= 0 || boxHeight <= 0)
+        return;
+    std::vector<Span> moved(spans, spans + count);
+    for (Span& span : moved) {
+        span.x -= left;
+        span.y -= top;
+    }
+    MemoryImage picture;
+    picture.Create(boxWidth, boxHeight);
+    picture.MemoryImage::FillScanLinesWithCoverage(moved.data(), count, color, drawMode, coverage,
+                                                   coverageX - left, coverageY - top, coveragePitch,
+                                                   coverageHeight);
+    Blt(&picture, left, top, Rect(0, 0, boxWidth, boxHeight), ColorWhite, drawMode);
+}
+
 void DDImage::FillScanLinesSurface(const Span* spans, int count, const Color& color, const uint8_t* coverage,
                                    int coverageX, int coverageY, int coveragePitch, int coverageHeight) {
     if (!spans || !coverage || count <= 0 || coveragePitch < 0)
@@ -379,6 +410,10 @@ void DDImage::BltMatrix(Image* source, float x, float y, const Matrix3& matrix, 
     auto* src = dynamic_cast<MemoryImage*>(source);
     if (!src || src->width <= 0 || src->height <= 0)
         return;
+    if (D3DInterface* renderer = Renderer3D()) {
+        renderer->BltTransformed(src, &clip, color, drawMode, sourceRect, matrix, linearBlend, x, y, true);
+        return;
+    }
     if (!display && !HasSurface()) {
         MemoryImage::BltMatrix(source, x, y, matrix, clip, color, drawMode, sourceRect, linearBlend);
         return;
@@ -393,6 +428,11 @@ void DDImage::BltTrianglesTex(Image* texture, const Triangle* triangles, int cou
                               bool linearBlend) {
     if (texture)
         texture->drawn = true;
+    if (D3DInterface* renderer = Renderer3D()) {
+        renderer->BltTrianglesTex(triangles, count, color, drawMode, dynamic_cast<MemoryImage*>(texture),
+                                  offsetX, offsetY, linearBlend, &clip);
+        return;
+    }
     if (!display && !HasSurface()) {
         MemoryImage::BltTrianglesTex(texture, triangles, count, clip, color, drawMode, offsetX, offsetY,
                                      linearBlend);

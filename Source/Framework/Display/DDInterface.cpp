@@ -58,13 +58,15 @@ bool DisplayModeEnumCallback(const Platform::DisplayMode& mode) {
     return true;
 }
 
-DDInterface::DDInterface(DisplayHost* host) : host(host) {
+DDInterface::DDInterface(DisplayHost* host) : host(host), renderer3D(std::make_unique<D3DInterface>(this)) {
     if (OpenDevice(false))
         EnumerateModes();
 }
 
 DDInterface::~DDInterface() {
     Cleanup();
+    renderer3D.reset();
+    tester.reset();
 }
 
 bool DDInterface::OpenDevice(bool checkResult) {
@@ -92,6 +94,8 @@ bool DDInterface::CheckResult(uint32_t result, const char* what) {
 void DDInterface::Cleanup() {
     CriticalSectionLock lock(displayLock);
     displayActive = false;
+    if (renderer3D)
+        renderer3D->Cleanup();
     delete oldCursorImage;
     delete newCursorImage;
     oldCursorImage = newCursorImage = nullptr;
@@ -137,10 +141,25 @@ void DDInterface::ClearSurface(Platform::Surface* surface) {
         surface->Clear();
 }
 
-bool DDInterface::Decide3D(Platform::Window*) {
-    // The self-test and the renderer are not part of this display yet: whatever the
-    // settings want, frames are drawn in software.
-    is3D = false;
+bool DDInterface::Decide3D(Platform::Window* testWindow) {
+    if (!tester) {
+        if (!host || !host->Wants3D())
+            return false;
+        tester = std::make_unique<D3DTester>(host);
+        tester->minVideoMemory = host->GetMinVideoMemory();
+        tester->recommendedVideoMemory = host->GetRecommendedVideoMemory();
+        D3DTester::Desktop desktop;
+        if (device) {
+            desktop.bitsPerPixel = device->GetDesktopFormat().bitDepth;
+            device->GetDesktopSize(desktop.width, desktop.height);
+        }
+        tester->TestD3D(testWindow, desktop);
+        if (!tester->failureReason.empty() || (tester->firstTest && !tester->warning.empty()))
+            is3D = false;
+        return true;
+    }
+    if (host && host->Wants3D() && !is3D && !host->Is3DSwitching() && tester->failureReason.empty())
+        is3D = true;
     return false;
 }
 
@@ -152,7 +171,7 @@ int DDInterface::Init(Platform::Window* newWindow, bool newWindowed) {
     Cleanup();
     if (!OpenDevice(true))
         return RESULT_DD_CREATE_FAIL;
-    if (Decide3D(newWindow))
+    if (Decide3D(newWindow) && tester->firstTest)
         host->OnFirst3DTest();
 
     width = host->GetDesignWidth();
@@ -215,6 +234,10 @@ int DDInterface::Init(Platform::Window* newWindow, bool newWindowed) {
     ReadPixelFormat(format);
     CreateScreenImage(videoMemoryDrawing);
     UpdateSystemCursor();
+    if (is3D && !renderer3D->InitFromDisplay()) {
+        errorText = "3D init error: " + renderer3D->GetErrorText();
+        return RESULT_3D_FAIL;
+    }
     return RESULT_OK;
 }
 
@@ -321,7 +344,9 @@ void DDInterface::BuildTables() {
 
 void DDInterface::CreateScreenImage(bool videoMemory) {
     CriticalSectionLock lock(displayLock);
-    videoMemoryDrawing = videoMemory;
+    // In 3-D the frame lives in the renderer's drawing target, which only the
+    // screen image on the draw surface reaches.
+    videoMemoryDrawing = videoMemory && !is3D;
     if (!backBuffer && drawSurface) {
         SurfaceRequest request{width, height, true};
         if (CreateSurface(request, backBuffer) != DD_OK)
@@ -365,11 +390,35 @@ uint32_t DDInterface::Present() {
     return shown ? DD_OK : DDERR_SURFACELOST;
 }
 
+uint32_t DDInterface::Present3D() {
+    drawnCursorX = cursorX.load();
+    drawnCursorY = cursorY.load();
+    if (!window)
+        return DD_OK;
+    const bool softwareCursor = cursorImage && !cursorBySystem && host && host->IsDesignSizeAvailable();
+    return renderer3D->PresentFrame(softwareCursor ? cursorImage : nullptr, drawnCursorX, drawnCursorY)
+               ? DD_OK
+               : DDERR_SURFACELOST;
+}
+
 bool DDInterface::Redraw(const Rect*) {
     CriticalSectionLock lock(displayLock);
     if (!displayActive || !primarySurface || !drawSurface)
         return false;
     inRedraw = true;
+
+    if (is3D) {
+        // A renderer call that failed during the frame ends 3-D; nothing is shown.
+        if (!renderer3D->GetErrorText().empty()) {
+            inRedraw = false;
+            is3D = false;
+            return false;
+        }
+        renderer3D->EndDraw();
+        uint32_t shown = Present3D();
+        inRedraw = false;
+        return !CheckResult(shown, windowed ? "Redraw Windowed" : "Redraw FullScreen Flip");
+    }
 
     // Anything still drawing into the draw surface holds its lock; a lock of our
     // own waits for nothing here, but refuses to present a surface held open.

@@ -19,6 +19,8 @@
 // displayActive while it draws, answers ImageHost::GetDisplay with it so that new
 // DDImages land on it, applies cursors through a CursorSet and may run a
 // CursorThread for the software cursor.
+#include "Framework/Display/D3DInterface.h"
+#include "Framework/Display/D3DTester.h"
 #include "Framework/Graphics/ImageHost.h"
 #include "Framework/Graphics/NativeDisplay.h"
 #include "Framework/Util/CritSect.h"
@@ -109,10 +111,16 @@ public:
     void ClearSurface(Platform::Surface* surface);
     // True on failure, after storing "<what>: <error name>" as the error text.
     bool CheckResult(uint32_t result, const char* what);
-    // Decides whether 3-D renders; true when a self-test ran now. No 3-D renderer
-    // exists yet, so 3-D stays off.
+    // Decides whether 3-D renders: the self-test runs when 3-D is wanted and none
+    // ran for this display yet, and turns 3-D off on a failure (or on a warning
+    // the first time the machine is tested); a later call turns 3-D back on when
+    // it is wanted and the test did not fail. True when a self-test ran now.
     bool Decide3D(Platform::Window* window);
-    void RemoveImageTextures(MemoryImage*) {}
+    // The 3-D renderer (always there; drawing with it needs 3-D on and Init done)
+    // and the self-test (null until one ran).
+    D3DInterface* GetRenderer3D() const { return renderer3D.get(); }
+    const D3DTester* GetTester() const { return tester.get(); }
+    void RemoveImageTextures(MemoryImage* image) { renderer3D->RemoveImageTextures(image); }
 
     CriticalSectionObject& GetLock() { return displayLock; }
     // The image host of images made on this display: it reports this display and
@@ -168,10 +176,7 @@ private:
         explicit DisplayImageHost(DDInterface* display) : display(display) {}
         bool Is3DMode() override { return display->is3D; }
         NativeDisplay* GetDisplay() override { return display; }
-        void Remove3DData(MemoryImage* image) override { GetDefaultImageHost()->Remove3DData(image); }
-        bool CopyTextureToBits(const MemoryImage& image, uint32_t* bits) override {
-            return GetDefaultImageHost()->CopyTextureToBits(image, bits);
-        }
+        void Remove3DData(MemoryImage* image) override { display->RemoveImageTextures(image); }
 
     private:
         DDInterface* display;
@@ -199,8 +204,13 @@ private:
     bool CursorPreconditions() const;
     void UpdateSystemCursor();
 
+    // Shows the frame drawn by the 3-D renderer, with the software cursor.
+    uint32_t Present3D();
+
     DisplayImageHost imageHost{this};
     CriticalSectionObject displayLock;
+    std::unique_ptr<D3DInterface> renderer3D;
+    std::unique_ptr<D3DTester> tester;
     std::unique_ptr<Platform::DisplayDevice> device;
     Platform::SurfacePtr primarySurface;
     Platform::SurfacePtr backBuffer;

@@ -154,7 +154,8 @@ void DDInterface::SetCursorPos(int x, int y) {
     if (inRedraw)
         return;
     CriticalSectionLock lock(displayLock);
-    if (cursorBySystem || !primarySurface) {
+    // In 3-D the cursor is drawn over each frame as it is shown.
+    if (cursorBySystem || !primarySurface || is3D) {
         drawnCursorX = x;
         drawnCursorY = y;
         return;

@@ -5,7 +5,9 @@
 #include "Platform/System.h"
 
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace Kit {
 
@@ -35,6 +37,25 @@ public:
     virtual bool AllowsPageFlipping() const { return true; }
     // Opens the desktop's display; null when it cannot be opened.
     virtual std::unique_ptr<Platform::DisplayDevice> CreateDisplayDevice() = 0;
+
+    // --- 3-D -----------------------------------------------------------------------
+    // The 3-D renderer drawing into the window; null when there is none.
+    virtual std::unique_ptr<Platform::Renderer> CreateRenderer(Platform::Window&) { return nullptr; }
+    // A renderer call failed while drawing ("<call>: <reason>").
+    virtual void OnRendererError(const std::string&) {}
+    // Where the 3-D self-test keeps its verdict: the store and the program's key
+    // in it ("SOFTWARE\<company>\<product>"); no store or an empty key leaves the
+    // verdict unkept.
+    virtual Platform::SettingsStore* GetSettingsStore() { return nullptr; }
+    virtual std::string GetSettingsKey() const { return {}; }
+    // Video memory in megabytes the 3-D self-test requires and recommends.
+    virtual int GetMinVideoMemory() const { return 6; }
+    virtual int GetRecommendedVideoMemory() const { return 14; }
+    // While a recorded demo plays back no self-test runs; its answers are recorded
+    // into a demo being recorded and replaced from one being played.
+    virtual bool IsDemoPlayback() const { return false; }
+    virtual void DemoSyncString(std::string&) {}
+    virtual void DemoSyncBool(bool&) {}
 };
 
 // A host with its answers in public fields. It opens the display of its system,
@@ -62,6 +83,12 @@ public:
         lastNullDevice = device.get();
         return device;
     }
+    std::unique_ptr<Platform::Renderer> CreateRenderer(Platform::Window& window) override {
+        return system ? system->NewRenderer(window) : nullptr;
+    }
+    void OnRendererError(const std::string& text) override { rendererErrors.push_back(text); }
+    Platform::SettingsStore* GetSettingsStore() override { return settings; }
+    std::string GetSettingsKey() const override { return settingsKey; }
 
     int width = 1024;
     int height = 768;
@@ -72,7 +99,11 @@ public:
     bool popupShowing = false;
     bool pageFlipping = true;
     bool deviceFails = false;
+    // Renderers come from the system; without one there is no 3-D.
     Platform::System* system = nullptr;
+    Platform::SettingsStore* settings = nullptr;
+    std::string settingsKey = "SOFTWARE\\Kit\\Display";
+    std::vector<std::string> rendererErrors;
     Rect screenRect;
     std::thread::id mainThread;
     // Copied into every device opened; the last one opened stays reachable.

@@ -7,7 +7,8 @@ class MemoryImage;
 class NativeDisplay;
 
 // The services an image needs from the application: the display and its pixel
-// format, whether the display runs in 3-D, and the 3-D back end's texture copies.
+// format, whether the display runs in 3-D, and dropping the 3-D back end's texture
+// copies.
 // The application object implements it; until then the default host answers "no
 // display, no 3-D, no textures".
 class ImageHost {
@@ -19,9 +20,6 @@ public:
     virtual NativeDisplay* GetDisplay() { return nullptr; }
     // Has the 3-D back end drop the image's textures.
     virtual void Remove3DData(MemoryImage* image) {}
-    // Reads the pixels back from the image's textures into width x height words;
-    // false when the textures cannot give them (none, or stale).
-    virtual bool CopyTextureToBits(const MemoryImage& image, uint32_t* bits) { return false; }
 };
 
 // The host new images are given. Never null: the do-nothing host unless the

@@ -98,7 +98,7 @@ MemoryImage::MemoryImage(const MemoryImage& other) : Image(other) {
 }
 
 MemoryImage::~MemoryImage() {
-    GetHost()->Remove3DData(this);
+    Delete3DBuffers();
 }
 
 uint32_t* MemoryImage::AllocatePixels() {
@@ -122,7 +122,7 @@ void MemoryImage::BuildBitsInto(uint32_t* out) const {
     } else if (nativeData) {
         for (int i = 0; i < count; ++i)
             out[i] = FromNative(nativeData[i], nativeFormat);
-    } else if (!(textureData && GetHost()->CopyTextureToBits(*this, out))) {
+    } else if (!(textureData && textureData->CopyTexturesToBits(*this, out))) {
         std::fill(out, out + count, 0u);
     }
 }
@@ -245,6 +245,9 @@ void MemoryImage::DeleteNativeData() {
 
 void MemoryImage::Delete3DBuffers() {
     GetHost()->Remove3DData(this);
+    // A host that does not reach the renderer leaves the copy to drop itself.
+    if (textureData)
+        textureData->DropTextures(*this);
 }
 
 void MemoryImage::DeleteExtraBuffers() {

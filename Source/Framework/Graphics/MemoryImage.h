@@ -8,8 +8,22 @@
 namespace Kit {
 
 class ImageHost;
+class MemoryImage;
 struct FRect;
-struct TextureData;
+
+// The 3-D renderer's copy of an image in its textures. The renderer owns it and
+// keeps a list of the images it holds copies of; whichever way an image goes, its
+// copy is told, so that the renderer never keeps an image it lost.
+class TextureCopy {
+public:
+    // Drops the copy: the renderer forgets the image and clears its textureData.
+    virtual void DropTextures(MemoryImage& image) = 0;
+    // The image's pixels read back from the textures; false when they are stale.
+    virtual bool CopyTexturesToBits(const MemoryImage& image, uint32_t* bits) = 0;
+
+protected:
+    ~TextureCopy() = default;
+};
 
 // Written after the last pixel each time a pixel array is allocated or copied.
 constexpr uint32_t GuardWord = ImageLib::Image::kGuardWord;
@@ -101,6 +115,8 @@ public:
     bool IsForcedMode() const { return forcedMode; }
     bool IsPalettized() const { return palette != nullptr; }
     bool GetPaletteBlitHint() const { return paletteBlitHint; }
+    // The pixels are to be dropped once another copy holds the picture.
+    bool IsPurgeWanted() const { return purgeWanted; }
     int GetChangeCount() const { return changeCount; }
     // Tells images apart for the life of the process: no two images, a copy
     // included, share one, even when one is made where another was freed.
@@ -117,7 +133,7 @@ public:
     void EnsureReadable();
 
     int textureHints = 0;               // load options for the texture format (1, 4, 8)
-    TextureData* textureData = nullptr; // the 3-D back end's copy; not owned here
+    TextureCopy* textureData = nullptr; // the 3-D back end's copy; not owned here
 
 protected:
     static uint64_t NextSerial();
