@@ -13,8 +13,8 @@
 #include "Framework/Display/DisplayHost.h"
 #include "Framework/Graphics/Graphics.h"
 #include "Platform/System.h"
+#include "common/DisplaySheet.h"
 #include "common/PngWriter.h"
-#include "common/TestSheet.h"
 
 #include <chrono>
 #include <cmath>
@@ -29,11 +29,6 @@ using namespace Kit;
 using namespace Kit::Tools;
 
 namespace {
-
-constexpr int CellSize = 96;
-constexpr int LabelWidth = 72;
-constexpr int HeaderHeight = 24;
-constexpr int RowsPerBlock = 7;
 
 // The SDL display, optionally refusing colour cursors (so the display draws its
 // own) or handing out 16-bit 5-6-5 surfaces.
@@ -77,15 +72,6 @@ public:
     bool quit = false;
 };
 
-struct Resources {
-    explicit Resources(DDInterface* display)
-        : sprite(display), opaque(display), keyed(display), frame(display) {}
-    DDImage sprite; // soft alpha edge and a hole: memory-side data, run lengths
-    DDImage opaque; // no transparency: copied between surfaces
-    DDImage keyed;  // transparent holes, no alpha levels: colour-keyed surface copies
-    DDImage frame;
-};
-
 // An arrow picture with a dark outline, tip at (0, 0).
 void MakeCursor(MemoryImage& cursor) {
     const int size = 24;
@@ -96,119 +82,6 @@ void MakeCursor(MemoryImage& cursor) {
             pixels[y * size + x] = edge ? 0xFF101010 : 0xFFFFE040;
         }
     cursor.SetBits(pixels.data(), size, size, true);
-}
-
-using Routine = std::function<void(Graphics&, Resources&)>;
-
-std::vector<std::pair<std::string, Routine>> Routines() {
-    return {
-        {"FILL",
-         [](Graphics& g, Resources&) {
-             g.FillRect(6, 6, 50, 36);
-             Color c = g.GetColor();
-             g.SetColor(Color(c.red, c.green, c.blue, 128));
-             g.FillRect(26, 26, 60, 50);
-         }},
-        {"LINE",
-         [](Graphics& g, Resources&) {
-             for (int i = 0; i < 12; ++i) {
-                 double a = i * 3.14159265 / 12 + 0.05;
-                 g.DrawLine(44, 44, 44 + 40 * std::cos(a), 44 + 40 * std::sin(a));
-                 g.DrawLine(44, 44, 44 - 40 * std::cos(a), 44 - 40 * std::sin(a));
-             }
-         }},
-        {"LINE AA",
-         [](Graphics& g, Resources&) {
-             for (int i = 0; i < 12; ++i) {
-                 double a = i * 3.14159265 / 12 + 0.1;
-                 g.DrawLineAA(44.3, 44.6, 44 + 40 * std::cos(a), 44 + 40 * std::sin(a));
-                 g.DrawLineAA(44.3, 44.6, 44 - 40 * std::cos(a), 44 - 40 * std::sin(a));
-             }
-         }},
-        {"COVERAGE", [](Graphics& g, Resources&) { DrawCoverageDisc(g, 72); }},
-        {"BLT",
-         [](Graphics& g, Resources& r) {
-             g.DrawImage(&r.sprite, 4, 4);
-             g.DrawImage(&r.opaque, 50, 50);
-             g.DrawImage(&r.keyed, 50, 4);
-         }},
-        {"MIRROR",
-         [](Graphics& g, Resources& r) {
-             g.DrawImageMirror(&r.sprite, 4, 4, Rect(0, 0, 64, 64), true);
-             g.DrawImageMirror(&r.keyed, 54, 54, Rect(0, 0, 40, 40), true);
-         }},
-        {"BLT F",
-         [](Graphics& g, Resources& r) { g.DrawImageF(&r.sprite, 8.5f, 8.25f, Rect(0, 0, 64, 64)); }},
-        {"ROTATED", [](Graphics& g, Resources& r) { g.DrawImageRotated(&r.sprite, 14, 14, 0.5); }},
-        {"STRETCH FAST",
-         [](Graphics& g, Resources& r) {
-             g.SetFastStretch(true);
-             g.DrawImageStretched(&r.sprite, 2, 2, 90, 60);
-             g.DrawImageStretched(&r.opaque, 50, 62, 40, 28);
-             g.SetFastStretch(false);
-         }},
-        {"STRETCH",
-         [](Graphics& g, Resources& r) {
-             g.DrawImageStretched(&r.sprite, 2, 2, 90, 60);
-             g.DrawImageStretched(&r.opaque, 50, 62, 40, 28);
-         }},
-        {"MIRROR STR",
-         [](Graphics& g, Resources& r) {
-             g.SetFastStretch(true);
-             g.DrawImageMirrorRect(&r.sprite, Rect(2, 2, 90, 60), Rect(0, 0, 64, 64), true);
-             g.SetFastStretch(false);
-         }},
-        {"MATRIX",
-         [](Graphics& g, Resources& r) {
-             Transform2D m;
-             m.Scale(1.2f, 0.8f);
-             m.Rotate(0.6f);
-             g.SetLinearBlend(true);
-             g.DrawImageMatrix(&r.sprite, m, Rect(0, 0, 64, 64), 46, 46);
-             g.SetLinearBlend(false);
-         }},
-        {"TRIANGLES",
-         [](Graphics& g, Resources& r) {
-             Triangle t[2] = {
-                 {{{6, 6, 0, 0, 0xFFFF0000}, {88, 10, 1, 0, 0xFF00FF00}, {8, 88, 0, 1, 0xFF0000FF}}},
-                 {{{88, 10, 1, 0, 0}, {8, 88, 0, 1, 0}, {86, 90, 1, 1, 0}}},
-             };
-             g.DrawTrianglesTex(&r.sprite, t, 2);
-         }},
-        {"BOX", [](Graphics& g, Resources& r) { g.DrawImageBoxWhole(Rect(6, 6, 80, 60), &r.frame); }},
-    };
-}
-
-void Checkerboard(Graphics& g, int width, int height) {
-    g.SetDrawMode(DrawMode::Normal);
-    for (int y = 0; y < height; y += 8)
-        for (int x = 0; x < width; x += 8) {
-            g.SetColor(((x / 8 + y / 8) & 1) ? Color(96, 96, 96) : Color(64, 64, 64));
-            g.FillRect(x, y, 8, 8);
-        }
-}
-
-void DrawSheet(DDImage* screen, Resources& resources) {
-    const std::vector<SheetColumn> columns = {
-        {"NORMAL", DrawMode::Normal, ColorWhite},
-        {"NORM RGB", DrawMode::Normal, Color(255, 160, 60, 200)},
-        {"ADD", DrawMode::Additive, ColorWhite},
-        {"ADD RGB", DrawMode::Additive, Color(60, 160, 255, 200)},
-    };
-    Graphics g(screen);
-    Checkerboard(g, screen->width, screen->height);
-    auto routines = Routines();
-    const SheetLayout layout{LabelWidth, 2, CellSize};
-    const int blockWidth = LabelWidth + 4 * CellSize;
-    for (size_t r = 0; r < routines.size(); ++r) {
-        int block = static_cast<int>(r) / RowsPerBlock;
-        int left = block * (blockWidth + 8);
-        int top = HeaderHeight + static_cast<int>(r % RowsPerBlock) * CellSize;
-        if (r % RowsPerBlock == 0)
-            DrawColumnLabels(g, left, layout, columns);
-        DrawSheetRow(g, left, top, layout, routines[r].first, columns,
-                     [&](Graphics& cell) { routines[r].second(cell, resources); });
-    }
 }
 
 } // namespace
@@ -259,7 +132,7 @@ int main(int argc, char** argv) {
     }
     display.displayActive = true;
 
-    Resources resources(&display);
+    DisplaySheetResources resources(&display);
     MakeSheetSprite(resources.sprite, 64, true, 0.25f);
     MakeSheetSprite(resources.opaque, 40, false, 0);
     MakeSheetSprite(resources.keyed, 40, false, 0.25f);
@@ -271,7 +144,7 @@ int main(int argc, char** argv) {
         CriticalSectionLock lock(display.GetLock());
         DDImage* screen = display.GetScreenImage();
         screen->LockSurface();
-        DrawSheet(screen, resources);
+        DrawDisplaySheet(screen, resources, DisplayRoutines());
         screen->UnlockSurface();
         std::string error;
         if (pngPath && !WritePng(pngPath, screen->GetBits(), screen->width, screen->height, screen->width,
