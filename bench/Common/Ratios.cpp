@@ -21,8 +21,9 @@ std::vector<Comparison>& Comparisons() {
     return list;
 }
 
-// The console output, keeping each benchmark's CPU time per iteration: the
-// single run's, or the median of the repetitions.
+// The console output, keeping each benchmark's time per iteration (CPU time, or
+// the wall clock's for benchmarks timed by it): the single run's, or the median
+// of the repetitions.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Color : OO_None) {}
@@ -33,10 +34,14 @@ public:
             if (run.error_occurred)
                 continue;
             const std::string name = run.run_name.str();
+            // Benchmarks timed by the wall clock (their work runs on other threads
+            // or devices too) are compared by it.
+            const bool realTime = name.size() >= 10 && name.compare(name.size() - 10, 10, "/real_time") == 0;
+            const double time = realTime ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[name] = run.GetAdjustedCPUTime();
+                medians[name] = time;
             else if (run.run_type == Run::RT_Iteration)
-                singles[name] = run.GetAdjustedCPUTime();
+                singles[name] = time;
         }
     }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Speed ratios printed after a benchmark program's runs. A program that links
 // kit_bench_ratios gets its main from there; each KIT_BENCH_RATIO adds a line
-// "label: N.NNx", the baseline's CPU time per iteration over the candidate's
+// "label: N.NNx", the baseline's time per iteration over the candidate's (CPU
+// time; wall-clock time for benchmarks that use real time, named ".../real_time")
 // (above 1: the candidate is faster). With --benchmark_repetitions the medians
 // are compared. Lines whose benchmarks did not both run are left out.
 #include <string>
