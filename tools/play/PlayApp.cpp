@@ -267,6 +267,17 @@ private:
             showOverlay = !showOverlay;
         else if (key == 'P')
             overlayKind = 1 - overlayKind;
+        else if (key == 'D')
+            Toggle3D();
+    }
+
+    // 3-D on or off, kept for the next start; turning it on runs the display's
+    // self-test the first time.
+    void Toggle3D() {
+        const bool on = !Is3DMode();
+        want3D = want3D || on;
+        RegistryWriteInteger("Is3D", on ? 1 : 0);
+        Set3DAcceleration(on, true);
     }
 
     void ToggleMute() {
