@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as a container element of controls (with the sprite
 // animations, actions and script commands found in it), shows the container in a
-// widget manager, starts the picture effects (and again later), moves and clicks the mouse over it,
+// widget manager, starts the picture and label effects (and again later), moves and clicks the mouse over it,
 // runs a second of updates and draws it twice. The first byte picks the container's
 // kind. Images and fonts come from small stand-ins; nothing is read from disk.
 #include "Framework/Fonts/Font.h"
@@ -14,6 +14,7 @@
 #include "libCore/controls/ControlContainer.h"
 #include "libCore/controls/ControlReport.h"
 #include "libCore/controls/GUIImage.h"
+#include "libCore/controls/GUILabel.h"
 #include "libCore/controls/ScriptDepot.h"
 #include "libCore/controls/SprAni.h"
 
@@ -84,13 +85,16 @@ struct Setup {
 };
 
 void StartEffects(const Kit::ControlContainer& container, bool again) {
-    for (const auto& control : container.GetControls())
+    for (const auto& control : container.GetControls()) {
         if (auto* image = control->WidgetAs<Kit::GUIImage>()) {
             if (again)
                 image->RestartEffect();
             else
                 image->StartEffect();
         }
+        if (auto* label = control->WidgetAs<Kit::GUILabel>())
+            label->StartArrivalEffect();
+    }
 }
 
 } // namespace

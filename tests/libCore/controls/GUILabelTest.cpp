@@ -318,11 +318,18 @@ TEST(GUILabel, TextsFromXmlKeepTheirCharactersAndTheVersion) {
     struct VersionApp : AppBase {
     } app;
     app.productVersion = "1.2.3";
+    LabelFonts fonts;
     for (const Case& c : cases) {
         XmlDoc doc(c.xml);
+        TiXmlElement font("Font");
+        font.InsertEndChild(TiXmlText("FONT_X"));
+        doc.Root()->InsertEndChild(font);
         Control control;
         CreateLabel(&control, nullptr);
         ASSERT_TRUE(LoadLabel(doc.Root(), &control)) << c.xml;
-        EXPECT_EQ(control.WidgetAs<GUILabel>()->GetText(), c.text) << c.xml;
+        auto* label = control.WidgetAs<GUILabel>();
+        EXPECT_EQ(label->GetText(), c.text) << c.xml;
+        // Through the layout to the font, character for character.
+        EXPECT_EQ(DrawnTexts(*label), std::vector<std::wstring>{c.text}) << c.xml;
     }
 }
