@@ -111,8 +111,7 @@ public:
             SDL_SetRenderTarget(renderer, scratch) == 0 &&
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE) == 0 &&
             SDL_SetTextureColorMod(texture, 255, 255, 255) == 0 &&
-            SDL_SetTextureAlphaMod(texture, 255) == 0 &&
-            SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest) == 0 &&
+            SDL_SetTextureAlphaMod(texture, 255) == 0 && SetSampling(false) &&
             SDL_RenderCopy(renderer, texture, nullptr, nullptr) == 0 &&
             SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), width * 4) == 0;
         SDL_SetRenderTarget(renderer, previous);
@@ -134,12 +133,26 @@ public:
     SDL_Texture* Handle() const { return texture; }
     bool IsTarget() const { return target; }
 
+    // Sets the texture's sampling. A renderer may apply it to the texture at once,
+    // so the draws queued with the other sampling go out first.
+    bool SetSampling(bool linear) {
+        const int mode = linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+        if (mode == scaleMode)
+            return true;
+        SDL_RenderFlush(context->renderer);
+        if (SDL_SetTextureScaleMode(texture, static_cast<SDL_ScaleMode>(mode)) != 0)
+            return false;
+        scaleMode = mode;
+        return true;
+    }
+
     std::shared_ptr<SdlRenderContext> context;
     SDL_Texture* texture;
     const int width;
     const int height;
     const TexelFormat format;
     bool target = false;
+    int scaleMode = -1;
 };
 
 void SdlRenderContext::Lose() {
@@ -331,7 +344,7 @@ public:
                 return Fail("texture lost or of another renderer");
             SDL_Texture* handle = sdlTexture->Handle();
             if (!Check(SDL_SetTextureBlendMode(handle, SdlBlendOf(blend))) ||
-                !Check(SDL_SetTextureScaleMode(handle, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest)))
+                !Check(sdlTexture->SetSampling(linear) ? 0 : -1))
                 return false;
         } else if (!Check(SDL_SetRenderDrawBlendMode(renderer, SdlBlendOf(blend)))) {
             return false;

@@ -191,20 +191,27 @@ bool D3DInterface::CreateImageTextures(MemoryImage* image) {
 }
 
 void D3DInterface::RemoveImageTextures(MemoryImage* image) {
-    if (!image || !image->textureData)
+    if (!image)
         return;
-    if (RecordOf(image)->owner != this) {
-        RecordOf(image)->owner->RemoveImageTextures(image);
-        return;
+    std::unique_ptr<TextureData> record;
+    {
+        // Under the lock: the main thread may be dropping every record at once.
+        CriticalSectionLock lock(display->GetLock());
+        if (!image->textureData)
+            return;
+        D3DInterface* owner = RecordOf(image)->owner;
+        if (owner != this) {
+            owner->RemoveImageTextures(image);
+            return;
+        }
+        record.reset(RecordOf(image));
+        image->textureData = nullptr;
+        images.erase(image);
+        // Textures belong to the main thread's renderer: another thread leaves them
+        // to be dropped at the next frame.
+        if (!display->host || !display->host->IsMainThread())
+            deferred.push_back(std::move(record));
     }
-    std::unique_ptr<TextureData> record(RecordOf(image));
-    image->textureData = nullptr;
-    CriticalSectionLock lock(display->GetLock());
-    images.erase(image);
-    // Textures belong to the main thread's renderer: another thread leaves them to
-    // be dropped at the next frame.
-    if (!display->host || !display->host->IsMainThread())
-        deferred.push_back(std::move(record));
 }
 
 bool D3DInterface::CopyTextureToBits(const MemoryImage& image, uint32_t* bits) {
@@ -227,15 +234,14 @@ void D3DInterface::DrawFan(Platform::RenderTexture* texture, const VertexList& p
     const int n = static_cast<int>(polygon.Size());
     if (n < 3)
         return;
-    std::vector<int> indices;
-    indices.reserve(static_cast<size_t>(n - 2) * 3);
+    indexScratch.clear();
     for (int i = 1; i + 1 < n; ++i) {
-        indices.push_back(0);
-        indices.push_back(i);
-        indices.push_back(i + 1);
+        indexScratch.push_back(0);
+        indexScratch.push_back(i);
+        indexScratch.push_back(i + 1);
     }
-    D3DCheckResult(renderer->DrawTriangles(texture, polygon.Data(), n, indices.data(),
-                                           static_cast<int>(indices.size()), Blend(), linearFilter),
+    D3DCheckResult(renderer->DrawTriangles(texture, polygon.Data(), n, indexScratch.data(),
+                                           static_cast<int>(indexScratch.size()), Blend(), linearFilter),
                    callText);
 }
 
@@ -386,12 +392,12 @@ void D3DInterface::DrawTriangleList(Platform::RenderTexture* texture,
                                     const std::vector<D3DVertex>& vertices) {
     if (vertices.empty())
         return;
-    std::vector<int> indices(vertices.size());
-    for (size_t i = 0; i < indices.size(); ++i)
-        indices[i] = static_cast<int>(i);
+    indexScratch.resize(vertices.size());
+    for (size_t i = 0; i < indexScratch.size(); ++i)
+        indexScratch[i] = static_cast<int>(i);
     D3DCheckResult(renderer->DrawTriangles(texture, vertices.data(), static_cast<int>(vertices.size()),
-                                           indices.data(), static_cast<int>(indices.size()), Blend(),
-                                           linearFilter),
+                                           indexScratch.data(), static_cast<int>(indexScratch.size()),
+                                           Blend(), linearFilter),
                    "DrawPrimitive (TriList)");
 }
 

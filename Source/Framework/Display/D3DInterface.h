@@ -134,6 +134,7 @@ private:
     bool linearFilter = false;
     std::set<MemoryImage*> images;
     std::vector<std::unique_ptr<TextureData>> deferred;
+    std::vector<int> indexScratch;
     std::string errorText;
 };
 
