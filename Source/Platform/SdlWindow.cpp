@@ -514,6 +514,13 @@ public:
         auto* sdlWindow = dynamic_cast<SdlWindow*>(&window);
         if (!sdlWindow || !sdlWindow->RenderContext())
             return nullptr;
+        // SDL's software renderer is no 3-D device: it turns and blends sprites
+        // slower than the program's own rasterizer.
+        SDL_RendererInfo info{};
+        SDL_Renderer* sdlRenderer = sdlWindow->RenderContext()->renderer;
+        if (!sdlRenderer || SDL_GetRendererInfo(sdlRenderer, &info) != 0 ||
+            (info.flags & SDL_RENDERER_SOFTWARE))
+            return nullptr;
         return CreateSdlRenderer(sdlWindow->RenderContext());
     }
     std::unique_ptr<Audio> OpenAudio(std::string* whyNot) override { return OpenSdlAudio(whyNot); }

@@ -24,8 +24,9 @@ public:
     // The display the window shows its frames on; null when it cannot be opened.
     virtual std::unique_ptr<DisplayDevice> NewDisplayDevice() = 0;
     // The 3-D renderer drawing into the window's picture (which the window must have
-    // been created with); null when there is none. It is good until the window is
-    // made again or destroyed, after which it only fails.
+    // been created with); null when there is none (SDL's own software renderer
+    // counts as none). It is good until the window is made again or destroyed,
+    // after which it only fails.
     virtual std::unique_ptr<Renderer> NewRenderer(Window& window) = 0;
     // The sound output; null when there is none (the reason goes to whyNot).
     virtual std::unique_ptr<Audio> OpenAudio(std::string* whyNot) = 0;

@@ -1,10 +1,11 @@
 // Full-screen sprite scenes drawn through the 3-D renderer beside the software
 // triangle rasterizer: 400 soft 96 x 96 sprites over 1024 x 768, turned, scaled,
 // or turned, scaled and added, each through a matrix blit of the screen image.
-// The renderer is SDL's for a window (SDL_RENDER_DRIVER chooses which: under a
-// real or virtual X server the machine's best, under SDL's dummy video driver its
-// software renderer); each frame of it ends by reading one pixel back, which waits
-// until the renderer has drawn everything. The ratios are printed at the end.
+// The renderers: SDL's for a window, the machine's best (run under a real or
+// virtual X server; SDL_RENDER_DRIVER chooses another), and SDL's software
+// renderer drawing in memory, as the null platform has it. Each frame of a
+// renderer ends by reading one pixel back, which waits until it has drawn
+// everything. The ratios are printed at the end.
 #include "Common/Ratios.h"
 #include "Framework/Display/DDImage.h"
 #include "Framework/Display/DDInterface.h"
@@ -49,10 +50,17 @@ const std::vector<Placement>& Placements() {
     return list;
 }
 
-// The machine's display: an SDL window and, for the renderer, 3-D on.
+enum class Path { Software, Renderer, SoftwareRenderer };
+
+// A display on a window: the machine's (SDL), or the null platform's for SDL's
+// software renderer; 3-D on for the renderers.
 struct Screen {
-    explicit Screen(bool threeD) {
-        system = Platform::CreateSdlSystem();
+    explicit Screen(Path path) {
+        const bool threeD = path != Path::Software;
+        if (path == Path::SoftwareRenderer)
+            system = std::make_unique<Platform::NullSystem>();
+        else
+            system = Platform::CreateSdlSystem();
         host.system = system.get();
         host.width = Width;
         host.height = Height;
@@ -122,8 +130,8 @@ struct Screen {
     int result = -1;
 };
 
-void BM_Sprites(benchmark::State& state, bool threeD) {
-    Screen screen(threeD);
+void BM_Sprites(benchmark::State& state, Path path) {
+    Screen screen(path);
     if (!screen.Ready()) {
         state.SkipWithError("no 3-D renderer");
         return;
@@ -136,10 +144,13 @@ void BM_Sprites(benchmark::State& state, bool threeD) {
 }
 
 void BM_Sprites_Software(benchmark::State& state) {
-    BM_Sprites(state, false);
+    BM_Sprites(state, Path::Software);
 }
 void BM_Sprites_Renderer(benchmark::State& state) {
-    BM_Sprites(state, true);
+    BM_Sprites(state, Path::Renderer);
+}
+void BM_Sprites_SoftwareRenderer(benchmark::State& state) {
+    BM_Sprites(state, Path::SoftwareRenderer);
 }
 BENCHMARK(BM_Sprites_Software)
     ->ArgName("scene")
@@ -151,6 +162,11 @@ BENCHMARK(BM_Sprites_Renderer)
     ->DenseRange(0, 2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_Sprites_SoftwareRenderer)
+    ->ArgName("scene")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 KIT_BENCH_RATIO("rotated sprites: renderer / software rasterizer", "BM_Sprites_Renderer/scene:0/real_time",
                 "BM_Sprites_Software/scene:0/real_time");
@@ -158,5 +174,11 @@ KIT_BENCH_RATIO("scaled sprites: renderer / software rasterizer", "BM_Sprites_Re
                 "BM_Sprites_Software/scene:1/real_time");
 KIT_BENCH_RATIO("additive turned and scaled sprites: renderer / software rasterizer",
                 "BM_Sprites_Renderer/scene:2/real_time", "BM_Sprites_Software/scene:2/real_time");
+KIT_BENCH_RATIO("rotated sprites: SDL software renderer / software rasterizer",
+                "BM_Sprites_SoftwareRenderer/scene:0/real_time", "BM_Sprites_Software/scene:0/real_time");
+KIT_BENCH_RATIO("scaled sprites: SDL software renderer / software rasterizer",
+                "BM_Sprites_SoftwareRenderer/scene:1/real_time", "BM_Sprites_Software/scene:1/real_time");
+KIT_BENCH_RATIO("additive turned and scaled sprites: SDL software renderer / software rasterizer",
+                "BM_Sprites_SoftwareRenderer/scene:2/real_time", "BM_Sprites_Software/scene:2/real_time");
 
 } // namespace

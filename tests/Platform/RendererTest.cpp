@@ -164,3 +164,12 @@ TEST(NullSystem, RendererPresentsIntoTheNullWindow) {
     system.renderersFail = true;
     EXPECT_FALSE(system.NewRenderer(*window));
 }
+
+TEST(SdlSystem, OffersNoRendererForAWindowSdlDrawsInSoftware) {
+    // Under the dummy video driver SDL draws windows with its software renderer.
+    auto system = CreateSdlSystem();
+    std::unique_ptr<Window> window = system->NewWindow();
+    ASSERT_TRUE(window->Create(WindowSettings{}));
+    EXPECT_FALSE(system->NewRenderer(*window));
+    window->Destroy();
+}

@@ -4,10 +4,11 @@
 //
 //   kit_3dsheet [--png out.png] [--check] [--null]
 //
-// The renderer is SDL's for a window (SDL_RENDER_DRIVER chooses which; under the
-// dummy video driver it is SDL's software renderer); --null takes the null
-// platform's renderer, which draws in memory. --check makes the exit code 1 when a
-// cell differs by more than its tolerance.
+// The renderer is SDL's for a window (SDL_RENDER_DRIVER chooses which; the machine
+// offers no 3-D when SDL can only draw in software, as under its dummy video
+// driver); --null takes the null platform's renderer, SDL's software renderer
+// drawing in memory. --check makes the exit code 1 when a cell differs by more
+// than its tolerance.
 #include "Framework/Display/DDImage.h"
 #include "Framework/Display/DDInterface.h"
 #include "Framework/Display/DisplayHost.h"

@@ -75,7 +75,7 @@ struct TexturePart {
     float leftU = 0, topV = 0, rightU = 0, bottomV = 0;
 };
 
-struct TextureData : TextureCopy {
+struct TextureData final : TextureCopy {
     explicit TextureData(D3DInterface* owner) : owner(owner) {}
     ~TextureData() = default;
     TextureData(const TextureData&) = delete;

@@ -183,3 +183,22 @@ TEST_F(App3DTest, ARendererFailureIsKeptAndTheDisplayIsBuiltAgain) {
     a.Redraw(nullptr);
     EXPECT_EQ(window->presentCount, before + 1);
 }
+
+TEST_F(App3DTest, AfterASessionWhoseFramesCouldNotStartThePlayerMayTurnThreeDOff) {
+    struct Case {
+        int button; // of Yes, No
+        const char* stored;
+    } cases[] = {{0, "\x01"}, {1, "\x00"}};
+    for (const Case& c : cases) {
+        Want3D();
+        TestApp& a = NewApp();
+        system->messageBoxButton = c.button;
+        Begin();
+        ASSERT_TRUE(a.Is3DMode());
+        a.display->GetRenderer3D()->sceneStartFailed = true;
+        app.reset();
+        Platform::SettingValue is3D;
+        ASSERT_TRUE(settings.Read("SOFTWARE\\Kit Tests\\App", "Is3D", is3D));
+        EXPECT_EQ(is3D.data[0], static_cast<uint8_t>(c.stored[0])) << c.button;
+    }
+}
