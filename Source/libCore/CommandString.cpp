@@ -8,6 +8,24 @@
 
 namespace Kit {
 
+bool IsPlainCommandArgument(const std::wstring& text) {
+    return text.find_first_of(L"();,") == std::wstring::npos;
+}
+
+std::wstring MakeCommandText(const std::wstring& name, const std::vector<std::wstring>& arguments) {
+    if (arguments.empty())
+        return name;
+    std::wstring text = name + L"(";
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        if (!IsPlainCommandArgument(arguments[i]))
+            return std::wstring();
+        if (i > 0)
+            text += L",";
+        text += arguments[i];
+    }
+    return text + L")";
+}
+
 std::vector<QueuedCommand> SplitCommandString(const std::wstring& text) {
     std::vector<QueuedCommand> commands;
     std::wstring name;

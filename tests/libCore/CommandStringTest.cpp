@@ -81,6 +81,20 @@ TEST(SplitCommandArgs, CutsArgumentTextsIntoArguments) {
     }
 }
 
+TEST(MakeCommandText, BuildsOneCommandOrNone) {
+    EXPECT_EQ(MakeCommandText(L"load_screen", {L"Bakery"}), L"load_screen(Bakery)");
+    EXPECT_EQ(MakeCommandText(L"load_screen", {L"MovieLauncher", L"Main", L"Intro", L"Bakery"}),
+              L"load_screen(MovieLauncher,Main,Intro,Bakery)");
+    EXPECT_EQ(MakeCommandText(L"hide_all_hints", {}), L"hide_all_hints");
+    EXPECT_EQ(MakeCommandText(L"load_screen", {L"Caf\u00e9 R\u00f6ssli"}),
+              L"load_screen(Caf\u00e9 R\u00f6ssli)");
+    // Data holding a separator would split into other commands or arguments: refused.
+    for (const wchar_t* bad : {L"a;exit_game", L"a)", L"(a", L"a,b", L"x);exit_game;(y"}) {
+        EXPECT_FALSE(IsPlainCommandArgument(bad)) << testing::PrintToString(std::wstring(bad));
+        EXPECT_EQ(MakeCommandText(L"load_screen", {L"ok", bad}), L"");
+    }
+}
+
 TEST(StringConversions, IntBoolAndFloatConventions) {
     struct IntCase {
         const wchar_t* text;

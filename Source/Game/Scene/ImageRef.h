@@ -28,5 +28,9 @@ struct ImageRef {
 // first reset to its defaults; false for a null element, a missing or empty `id`
 // and an id that names no image, and then only the defaults are left.
 bool ReadImageRef(const TiXmlElement* element, ImageRef& out);
+// The same, keeping the id without looking the image up (pictures that are
+// resolved only when a screen shows them): false only for a null element and a
+// missing or empty `id`.
+bool ReadImageRefById(const TiXmlElement* element, ImageRef& out);
 
 } // namespace Kit

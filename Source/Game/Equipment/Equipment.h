@@ -1,0 +1,318 @@
+#pragma once
+
+#include "Game/Equipment/EqButton.h"
+#include "Game/Equipment/FoodTray.h"
+#include "Game/Equipment/OilAnimation.h"
+#include "Game/Equipment/POvenDoor.h"
+#include "Game/Equipment/TPSEquipment.h"
+#include "Game/Scene/ImageRef.h"
+#include "Game/Scene/WorkSpot.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TiXmlElement;
+
+namespace Kit {
+
+struct EquipmentInfo;
+
+// A piece of equipment in a shop: a mixer, an oven, a display stand, a fridge, a
+// fryer. Every kind of equipment derives from it; a plain Equipment serves those
+// without a kind of their own. It adds to the product side (TPSEquipment) the shop
+// data of its description, the food side of the shops where the player carries
+// food (food trays, the customers it serves directly), its buttons, its pictures
+// and animations, oil animations and the pizza-oven door, and what the equipment
+// manager keeps on it: the position index, the work spot and the selected flag.
+//
+// Equipment is read from an equipment file by the factory (EquipmentFactory.h) as
+// a template; the equipment that stands in a shop is a copy of a template (Clone).
+//
+// Standard animations of the scene object: 0 the picture, 1 highlight, 2 red
+// highlight, 3 working, 4 broken; a picture that is missing leaves its slot empty.
+//
+// Main thread; time is ticks of 10 ms.
+class Equipment : public TPSEquipment {
+public:
+    using FoodTrayMap = std::map<int, FoodTrayRef>;
+    using ButtonList = std::deque<EqButtonRef>;
+    using RecipeAnimationMap = std::map<std::wstring, ImageObjectRef>;
+    using ShopImageMap = std::map<std::wstring, ImageRef>;
+
+    enum StandardAnimation { Picture = 0, Highlight = 1, RedHighlight = 2, Working = 3, BrokenPicture = 4 };
+
+    Equipment();
+    explicit Equipment(const std::wstring& id);
+    // A copy of the other (see CopyFromEquipment) with its own rush sparkles.
+    Equipment(const Equipment& other);
+    ~Equipment() override;
+
+    // A new equipment of the same kind copied from this one: how a live equipment
+    // is made from its template. Every kind returns its own class.
+    virtual std::shared_ptr<Equipment> Clone() const;
+
+    // Takes the other's state: its product side with product trays, working
+    // animation, status bars and door copied, its scene state, food trays, flags,
+    // times, customers, work spot, top images, oil animations, buttons, recipe
+    // animations and pizza-oven door as copies of their own (each attached here),
+    // and the shop pictures shared. Not the position index, the last clicked
+    // button, the oven customer or the just-broken flag. Every kind's own copy
+    // calls this first.
+    void CopyFromEquipment(const Equipment& other);
+
+    // Equipment takes no commands (a kind may).
+    void HandleCommand(const std::wstring& name, const std::wstring& argumentText) override;
+
+    // --- Shop data ------------------------------------------------------------------
+    // Copies the description's Group (as the scene name), texts, prices and times.
+    void ApplyDescription(const EquipmentInfo& info);
+    const std::wstring& GetNextUpgrade() const { return nextUpgrade; }
+    const std::wstring& GetDescription() const { return description; }
+    const std::wstring& GetText() const { return text; }
+    const std::wstring& GetRepairText() const { return repairText; }
+    const std::wstring& GetExchangeText() const { return exchangeText; }
+    int GetPrice() const { return price; }
+    int GetSellPrice() const { return sellPrice; }
+    int GetRepairPrice() const { return repairPrice; }
+    int GetSellBrokenPrice() const { return sellBrokenPrice; }
+    // The `bookName` attribute.
+    const std::wstring& GetExtraName() const { return extraName; }
+    bool IsFlowermate() const { return flowermate; }
+
+    // --- Flags ------------------------------------------------------------------------
+    struct Flags {
+        bool compulsory = false;     // itCompulsory
+        bool cooker = false;         // itCooker
+        bool store = false;          // itStore
+        bool blender = false;        // itBlener
+        bool ignoreMouse = false;    // IgnoreMouse
+        bool tray = false;           // Tray
+        bool singleUse = false;      // SingleUse
+        bool multiEquipment = false; // MultyEquipment
+    };
+    const Flags& GetFlags() const { return flags; }
+    Flags& GetFlags() { return flags; }
+    bool IsCompulsory() const { return flags.compulsory; }
+    bool IsCooker() const { return flags.cooker; }
+    bool IsStore() const { return flags.store; }
+    bool IsBlender() const { return flags.blender; }
+    bool IgnoresMouse() const { return flags.ignoreMouse; }
+    bool HasTray() const { return flags.tray; }
+    bool IsSingleUse() const { return flags.singleUse; }
+    bool IsMultyEquipment() const { return flags.multiEquipment; }
+    // Product mode: the bakery's style (product trays, status bars, doors); chosen
+    // when the equipment is made.
+    bool IsProductMode() const { return productMode; }
+    void SetProductMode(bool on) { productMode = on; }
+    void SetCookingTime(float seconds) { SetWorkTime(seconds); }
+
+    // --- What the equipment manager keeps here ------------------------------------------
+    // The number the manager gives it in its live list (from 1); heroine tasks
+    // name the equipment by it.
+    int GetIndex() const { return positionIndex; }
+    void SetIndex(int index) { positionIndex = index; }
+    // Selected: it matches what the player holds.
+    bool IsBusy() const { return selected; }
+    void SetBusy(bool on) { selected = on; }
+    // The work spot the screen placed it on (its layer names the heroine's layer).
+    const WorkSpot& GetWorkSpot() const { return workSpot; }
+    void SetWorkSpot(const WorkSpot& spot) { workSpot = spot; }
+    // A heroine task was sent and has not been answered by a click or a recipe.
+    bool HasPendingTask() const { return pendingTask; }
+    void SetPendingTask(bool on) { pendingTask = on; }
+
+    // --- The heroine ------------------------------------------------------------------
+    // Executes the heroine's task for this equipment at once:
+    // "mirel_command(equipment,<action>,<position index>,<argument>,<x>,<y>,<layer>)"
+    // with the centre of the source's scaled rectangle and the work spot's layer,
+    // and marks the task pending. Action and argument come from data: one holding
+    // a character that would end or split the command ( ) ; , sends nothing, is
+    // reported, and the result is false.
+    bool SendHeroine(const std::wstring& action, const std::wstring& argument, const ImageObject& source);
+    // Executes "icon_state(Angry)".
+    void PostAngryIcon();
+    // A heroine's station plays one.
+    virtual void PlayLooseAnimation() {}
+
+    // --- Food trays ---------------------------------------------------------------------
+    const FoodTrayMap& GetFoodTrays() const { return foodTrays; }
+    int GetFoodTrayCount() const { return static_cast<int>(foodTrays.size()); }
+    FoodTrayRef GetFoodTray(int index) const;
+    bool HasFoodTray(int index) const { return foodTrays.count(index) != 0; }
+    bool FoodTrayHasFood(int index) const;
+    bool AnyFoodTrayHasFood() const;
+    // True without food trays.
+    bool AllFoodTraysHaveFood() const;
+    bool AnyFoodTrayCooking() const;
+    void ClearFoodTrays() { foodTrays.clear(); }
+    // Stores the tray under its index (replacing one there) and makes this its owner.
+    void AddFoodTray(const FoodTrayRef& tray);
+    // Every food tray drops its food; the pending task is forgotten.
+    void ClearFoodTrayFoods();
+    void UpdateFoodTrays();
+    // Stores a product tray under its index (replacing one there) and makes this
+    // its owner.
+    void AddProductTray(const ProductTrayRef& tray);
+    // The product trays become new copies of the other's.
+    void CopyProductTrays(const Equipment& other);
+
+    // --- Customers served directly -------------------------------------------------------
+    const std::vector<int>& GetCustomerIndexes() const { return customerIndexes; }
+    void AddCustomerIndex(int index);
+    // Appends, then sorts and drops duplicates.
+    void SetCustomerIndexes(const std::vector<int>& indexes);
+    void ClearCustomerIndexes() { customerIndexes.clear(); }
+    int GetOvenTrayIndex() const { return ovenTrayIndex; }
+    void SetOvenTrayIndex(int index) { ovenTrayIndex = index; }
+
+    // --- Buttons -------------------------------------------------------------------------
+    const ButtonList& GetButtons() const { return buttons; }
+    void SetButtons(ButtonList list) { buttons = std::move(list); }
+    // The recipes the equipment can make: the buttons' names in order.
+    std::vector<std::wstring> GetProductList() const;
+    // Attaches every button here again (placed at this position plus its offset).
+    void ResetButtons();
+    // The buttons become copies of these, attached here.
+    void CopyButtons(const ButtonList& source);
+    // Every button back to scale 1, its pulse stopped.
+    void ResetButtonScales();
+    void UpdateButtons();
+    // In order, then the last one that pulses or is grown once more on top.
+    void DrawButtons(Graphics* g);
+    const EqButtonRef& GetLastClickedButton() const { return lastClickedButton; }
+    void SetLastClickedButton(EqButtonRef button) { lastClickedButton = std::move(button); }
+
+    // --- Pictures ---------------------------------------------------------------------------
+    // Selects animation n of the scene object.
+    void SetAnimationIndex(int n) { SelectAnimation(n); }
+    // Adds the reference's picture as the next animation at its offset and scale:
+    // over the frames of `sequence` at 12 fps when it names any, else a still. A
+    // reference without picture adds an empty slot.
+    void AddAnimationFromImageRef(const ImageRef& reference);
+    // The five standard animations (see the class comment); animation 0 selected.
+    void SetupImages(const ImageRef& image, const ImageRef& highlight, const ImageRef& redHighlight,
+                     const ImageRef& animation, const ImageRef& brokenImage);
+    const std::vector<ImageObjectRef>& GetTopImages() const { return topImages; }
+    const std::deque<OilAnimationRef>& GetOilAnimations() const { return oilAnimations; }
+    const POvenDoorRef& GetOvenDoor() const { return ovenDoor; }
+    bool HasOvenDoor() const { return ovenDoor != nullptr; }
+    const RecipeAnimationMap& GetRecipeAnimations() const { return recipeAnimations; }
+    // The recipe animations become copies of the other's, placed where the other's are.
+    void CopyRecipeAnimations(const Equipment& other);
+    // The shop pictures by their tags ("ImageShop", "ImageBrokenShop",
+    // "ImageShopExchange"), kept by id.
+    const ShopImageMap& GetShopImages() const { return shopImages; }
+    // The picture of the shop screens (made on first use; the broken one when
+    // asked), and the one of the exchange screen; empty without its entry.
+    ImageObjectRef LoadShopImage(bool brokenPicture);
+    ImageObjectRef LoadShopExchangeImage(bool brokenPicture);
+    // The image of the shop picture, else of the exchange picture.
+    SharedImageRef GetShopImage(bool brokenPicture) const;
+
+    // --- Recipe animations ---------------------------------------------------------------
+    // Plays the animation of that recipe from its start; nothing in rush mode.
+    void StartRecipe(const std::wstring& name);
+    void StopRecipeAnimations();
+    void UpdateRecipeAnimations();
+    void DrawRecipeAnimations(Graphics* g);
+
+    // --- Loaders (each takes the equipment element) ------------------------------------------
+    // A kind reads its own attributes here; true.
+    virtual bool LoadKindParameters(const TiXmlElement* element);
+    bool LoadImages(const TiXmlElement* images);
+    bool LoadTopImages(const TiXmlElement* topImages);
+    bool LoadOilAnimation(const TiXmlElement* element);
+    bool LoadFoodTrays(const TiXmlElement* element);
+    bool LoadProductTrays(const TiXmlElement* element);
+    bool LoadWorkingAnimation(const TiXmlElement* element);
+    bool LoadSpecificAnimations(const TiXmlElement* element);
+    bool LoadOvenDoor(const TiXmlElement* element);
+    bool LoadBookName(const TiXmlElement* element);
+    void SetFlowermate(bool on) { flowermate = on; }
+
+    // --- Entering a shop ------------------------------------------------------------------------
+    // Binds the pictures of the oil animations and the pizza-oven door.
+    virtual void ResolveResources();
+    // One tick, then the status bars, the door and the oil animations bind their
+    // pictures. Kinds extend it.
+    virtual void ResetForLevel();
+    // A blender's work sounds: its oil animations stop, "SOUND_<GROUP>_DONE" plays
+    // and "SOUND_<GROUP>_WORKING" stops.
+    void UpdateWorkSound();
+
+    // --- Rush, broken, oil animations ------------------------------------------------------------------
+    // Rush: recipe animations stop first; a trash, television or display stand
+    // ignores the switch.
+    void SetActive(bool on) override;
+    // The sparkles' path runs round the silhouette of a fresh copy of this
+    // equipment's template.
+    void CreateWorkParticles() override;
+    // The next tick shows the broken picture (or the normal one when repaired).
+    void SetBroken(bool on) override;
+    void StartOilAnimations(int trayIndex) override;
+    void StopOilAnimations(int trayIndex) override;
+
+    // --- Tick, drawing, position ------------------------------------------------------------
+    void Update() override;
+    void Draw(Graphics* g) override;
+    // The equipment outside its screen (shop screens, the rush silhouette): the
+    // same picture without rush sparkles, oil animations, status bars and recipe
+    // animations.
+    void DrawPlain(Graphics* g);
+    void SetPosition(int x, int y, bool resize) override;
+    void SetPositionF(float x, float y, bool resize) override;
+    void SetXF(float value) override;
+    void SetYF(float value) override;
+
+private:
+    void DrawBody(Graphics* g, bool withWorkParts);
+    void DrawTopImages(Graphics* g);
+    void UpdateTopImages();
+    void MovePartsToPosition();
+    ImageObjectRef MakeShopImage(const std::wstring& tag) const;
+
+    // Shop data.
+    std::wstring nextUpgrade;
+    std::wstring description;
+    std::wstring text;
+    std::wstring repairText;
+    std::wstring exchangeText;
+    int price = 0;
+    int sellPrice = 0;
+    int repairPrice = 0;
+    int sellBrokenPrice = 0;
+    std::wstring extraName;
+    bool flowermate = false;
+    Flags flags;
+    bool productMode = false;
+
+    // Food side.
+    FoodTrayMap foodTrays;
+    std::vector<int> customerIndexes;
+    int ovenTrayIndex = -1;
+
+    // Parts and pictures.
+    ButtonList buttons;
+    EqButtonRef lastClickedButton;
+    std::vector<ImageObjectRef> topImages;
+    std::deque<OilAnimationRef> oilAnimations;
+    POvenDoorRef ovenDoor;
+    RecipeAnimationMap recipeAnimations;
+    ShopImageMap shopImages;
+    ImageObjectRef shopImage;
+    ImageObjectRef shopExchangeImage;
+
+    // Bookkeeping.
+    int positionIndex = 0;
+    bool selected = false;
+    bool pendingTask = false;
+    bool justBroken = false;
+    WorkSpot workSpot;
+};
+
+using EquipmentRef = std::shared_ptr<Equipment>;
+
+} // namespace Kit
