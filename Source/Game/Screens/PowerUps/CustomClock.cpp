@@ -4,6 +4,9 @@
 #include "Framework/Graphics/MemoryImage.h"
 #include "Particles/ParticleSystem.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace Kit {
 namespace {
 
@@ -17,6 +20,7 @@ constexpr int kLeaveSpeed = 4;
 // Where the warning burst starts, from the clock's top-left corner.
 constexpr int kWarningX = 39;
 constexpr int kWarningY = 54;
+constexpr int kLongestDaySeconds = (INT_MAX - 1) / 10;
 
 } // namespace
 
@@ -51,6 +55,8 @@ void CustomClock::Start(int seconds) {
     Reset();
     if (seconds < 1)
         return;
+    // The day's length comes from data: keep its step count within the int range.
+    seconds = std::min(seconds, kLongestDaySeconds);
     stepsLeft = seconds * 10 + 1;
     running = true;
     state = Appearing;

@@ -5,6 +5,7 @@
 #include "libCore/ShellServices.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace Kit {
 namespace {
@@ -17,6 +18,11 @@ constexpr unsigned kDrainMs = 1000;
 // part / whole as a fill; a whole of 0 or less (from a bad file) shows full.
 float Ratio(int part, int whole) {
     return whole > 0 ? static_cast<float>(part) / static_cast<float>(whole) : 1.0f;
+}
+
+// a + b kept within the int range: the points come from the power-up file.
+int SaturatedSum(int a, long long b) {
+    return static_cast<int>(std::clamp<long long>(a + b, INT_MIN, INT_MAX));
 }
 
 } // namespace
@@ -65,7 +71,7 @@ void ProgressMeter::Update() {
 }
 
 void ProgressMeter::Drain() {
-    work = std::max(work - points.minus, 0);
+    work = std::max(SaturatedSum(work, -static_cast<long long>(points.minus)), 0);
     if (points.toStart != 0) {
         SetBarColor(255, 0, 0, 255);
         SetFill(Ratio(work, points.toWork));
@@ -148,13 +154,13 @@ void ProgressMeter::AddCharge() {
     // flag is taken, counts for the new charging phase (the meter is charging
     // again already).
     if (state == Working) {
-        work = std::min(work + points.plus, points.toWork);
+        work = std::min(SaturatedSum(work, points.plus), points.toWork);
         return;
     }
     // A meter fading out after its working phase comes back for the new charge.
     if (GetAlpha() == 0 || IsFadingOut())
         FadeIn();
-    charge = std::min(charge + points.plus, points.toStart);
+    charge = std::min(SaturatedSum(charge, points.plus), points.toStart);
     SetBarColor(0, 0, 255, 255);
     SetFill(Ratio(charge, points.toStart));
     if (charge >= points.toStart)

@@ -98,6 +98,13 @@ TEST(CustomClock, TurnsOnceAndStopsOnTheStepTheFloatSumGives) {
     }
 }
 
+TEST(CustomClock, ALengthBeyondTheStepCountIsCut) {
+    auto clock = MakeClock();
+    clock->Start(2147483647);
+    EXPECT_EQ(clock->GetStepsLeft(), 2147483641); // 214748364 s, the longest day that fits
+    EXPECT_GT(clock->GetAngleStep(), 0.0f);
+}
+
 TEST(CustomClock, StartBelowOneSecondLeavesItHidden) {
     for (int seconds : {0, -5}) {
         auto clock = MakeClock();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 
@@ -283,6 +284,25 @@ TEST(ProgressMeterCharge, ChargesAfterTheEndCountForTheNextPhase) {
     // Taking the flag keeps a meter that holds charge on screen.
     EXPECT_TRUE(meter->TakeEnded());
     EXPECT_FALSE(meter->IsFadingOut());
+}
+
+// Points near the ends of the int range (from a file) add up without overflowing.
+TEST(ProgressMeterCharge, PointsAtTheEndsOfTheIntRange) {
+    auto meter =
+        MeterWith(R"(points_to_start="2147483647" points_to_work="2147483647" points_plus="2147483647"
+                              points_minus="2147483647")");
+    meter->AddCharge();
+    meter->AddCharge();
+    EXPECT_EQ(meter->GetCharge(), 0);
+    EXPECT_TRUE(meter->IsWorking());
+    meter->AddCharge();
+    EXPECT_EQ(meter->GetWork(), 2147483647);
+    auto negative = MeterWith(R"(points_to_work="-2147483647" points_plus="-2147483647")");
+    negative->Start();
+    negative->AddCharge();
+    EXPECT_EQ(negative->GetWork(), INT_MIN);
+    Ticks(*negative, 300); // the first drain ends the phase
+    EXPECT_FALSE(negative->IsWorking());
 }
 
 TEST(ProgressMeterCharge, DenominationOfAStep) {
