@@ -10,6 +10,8 @@
 #include "Game/Shell/GameResourceManager.h"
 #include "Game/Shell/RandomChannels.h"
 
+#include <atomic>
+
 namespace Game {
 
 namespace {
@@ -65,11 +67,29 @@ std::unique_ptr<Kit::GameApp> MakeGameApp() {
         if (game->widgetManager)
             tutorials.AddToWidgetManager(*game->widgetManager);
     });
-    app->Startup().Add(Kit::StartupStep::Progress, [] {
+    // The players are read at start-up, so that every later save (at each screen
+    // switch and at the end) writes them back; before that nothing is saved.
+    auto playersRead = std::make_shared<std::atomic<bool>>(false);
+    app->Startup().Add(Kit::StartupStep::Progress, [playersRead] {
         Kit::TrophyManager::Instance().RegisterCommands();
         Kit::PlayerManager::Instance().Init();
+        Kit::PlayerManager::Instance().LoadPlayers();
+        *playersRead = true;
         Kit::LevelManager::Instance().Init();
     });
+    Kit::GameHooks& hooks = app->Startup().Hooks();
+    hooks.savePlayers = [playersRead] {
+        if (*playersRead)
+            Kit::PlayerManager::Instance().SavePlayers();
+    };
+    hooks.isMovieUnlocked = [](const std::wstring& group, const std::wstring& movie) {
+        return Kit::PlayerManager::Instance().IsMovieUnlocked(group, movie);
+    };
+    hooks.resetSeenTutorials = [] { Kit::TutorialManager::Instance().ResetSeen(); };
+    app->Startup().AddAtShutdown(Kit::ShutdownStep::Trophies,
+                                 [] { Kit::TrophyManager::Instance().ClearTrophies(); });
+    app->Startup().AddAtShutdown(Kit::ShutdownStep::Teardown,
+                                 [] { Kit::TutorialManager::Instance().RemoveFromWidgetManager(); });
     app->Startup().Add(Kit::StartupStep::Trophies,
                        [] { Kit::TrophyManager::Instance().LoadTrophyDefinitions(); });
     return app;

@@ -1,5 +1,6 @@
 #include "Game/Shell/GameApp.h"
 
+#include "Framework/Display/DDInterface.h"
 #include "Framework/Files/PakInterface.h"
 #include "Framework/Fonts/SysFont.h"
 #include "Framework/Graphics/MemoryImage.h"
@@ -7,6 +8,7 @@
 #include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
 #include "Framework/Widgets/WidgetManager.h"
+#include "Game/Scene/Transitions/LoadingAnimation.h"
 #include "Game/Shell/GameResourceManager.h"
 #include "Game/Shell/SoundManager.h"
 #include "Game/Shell/TextManager.h"
@@ -15,6 +17,7 @@
 #include "libCore/CommandListener.h"
 #include "libCore/ConsoleWidgets.h"
 #include "libCore/FrameworkBindings.h"
+#include "libCore/scene/DialogsManager.h"
 
 namespace Kit {
 
@@ -36,6 +39,14 @@ const struct {
 // Completed tasks the start-up itself counts before the loading thread begins.
 constexpr int kInitTasks = 5;
 
+// The game's settings beside the framework's.
+const char* const TutorialsSetting = "Tutorials";
+const char* const RelaxedModeSetting = "RelaxedMode";
+const char* const Is3DSetting = "Is3D";
+
+// The highest desktop on which a window is refused (the window would not fit).
+constexpr int SmallestDesktopForWindow = 768;
+
 bool FileOpens(const std::string& name) {
     PakFilePtr file(OpenPakOrDiskFile(name, "rb"));
     return file != nullptr;
@@ -52,7 +63,10 @@ GameApp::GameApp() {
     gameResources->SetSoundManager(sounds.get());
     delete resourceManager;
     resourceManager = gameResources;
-    // (The screen manager is created here, after the resource manager.)
+    ScreenManagerHost& screenHost = *this;
+    OptionsHost& optionsHost = *this;
+    screenManager = std::make_unique<CSceneManager>(screenHost, CommandListener::Instance());
+    options = std::make_unique<OptionsMng>(optionsHost, CommandListener::Instance());
 
     productName = "Shop Town";
     vendorFolder = "Quillon Games";
@@ -71,12 +85,30 @@ GameApp::GameApp() {
     SetSoundService(sounds.get());
     SetTextService(texts.get());
     SetGameServices(&services);
+
+    for (const wchar_t* command :
+         {L"exit_game", L"exit_dialog", L"request_quit_game_on", L"request_quit_game_off"})
+        CommandListener::Instance().RegisterCommand(command, this, L"");
 }
 
 GameApp::~GameApp() {
     // The loading thread uses everything below: it stops first.
     AppBase::Shutdown();
     WaitForLoadingThread();
+
+    CommandListener& commands = CommandListener::Instance();
+    commands.UnregisterHandler(this);
+    if (widgetManager && loadingAnimation && loadingAnimation->manager)
+        loadingAnimation->manager->RemoveWidget(loadingAnimation.get());
+    // The start-up screens go with their provider, whose screens leave the tree.
+    startup.SetScreens(nullptr);
+    screenManager->StopLoaderThread();
+    screenManager->UnloadScreens();
+    if (TheDialogsManager)
+        TheDialogsManager->ClearDialogs();
+    startup.Run(ShutdownStep::Teardown);
+    for (const char* group : {"Init", "TitleScreen", "Game"})
+        gameResources->UnloadGroup(group);
 
     SetGameServices(nullptr);
     SetTextService(nullptr);
@@ -85,12 +117,16 @@ GameApp::~GameApp() {
         console->view.Hide();
         console.reset();
     }
-    CommandListener::Instance().DetachFromWidgetManager();
+    commands.DetachFromWidgetManager();
     BindCoreToResources(nullptr);
     if (widgetManager && mouseTrail)
         widgetManager->RemoveWidget(mouseTrail.get());
     mouseTrail.reset();
     particleTemplates.clear();
+    options.reset();
+    screenManager.reset();
+    loadingAnimationView = nullptr;
+    loadingAnimation.reset();
 
     // The resources go while the sound manager can still take their sound lists
     // back, and the sound manager lets go of the music interface before the
@@ -168,6 +204,7 @@ void GameApp::Init() {
         loadingTasksTotal += gameResources->CountGroupResources("MainMenu");
     loadingTasksDone += kInitTasks;
     startup.Run(StartupStep::Options);
+    options->RegisterCommands();
 }
 
 void GameApp::ParseResourcesFile() {
@@ -362,6 +399,245 @@ void GameApp::SetMusicVolume(double volume) {
 void GameApp::SetSfxVolume(double volume) {
     sfxVolume = volume;
     sounds->SetSfxVolume(IsMuted() ? 0.0 : volume);
+}
+
+void GameApp::ApplyVolumes(double sfx, double music) {
+    SetSfxVolume(sfx);
+    SetMusicVolume(music);
+}
+
+void GameApp::PreviewSfxVolume(double volume) {
+    sounds->SetSfxVolume(volume);
+}
+
+void GameApp::PreviewMusicVolume(double volume) {
+    sounds->SetMusicVolume(volume);
+}
+
+void GameApp::StopSoundsForScreenChange() {
+    sounds->StopForScreenChange();
+}
+
+// --- Settings and options ------------------------------------------------------------------------
+
+void GameApp::ReadFromRegistry() {
+    AppBase::ReadFromRegistry();
+    bool tutorials = true;
+    bool relaxed = false;
+    bool is3D = true;
+    RegistryReadBoolean(TutorialsSetting, tutorials);
+    RegistryReadBoolean(RelaxedModeSetting, relaxed);
+    RegistryReadBoolean(Is3DSetting, is3D);
+    OptionsRecord record;
+    record.sfxVolume = sfxVolume;
+    record.musicVolume = musicVolume;
+    record.is3D = is3D;
+    record.fullScreen = !windowed;
+    record.tutorial = tutorials;
+    record.relaxedMode = relaxed;
+    options->SetOptions(record);
+    WriteToRegistry();
+}
+
+void GameApp::WriteToRegistry() {
+    AppBase::WriteToRegistry();
+    RegistryWriteBoolean(TutorialsSetting, options->GetOptions().tutorial);
+    RegistryWriteBoolean(RelaxedModeSetting, options->GetOptions().relaxedMode);
+}
+
+void GameApp::ApplyOptionsAtStart() {
+    // The framework read the settings moments ago (ReadFromRegistry); reading them
+    // again would count this run as one that did not end cleanly.
+    OptionsRecord record = options->GetOptions();
+    Set3DMode(record.is3D);
+    AppBase::SwitchScreenModeWindowed(!record.fullScreen);
+    record.is3D = Is3DMode();
+    sfxVolume = record.sfxVolume;
+    musicVolume = record.musicVolume;
+    SetSfxVolume(sfxVolume);
+    SetMusicVolume(musicVolume);
+    options->SetOptions(record);
+}
+
+bool GameApp::Set3DMode(bool on) {
+    bool result = true;
+    if (on != Is3DMode()) {
+        Set3DAcceleration(on, true);
+        // The particle templates follow the drawing they are made for.
+        LoadParticles();
+        result = Is3DMode() == on;
+    }
+    RegistryWriteBoolean(Is3DSetting, Is3DMode());
+    return result;
+}
+
+void GameApp::SwitchScreenModeLocked(bool wantWindowed, bool accel3D, bool force) {
+    CriticalSectionLock hold(display ? &display->GetLock() : nullptr);
+    SwitchScreenMode(wantWindowed, accel3D, force);
+}
+
+void GameApp::RequestWindowMode(bool wantWindowed) {
+    if (wantWindowed && desktopHeight <= SmallestDesktopForWindow) {
+        CommandListener::Instance().PostCommand(L"show_dlg(WarningDialog)");
+        return;
+    }
+    SwitchScreenModeLocked(wantWindowed, Is3DMode(), false);
+}
+
+std::wstring GameApp::ActiveScreenName() {
+    ManagedScreen* active = screenManager->GetActiveScreen();
+    return active ? active->Name() : std::wstring();
+}
+
+void GameApp::ResetSeenTutorials() {
+    if (startup.Hooks().resetSeenTutorials)
+        startup.Hooks().resetSeenTutorials();
+}
+
+// --- Screens ----------------------------------------------------------------------------------------
+
+void GameApp::SetLoadingAnimation(std::unique_ptr<LoadingAnimation> animation) {
+    loadingAnimationView = nullptr;
+    loadingAnimation = std::move(animation);
+    loadingAnimationView = loadingAnimation.get();
+}
+
+void GameApp::DrawNow() {
+    DrawScreenPass();
+}
+
+void GameApp::ClearSpareFoods() {
+    if (startup.Hooks().clearSpareFoods)
+        startup.Hooks().clearSpareFoods();
+}
+
+bool GameApp::IsMovieUnlocked(const std::wstring& group, const std::wstring& movie) {
+    return startup.Hooks().isMovieUnlocked && startup.Hooks().isMovieUnlocked(group, movie);
+}
+
+void GameApp::SavePlayers() {
+    std::lock_guard<std::mutex> hold(saveMutex);
+    if (startup.Hooks().savePlayers)
+        startup.Hooks().savePlayers();
+}
+
+// --- Close, Escape, exit ------------------------------------------------------------------------
+
+void GameApp::Shutdown() {
+    // Asked from another thread, the framework only notes it; the main loop calls
+    // here again.
+    if (!OnMainThread() || shutdown) {
+        AppBase::Shutdown();
+        return;
+    }
+    const bool askedByPlayer = userExitRequested;
+    userExitRequested = false;
+    if (askedByPlayer)
+        closeRequested = true;
+    RequestClose(askedByPlayer);
+}
+
+void GameApp::RequestQuit() {
+    closeRequested = true;
+    RequestClose(true);
+}
+
+void GameApp::RequestClose(bool asked) {
+    if (!asked) {
+        ShutdownGame();
+        return;
+    }
+    // Before the main menu exists, or while a screen loads, there is nothing to ask.
+    if (!loaded || screenManager->IsLoading())
+        return;
+    if (screenManager->StopMovieIfActive())
+        return;
+    if (exitDialogOpen)
+        return;
+    DialogsManager& dialogs = DialogsManager::Instance();
+    if (dialogs.IsDialogShown(L"ExitDialog") || dialogs.IsDialogShown(L"ExitDialogShure"))
+        return;
+    exitDialogOpen = true;
+    ManagedScreen* active = screenManager->GetActiveScreen();
+    const ScreenKind kind = active ? active->Kind() : ScreenKind::Menu;
+    const bool dayRuns = kind == ScreenKind::ThirdPersonPlay || kind == ScreenKind::FirstPersonPlay;
+    CommandListener::Instance().PostCommand(
+        dayRuns ? L"fadein_command( dlg_efx(ExitDialogShure, show, _, scale, 8) )"
+                : L"fadein_command( dlg_efx(ExitDialog, show, _, scale, 8) )");
+}
+
+void GameApp::OnMenuKey() {
+    userExitRequested = false;
+    // The start-up screens take Escape themselves (a logo skips ahead).
+    if (!loaded) {
+        widgetManager->KeyDown(Platform::VK_ESCAPE);
+        return;
+    }
+    if (DialogsManager::Instance().IsAnyModalShown()) {
+        closeRequested = false;
+        return;
+    }
+    ManagedScreen* active = screenManager->GetActiveScreen();
+    const ScreenKind kind = active ? active->Kind() : ScreenKind::Menu;
+    if (kind == ScreenKind::ThirdPersonPlay || kind == ScreenKind::FirstPersonPlay ||
+        kind == ScreenKind::FashionShop) {
+        CommandListener::Instance().PostCommand(L"fadein_command(show_dlg(MenuDialog))");
+        return;
+    }
+    closeRequested = true;
+    RequestClose(true);
+}
+
+void GameApp::HandleCommand(const std::wstring& name, const std::wstring&) {
+    if (name == L"exit_game") {
+        if (TheDialogsManager)
+            TheDialogsManager->HideAllDialogs();
+        ShutdownGame();
+    } else if (name == L"request_quit_game_on") {
+        closeRequested = true;
+        exitDialogOpen = true;
+    } else if (name == L"request_quit_game_off") {
+        closeRequested = false;
+        exitDialogOpen = false;
+    } else if (name == L"exit_dialog") {
+        DialogsManager& dialogs = DialogsManager::Instance();
+        if (dialogs.IsDialogShown(L"ExitDialog"))
+            CommandListener::Instance().PostCommand(L"fadeout_command(hide_dlg(ExitDialog))");
+        else if (dialogs.IsDialogShown(L"ExitDialogShure"))
+            CommandListener::Instance().PostCommand(L"fadeout_command(hide_dlg(ExitDialogShure))");
+    }
+}
+
+void GameApp::ShutdownGame() {
+    if (shutdown)
+        return;
+    if (console)
+        console->view.Hide();
+    CommandListener::Instance().DetachFromWidgetManager();
+    // The screen loader ends first: it saves and loads with the managers below.
+    screenManager->StopLoaderThread();
+    startup.Run(ShutdownStep::RemoveWidgets);
+    ResetManagers();
+    AppBase::Shutdown();
+}
+
+void GameApp::ResetManagers() {
+    SavePlayers();
+    if (TheDialogsManager) {
+        TheDialogsManager->HideAllDialogs();
+        TheDialogsManager->ClearDialogs();
+    }
+    for (ShutdownStep step : {ShutdownStep::Food, ShutdownStep::Customers, ShutdownStep::Equipment,
+                              ShutdownStep::Products, ShutdownStep::Trophies})
+        startup.Run(step);
+}
+
+void GameApp::Exit(int code) {
+    if (OnMainThread() && screenManager) {
+        screenManager->UnloadScreens();
+        screenManager->StopLoaderThread();
+    }
+    AppBase::Exit(code);
 }
 
 } // namespace Kit

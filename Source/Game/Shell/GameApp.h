@@ -3,10 +3,14 @@
 #include "Framework/App/AppBase.h"
 #include "Game/Shell/GameConfig.h"
 #include "Game/Shell/GameStartup.h"
+#include "Game/Shell/OptionsManager.h"
+#include "Game/Shell/ScreenManager.h"
+#include "libCore/CommandHandler.h"
 #include "libCore/ShellServices.h"
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,7 @@ namespace Kit {
 
 class CResourceManager;
 class CSoundManager;
+class LoadingAnimation;
 class TextManager;
 class WidgetConsole;
 
@@ -36,7 +41,14 @@ class WidgetConsole;
 // (GameStartup: save slots, tutorials, the command registry and developer console
 // with the customer kinds, food, equipment, customer managers, progress), the
 // title and logo screens, the main menu's manifest, and the options' commands.
-class GameApp : public AppBase {
+//
+// The settings add "Tutorials", "RelaxedMode" and "Is3D" to the framework's and
+// become the options (OptionsMng). The close button and Escape open the exit
+// dialog ("ExitDialogShure" while a day is played, else "ExitDialog"; Escape on a
+// playing screen opens "MenuDialog" instead); a stop that does not come from the
+// player, and "exit_game", shut the game down at once: the save file is written,
+// the managers reset, and the framework ends the loop and writes the settings.
+class GameApp : public AppBase, public CommandHandler, private ScreenManagerHost, private OptionsHost {
 public:
     static constexpr const char* ManifestPath = "Data\\Properties\\resources.xml";
     static constexpr const char* MainMenuManifestPath = "Data\\Resources\\Screens\\MainMenu\\resources.xml";
@@ -91,12 +103,62 @@ public:
     // F1 opens and closes the developer console.
     bool DebugKeyDown(int key) override;
 
+    // One answer for the framework and for the screens and options.
+    int GetCursor() const override { return AppBase::GetCursor(); }
+    void SetCursor(int number) override { AppBase::SetCursor(number); }
+    double GetSfxVolume() const override { return AppBase::GetSfxVolume(); }
+    double GetMusicVolume() const override { return AppBase::GetMusicVolume(); }
+    bool Is3DMode() override { return AppBase::Is3DMode(); }
+
+    // --- Settings and options ------------------------------------------------------
+    // The framework's settings, then "Tutorials", "RelaxedMode" and "Is3D", which
+    // the options take; every read is followed by a write.
+    void ReadFromRegistry() override;
+    // The framework's settings, then "Tutorials" and "RelaxedMode" of the options.
+    void WriteToRegistry() override;
+    // The options applied when the framework's start-up ends: 3-D, window mode,
+    // volumes.
+    void ApplyOptionsAtStart() override;
+    // False when the display stays in its old mode; "Is3D" records the mode it is in.
+    bool Set3DMode(bool on);
+    // The framework's screen-mode switch under the display's lock.
+    void SwitchScreenModeLocked(bool windowed, bool accel3D, bool force);
+    // A window on a desktop of 768 pixels height or less is refused with the
+    // dialog "WarningDialog".
+    void RequestWindowMode(bool windowed);
+
+    // --- Close, Escape, exit ---------------------------------------------------------
+    // The framework's shutdown entry: a close asked for by the player (the window's
+    // close button) goes to RequestClose, any other request shuts the game down.
+    void Shutdown() override;
+    // `asked`: the player asked (close button, Escape, "quit"); otherwise the game
+    // shuts down at once.
+    void RequestClose(bool asked);
+    void OnMenuKey() override;
+    // The game's shutdown: the managers' widgets leave, the screen loader ends, the
+    // managers are reset (the save file written first), then the framework's.
+    void ShutdownGame();
+    void ResetManagers();
+    // Fatal errors: the screens go and the loader ends before the process does.
+    [[noreturn]] void Exit(int code) override;
+    // "exit_game", "exit_dialog", "request_quit_game_on", "request_quit_game_off".
+    void HandleCommand(const std::wstring& name, const std::wstring& argumentText) override;
+    // Writes the save file; calls from the screen loader and the shutdown take turns.
+    void SavePlayers();
+    bool IsExitDialogOpen() const { return exitDialogOpen; }
+
     // --- Managers ------------------------------------------------------------------
     CResourceManager& Resources() { return *gameResources; }
     CSoundManager& Sounds() { return *sounds; }
     TextManager& Texts() { return *texts; }
     GameConfig& Config() { return config; }
     WidgetConsole* GetConsole() { return console.get(); }
+    CSceneManager& Screens() { return *screenManager; }
+    OptionsMng& Options() { return *options; }
+    // The loading animation of screen switches, made once on the loading thread.
+    void SetLoadingAnimation(std::unique_ptr<LoadingAnimation> animation);
+    LoadingAnimation* GetLoadingAnimation() override { return loadingAnimationView.load(); }
+    Widget* GetMouseTrail() const { return mouseTrail.get(); }
     // The completed and total loading tasks.
     int LoadingTasksDone() const { return loadingTasksDone; }
     int LoadingTasksTotal() const { return loadingTasksTotal; }
@@ -113,6 +175,29 @@ public:
     bool logProgress = true;
 
 protected:
+    // --- ScreenManagerHost -------------------------------------------------------------
+    WidgetManager* Widgets() override { return widgetManager; }
+    int WindowWidth() const override { return width; }
+    int WindowHeight() const override { return height; }
+    void DrawNow() override;
+    Widget* MouseTrail() override { return mouseTrail.get(); }
+    CResourceManager* GameResources() override { return gameResources; }
+    void StopSoundsForScreenChange() override;
+    void ClearSpareFoods() override;
+    bool IsMovieUnlocked(const std::wstring& group, const std::wstring& movie) override;
+    void DropSharedImageCopies() override { DropNativeImageData(); }
+    void RequestQuit() override;
+
+    // --- OptionsHost -----------------------------------------------------------------
+    void ApplyVolumes(double sfx, double music) override;
+    void PreviewSfxVolume(double volume) override;
+    void PreviewMusicVolume(double volume) override;
+    bool IsFullScreen() override { return !windowed; }
+    void SwitchWindowMode(bool windowed) override { SwitchScreenModeWindowed(windowed); }
+    void WriteSettings() override { WriteToRegistry(); }
+    std::wstring ActiveScreenName() override;
+    void ResetSeenTutorials() override;
+
     // Custom cursors from the images of group "Init".
     void SetUpCursors();
     void BuildConsole();
@@ -141,8 +226,16 @@ private:
     std::unique_ptr<CSoundManager> sounds;
     std::unique_ptr<TextManager> texts;
     CResourceManager* gameResources = nullptr; // also the framework's resourceManager
-    // The screen manager joins here, created right after the resource manager.
+    std::unique_ptr<CSceneManager> screenManager;
+    std::unique_ptr<OptionsMng> options;
+    std::unique_ptr<LoadingAnimation> loadingAnimation;
+    std::atomic<LoadingAnimation*> loadingAnimationView{nullptr};
     Services services{*this};
+    bool exitDialogOpen = false;
+    // The player asked to leave (set by "request_quit_game_on", "quit" and a close
+    // or Escape that reached RequestClose; cleared by "request_quit_game_off").
+    bool closeRequested = false;
+    std::mutex saveMutex;
     std::vector<std::shared_ptr<Particles::ParticleSystem>> particleTemplates;
     bool particlesEnabled = true;
     std::unique_ptr<Widget> mouseTrail;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Particles {
@@ -59,8 +60,40 @@ public:
 
     // Main thread, in the first update after loading ended well.
     virtual void ActivateMainMenu() {}
-    // Main thread, in the same update: the logo and title screens go.
+    // Main thread, in the same update: the logo and title screens go. Screens still
+    // there when the application goes leave with the provider (its destructor).
     virtual void DiscardStartScreens() {}
+};
+
+// The places in the game's end where the parts built on the shell plug in.
+enum class ShutdownStep {
+    // The game's shutdown, before the managers are reset: managers' widgets leave
+    // the widget tree (the customer managers).
+    RemoveWidgets,
+    // The managers are reset, in this order, after the save file was written and
+    // the dialogs emptied:
+    Food,      // the food manager
+    Customers, // the third-person, first-person, shop and pizza customer managers
+    Equipment, // the equipment manager, then the heroine
+    Products,  // the product manager
+    Trophies,  // the trophy list
+    // The application's destruction, after the dialogs are emptied: the widgets of
+    // managers that outlive the application leave (the tutorial manager).
+    Teardown,
+};
+
+// What the shell asks of the parts built on it while the game runs; each part
+// fills in its own, and an empty one does nothing (or answers no).
+struct GameHooks {
+    // Writes the save file (the screen loader's thread and the shutdown call it;
+    // GameApp::SavePlayers serialises the calls).
+    std::function<void()> savePlayers;
+    // Whether the current player has seen that movie of that group.
+    std::function<bool(const std::wstring& group, const std::wstring& movie)> isMovieUnlocked;
+    // The food manager forgets its spare foods (on every screen switch).
+    std::function<void()> clearSpareFoods;
+    // The tutorial hints the current player has seen show again.
+    std::function<void()> resetSeenTutorials;
 };
 
 // The mouse trail: a widget made from particle template 1 once the templates are
@@ -83,6 +116,20 @@ public:
             action();
     }
 
+    void AddAtShutdown(ShutdownStep step, Action action) {
+        shutdownActions[step].push_back(std::move(action));
+    }
+    void Run(ShutdownStep step) const {
+        auto found = shutdownActions.find(step);
+        if (found == shutdownActions.end())
+            return;
+        for (const Action& action : found->second)
+            action();
+    }
+
+    GameHooks& Hooks() { return hooks; }
+    const GameHooks& Hooks() const { return hooks; }
+
     // Null puts back the screens that do nothing.
     void SetScreens(std::unique_ptr<StartupScreens> newScreens) {
         screens = newScreens ? std::move(newScreens) : std::make_unique<StartupScreens>();
@@ -94,6 +141,8 @@ public:
 
 private:
     std::map<StartupStep, std::vector<Action>> actions;
+    std::map<ShutdownStep, std::vector<Action>> shutdownActions;
+    GameHooks hooks;
     std::unique_ptr<StartupScreens> screens = std::make_unique<StartupScreens>();
     MouseTrailFactory mouseTrail;
 };

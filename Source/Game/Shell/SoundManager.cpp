@@ -109,11 +109,13 @@ void CSoundManager::SetMusicInterface(BassMusicInterface* newMusic) {
 }
 
 void CSoundManager::SetMusicVolume(double volume) {
+    musicVolume = volume;
     if (music)
         music->SetStreamVolume(volume);
 }
 
 void CSoundManager::SetSfxVolume(double volume) {
+    sfxVolume = volume;
     if (music)
         music->SetSampleVolume(volume);
 }

@@ -70,6 +70,9 @@ public:
     void SetMusicVolume(double volume);
     void SetSfxVolume(double volume);
     void SetVolume(double volume);
+    // The volumes last set (what is heard, the master volume aside).
+    double GetMusicVolume() const { return musicVolume; }
+    double GetSfxVolume() const { return sfxVolume; }
 
     // Reads a sound list and adds the aliases it defines; the first definition of
     // an alias wins, in this file and across files.
@@ -131,6 +134,8 @@ public:
     void ReturnChannelId(int id);
 
 private:
+    double musicVolume = 1.0;
+    double sfxVolume = 1.0;
     void Play(const std::string& alias, bool allowOverlap, int variant, bool noPause, bool loop);
     SoundVariant* FirstChannel(const std::string& alias);
     const SoundVariant* FirstChannel(const std::string& alias) const;

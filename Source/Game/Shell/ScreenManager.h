@@ -1,0 +1,236 @@
+#pragma once
+
+#include "Framework/Widgets/Widget.h"
+#include "Game/Scene/ActiveScreenQueue.h"
+#include "Game/Shell/ManagedScreen.h"
+#include "libCore/CommandHandler.h"
+#include "libCore/CommandString.h"
+#include "libCore/ParsedCommand.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Kit {
+
+class AScene;
+class CommandListener;
+class CResourceManager;
+class LoadingAnimation;
+class WidgetManager;
+
+// What the screen manager asks of the program around it (the game application;
+// tests give their own).
+class ScreenManagerHost {
+public:
+    virtual ~ScreenManagerHost() = default;
+    virtual WidgetManager* Widgets() = 0;
+    virtual int WindowWidth() const = 0;
+    virtual int WindowHeight() const = 0;
+    virtual int GetCursor() const = 0;
+    virtual void SetCursor(int number) = 0;
+    // The widget manager draws its dirty widgets at once (the loading animation
+    // then takes a picture of the screen being left).
+    virtual void DrawNow() = 0;
+    // The mouse trail widget; null when there is none.
+    virtual Widget* MouseTrail() = 0;
+    // The loading animation shown while a screen loads; null before it exists.
+    virtual LoadingAnimation* GetLoadingAnimation() = 0;
+    // The game's resources (groups unloaded on a switch, the lock a load holds);
+    // null when there are none.
+    virtual CResourceManager* GameResources() = 0;
+    virtual void StopSoundsForScreenChange() = 0;
+    // The food manager forgets its spare foods.
+    virtual void ClearSpareFoods() = 0;
+    // Writes the save file; called on the loader thread, so it must serialise
+    // itself against the saves of the main thread.
+    virtual void SavePlayers() = 0;
+    virtual bool IsMovieUnlocked(const std::wstring& group, const std::wstring& movie) = 0;
+    // The display's copies of the shared images go.
+    virtual void DropSharedImageCopies() = 0;
+    // "quit" and "exit": the player asks to leave.
+    virtual void RequestQuit() = 0;
+};
+
+// Makes a screen of one class; `requestedName` is the name it is asked for (the
+// movie player reads it). Null refuses.
+using ScreenFactory = std::function<std::shared_ptr<ManagedScreen>(const std::wstring& requestedName)>;
+
+// The game's screens: made by class name from a table of factories, listed while
+// they live, one of them active. "load_screen" switches to another screen: the old
+// one and its resource groups go, a loader thread loads the new screen's folder
+// while the loading animation plays, and "show_screen" shows it when it is ready.
+// From the end of a load until the main thread has joined the loader (or while
+// "lock_screen" holds), the layer commands aimed at the active screen are held
+// back and then delivered one per update.
+//
+// Threads: everything runs on the main thread but LoadContent of the screen being
+// loaded and the end of a load (posting "show_screen" or "unload_screen" and
+// waiting, up to 300 updates, for the loading animation to finish), which run on
+// the loader thread. The loader ends on its own and is always joined, never
+// killed; a second switch asked for while one loads waits for it (as do the other
+// commands that change the screen list). The screen being loaded is not offered
+// to anyone (GetActiveScreen is null) until the loader is done with it, and every
+// screen is released on the main thread, once, after it has left the widget tree.
+//
+// The manager is also the black widget behind every screen.
+class CSceneManager : public Widget, public CommandHandler, private ActiveScreenQueue {
+public:
+    // The factory keys: the lower-cased class names.
+    static const std::vector<std::string>& ScreenClassKeys();
+    // The most updates the end of a load waits for the loading animation.
+    static constexpr int FinishWaitUpdates = 300;
+
+    CSceneManager(ScreenManagerHost& host, CommandListener& commands);
+    ~CSceneManager() override;
+    CSceneManager(const CSceneManager&) = delete;
+    CSceneManager& operator=(const CSceneManager&) = delete;
+
+    // --- Factories --------------------------------------------------------------------
+    // Every screen class key starts out refusing, with a message that names the
+    // class: the screens register when they exist.
+    void RegisterFactory(const std::string& key, ScreenFactory factory);
+    // Screens whose name has no factory: a plain screen of that name, loaded from
+    // its folder.
+    void SetPlainScreenFactory(ScreenFactory factory) { plainFactory = std::move(factory); }
+    // Lower-cases the name and asks its factory; null when none makes it.
+    std::shared_ptr<ManagedScreen> CreateScreenByName(const std::wstring& name);
+
+    // --- The screen list (main thread) ----------------------------------------------
+    ManagedScreen* FindScreen(const std::wstring& name) const;
+    // Lists a screen made elsewhere (the start-up's main menu, made and loaded on
+    // its loading thread).
+    void AddScreen(std::shared_ptr<ManagedScreen> screen);
+    std::shared_ptr<ManagedScreen> CreateScreen(const std::wstring& name);
+    void InitScreen(const std::wstring& name, const std::vector<std::wstring>& args);
+    // Loads a made screen's content on the calling thread (the start-up's loading
+    // thread builds the main menu this way); false when its scene file did not load.
+    bool InitScreenNoArgs(ManagedScreen& screen);
+    void ActivateScreen(const std::wstring& name);
+    bool ShowScreen(const std::wstring& name);
+    bool UnloadScreen(const std::wstring& name);
+    void UnloadActiveScreen();
+    void UnloadScreens();
+    // Null while there is none, and while the loader thread loads it.
+    ManagedScreen* GetActiveScreen() const;
+    const std::vector<std::shared_ptr<ManagedScreen>>& GetScreens() const { return screens; }
+
+    // --- Switching ---------------------------------------------------------------------
+    // False (nothing done) when a screen of that name is listed, unless it is the
+    // movie player.
+    bool LoadScreenCommand(const std::wstring& name, const std::vector<std::wstring>& args);
+    // The switch without that check; every listed screen of the name (letter case
+    // ignored) makes way for the new one.
+    bool LoadScreenDirect(const std::wstring& name, const std::vector<std::wstring>& args);
+    bool ReloadScreen(const std::wstring& name, const std::vector<std::wstring>& args);
+    // The switch itself; false only when no screen can be made for the name. Asked
+    // while a load runs, it waits until that load has been joined (and answers true).
+    bool LoadScreen(const std::wstring& name, const std::vector<std::wstring>& args);
+    // Ends the loader thread cooperatively and joins it; the manager's widget
+    // leaves the widget tree. Shutdown only.
+    void StopLoaderThread();
+    bool StopMovieIfActive();
+    // A load runs (its loader thread is not done).
+    bool IsLoading() const { return loading; }
+    // A switch has not been completed by the main thread yet.
+    bool IsSwitching() const { return loaderThread.joinable(); }
+
+    // --- Commands for the active screen -------------------------------------------------
+    static bool IsLayerCommand(const std::wstring& name);
+    void DispatchToActiveScreen(const QueuedCommand& command);
+    void ReplayQueuedCommand();
+    bool AreCommandsLocked() const { return commandsLocked; }
+    size_t QueuedCommandCount() const { return queuedCommands.size(); }
+
+    // --- CommandHandler, Widget ----------------------------------------------------------
+    void HandleCommand(const std::wstring& name, const std::wstring& argumentText) override;
+    void Update() override;
+    void Draw(Graphics* g) override;
+
+private:
+    struct LoadRequest {
+        std::wstring screenName;
+        std::shared_ptr<ManagedScreen> screen;
+        std::wstring previousScreenName;
+        std::vector<std::string> releasedImages;
+    };
+    struct FactoryEntry {
+        ScreenFactory make;
+        std::string refusal; // why the entry makes nothing, until one registers
+    };
+
+    // ActiveScreenQueue: to the running screen's queue.
+    void QueueAddObject(const ImageObjectRef& object, int layer) override;
+    void QueueRemoveObject(const ImageObject* object) override;
+
+    void RegisterCommands();
+    void HandleLoadScreen(const ParsedCommand& command);
+    // Commands that change the screen list wait while a load runs.
+    bool MustWait() const;
+    bool DeferWhileLoading(std::function<void()> action);
+    void RunDeferred();
+
+    std::shared_ptr<ManagedScreen> MakeForLoad(const std::wstring& name);
+    std::shared_ptr<ManagedScreen> MakeByKey(const std::string& key, const std::wstring& name);
+    void StartLoadingAnimation(bool previousWasMovie);
+    void HideMouseTrail();
+    void ShowMouseTrail();
+    std::vector<std::string> CollectReleasedImages(const std::wstring& previous);
+    void UnloadGroups(const std::wstring& previous);
+    // Loads on the calling thread holding the resource manager's lock.
+    bool LoadHoldingResources(ManagedScreen& screen, const std::wstring& previous,
+                              const std::vector<std::string>& released);
+    void LoaderThreadProc();
+    void FinishLoad(bool success);
+    void WaitForLoadingAnimation();
+    // Joins a loader that has ended, takes the loading animation away and frees the
+    // request (and its screen reference) on this thread.
+    void JoinLoader();
+    void Leave(ManagedScreen& screen);
+    void Retire(std::shared_ptr<ManagedScreen> screen);
+    // Every listed screen of that name (letter case ignored) leaves.
+    bool RemoveScreensNamed(const std::wstring& name);
+    static bool IsMovieName(const std::wstring& name);
+    AScene* ActiveScene() const;
+    // To the debug output and the console.
+    void Report(const std::wstring& name, const std::string& what);
+
+    ScreenManagerHost& host;
+    CommandListener& commands;
+    std::map<std::string, FactoryEntry> factories;
+    ScreenFactory plainFactory;
+
+    std::vector<std::shared_ptr<ManagedScreen>> screens;
+    ManagedScreen* activeScreen = nullptr;
+    std::atomic<bool> loading{false};
+    std::atomic<bool> commandsLocked{false};
+    std::thread loaderThread;
+    std::unique_ptr<LoadRequest> request; // while a switch runs; read by the loader
+    bool loadingAnimationShown = false;
+    bool inSwitch = false;        // the main thread's part of a switch runs
+    bool runningDeferred = false; // a waiting command runs now
+    std::deque<QueuedCommand> queuedCommands;
+    std::deque<std::function<void()>> deferred;
+    // Screens that have left, released at the next update (never inside a call of
+    // their own).
+    std::vector<std::shared_ptr<ManagedScreen>> retired;
+
+    // The loader's wait for the loading animation: woken every update.
+    std::mutex waitMutex;
+    std::condition_variable waitCondition;
+    uint64_t updates = 0;    // guarded by waitMutex
+    bool stopLoader = false; // guarded by waitMutex
+};
+
+// The game's screen manager; null outside its life.
+extern CSceneManager* TheSceneManager;
+
+} // namespace Kit
