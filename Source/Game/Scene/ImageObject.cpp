@@ -590,13 +590,17 @@ bool ImageObject::LoadSubclassXml(const TiXmlElement*) {
 // --- Ticks -----------------------------------------------------------------------------
 
 void ImageObject::Update() {
+    UpdateHoldingFrames();
+    FrameStep();
+}
+
+void ImageObject::UpdateHoldingFrames() {
     if (!(drawMode & SceneDraw::SmoothMovement))
         UpdateMovement();
     UpdatePulse();
     UpdateFade();
     UpdateDrawnRect();
     UpdateOpaqueBounds(false);
-    FrameStep();
 }
 
 void ImageObject::UpdateF(float fraction) {

@@ -173,6 +173,9 @@ public:
     // Not playing; the frame stays.
     virtual void PauseAnimation();
     bool IsAnimationPlaying() const { return playing; }
+    // Counts as playing without starting a run: a holder whose next run starts a
+    // tick later keeps its update from taking the pause for the end of a run.
+    void MarkPlaying() { playing = true; }
     // True once after a non-looping run ended.
     bool TakeAnimationFinished();
     // Frame time x frame-list length of an animation (-1: the current one).
@@ -261,6 +264,8 @@ public:
     // One 10 ms tick: movement (unless SceneDraw::SmoothMovement), scale pulse and
     // fade, the drawn rectangle, the opaque bounds when tracked, the frame step.
     virtual void Update();
+    // The same tick with the picture held still: everything but the frame step.
+    void UpdateHoldingFrames();
     // Once per drawn frame: with SceneDraw::SmoothMovement, a fraction of a step.
     virtual void UpdateF(float fraction);
 

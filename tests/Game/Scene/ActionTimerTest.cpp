@@ -191,6 +191,18 @@ TEST(ActionTimer, CopiesCompareTheirCallsWithTheirOwnTime) {
         copy.Update();
     EXPECT_EQ(copyFires, 1);
     EXPECT_EQ(sourceFires, 0); // the source stood still
+
+    // A copy that keeps the calls checks them against its own time: the source
+    // running past a call's time does not make the copy's call due.
+    ActionTimer kept = source;
+    for (int i = 0; i < 10; ++i)
+        source.Update();
+    EXPECT_EQ(sourceFires, 1);
+    kept.Update();
+    EXPECT_EQ(sourceFires, 1);
+    for (int i = 0; i < 10; ++i)
+        kept.Update();
+    EXPECT_EQ(sourceFires, 2);
 }
 
 TEST(ActionTimer, CurrentCelIsTheTruncatedShareOfTheDuration) {

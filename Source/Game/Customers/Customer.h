@@ -1,0 +1,319 @@
+#pragma once
+
+#include "Game/Customers/CustomerBubble.h"
+#include "Game/Customers/CustomerDelegate.h"
+#include "Game/Customers/CustomerEffect.h"
+#include "Game/Customers/CustomerProperties.h"
+#include "Game/Customers/CustomerState.h"
+#include "Game/Customers/CustomerStatusStack.h"
+#include "Game/Customers/CustomerTemplate.h"
+#include "Game/Food/Food.h"
+#include "Game/Scene/ActionTimer.h"
+#include "Game/Scene/ImageObject.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace Kit {
+
+class Customer;
+using CustomerRef = std::shared_ptr<Customer>;
+using CustomerWeakRef = std::weak_ptr<Customer>;
+using CustomerOrders = std::deque<CustomerOrder>;
+
+// One guest of a shop for a day: an animated scene object that arrives, reads the
+// menu, orders, waits with a row of patience hearts, is served, pays and leaves, or
+// runs out of patience and leaves angry.
+//
+// The three kinds of shop each have their customer, all on this base: the cursor
+// shops' (food handed over with the mouse), the bakery's (served by the heroine)
+// and the fashion shop's (clothes). A kind replaces Clone and CopyFrom, OnClick and
+// RefreshBubble, and the order operations where it keeps orders of its own
+// (products, clothes). Special customers are ordinary customers with behaviours,
+// which act through the customer's delegate (GetDelegate): the customer asks it
+// before it draws, ticks, takes an order or a food, answers a press or a click,
+// takes money or the menu, enters, reacts, finishes a box or changes its hearts.
+//
+// Life: made from a template (TakeTemplate) and the day's numbers (AddProperties),
+// the manager gives it state 9 (waiting for the menu) and a seat; Enter when it has
+// arrived. GiveMenu: state 3, then 8 (waiting for the order). Its hearts drain one
+// every heartRate seconds (patience, in the update); at one heart it shrugs
+// (state 2) and its bubble flashes; at none it leaves angry (state 7) and is
+// removed when that animation ends. Served: state 6, then 10 (gone), its money left
+// for the player. States change through SetState and a status stack
+// (CustomerStatusStack) that a parent shares with its child; the animation of a
+// state is always played by the host (CustomerHost, the current customer manager)
+// at its next update, never at once.
+//
+// Ownership: customers are held by shared pointer (make them with
+// std::make_shared); the host refers to them weakly. A customer owns its bubble,
+// effects and child; they refer back to it weakly (the child's parent link too),
+// so that nothing keeps a customer alive past its owner and nothing reaches a
+// customer that is gone.
+//
+// Time is update ticks of 10 ms; main thread only.
+class Customer : public ImageObject, public std::enable_shared_from_this<Customer> {
+public:
+    Customer();
+    ~Customer() override;
+
+    // --- Copies ----------------------------------------------------------------
+    // A new customer of the same kind that is a copy of this one.
+    virtual CustomerRef Clone() const;
+    // Becomes a copy of the other: picture, orders, numbers, states (in a stack of
+    // its own), animations, flags, a copy of the bubble and of the smoke. Not the
+    // template name, id, partner, delegate, lock, ice, mutation, delirium or flash
+    // timer. Nothing for itself.
+    virtual void CopyFrom(const Customer& other);
+
+    // --- Template and numbers --------------------------------------------------
+    // Takes a kind's numbers (a copy), state animations, smoke, entry sound and
+    // name.
+    void TakeTemplate(const CustomerTemplate& kind);
+    // The customer's numbers become a copy of the record; AddProperties adds a
+    // difficulty to them.
+    void SetProperties(const CustomerProperties& record);
+    void AddProperties(const CustomerProperties& record);
+    CustomerProperties& GetProperties() { return properties; }
+    const CustomerProperties& GetProperties() const { return properties; }
+    const std::wstring& GetTemplateName() const { return templateName; }
+    void SetTemplateName(const std::wstring& name) { templateName = name; }
+    const std::wstring& GetSound() const { return sound; }
+    void SetSound(const std::wstring& alias) { sound = alias; }
+    const std::wstring& GetTutorialDialog() const { return properties.tutorialDialog; }
+    int GetSpecialPosition() const { return properties.specialPosition; }
+    int GetSeatIndex() const { return seatIndex; }
+    void SetSeatIndex(int index) { seatIndex = index; }
+    int GetId() const { return id; }
+    void SetId(int value) { id = value; }
+
+    // --- Pair ------------------------------------------------------------------
+    // The child of a pair shares the parent's status stack; the parent holds the
+    // hearts, bubble and money and answers clicks. The parent owns its child; the
+    // child's link to the parent is weak.
+    void SetChild(const CustomerRef& customer);
+    void SetParent(const CustomerRef& customer);
+    const CustomerRef& GetChild() const { return child; }
+    CustomerRef GetParent() const { return parent.lock(); }
+    bool HasParent() const { return !parent.expired(); }
+    void DropChild() { child.reset(); }
+    void DropParent() { parent.reset(); }
+    // A child without a child of its own takes the parent's menu flag.
+    void CopyParentMenuFlag();
+
+    // --- States and their animations -------------------------------------------
+    // The top (bottom) state of the status stack; CustomerState::None when empty.
+    int GetState() const;
+    int GetBottomState() const;
+    // Enters a state: pushed on the status stack (a one-shot state over the
+    // lasting one), its animation queued with the host, with the sound, the
+    // heroine's icon and the notices it brings. Refused once the customer is gone;
+    // a customer already leaving only finishes leaving.
+    void SetState(int state, bool oneShot);
+    const std::shared_ptr<CustomerStatusStack>& GetStatusStack() const { return statusStack; }
+    // Null is ignored.
+    void SetStatusStack(const std::shared_ptr<CustomerStatusStack>& stack);
+    // The state animations: every animation whose picture exists becomes one of the
+    // object's animations; a state whose picture is missing has none and keeps the
+    // picture it had.
+    void SetAnimations(const CustomerAnimationMap& animations);
+    const CustomerAnimationMap& GetAnimations() const { return stateAnimations; }
+    // Plays a state's animation (8 and 9 play the idle one; happy, idle and upset
+    // after a random delay below half a second); the child plays it too. False, and
+    // nothing changed, when the state has no animation. Called by the host.
+    bool PlayStateAnimation(int state);
+    // Seconds; 0 when the state has no animation of its own.
+    float GetStateAnimationDuration(int state) const;
+    // Asks the host to play the state's animation at its next update.
+    void RequestStateAnimation(int state);
+    // The behaviours hear that the animation of a state has ended.
+    void NotifyAnimationEnd(int state);
+
+    // --- Patience and hearts ---------------------------------------------------
+    int GetHearts() const { return properties.hearts; }
+    // Clamped to 0..5 and shown; nothing else follows.
+    void SetHearts(int hearts);
+    // A change of hearts with all it brings: the bubble's flashing around one heart,
+    // leaving at none, the shrug at one, the last-heart timer. Nothing for a child,
+    // a leaving customer or when a behaviour says no.
+    void ChangeHearts(int delta);
+    // Another customer's arrival or another event: hearts change and the customer
+    // is happy or upset for a moment. Not while frozen or smoking, not towards its
+    // own kind (text = its template name).
+    void React(int delta, const std::wstring& text);
+    void ReactToTv(int channel, int delta);
+    void EatTreat();
+    // Hands over the menu: false when given already, refused by a behaviour or
+    // while locked.
+    bool GiveMenu();
+    bool IsMenuGiven() const { return menuGiven; }
+    // At the end of the entrance: a fortune teller in the shop lets the customer
+    // (and its child) skip the menu.
+    bool SkipMenuIfAllowed();
+    bool IsNoUpdate() const { return properties.noUpdate; }
+    // Set for good.
+    void SetNoUpdate() { properties.noUpdate = true; }
+    // Either hold stops the patience clock: one of a behaviour, one of the shop
+    // (the break time, an order in the oven).
+    bool IsPatienceHeld() const { return patienceHeldByBehaviour; }
+    void SetPatienceHeld(bool on) { patienceHeldByBehaviour = on; }
+    bool IsPatienceHeldByBubble() const { return patienceHold; }
+    void SetPatienceHeldByBubble(bool on) { patienceHold = on; }
+    // Seconds since the last heart was lost.
+    float GetPatienceClock() const { return patienceClock; }
+    // Runs while one heart is left, up to heartRate.
+    const ActionTimer& GetFlashTimer() const { return flashTimer; }
+    bool HasLostHearts() const { return heartsEverLost; }
+    // A child passes these to its parent.
+    void StartBubbleFlashing(int count);
+    void StopBubbleFlashing();
+    // "cutomer_hearts" (the stop-time power-up counts it): for a customer that
+    // never lost a heart; and after a delivery that finished the order within the
+    // last 6 seconds of the last heart.
+    void PostHeartsEvent();
+    void PostLastMomentHeartsEvent();
+
+    // --- Orders ----------------------------------------------------------------
+    // Orders of foods, the front one current. AddOrder asks the behaviours.
+    bool AddOrder(const CustomerOrder& order);
+    void PushOrderFront(const CustomerOrder& order);
+    int GetOrderCount() const { return static_cast<int>(orders.size()); }
+    // A child answers with its parent's orders. The shared empty order past the
+    // end.
+    const CustomerOrder& GetOrder(int index) const;
+    // Items of the current order plus the child's.
+    virtual int GetOrderItemCount() const;
+    // NullFood() past the end.
+    const FoodRef& GetFrontOrderItem(int index) const;
+    // The child's items, then the current order's.
+    CustomerOrder GetCombinedOrder() const;
+    CustomerOrder GetCurrentOrder() const;
+    CustomerOrder GetChildOrder() const;
+    virtual bool IsCurrentOrderDone() const;
+    virtual bool IsServed() const;
+    void DropCurrentOrder();
+    bool CompleteCurrentOrder();
+    void ClearOrders();
+    bool IsOrderJustDone() const { return orderJustDone; }
+    void SetOrderJustDone(bool on) { orderJustDone = on; }
+
+    // --- Money and leaving -----------------------------------------------------
+    // The price of what was delivered, with the child's.
+    float GetOrderPrice() const;
+    void AddToOrderPrice(float amount) { orderPrice += amount; }
+    // Hearts x the tip per heart.
+    float GetTip() const;
+    // Minus the price of the current order's items (with their add-ons), with the
+    // child's: zero or negative.
+    float GetLostMoney() const;
+    // The centre of the customer (x + width / 2, y + height / 2).
+    Point GetMoneyPoint() const;
+    // Leaving served, leaving angry, gone, no state yet, or held by an effect.
+    bool IsLeaving() const;
+    // State 7; the value of the open order is booked as lost (a "loose_money"
+    // task) unless the day has a daily special; the shop releases the customer.
+    void LeaveAngry();
+    // At the end of the leaving-happy animation: the customer and its bubble take
+    // no more clicks and the customers are seated again.
+    void LeaveMoney(float price, float tip);
+    // Without a parent, once served: the heroine's portrait smiles.
+    void ShowHappyIconIfServed();
+    bool IsDone() const { return done; }
+    void SetDone(bool on) { done = on; }
+    // Takes no more clicks or hovers, nor do its bubble and child.
+    void Deactivate();
+    bool IsMutated() const { return mutated; }
+    void SetMutated(bool on) { mutated = on; }
+
+    // --- Bubble ----------------------------------------------------------------
+    // The bubble becomes the customer's, with the customer as its owner.
+    void SetBubble(const CustomerBubbleRef& newBubble);
+    const CustomerBubbleRef& GetBubble() const { return bubble; }
+    void DropBubble() { bubble.reset(); }
+    // The order changed under the customer; the cursor shops' customer clears its
+    // bubble's marks.
+    virtual void RefreshBubble() {}
+
+    // --- Effects ---------------------------------------------------------------
+    // Each takes a copy of the template (null removes the effect) owned by this
+    // customer; smoke and ice are given to the child too.
+    void SetSmoke(const CustomerEffectRef& smokeTemplate);
+    void SetIce(const CustomerEffectRef& iceTemplate);
+    void SetMutation(const CustomerEffectRef& mutationTemplate);
+    void SetDelirium(const CustomerEffectRef& deliriumTemplate);
+    // When there is none yet.
+    void CreateLocker(const CustomerEffectRef& lockerTemplate);
+    const CustomerEffectRef& GetSmoke() const { return smoke; }
+    const CustomerEffectRef& GetIce() const { return ice; }
+    const CustomerEffectRef& GetMutation() const { return mutation; }
+    const CustomerEffectRef& GetDelirium() const { return delirium; }
+    const CustomerEffectRef& GetLocker() const { return locker; }
+    bool IsFrozen() const { return ice && ice->HoldsCustomer(); }
+    bool IsSmoking() const { return smoke && smoke->HoldsCustomer(); }
+    bool IsLocked() const { return locker && locker->HoldsCustomer(); }
+
+    CustomerDelegate& GetDelegate() { return delegate; }
+    // Drops the delirium and every hook (the customer is turned into another kind);
+    // behaviours it still lists no longer have a say.
+    void ResetHooks();
+
+    // --- The scene object ------------------------------------------------------
+    // One tick: the behaviours' say, the clocks, what follows the end of a state's
+    // animation, patience, the effects and the picture.
+    void Update() override;
+    // Not drawn once gone or when a behaviour says no; the effects over it.
+    void Draw(Graphics* g) override;
+    // The customer or its child is hit.
+    bool HitTest(int x, int y, int threshold = 0, int unused = -1) override;
+    // A press on a customer that can take it: the click cursor and OnClick.
+    bool MouseDown(int x, int y, int button, int clickCount) override;
+    // The hover test of the scene: the customer's hit test, none while leaving.
+    bool HitTestIfHoverable(int x, int y) override;
+    // Arrived at its seat: the entry sound, the notices, clickable; false when a
+    // behaviour holds it back.
+    virtual bool Enter();
+    // The player clicked the customer: the menu, when a tutorial allows it.
+    virtual void OnClick();
+
+protected:
+    // What follows the end of the current state's animation.
+    void OnAnimationStopped();
+    // The state's sound, for a state newly entered.
+    void PlayStateSound(int state);
+
+private:
+    void CopyValuesFrom(const Customer& other);
+
+    bool patienceHold = false;
+    std::wstring templateName;
+    CustomerRef child;
+    CustomerWeakRef parent;
+    CustomerOrders orders;
+    CustomerProperties properties;
+    std::shared_ptr<CustomerStatusStack> statusStack = std::make_shared<CustomerStatusStack>();
+    CustomerAnimationMap stateAnimations;
+    std::map<int, int> stateAnimationIndex; // state -> the object's animation
+    bool menuGiven = false;
+    CustomerBubbleRef bubble;
+    float patienceClock = 0;
+    int seatIndex = 0;
+    int id = 0;
+    float orderPrice = 0;
+    CustomerDelegate delegate;
+    bool patienceHeldByBehaviour = false;
+    CustomerEffectRef locker;
+    CustomerEffectRef ice;
+    CustomerEffectRef smoke;
+    CustomerEffectRef mutation;
+    CustomerEffectRef delirium;
+    std::wstring sound;
+    bool orderJustDone = false;
+    bool heartsEverLost = false;
+    ActionTimer flashTimer;
+    bool mutated = false;
+    bool done = false;
+};
+
+} // namespace Kit
