@@ -81,16 +81,15 @@ float ImageObject::PathAngleRadiansDrawn() const {
 void ImageObject::DrawImageInRect(Graphics* g, MemoryImage* source, const FloatRect& rect) {
     if (!g || !source)
         return;
-    const int columns = std::max(source->celColumns, 1);
     const int celWidth = source->GetCelWidth();
     const int celHeight = source->GetCelHeight();
-    const Rect celSource((cel % columns) * celWidth, (cel / columns) * celHeight, celWidth, celHeight);
     // A cel the image does not have (a frame list naming too many cels, a negative
     // frame from data) draws nothing.
-    if (celSource.width < 1 || celSource.height < 1 || celSource.x < 0 || celSource.y < 0 ||
-        celSource.x + celSource.width > source->GetWidth() ||
-        celSource.y + celSource.height > source->GetHeight())
+    int celX = 0;
+    int celY = 0;
+    if (!CelOrigin(*source, cel, celWidth, celHeight, celX, celY))
         return;
+    const Rect celSource(celX, celY, celWidth, celHeight);
     if (drawAtExtraOffsets) {
         DrawRepeated(g, source, celSource, rect);
         return;
@@ -376,11 +375,9 @@ OpaqueBounds ImageObject::GetOpaqueBounds() const {
     image->CommitBits();
     if (!image->HasAlpha())
         return whole;
-    const int columns = std::max(image->celColumns, 1);
-    const int originX = (cel % columns) * celWidth;
-    const int originY = (cel / columns) * celHeight;
-    if (originX < 0 || originY < 0 || originX + celWidth > image->GetWidth() ||
-        originY + celHeight > image->GetHeight())
+    int originX = 0;
+    int originY = 0;
+    if (!CelOrigin(*image, cel, celWidth, celHeight, originX, originY))
         return whole;
     PixelReader pixels(*image);
     OpaqueBounds found{celWidth, celHeight, 0, 0};

@@ -49,9 +49,12 @@ bool ImageObject::HitTest(int px, int py, int threshold, int) {
     if (mirrored)
         column = celWidth - 1 - column;
 
-    const int columns = std::max(image->celColumns, 1);
-    const int sourceX = (cel % columns) * celWidth + column;
-    const int sourceY = (cel / columns) * celHeight + row;
+    int celX = 0;
+    int celY = 0;
+    if (!CelOrigin(*image, cel, celWidth, celHeight, celX, celY))
+        return false;
+    const int sourceX = celX + column;
+    const int sourceY = celY + row;
     const int width = image->GetWidth();
     if (sourceX < 0 || sourceY < 0 || sourceX >= width || sourceY >= image->GetHeight())
         return false;

@@ -449,6 +449,10 @@ TEST(ImageObjectDraw, EachSettingTakesItsDrawPath) {
          [](ImageObject& o) { o.AddAnimation(HitSheet(), "5", 10); },
          {},
          Rect()},
+        {"a cel whose position is past the int range",
+         [](ImageObject& o) { o.AddAnimation(HitSheet(), "536870911", 10); },
+         {},
+         Rect()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -464,6 +468,9 @@ TEST(ImageObjectDraw, EachSettingTakesItsDrawPath) {
         Graphics g(&surface);
         object.Draw(&g);
         EXPECT_EQ(Kinds(surface), c.kinds);
+        // The hit test and the opaque bounds read no pixel outside the sheet either.
+        object.HitTestPoint(11, 21);
+        object.GetOpaqueBounds();
         if (!surface.calls.empty()) {
             EXPECT_EQ(surface.calls.front().dest, c.firstDest);
         }
