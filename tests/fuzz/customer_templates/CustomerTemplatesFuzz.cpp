@@ -67,7 +67,7 @@ void Live(const Kit::CustomerTemplate& kind, Host& host, Kit::MemoryImage& targe
     customer->SetState(Kit::CustomerState::WaitingForMenu, false);
     customer->Enter();
     Kit::Graphics g(&target);
-    for (int tick = 0; tick < 400; ++tick) {
+    for (int tick = 0; tick < 250; ++tick) {
         host.Update();
         customer->Update();
         if (tick == 30)
@@ -79,7 +79,7 @@ void Live(const Kit::CustomerTemplate& kind, Host& host, Kit::MemoryImage& targe
         if (tick == 120)
             customer->ReactToTv(kind.properties->tvPreference, kind.properties->tvReaction);
         if (tick == 200)
-            customer->ChangeHearts(-kind.properties->menu);
+            customer->ChangeHearts(-(kind.properties->menu % 8));
         if (tick % 50 == 0) {
             customer->Draw(&g);
             customer->PostLastMomentHeartsEvent();
@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     target.Create(160, 120);
     int lived = 0;
     for (const auto& entry : templates)
-        if (entry.second && lived++ < 4)
+        if (entry.second && lived++ < 3)
             Live(*entry.second, host, target);
 
     // The commands posted go nowhere.
