@@ -37,11 +37,11 @@ Rect IntersectRects(const Rect& a, const Rect& b) {
 }
 
 Rect Rect::BoundingUnion(const Rect& other) const {
-    int left = std::min(x, other.x);
-    int top = std::min(y, other.y);
-    int right = std::max(x + width, other.x + other.width);
-    int bottom = std::max(y + height, other.y + other.height);
-    return Rect(left, top, right - left, bottom - top);
+    const int left = std::min(x, other.x);
+    const int top = std::min(y, other.y);
+    const long long right = std::max(EndOf(x, width), EndOf(other.x, other.width));
+    const long long bottom = std::max(EndOf(y, height), EndOf(other.y, other.height));
+    return Rect(left, top, ClampToIntRange(right - left), ClampToIntRange(bottom - top));
 }
 
 } // namespace Kit

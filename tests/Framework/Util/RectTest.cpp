@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <ostream>
 
 namespace Kit {
@@ -57,6 +58,10 @@ TEST(RectTest, ContainsPointExcludesRightAndBottomEdges) {
 TEST(RectTest, BoundingUnionIncludesEmptyRectAtOrigin) {
     EXPECT_EQ(Rect(5, 5, 10, 10).BoundingUnion(Rect(20, 0, 5, 5)), Rect(5, 0, 20, 15));
     EXPECT_EQ(Rect(5, 5, 10, 10).BoundingUnion(Rect()), Rect(0, 0, 15, 15));
+    // At the ends of the int range the size is held within it instead of wrapping.
+    EXPECT_EQ(Rect(INT_MIN, 0, 10, 10).BoundingUnion(Rect(INT_MAX - 5, 0, 5, 10)),
+              Rect(INT_MIN, 0, INT_MAX, 10));
+    EXPECT_EQ(Rect(INT_MAX, 0, 10, 1).BoundingUnion(Rect(INT_MAX - 2, 0, 1, 1)), Rect(INT_MAX - 2, 0, 12, 1));
 }
 
 TEST(RectTest, WinRectAndConstruction) {
