@@ -1,5 +1,6 @@
 #include "GameProgram.h"
 
+#include "Game/Food/FoodManager.h"
 #include "Game/Levels/LevelManager.h"
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Progress/TrophyManager.h"
@@ -33,7 +34,6 @@ private:
 std::unique_ptr<Kit::GameApp> MakeGameApp() {
     auto app = std::make_unique<Kit::GameApp>();
     // Each part of the game registers its start-up steps here, for example:
-    //   app->Startup().Add(Kit::StartupStep::Food, [] { /* food manager, recipes */ });
     //   app->Startup().SetScreens(std::make_unique<...>()); // logo, title, main menu
 
     Kit::GameApp* game = app.get();
@@ -66,6 +66,12 @@ std::unique_ptr<Kit::GameApp> MakeGameApp() {
         tutorials.LoadConfig(Kit::TutorialManager::kConfigPath);
         if (game->widgetManager)
             tutorials.AddToWidgetManager(*game->widgetManager);
+    });
+    app->Startup().Add(Kit::StartupStep::Food, [] {
+        // Its commands, the bubble icons and the save file's bought lists; then the
+        // recipes (the shops load their own foods with their screens).
+        Kit::FoodManager::Instance().Init();
+        Kit::FoodManager::Instance().LoadRecipes();
     });
     // The players are read at start-up, so that every later save (at each screen
     // switch and at the end) writes them back; before that nothing is saved.

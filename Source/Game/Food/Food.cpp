@@ -3,6 +3,7 @@
 #include "Framework/Geometry/Geometry.h"
 #include "Framework/Graphics/MemoryImage.h"
 #include "Game/Food/FoodAnimation.h"
+#include "Game/Scene/ImagePixels.h"
 
 #include <cmath>
 
@@ -29,7 +30,7 @@ Food::~Food() = default;
 // --- Scene object --------------------------------------------------------------------
 
 void Food::SetPosition(int x, int y, bool resize) {
-    ImageObject::SetPosition(x + TruncToInt(offsetX), y + TruncToInt(offsetY), resize);
+    ImageObject::SetPosition(SumToInt(x, TruncToInt(offsetX)), SumToInt(y, TruncToInt(offsetY)), resize);
     if (addon)
         addon->SetPosition(x, y, resize);
 }
@@ -277,7 +278,8 @@ void Food::PlayDoneAnimation() {
     doneAnimation->PauseAnimation();
     doneAnimation->Stop();
     doneAnimation->Play(false, 0);
-    doneAnimation->SetPosition(GetX() + doneAnimationPos.x, GetY() + doneAnimationPos.y, true);
+    doneAnimation->SetPosition(SumToInt(GetX(), doneAnimationPos.x), SumToInt(GetY(), doneAnimationPos.y),
+                               true);
     PlayOneShotAnimation(doneAnimation, kDoneAnimationLayer);
 }
 

@@ -72,6 +72,7 @@ public:
     using DefinitionMap = std::map<std::wstring, FoodRef, Utf16Order>;
     using RecipeMap = std::map<std::wstring, RecipeRecord, Utf16Order>;
     using PointList = std::deque<Point>;
+    using TemplateMap = std::map<std::wstring, FoodTemplateRef, Utf16Order>;
 
     static constexpr const wchar_t* kDefaultDefinitions = L"Data/Resources/Food/FoodDefinition.xml";
     static constexpr const wchar_t* kDefaultRecipes = L"Data/Resources/Food/Recipes.xml";
@@ -155,6 +156,7 @@ public:
     void GetFreeRecipeNames(std::vector<std::wstring>& out) const;
     // An empty pointer when there is none.
     FoodTemplateRef GetTemplate(const std::wstring& id) const;
+    const TemplateMap& GetTemplates() const { return templates; }
     const ImageObjectRef& GetDoneAnimation() const { return doneAnimation; }
 
     // --- The player's recipes -------------------------------------------------------
@@ -214,7 +216,7 @@ private:
     ImageObjectRef doneAnimation;
     std::map<std::wstring, FoodPrototypeRef, Utf16Order> iconPrototypes;
     std::map<std::wstring, std::map<int, PointList>, Utf16Order> toppingPoints;
-    std::map<std::wstring, FoodTemplateRef, Utf16Order> templates;
+    TemplateMap templates;
     std::map<std::wstring, std::map<std::wstring, PointList, Utf16Order>, Utf16Order> exceptionPoints;
     FoodProgress* progress = nullptr;
     CommandListener* registry = nullptr; // the commands' registry, left on destruction

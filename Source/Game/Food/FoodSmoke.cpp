@@ -4,6 +4,7 @@
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Util/StringUtil.h"
 #include "Game/Scene/ImageObject.h"
+#include "Game/Scene/ImagePixels.h"
 #include "Game/Scene/SceneImages.h"
 #include "libCore/XmlHelpers.h"
 
@@ -40,8 +41,8 @@ void FoodSmoke::Draw(Graphics* g) {
     const Color color = g->GetColor();
     g->SetColorizeImages(true);
     g->SetColor(Color(255, 255, 255, CurrentAlpha()));
-    const int x = owner->GetX() + position.x;
-    const int y = owner->GetY() + position.y;
+    const int x = SumToInt(owner->GetX(), position.x);
+    const int y = SumToInt(owner->GetY(), position.y);
     if (SharedImageRef picture = image.lock())
         g->DrawImageCel(picture.get(), x, y, CurrentFrame());
     g->SetColor(color);

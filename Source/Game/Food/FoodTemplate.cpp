@@ -1,7 +1,7 @@
 #include "Game/Food/FoodTemplate.h"
 
 #include "Framework/Util/StringUtil.h"
-#include "Game/Food/FoodRandom.h"
+#include "Game/Shell/RandomChannels.h"
 #include "libCore/XmlHelpers.h"
 
 #include <algorithm>
@@ -76,7 +76,7 @@ FoodComponent FoodTemplate::PickRandom(const FoodComponentList& list) {
     if (list.empty())
         return FoodComponent();
     const auto count = static_cast<uint32_t>(list.size());
-    uint32_t index = FoodTemplateRandomInRange(0, count);
+    uint32_t index = RandomInRange(RandomChannel::FoodTemplates, 0, count);
     if (index >= count)
         index = count - 1;
     return list[index];

@@ -45,7 +45,8 @@ public:
     virtual bool LoadXml(const TiXmlElement* element);
     // The layer's components, or an empty list.
     const FoodComponentList& GetLayer(int layerId) const;
-    // One component of the list (one draw on channel 2), or the empty component.
+    // One component of the list (one draw on random channel 2), or the empty
+    // component for an empty list (no draw).
     static FoodComponent PickRandom(const FoodComponentList& list);
     FoodComponent PickRandomInLayer(int layerId) const;
     // One component per layer, layers in ascending id: a random one of the layer's

@@ -216,7 +216,7 @@ TEST_F(FoodManagerTest, StackStartsWith) {
 TEST_F(FoodManagerTest, DishesComposedFromTemplates) {
     LoadAll();
     ASSERT_TRUE(manager.LoadFoodTemplates(L"Templates.xml"));
-    ScriptedDraws draws({0, 0, 1});
+    TemplateDrawsAt(0.6); // the second of two
     struct Case {
         const wchar_t* templateId;
         std::deque<std::wstring> bought;
@@ -234,7 +234,6 @@ TEST_F(FoodManagerTest, DishesComposedFromTemplates) {
     };
     for (const Case& c : cases) {
         progress.components = c.bought;
-        draws.next = 0;
         FoodRef dish = manager.ComposeFoodFromTemplate(c.templateId);
         std::string got = "none";
         if (dish) {

@@ -57,38 +57,39 @@ TEST(FoodTemplate, ComposesOneBoughtComponentPerLayerInLayerOrder) {
            <Layer id="-2"><Dough/></Layer></P>)");
     struct Case {
         std::deque<std::wstring> bought;
-        std::vector<uint32_t> answers;
+        double fraction; // of the range every draw gives
         const wchar_t* composed;
-        // The upper bound of each draw (every draw's lower bound is 0).
-        std::vector<uint32_t> bounds;
+        int draws;
     } cases[] = {
-        {{}, {}, L"- - -", {}},
-        {{L"Dough", L"Sauce", L"Olive", L"Basil"}, {0, 0, 0}, L"Dough Sauce Basil", {1, 1, 3}},
+        {{}, 0.0, L"- - -", 0},
+        {{L"Dough", L"Sauce", L"Olive", L"Basil"}, 0.0, L"Dough Sauce Basil", 3},
         // Candidates sorted: Basil, Olive, Olive* (the repeated Olive counted once).
-        {{L"Dough", L"Sauce", L"Olive", L"Basil"}, {0, 0, 2}, L"Dough Sauce Olive*", {1, 1, 3}},
-        // Exact names only; a draw at or past the count picks the last.
-        {{L"dough", L"Ham", L"Olive", L"Olive"}, {9}, L"- - Olive*", {3}},
+        {{L"Dough", L"Sauce", L"Olive", L"Basil"}, 0.9, L"Dough Sauce Olive*", 3},
+        // Exact names only.
+        {{L"dough", L"Ham", L"Olive", L"Olive"}, 0.5, L"- - Olive", 1},
     };
+    // The values of a fresh channel after 0, 1, 2 and 3 draws.
+    const uint32_t values[] = {10000, 20271, 45762, 21305};
     for (const Case& c : cases) {
-        ScriptedDraws draws(c.answers);
+        FreshTemplateChannel();
+        pizza.ComposeFromBought(c.bought);
+        EXPECT_EQ(TemplateChannelValue(), values[c.draws]) << c.composed;
+        TemplateDrawsAt(c.fraction);
         EXPECT_EQ(Names(pizza.ComposeFromBought(c.bought)), c.composed);
-        std::vector<uint32_t> bounds;
-        for (const auto& [low, high] : draws.draws) {
-            EXPECT_EQ(low, 0u);
-            bounds.push_back(high);
-        }
-        EXPECT_EQ(bounds, c.bounds) << c.composed;
     }
+    // A fresh channel's first draw over two candidates: 20271 / 65536 x 2 = 0.62.
+    FreshTemplateChannel();
+    EXPECT_EQ(Names(pizza.ComposeFromBought({L"Ham", L"Olive"})), L"- - Ham");
 }
 
 TEST(FoodTemplate, PicksDrawOnceEvenFromOneComponent) {
     const FoodTemplate pizza = TemplateFrom(R"(<P><Layer id="0"><Dough/></Layer></P>)");
-    ScriptedDraws draws({0});
+    FreshTemplateChannel();
     EXPECT_EQ(pizza.PickRandomInLayer(0).name, L"Dough");
-    EXPECT_EQ(draws.draws.size(), 1u);
+    EXPECT_EQ(TemplateChannelValue(), 20271u);
     EXPECT_EQ(pizza.PickRandomInLayer(5), FoodComponent());
     EXPECT_EQ(FoodTemplate::PickRandom({}), FoodComponent());
-    EXPECT_EQ(draws.draws.size(), 1u); // nothing to pick from: no draw
+    EXPECT_EQ(TemplateChannelValue(), 20271u); // nothing to pick from: no draw
 }
 
 TEST(Utf16Order, SortsAsUtf16CodeUnits) {

@@ -5,9 +5,9 @@
 
 #include "Game/Food/Food.h"
 #include "Game/Food/FoodManager.h"
-#include "Game/Food/FoodRandom.h"
 #include "Game/Scene/ActiveScreenQueue.h"
 #include "Game/Scene/SceneTestSupport.h"
+#include "Game/Shell/RandomChannels.h"
 #include "libCore/XmlHelpers.h"
 
 #include <tinyxml.h>
@@ -98,23 +98,17 @@ public:
     std::vector<std::wstring> added;
 };
 
-// Template draws from a list of answers (the lower bound once it runs out), each
-// draw's bounds recorded.
-class ScriptedDraws {
-public:
-    explicit ScriptedDraws(std::vector<uint32_t> answers = {}) : answers(std::move(answers)) {
-        SetFoodTemplateRandom([this](uint32_t a, uint32_t b) {
-            draws.push_back({a, b});
-            if (next < this->answers.size())
-                return this->answers[next++];
-            return std::min(a, b);
-        });
-    }
-    ~ScriptedDraws() { SetFoodTemplateRandom(nullptr); }
-
-    std::vector<uint32_t> answers;
-    size_t next = 0;
-    std::vector<std::pair<uint32_t, uint32_t>> draws;
-};
+// Random channel 2, which the templates draw from: a fresh default generator, or
+// one whose every draw is the same fraction of its range (multiplier 0).
+inline void FreshTemplateChannel() {
+    CreateRandomGenerator(RandomChannel::FoodTemplates);
+}
+inline void TemplateDrawsAt(double fraction) {
+    SeedRandomChannel(RandomChannel::FoodTemplates, 0, static_cast<uint32_t>(fraction * 65536), 65536, 0);
+}
+// The channel's last value (its seed before the first draw).
+inline uint32_t TemplateChannelValue() {
+    return FindRandomGenerator(RandomChannel::FoodTemplates)->GetValue();
+}
 
 } // namespace Kit::FoodTest
