@@ -115,12 +115,15 @@ bool CommandListener::NestedInDrain() const {
 }
 
 int CommandListener::ExecuteCommand(const std::wstring& text, int /*tag*/) {
-    Guard guard(lock);
     if (text.empty())
         return 0;
     std::vector<QueuedCommand> commands = SplitCommandString(text);
     for (size_t i = 0; i < commands.size(); ++i) {
+        // Handlers run without the registry's lock (as in the drain): a handler that
+        // waits for another lock (the resources') must not block a thread that holds
+        // that lock and posts a command.
         Dispatch(commands[i]);
+        Guard guard(lock);
         if (NestedInDrain()) {
             // Inside the drain only the first command runs at once; the rest join the
             // end of the queue being walked.

@@ -1,5 +1,7 @@
 #include "GameProgram.h"
 
+#include "Framework/Util/Buffer.h"
+#include "Framework/Util/StringUtil.h"
 #include "Game/Food/FoodManager.h"
 #include "Game/Levels/LevelManager.h"
 #include "Game/Progress/PlayerManager.h"
@@ -10,6 +12,7 @@
 #include "Game/Scene/Transitions/TransitionHost.h"
 #include "Game/Shell/GameResourceManager.h"
 #include "Game/Shell/RandomChannels.h"
+#include "Platform/Folders.h"
 
 #include <atomic>
 
@@ -28,6 +31,40 @@ public:
 private:
     Kit::ResourceSceneImages images;
 };
+
+// What the player manager asks of the game: a player's bought recipes marked in
+// the food manager, save-file failures in a message box, and the save file read
+// through the application (so that a recorded demo replays it).
+Kit::PlayerManagerServices PlayerServices(Kit::GameApp& game) {
+    Kit::PlayerManagerServices services;
+    services.markRecipesBought = [](const std::vector<std::wstring>& bought) {
+        Kit::FoodManager::Instance().MarkRecipesBought(bought);
+    };
+    services.showError = [&game](const std::wstring& text, const std::wstring& caption) {
+        game.MsgBoxW(text, caption, 0);
+    };
+    services.readFile = [&game](const std::string& path, std::string& bytes) {
+        Kit::Buffer buffer;
+        if (!game.ReadBufferFromFile(path, buffer))
+            return false;
+        const uint8_t* data = buffer.GetData();
+        bytes.assign(data ? reinterpret_cast<const char*>(data) : "",
+                     static_cast<size_t>(buffer.GetDataLength()));
+        return true;
+    };
+    return services;
+}
+
+// The save file's place from Config.xml: its folder below the user's data
+// folder, its name, and whether it is written plain.
+Kit::SaveFileSettings SaveSettingsOf(const Kit::GameConfig& config) {
+    Kit::SaveFileSettings settings;
+    settings.debug = config.saveDebug;
+    settings.rootFolder = Platform::UserDataFolder();
+    settings.folder = Kit::NarrowString(config.savePath);
+    settings.fileName = Kit::NarrowString(config.saveFile);
+    return settings;
+}
 
 } // namespace
 
@@ -76,10 +113,13 @@ std::unique_ptr<Kit::GameApp> MakeGameApp() {
     // The players are read at start-up, so that every later save (at each screen
     // switch and at the end) writes them back; before that nothing is saved.
     auto playersRead = std::make_shared<std::atomic<bool>>(false);
-    app->Startup().Add(Kit::StartupStep::Progress, [playersRead] {
+    app->Startup().Add(Kit::StartupStep::Progress, [game, playersRead] {
         Kit::TrophyManager::Instance().RegisterCommands();
-        Kit::PlayerManager::Instance().Init();
-        Kit::PlayerManager::Instance().LoadPlayers();
+        Kit::PlayerManager& players = Kit::PlayerManager::Instance();
+        players.SetServices(PlayerServices(*game));
+        players.SetSaveFileSettings(SaveSettingsOf(game->Config()));
+        players.Init();
+        players.LoadPlayers();
         *playersRead = true;
         Kit::LevelManager::Instance().Init();
     });
@@ -92,6 +132,7 @@ std::unique_ptr<Kit::GameApp> MakeGameApp() {
         return Kit::PlayerManager::Instance().IsMovieUnlocked(group, movie);
     };
     hooks.resetSeenTutorials = [] { Kit::TutorialManager::Instance().ResetSeen(); };
+    app->Startup().AddAtShutdown(Kit::ShutdownStep::Food, [] { Kit::FoodManager::Instance().Reset(); });
     app->Startup().AddAtShutdown(Kit::ShutdownStep::Trophies,
                                  [] { Kit::TrophyManager::Instance().ClearTrophies(); });
     app->Startup().AddAtShutdown(Kit::ShutdownStep::Teardown,

@@ -107,7 +107,7 @@ GameApp::~GameApp() {
     if (TheDialogsManager)
         TheDialogsManager->ClearDialogs();
     startup.Run(ShutdownStep::Teardown);
-    for (const char* group : {"Init", "TitleScreen", "Game"})
+    for (const char* group : {"Init", "TitleScreen", "TittleScreen", "Game"})
         gameResources->UnloadGroup(group);
 
     SetGameServices(nullptr);

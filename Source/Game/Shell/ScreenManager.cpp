@@ -45,9 +45,11 @@ const wchar_t* const MovieKeyX = L"movielauncherx";
 const wchar_t* const MovieScreenName = L"MovieLauncher";
 
 // The groups a switch releases the images of, after the previous screen's own,
-// and the groups it unloads after it.
+// and the groups it unloads after it. The title screen's group is named like its
+// folder, "TittleScreen"; "TitleScreen" is unloaded too, for data that spells it so.
 const char* const ReleasedImageGroups[] = {"Equipment", "Customers", "Character", "Shoes"};
-const char* const UnloadedGroups[] = {"Customers", "Equipment", "Character", "Shoes", "TitleScreen"};
+const char* const UnloadedGroups[] = {"Customers", "Equipment",   "Character",
+                                      "Shoes",     "TitleScreen", "TittleScreen"};
 
 // Cursor numbers: the pointer, and none at all.
 constexpr int PointerCursor = 0;

@@ -103,6 +103,10 @@ public:
     void SetPlainScreenFactory(ScreenFactory factory) { plainFactory = std::move(factory); }
     // Lower-cases the name and asks its factory; null when none makes it.
     std::shared_ptr<ManagedScreen> CreateScreenByName(const std::wstring& name);
+    // A screen for the name as a switch makes it (its class, else a plain screen of
+    // its folder), not listed; null when none can be made. Any thread: it touches
+    // only the factory table (the start-up's loading thread makes the main menu).
+    std::shared_ptr<ManagedScreen> MakeScreen(const std::wstring& name) { return MakeForLoad(name); }
 
     // --- The screen list (main thread) ----------------------------------------------
     ManagedScreen* FindScreen(const std::wstring& name) const;

@@ -102,7 +102,10 @@ TEST_F(GameAppTest, TheSampleDataStarts) {
     EXPECT_TRUE(game.CreateParticleSystem(7));
     EXPECT_FALSE(game.CreateParticleSystem(0));
 
-    EXPECT_EQ(game.LoadingTasksTotal(), game.Resources().CountGroupResources("Game"));
+    // The main menu's pictures count towards the progress too.
+    EXPECT_GT(game.Resources().CountGroupResources("MainMenu"), 0);
+    EXPECT_EQ(game.LoadingTasksTotal(), game.Resources().CountGroupResources("Game") +
+                                            game.Resources().CountGroupResources("MainMenu"));
     EXPECT_EQ(game.LoadingTasksDone(), 5);
 
     // Teardown puts the silent stand-ins back.

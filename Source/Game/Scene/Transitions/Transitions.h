@@ -130,6 +130,13 @@ public:
     }
     int GetTick() const { return tick; }
     int GetAlpha() const { return alpha; }
+    int GetFadeInTicks() const { return fadeInTicks; }
+    int GetHoldEndTick() const { return holdEndTick; }
+    int GetEndTick() const { return endTick; }
+
+protected:
+    // Moves the counter (a logo skipped ahead); the alpha follows at the next update.
+    void SetTick(int newTick) { tick = newTick; }
 
 private:
     int fadeInTicks = 0;
