@@ -143,6 +143,12 @@ void HSDB::AddHighScore(const std::wstring& name, int score, int mode, int table
         list->resize(kMaxEntries);
 }
 
+void HSDB::AddLocalCareerScore(const std::wstring& name, int score) {
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    AddHighScore(name, score, 0, 0);
+    SortByScore(localLists[0]);
+}
+
 HighScoreList HSDB::GetLocalList(int mode) const {
     std::lock_guard<std::recursive_mutex> guard(lock);
     return mode >= 0 && mode < kModes ? localLists[static_cast<size_t>(mode)] : HighScoreList();
@@ -396,11 +402,10 @@ void HSDB::HandleCommand(const std::wstring& name, const std::wstring& argumentT
         int table = command.Arg(2) == L"local" ? 0 : command.Arg(2) == L"global" ? 1 : -1;
         if (table < 0)
             return;
-        AddHighScore(command.Arg(0), StringToInt(command.Arg(1)), 0, table);
-        if (table == 0) {
-            std::lock_guard<std::recursive_mutex> guard(lock);
-            SortByScore(localLists[0]);
-        }
+        if (table == 0)
+            AddLocalCareerScore(command.Arg(0), StringToInt(command.Arg(1)));
+        else
+            AddHighScore(command.Arg(0), StringToInt(command.Arg(1)), 0, table);
     } else if (name == L"init_certificates") {
         LoadCertificates("Data/HSC/HSCertificate.xml");
     } else if (name == L"report_score") {

@@ -110,6 +110,10 @@ public:
     // nothing. The entry goes before the first entry whose score is not above it;
     // the list keeps its best 99.
     void AddHighScore(const std::wstring& name, int score, int mode, int table);
+    // A career score of the local table, as "add_highscore(name, score, local)"
+    // adds it (the positions renumbered); for names that must not pass through a
+    // command text.
+    void AddLocalCareerScore(const std::wstring& name, int score);
     HighScoreList GetLocalList(int mode) const;
     HighScoreList GetGlobalList(int mode) const;
     void ClearLocalScores();

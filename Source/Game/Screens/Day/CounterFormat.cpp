@@ -1,0 +1,137 @@
+#include "Game/Screens/Day/CounterFormat.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+namespace Kit {
+namespace {
+
+bool IsFlag(wchar_t c) {
+    return c == L'-' || c == L'+' || c == L' ' || c == L'#' || c == L'0';
+}
+
+bool IsDigit(wchar_t c) {
+    return c >= L'0' && c <= L'9';
+}
+
+// The conversion starting at text[start] (the character after '%'): its end (one
+// past the conversion letter) and the letter; false when it is no numeric
+// conversion this formatter accepts.
+bool ReadConversion(const std::wstring& text, size_t start, size_t& end, wchar_t& letter, std::string& spec) {
+    size_t i = start;
+    spec = "%";
+    while (i < text.size() && IsFlag(text[i]))
+        spec += static_cast<char>(text[i++]);
+    int digits = 0;
+    while (i < text.size() && IsDigit(text[i]) && digits < 3) {
+        spec += static_cast<char>(text[i++]);
+        ++digits;
+    }
+    if (i < text.size() && IsDigit(text[i]))
+        return false; // a width past 999 is no counter's
+    if (i < text.size() && text[i] == L'.') {
+        spec += '.';
+        ++i;
+        digits = 0;
+        while (i < text.size() && IsDigit(text[i]) && digits < 2) {
+            spec += static_cast<char>(text[i++]);
+            ++digits;
+        }
+        if (i < text.size() && IsDigit(text[i]))
+            return false;
+    }
+    // Length modifiers are read and dropped: the value is passed at one fixed type.
+    while (i < text.size() && (text[i] == L'h' || text[i] == L'l'))
+        ++i;
+    if (i >= text.size())
+        return false;
+    letter = text[i];
+    switch (letter) {
+    case L'd':
+    case L'i':
+    case L'u':
+    case L'x':
+    case L'X':
+    case L'o':
+        spec += "ll";
+        break;
+    case L'f':
+    case L'F':
+    case L'e':
+    case L'E':
+    case L'g':
+    case L'G':
+        break;
+    default:
+        return false;
+    }
+    spec += static_cast<char>(letter);
+    end = i + 1;
+    return true;
+}
+
+long long ToWhole(double value) {
+    if (std::isnan(value))
+        return 0;
+    double whole = std::trunc(value);
+    if (whole >= 9.2e18)
+        return std::numeric_limits<long long>::max();
+    if (whole <= -9.2e18)
+        return std::numeric_limits<long long>::min();
+    return static_cast<long long>(whole);
+}
+
+} // namespace
+
+std::wstring FormatCounter(const std::wstring& format, double value) {
+    size_t placeholder = std::wstring::npos, placeholderEnd = 0;
+    wchar_t letter = 0;
+    std::string spec;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != L'%')
+            continue;
+        if (i + 1 < format.size() && format[i + 1] == L'%') {
+            ++i;
+            continue;
+        }
+        size_t end = 0;
+        wchar_t found = 0;
+        std::string foundSpec;
+        if (placeholder != std::wstring::npos || !ReadConversion(format, i + 1, end, found, foundSpec))
+            return format;
+        placeholder = i;
+        placeholderEnd = end;
+        letter = found;
+        spec = foundSpec;
+        i = end - 1;
+    }
+    if (placeholder == std::wstring::npos)
+        return format;
+
+    char buffer[1400];
+    bool whole = letter != L'f' && letter != L'F' && letter != L'e' && letter != L'E' && letter != L'g' &&
+                 letter != L'G';
+    int written = whole ? std::snprintf(buffer, sizeof buffer, spec.c_str(), ToWhole(value))
+                        : std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+    if (written < 0)
+        return format;
+    std::string number(buffer);
+
+    std::wstring out;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (i == placeholder) {
+            out.append(number.begin(), number.end());
+            i = placeholderEnd - 1;
+        } else if (format[i] == L'%' && i + 1 < format.size() && format[i + 1] == L'%') {
+            out += L'%';
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
+} // namespace Kit

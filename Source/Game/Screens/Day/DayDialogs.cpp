@@ -1,0 +1,95 @@
+// The intro dialog that opens a day and the success or failure dialog that closes
+// it, dropping in from one dialog height above their place.
+#include "Game/Levels/LevelManager.h"
+#include "Game/Screens/Day/CounterFormat.h"
+#include "Game/Screens/Day/PlayingDay.h"
+
+namespace Kit {
+
+void PlayingDay::DropIn(const std::wstring& dialog) {
+    Rect rect;
+    if (!stage.GetDialogRect(dialog, rect))
+        return;
+    long long fromY = static_cast<long long>(rect.y) - rect.height;
+    stage.RunDialogEffect(L"dlg_efx(" + dialog + L",mover, label_efx, " + std::to_wstring(rect.x) + L", " +
+                          std::to_wstring(fromY) + L", " + std::to_wstring(rect.x) + L", " +
+                          std::to_wstring(rect.y) + L", 8.0)");
+}
+
+void PlayingDay::ShowIntroDialog() {
+    bool daily = services.levels && services.levels->HasDailySpecial();
+    std::wstring dialog = daily ? L"IntroDialog1" : L"IntroDialog";
+    if (!stage.ShowDialog(dialog))
+        return;
+    if (currentSublevel)
+        stage.SetDialogLabelTextId(dialog, L"intro_content", currentSublevel->GetIntro());
+    DropIn(dialog);
+    int day = CurrentSublevelId();
+    stage.RewriteDialogLabels(dialog, L"header", [day](const std::wstring& own) {
+        return FormatCounter(own, static_cast<double>(day));
+    });
+    stage.SetDialogControlVisible(dialog, L"button_start_relaxed", !relaxedMode);
+    stage.SetDialogControlVisible(dialog, L"button_start_normal", relaxedMode);
+    if (daily) {
+        stage.SetDialogControlVisible(dialog, L"customers_supergoal", true);
+        stage.SetDialogLabelText(dialog, L"customers_supergoal",
+                                 FormatCounter(L"%g", services.levels->GetDailyGoal()));
+    } else {
+        stage.SetDialogControlVisible(dialog, L"customers_supergoal", false);
+    }
+    stage.SetDialogLabelText(dialog, L"game_goal", FormatCounter(L"%g", goal));
+    stage.SetDialogLabelText(dialog, L"game_supergoal", FormatCounter(L"%g", superGoal));
+}
+
+void PlayingDay::ShowOutroDialog() {
+    stage.FadeOutSounds();
+    stage.SetArrowCursor();
+    stage.HideIconCharacter();
+    bool daily = services.levels && services.levels->HasDailySpecial();
+    std::wstring success = daily ? L"SuccessDialog1" : L"SuccessDialog";
+    std::wstring failed = L"FailedDialog";
+    bool won = IsGoalReached();
+    std::wstring dialog = won ? success : failed;
+    std::wstring text;
+    if (replayMode)
+        text = won ? L"ID_TEXT__REPLAY_SUCCSESS_DIALOG_TEXT" : L"ID_TEXT__REPLAY_FAILED_DIALOG_TEXT";
+    else if (currentSublevel)
+        text = won ? currentSublevel->GetOutroSuccess() : currentSublevel->GetOutroFailed();
+    if (won)
+        pointsGain = dayResult.money;
+    // A screen whose dialog files lack the dialog still closes its day: the player
+    // leaves through the menu, and the log says what is missing.
+    if (!stage.ShowDialog(dialog)) {
+        stage.Report("Outro: the screen has no dialog " + std::string(dialog.begin(), dialog.end()));
+        stage.PlaySound(won ? L"SOUND_WINLEVEL" : L"SOUND_LOSELEVEL");
+        return;
+    }
+    stage.SetDialogLabelTextId(dialog, L"outro_content", text);
+    DropIn(dialog);
+    stage.PlaySound(won ? L"SOUND_WINLEVEL" : L"SOUND_LOSELEVEL");
+    FillOutroDialog(dialog);
+}
+
+void PlayingDay::FillOutroDialog(const std::wstring& dialog) {
+    stage.SetDialogControlVisible(dialog, L"star_image", false);
+    if (dayResult.Reaches(superGoal))
+        stage.SetDialogControlVisible(dialog, L"star_image", true);
+    const std::pair<const wchar_t*, float> values[] = {
+        {L"game_cash_earned", dayResult.money},
+        {L"game_cash_lost", dayResult.penalties + dayResult.expenses},
+        {L"game_tips_earned", dayResult.tips},
+        {L"game_cash_total", dayResult.total},
+        {L"game_cash_to_town", dayResult.cashToTown},
+        {L"game_current_income", dayResult.currentIncome},
+    };
+    for (const auto& [label, value] : values)
+        stage.SetDialogLabelText(dialog, label, FormatCounter(L"%g", value));
+    DayCustomers* customers = stage.GetCustomers();
+    if (services.levels && services.levels->HasDailySpecial() && customers)
+        stage.SetDialogLabelText(dialog, L"game_customers_served",
+                                 FormatCounter(L"%d", customers->GetServedCount()));
+    else
+        stage.SetDialogControlVisible(dialog, L"game_customers_served", false);
+}
+
+} // namespace Kit

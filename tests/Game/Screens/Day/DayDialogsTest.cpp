@@ -1,0 +1,128 @@
+// The intro dialog of a day and its success and failure dialogs.
+#include "DayFixture.h"
+
+namespace Kit {
+namespace {
+
+using namespace DayTest;
+
+class DayDialogsTest : public DayFixture {
+protected:
+    void SetUp() override {
+        for (const wchar_t* name : {L"IntroDialog", L"IntroDialog1"}) {
+            auto& controls = stage.dialogs[name].controls;
+            for (const wchar_t* control :
+                 {L"intro_content", L"header", L"button_start_relaxed", L"button_start_normal",
+                  L"customers_supergoal", L"game_goal", L"game_supergoal"})
+                controls[control];
+            controls[L"header"].textId = L"ID_HEADER";
+        }
+        stage.texts[L"ID_HEADER"] = L"Day %d";
+        for (const wchar_t* name : {L"SuccessDialog", L"SuccessDialog1", L"FailedDialog"}) {
+            auto& controls = stage.dialogs[name].controls;
+            for (const wchar_t* control :
+                 {L"outro_content", L"star_image", L"game_cash_earned", L"game_cash_lost",
+                  L"game_tips_earned", L"game_cash_total", L"game_cash_to_town", L"game_current_income",
+                  L"game_customers_served"})
+                controls[control];
+        }
+        town.AddLocation("Bakery", 0, 2);
+        town.WriteDay("Bakery", 1, R"(<Sublevel id="1" name="D1" time="60" goal="100" supergoal="150">
+            <Intro>ID_INTRO_1</Intro><OutroSuccess>ID_WON</OutroSuccess><OutroFailed>ID_LOST</OutroFailed></Sublevel>)");
+        town.WriteDay("Bakery", 2, R"(<Sublevel id="2" name="D2" time="60" goal="100" supergoal="150">
+            <OutroSuccess>ID_WON</OutroSuccess><OutroFailed>ID_LOST</OutroFailed>
+            <DailySpecial goal="4" superGoal="6"/></Sublevel>)");
+    }
+    FakeStage::Control& Control(const std::wstring& dialog, const std::wstring& name) {
+        return stage.dialogs[dialog].controls[name];
+    }
+    // The outro of a day that earned `money`, with tips, expenses and lost money.
+    void Outro(float money) {
+        playing->AddMoney(money, 10);
+        playing->AddExpense(20);
+        stage.lostMoney = 5;
+        playing->ComputeDayResult();
+        playing->HandleCommand(L"start_outro_dialog", L"");
+    }
+};
+
+TEST_F(DayDialogsTest, TheIntroDropsInWithTheDaysTextsAndTheButtonOfTheOtherMode) {
+    for (bool relaxed : {false, true}) {
+        LoadDay(1, relaxed);
+        playing->HandleCommand(L"start_intro_dialog", L"");
+        EXPECT_EQ(Control(L"IntroDialog", L"intro_content").textId, L"ID_INTRO_1");
+        EXPECT_EQ(Control(L"IntroDialog", L"header").text, L"Day 1");
+        EXPECT_EQ(Control(L"IntroDialog", L"button_start_relaxed").visible, !relaxed);
+        EXPECT_EQ(Control(L"IntroDialog", L"button_start_normal").visible, relaxed);
+        EXPECT_FALSE(Control(L"IntroDialog", L"customers_supergoal").visible);
+        EXPECT_EQ(Control(L"IntroDialog", L"game_goal").text, L"100");
+        EXPECT_EQ(Control(L"IntroDialog", L"game_supergoal").text, L"150");
+        EXPECT_EQ(stage.effectCommands.back(),
+                  L"dlg_efx(IntroDialog,mover, label_efx, 100, 50, 100, 200, 8.0)");
+    }
+    LoadDay(2);
+    playing->HandleCommand(L"start_intro_dialog", L"");
+    EXPECT_EQ(stage.shownDialogs.back(), L"IntroDialog1");
+    EXPECT_EQ(Control(L"IntroDialog1", L"customers_supergoal").text, L"4");
+    EXPECT_EQ(Control(L"IntroDialog1", L"header").text, L"Day 2");
+}
+
+TEST_F(DayDialogsTest, AWonDayShowsItsTotalsAndTheStarOnlyAtTheSuperGoal) {
+    LoadDay(1);
+    Outro(160);
+    EXPECT_EQ(stage.shownDialogs.back(), L"SuccessDialog");
+    EXPECT_EQ(Control(L"SuccessDialog", L"outro_content").textId, L"ID_WON");
+    EXPECT_EQ(Control(L"SuccessDialog", L"game_cash_earned").text, L"160");
+    EXPECT_EQ(Control(L"SuccessDialog", L"game_cash_lost").text, L"25");
+    EXPECT_EQ(Control(L"SuccessDialog", L"game_tips_earned").text, L"10");
+    EXPECT_EQ(Control(L"SuccessDialog", L"game_cash_total").text, L"145");
+    EXPECT_EQ(Control(L"SuccessDialog", L"game_cash_to_town").text, L"0");
+    EXPECT_EQ(Control(L"SuccessDialog", L"game_current_income").text, L"0");
+    EXPECT_FALSE(Control(L"SuccessDialog", L"star_image").visible); // 145 is below 150
+    EXPECT_FALSE(Control(L"SuccessDialog", L"game_customers_served").visible);
+    EXPECT_EQ(stage.sounds.back(), L"SOUND_WINLEVEL");
+    EXPECT_EQ(playing->pointsGain, 160);
+    EXPECT_FALSE(playing->pointsDirty);
+    EXPECT_EQ(stage.fadeOuts, 1);
+
+    LoadDay(1);
+    Outro(200);
+    EXPECT_TRUE(Control(L"SuccessDialog", L"star_image").visible);
+}
+
+TEST_F(DayDialogsTest, DailySpecialAndReplayOutros) {
+    stage.customers.served = 3;
+    LoadDay(2);
+    Outro(50);
+    EXPECT_EQ(stage.shownDialogs.back(), L"FailedDialog"); // no second failure dialog
+    EXPECT_EQ(Control(L"FailedDialog", L"outro_content").textId, L"ID_LOST");
+    EXPECT_EQ(Control(L"FailedDialog", L"game_customers_served").text, L"3");
+    EXPECT_EQ(stage.sounds.back(), L"SOUND_LOSELEVEL");
+    LoadDay(2);
+    Outro(150);
+    EXPECT_EQ(stage.shownDialogs.back(), L"SuccessDialog1");
+
+    // A replay that only equals its earlier balance fails, with the replay text.
+    town.players.SetSublevelResult(0, 1, 135, 135, false);
+    LoadDay(1, false, {L"Bakery", L"ReplayMode"});
+    Outro(150);
+    EXPECT_EQ(stage.shownDialogs.back(), L"FailedDialog");
+    EXPECT_EQ(Control(L"FailedDialog", L"outro_content").textId, L"ID_TEXT__REPLAY_FAILED_DIALOG_TEXT");
+    LoadDay(1, false, {L"Bakery", L"ReplayMode"});
+    Outro(151);
+    EXPECT_EQ(Control(L"SuccessDialog", L"outro_content").textId, L"ID_TEXT__REPLAY_SUCCSESS_DIALOG_TEXT");
+}
+
+TEST_F(DayDialogsTest, WithoutItsDialogsTheDayStillEnds) {
+    stage.dialogs.clear();
+    LoadDay(1);
+    playing->HandleCommand(L"start_intro_dialog", L"");
+    Outro(10);
+    EXPECT_TRUE(stage.shownDialogs.empty());
+    ASSERT_FALSE(stage.reports.empty());
+    EXPECT_EQ(stage.reports.back(), "Outro: the screen has no dialog FailedDialog");
+    EXPECT_EQ(stage.sounds.back(), L"SOUND_LOSELEVEL");
+}
+
+} // namespace
+} // namespace Kit

@@ -1,0 +1,93 @@
+// Setting a day up: the shop's equipment files, the day's length, the equipment
+// maps saved for the day.
+#include "DayFixture.h"
+
+namespace Kit {
+namespace {
+
+using namespace DayTest;
+
+class DaySetupTest : public DayFixture {
+protected:
+    void SetUp() override {
+        town.AddLocation("Bakery", 0, 5, [](int day) {
+            return "time=\"" + std::to_string(day == 1 ? 90 : 60) + "\" goal=\"100\"";
+        });
+        town.WriteDay(
+            "Bakery", 2,
+            R"(<Sublevel id="2" name="D2" time="60"><EquipmentFolder>Winter</EquipmentFolder></Sublevel>)");
+    }
+    void SaveMaps(int dayId, const std::wstring& prefix) {
+        town.GoTo(0, dayId);
+        town.players.SetSublevelResult(0, dayId, 0, 0, false);
+        town.players.SetScreenEquipment({{0, prefix + L"Oven"}});
+        town.players.SetPossibleEquipment({{1, prefix + L"Mixer"}});
+        town.players.SetBrokenEquipment({{0, prefix + L"Oven"}});
+    }
+};
+
+TEST_F(DaySetupTest, ADayOf90SecondsLasts9000Ticks) {
+    PlayingDay& day = LoadDay(1);
+    EXPECT_EQ(day.levelTimer.GetPeriod(), 9000);
+    EXPECT_EQ(day.goal, 100);
+    EXPECT_EQ(stage.loads.front(), L"group Customers");
+}
+
+TEST_F(DaySetupTest, EquipmentFilesOfTheShopAndOfTheDay) {
+    town.Load(0, 2);
+    PlayingDay day(stage, town.Services(), false);
+    day.ReadLaunchArguments({L"Bakery"});
+    day.LoadEquipmentDescriptions(L"");
+    day.LoadScreenEquipment();
+    EXPECT_EQ(stage.loads, (std::vector<std::wstring>{
+                               L"descriptions Data/Resources/Equipment/Bakery/Description.xml",
+                               L"manifest Data/Resources/Equipment/Bakery/resources.xml",
+                               L"manifest Data/Resources/Equipment/Bakery/Winter/resources.xml",
+                               L"templates Data/Resources/Equipment/Bakery/Equipment.xml",
+                               L"templates+ Data/Resources/Equipment/Bakery/Winter/Equipment.xml",
+                               L"fill",
+                           }));
+}
+
+TEST_F(DaySetupTest, SavedEquipmentMapsOfTheDayOrTheDayBefore) {
+    town.Load(0, 1);
+    SaveMaps(2, L"two");
+    SaveMaps(4, L"four");
+    // Day 2: the settings take the screen and broken maps; the preparation (which
+    // drops the day's record before the day is played) copies nothing.
+    town.GoTo(0, 2);
+    PlayingDay second(stage, town.Services(), false);
+    second.ReadLaunchArguments({L"Bakery"});
+    second.LoadLevelSettings();
+    EXPECT_EQ(second.screenEquipment, (EquipmentMap{{0, L"twoOven"}}));
+    EXPECT_EQ(second.brokenEquipment, (EquipmentMap{{0, L"twoOven"}}));
+    EXPECT_TRUE(second.possibleEquipment.empty());
+    PlayingDay prepared(stage, town.Services(), false);
+    prepared.PrepareLevel(L"");
+    EXPECT_TRUE(prepared.screenEquipment.empty());
+    // Day 5 without its own maps: all three of day 4.
+    town.GoTo(0, 5);
+    PlayingDay fifth(stage, town.Services(), false);
+    fifth.PrepareLevel(L"");
+    EXPECT_EQ(fifth.screenEquipment, (EquipmentMap{{0, L"fourOven"}}));
+    EXPECT_EQ(fifth.possibleEquipment, (EquipmentMap{{1, L"fourMixer"}}));
+    EXPECT_EQ(fifth.brokenEquipment, (EquipmentMap{{0, L"fourOven"}}));
+}
+
+TEST_F(DaySetupTest, ReadingTheSettingsResetsTheDayOutsideReplays) {
+    town.Load(0, 3);
+    town.players.SetSublevelResult(0, 3, 40, 40, true);
+    town.players.SetLocationMoney(100);
+    PlayingDay replay(stage, town.Services(), false);
+    replay.ReadLaunchArguments({L"Bakery", L"ReplayMode"});
+    replay.LoadLevelSettings();
+    EXPECT_FLOAT_EQ(town.players.GetLocationMoney(0), 100);
+    PlayingDay day(stage, town.Services(), false);
+    day.ReadLaunchArguments({L"Bakery"});
+    day.LoadLevelSettings();
+    EXPECT_FLOAT_EQ(town.players.GetLocationMoney(0), 60);
+    EXPECT_FLOAT_EQ(day.startLocationMoney, 100); // read before the reset
+}
+
+} // namespace
+} // namespace Kit
