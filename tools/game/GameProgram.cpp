@@ -2,7 +2,9 @@
 
 #include "Framework/Util/Buffer.h"
 #include "Framework/Util/StringUtil.h"
+#include "Game/Equipment/EquipmentManager.h"
 #include "Game/Food/FoodManager.h"
+#include "Game/Heroine/CharacterManager.h"
 #include "Game/Levels/LevelManager.h"
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Progress/TrophyManager.h"
@@ -109,6 +111,23 @@ std::unique_ptr<Kit::GameApp> MakeGameApp() {
         // recipes (the shops load their own foods with their screens).
         Kit::FoodManager::Instance().Init();
         Kit::FoodManager::Instance().LoadRecipes();
+    });
+    app->Startup().Add(Kit::StartupStep::Equipment, [game] {
+        // The equipment manager answers the equipment's questions; the heroine's
+        // manager is its tutorial gate and the application its cursor.
+        Kit::EquipmentManager& equipment = Kit::EquipmentManager::Instance();
+        Kit::CharacterManager& heroine = Kit::CharacterManager::Instance();
+        Kit::EquipmentManagerHooks hooks = equipment.GetHooks();
+        hooks.tutorialGate = [&heroine](const std::wstring& event) {
+            return heroine.CheckTutorialEvent(event);
+        };
+        hooks.setCursor = [game](int number) { game->SetCursor(number); };
+        equipment.SetHooks(hooks);
+        Kit::SetEquipmentHost(&equipment);
+    });
+    app->Startup().AddAtShutdown(Kit::ShutdownStep::Equipment, [] {
+        Kit::EquipmentManager::Instance().Reset();
+        Kit::CharacterManager::Instance().ClearCharacters();
     });
     // The players are read at start-up, so that every later save (at each screen
     // switch and at the end) writes them back; before that nothing is saved.

@@ -53,6 +53,9 @@ public:
     // A new equipment of the same kind copied from this one: how a live equipment
     // is made from its template. Every kind returns its own class.
     virtual std::shared_ptr<Equipment> Clone() const;
+    // The kind's number in the factory's table (EquipmentKind); 1 for plain
+    // equipment. Every kind of its own answers its number.
+    virtual int GetKindNumber() const { return 1; }
 
     // Takes the other's state: its product side with product trays, working
     // animation, status bars and door copied, its scene state, food trays, flags,
