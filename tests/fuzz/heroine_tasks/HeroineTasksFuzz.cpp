@@ -119,8 +119,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         manager.SetProblemSink([](const std::wstring&) {});
         manager.SetDailySpecialSource([size] { return (size & 1) != 0; });
         manager.SetDecorationLoader([](const std::wstring& path) {
-            if (path.empty() || path[0] == L'/' || path.find(L"..") != std::wstring::npos)
+            // Relative, and no component that climbs out of the data folder.
+            if (path.empty() || path[0] == L'/' || path[0] == L'\\')
                 std::abort();
+            size_t start = 0;
+            while (start <= path.size()) {
+                size_t end = path.find_first_of(L"/\\", start);
+                if (end == std::wstring::npos)
+                    end = path.size();
+                if (path.compare(start, end - start, L"..") == 0)
+                    std::abort();
+                start = end + 1;
+            }
             return true;
         });
         if (size > 0 && data[0] == 'i')
