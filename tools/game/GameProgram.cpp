@@ -2,6 +2,9 @@
 
 #include "Framework/Util/Buffer.h"
 #include "Framework/Util/StringUtil.h"
+#include "Game/Customers/CustomerLibrary.h"
+#include "Game/Customers/CustomerManagers.h"
+#include "Game/Customers/CustomerPrototype.h"
 #include "Game/Equipment/EquipmentManager.h"
 #include "Game/Food/FoodManager.h"
 #include "Game/Heroine/CharacterManager.h"
@@ -128,6 +131,32 @@ std::unique_ptr<Kit::GameApp> MakeGameApp() {
     app->Startup().AddAtShutdown(Kit::ShutdownStep::Equipment, [] {
         Kit::EquipmentManager::Instance().Reset();
         Kit::CharacterManager::Instance().ClearCharacters();
+    });
+    // The customer managers: the day files' customer elements become schedule
+    // entries (before the levels read them); the fashion shop's prices; the
+    // customer kinds, difficulties, bubbles and box (their manifest read again on
+    // each load, so that a reload defines its pictures anew).
+    app->Startup().Add(Kit::StartupStep::CustomerManagers, [game] {
+        Kit::InstallCustomerPrototypeReader();
+        Kit::CustomerObjectReaders readers = Kit::CustomerLibrary::Instance().GetReaders();
+        readers.manifest = [game](const std::wstring& path) {
+            return game->Resources().ReparseResourcesFile(Kit::NarrowString(path));
+        };
+        readers.preloadImage = [game](const std::wstring& id) {
+            game->Resources().GetImageShared(Kit::NarrowString(id));
+        };
+        readers.unloadCustomerImages = [game] { game->Resources().UnloadGroup("Customers"); };
+        Kit::CustomerLibrary::Instance().SetReaders(readers);
+        Kit::ShopCustomerManager::Instance().LoadPrices();
+        Kit::FPSCustomerManager::Instance();
+        Kit::PizzaCustomerManager::Instance();
+        Kit::TPSCustomerManager::Instance().Init();
+    });
+    app->Startup().AddAtShutdown(Kit::ShutdownStep::Customers, [] {
+        Kit::MakeCustomerManagerCurrent(nullptr);
+        Kit::StopAllCustomerManagers();
+        Kit::TPSCustomerManager::Instance().Reset();
+        Kit::CustomerLibrary::Instance().SetReaders({});
     });
     // The players are read at start-up, so that every later save (at each screen
     // switch and at the end) writes them back; before that nothing is saved.
