@@ -137,6 +137,48 @@ public:
     bool SendHeroine(const std::wstring& action, const std::wstring& argument, const ImageObject& source);
     // Executes "icon_state(Angry)".
     void PostAngryIcon();
+
+    // --- The player at the equipment --------------------------------------------------
+    // Starts work on a recipe when the tutorial allows
+    // "equipment_<group>_makes_<product type>[_<recipe>]": the base step
+    // (TPSEquipment::SelectRecipe), then the event is posted as a tutorial
+    // notification, "SOUND_BUTTONPRESS" and "SOUND_<GROUP>" play, the recipe's
+    // animation starts and the recipe's buttons grow to 1.35 and pulse towards 1.4
+    // (1.25 and 1.3 on a drink machine). The pending task is forgotten.
+    bool SelectRecipe(const std::wstring& recipe) override;
+    // Hover over the buttons: each shows its highlight (and plays its hover sound
+    // on entry); the first hovered one grows, and the result is true. In product
+    // mode nothing happens (false) while a tray works or a task is pending; in food
+    // mode the buttons only show their highlight and the result is false.
+    bool MouseMoveButtons(int x, int y);
+    // Offers a click to the buttons in file order; the first that takes it becomes
+    // the last clicked button and the pending task is forgotten. Whether one took it.
+    bool ClickButtons(int x, int y, int button);
+    // A press on the equipment. Product mode: the buttons with the mouse button,
+    // else the product trays. Food mode: the buttons with the click count as their
+    // button (0 left, 1 right). Nothing while the equipment ignores the mouse.
+    bool MouseDown(int x, int y, int button, int clickCount) override;
+    // The hover test: in product mode whether a button is hovered, in food mode
+    // whether the picture is hit; the highlight picture while the equipment is
+    // selected (the normal one otherwise; a broken equipment keeps its picture).
+    bool HitTestIfHoverable(int x, int y) override;
+    // A drink machine grows its buttons less.
+    virtual bool IsDrinkMachine() const { return false; }
+
+    // --- Food on food trays -------------------------------------------------------------
+    // Puts a food on tray `trayIndex` when the tutorial allows
+    // "equipment_<group>_accepts_food" and the tray takes it (`takenByCustomer` is
+    // set when a customer of the equipment took it instead); the event is then
+    // posted. False without that tray.
+    bool AcceptFood(const FoodRef& food, bool& takenByCustomer, int trayIndex);
+    // Takes the food of tray `trayIndex` when the tutorial allows
+    // "equipment_<group>_gives_food" (a cooker hands it out cooked); empty without
+    // that tray or food.
+    FoodRef GiveFood(int trayIndex);
+    // Whether some food tray lets such a food lie on it; never for compulsory
+    // equipment or equipment without food trays. Kinds may replace the rule.
+    virtual bool CanAcceptFood(const std::wstring& foodId, bool cooked) const;
+    bool CanAcceptFoodItem(const FoodRef& food) const;
     // A heroine's station plays one.
     virtual void PlayLooseAnimation() {}
 

@@ -30,6 +30,8 @@ public:
     virtual std::shared_ptr<Equipment> CloneTemplate(const std::wstring& id) = 0;
     // Cursor numbers: 0 the pointer, 1 the hand, 11 none, 12 the pressed hand.
     virtual void SetCursor(int number) = 0;
+    // The cursor shown now (the base answers the pointer).
+    virtual int GetCursor() const { return 0; }
 };
 
 // What equipment asks of the product side: the types of a composed bakery
@@ -51,6 +53,35 @@ public:
     // product (which may be empty).
     virtual bool CanAddComponent(const std::wstring& productType, const std::wstring& recipe,
                                  const ProductRef& product) const = 0;
+
+    // What a product tray asks when it makes its product. The stand-in answers of
+    // the base make a plain product of every component and combine nothing; the
+    // product manager replaces them.
+
+    // A new product from a product template of that id; empty when there is none.
+    virtual ProductRef CreateFromTemplate(const std::wstring& /*templateId*/) const { return nullptr; }
+    // Whether some product template holds the component (of any type) by name.
+    virtual bool HasTemplateWithComponent(const std::wstring& /*componentName*/) const { return false; }
+    // A new product of the component: composed in the configuration of the
+    // template that holds it when there is one, else made from the component alone.
+    virtual ProductRef CreateFromComponent(const std::wstring& /*componentType*/,
+                                           const std::wstring& /*componentName*/) const {
+        return std::make_shared<Product>();
+    }
+    // Adds the component to the product (the "add" action); false when it does not fit.
+    virtual bool AddComponent(const std::wstring& /*componentType*/, const std::wstring& /*componentName*/,
+                              const ProductRef& /*product*/) const {
+        return true;
+    }
+    // Adds every component of the incoming product to the one on the tray, all of
+    // them or none; false when they do not all fit.
+    virtual bool CombineProducts(const ProductRef& /*incoming*/, const ProductRef& /*onTray*/) const {
+        return false;
+    }
+    // A new product of the same class copied from the product.
+    virtual ProductRef CopyProduct(const Product& product) const {
+        return std::make_shared<Product>(product);
+    }
 };
 
 EquipmentHost& TheEquipmentHost();

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Game/Equipment/Tray.h"
+#include "Game/Food/Food.h"
 
 #include <memory>
+#include <string>
 
 namespace Kit {
 
@@ -24,6 +26,17 @@ public:
     virtual bool IsCooking() const = 0;
     // Drops the food on the tray.
     virtual void ClearFood() = 0;
+
+    // What the equipment asks when food goes on or comes off. The answers of the
+    // base are those of a tray that takes no food.
+
+    // Whether a food of that id in that cooked state may lie here.
+    virtual bool AllowsFoodId(const std::wstring& /*foodId*/, bool /*cooked*/) const { return false; }
+    // Puts the food on the tray (or hands it to a customer of the equipment, which
+    // sets `takenByCustomer`); false when the tray does not take it.
+    virtual bool TryAcceptFood(const FoodRef& /*food*/, bool& /*takenByCustomer*/) { return false; }
+    // Hands out the food on the tray; empty when it gives none.
+    virtual FoodRef TakeFood() { return nullptr; }
 };
 
 using FoodTrayRef = std::shared_ptr<FoodTray>;

@@ -178,7 +178,7 @@ TEST_F(ProductSide, StartingARecipeStartsTrayBarsAndDoor) {
                          <Statusbar imageID="BAR4" productName="bread"/></Statusbars></E>)",
                                            document));
     equipment->SetSelectedRecipeIndex(2);
-    EXPECT_TRUE(equipment->SelectRecipe(L"Sponge"));
+    EXPECT_TRUE(equipment->TPSEquipment::SelectRecipe(L"Sponge"));
     EXPECT_FLOAT_EQ(trays[0]->makeTime, 1.5f); // half the work time
     EXPECT_EQ(rules.asked, std::vector<std::wstring>{L"cake/Sponge/product"});
     EXPECT_EQ(trays[0]->log, std::vector<std::string>{"start cake Sponge 2"});
