@@ -1,5 +1,7 @@
 // A child process saving in a loop is killed at random moments; after every kill the
-// save file loads and holds one whole generation of the players, never a mix.
+// save file loads and holds one whole generation of the players, never a mix. Every
+// tenth child is killed only after it has reported a finished save, so that the run
+// sees the save file advance however slow the machine is.
 #include "Fixtures/ProgressFixtures.h"
 #include "Game/Progress/PlayerManager.h"
 
@@ -28,7 +30,10 @@ int GenerationOf(const PlayerManager& manager) {
     return static_cast<int>(manager.GetPlayerAt(0)->GetPoints());
 }
 
+// The child writes "r" once it has read the save file and "s" after each save; the
+// parent may have stopped listening, so a closed pipe must not end the child.
 [[noreturn]] void SaveUntilKilled(const TemporaryFolder& folder, int readyPipe) {
+    ::signal(SIGPIPE, SIG_IGN);
     HSDB scores;
     PlayerManager manager(scores, SettingsIn(folder));
     PlayerManagerServices quiet;
@@ -43,6 +48,7 @@ int GenerationOf(const PlayerManager& manager) {
         FillWithSamplePlayers(manager, kPlayers, kDays, ++generation);
         if (!manager.SavePlayers())
             _exit(5);
+        (void)!::write(readyPipe, "s", 1);
     }
 }
 
@@ -72,12 +78,15 @@ TEST(SaveFileKill, AKillAtAnyMomentLeavesTheOldOrTheNewStateWhole) {
         ::close(ready[1]);
         char byte = 0;
         bool started = ::read(ready[0], &byte, 1) == 1;
-        ::close(ready[0]);
+        const bool waitForASave = kill % 10 == 0;
+        if (started && waitForASave)
+            started = ::read(ready[0], &byte, 1) == 1 && byte == 's';
         if (started)
             ::usleep(static_cast<useconds_t>(delayMicroseconds(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
+        ::close(ready[0]);
         ASSERT_TRUE(started) << "the child could not read the save after kill " << kill;
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself with " << WEXITSTATUS(status);
 
@@ -96,6 +105,6 @@ TEST(SaveFileKill, AKillAtAnyMomentLeavesTheOldOrTheNewStateWhole) {
         advanced += generation > lastGeneration;
         lastGeneration = generation;
     }
-    // The children did save between the kills.
-    EXPECT_GT(advanced, 0);
+    // The children did save between the kills: at least every tenth one did.
+    EXPECT_GE(advanced, 10);
 }
