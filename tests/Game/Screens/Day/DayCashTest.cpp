@@ -182,5 +182,21 @@ TEST_F(DayCashTest, DailySpecialCountersFollowTheServedCustomers) {
     EXPECT_TRUE(stage.clockDaily);
 }
 
+TEST_F(DayCashTest, CashColoursFromTheFileWithBothLabels) {
+    FakeStage caseStage;
+    PlayingDay day(caseStage, DayServices(), false);
+    ASSERT_TRUE(day.LoadCashColors(KIT_SOURCE_DIR "/Data/Resources/Screens/CashColors.xml"));
+    EXPECT_EQ(day.cashColors[1], Color(232, 72, 56, 255));
+    EXPECT_EQ(day.cashColors[2], Color(96, 62, 30, 255));
+    const std::filesystem::path broken = town.folder.Path() / "CashColors.xml";
+    WriteFile(broken, R"(<CashColors><Label0><Positive red="1"/></Label0></CashColors>)");
+    EXPECT_FALSE(day.LoadCashColors(broken.string()));
+    EXPECT_FALSE(day.LoadCashColors((town.folder.Path() / "missing.xml").string()));
+    EXPECT_EQ(day.cashColors[1], Color(232, 72, 56, 255)); // kept
+    WriteFile(broken, R"(<CashColors><Label0><Positive red="1"/></Label0><Label1/></CashColors>)");
+    EXPECT_TRUE(day.LoadCashColors(broken.string()));
+    EXPECT_EQ(day.cashColors[0], Color(1, 255, 255, 255)); // a missing channel is white's
+}
+
 } // namespace
 } // namespace Kit

@@ -1,0 +1,121 @@
+// The equipment of a day on the work spots of its screen.
+#include "Game/Screens/Day/EquipmentPlacement.h"
+
+#include <cwctype>
+#include <map>
+
+namespace Kit {
+namespace {
+
+std::wstring Lower(std::wstring text) {
+    for (wchar_t& c : text)
+        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    return text;
+}
+
+} // namespace
+
+std::vector<EquipmentRef> EquipmentPlacement::ScreenEquipmentList(const EquipmentMap& recorded) const {
+    std::vector<EquipmentRef> list;
+    for (const auto& [index, name] : recorded)
+        if (EquipmentRef found = catalog.FindTemplate(name))
+            list.push_back(found->Clone());
+    return list;
+}
+
+void EquipmentPlacement::Place(const EquipmentRef& equipment, const WorkSpot& spot, bool topLeft) {
+    if (topLeft)
+        equipment->SetPosition(spot.x, spot.y, false);
+    else
+        equipment->SetPosition(spot.x - equipment->GetWidth() / 2, spot.y - equipment->GetHeight(), false);
+    equipment->ResetButtons();
+    equipment->SetLayer(spot.layer, false);
+    equipment->SetClickable(true);
+}
+
+void EquipmentPlacement::QueueAutoserverTutorial() {
+    startCommands.push_back(L"activate_tutorial(TutorialFirstTimeAutoserver" + screenName + L")");
+}
+
+void EquipmentPlacement::FillWorkSpots(const EquipmentMap& recorded, EquipmentMap& screenEquipment,
+                                       const EquipmentMap& brokenEquipment) {
+    catalog.ClearEquipment();
+    std::map<std::wstring, EquipmentRef> candidates;
+    for (const std::wstring& food : catalog.CollectAvailableFoods())
+        for (const EquipmentRef& accepting : catalog.CollectTemplatesAccepting(food))
+            if (accepting)
+                candidates[accepting->GetName()] = accepting->Clone();
+    for (const EquipmentRef& listed : ScreenEquipmentList(recorded))
+        candidates[listed->GetName()] = listed;
+    for (const auto& [name, candidate] : candidates) {
+        for (const WorkSpot& spot : site.workSpots) {
+            if (!spot.Allows(name))
+                continue;
+            Place(candidate, spot, false);
+            if (site.addEquipment)
+                site.addEquipment(candidate);
+            if (Lower(candidate->GetId()) == L"autoserver")
+                QueueAutoserverTutorial();
+            std::wstring tutorial = catalog.GetTutorialName(*candidate);
+            if (!tutorial.empty())
+                startCommands.push_back(L"activate_tutorial(" + tutorial + L")");
+        }
+    }
+    PlaceEquipment(screenEquipment, brokenEquipment);
+}
+
+void EquipmentPlacement::PlaceEquipment(EquipmentMap& screenEquipment, const EquipmentMap& brokenEquipment) {
+    AddCompulsoryFoodGenerators();
+    if (screenEquipment.empty())
+        screenEquipment = site.defaultEquipment;
+    if (screenEquipment.empty())
+        return;
+    std::vector<EquipmentRef> available = catalog.CollectAvailableTemplates();
+    for (const auto& [index, id] : screenEquipment) {
+        if (index < 0 || static_cast<size_t>(index) >= site.workSpots.size() || id.empty())
+            continue;
+        const WorkSpot& spot = site.workSpots[static_cast<size_t>(index)];
+        std::wstring group = Lower(catalog.FindTemplateGroup(id));
+        for (const EquipmentRef& candidate : available) {
+            if (!candidate || candidate->GetId().empty() || Lower(candidate->GetId()) != Lower(id) ||
+                Lower(candidate->GetName()) != group || !spot.Allows(candidate->GetName()))
+                continue;
+            EquipmentRef placed = candidate->Clone();
+            placed->ResolveResources();
+            Place(placed, spot, spot.orientation == WorkSpot::TopLeft);
+            placed->SetWorkSpot(spot);
+            if (brokenEquipment.count(index)) {
+                placed->SetAnimationIndex(Equipment::BrokenPicture);
+                placed->SetBroken(true);
+            }
+            if (site.addEquipment)
+                site.addEquipment(placed);
+            if (group == L"autoserver")
+                QueueAutoserverTutorial();
+            break;
+        }
+    }
+}
+
+void EquipmentPlacement::AddCompulsoryFoodGenerators() {
+    for (const EquipmentRef& generator : catalog.CollectCompulsoryFoodGenerators()) {
+        if (!generator)
+            continue;
+        for (const WorkSpot& spot : site.workSpots) {
+            if (!spot.Allows(generator->GetId()))
+                continue;
+            EquipmentRef placed = generator->Clone();
+            placed->ResolveResources();
+            Place(placed, spot, false);
+            placed->SetWorkSpot(spot);
+            if (site.addEquipment)
+                site.addEquipment(placed);
+            std::wstring tutorial = catalog.GetTutorialName(*generator);
+            if (!tutorial.empty())
+                startCommands.push_back(L"activate_tutorial(" + tutorial + L")");
+            break;
+        }
+    }
+}
+
+} // namespace Kit

@@ -1,0 +1,143 @@
+// The equipment of a day placed on the work spots of its screen.
+#include "Game/Screens/Day/EquipmentPlacement.h"
+#include "Game/Scene/SceneTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace Kit {
+namespace {
+
+// Templates by name; the foods the player makes and the templates accepting each.
+class FakeCatalog : public DayEquipmentCatalog {
+public:
+    void ClearEquipment() override { ++clears; }
+    std::vector<std::wstring> CollectAvailableFoods() const override { return foods; }
+    std::vector<EquipmentRef> CollectTemplatesAccepting(const std::wstring& food) const override {
+        auto found = accepting.find(food);
+        return found == accepting.end() ? std::vector<EquipmentRef>() : found->second;
+    }
+    EquipmentRef FindTemplate(const std::wstring& name) const override {
+        for (const EquipmentRef& t : available)
+            if (t->GetId() == name)
+                return t;
+        return nullptr;
+    }
+    std::vector<EquipmentRef> CollectAvailableTemplates() const override { return available; }
+    std::wstring FindTemplateGroup(const std::wstring& id) const override {
+        EquipmentRef found = FindTemplate(id);
+        return found ? found->GetName() : L"";
+    }
+    std::vector<EquipmentRef> CollectCompulsoryFoodGenerators() const override { return generators; }
+    std::wstring GetTutorialName(const Equipment& equipment) const override {
+        auto found = tutorials.find(equipment.GetId());
+        return found == tutorials.end() ? L"" : found->second;
+    }
+
+    std::vector<std::wstring> foods;
+    std::map<std::wstring, std::vector<EquipmentRef>> accepting;
+    std::vector<EquipmentRef> available, generators;
+    std::map<std::wstring, std::wstring> tutorials;
+    int clears = 0;
+};
+
+// A template of the id and group, 40 x 30.
+EquipmentRef Template(const std::wstring& id, const std::wstring& group) {
+    auto equipment = std::make_shared<Equipment>(id);
+    equipment->SetName(group);
+    for (int i = 0; i < 5; ++i)
+        equipment->AddAnimation(SceneTest::MakeSolidSheet(1, 1, 40, 30), "0", 1);
+    return equipment;
+}
+
+WorkSpot Spot(int x, int y, int layer, std::vector<std::wstring> allow,
+              int orientation = WorkSpot::BottomCentre) {
+    WorkSpot spot;
+    spot.Set(layer, Point(x, y), Point(x, y), {}, allow, orientation);
+    return spot;
+}
+
+class EquipmentPlacementTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        site.addEquipment = [this](const EquipmentRef& e) {
+            placed.push_back(e);
+            places.push_back({e->GetId(), e->GetX(), e->GetY(), e->GetLayer()});
+        };
+    }
+    struct Placed {
+        std::wstring id;
+        int x, y, layer;
+        bool operator==(const Placed& o) const {
+            return id == o.id && x == o.x && y == o.y && layer == o.layer;
+        }
+    };
+
+    FakeCatalog catalog;
+    EquipmentPlacementSite site;
+    std::deque<std::wstring> startCommands;
+    EquipmentPlacement placement{catalog, site, L"Bakery", startCommands};
+    std::vector<EquipmentRef> placed;
+    std::vector<Placed> places;
+};
+
+TEST_F(EquipmentPlacementTest, CandidatesGoOnEverySpotThatAllowsThem) {
+    EquipmentRef mixer = Template(L"Mixer1", L"mixer");
+    EquipmentRef oven = Template(L"Oven2", L"oven");
+    catalog.foods = {L"bread"};
+    catalog.accepting[L"bread"] = {mixer};
+    catalog.available = {oven};
+    catalog.tutorials[L"Mixer1"] = L"TutorialMixer";
+    site.workSpots = {Spot(100, 200, 3, {L"Oven"}), Spot(300, 400, 4, {L"mixer"}),
+                      Spot(500, 400, 5, {L"MIXER"})};
+    EquipmentMap screen, broken;
+    placement.FillWorkSpots({{0, L"Oven2"}}, screen, broken);
+    EXPECT_EQ(catalog.clears, 1);
+    // In name order: the mixer (on both of its spots, ending on the last), the oven.
+    ASSERT_EQ(places.size(), 3u);
+    EXPECT_EQ(places[0], (Placed{L"Mixer1", 280, 370, 4}));
+    EXPECT_EQ(places[1], (Placed{L"Mixer1", 480, 370, 5}));
+    EXPECT_EQ(places[2], (Placed{L"Oven2", 80, 170, 3}));
+    EXPECT_EQ(placed[0], placed[1]);
+    EXPECT_TRUE(placed[2]->IsClickable());
+    EXPECT_EQ(startCommands, (std::deque<std::wstring>{L"activate_tutorial(TutorialMixer)",
+                                                       L"activate_tutorial(TutorialMixer)"}));
+}
+
+TEST_F(EquipmentPlacementTest, RecordedEquipmentOnItsSpotsBrokenWhereRecorded) {
+    catalog.available = {Template(L"Oven2", L"oven"), Template(L"Auto1", L"AutoServer")};
+    site.workSpots = {Spot(100, 200, 3, {L"oven"}, WorkSpot::TopLeft), Spot(300, 400, 4, {L"autoserver"}),
+                      Spot(10, 10, 1, {L"mixer"})};
+    EquipmentMap screen = {{0, L"Oven2"}, {1, L"Auto1"}, {2, L"Oven2"}, {7, L"Oven2"}, {-1, L"Oven2"}};
+    placement.PlaceEquipment(screen, {{0, L"Oven2"}});
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_EQ(places[0], (Placed{L"Oven2", 100, 200, 3})); // top-left on its spot
+    EXPECT_EQ(places[1], (Placed{L"Auto1", 280, 370, 4}));
+    EXPECT_TRUE(placed[0]->IsBroken());
+    EXPECT_EQ(placed[0]->GetAnimationIndex(), Equipment::BrokenPicture);
+    EXPECT_FALSE(placed[1]->IsBroken());
+    EXPECT_EQ(placed[1]->GetWorkSpot().x, 300);
+    EXPECT_NE(placed[0], catalog.available[0]); // a clone, not the template
+    EXPECT_EQ(startCommands,
+              std::deque<std::wstring>{L"activate_tutorial(TutorialFirstTimeAutoserverBakery)"});
+}
+
+TEST_F(EquipmentPlacementTest, DefaultEquipmentAndCompulsoryGenerators) {
+    catalog.available = {Template(L"Oven2", L"oven")};
+    catalog.generators = {Template(L"Flour", L"generator"), Template(L"Sugar", L"generator")};
+    catalog.tutorials[L"Flour"] = L"TutorialFlour";
+    site.workSpots = {Spot(100, 200, 3, {L"oven"}), Spot(300, 400, 4, {L"flour"}),
+                      Spot(500, 400, 4, {L"Flour"})};
+    site.defaultEquipment = {{0, L"Oven2"}};
+    EquipmentMap screen;
+    placement.PlaceEquipment(screen, {});
+    EXPECT_EQ(screen, site.defaultEquipment);
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_EQ(places[0], (Placed{L"Flour", 280, 370, 4})); // the first spot that allows it; Sugar has none
+    EXPECT_EQ(places[1], (Placed{L"Oven2", 80, 170, 3}));
+    EXPECT_EQ(startCommands, std::deque<std::wstring>{L"activate_tutorial(TutorialFlour)"});
+}
+
+} // namespace
+} // namespace Kit
