@@ -15,6 +15,9 @@
 #include "Game/Scene/SceneImages.h"
 #include "Game/Scene/Transitions/GridTransitions.h"
 #include "Game/Scene/Transitions/TransitionHost.h"
+#include "Game/Screens/EffectPaths.h"
+#include "Game/Screens/Effects.h"
+#include "Game/Screens/ScreenEntry.h"
 #include "Game/Shell/GameResourceManager.h"
 #include "Game/Shell/RandomChannels.h"
 #include "Platform/Folders.h"
@@ -79,6 +82,15 @@ std::unique_ptr<Kit::GameApp> MakeGameApp() {
     //   app->Startup().SetScreens(std::make_unique<...>()); // logo, title, main menu
 
     Kit::GameApp* game = app.get();
+    // Screens without a class of their own are plain screens of their folder; the
+    // screens' edge effect paths are made once while the game loads.
+    Kit::RegisterPlainScreens(app->Screens());
+    app->Startup().Add(Kit::StartupStep::Transitions, [] { Kit::PrepareEffectPaths(); });
+    // The mouse trail: particles behind the moving mouse, from template 1.
+    app->Startup().SetMouseTrailFactory(
+        [](const Particles::ParticleSystem& trail) -> std::unique_ptr<Kit::Widget> {
+            return std::make_unique<Kit::MouseMoveEffect>(&trail);
+        });
     // Screen transitions: their frames on the loading thread, a step of progress
     // each; their random picks from a channel of their own, whose generator
     // gives full 32-bit numbers (modulus 0). The generator's low bits repeat

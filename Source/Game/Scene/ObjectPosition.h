@@ -75,6 +75,12 @@ public:
     void RestartPointPath();
     // Drops the queued steps.
     void ClearPathPoints() { pathPoints.clear(); }
+    // Drops the queued path points and the spline: the object stays where it is.
+    void StopMoving() {
+        pathPoints.clear();
+        splinePath.Clear();
+        splineProgress = 0.0f;
+    }
 
     // One step per step-timer period; the F form advances a spline by a fraction
     // of a step (smooth movement between ticks).

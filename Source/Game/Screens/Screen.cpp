@@ -1,0 +1,389 @@
+#include "Game/Screens/Screen.h"
+
+#include "Framework/Widgets/WidgetManager.h"
+#include "Game/Progress/Tutorial.h"
+#include "Game/Screens/ScreenServices.h"
+#include "Game/Screens/TextBox.h"
+#include "Game/Shell/OptionsManager.h"
+#include "Particles/ParticleManager.h"
+#include "libCore/CommandListener.h"
+#include "libCore/ShellServices.h"
+#include "libCore/controls/GUIButton.h"
+#include "libCore/scene/DialogsManager.h"
+#include "libCore/scene/Faders.h"
+#include "libCore/scene/Layer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cwctype>
+
+namespace Kit {
+
+int runningSimpleEffects = 0;
+
+namespace {
+
+std::string NarrowName(const std::wstring& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t c : text)
+        out.push_back(static_cast<char>(c));
+    return out;
+}
+
+// The scene layer list's particle step: 0.01 s a tick.
+constexpr float kTickSeconds = 0.01f;
+constexpr int kKeyLeft = 0x25;
+constexpr int kKeyRight = 0x27;
+
+} // namespace
+
+std::string ScreenFolderPath(const std::wstring& name) {
+    return "Data/Resources/Screens/" + NarrowName(name) + "/";
+}
+
+Screen::Screen(const std::wstring& name)
+    : AScene(name), particles(std::make_unique<Particles::ParticleManager>(20.0f)) {
+    runningSimpleEffects = 0;
+    ClearSceneObjects();
+    relaxedMode = TheOptions && TheOptions->IsRelaxedMode();
+}
+
+Screen::~Screen() {
+    DialogsManager::Instance().HideAllDialogs();
+    modalDialogShown = false;
+    ClearSceneObjects();
+}
+
+void Screen::Note(const std::string& line) {
+    loadNotes.push_back(line);
+}
+
+bool Screen::TakeOnce(const std::wstring& key) {
+    std::wstring lower = key;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](wchar_t c) { return std::towlower(c); });
+    return onceCommands.emplace(lower, 0).second;
+}
+
+bool Screen::Load(const TiXmlElement* element) {
+    const bool extra = LoadExtra(element);
+    const bool scene = AScene::Load(element);
+    return extra && scene;
+}
+
+bool Screen::LoadDialogs() {
+    DialogsManager::Instance().LoadDialogs(GetName());
+    return true;
+}
+
+// --- Scene objects -------------------------------------------------------------------
+
+void Screen::AddObjectAtLayer(const ImageObjectRef& object, int layer) {
+    sceneObjects.Add(object, layer);
+}
+
+bool Screen::RemoveObjectRaw(const ImageObject* object) {
+    return sceneObjects.RemoveIfPresent(object);
+}
+
+bool Screen::RemoveObject(const ImageObjectRef& object) {
+    if (!object || !sceneObjects.Contains(object))
+        return false;
+    return sceneObjects.Erase(object);
+}
+
+void Screen::ClearSceneObjects() {
+    sceneObjects.ResetAreaForAll();
+    sceneObjects.Clear();
+    workSpots.clear();
+    walkNodes.clear();
+    walkLinks.clear();
+    walkGraph.Clear();
+    // The equipment manager's live equipment is cleared by the screens that place
+    // equipment (they know it); a movie screen keeps it.
+    ClearBackgroundAnimations();
+    backImageDescs.clear();
+    imageDescs.clear();
+    sceneImages.clear();
+    backImages.clear();
+    pendingAdds.clear();
+    pendingRemoves.clear();
+    hoveredObject = pressedObject = releasedObject = nullptr;
+    TheScreenEnvironment().DeleteNativeImageData();
+}
+
+void Screen::QueueAddObject(const ImageObjectRef& object, int layer) {
+    if (object)
+        pendingAdds.emplace_back(object, layer);
+}
+
+void Screen::QueueRemoveObject(const ImageObject* object) {
+    if (object)
+        pendingRemoves.push_back(object);
+}
+
+void Screen::ProcessQueuedObjects() {
+    // Adds first: an object queued for adding and removal in one tick goes.
+    while (!pendingAdds.empty()) {
+        auto entry = std::move(pendingAdds.front());
+        pendingAdds.pop_front();
+        sceneObjects.Add(entry.first, entry.second);
+    }
+    while (!pendingRemoves.empty()) {
+        const ImageObject* object = pendingRemoves.front();
+        pendingRemoves.pop_front();
+        if (hoveredObject == object)
+            hoveredObject = nullptr;
+        if (pressedObject == object)
+            pressedObject = nullptr;
+        if (releasedObject == object)
+            releasedObject = nullptr;
+        sceneObjects.RemoveIfPresent(object);
+    }
+}
+
+// --- Customers -----------------------------------------------------------------------
+
+ScreenCustomerManager* Screen::GetCurrentCustomerManager() {
+    ScreenCustomerManagers* managers = TheScreenCustomers();
+    return managers ? managers->Current() : nullptr;
+}
+
+void Screen::StopCustomerManagers() {
+    if (ScreenCustomerManager* current = GetCurrentCustomerManager()) {
+        current->Deactivate();
+        current->ClearCustomers();
+        current->ForgetHeldCustomer();
+    }
+    levelRunning = false;
+    ScreenCustomerManagers* managers = TheScreenCustomers();
+    if (!managers)
+        return;
+    const std::vector<ScreenCustomerManager*> all = managers->All();
+    for (ScreenCustomerManager* manager : all)
+        if (manager)
+            manager->Deactivate();
+    for (ScreenCustomerManager* manager : all)
+        if (manager)
+            manager->ClearCustomers();
+}
+
+bool Screen::CustomerAcceptsAt(int kind, int index, unsigned char& out) {
+    ScreenCustomerManager* current = GetCurrentCustomerManager();
+    return current && current->CustomerAcceptsAt(kind, index, out);
+}
+
+bool Screen::CanServeCustomerAt(int index) {
+    ScreenCustomerManager* current = GetCurrentCustomerManager();
+    return current && current->CanServeCustomerAt(index);
+}
+
+// --- Pausing -------------------------------------------------------------------------
+
+void Screen::SetPaused(bool pause) {
+    paused = pause;
+    ScreenCustomerManager* current = GetCurrentCustomerManager();
+    if (current && levelRunning) {
+        if (pause)
+            current->Deactivate();
+        else
+            current->Activate(true);
+    }
+    PauseLayers(pause);
+}
+
+bool Screen::CanPlay() {
+    // A tutorial message never pauses play.
+    if (tutorial && !tutorial->IsFinished() && tutorial->IsOnlyStepDialogShown())
+        return true;
+    modalDialogShown = DialogsManager::Instance().IsDialogShown(std::wstring());
+    return !modalDialogShown;
+}
+
+void Screen::UpdatePauseState() {
+    if (TheScreenEnvironment().IsWindowActive() && !leaving && CanPlay()) {
+        if (paused)
+            SetPaused(false);
+    } else if (!paused && updatedOnce) {
+        SetPaused(true);
+    }
+}
+
+void Screen::ApplyPauseToSounds() {
+    if (modalDialogShown && !soundsPaused) {
+        Sounds().PauseAll(true);
+        soundsPaused = true;
+    } else if (!modalDialogShown && soundsPaused) {
+        Sounds().PauseAll(false);
+        soundsPaused = false;
+    }
+}
+
+// --- Queries -------------------------------------------------------------------------
+
+bool Screen::IsGameFaderActive() const {
+    return gameFader && gameFader->IsActive();
+}
+
+bool Screen::TutorialAcceptsEvent(const std::wstring& event) const {
+    return tutorial && !tutorial->IsFinished() && tutorial->MatchesCurrentStep(event);
+}
+
+std::string Screen::MusicAlias() const {
+    std::string name = NarrowName(GetName());
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+    return "MUSIC_" + name;
+}
+
+// --- Widget life -----------------------------------------------------------------------
+
+void Screen::AddedToManager(WidgetManager* manager) {
+    if (Layer* first = GetLayer(std::wstring())) {
+        if (auto* skip = first->GetControlWidget<GUIButton>(L"skip_tutorial"))
+            skip->SetVisible(false);
+        if (auto* menu = first->GetControlWidget<GUIButton>(L"Menu"))
+            menu->SetVisible(true);
+    }
+    screenFader = std::make_shared<ScreenFader>(this);
+    gameFader = std::make_shared<GameFader>(L"GameFader");
+    if (manager)
+        manager->AddWidget(screenFader.get());
+    AScene::AddedToManager(manager);
+    if (manager)
+        manager->MouseMove(manager->lastMouseX, manager->lastMouseY);
+    sceneObjects.UpdateAll();
+}
+
+void Screen::RemovedFromManager(WidgetManager* manager) {
+    if (manager && screenFader && manager->HasWidget(screenFader.get()))
+        manager->RemoveWidget(screenFader.get());
+    AScene::RemovedFromManager(manager);
+    StopCustomerManagers();
+    screenFader.reset();
+    gameFader.reset();
+}
+
+void Screen::Activate(WidgetManager* manager) {
+    RegisterCommands();
+    AScene::Activate(manager);
+    SoundService& sounds = Sounds();
+    std::string alias = MusicAlias();
+    const std::wstring first(alias.begin(), alias.end());
+    if (IsFirstDayOfLevel() && sounds.HasAlias(first + L"_FIRST"))
+        alias += "_FIRST";
+    const std::wstring wide(alias.begin(), alias.end());
+    if (sounds.IsPlaying(wide))
+        sounds.StopSound(alias, true);
+    sounds.FadeOutAll(true);
+    sounds.PlaySound(wide, true, -1);
+}
+
+void Screen::Deactivate() {
+    AScene::Deactivate();
+    DialogsManager::Instance().HideAllDialogs();
+    StopCustomerManagers();
+    ClearSceneObjects();
+    UnregisterCommands();
+}
+
+// --- Ticks and drawing -----------------------------------------------------------------
+
+void Screen::Update() {
+    if (genericScreen) {
+        ApplyPauseToSounds();
+        if (gameFader)
+            gameFader->Update();
+        UpdatePauseState();
+        if (IsPaused()) {
+            PurgeDialogEffects(false);
+            MarkDirty();
+            return;
+        }
+    }
+    UpdateTutorialTimers();
+    AScene::Update();
+    ProcessQueuedObjects();
+    sceneObjects.UpdateAll();
+    if (ScreenCharacters* characters = TheScreenCharacters())
+        characters->Update();
+    particles->UpdateAll(kTickSeconds);
+    if (dailySpecialLogo)
+        dailySpecialLogo->Update();
+    for (ImageObjectRef* logo : {&goalLogo, &superGoalLogo}) {
+        if (!*logo)
+            continue;
+        const bool wasVisible = (*logo)->IsVisible();
+        (*logo)->Update();
+        if (wasVisible && !(*logo)->IsVisible())
+            logo->reset();
+    }
+    updatedOnce = true;
+}
+
+void Screen::UpdateF(float fraction) {
+    if (!IsPaused())
+        sceneObjects.UpdateAllF(fraction);
+}
+
+void Screen::Draw(Graphics* g) {
+    sceneObjects.DrawAll(g);
+    particles->RenderAll(g);
+    for (const ImageObjectRef& logo : {dailySpecialLogo, goalLogo, superGoalLogo})
+        if (logo)
+            logo->Draw(g);
+}
+
+// --- Input -------------------------------------------------------------------------------
+
+void Screen::KeyDown(int keyCode) {
+    if (scrollByKeyboard && (keyCode == kKeyLeft || keyCode == kKeyRight)) {
+        ScrollBy(Vec2(keyCode == kKeyLeft ? -1.0f : 1.0f, 0.0f));
+        return;
+    }
+    AScene::KeyDown(keyCode);
+}
+
+void Screen::MouseMove(int x, int y) {
+    AScene::MouseMove(x, y);
+    sceneObjects.MouseMove(x, y);
+    hoveredObject = sceneObjects.TakeCapturedObject();
+}
+
+void Screen::MouseDown(int x, int y, int button, int clickCount) {
+    AScene::MouseDown(x, y, button, clickCount);
+    sceneObjects.MouseDownPass(x, y, button, clickCount);
+    pressedObject = sceneObjects.TakeCapturedObject();
+}
+
+void Screen::MouseUp(int x, int y, int button, int clickCount) {
+    AScene::MouseUp(x, y, button, clickCount);
+    sceneObjects.MouseUpPass(x, y, button, clickCount);
+    releasedObject = sceneObjects.TakeCapturedObject();
+}
+
+void Screen::MouseDrag(int x, int y) {
+    AScene::MouseDrag(x, y);
+    sceneObjects.DragPass(x, y);
+}
+
+// --- Particles -----------------------------------------------------------------------------
+
+void Screen::SpawnScreenParticles(int templateNumber, int x, int y, float delay) {
+    const Particles::ParticleSystem* prototype = Game().GetParticleTemplate(templateNumber);
+    if (!particles || !prototype)
+        return;
+    // The delay goes on a copy: the template stays as loaded for its other users.
+    std::unique_ptr<Particles::ParticleSystem> delayed = Particles::ParticleSystem::CopyOf(*prototype);
+    delayed->SetStartDelay(delay);
+    particles->SpawnSystem(delayed.get(), static_cast<float>(x), static_cast<float>(y));
+}
+
+void Screen::SpawnScreenParticlesOnPath(int templateNumber, const PointList& path, float value) {
+    const Particles::ParticleSystem* prototype = Game().GetParticleTemplate(templateNumber);
+    if (!particles || !prototype)
+        return;
+    particles->SpawnSystemOnPath(prototype, path, false, false, value, 0);
+}
+
+} // namespace Kit

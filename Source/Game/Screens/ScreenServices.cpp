@@ -1,0 +1,124 @@
+#include "Game/Screens/ScreenServices.h"
+
+#include "Framework/App/AppBase.h"
+#include "Game/Shell/GameResourceManager.h"
+#include "libCore/XmlHelpers.h"
+#include "tinyxml.h"
+
+namespace Kit {
+
+namespace {
+
+ScreenEnvironment defaultEnvironment;
+ScreenEnvironment* installedEnvironment = nullptr;
+ScreenCustomerManagers* installedCustomers = nullptr;
+ScreenCharacters* installedCharacters = nullptr;
+
+void FindLastGroup(const TiXmlElement* element, std::string& last) {
+    for (const TiXmlElement* child = element->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        if (child->ValueStr() == "Resources") {
+            const char* id = child->Attribute("id");
+            last = id ? id : "";
+        } else {
+            FindLastGroup(child, last);
+        }
+    }
+}
+
+} // namespace
+
+int ScreenEnvironment::GetCursor() const {
+    return TheAppBase ? TheAppBase->GetCursor() : 0;
+}
+
+void ScreenEnvironment::SetCursor(int number) {
+    if (TheAppBase)
+        TheAppBase->SetCursor(number);
+}
+
+bool ScreenEnvironment::IsWindowActive() const {
+    return TheAppBase ? TheAppBase->active : true;
+}
+
+int ScreenEnvironment::DisplayWidth() const {
+    return TheAppBase ? TheAppBase->width : 1024;
+}
+
+int ScreenEnvironment::DisplayHeight() const {
+    return TheAppBase ? TheAppBase->height : 768;
+}
+
+void ScreenEnvironment::EraseSharedImages(const std::vector<std::string>& names) {
+    if (TheAppBase)
+        TheAppBase->EraseSharedImages(names);
+}
+
+void ScreenEnvironment::DeleteNativeImageData() {
+    if (TheAppBase)
+        TheAppBase->DeleteNativeImageData();
+}
+
+bool ScreenEnvironment::ParseResourcesFile(const std::string& path, std::string& lastGroup) {
+    lastGroup.clear();
+    if (!TheResourceManager)
+        return false;
+    if (!TheResourceManager->ParseResourcesFile(path))
+        return false;
+    lastGroup = ReadLastManifestGroup(path);
+    return true;
+}
+
+bool ScreenEnvironment::LoadGroup(const std::string& group) {
+    return TheResourceManager && TheResourceManager->LoadGroup(group);
+}
+
+void ScreenEnvironment::ClearResourceError() {
+    if (TheResourceManager)
+        TheResourceManager->ClearError();
+}
+
+SharedImageRef ScreenEnvironment::FindImage(const std::string& id) {
+    return TheResourceManager ? TheResourceManager->FindImage(id) : SharedImageRef();
+}
+
+Font* ScreenEnvironment::GetFont(const std::string& id) {
+    if (TheAppBase)
+        return TheAppBase->GetFont(id);
+    return TheResourceManager ? TheResourceManager->FindFont(id) : nullptr;
+}
+
+ScreenEnvironment& TheScreenEnvironment() {
+    return installedEnvironment ? *installedEnvironment : defaultEnvironment;
+}
+
+void SetScreenEnvironment(ScreenEnvironment* environment) {
+    installedEnvironment = environment;
+}
+
+ScreenCustomerManagers* TheScreenCustomers() {
+    return installedCustomers;
+}
+
+void SetScreenCustomers(ScreenCustomerManagers* managers) {
+    installedCustomers = managers;
+}
+
+ScreenCharacters* TheScreenCharacters() {
+    return installedCharacters;
+}
+
+void SetScreenCharacters(ScreenCharacters* characters) {
+    installedCharacters = characters;
+}
+
+std::string ReadLastManifestGroup(const std::string& path) {
+    TiXmlDocument document;
+    std::string last;
+    if (!LoadXmlDocumentA(path, document) || !document.RootElement())
+        return last;
+    FindLastGroup(document.RootElement(), last);
+    return last;
+}
+
+} // namespace Kit

@@ -1,0 +1,166 @@
+// The small effects of a day: the flying goal logo, the one-shot effect that hands
+// itself back, the rising money text and the mouse trail.
+#include "ScreenTestSupport.h"
+
+#include "Framework/Widgets/TestWidgetManager.h"
+#include "Game/Scene/ActiveScreenQueue.h"
+#include "Game/Screens/Effects.h"
+#include "Particles/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Kit;
+using namespace ScreenTest;
+
+namespace {
+
+// The running screen's queue, as the effects hand themselves to it.
+class QueueLog : public ActiveScreenQueue {
+public:
+    QueueLog() { SetActiveScreenQueue(this); }
+    ~QueueLog() override { SetActiveScreenQueue(nullptr); }
+    void QueueAddObject(const ImageObjectRef&, int) override {}
+    void QueueRemoveObject(const ImageObject* object) override { removed.push_back(object); }
+    std::vector<const ImageObject*> removed;
+};
+
+class TrailGame : public GameServices {
+public:
+    TrailGame() { SetGameServices(this); }
+    ~TrailGame() override { SetGameServices(nullptr); }
+    bool ParticlesEnabled() const override { return true; }
+    const Particles::ParticleSystem* GetParticleTemplate(int) const override { return &trail; }
+    bool Is3DMode() const override { return false; }
+    Particles::ParticleSystem trail{KIT_SOURCE_DIR "/Data/Particles/particle01.psi"};
+};
+
+class EffectsTest : public ::testing::Test {
+protected:
+    TestEnvironment environment;
+    TestSounds sounds;
+    QueueLog queue;
+};
+
+TEST_F(EffectsTest, ALogoFliesInGrowingHoldsWithItsSoundAndFadesAway) {
+    CustomEffect logo;
+    logo.AddAnimation(SceneTest::MakeSolidSheet(1, 1, 40, 20), "", 12);
+    logo.SetSound("SOUND_GOAL");
+    const Point before = logo.GetPosition();
+    logo.Update();
+    EXPECT_EQ(logo.GetPosition(), before) << "idle while invisible";
+
+    for (int round = 0; round < 2; ++round) {
+        logo.Start(0, 0);
+        EXPECT_TRUE(logo.IsVisible());
+        EXPECT_EQ(logo.GetScale(), 0.0f);
+        int ticks = 0;
+        float lastScale = 0;
+        while (logo.GetPhase() == CustomEffect::Flying && ticks < 2000) {
+            logo.Update();
+            EXPECT_GE(logo.GetScale(), lastScale) << "grows on the way";
+            lastScale = logo.GetScale();
+            ++ticks;
+        }
+        ASSERT_EQ(logo.GetPhase(), CustomEffect::Holding);
+        EXPECT_EQ(logo.GetScale(), 1.0f);
+        EXPECT_EQ(logo.GetAlpha(), 255);
+        EXPECT_EQ(logo.GetRotationDegrees(), 0);
+        EXPECT_EQ(std::count(sounds.log.begin(), sounds.log.end(), "play:SOUND_GOAL"), round + 1);
+        for (int i = 0; i < 149; ++i)
+            logo.Update();
+        EXPECT_EQ(logo.GetPhase(), CustomEffect::Holding) << "holds 1.5 s";
+        logo.Update();
+        EXPECT_EQ(logo.GetPhase(), CustomEffect::Fading);
+        for (int i = 0; i < 100 && logo.IsVisible(); ++i)
+            logo.Update();
+        EXPECT_FALSE(logo.IsVisible());
+        EXPECT_EQ(logo.GetPhase(), CustomEffect::Flying);
+    }
+}
+
+TEST_F(EffectsTest, MoneyTextRisesSwaysAndFadesOverTwoSeconds) {
+    FlyingMoneyX money;
+    money.SetSwayAmplitude(20);
+    money.SetPositionF(500, 400, false);
+    money.SetLifetime(0);
+    EXPECT_EQ(money.GetLifetime(), 20.0f) << "a lifetime of 0 is ignored";
+    money.Start();
+    for (int i = 0; i < 100; ++i)
+        money.Update();
+    EXPECT_NEAR(money.TextAlpha(), 127, 2);
+    EXPECT_NEAR(money.TextPlace().y, 400 - 60, 1) << "0.6 pixels a tick";
+    // The sway: sin(0.785 t) x 20 about the position, a period of about 80 ticks.
+    EXPECT_NEAR(money.TextPlace().x, 500 + 20 * std::sin(0.785 * 10.0), 1.5);
+    int ticks = 100;
+    while (!money.IsFinished() && ticks < 400) {
+        money.Update();
+        ++ticks;
+    }
+    EXPECT_NEAR(ticks, 200, 2);
+    money.Update();
+    EXPECT_EQ(queue.removed, std::vector<const ImageObject*>{&money}) << "handed over once";
+
+    FlyingMoneyX never;
+    never.Update();
+    EXPECT_TRUE(never.IsFinished()) << "finished until started";
+}
+
+TEST_F(EffectsTest, AOneShotEffectHandsItselfBackWhenItsAnimationEnds) {
+    int refreshes = 0;
+    SimpleEffect::SetCashRefresh([&refreshes] { ++refreshes; });
+    ImageObject coins;
+    coins.AddAnimation(SceneTest::MakeSolidSheet(1, 4, 10, 10), "0,1,2,3", 100);
+    runningSimpleEffects = 0;
+    SimpleEffect effect(coins);
+    effect.Start();
+    EXPECT_EQ(runningSimpleEffects, 1);
+    for (int i = 0; i < 20; ++i)
+        effect.Update();
+    EXPECT_TRUE(effect.IsStopped());
+    EXPECT_EQ(runningSimpleEffects, 0);
+    EXPECT_EQ(queue.removed, std::vector<const ImageObject*>{&effect});
+    EXPECT_EQ(refreshes, 1);
+
+    ImageObject looping;
+    looping.AddAnimation(SceneTest::MakeSolidSheet(1, 4, 10, 10), "0,1,2,3", 100);
+    looping.SetLoopRange(true);
+    SimpleEffect forever(looping);
+    forever.SetLoopRange(true);
+    forever.Play(false, 0);
+    for (int i = 0; i < 200; ++i)
+        forever.Update();
+    EXPECT_FALSE(forever.IsStopped());
+    SimpleEffect::SetCashRefresh(nullptr);
+}
+
+TEST_F(EffectsTest, TheMouseTrailStopsWhenTheMouseRestsAndRestartsWhereItMoves) {
+    TrailGame game;
+    ASSERT_TRUE(game.trail.IsLoaded());
+    TestWidgetManager widgets(1024, 768);
+    MouseMoveEffect trail(&game.trail);
+    widgets.AddWidget(&trail);
+    widgets.lastMouseX = 100;
+    widgets.lastMouseY = 100;
+    trail.Update();
+    EXPECT_TRUE(trail.IsEmitting());
+    trail.Update();
+    EXPECT_FALSE(trail.IsEmitting()) << "the mouse rests";
+    widgets.lastMouseX = 400;
+    trail.Update();
+    EXPECT_TRUE(trail.IsEmitting());
+    float x = 0;
+    float y = 0;
+    trail.GetParticles()->GetEmitterPosition(x, y);
+    EXPECT_EQ(x, 418.0f);
+    EXPECT_EQ(y, 120.0f);
+    environment.cursor = MouseMoveEffect::kNoTrailCursor;
+    widgets.lastMouseX = 500;
+    trail.Update();
+    EXPECT_FALSE(trail.IsEmitting());
+    trail.Stop();
+    EXPECT_FALSE(trail.IsEnabled());
+    widgets.RemoveWidget(&trail);
+}
+
+} // namespace
