@@ -194,6 +194,7 @@ bool ResourceManager::ReparseResourcesFile(const std::string& fileName) {
 
 bool ResourceManager::ParseFile(const std::string& fileName, const void* bytes, size_t size) {
     ClearError();
+    lastParsedGroup.clear();
     parser = std::make_unique<XMLParser>();
     bool opened = bytes ? parser->OpenBuffer(bytes, size, fileName) : parser->OpenFile(fileName);
     if (!opened)
@@ -227,6 +228,7 @@ bool ResourceManager::DoParseResources() {
                     break;
                 }
                 currentGroup = Attribute(element, L"id");
+                lastParsedGroup = currentGroup;
                 currentList = &groups[currentGroup];
                 if (currentGroup.empty()) {
                     Fail("No id specified.");

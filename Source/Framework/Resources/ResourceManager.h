@@ -176,6 +176,9 @@ public:
 
     // --- Errors and switches -----------------------------------------------------
     const std::string& GetErrorText() const { return error; }
+    // The id of the last "Resources" group the last manifest parsed defines, as
+    // written; empty when it defines none.
+    const std::string& GetLastParsedGroup() const { return lastParsedGroup; }
     bool HasFailed() const { return hadError; }
     void SetReplaceDuplicates(bool on) { replaceDuplicates = on; }
     void SetSkipFailedImages(bool on) { skipFailedImages = on; }
@@ -219,6 +222,7 @@ protected:
     MusicInterface* music = nullptr;
     int nextSoundId = 1;
     std::string currentGroup;
+    std::string lastParsedGroup;
     std::string defaultPath;
     std::string defaultIdPrefix;
     bool allowMissingProgramResources = false;

@@ -2,8 +2,6 @@
 
 #include "Framework/App/AppBase.h"
 #include "Game/Shell/GameResourceManager.h"
-#include "libCore/XmlHelpers.h"
-#include "tinyxml.h"
 
 namespace Kit {
 
@@ -13,18 +11,6 @@ ScreenEnvironment defaultEnvironment;
 ScreenEnvironment* installedEnvironment = nullptr;
 ScreenCustomerManagers* installedCustomers = nullptr;
 ScreenCharacters* installedCharacters = nullptr;
-
-void FindLastGroup(const TiXmlElement* element, std::string& last) {
-    for (const TiXmlElement* child = element->FirstChildElement(); child;
-         child = child->NextSiblingElement()) {
-        if (child->ValueStr() == "Resources") {
-            const char* id = child->Attribute("id");
-            last = id ? id : "";
-        } else {
-            FindLastGroup(child, last);
-        }
-    }
-}
 
 } // namespace
 
@@ -65,7 +51,7 @@ bool ScreenEnvironment::ParseResourcesFile(const std::string& path, std::string&
         return false;
     if (!TheResourceManager->ParseResourcesFile(path))
         return false;
-    lastGroup = ReadLastManifestGroup(path);
+    lastGroup = TheResourceManager->GetLastParsedGroup();
     return true;
 }
 
@@ -110,15 +96,6 @@ ScreenCharacters* TheScreenCharacters() {
 
 void SetScreenCharacters(ScreenCharacters* characters) {
     installedCharacters = characters;
-}
-
-std::string ReadLastManifestGroup(const std::string& path) {
-    TiXmlDocument document;
-    std::string last;
-    if (!LoadXmlDocumentA(path, document) || !document.RootElement())
-        return last;
-    FindLastGroup(document.RootElement(), last);
-    return last;
 }
 
 } // namespace Kit

@@ -112,8 +112,4 @@ void SetScreenCustomers(ScreenCustomerManagers* managers);
 ScreenCharacters* TheScreenCharacters();
 void SetScreenCharacters(ScreenCharacters* characters);
 
-// The id of the last "Resources" group a manifest file defines; empty when the
-// file does not read or defines none.
-std::string ReadLastManifestGroup(const std::string& path);
-
 } // namespace Kit

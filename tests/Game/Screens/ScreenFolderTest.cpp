@@ -4,6 +4,7 @@
 
 #include "Framework/Graphics/Graphics.h"
 #include "Game/Screens/TextBox.h"
+#include "Game/Shell/GameResourceManager.h"
 
 #include <algorithm>
 #include <fstream>
@@ -186,6 +187,27 @@ TEST_F(ScreenFolderTest, LayoutIdsOutsideTheirRangeEndTheReading) {
         EXPECT_EQ(screen.workSpots.size(), c.spots);
     }
     std::filesystem::remove_all(scratch);
+}
+
+TEST_F(ScreenFolderTest, TheGamesResourceManagerNamesTheLastGroupOfAManifest) {
+    SetScreenEnvironment(nullptr); // the program's own: the game's resource manager
+    CResourceManager resources;
+    TheResourceManager = &resources;
+    ScreenEnvironment program;
+    struct Case {
+        const char* path;
+        bool parses;
+        const char* last;
+    } cases[] = {{"Data/Resources/Screens/Shop/resources.xml", true, "Shop"},
+                 {"Data/Resources/Screens/Elsewhere/resources.xml", true, "Other"},
+                 {"Data/Resources/Screens/Bare/resources.xml", false, ""}};
+    for (const Case& c : cases) {
+        std::string last = "left over";
+        EXPECT_EQ(program.ParseResourcesFile(c.path, last), c.parses) << c.path;
+        EXPECT_EQ(last, c.last) << c.path;
+    }
+    TheResourceManager = nullptr;
+    SetScreenEnvironment(&environment);
 }
 
 TEST_F(ScreenFolderTest, FolderPathsResolveWithDoubledAndBackwardSeparatorsInAnyCase) {

@@ -6,10 +6,12 @@
 #include "Game/Screens/Screen.h"
 #include "Game/Screens/ScreenServices.h"
 #include "libCore/ShellServices.h"
+#include "libCore/XmlHelpers.h"
 #include "libCore/scene/ActiveScene.h"
 #include "libCore/scene/DialogsManager.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <filesystem>
 #include <map>
@@ -36,6 +38,21 @@ private:
     std::filesystem::path previous;
 };
 
+// The id of the last "Resources" group of a fixture manifest (read with TinyXML:
+// the fixtures give every attribute a value).
+inline std::string ReadLastManifestGroup(const std::string& path) {
+    TiXmlDocument document;
+    std::string last;
+    if (!Kit::LoadXmlDocumentA(path, document) || !document.RootElement())
+        return last;
+    for (const TiXmlElement* group = document.RootElement()->FirstChildElement("Resources"); group;
+         group = group->NextSiblingElement("Resources")) {
+        const char* id = group->Attribute("id");
+        last = id ? id : "";
+    }
+    return last;
+}
+
 // The program around the screens: every resource call is logged (from whichever
 // thread makes it), groups load unless listed as failing, images come from a map.
 class TestEnvironment : public Kit::ScreenEnvironment {
@@ -54,7 +71,7 @@ public:
     void DeleteNativeImageData() override {}
     bool ParseResourcesFile(const std::string& path, std::string& lastGroup) override {
         Log("parse " + path);
-        lastGroup = Kit::ReadLastManifestGroup(path);
+        lastGroup = ReadLastManifestGroup(path);
         return !lastGroup.empty();
     }
     bool LoadGroup(const std::string& group) override {
