@@ -19,6 +19,7 @@
 #include "Game/Screens/TextBox.h"
 #include "Game/Shell/GameResourceManager.h"
 #include "Game/Shell/TextManager.h"
+#include "Particles/ParticleManager.h"
 #include "Particles/ParticleSystem.h"
 #include "Particles/Sprites.h"
 #include "common/PngWriter.h"
@@ -165,20 +166,23 @@ int Run(const Options& options, const std::string& out) {
     int tick = 0;
     SwitchLog switches(tick);
     auto screen = std::make_shared<Screen>(kScreen);
-    ScreenEntry entry(screen);
-    entry.SetArguments({kScreen});
-    entry.SetGeneric(true);
+    auto entry = std::make_unique<ScreenEntry>(screen);
+    entry->SetArguments({kScreen});
+    entry->SetGeneric(true);
     SetActiveSceneSource([&screen] { return screen.get(); });
 
     // The loader's part, on a thread of its own, under the resource manager's lock.
     bool loaded = false;
     std::thread loader([&] {
         std::lock_guard<CriticalSectionObject> hold(resources.GetLock());
-        loaded = entry.LoadContent(L"", {});
+        loaded = entry->LoadContent(L"", {});
     });
     loader.join();
-    if (!loaded)
+    if (!loaded) {
+        for (const std::string& note : screen->loadNotes)
+            std::printf("note: %s\n", note.c_str());
         return Fail("the scene file of SampleStreet did not load");
+    }
     std::printf("loaded on the loader thread: %zu scene objects, %zu walk nodes, %zu work spots, %zu hints, "
                 "%zu background animations\n",
                 screen->sceneObjects.Size(), screen->walkNodes.size(), screen->workSpots.size(),
@@ -218,6 +222,7 @@ int Run(const Options& options, const std::string& out) {
     run(L"show_dlg(MenuDialog)");
     ticks(3);
     std::printf("paused while the menu is up: %s\n", screen->IsPaused() ? "yes" : "no");
+    std::printf("particle effects running: %d\n", screen->particles->GetCount());
     ticks(30);
     draw();
     std::string error;
@@ -232,14 +237,17 @@ int Run(const Options& options, const std::string& out) {
     std::printf("paused after the menu closed: %s (leaving: %s)\n", screen->IsPaused() ? "yes" : "no",
                 screen->leaving ? "yes" : "no");
 
+    // Leaving, as the screen manager makes a screen leave.
     screen->OnUnload();
     screen->Deactivate();
     manager.RemoveWidget(screen.get());
+    screen->RemoveAllDialogs();
     SetActiveSceneSource(nullptr);
+    entry.reset();
+    screen.reset();
     dialogs.ClearDialogs();
     commands.Update();
     commands.DetachFromWidgetManager();
-    screen.reset();
     SetScreenEnvironment(nullptr);
     SetGameServices(nullptr);
     Particles::SetSpriteLoader(nullptr);
@@ -256,6 +264,7 @@ int Run(const Options& options, const std::string& out) {
 } // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         PrintUsage();
