@@ -8,6 +8,7 @@
 #include "Game/Equipment/EquipmentManager.h"
 #include "Game/Food/FoodManager.h"
 #include "Game/Heroine/CharacterManager.h"
+#include "Game/Food/ProductManager.h"
 #include "Game/Levels/LevelManager.h"
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Progress/TrophyManager.h"
@@ -182,6 +183,8 @@ std::unique_ptr<Kit::GameApp> MakeGameApp() {
         players.LoadPlayers();
         *playersRead = true;
         Kit::LevelManager::Instance().Init();
+        // The bakery's level screens fill it with their product folders.
+        Kit::ProductManager::Instance();
     });
     Kit::GameHooks& hooks = app->Startup().Hooks();
     hooks.savePlayers = [playersRead] {
@@ -193,6 +196,8 @@ std::unique_ptr<Kit::GameApp> MakeGameApp() {
     };
     hooks.resetSeenTutorials = [] { Kit::TutorialManager::Instance().ResetSeen(); };
     app->Startup().AddAtShutdown(Kit::ShutdownStep::Food, [] { Kit::FoodManager::Instance().Reset(); });
+    app->Startup().AddAtShutdown(Kit::ShutdownStep::Products,
+                                 [] { Kit::ProductManager::Instance().Reset(); });
     app->Startup().AddAtShutdown(Kit::ShutdownStep::Trophies,
                                  [] { Kit::TrophyManager::Instance().ClearTrophies(); });
     app->Startup().AddAtShutdown(Kit::ShutdownStep::Teardown,

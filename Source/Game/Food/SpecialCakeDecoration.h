@@ -1,0 +1,170 @@
+#pragma once
+
+#include "Framework/Resources/SharedImages.h"
+#include "Framework/Util/Rect.h"
+#include "Game/Food/BakeryProductData.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TiXmlElement;
+
+namespace Particles {
+class ParticleSystem;
+}
+
+namespace Kit {
+
+class Graphics;
+class Image;
+
+// One target spot of a special decoration.
+struct DecorationSegment {
+    int x = 0;
+    int y = 0;
+    // The tag of its element: the piece it takes unless it takes any.
+    std::wstring name;
+    bool filled = false;
+    // Once filled, the placed piece; before, the spot's own picture (imageId).
+    SharedImageRef image;
+    // Shown on an empty spot that takes any piece.
+    SharedImageRef hintImage;
+    std::wstring imageId;
+    // Takes a piece of any name.
+    bool multiSegment = false;
+    // The drawn piece's offset from (x, y).
+    int placeX = 0;
+    int placeY = 0;
+    // When set, every placement shows this picture at the preset offset instead.
+    SharedImageRef presetImage;
+    int presetX = 0;
+    int presetY = 0;
+};
+
+// A special decoration: a small placing task on a cake. A picture with target
+// spots on which the player drops pieces; when every spot is filled the decoration
+// is complete, bursts with particles (template 12) over its picture and tells
+// whoever started it. It also names the component it adds to a cake, the days it is
+// used on and a list of shape names.
+//
+// Read from one child of the special decorations file:
+//   <Heart maxRadius="20">
+//     <Segments><Rose x="10" y="12" imageID="IMAGE_.." multySegment="false"/> ..
+//     <Defaults><Cursor>IMAGE_..</Cursor><AutoFill>false</AutoFill></Defaults>
+//     <Sublevels>3, 4, 7</Sublevels>
+//     <Product type="Decoration" name="heart"/>
+//     <Shapes><Round/><Square/></Shapes>
+//   </Heart>
+//
+// Definitions are kept by the heroine's manager; users copy one, set its pictures,
+// prepare the spots and drive the placing. Main thread.
+class SpecialCakeDecoration {
+public:
+    // Returns whether the owner took the completion; the decoration ignores it.
+    using CompletionCallback = std::function<bool(SpecialCakeDecoration&)>;
+    // The particle template of the completion burst.
+    static constexpr int kBurstParticleTemplate = 12;
+    // The burst runs round the picture's outline once in this time.
+    static constexpr float kBurstPathSeconds = 1.0f;
+
+    SpecialCakeDecoration();
+    // Everything but a running burst.
+    SpecialCakeDecoration(const SpecialCakeDecoration& other);
+    SpecialCakeDecoration& operator=(const SpecialCakeDecoration&) = delete;
+    virtual ~SpecialCakeDecoration();
+
+    virtual void CopyFrom(const SpecialCakeDecoration& other);
+    // The picture, the spots (placed pieces, empty markers, pieces still wanted in
+    // the drawing colour) and the burst.
+    virtual void Draw(Graphics* g);
+    // False only for a missing element.
+    virtual bool Load(const TiXmlElement* element);
+    // The parts of Load; each false when its child is missing.
+    virtual bool LoadProduct(const TiXmlElement* element);
+    virtual bool LoadSublevels(const TiXmlElement* element);
+    virtual bool LoadShapes(const TiXmlElement* element);
+
+    const std::wstring& GetName() const { return name; }
+    std::vector<DecorationSegment>& GetSegments() { return segments; }
+    const std::vector<DecorationSegment>& GetSegments() const { return segments; }
+    // Every spot empty again.
+    void ClearSegments();
+    // Every spot's own picture loaded from its image id; with auto-fill every spot
+    // is then filled.
+    void PrepareSegments();
+    CompletionCallback& GetCompletionCallback() { return completionCallback; }
+    void SetAnchor(const Point& point) { anchor = point; }
+    const Point& GetAnchor() const { return anchor; }
+    // Puts the piece on the first spot (in file order) that takes it: empty, within
+    // the radius of the drop point, and of the piece's name (letter case counts)
+    // unless it takes any. The last spot filled completes the decoration when a
+    // completion callback is set. Nothing without a piece picture. True when a spot
+    // took the piece.
+    bool PlacePiece(const Point& drop, const std::wstring& pieceName, const Point& offset,
+                    const SharedImageRef& pieceImage);
+
+    // A table the owner may fill; the decoration does not read it.
+    void SetCounts(const std::map<std::wstring, int>& table);
+    void SetCount(const std::wstring& key, int value) { counts[key] = value; }
+    void ClearCounts() { counts.clear(); }
+    const std::map<std::wstring, int>& GetCounts() const { return counts; }
+
+    // The picture of a resource id from the scene's image source (empty when it
+    // knows none).
+    static SharedImageRef LoadImage(const std::wstring& resourceId);
+    void SetImage(const SharedImageRef& picture, const Point& position);
+    const Point& GetImagePosition() const { return imagePosition; }
+    const SharedImageRef& GetImage() const { return image; }
+    // The picture's size; the outputs stay as they are without a picture.
+    void GetImageSize(int& width, int& height) const;
+    const std::wstring& GetCursor() const { return cursor; }
+    void SetCursor(const std::wstring& text) { cursor = text; }
+    bool GetAutoFill() const { return autoFill; }
+    void FillAllSegments();
+    float GetMaxRadius() const { return maxRadius; }
+
+    // The component a cake receives with the decoration.
+    const ComponentPair& GetProductComponent() const { return productComponent; }
+    ComponentPair& GetProductComponent() { return productComponent; }
+    const ComponentPair& GetOrderComponent() const { return productComponent; }
+    const std::vector<int>& GetSublevels() const { return sublevels; }
+    const std::vector<std::wstring>& GetShapes() const { return shapes; }
+    // Any letter case.
+    bool HasShape(const std::wstring& shape) const;
+
+    // One 10 ms tick: the burst.
+    virtual void Update() { UpdateParticles(); }
+    // The burst over the picture; nothing without a picture or template 12.
+    void StartParticles();
+    void UpdateParticles();
+    void DrawParticles(Graphics* g);
+    bool HasParticles() const { return particles != nullptr; }
+
+    // Every spot gets the picture and offset.
+    void SetSegmentImages(const SharedImageRef& picture, const Point& offset);
+    void SetPresetPiece(const SharedImageRef& picture, const Point& offset);
+    void SetHintImage(const SharedImageRef& picture, const Point& offset);
+
+private:
+    std::wstring name;
+    std::vector<DecorationSegment> segments;
+    CompletionCallback completionCallback;
+    Point anchor;
+    float maxRadius = 20.0f;
+    std::map<std::wstring, int> counts;
+    SharedImageRef image;
+    Point imagePosition;
+    std::wstring cursor;
+    bool autoFill = false;
+    ComponentPair productComponent;
+    std::vector<int> sublevels;
+    std::vector<std::wstring> shapes;
+    std::shared_ptr<Particles::ParticleSystem> particles;
+};
+
+using SpecialCakeDecorationRef = std::shared_ptr<SpecialCakeDecoration>;
+
+} // namespace Kit
