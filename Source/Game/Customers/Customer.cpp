@@ -3,6 +3,8 @@
 #include "Framework/App/AppBase.h"
 #include "Framework/Util/StringUtil.h"
 #include "Game/Customers/CustomerHost.h"
+#include "Game/Customers/Money.h"
+#include "Game/Customers/OrderBox.h"
 #include "libCore/CommandListener.h"
 #include "libCore/ShellServices.h"
 
@@ -111,6 +113,9 @@ void Customer::CopyParentMenuFlag() {
 // --- The scene object -------------------------------------------------------------
 
 void Customer::Update() {
+    // The box goes on closing after its customer has left.
+    if (box)
+        box->Update();
     const bool heldStill = IsFrozen() || IsSmoking();
     if (!heldStill && !delegate.QueryUpdate())
         return;
@@ -183,12 +188,16 @@ void Customer::OnAnimationStopped() {
 }
 
 void Customer::Draw(Graphics* g) {
-    if (!delegate.QueryDraw(g) || GetState() == CustomerState::Gone)
+    if (!delegate.QueryDraw(g))
         return;
-    ImageObject::Draw(g);
-    for (const CustomerEffectRef& effect : {ice, smoke, mutation})
-        if (effect)
-            effect->Draw(g);
+    if (GetState() != CustomerState::Gone) {
+        ImageObject::Draw(g);
+        for (const CustomerEffectRef& effect : {ice, smoke, mutation})
+            if (effect)
+                effect->Draw(g);
+    }
+    if (box)
+        box->Draw(g);
 }
 
 bool Customer::HitTest(int x, int y, int threshold, int unused) {

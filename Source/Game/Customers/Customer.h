@@ -12,13 +12,16 @@
 #include "Game/Scene/ImageObject.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 namespace Kit {
 
+class Box;
 class Customer;
+class Money;
 using CustomerRef = std::shared_ptr<Customer>;
 using CustomerWeakRef = std::weak_ptr<Customer>;
 using CustomerOrders = std::deque<CustomerOrder>;
@@ -218,8 +221,74 @@ public:
     // At the end of the leaving-happy animation: the customer and its bubble take
     // no more clicks and the customers are seated again.
     void LeaveMoney(float price, float tip);
+    // As LeaveAngry, with the amount given as the loss (the shop keeps what it tied
+    // to the customer).
+    void LeaveAngryLosingMoney(int amount);
     // Without a parent, once served: the heroine's portrait smiles.
     void ShowHappyIconIfServed();
+    // The money left on the seat; null before and once taken.
+    const std::shared_ptr<Money>& GetMoney() const { return money; }
+    // What collecting the money books: the order price and tip.
+    struct MoneyTaken {
+        float price = 0;
+        float tip = 0;
+    };
+    // The heroine collects the money: it is released and the customer removed. Only
+    // money still there counts: collected twice (two queued tasks), the second
+    // answers zero and removes nothing.
+    MoneyTaken CollectMoney();
+    // The player clicks the money (the cursor shops): the cash sound, the price plus
+    // the tips booked ("earn_money_plus_tips"), or the day's fixed price on a daily
+    // special ("earn_money"), the customer removed, "served_plus(ACTION_MONEY_TAKEN)".
+    // Nothing when no money is there, a tutorial or a behaviour refuses.
+    virtual void TakeMoney();
+    // On a daily-special day: the day's fixed price booked; false on other days.
+    bool EarnBonusMoney();
+    // The money's hover and click; false without money.
+    bool MoneyMouseOver(int x, int y);
+    bool MoneyMouseDown(int x, int y, int button, int clickCount);
+    void ClearBubbleAndMoney();
+
+    // --- Serving ---------------------------------------------------------------
+    // Takes any food (a delirium): every order vanishes with the first food.
+    bool AcceptsAnyFood() const { return acceptsAnyFood; }
+    void SetAcceptsAnyFood(bool on) { acceptsAnyFood = on; }
+    // The position of the first item of the order the food fulfils (an item with a
+    // pizza-shop type compared itself, others by their add-on); the order's size
+    // when none. ...ToTake also compares an item without add-on itself.
+    static size_t FindOrderedFood(const CustomerOrder& order, const Food& food);
+    static size_t FindOrderedFoodToTake(const CustomerOrder& order, const Food& food);
+    bool WantsFood(const FoodRef& food) const;
+    // A food handed over: a treat is eaten; an ordered item is taken off the
+    // current order, packed into the box and counted into the order price, with
+    // the happy jump; false (nothing changed) for a food not ordered, or while the
+    // customer is leaving or locked.
+    virtual bool TakeFood(const FoodRef& food);
+    // The object when it is a food; false otherwise.
+    bool TakeFoodObject(const ImageObjectRef& object);
+    // Calls TakeFoodObject of this customer while it lives (false once gone).
+    std::function<bool(const ImageObjectRef&)> GetTakeFoodCallback();
+    // Hands the current order's item (0 for an index past the end) over as a new
+    // copy, as a seat's serving equipment does; false when served or empty.
+    virtual bool ServeOrderItem(int index);
+    // A new copy of the item; NullFood for none.
+    static FoodRef MakeServedItem(const FoodRef& item);
+    // The bubble's check of a food; false without a bubble.
+    bool QueryBubble(const FoodRef& food, bool& complete);
+    // Once served or an order just done: the box shows its contents and closes.
+    void FinishBoxOrder();
+    // A behaviour finished the box: the happy jump and the box closes.
+    void OnBoxServed();
+
+    // --- Box -------------------------------------------------------------------
+    // A copy of the template, owned by this customer; SetBoxIfAny does nothing for
+    // null.
+    void SetBox(const Box& boxTemplate);
+    void SetBoxIfAny(const Box* boxTemplate);
+    const std::shared_ptr<Box>& GetBox() const { return box; }
+    void SetBoxAnchor(const Point& point);
+    // A child passes it to its parent.
+    void PutProductInBox(const ImageObjectRef& product, const std::wstring& name);
     bool IsDone() const { return done; }
     void SetDone(bool on) { done = on; }
     // Takes no more clicks or hovers, nor do its bubble and child.
@@ -314,6 +383,9 @@ private:
     ActionTimer flashTimer;
     bool mutated = false;
     bool done = false;
+    bool acceptsAnyFood = false;
+    std::shared_ptr<Money> money;
+    std::shared_ptr<Box> box;
 };
 
 } // namespace Kit

@@ -15,9 +15,13 @@ public:
 
     // A copy for another customer (a customer's copy gets its own bubble).
     virtual std::shared_ptr<CustomerBubble> CloneBubble() const = 0;
-    void SetOwner(const std::weak_ptr<Customer>& customer) { owner = customer; }
+    void SetOwner(const std::weak_ptr<Customer>& customer) {
+        owner = customer;
+        OwnerChanged();
+    }
     // Empty once the customer is gone.
     std::shared_ptr<Customer> GetOwner() const { return owner.lock(); }
+    const std::weak_ptr<Customer>& GetOwnerWeak() const { return owner; }
 
     // Shows that many hearts.
     virtual void SyncHearts(int hearts) = 0;
@@ -33,6 +37,10 @@ public:
     virtual void RefreshOrder() = 0;
     // Takes no more clicks or hovers (the customer is leaving).
     virtual void Deactivate() = 0;
+
+protected:
+    // After SetOwner: a bubble catches up with its new customer (its hearts).
+    virtual void OwnerChanged() {}
 
 private:
     std::weak_ptr<Customer> owner;

@@ -20,8 +20,9 @@ public:
     // PlayStateAnimation) at its next update, in the order queued. Customers never
     // play a state's animation at once. The customer may be gone by then.
     virtual void QueueStateAnimation(const std::weak_ptr<Customer>& customer, int state) = 0;
-    // The customer has left in anger and its animation has ended: it goes at the
-    // host's next update.
+    // The customer has left (in anger and its animation has ended, or its money
+    // was taken): it goes at the host's next update. Until then the host finds it
+    // no more for anything that books money.
     virtual void RemoveCustomer(Customer& customer) = 0;
     // Places may have changed (a new state animation, money left): seat the
     // customers again.
@@ -38,6 +39,8 @@ public:
     // The day pays a fixed daily price per customer: an angry customer loses
     // nothing then.
     virtual bool HasDailySpecial() const { return false; }
+    // The fixed price a customer pays on such a day; 0 without a daily special.
+    virtual float GetDailyOrderPrice() const { return 0; }
     // Whether a running tutorial lets the event ("customer_give_menu") happen.
     virtual bool TutorialAllows(const std::wstring& event) const { return true; }
 };

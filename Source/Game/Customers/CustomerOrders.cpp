@@ -135,14 +135,6 @@ void Customer::LeaveAngry() {
         host->CustomerLeavesAngry(*this);
 }
 
-void Customer::LeaveMoney(float price, float tip) {
-    SetClickable(false);
-    if (bubble)
-        bubble->Deactivate();
-    if (CustomerHost* host = CurrentCustomerHost())
-        host->RefreshPlacement();
-}
-
 void Customer::ShowHappyIconIfServed() {
     if (!HasParent() && IsServed())
         CommandListener::Instance().ExecuteCommand(L"icon_state(Happy)");

@@ -84,6 +84,12 @@ void ActionTimer::CountDownFromCurrent() {
     direction = Down;
 }
 
+void ActionTimer::CountUpFromCurrent() {
+    paused = false;
+    running = true;
+    direction = Up;
+}
+
 void ActionTimer::Stop() {
     running = false;
     paused = false;

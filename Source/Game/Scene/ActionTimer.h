@@ -46,6 +46,8 @@ public:
     void StartCountDown();
     // Counts down from where the time stands (a fade turned back half-way).
     void CountDownFromCurrent();
+    // Counts up from where the time stands (a fade turned round again).
+    void CountUpFromCurrent();
     // Idle: time and cel 0, not running; the finish callback is not called.
     void Stop();
     void SetPaused(bool on) { paused = on; }

@@ -32,6 +32,7 @@ public:
     void CustomerWaitsForOrder(Customer&) override { ++waitingNotices; }
     void CustomerLeavesAngry(Customer&) override { ++angryNotices; }
     bool HasDailySpecial() const override { return dailySpecial; }
+    float GetDailyOrderPrice() const override { return dailyOrderPrice; }
     bool TutorialAllows(const std::wstring&) const override { return tutorialAllows; }
 
     // Plays what was queued, in order; customers that are gone are skipped.
@@ -63,6 +64,7 @@ public:
     int angryNotices = 0;
     bool fortuneTeller = false;
     bool dailySpecial = false;
+    float dailyOrderPrice = 0;
     bool tutorialAllows = true;
 };
 
