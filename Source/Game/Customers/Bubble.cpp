@@ -165,7 +165,9 @@ Bubble::Bubble(const Bubble& other) : Bubble() {
 Bubble::~Bubble() = default;
 
 std::shared_ptr<CustomerBubble> Bubble::CloneBubble() const {
-    return std::make_shared<Bubble>(*this);
+    auto copy = std::make_shared<Bubble>(*this);
+    copy->LoadImages();
+    return copy;
 }
 
 void Bubble::Assign(const Bubble& other) {

@@ -128,6 +128,7 @@ public:
     }
     ~Bubble() override;
 
+    // A copy with its pictures looked up (a live bubble from a template).
     std::shared_ptr<CustomerBubble> CloneBubble() const override;
     // Picture state, owner, order, places, pictures, ids, the single flag, the blink
     // colour, the hearts (copies) with the etalon; the flash timer unless this

@@ -182,7 +182,8 @@ void Box::PutProduct(const ImageObjectRef& item, const std::wstring& name) {
 }
 
 bool Box::MoveFoodProduct(const ImageObjectRef& item) {
-    if (!std::dynamic_pointer_cast<Food>(item))
+    // A food on its way into the box moves on; one standing still is put there.
+    if (!std::dynamic_pointer_cast<Food>(item) || !item->IsMoving())
         return false;
     item->UpdateMovement();
     return true;

@@ -54,11 +54,10 @@ inline Bubble LoadedTemplate() {
     return bubble;
 }
 
-// A live bubble for the customer as a manager makes it: a copy of the template,
-// its pictures, taken by the customer, the order shown.
+// A live bubble for the customer as a manager makes it: a copy of the template
+// with its pictures, taken by the customer, the order shown.
 inline BubbleRef GiveBubble(Customer& customer, const Bubble& bubbleTemplate) {
-    auto bubble = std::make_shared<Bubble>(bubbleTemplate);
-    bubble->LoadImages();
+    auto bubble = std::dynamic_pointer_cast<Bubble>(bubbleTemplate.CloneBubble());
     customer.SetBubble(bubble);
     bubble->RefreshOrder();
     bubble->SetPosition(100, 50, true);

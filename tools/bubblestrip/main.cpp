@@ -1,0 +1,411 @@
+// bubblestrip: a customer's order bubble through one visit, headless, on a serving
+// counter of its own. Everything comes from the data: the customer "Granny" of
+// Data/Resources/Customers/CustomerTemplates.xml, the bakery's bubble
+// (Bubbles/TPSBubble.xml), box (Boxes/TPS_Box.xml) and lock sign, the sample foods,
+// and the pictures of groups "Customers", "Bubbles" and "Food".
+//
+// The visit: the customer arrives and asks for the menu; a click on the bubble
+// hands it over (the question sign while she reads); she orders a croissant and a
+// coffee and loses a heart every 1.5 s until her bubble flashes red at the last
+// one; the console command "serve_customer(0)" (a debug command, as the developer
+// console runs it) hands her the items one by one: each leaves the order into her
+// box with a happy jump, the second fills her heart again and the box closes. She
+// walks off and leaves her money, which highlights under the mouse and is booked
+// by a click. The run prints what happens on which tick and writes a strip of
+// pictures of the bubble's moments as a PNG.
+
+#include "Framework/Graphics/Graphics.h"
+#include "Framework/Graphics/MemoryImage.h"
+#include "Framework/Resources/ResourceManager.h"
+#include "Framework/Util/StringUtil.h"
+#include "Game/Customers/Bubble.h"
+#include "Game/Customers/Customer.h"
+#include "Game/Customers/CustomerHost.h"
+#include "Game/Customers/CustomerLocker.h"
+#include "Game/Customers/CustomerTemplate.h"
+#include "Game/Customers/Money.h"
+#include "Game/Customers/OrderBox.h"
+#include "Game/Food/FoodManager.h"
+#include "Game/Scene/SceneImages.h"
+#include "common/PngWriter.h"
+#include "common/SheetFont.h"
+#include "libCore/CommandListener.h"
+#include "libCore/ParsedCommand.h"
+#include "libCore/ShellServices.h"
+#include "libCore/XmlHelpers.h"
+
+#include <tinyxml.h>
+
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Kit;
+
+namespace {
+
+constexpr const char* kManifests[] = {"Data/Properties/resources.xml",
+                                      "Data/Resources/Customers/CustomerResources.xml",
+                                      "Data/Resources/Customers/BubbleResources.xml"};
+constexpr const char* kGroups[] = {"Food", "Customers", "Bubbles"};
+constexpr const char* kTemplates = "Data/Resources/Customers/CustomerTemplates.xml";
+constexpr const wchar_t* kBubbleFile = L"Data/Resources/Customers/Bubbles/TPSBubble.xml";
+constexpr const wchar_t* kBoxFile = L"Data/Resources/Customers/Boxes/TPS_Box.xml";
+constexpr const wchar_t* kLockerFile = L"Data/Resources/Customers/CustomerLockerBakery.xml";
+constexpr int kPanelWidth = 260;
+constexpr int kPanelHeight = 340;
+constexpr int kFloorY = 310;
+constexpr int kLastTick = 3000;
+
+// Prints the sounds, with the tick.
+class PrintedSounds : public SoundService {
+public:
+    int tick = 0;
+    void PlaySound(const std::wstring& alias, bool, int) override {
+        if (!alias.empty())
+            std::printf("tick %d: sound %s\n", tick, NarrowString(alias).c_str());
+    }
+    void PlaySoundNoPause(const std::string&, bool, int) override {}
+    void StopSound(const std::string&, bool) override {}
+    bool IsPlaying(const std::wstring&) const override { return false; }
+    bool HasAlias(const std::wstring&) const override { return true; }
+    void PauseAll(bool) override {}
+    void FadeOutAll(bool) override {}
+    void FadeOutSounds(bool) override {}
+};
+
+// Prints the commands the customer sends to the rest of the game (the money to the
+// day's cash, the meters), with the tick.
+class PrintedCommands : public CommandHandler {
+public:
+    int tick = 0;
+    PrintedCommands() {
+        for (const wchar_t* name : {L"icon_state", L"tutorial_notify", L"activate_tutorial",
+                                    L"cutomer_hearts", L"mirel_command", L"served_plus"})
+            CommandListener::Instance().RegisterCommand(name, this, L"");
+    }
+    ~PrintedCommands() override { CommandListener::Instance().UnregisterHandler(this); }
+    void HandleCommand(const std::wstring& name, const std::wstring& args) override {
+        std::printf("tick %d: command %s(%s)\n", tick, NarrowString(name).c_str(),
+                    NarrowString(args).c_str());
+    }
+};
+
+// The bakery's bubble shows the order as the foods' icons on its order places.
+class CounterBubble : public Bubble {
+public:
+    void DrawOrder(Graphics* g) override {
+        const CustomerOrder& items = GetOrderItems();
+        const std::deque<Rect>& places = GetFoodPositions();
+        for (size_t i = 0; i < items.size() && i < places.size(); ++i) {
+            MemoryImage* icon = items[i] ? items[i]->GetAnimationImage(Food::IconImage) : nullptr;
+            if (!icon)
+                continue;
+            const Rect& place = places[i];
+            g->DrawImageStretched(icon, GetX() + place.x, GetY() + place.y, place.width, place.height);
+        }
+    }
+};
+
+// One seat and its counter: the host of one customer, with the debug command that
+// hands it the items of its order.
+class ServingCounter : public CustomerHost, public CommandHandler {
+public:
+    ServingCounter() {
+        SetCurrentCustomerHost(this);
+        CommandListener::Instance().RegisterCommand(
+            L"serve_customer", this, L"serve_customer([index]): hands the customer an item of its order");
+    }
+    ~ServingCounter() override {
+        CommandListener::Instance().UnregisterHandler(this);
+        SetCurrentCustomerHost(nullptr);
+    }
+
+    void HandleCommand(const std::wstring& name, const std::wstring& arguments) override {
+        const ParsedCommand command(name, arguments);
+        const bool taken = customer && customer->ServeOrderItem(command.ArgInt(0, 0));
+        std::printf("serve_customer: %s\n", taken ? "taken" : "refused");
+    }
+
+    void QueueStateAnimation(const std::weak_ptr<Customer>& who, int state) override {
+        queue.push_back({who, state});
+    }
+    void RemoveCustomer(Customer& who) override {
+        if (&who == customer.get())
+            removing = true;
+    }
+    void RefreshPlacement() override {
+        if (!customer)
+            return;
+        customer->SetPosition(kPanelWidth / 2 - customer->GetWidth() / 2, kFloorY - customer->GetHeight(),
+                              true);
+        if (bubble)
+            bubble->SetPosition(kPanelWidth / 2 - 60, 4, true);
+        if (const auto& box = customer->GetBox()) {
+            box->SetAnchor(Point(customer->GetX() + customer->GetWidth(), kFloorY));
+            box->SetPositionF(static_cast<float>(kPanelWidth - 96), static_cast<float>(kFloorY - 84), false);
+        }
+        if (const auto& money = customer->GetMoney())
+            money->SetPosition(kPanelWidth / 2 - money->GetWidth() / 2, kFloorY - money->GetHeight() - 4,
+                               true);
+    }
+
+    // The customer with its bubble, box and locker.
+    void Seat(const CustomerRef& who, const Bubble& bubbleTemplate, const Box& boxTemplate,
+              const CustomerLocker& lockerTemplate) {
+        customer = who;
+        bubble = std::make_shared<CounterBubble>();
+        bubble->Assign(bubbleTemplate);
+        bubble->LoadImages();
+        customer->SetBubble(bubble);
+        customer->SetBox(boxTemplate);
+        customer->CreateLocker(lockerTemplate.CloneEffect());
+        customer->SetHearts(customer->GetHearts());
+        customer->SetState(CustomerState::WaitingForMenu, false);
+        bubble->RefreshOrder();
+        RefreshPlacement();
+        customer->Enter();
+    }
+
+    void Update() {
+        std::deque<Request> now;
+        now.swap(queue);
+        for (const Request& request : now)
+            if (const CustomerRef who = request.customer.lock())
+                who->PlayStateAnimation(request.state);
+        if (removing) {
+            customer.reset();
+            bubble.reset();
+            removing = false;
+        }
+        if (customer)
+            customer->Update();
+        if (bubble)
+            bubble->Update();
+    }
+
+    void Draw(Graphics* g) {
+        if (!customer)
+            return;
+        customer->Draw(g);
+        if (bubble)
+            bubble->Draw(g);
+        if (const auto& money = customer->GetMoney())
+            money->Draw(g);
+    }
+
+    CustomerRef customer;
+    std::shared_ptr<CounterBubble> bubble;
+
+private:
+    struct Request {
+        std::weak_ptr<Customer> customer;
+        int state;
+    };
+    std::deque<Request> queue;
+    bool removing = false;
+};
+
+struct Panel {
+    MemoryImage image;
+    Panel(ServingCounter& counter, int tick, const std::string& caption) {
+        image.Create(kPanelWidth, kPanelHeight);
+        Graphics g(&image);
+        g.SetColor(Color(255, 246, 220));
+        g.FillRect(0, 0, kPanelWidth, kPanelHeight);
+        g.SetColor(Color(214, 196, 170));
+        g.FillRect(0, kFloorY - 4, kPanelWidth, kPanelHeight - kFloorY + 4);
+        counter.Draw(&g);
+        g.SetColor(Color(74, 48, 33));
+        g.DrawRect(0, 0, kPanelWidth - 1, kPanelHeight - 1);
+        char time[32];
+        std::snprintf(time, sizeof time, "%.2f S", tick / 100.0);
+        Tools::DrawLabel(g, 8, kPanelHeight - 36, time);
+        Tools::DrawLabel(g, 8, kPanelHeight - 20, caption);
+    }
+};
+
+bool LoadElementFile(const wchar_t* path, TiXmlDocument& document) {
+    if (LoadXmlDocument(path, document) && document.RootElement())
+        return true;
+    std::fprintf(stderr, "bubblestrip: cannot read %s\n", NarrowString(path).c_str());
+    return false;
+}
+
+FoodRef OrderItem(const wchar_t* id) {
+    FoodRef food = CloneFood(FoodManager::Instance().GetFoodDefinition(id));
+    if (food)
+        food->SetCooked();
+    return food;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string out = "tools/bubblestrip/example.png";
+    std::string root = ".";
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--root" && i + 1 < argc) {
+            root = argv[++i];
+        } else if (!arg.empty() && arg[0] != '-') {
+            out = arg;
+        } else {
+            std::fprintf(stderr,
+                         "usage: bubblestrip [OUT.png] [--root DIR]\n"
+                         "  One customer's visit from the menu request to the money taken, written as\n"
+                         "  a strip of the bubble's moments (default tools/bubblestrip/example.png).\n");
+            return 2;
+        }
+    }
+    out = std::filesystem::absolute(out).string();
+    std::error_code error;
+    std::filesystem::current_path(root, error);
+    if (error) {
+        std::fprintf(stderr, "bubblestrip: cannot enter %s\n", root.c_str());
+        return 1;
+    }
+
+    ResourceManager resources;
+    for (size_t i = 0; i < std::size(kManifests); ++i)
+        if (!resources.ParseResourcesFile(kManifests[i]) || !resources.LoadGroup(kGroups[i])) {
+            std::fprintf(stderr, "bubblestrip: %s: %s\n", kManifests[i], resources.GetErrorText().c_str());
+            return 1;
+        }
+    ResourceSceneImages images(resources);
+    SetSceneImageSource(&images);
+    PrintedSounds sounds;
+    SetSoundService(&sounds);
+    PrintedCommands commands;
+
+    FoodManager& foods = FoodManager::Instance();
+    if (!foods.LoadDefaultFoodDefinitions()) {
+        std::fprintf(stderr, "bubblestrip: cannot read the food definitions\n");
+        return 1;
+    }
+    TiXmlDocument templatesDocument;
+    CustomerTemplateMap templates;
+    if (!LoadXmlDocumentA(kTemplates, templatesDocument) ||
+        !ReadCustomerTemplates(templatesDocument, templates, kTemplates, nullptr) ||
+        !templates.count(L"granny")) {
+        std::fprintf(stderr, "bubblestrip: cannot read %s\n", kTemplates);
+        return 1;
+    }
+    TiXmlDocument bubbleDocument;
+    if (!LoadElementFile(kBubbleFile, bubbleDocument))
+        return 1;
+    Bubble bubbleTemplate;
+    bubbleTemplate.LoadTemplate(bubbleDocument.RootElement());
+    Box boxTemplate;
+    CustomerLocker lockerTemplate;
+    if (!boxTemplate.LoadTemplate(kBoxFile) || !lockerTemplate.LoadFile(kLockerFile)) {
+        std::fprintf(stderr, "bubblestrip: cannot read the box or the locker file\n");
+        return 1;
+    }
+
+    ServingCounter counter;
+    auto customer = std::make_shared<Customer>();
+    customer->TakeTemplate(*templates[L"granny"]);
+    customer->GetProperties().heartRate = 1.5f;
+    customer->AddOrder(CustomerOrder{OrderItem(L"Croissant"), OrderItem(L"Coffee")});
+    counter.Seat(customer, bubbleTemplate, boxTemplate, lockerTemplate);
+    customer.reset();
+
+    // The moments drawn and what the player and the console do, by tick.
+    std::vector<std::unique_ptr<Panel>> panels;
+    int hearts = counter.customer->GetHearts();
+    int state = counter.customer->GetState();
+    int servedAt = 0;
+    int leftAt = 0;
+    int redShown = 0;
+    bool clicked = false;
+    for (int tick = 1; tick <= kLastTick; ++tick) {
+        sounds.tick = tick;
+        commands.tick = tick;
+        counter.Update();
+        CommandListener::Instance().Update();
+        CustomerRef who = counter.customer;
+        if (!who) {
+            std::printf("tick %d: removed\n", tick);
+            panels.push_back(std::make_unique<Panel>(counter, tick, "GONE"));
+            break;
+        }
+        if (who->GetHearts() != hearts) {
+            hearts = who->GetHearts();
+            std::printf("tick %d: hearts %d\n", tick, hearts);
+        }
+        if (who->GetState() != state) {
+            state = who->GetState();
+            std::printf("tick %d: state %d\n", tick, state);
+        }
+        if (tick == 45 || tick == 70 || tick == 200)
+            panels.push_back(std::make_unique<Panel>(counter, tick,
+                                                     tick == 45   ? "ASKS FOR THE MENU"
+                                                     : tick == 70 ? "READS THE MENU"
+                                                                  : "ORDERS"));
+        if (tick == 50) {
+            const bool taken =
+                counter.bubble->MouseDown(counter.bubble->GetX() + 60, counter.bubble->GetY() + 40, 1, 1);
+            std::printf("tick %d: click on the bubble %s\n", tick, taken ? "taken" : "missed");
+        }
+        if (tick > 200 && !redShown && hearts == 1 && counter.bubble->GetAnimationIndex() == 2) {
+            redShown = tick;
+            panels.push_back(std::make_unique<Panel>(counter, tick, "LAST HEART - RED"));
+        }
+        if (redShown && tick == redShown + 60) {
+            std::printf("console: serve_customer(0)\n");
+            CommandListener::Instance().ExecuteCommand(L"serve_customer(0)");
+        }
+        if (redShown && tick == redShown + 75)
+            panels.push_back(std::make_unique<Panel>(counter, tick, "SERVED ONE - HAPPY"));
+        if (redShown && tick == redShown + 120) {
+            std::printf("console: serve_customer(0)\n");
+            CommandListener::Instance().ExecuteCommand(L"serve_customer(0)");
+            servedAt = tick;
+        }
+        if (servedAt && tick == servedAt + 30)
+            panels.push_back(std::make_unique<Panel>(counter, tick, "ORDER IN THE BOX"));
+        if (servedAt && tick == servedAt + 75)
+            panels.push_back(std::make_unique<Panel>(counter, tick, "BOX CLOSED"));
+        if (const auto& money = who->GetMoney(); money && !leftAt) {
+            leftAt = tick;
+            std::printf("tick %d: money left: %g and tip %g\n", tick, static_cast<double>(money->GetAmount()),
+                        static_cast<double>(money->GetTip()));
+        }
+        if (leftAt && tick == leftAt + 20) {
+            const auto& money = who->GetMoney();
+            who->MoneyMouseOver(money->GetX() + money->GetWidth() / 2,
+                                money->GetY() + money->GetHeight() / 2);
+            panels.push_back(std::make_unique<Panel>(counter, tick, "MONEY - HOVERED"));
+        }
+        if (leftAt && tick == leftAt + 40 && !clicked) {
+            clicked = true;
+            const auto money = who->GetMoney();
+            const bool taken = who->MoneyMouseDown(money->GetX() + money->GetWidth() / 2,
+                                                   money->GetY() + money->GetHeight() / 2, 1, 1);
+            std::printf("tick %d: click on the money %s\n", tick, taken ? "taken" : "missed");
+        }
+    }
+    if (counter.customer) {
+        std::fprintf(stderr, "bubblestrip: the customer was still there after %d ticks\n", kLastTick);
+        return 1;
+    }
+
+    MemoryImage strip;
+    const int width = kPanelWidth * static_cast<int>(panels.size());
+    strip.Create(width, kPanelHeight);
+    Graphics g(&strip);
+    for (size_t i = 0; i < panels.size(); ++i)
+        g.DrawImage(&panels[i]->image, static_cast<int>(i) * kPanelWidth, 0);
+    if (!Tools::WritePng(out, strip.GetBits(), width, kPanelHeight, width, false)) {
+        std::fprintf(stderr, "bubblestrip: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    std::printf("picture: %s (%zu moments)\n", out.c_str(), panels.size());
+    SetSoundService(nullptr);
+    SetSceneImageSource(nullptr);
+    return 0;
+}
