@@ -19,24 +19,25 @@ bool IsDigit(wchar_t c) {
 // The conversion starting at text[start] (the character after '%'): its end (one
 // past the conversion letter) and the letter; false when it is no numeric
 // conversion this formatter accepts.
-bool ReadConversion(const std::wstring& text, size_t start, size_t& end, wchar_t& letter, std::string& spec) {
+bool ReadConversion(const std::wstring& text, size_t start, size_t& end, wchar_t& letter,
+                    std::string& conversion) {
     size_t i = start;
-    spec = "%";
+    conversion = "%";
     while (i < text.size() && IsFlag(text[i]))
-        spec += static_cast<char>(text[i++]);
+        conversion += static_cast<char>(text[i++]);
     int digits = 0;
     while (i < text.size() && IsDigit(text[i]) && digits < 3) {
-        spec += static_cast<char>(text[i++]);
+        conversion += static_cast<char>(text[i++]);
         ++digits;
     }
     if (i < text.size() && IsDigit(text[i]))
         return false; // a width past 999 is no counter's
     if (i < text.size() && text[i] == L'.') {
-        spec += '.';
+        conversion += '.';
         ++i;
         digits = 0;
         while (i < text.size() && IsDigit(text[i]) && digits < 2) {
-            spec += static_cast<char>(text[i++]);
+            conversion += static_cast<char>(text[i++]);
             ++digits;
         }
         if (i < text.size() && IsDigit(text[i]))
@@ -55,7 +56,7 @@ bool ReadConversion(const std::wstring& text, size_t start, size_t& end, wchar_t
     case L'x':
     case L'X':
     case L'o':
-        spec += "ll";
+        conversion += "ll";
         break;
     case L'f':
     case L'F':
@@ -67,7 +68,7 @@ bool ReadConversion(const std::wstring& text, size_t start, size_t& end, wchar_t
     default:
         return false;
     }
-    spec += static_cast<char>(letter);
+    conversion += static_cast<char>(letter);
     end = i + 1;
     return true;
 }
@@ -88,7 +89,7 @@ long long ToWhole(double value) {
 std::wstring FormatCounter(const std::wstring& format, double value) {
     size_t placeholder = std::wstring::npos, placeholderEnd = 0;
     wchar_t letter = 0;
-    std::string spec;
+    std::string conversion;
     for (size_t i = 0; i < format.size(); ++i) {
         if (format[i] != L'%')
             continue;
@@ -98,13 +99,13 @@ std::wstring FormatCounter(const std::wstring& format, double value) {
         }
         size_t end = 0;
         wchar_t found = 0;
-        std::string foundSpec;
-        if (placeholder != std::wstring::npos || !ReadConversion(format, i + 1, end, found, foundSpec))
+        std::string foundConversion;
+        if (placeholder != std::wstring::npos || !ReadConversion(format, i + 1, end, found, foundConversion))
             return format;
         placeholder = i;
         placeholderEnd = end;
         letter = found;
-        spec = foundSpec;
+        conversion = foundConversion;
         i = end - 1;
     }
     if (placeholder == std::wstring::npos)
@@ -113,8 +114,8 @@ std::wstring FormatCounter(const std::wstring& format, double value) {
     char buffer[1400];
     bool whole = letter != L'f' && letter != L'F' && letter != L'e' && letter != L'E' && letter != L'g' &&
                  letter != L'G';
-    int written = whole ? std::snprintf(buffer, sizeof buffer, spec.c_str(), ToWhole(value))
-                        : std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+    int written = whole ? std::snprintf(buffer, sizeof buffer, conversion.c_str(), ToWhole(value))
+                        : std::snprintf(buffer, sizeof buffer, conversion.c_str(), value);
     if (written < 0)
         return format;
     std::string number(buffer);
