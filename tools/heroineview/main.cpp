@@ -37,6 +37,7 @@ using namespace Kit;
 namespace {
 
 constexpr const char* kManifest = "Data/Properties/resources.xml";
+constexpr const char* kBakeryManifest = "Data/Resources/Equipment/Bakery/resources.xml";
 constexpr const wchar_t* kDescriptions = L"Data/Resources/Equipment/Bakery/Description.xml";
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
@@ -247,6 +248,10 @@ int main(int argc, char** argv) {
     if (!resources.ParseResourcesFile(kManifest) || !resources.LoadGroup("Equipment") ||
         !resources.LoadGroup("Scene")) {
         std::fprintf(stderr, "heroineview: %s: %s\n", kManifest, resources.GetErrorText().c_str());
+        return 1;
+    }
+    if (!resources.ParseResourcesFile(kBakeryManifest) || !resources.LoadGroup("EquipmentBakery")) {
+        std::fprintf(stderr, "heroineview: %s: %s\n", kBakeryManifest, resources.GetErrorText().c_str());
         return 1;
     }
     ResourceSceneImages images(resources);

@@ -1,0 +1,412 @@
+// equipmentdemo: the bakery's sample equipment at work, headless, written as PNG
+// frames. The mixer, the oven, the display stand and the fridge are read from
+// Data/Resources/Equipment/Bakery (descriptions, equipment file, pictures) and
+// stand as live copies of their templates. A click on the mixer's Sponge button
+// sends the heroine, who starts the recipe: the whisk turns and the status bar runs
+// over the work time, and the batter is made half-way. She carries it to the oven
+// and starts baking; nobody takes it out, so the door stays open, the flame shows
+// and the cake is charged at W - 2d - f. A broken mixer shows its broken picture;
+// in the rush sparkles run round each machine's silhouette and a second cake is
+// baked on the next tick instead of burning.
+//
+// Frames go to the folder given (default tools/equipmentdemo): frame_1.png ...
+// frame_6.png and example.png, all frames side by side with captions.
+
+#include "Framework/Graphics/Graphics.h"
+#include "Framework/Graphics/MemoryImage.h"
+#include "Framework/Resources/ResourceManager.h"
+#include "Framework/Util/StringUtil.h"
+#include "Game/Equipment/EquipmentBuilders.h"
+#include "Game/Equipment/EquipmentFactory.h"
+#include "Game/Equipment/EquipmentInfo.h"
+#include "Game/Equipment/EquipmentParts.h"
+#include "Game/Equipment/EquipmentServices.h"
+#include "Game/Food/FoodManager.h"
+#include "Game/Scene/SceneImages.h"
+#include "Particles/ParticleSystem.h"
+#include "common/PngWriter.h"
+#include "common/SheetFont.h"
+#include "libCore/CommandListener.h"
+#include "libCore/ShellServices.h"
+
+#include <tinyxml.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Kit;
+
+namespace {
+
+constexpr const char* kFolder = "Data/Resources/Equipment/Bakery/";
+constexpr const char* kGameManifest = "Data/Properties/resources.xml";
+constexpr int kWidth = 640;
+constexpr int kHeight = 330;
+
+struct Options {
+    std::string root = ".";
+    std::string out = "tools/equipmentdemo";
+};
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--root" && i + 1 < argc)
+            options.root = argv[++i];
+        else if (!arg.empty() && arg[0] != '-')
+            options.out = arg;
+        else
+            return false;
+    }
+    return true;
+}
+
+// The rush sparkles' particle template, read from Data/Particles.
+class DemoGame : public GameServices {
+public:
+    DemoGame() : rush(std::make_unique<Particles::ParticleSystem>("Data/Particles/particle08.psi")) {}
+    bool ParticlesEnabled() const override { return true; }
+    const Particles::ParticleSystem* GetParticleTemplate(int index) const override {
+        return index == TPSEquipment::kRushParticleTemplate && rush->IsLoaded() ? rush.get() : nullptr;
+    }
+    bool Is3DMode() const override { return false; }
+
+private:
+    std::unique_ptr<Particles::ParticleSystem> rush;
+};
+
+// The equipment manager's part: descriptions and templates.
+class DemoHost : public EquipmentHost {
+public:
+    bool CheckTutorialEvent(const std::wstring&) override { return true; }
+    const EquipmentInfo* FindDescription(const std::wstring& lowerId) const override {
+        const auto it = descriptions.find(lowerId);
+        return it == descriptions.end() ? nullptr : it->second.get();
+    }
+    std::shared_ptr<Equipment> CloneTemplate(const std::wstring& id) override {
+        const auto it = templates.find(id);
+        return it == templates.end() ? nullptr : it->second->Clone();
+    }
+    void SetCursor(int) override {}
+    EquipmentInfoTable descriptions;
+    std::map<std::wstring, EquipmentRef> templates;
+};
+
+// The cake in the making: a picture per stage from the sample foods.
+class Cake : public Product {
+public:
+    Cake() {
+        price = 6.5f;
+        Show("IMAGE_FOOD_CROISSANT_RAW");
+    }
+    void Show(const char* id) {
+        ClearAnimations();
+        AddAnimationWithOffset(SceneImages().GetImage(id), 0, 0, 1.0f, false);
+    }
+    std::vector<std::wstring> components;
+};
+
+std::string Components(const ProductRef& product) {
+    std::string text;
+    if (const auto* cake = dynamic_cast<const Cake*>(product.get()))
+        for (const std::wstring& c : cake->components)
+            text += (text.empty() ? "" : " ") + NarrowString(c);
+    return text;
+}
+
+// The product manager's part: a component starts a cake, baking browns it.
+class DemoRules : public ProductRules {
+public:
+    std::wstring ConfigurationType(const Product&) const override { return L"cake"; }
+    std::vector<std::wstring> ComponentTypes(const Product&) const override { return {}; }
+    ProductRef ProductForRecipe(const std::wstring&) const override { return nullptr; }
+    bool CanAddComponent(const std::wstring&, const std::wstring&, const ProductRef&) const override {
+        return true;
+    }
+    ProductRef CreateFromComponent(const std::wstring& type, const std::wstring& name) const override {
+        // Baking finishes a cake; it starts none.
+        if (name == L"Baked")
+            return nullptr;
+        auto cake = std::make_shared<Cake>();
+        cake->components.push_back(type + L":" + name);
+        return cake;
+    }
+    bool AddComponent(const std::wstring& type, const std::wstring& name,
+                      const ProductRef& product) const override {
+        auto* cake = dynamic_cast<Cake*>(product.get());
+        if (!cake)
+            return false;
+        cake->components.push_back(type + L":" + name);
+        if (name == L"Baked")
+            cake->Show("IMAGE_FOOD_CROISSANT");
+        return true;
+    }
+};
+
+// The heroine, who does every task at once: create starts the recipe, getput
+// takes the tray's product or puts hers down. Losses are printed.
+class DemoHeroine : public CommandHandler {
+public:
+    DemoHeroine() { CommandListener::Instance().RegisterCommand(L"mirel_command", this, L""); }
+    ~DemoHeroine() override { CommandListener::Instance().UnregisterHandler(this); }
+    void HandleCommand(const std::wstring&, const std::wstring& args) override {
+        if (args.rfind(L"equipment,", 0) != 0) {
+            lastLoss = "mirel_command(" + NarrowString(args) + ")";
+            return;
+        }
+        std::printf("task: %s\n", NarrowString(args).c_str());
+        std::vector<std::wstring> parts;
+        size_t start = 0;
+        for (size_t comma; (comma = args.find(L',', start)) != std::wstring::npos; start = comma + 1)
+            parts.push_back(args.substr(start, comma - start));
+        parts.push_back(args.substr(start));
+        const int index = std::stoi(parts[2]);
+        if (index < 1 || index > static_cast<int>(live.size()))
+            return;
+        const EquipmentRef& at = live[static_cast<size_t>(index - 1)];
+        if (parts[1] == L"create") {
+            at->SelectRecipe(parts[3]);
+        } else if (parts[1] == L"getput") {
+            const int tray = std::stoi(parts[3]);
+            if (carried && at->AcceptProduct(carried, tray))
+                carried.reset();
+            else if (!carried && at->CanGiveProduct(tray))
+                carried = at->GiveProduct(tray);
+        }
+    }
+    std::vector<EquipmentRef> live;
+    ProductRef carried;
+    std::string lastLoss;
+};
+
+void DrawShop(Graphics& g) {
+    g.SetColor(Color(255, 246, 220));
+    g.FillRect(0, 0, kWidth, kHeight);
+    g.SetColor(Color(250, 214, 190));
+    g.FillRect(0, 40, kWidth, 18);
+    g.SetColor(Color(222, 196, 160));
+    g.FillRect(0, 250, kWidth, kHeight - 250);
+    g.SetColor(Color(74, 48, 33));
+    g.FillRect(0, 248, kWidth, 3);
+}
+
+MemoryImage DrawFrame(const std::vector<EquipmentRef>& live, const std::string& caption) {
+    MemoryImage frame;
+    frame.Create(kWidth, kHeight);
+    frame.Clear();
+    Graphics g(&frame);
+    DrawShop(g);
+    for (const EquipmentRef& equipment : live)
+        equipment->Draw(&g);
+    const int w = static_cast<int>(caption.size()) * 8 + 8;
+    g.SetColor(Color(255, 246, 220, 235));
+    g.FillRect(8, 8, w, 18);
+    g.SetColor(Color(74, 48, 33));
+    g.DrawRect(8, 8, w, 18);
+    Tools::DrawLabel(g, 12, 12, caption);
+    return frame;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        std::fprintf(stderr, "usage: equipmentdemo [OUT_FOLDER] [--root DIR]\n");
+        return 2;
+    }
+    const std::filesystem::path out = std::filesystem::absolute(options.out);
+    std::error_code error;
+    std::filesystem::current_path(options.root, error);
+    if (error) {
+        std::fprintf(stderr, "equipmentdemo: cannot enter %s\n", options.root.c_str());
+        return 1;
+    }
+    ResourceManager resources;
+    const std::string manifest = std::string(kFolder) + "resources.xml";
+    if (!resources.ParseResourcesFile(manifest) || !resources.LoadGroup("EquipmentBakery") ||
+        !resources.ParseResourcesFile(kGameManifest) || !resources.LoadGroup("Food")) {
+        std::fprintf(stderr, "equipmentdemo: %s\n", resources.GetErrorText().c_str());
+        return 1;
+    }
+    ResourceSceneImages images(resources);
+    SetSceneImageSource(&images);
+    DemoGame game;
+    SetGameServices(&game);
+    DemoHost host;
+    SetEquipmentHost(&host);
+    DemoRules rules;
+    SetProductRules(&rules);
+    SetEquipmentProblemSink(
+        [](const std::wstring& report) { std::printf("report: %s\n", NarrowString(report).c_str()); });
+    InstallEquipmentParts();
+    if (!FoodManager::Instance().LoadDefaultFoodDefinitions()) {
+        std::fprintf(stderr, "equipmentdemo: cannot read the bakery's foods\n");
+        return 1;
+    }
+
+    if (!LoadEquipmentDescriptions(WidenCString(kFolder) + L"Description.xml", host.descriptions)) {
+        std::fprintf(stderr, "equipmentdemo: cannot read the descriptions\n");
+        return 1;
+    }
+    TiXmlDocument file;
+    const std::string equipmentFile = std::string(kFolder) + "Equipment.xml";
+    if (!file.LoadFile(equipmentFile.c_str()) || !file.RootElement()) {
+        std::fprintf(stderr, "equipmentdemo: cannot read %s\n", equipmentFile.c_str());
+        return 1;
+    }
+    std::vector<std::wstring> order;
+    std::string names;
+    for (const TiXmlNode* node = file.RootElement()->FirstChild(); node; node = node->NextSibling())
+        if (EquipmentRef made = CreateEquipmentFromXml(node, true)) {
+            order.push_back(made->GetId());
+            names += " " + NarrowString(made->GetId());
+            host.templates[made->GetId()] = made;
+        }
+    std::printf("templates:%s\n", names.c_str());
+
+    // The shop: live copies numbered as the equipment manager numbers them.
+    DemoHeroine heroine;
+    const int places[][2] = {{30, 120}, {180, 110}, {350, 140}, {520, 90}};
+    for (size_t i = 0; i < order.size() && i < 4; ++i) {
+        EquipmentRef live = host.templates[order[i]]->Clone();
+        live->SetPosition(places[i][0], places[i][1], true);
+        live->ResetButtons();
+        live->ResolveResources();
+        live->ResetForLevel();
+        live->SetIndex(static_cast<int>(i) + 1);
+        heroine.live.push_back(live);
+    }
+    if (heroine.live.size() != 4) {
+        std::fprintf(stderr, "equipmentdemo: the bakery needs its four machines\n");
+        return 1;
+    }
+    const EquipmentRef mixer = heroine.live[0];
+    const EquipmentRef oven = heroine.live[1];
+    int tick = 0;
+    auto run = [&](int until, const std::function<void()>& each) {
+        while (tick < until) {
+            ++tick;
+            for (const EquipmentRef& e : heroine.live)
+                e->Update();
+            CommandListener::Instance().Update();
+            if (each)
+                each();
+        }
+    };
+    std::vector<MemoryImage> frames;
+
+    // 1. The shop; the mouse over the Sponge button.
+    const EqButtonRef& sponge = mixer->GetButtons().front();
+    const int buttonX = sponge->GetX() + sponge->GetWidth() / 2;
+    const int buttonY = sponge->GetY() + sponge->GetHeight() / 2;
+    mixer->HitTestIfHoverable(buttonX, buttonY);
+    frames.push_back(DrawFrame(heroine.live, "LIVE COPIES - SPONGE BUTTON HOVERED"));
+
+    // 2. The click sends the heroine; the mixer works, its bar runs.
+    mixer->MouseDown(buttonX, buttonY, 0, 1);
+    bool reportedMade = false;
+    run(200, [&] {
+        if (!reportedMade && mixer->TrayHasProduct(0)) {
+            reportedMade = true;
+            std::printf("tick %d: mixer made %s\n", tick, Components(mixer->GetTrayProduct(0)).c_str());
+        }
+    });
+    frames.push_back(DrawFrame(heroine.live, "MIXER WORKS - WHISK AND STATUS BAR"));
+    bool mixed = false;
+    run(400, [&] {
+        if (!mixed && !mixer->IsAnyTrayWorking()) {
+            mixed = true;
+            std::printf("tick %d: mixer done\n", tick);
+        }
+    });
+
+    // 3. She carries the batter to the oven and starts baking.
+    auto clickTray = [](const EquipmentRef& e) {
+        const Rect& r = e->GetTray(0)->GetRect();
+        e->MouseDown(e->GetX() + r.x + r.width / 2, e->GetY() + r.y + r.height / 2, 0, 1);
+    };
+    clickTray(mixer);
+    clickTray(oven);
+    const EqButtonRef& bake = oven->GetButtons().front();
+    oven->MouseDown(bake->GetX() + bake->GetWidth() / 2, bake->GetY() + bake->GetHeight() / 2, 0, 1);
+    const int bakeStart = tick;
+    run(bakeStart + 100, nullptr);
+    frames.push_back(DrawFrame(heroine.live, "BAKING - THE DOOR STAYS OPEN"));
+
+    // 4. Nobody takes it out: it burns at W - 2d - f and is charged.
+    bool burnt = false;
+    run(bakeStart + 530, [&] {
+        if (!burnt && !oven->TrayHasProduct(0)) {
+            burnt = true;
+            std::printf("tick %d: oven burnt the cake: %s\n", tick, heroine.lastLoss.c_str());
+        }
+    });
+    frames.push_back(DrawFrame(heroine.live, "LEFT TOO LONG - FLAME AND LOSS"));
+    run(bakeStart + 900, nullptr);
+
+    // 5. A broken mixer.
+    mixer->SetBroken(true);
+    run(tick + 1, nullptr);
+    std::printf("broken mixer shows picture %d\n", mixer->GetAnimationIndex());
+    frames.push_back(DrawFrame(heroine.live, "BROKEN MIXER - ITS BROKEN PICTURE"));
+    mixer->SetBroken(false);
+    run(tick + 1, nullptr);
+
+    // 6. The rush: a second cake bakes on the next tick instead of burning.
+    auto second = std::make_shared<Cake>();
+    second->components.push_back(L"cake:Sponge");
+    heroine.carried = second;
+    clickTray(oven);
+    oven->MouseDown(bake->GetX() + bake->GetWidth() / 2, bake->GetY() + bake->GetHeight() / 2, 0, 1);
+    run(tick + 50, nullptr);
+    for (const EquipmentRef& e : heroine.live)
+        e->SetActive(true);
+    const Particles::ParticleSystem* sparkles = oven->GetRushParticles();
+    std::printf("rush: sparkles on a path of %zu points\n",
+                sparkles ? sparkles->GetPath().Points().size() : 0);
+    run(tick + 1, nullptr);
+    if (!oven->IsAnyTrayWorking())
+        std::printf("tick %d: oven done, cake kept: %s\n", tick, Components(oven->GetTrayProduct(0)).c_str());
+    run(tick + 40, nullptr);
+    frames.push_back(DrawFrame(heroine.live, "RUSH - SPARKLES ROUND THE SILHOUETTES"));
+
+    std::filesystem::create_directories(out, error);
+    const int columns = 2;
+    const int rowCount = static_cast<int>((frames.size() + columns - 1) / columns);
+    MemoryImage sheet;
+    sheet.Create(columns * kWidth + (columns + 1) * 8, rowCount * kHeight + (rowCount + 1) * 8);
+    sheet.Clear();
+    Graphics g(&sheet);
+    g.SetColor(Color(74, 48, 33));
+    g.FillRect(0, 0, sheet.GetWidth(), sheet.GetHeight());
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const std::string path = (out / ("frame_" + std::to_string(i + 1) + ".png")).string();
+        if (!Tools::WritePng(path, frames[i].GetBits(), kWidth, kHeight, kWidth, false)) {
+            std::fprintf(stderr, "equipmentdemo: cannot write %s\n", path.c_str());
+            return 1;
+        }
+        g.DrawImage(&frames[i], 8 + static_cast<int>(i % columns) * (kWidth + 8),
+                    8 + static_cast<int>(i / columns) * (kHeight + 8));
+    }
+    const std::string examplePath = (out / "example.png").string();
+    if (!Tools::WritePng(examplePath, sheet.GetBits(), sheet.GetWidth(), sheet.GetHeight(), sheet.GetWidth(),
+                         false)) {
+        std::fprintf(stderr, "equipmentdemo: cannot write %s\n", examplePath.c_str());
+        return 1;
+    }
+    std::printf("frames: %zu and %s\n", frames.size(), examplePath.c_str());
+    heroine.live.clear();
+    host.templates.clear();
+    SetEquipmentProblemSink(nullptr);
+    SetProductRules(nullptr);
+    SetEquipmentHost(nullptr);
+    SetGameServices(nullptr);
+    SetSceneImageSource(nullptr);
+    return 0;
+}
