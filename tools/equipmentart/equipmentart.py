@@ -314,7 +314,7 @@ def main():
     }
     for step in range(5):
         pictures["oven_door_%d.png" % step] = single(100, 64, oven_door(step))
-    for name, symbol, base in (("sponge", "S", "caramel"), ("chocolate", "C", "chocolate"),
+    for name, symbol, base in (("vanilla", "V", "caramel"), ("chocolate", "C", "chocolate"),
                                ("bake", "B", "cherry")):
         pictures["button_%s.png" % name] = single(44, 44, button(symbol, base, False))
         pictures["button_%s_hl.png" % name] = single(44, 44, button(symbol, base, True))

@@ -1,11 +1,13 @@
 // equipmentdemo: the bakery's sample equipment at work, headless, written as PNG
 // frames. The mixer, the oven, the display stand and the fridge are read from
 // Data/Resources/Equipment/Bakery (descriptions, equipment file, pictures) and
-// stand as live copies of their templates. A click on the mixer's Sponge button
-// sends the heroine, who starts the recipe: the whisk turns and the status bar runs
-// over the work time, and the batter is made half-way. She carries it to the oven
-// and starts baking; nobody takes it out, so the door stays open, the flame shows
-// and the cake is charged at W - 2d - f. A broken mixer shows its broken picture;
+// stand as live copies of their templates; their products are the bakery's cakes
+// (Data/Resources/Products/Bakery) made by the product manager's rules. A click on
+// the mixer's Vanilla button sends the heroine, who starts the recipe: the whisk
+// turns and the status bar runs over the work time, and the vanilla cake is made
+// half-way. She carries it to the oven and starts baking; nobody takes it out, so
+// the door stays open, the flame shows and the cake is charged at its price at
+// W - 2d - f. A broken mixer shows its broken picture;
 // in the rush sparkles run round each machine's silhouette and a second cake is
 // baked on the next tick instead of burning.
 //
@@ -16,12 +18,15 @@
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Resources/ResourceManager.h"
 #include "Framework/Util/StringUtil.h"
+#include "Game/Equipment/BakeryProductRules.h"
 #include "Game/Equipment/EquipmentBuilders.h"
 #include "Game/Equipment/EquipmentFactory.h"
 #include "Game/Equipment/EquipmentInfo.h"
 #include "Game/Equipment/EquipmentParts.h"
 #include "Game/Equipment/EquipmentServices.h"
+#include "Game/Food/BakeryProduct.h"
 #include "Game/Food/FoodManager.h"
+#include "Game/Food/ProductManager.h"
 #include "Game/Scene/SceneImages.h"
 #include "Particles/ParticleSystem.h"
 #include "common/PngWriter.h"
@@ -44,6 +49,7 @@ using namespace Kit;
 namespace {
 
 constexpr const char* kFolder = "Data/Resources/Equipment/Bakery/";
+constexpr const wchar_t* kProducts = L"Data/Resources/Products/Bakery/";
 constexpr const char* kGameManifest = "Data/Properties/resources.xml";
 constexpr int kWidth = 640;
 constexpr int kHeight = 330;
@@ -97,56 +103,14 @@ public:
     std::map<std::wstring, EquipmentRef> templates;
 };
 
-// The cake in the making: a picture per stage from the sample foods.
-class Cake : public Product {
-public:
-    Cake() {
-        price = 6.5f;
-        Show("IMAGE_FOOD_CROISSANT_RAW");
-    }
-    void Show(const char* id) {
-        ClearAnimations();
-        AddAnimationWithOffset(SceneImages().GetImage(id), 0, 0, 1.0f, false);
-    }
-    std::vector<std::wstring> components;
-};
-
+// "type:name ..." of a cake's components.
 std::string Components(const ProductRef& product) {
     std::string text;
-    if (const auto* cake = dynamic_cast<const Cake*>(product.get()))
-        for (const std::wstring& c : cake->components)
-            text += (text.empty() ? "" : " ") + NarrowString(c);
+    if (const BakeryProduct* cake = AsBakeryProduct(product.get()))
+        for (const ComponentPair& c : cake->GetComponents())
+            text += (text.empty() ? "" : " ") + NarrowString(c.type) + ":" + NarrowString(c.name);
     return text;
 }
-
-// The product manager's part: a component starts a cake, baking browns it.
-class DemoRules : public ProductRules {
-public:
-    std::wstring ConfigurationType(const Product&) const override { return L"cake"; }
-    std::vector<std::wstring> ComponentTypes(const Product&) const override { return {}; }
-    ProductRef ProductForRecipe(const std::wstring&) const override { return nullptr; }
-    bool CanAddComponent(const std::wstring&, const std::wstring&, const ProductRef&) const override {
-        return true;
-    }
-    ProductRef CreateFromComponent(const std::wstring& type, const std::wstring& name) const override {
-        // Baking finishes a cake; it starts none.
-        if (name == L"Baked")
-            return nullptr;
-        auto cake = std::make_shared<Cake>();
-        cake->components.push_back(type + L":" + name);
-        return cake;
-    }
-    bool AddComponent(const std::wstring& type, const std::wstring& name,
-                      const ProductRef& product) const override {
-        auto* cake = dynamic_cast<Cake*>(product.get());
-        if (!cake)
-            return false;
-        cake->components.push_back(type + L":" + name);
-        if (name == L"Baked")
-            cake->Show("IMAGE_FOOD_CROISSANT");
-        return true;
-    }
-};
 
 // The heroine, who does every task at once: create starts the recipe, getput
 // takes the tray's product or puts hers down. Losses are printed.
@@ -230,7 +194,8 @@ int main(int argc, char** argv) {
     ResourceManager resources;
     const std::string manifest = std::string(kFolder) + "resources.xml";
     if (!resources.ParseResourcesFile(manifest) || !resources.LoadGroup("EquipmentBakery") ||
-        !resources.ParseResourcesFile(kGameManifest) || !resources.LoadGroup("Food")) {
+        !resources.ParseResourcesFile(kGameManifest) || !resources.LoadGroup("Food") ||
+        !resources.LoadGroup("Products")) {
         std::fprintf(stderr, "equipmentdemo: %s\n", resources.GetErrorText().c_str());
         return 1;
     }
@@ -240,8 +205,12 @@ int main(int argc, char** argv) {
     SetGameServices(&game);
     DemoHost host;
     SetEquipmentHost(&host);
-    DemoRules rules;
+    BakeryProductRules rules;
     SetProductRules(&rules);
+    if (!ProductManager::Instance().LoadProductFolder(kProducts, ComponentFilter())) {
+        std::fprintf(stderr, "equipmentdemo: cannot read the bakery's products\n");
+        return 1;
+    }
     SetEquipmentProblemSink(
         [](const std::wstring& report) { std::printf("report: %s\n", NarrowString(report).c_str()); });
     InstallEquipmentParts();
@@ -301,12 +270,12 @@ int main(int argc, char** argv) {
     };
     std::vector<MemoryImage> frames;
 
-    // 1. The shop; the mouse over the Sponge button.
-    const EqButtonRef& sponge = mixer->GetButtons().front();
-    const int buttonX = sponge->GetX() + sponge->GetWidth() / 2;
-    const int buttonY = sponge->GetY() + sponge->GetHeight() / 2;
+    // 1. The shop; the mouse over the Vanilla button.
+    const EqButtonRef& vanilla = mixer->GetButtons().front();
+    const int buttonX = vanilla->GetX() + vanilla->GetWidth() / 2;
+    const int buttonY = vanilla->GetY() + vanilla->GetHeight() / 2;
     mixer->HitTestIfHoverable(buttonX, buttonY);
-    frames.push_back(DrawFrame(heroine.live, "LIVE COPIES - SPONGE BUTTON HOVERED"));
+    frames.push_back(DrawFrame(heroine.live, "LIVE COPIES - VANILLA BUTTON HOVERED"));
 
     // 2. The click sends the heroine; the mixer works, its bar runs.
     mixer->MouseDown(buttonX, buttonY, 0, 1);
@@ -326,7 +295,7 @@ int main(int argc, char** argv) {
         }
     });
 
-    // 3. She carries the batter to the oven and starts baking.
+    // 3. She carries the cake to the oven and starts baking.
     auto clickTray = [](const EquipmentRef& e) {
         const Rect& r = e->GetTray(0)->GetRect();
         e->MouseDown(e->GetX() + r.x + r.width / 2, e->GetY() + r.y + r.height / 2, 0, 1);
@@ -359,9 +328,7 @@ int main(int argc, char** argv) {
     run(tick + 1, nullptr);
 
     // 6. The rush: a second cake bakes on the next tick instead of burning.
-    auto second = std::make_shared<Cake>();
-    second->components.push_back(L"cake:Sponge");
-    heroine.carried = second;
+    heroine.carried = rules.CreateFromComponent(L"Cake", L"Chocolate");
     clickTray(oven);
     oven->MouseDown(bake->GetX() + bake->GetWidth() / 2, bake->GetY() + bake->GetHeight() / 2, 0, 1);
     run(tick + 50, nullptr);
@@ -405,6 +372,7 @@ int main(int argc, char** argv) {
     host.templates.clear();
     SetEquipmentProblemSink(nullptr);
     SetProductRules(nullptr);
+    ProductManager::Instance().Reset();
     SetEquipmentHost(nullptr);
     SetGameServices(nullptr);
     SetSceneImageSource(nullptr);

@@ -5,7 +5,9 @@
 #include "Game/Customers/CustomerLibrary.h"
 #include "Game/Customers/CustomerManagers.h"
 #include "Game/Customers/CustomerPrototype.h"
+#include "Game/Equipment/BakeryProductRules.h"
 #include "Game/Equipment/EquipmentManager.h"
+#include "Game/Equipment/EquipmentParts.h"
 #include "Game/Food/FoodManager.h"
 #include "Game/Food/ProductManager.h"
 #include "Game/Heroine/CharacterManager.h"
@@ -40,6 +42,12 @@ public:
 private:
     Kit::ResourceSceneImages images;
 };
+
+// The equipment's product rules, over the product manager, for the program's life.
+Kit::BakeryProductRules& BakeryRules() {
+    static Kit::BakeryProductRules rules;
+    return rules;
+}
 
 // What the player manager asks of the game: a player's bought recipes marked in
 // the food manager, save-file failures in a message box, and the save file read
@@ -140,10 +148,15 @@ std::unique_ptr<Kit::GameApp> MakeGameApp() {
         hooks.setCursor = [game](int number) { game->SetCursor(number); };
         equipment.SetHooks(hooks);
         Kit::SetEquipmentHost(&equipment);
+        // The bakery's product trays and oven doors join the equipment factory; trays
+        // make, change and combine cakes by the product manager's rules.
+        Kit::InstallEquipmentParts();
+        Kit::SetProductRules(&BakeryRules());
     });
     app->Startup().AddAtShutdown(Kit::ShutdownStep::Equipment, [] {
         Kit::EquipmentManager::Instance().Reset();
         Kit::CharacterManager::Instance().ClearCharacters();
+        Kit::SetProductRules(nullptr);
     });
     // The customer managers: the day files' customer elements become schedule
     // entries (before the levels read them); the fashion shop's prices; the
