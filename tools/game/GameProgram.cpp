@@ -20,6 +20,8 @@
 #include "Game/Scene/Transitions/TransitionHost.h"
 #include "Game/Screens/EffectPaths.h"
 #include "Game/Screens/Effects.h"
+#include "Game/Screens/MainMenu/MenuScreens.h"
+#include "Game/Screens/MainMenu/SaveSlots.h"
 #include "Game/Screens/ScreenEntry.h"
 #include "Game/Shell/GameResourceManager.h"
 #include "Game/Shell/RandomChannels.h"
@@ -57,6 +59,7 @@ Kit::PlayerManagerServices PlayerServices(Kit::GameApp& game) {
     services.markRecipesBought = [](const std::vector<std::wstring>& bought) {
         Kit::FoodManager::Instance().MarkRecipesBought(bought);
     };
+    services.focusPlayerNameField = [] { return Kit::FocusPlayerNameField(); };
     services.showError = [&game](const std::wstring& text, const std::wstring& caption) {
         game.MsgBoxW(text, caption, 0);
     };
@@ -94,6 +97,10 @@ std::unique_ptr<Kit::GameApp> MakeGameApp() {
     // Screens without a class of their own are plain screens of their folder; the
     // screens' edge effect paths are made once while the game loads.
     Kit::RegisterPlainScreens(app->Screens());
+    // The main menu with the players, and the movie screen between the menu and the town.
+    Kit::RegisterMainMenuScreens(app->Screens(), [game] { return game->IsCloseRequested(); });
+    app->Startup().Add(Kit::StartupStep::SaveSlots,
+                       [] { Kit::SaveSlots::Instance().LoadConfig(Kit::SaveSlots::ConfigPath); });
     app->Startup().Add(Kit::StartupStep::Transitions, [] { Kit::PrepareEffectPaths(); });
     // The mouse trail: particles behind the moving mouse, from template 1.
     app->Startup().SetMouseTrailFactory(
@@ -196,6 +203,9 @@ std::unique_ptr<Kit::GameApp> MakeGameApp() {
         players.LoadPlayers();
         *playersRead = true;
         Kit::LevelManager::Instance().Init();
+        // Save-slot lines name a location by its level's name.
+        Kit::SetLocationNameSource(
+            [](int location) { return Kit::LevelManager::Instance().GetLevelName(location); });
         // The bakery's level screens fill it with their product folders.
         Kit::ProductManager::Instance();
     });

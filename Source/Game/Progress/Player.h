@@ -2,13 +2,22 @@
 
 #include "Game/Progress/PlayerProgress.h"
 
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TiXmlElement;
 
 namespace Kit {
+
+// Where the save-slot lines find a location's name by its id (the level
+// manager's, installed by the game); without one every name is empty.
+void SetLocationNameSource(std::function<std::wstring(int location)> source);
+
+// A save slot's number and the line that describes it.
+using SlotEntry = std::pair<int, std::wstring>;
 
 // One player profile: a name, the live game state, copies of it in numbered save
 // slots and a table of text settings (never saved). Every operation acts on the
@@ -151,6 +160,24 @@ public:
     bool HasSavedSlot(int slot) const { return slots.count(slot) > 0; }
     bool LoadProgressFromSlot(int slot);
     const std::map<int, PlayerProgress>& GetSlots() const { return slots; }
+
+    // --- Save-slot lines (texts by id from the text service) ---
+    // "ID_TEXT__SAVESLOT_TEMPLATE" with "$location", "$day", "$points" and "$cash"
+    // replaced (the first of each, any letter case), or the four parts joined with
+    // ", " when the template is empty. The day is the record's, or the one before
+    // when it is above 1 and not earned. Empty when the record has no location of
+    // its own, or the day has no record and the location none at all.
+    static std::wstring DescribeProgress(const PlayerProgress& record);
+    // Slot -1 is the live state; a missing slot gives (0, empty).
+    SlotEntry GetSlotEntry(int slot) const;
+    // Every slot with a line that is not empty, by number.
+    void ListSavedSlots(std::map<int, std::wstring>& out) const;
+    // The line of one day of the live state on the template of that text id (the
+    // day's points and money); empty when the location or the day has no record,
+    // or the template's text is empty. An empty id gives DescribeSlotDefault.
+    std::wstring DescribeSlot(int location, int day, const std::wstring& templateId) const;
+    // The same four parts joined with ", ", the location's layout tags kept.
+    std::wstring DescribeSlotDefault(int location, int day) const;
     void SetSetting(const std::wstring& section, const std::wstring& key, const std::wstring& value);
     const std::wstring& GetSetting(const std::wstring& section, const std::wstring& key) const;
 

@@ -646,6 +646,12 @@ bool PlayerManager::HasSavedSlot(int slot) const {
 bool PlayerManager::LoadProgressFromSlot(int slot) {
     KIT_CURRENT_OR(false, LoadProgressFromSlot(slot));
 }
+void PlayerManager::ListSavedSlots(std::map<int, std::wstring>& out) const {
+    out.clear();
+    auto guard = LockData();
+    if (currentPlayer)
+        currentPlayer->ListSavedSlots(out);
+}
 void PlayerManager::UnlockMovie(const std::wstring& group, const std::wstring& movie) {
     KIT_ON_CURRENT(UnlockMovie(group, movie));
 }

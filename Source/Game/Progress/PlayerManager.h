@@ -193,6 +193,9 @@ public:
     int GetSavedSlotCount() const;
     bool HasSavedSlot(int slot) const;
     bool LoadProgressFromSlot(int slot);
+    // The current player's slots with their lines (see Player::ListSavedSlots);
+    // empty without a current player.
+    void ListSavedSlots(std::map<int, std::wstring>& out) const;
     void UnlockMovie(const std::wstring& group, const std::wstring& movie);
     // Both names lower-cased first.
     bool IsMovieUnlocked(const std::wstring& group, const std::wstring& movie) const;

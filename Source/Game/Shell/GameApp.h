@@ -146,6 +146,8 @@ public:
     // Writes the save file; calls from the screen loader and the shutdown take turns.
     void SavePlayers();
     bool IsExitDialogOpen() const { return exitDialogOpen; }
+    // The player asked to leave and has not taken it back.
+    bool IsCloseRequested() const { return closeRequested; }
 
     // --- Managers ------------------------------------------------------------------
     CResourceManager& Resources() { return *gameResources; }

@@ -1,4 +1,4 @@
-#include "Game/Screens/Day/CounterFormat.h"
+#include "libCore/CounterFormat.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "Game/Screens/Screen.h"
+
+#include <functional>
+#include <string>
+
+namespace Kit {
+
+class GUIDialog;
+class LevelManager;
+class PlayerManager;
+
+// The main menu: the first screen the player acts on. Its menus are layers of the
+// screen ("FirstMenu", "PlayMenu", "Player" and any others its data defines),
+// switched by "screen_show_layer"; it keeps up to eight player profiles (create,
+// rename, delete, select through dialogs of its data), starts a new game through
+// the intro movie and continues a saved one on the progress or town map.
+//
+// A menu switch asked for while the screen's fader runs waits for the fade's end
+// and is then made (the last one asked for wins); one asked for while a modal
+// dialog is up, or while the game is closing, is dropped.
+//
+// Main thread only, like every screen; the player manager locks its own data.
+class MainMenu : public Screen {
+public:
+    // The names the menu's data gives its parts.
+    static constexpr const wchar_t* FirstMenuLayer = L"FirstMenu";
+    static constexpr const wchar_t* PlayMenuLayer = L"PlayMenu";
+    static constexpr const wchar_t* PlayerLayer = L"Player";
+    // Names of more than this many characters show shortened with "...".
+    static constexpr size_t ShortNameLength = 10;
+
+    MainMenu(PlayerManager& players, LevelManager& levels);
+
+    // Whether the game is closing (the player asked to quit); menu switches are
+    // then dropped. Not closing when unset.
+    void SetClosingCheck(std::function<bool()> check) { isClosing = std::move(check); }
+
+    // "Hannelore Schmidt" -> "Hannelore ..." (the first ten characters and "...").
+    static std::wstring ShortName(const std::wstring& name);
+
+    // --- Screen -------------------------------------------------------------------------
+    void AddedToManager(WidgetManager* manager) override;
+    void Activate(WidgetManager* manager) override;
+    void Update() override;
+    void KeyDown(int keyCode) override;
+    void ShowLayer(const std::wstring& name) override;
+    void RegisterCommands() override;
+    void HandleCommand(const std::wstring& name, const std::wstring& argumentText) override;
+
+    // --- The menus ------------------------------------------------------------------------
+    void UpdateMenus();
+    void FillPlayerList();
+    void AnimateMenuButtons();
+    void UpdatePlayerList();
+
+    // --- Players ------------------------------------------------------------------------------
+    void ShowCreatePlayerDialog();
+    void CreatePlayerFromDialog();
+    void CancelCreatePlayer();
+    void ShowRenameDialog();
+    void RenamePlayerFromDialog();
+    void HideRenameDialog();
+    void ShowDeleteDialog();
+    void HideDeleteDialog();
+    void DeleteCurrentPlayer();
+    void SelectPlayer(int index);
+    void RefreshAndSave();
+
+    // --- Games -----------------------------------------------------------------------------------
+    void ContinueGame();
+    void StartNewGame();
+    void StartNewGameConfirmed();
+
+    bool IsAskingForPlayer() const { return askForPlayer; }
+    // The menu switch waiting for a fade to end; empty when none.
+    const std::wstring& PendingLayer() const { return pendingLayer; }
+
+private:
+    // A switch may be made now; `deferrable` tells whether only a fade stands in
+    // the way.
+    bool CanSwitchLayer(bool& deferrable) const;
+    void SwitchLayer(const std::wstring& name);
+    GUIDialog* Dialog(const wchar_t* name) const;
+    void ShowDialogForced(const wchar_t* name);
+    void HideDialog(const wchar_t* name);
+    // "CreatePlayer" shown with its name field "PlayerName" emptied and focused.
+    void OpenCreatePlayer();
+    std::wstring CurrentName() const;
+    void SetPlayerNameLabel(const std::wstring& text);
+
+    PlayerManager& players;
+    LevelManager& levels;
+    std::function<bool()> isClosing;
+    bool askForPlayer = true;
+    std::wstring pendingLayer;
+};
+
+} // namespace Kit

@@ -1,0 +1,358 @@
+// The main menu: its menus, the players (create, rename, delete, select), the
+// switches between its menus, a new game and the way a saved game continues.
+#include "MenuTestSupport.h"
+
+#include "Game/Screens/MainMenu/MainMenu.h"
+#include "libCore/controls/GUIButton.h"
+#include "libCore/controls/GUIEdit.h"
+#include "libCore/controls/GUILabel.h"
+#include "libCore/scene/Faders.h"
+#include "libCore/scene/GUIDialog.h"
+#include "libCore/scene/Layer.h"
+
+using namespace Kit;
+using namespace MenuTest;
+using ScreenTest::Narrow;
+
+namespace {
+
+class MainMenuTest : public ::testing::Test, protected MenuEnvironment {
+protected:
+    MainMenuTest() {
+        SetActiveSceneSource([this] { return menu.get(); });
+        menu = std::make_shared<MainMenu>(players, levels);
+        EXPECT_TRUE(menu->LoadDocument(L"Data/Resources/Screens/MainMenu/MainMenu.xml"));
+    }
+    ~MainMenuTest() override {
+        if (shown) {
+            menu->Deactivate();
+            manager.RemoveWidget(menu.get());
+        }
+        menu.reset();
+        SetActiveSceneSource(nullptr);
+    }
+
+    // Joins the widget tree and activates, as the screen manager shows a screen.
+    void Show() {
+        manager.AddWidget(menu.get());
+        menu->Activate(&manager);
+        shown = true;
+    }
+    void Run(const std::wstring& command) { CommandListener::Instance().ExecuteCommand(command, 0); }
+
+    template <class T> T* Get(const wchar_t* layer, const wchar_t* name) {
+        Layer* found = menu->GetLayer(layer);
+        return found ? found->GetControlWidget<T>(name) : nullptr;
+    }
+    GUIEdit* Field(const wchar_t* dialog, const wchar_t* name) {
+        GUIDialog* found = dialogs.GetDialog(dialog);
+        return found ? found->GetControlWidget<GUIEdit>(name) : nullptr;
+    }
+    bool Shown(const wchar_t* dialog) const { return dialogs.IsDialogShown(dialog); }
+    std::wstring Entry(int index) {
+        return Get<GUIButton>(L"Player", (L"Player[" + std::to_wstring(index) + L"]").c_str())->label;
+    }
+    bool EntrySelected(int index) {
+        return Get<GUIBtnSelect>(L"Player", (L"Player[" + std::to_wstring(index) + L"]").c_str())->selected;
+    }
+    std::wstring CurrentLayer() const {
+        return menu->GetCurrentLayer() ? menu->GetCurrentLayer()->GetName() : std::wstring(L"none");
+    }
+    void TypeAndCreate(const std::wstring& name) {
+        Field(L"CreatePlayer", L"PlayerName")->SetText(name, true);
+        Run(L"dialog_create_player");
+    }
+
+    std::shared_ptr<MainMenu> menu;
+    bool shown = false;
+};
+
+const std::wstring AskForPlayer = L"show_dlg(CreatePlayer)";
+
+TEST_F(MainMenuTest, AFirstStartAsksForAPlayerOnEveryTickUntilOneExists) {
+    Show();
+    EXPECT_EQ(CurrentLayer(), L"FirstMenu");
+    EXPECT_TRUE(Get<GUIButton>(L"FirstMenu", L"Goodies")->disabled);
+    EXPECT_TRUE(menu->IsAskingForPlayer());
+    // Asked when the players file did not load, and again by the first menu.
+    EXPECT_EQ(Posted(), (std::vector<std::wstring>{AskForPlayer, L"focus_player_dialog()", AskForPlayer,
+                                                   L"focus_player_dialog()"}));
+    for (int tick = 0; tick < 3; ++tick) {
+        menu->Update();
+        EXPECT_EQ(Posted(), (std::vector<std::wstring>{AskForPlayer, L"focus_player_dialog()"})) << tick;
+    }
+
+    // The dialog cannot be cancelled while there is no player.
+    menu->ShowCreatePlayerDialog();
+    ASSERT_TRUE(Shown(L"CreatePlayer"));
+    Run(L"dialog_cancel_create_player");
+    EXPECT_TRUE(Shown(L"CreatePlayer"));
+
+    TypeAndCreate(L"Zoë Ångström");
+    EXPECT_FALSE(Shown(L"CreatePlayer"));
+    ASSERT_TRUE(players.GetCurrentPlayer());
+    EXPECT_EQ(players.GetCurrentPlayer()->GetName(), L"Zoë Ångström");
+    EXPECT_EQ(Get<GUILabel>(L"FirstMenu", L"player_name")->GetText(), L"^Align:Center^Zoë Ångström");
+    menu->Update();
+    EXPECT_FALSE(menu->IsAskingForPlayer());
+    Posted();
+    menu->Update();
+    EXPECT_EQ(Posted(), std::vector<std::wstring>{});
+}
+
+TEST_F(MainMenuTest, NewNamesAreCheckedAgainstTheListExactly) {
+    Add(L"Anna Maria");
+    Show();
+    struct Case {
+        std::wstring name;
+        const wchar_t* dialog; // the message shown, or null when created
+    } cases[] = {
+        {L"", L"WrongName"},         {L"...", L"WrongName"},     {L"Anna Maria", L"PlayerExist"},
+        {L"anna maria", nullptr},    {L" Anna Maria ", nullptr}, {L"Jürgen", nullptr},
+        {L"Jürgen", L"PlayerExist"}, {L"....", nullptr},
+    };
+    for (const Case& c : cases) {
+        menu->ShowCreatePlayerDialog();
+        const size_t before = players.GetPlayerCount();
+        TypeAndCreate(c.name);
+        if (c.dialog) {
+            EXPECT_TRUE(Shown(c.dialog)) << Narrow(c.name);
+            EXPECT_TRUE(Shown(L"CreatePlayer")) << Narrow(c.name);
+            EXPECT_EQ(players.GetPlayerCount(), before);
+            dialogs.HideDialog(c.dialog);
+        } else {
+            EXPECT_FALSE(Shown(L"CreatePlayer")) << Narrow(c.name);
+            EXPECT_EQ(players.GetCurrentPlayerName(), c.name);
+        }
+    }
+}
+
+TEST_F(MainMenuTest, TheListHoldsEightPlayersWithShortenedNames) {
+    const std::wstring names[] = {L"Ida",         L"Ben",      L"0123456789", L"0123456789A",
+                                  L"Émilie Roux", L"Ola Nord", L"Kai",        L"Lu"};
+    for (const std::wstring& name : names)
+        Add(name);
+    players.SelectPlayerAt(4);
+    Show();
+    Run(L"screen_show_layer(Player)");
+    menu->Update();
+    ASSERT_EQ(CurrentLayer(), L"Player");
+    EXPECT_EQ(Entry(2), L"0123456789");
+    EXPECT_EQ(Entry(3), L"0123456789...");
+    EXPECT_EQ(Entry(4), L"Émilie Rou...");
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(EntrySelected(i), i == 4) << i;
+
+    // A ninth player is refused quietly: the dialog closes, the list stays.
+    menu->ShowCreatePlayerDialog();
+    TypeAndCreate(L"Nina");
+    EXPECT_FALSE(Shown(L"CreatePlayer"));
+    EXPECT_EQ(players.GetPlayerCount(), 8u);
+    EXPECT_EQ(players.GetCurrentPlayerName(), L"Émilie Roux");
+
+    // Selecting changes the current player and the selected entry, and saves nothing.
+    Run(L"hit_player(1)");
+    EXPECT_EQ(players.GetCurrentPlayerName(), L"Ben");
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(EntrySelected(i), i == 1) << i;
+}
+
+TEST_F(MainMenuTest, AnEmptyEntryOpensTheCreateDialog) {
+    Add(L"Ida");
+    Show();
+    Run(L"screen_show_layer(Player)");
+    menu->Update();
+    menu->UpdatePlayerList();
+    EXPECT_EQ(Entry(0), L"Ida");
+    EXPECT_EQ(Entry(1), L"...");
+    Field(L"CreatePlayer", L"PlayerName")->SetText(L"left over", true);
+    Run(L"hit_player(3)");
+    EXPECT_TRUE(Shown(L"CreatePlayer"));
+    EXPECT_EQ(Field(L"CreatePlayer", L"PlayerName")->text, L"");
+    EXPECT_EQ(players.GetCurrentPlayerName(), L"Ida");
+    // Cancelling closes it now that a player exists; "hit_player" without an
+    // index does nothing.
+    Run(L"dialog_cancel_create_player");
+    EXPECT_FALSE(Shown(L"CreatePlayer"));
+    Run(L"hit_player");
+    EXPECT_FALSE(Shown(L"CreatePlayer"));
+}
+
+TEST_F(MainMenuTest, DeletingTheCurrentPlayer) {
+    Add(L"Ida");
+    Add(L"Ben");
+    Show();
+    Run(L"screen_show_layer(Player)");
+    menu->Update();
+
+    Run(L"delete_cur_player");
+    EXPECT_TRUE(Shown(L"DeletePlayer"));
+    Run(L"dialog_delete_player");
+    EXPECT_FALSE(Shown(L"DeletePlayer"));
+    EXPECT_EQ(players.GetCurrentPlayerName(), L"Ida");
+    EXPECT_EQ(Entry(1), L"...");
+    EXPECT_TRUE(EntrySelected(0));
+    EXPECT_FALSE(Shown(L"CreatePlayer"));
+
+    // The last one gone: the create dialog opens with an empty, focused field.
+    Field(L"CreatePlayer", L"PlayerName")->SetText(L"Ida", true);
+    Run(L"delete_cur_player");
+    Run(L"dialog_delete_player");
+    EXPECT_TRUE(players.HasNoPlayers());
+    EXPECT_EQ(Entry(0), L"...");
+    EXPECT_FALSE(EntrySelected(0));
+    EXPECT_TRUE(Shown(L"CreatePlayer"));
+    GUIEdit* field = Field(L"CreatePlayer", L"PlayerName");
+    EXPECT_EQ(field->text, L"");
+    EXPECT_TRUE(field->hasFocus);
+}
+
+TEST_F(MainMenuTest, RenamingKeepsTheDialogOpenOnARefusal) {
+    Add(L"Ida");
+    Add(L"Ben");
+    Show();
+    Run(L"rename_cur_player");
+    ASSERT_TRUE(Shown(L"RenamePlayer"));
+    GUIEdit* field = Field(L"RenamePlayer", L"RenamePlayer");
+    EXPECT_EQ(field->text, L"Ben");
+    for (const wchar_t* refused : {L"", L"...", L"Ida"}) {
+        field->SetText(refused, true);
+        Run(L"dialog_rename_player");
+        EXPECT_TRUE(Shown(L"RenamePlayer")) << Narrow(refused);
+        EXPECT_EQ(players.GetCurrentPlayerName(), L"Ben");
+    }
+    field->SetText(L"Benedikt Müller", true);
+    Run(L"dialog_rename_player");
+    EXPECT_FALSE(Shown(L"RenamePlayer"));
+    EXPECT_EQ(players.GetCurrentPlayerName(), L"Benedikt Müller");
+}
+
+TEST_F(MainMenuTest, MenuSwitchesWaitForAFadeAndAreDroppedUnderADialog) {
+    Add(L"Ida");
+    bool closing = false;
+    menu->SetClosingCheck([&closing] { return closing; });
+    Show();
+    menu->AnimateMenuButtons(); // the first menu's buttons appear one after another
+    EXPECT_EQ(Get<GUIButton>(L"FirstMenu", L"Play")->GetEffectState(), GUIButton::Showing);
+    EXPECT_EQ(Get<GUIButton>(L"FirstMenu", L"Plain")->GetEffectState(), GUIButton::NoEffect);
+
+    menu->gameFader->FadeIn(L"", false);
+    menu->ShowLayer(L"PlayMenu");
+    menu->ShowLayer(L"Credits"); // the last request wins
+    EXPECT_EQ(CurrentLayer(), L"FirstMenu");
+    EXPECT_EQ(menu->PendingLayer(), L"Credits");
+    menu->Update();
+    EXPECT_EQ(CurrentLayer(), L"FirstMenu");
+    menu->gameFader->JumpToEnd();
+    menu->Update();
+    EXPECT_EQ(CurrentLayer(), L"Credits");
+    EXPECT_EQ(menu->PendingLayer(), L"");
+
+    dialogs.ShowDialog(L"DeletePlayer");
+    menu->ShowLayer(L"PlayMenu");
+    EXPECT_EQ(CurrentLayer(), L"Credits");
+    EXPECT_EQ(menu->PendingLayer(), L"");
+    dialogs.HideDialog(L"DeletePlayer");
+
+    closing = true;
+    menu->ShowLayer(L"PlayMenu");
+    EXPECT_EQ(CurrentLayer(), L"Credits");
+    closing = false;
+    menu->ShowLayer(L"PlayMenu");
+    EXPECT_EQ(CurrentLayer(), L"PlayMenu");
+}
+
+TEST_F(MainMenuTest, ThePlayMenuOffersWhatThePlayerHas) {
+    Player& ida = Add(L"Ida");
+    Show();
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        bool continueEnabled, loadEnabled;
+    } cases[] = {
+        {"nothing yet", [] {}, false, false},
+        {"the intro seen", [&ida] { ida.UnlockMovie(L"main", L"intro"); }, true, false},
+        {"a slot", [&ida] { ida.SaveProgressToSlot(2); }, true, true},
+        {"progress", [&ida] { ida.SetSublevelResult(0, 1, 10, 5, false); }, true, true},
+    };
+    for (const Case& c : cases) {
+        c.prepare();
+        menu->ShowLayer(L"PlayMenu");
+        EXPECT_EQ(!Get<GUIButton>(L"PlayMenu", L"Continue")->disabled, c.continueEnabled) << c.what;
+        EXPECT_EQ(!Get<GUIButton>(L"PlayMenu", L"LoadGame")->disabled, c.loadEnabled) << c.what;
+    }
+    menu->ShowLayer(L"FirstMenu");
+    EXPECT_FALSE(Get<GUIButton>(L"FirstMenu", L"Goodies")->disabled);
+}
+
+TEST_F(MainMenuTest, ANewGameAsksFirstWhenOneIsInProgress) {
+    Player& ida = Add(L"Ida");
+    Show();
+    Posted();
+    Run(L"start_new_game");
+    EXPECT_EQ(Posted(), std::vector<std::wstring>{L"start_new_game_confirmed()"});
+
+    ida.SetSublevelResult(0, 2, 10, 5, false);
+    ida.SetCurrentLocationId(0);
+    ida.SetCurrentSublevelId(2);
+    Run(L"start_new_game");
+    EXPECT_EQ(Posted(), std::vector<std::wstring>{L"show_dlg(ConfirmResetAutosaveDialog)"});
+
+    menu->StartNewGameConfirmed();
+    EXPECT_EQ(Posted(), (std::vector<std::wstring>{L"hide_dlg(ConfirmResetAutosaveDialog)",
+                                                   L"load_screen(MovieLauncher,Main,Intro,TownScreen)"}));
+    EXPECT_FALSE(players.HasAnyProgress());
+    EXPECT_EQ(players.GetCurrentLocationId(), -1);
+}
+
+TEST_F(MainMenuTest, ContinueGoesToTheNextDayOfTheStoredLocation) {
+    // The fixture's "Shop" (location 0) has three days.
+    struct Case {
+        const char* what;
+        int location;
+        std::vector<std::pair<int, float>> days; // day, money earned
+        int currentDay;
+        std::wstring posted;
+        int dayAfter;
+    } cases[] = {
+        {"day 2 earned",
+         0,
+         {{1, 5}, {2, 8}},
+         2,
+         L"fadein_command(load_screen(ProgressScreen,Shop,Continue,Shop))",
+         3},
+        {"the last day",
+         0,
+         {{3, 8}},
+         3,
+         L"fadein_command(load_screen(ProgressScreen,Shop,Continue,Shop))",
+         3},
+        {"day 1 not earned", 0, {{1, 0}}, 1, L"fadein_command(load_screen(ProgressScreen,Shop))", 1},
+        {"no day recorded", 0, {}, 2, L"fadein_command(load_screen(ProgressScreen,Shop,Continue,Shop))", 2},
+        {"no day at all", 0, {}, -1, L"fadein_command(load_screen(TownScreen))", -1},
+        {"no location", -1, {}, 2, L"fadein_command(load_screen(TownScreen))", 2},
+        {"an unknown location", 7, {{1, 5}}, 1, L"fadein_command(load_screen(TownScreen))", 1},
+    };
+    Add(L"Ida");
+    Show();
+    for (const Case& c : cases) {
+        players.StartNewGame();
+        for (const auto& [day, money] : c.days)
+            players.SetSublevelResult(c.location, day, money, 1, false);
+        players.SetCurrentLocationId(c.location);
+        players.SetCurrentSublevelId(c.currentDay);
+        Posted();
+        Run(L"autosave_continue");
+        EXPECT_EQ(Posted(), std::vector<std::wstring>{c.posted}) << c.what;
+        EXPECT_EQ(players.GetCurrentSublevelId(), c.dayAfter) << c.what;
+    }
+}
+
+TEST(MainMenuNames, TenCharactersShowWholeLongerOnesShortened) {
+    EXPECT_EQ(MainMenu::ShortName(L"Hannelore"), L"Hannelore");
+    EXPECT_EQ(MainMenu::ShortName(L"Hannelore "), L"Hannelore ");
+    EXPECT_EQ(MainMenu::ShortName(L"Hannelore S"), L"Hannelore ...");
+    EXPECT_EQ(MainMenu::ShortName(L"ÅÅÅÅÅÅÅÅÅÅÅ"), L"ÅÅÅÅÅÅÅÅÅÅ...");
+}
+
+} // namespace
