@@ -90,7 +90,10 @@ std::wstring MainMenu::ShortName(const std::wstring& name) {
 void MainMenu::AddedToManager(WidgetManager* manager) {
     Screen::AddedToManager(manager);
     AScene::Update();
-    players.LoadPlayersOrAskCreate();
+    // The players file read again; a file that does not read asks for a player only
+    // when there is none (the players in memory stay as they are).
+    if (!players.LoadPlayers() && players.HasNoPlayers())
+        players.AskCreatePlayer();
 }
 
 void MainMenu::Activate(WidgetManager* manager) {

@@ -211,6 +211,8 @@ TEST_F(MainMenuTest, RenamingKeepsTheDialogOpenOnARefusal) {
     Add(L"Ida");
     Add(L"Ben");
     Show();
+    // No players file yet, but players in memory: nobody is asked for.
+    EXPECT_EQ(Posted(), std::vector<std::wstring>{});
     Run(L"rename_cur_player");
     ASSERT_TRUE(Shown(L"RenamePlayer"));
     GUIEdit* field = Field(L"RenamePlayer", L"RenamePlayer");
