@@ -175,6 +175,22 @@ def strip(frames, width, height, draw):
     return surface
 
 
+def single(width, height, draw, *args):
+    """One picture: draw(ctx, *args) on a clear canvas of the size."""
+    surface, ctx = canvas(width, height)
+    draw(ctx, *args)
+    return surface
+
+
+def ellipse(ctx, cx, cy, rx, ry):
+    """Adds the path of an axis-aligned ellipse about (cx, cy)."""
+    ctx.save()
+    ctx.translate(cx, cy)
+    ctx.scale(rx, ry)
+    ctx.arc(0, 0, 1, 0, 2 * math.pi)
+    ctx.restore()
+
+
 def _rgba(c):
     if isinstance(c, str):
         return color(c)

@@ -30,20 +30,6 @@ FROSTINGS = {
 }
 
 
-def single(width, height, draw, *args):
-    surface, ctx = ts.canvas(width, height)
-    draw(ctx, *args)
-    return surface
-
-
-def ellipse(ctx, cx, cy, rx, ry):
-    ctx.save()
-    ctx.translate(cx, cy)
-    ctx.scale(rx, ry)
-    ctx.arc(0, 0, 1, 0, 2 * math.pi)
-    ctx.restore()
-
-
 def tier(ctx, width, height, rgb):
     """A round cake tier seen from the front: a body with a lighter top oval."""
     top = height * 0.28
@@ -53,7 +39,7 @@ def tier(ctx, width, height, rgb):
     ctx.line_to(width - 2, top)
     ctx.close_path()
     ts.shaded_fill(ctx, ts.darker(rgb, 0.08), 0, height)
-    ellipse(ctx, width / 2, top, width / 2 - 2, top - 2)
+    ts.ellipse(ctx, width / 2, top, width / 2 - 2, top - 2)
     ts.fill_and_outline(ctx, ts.lighter(rgb, 0.3))
     # A layer of cream through the middle of the body.
     ctx.set_source_rgba(1, 0.97, 0.9, 0.8)
@@ -63,7 +49,7 @@ def tier(ctx, width, height, rgb):
 
 def cupcake(ctx, rgb):
     """The cupcake body: a fluted paper case with the cake rising out of it."""
-    ellipse(ctx, 30, 12, 27, 10)
+    ts.ellipse(ctx, 30, 12, 27, 10)
     ts.shaded_fill(ctx, rgb, 2, 22)
     ctx.move_to(4, 12)
     ctx.line_to(56, 12)
@@ -99,7 +85,7 @@ def icing(ctx, rgb):
 def swirl(ctx, rgb, cake_rgb):
     """A frosting swirl on a cupcake, with crumbs of the cake under it."""
     for i, (y, rx) in enumerate([(30, 28), (21, 22), (13, 15)]):
-        ellipse(ctx, 32, y, rx, 8)
+        ts.ellipse(ctx, 32, y, rx, 8)
         ts.shaded_fill(ctx, rgb, y - 8, y + 8)
     ctx.move_to(27, 8)
     ctx.curve_to(30, 0, 36, 0, 37, 8)
@@ -177,9 +163,9 @@ def plaque(ctx):
 def decorating_top(ctx):
     """The decorating picture: the cake seen from above with a heart outline on
     which the roses go."""
-    ellipse(ctx, 100, 100, 94, 94)
+    ts.ellipse(ctx, 100, 100, 94, 94)
     ts.fill_and_outline(ctx, ts.lighter(FROSTINGS["pink"], 0.2))
-    ellipse(ctx, 100, 100, 80, 80)
+    ts.ellipse(ctx, 100, 100, 80, 80)
     ctx.set_source_rgba(*ts.color("white", 0.5))
     ctx.set_line_width(3)
     ctx.stroke()
@@ -215,19 +201,19 @@ def main():
         ts.save(surface, os.path.join(folder, name))
 
     for name, rgb in CAKES.items():
-        save(single(130, 50, tier, 130, 50, rgb), "cake_%s_bottom.png" % name)
-        save(single(90, 40, tier, 90, 40, rgb), "cake_%s_top.png" % name)
-        save(single(60, 40, cupcake, rgb), "cake_%s_cup.png" % name)
+        save(ts.single(130, 50, tier, 130, 50, rgb), "cake_%s_bottom.png" % name)
+        save(ts.single(90, 40, tier, 90, 40, rgb), "cake_%s_top.png" % name)
+        save(ts.single(60, 40, cupcake, rgb), "cake_%s_cup.png" % name)
     for name, rgb in FROSTINGS.items():
-        save(single(96, 30, icing, rgb), "frosting_%s_icing.png" % name)
+        save(ts.single(96, 30, icing, rgb), "frosting_%s_icing.png" % name)
         for cake, cake_rgb in CAKES.items():
-            save(single(64, 40, swirl, rgb, cake_rgb), "frosting_%s_on_%s.png" % (name, cake))
+            save(ts.single(64, 40, swirl, rgb, cake_rgb), "frosting_%s_on_%s.png" % (name, cake))
     for name, draw in TOPPINGS.items():
-        save(single(24, 30, draw, 1.0), "topping_%s.png" % name)
-        save(single(16, 20, draw, 16 / 24.0), "topping_%s_small.png" % name)
-    save(single(36, 30, plaque), "decoration_heart.png")
-    save(single(200, 200, decorating_top), "decorating_heart.png")
-    save(single(20, 20, rose), "decorating_rose.png")
+        save(ts.single(24, 30, draw, 1.0), "topping_%s.png" % name)
+        save(ts.single(16, 20, draw, 16 / 24.0), "topping_%s_small.png" % name)
+    save(ts.single(36, 30, plaque), "decoration_heart.png")
+    save(ts.single(200, 200, decorating_top), "decorating_heart.png")
+    save(ts.single(20, 20, rose), "decorating_rose.png")
 
 
 if __name__ == "__main__":

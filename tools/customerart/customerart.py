@@ -49,14 +49,6 @@ def rgb(c):
     return ts.PALETTE[c] if isinstance(c, str) else c
 
 
-def ellipse(ctx, cx, cy, rx, ry):
-    ctx.save()
-    ctx.translate(cx, cy)
-    ctx.scale(rx, ry)
-    ctx.arc(0, 0, 1, 0, 2 * math.pi)
-    ctx.restore()
-
-
 def limb(ctx, points, colour, width):
     """A rounded limb through the points: ink first, the colour inside."""
     for w, c in ((width + 2 * ts.OUTLINE_WIDTH, ts.PALETTE["ink"]), (width, rgb(colour))):
@@ -100,7 +92,7 @@ def draw_person(ctx, person, pose):
     for side, x in ((-1, 50), (1, 70)):
         swing = side * step
         limb(ctx, [(x, 128), (x + swing, 164)], person["bottom"], 11)
-        ellipse(ctx, x + swing + 3, 167, 9, 5)
+        ts.ellipse(ctx, x + swing + 3, 167, 9, 5)
         ts.fill_and_outline(ctx, person["shoes"], width=2.5)
 
     # Arms behind the body when raised, in front otherwise.
@@ -207,7 +199,7 @@ def draw_head(ctx, person, pose, skin):
     # Hair behind the head.
     if style == "pigtails":
         for side in (-1, 1):
-            ellipse(ctx, cx + side * 30, cy + 8, 9, 16)
+            ts.ellipse(ctx, cx + side * 30, cy + 8, 9, 16)
             ts.fill_and_outline(ctx, hair, width=2.5)
             ctx.arc(cx + side * 27, cy - 8, 5, 0, 2 * math.pi)
             ts.fill_and_outline(ctx, "strawberry", width=2)
@@ -257,7 +249,7 @@ def draw_head(ctx, person, pose, skin):
         ctx.arc(cx, cy - 22, 4, 0, 2 * math.pi)
         ts.fill_and_outline(ctx, "butter", width=2)
     if style == "straw":
-        ellipse(ctx, cx, cy - 14, 40, 9)
+        ts.ellipse(ctx, cx, cy - 14, 40, 9)
         ts.fill_and_outline(ctx, "butter", width=2.5)
         ctx.move_to(cx - 22, cy - 14)
         ctx.curve_to(cx - 20, cy - 40, cx + 20, cy - 40, cx + 22, cy - 14)
@@ -287,7 +279,7 @@ def draw_face(ctx, person, pose):
             ctx.set_line_width(2.5)
             ctx.stroke()
         else:
-            ellipse(ctx, ex, ey, 3, 4)
+            ts.ellipse(ctx, ex, ey, 3, 4)
             ctx.set_source_rgb(*ink)
             ctx.fill()
             ctx.arc(ex + 1, ey - 1.5, 1, 0, 2 * math.pi)
@@ -315,7 +307,7 @@ def draw_face(ctx, person, pose):
     # Cheeks.
     if mood in ("smile", "grin", "neutral"):
         for side in (-1, 1):
-            ellipse(ctx, cx + side * 15, cy + 7, 5, 3)
+            ts.ellipse(ctx, cx + side * 15, cy + 7, 5, 3)
             ctx.set_source_rgba(*ts.color("strawberry", 0.35))
             ctx.fill()
     # Nose.
@@ -356,7 +348,7 @@ def draw_mouth(ctx, pose, x, y, light=False):
         ctx.set_line_width(1.5)
         ctx.stroke()
     elif mood == "oh":
-        ellipse(ctx, x, y + 1, 3, 4)
+        ts.ellipse(ctx, x, y + 1, 3, 4)
         ts.fill_and_outline(ctx, "cherry", width=2)
     else:
         ctx.move_to(x - 4, y + 1)

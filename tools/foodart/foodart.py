@@ -40,20 +40,6 @@ def vstrip(rows, width, height, draw):
     return surface
 
 
-def single(width, height, draw, *args):
-    surface, ctx = ts.canvas(width, height)
-    draw(ctx, *args)
-    return surface
-
-
-def ellipse(ctx, cx, cy, rx, ry):
-    ctx.save()
-    ctx.translate(cx, cy)
-    ctx.scale(rx, ry)
-    ctx.arc(0, 0, 1, 0, 2 * math.pi)
-    ctx.restore()
-
-
 # --- Bakery -------------------------------------------------------------------------
 
 
@@ -65,7 +51,7 @@ def cookie(ctx, t, size=64):
     ts.soft_shadow(ctx, 32, 54, 24, 4)
     ry = 18 - 6 * t
     rx = 20 + 6 * t
-    ellipse(ctx, 32, 36, rx, ry)
+    ts.ellipse(ctx, 32, 36, rx, ry)
     body = mix(RAW_DOUGH, ts.PALETTE["gold"], t)
     ts.shaded_fill(ctx, body, 36 - ry, 36 + ry)
     for cx, cy in ((24, 32), (38, 28), (33, 41), (44, 38), (21, 41)):
@@ -84,7 +70,7 @@ def croissant(ctx, t, size=64):
     body = mix(RAW_DOUGH, ts.PALETTE["caramel"], t)
     segments = ((14, 40, 8), (22, 34, 10), (32, 31, 12), (42, 34, 10), (50, 40, 8))
     for cx, cy, r in segments:
-        ellipse(ctx, cx, cy + 2 * t, r, r * 0.9)
+        ts.ellipse(ctx, cx, cy + 2 * t, r, r * 0.9)
         ts.shaded_fill(ctx, body, cy - r, cy + r)
     ts.shine(ctx, 24, 24, 18, 6, alpha=0.35)
     ctx.restore()
@@ -107,7 +93,7 @@ def coffee(ctx, t):
     ctx.line_to(18, 54)
     ctx.close_path()
     ts.shaded_fill(ctx, "cream", 22, 54)
-    ellipse(ctx, 32, 22, 18, 5)
+    ts.ellipse(ctx, 32, 22, 18, 5)
     ts.fill_and_outline(ctx, mix(ts.PALETTE["cream"], ts.PALETTE["chocolate"], t), width=2.5)
     ts.shine(ctx, 20, 28, 8, 18, alpha=0.35)
 
@@ -156,10 +142,10 @@ def dough(ctx, t, size=128):
     """A pizza base from a pale raw disc to a baked crust."""
     c = size / 2.0
     ts.soft_shadow(ctx, c, c + size * 0.36, size * 0.42, size * 0.06)
-    ellipse(ctx, c, c, size * 0.46, size * 0.42)
+    ts.ellipse(ctx, c, c, size * 0.46, size * 0.42)
     crust = mix(RAW_DOUGH, BAKED_DOUGH, t)
     ts.shaded_fill(ctx, crust, c - size * 0.42, c + size * 0.42)
-    ellipse(ctx, c, c, size * 0.38, size * 0.34)
+    ts.ellipse(ctx, c, c, size * 0.38, size * 0.34)
     ts.fill_and_outline(ctx, mix(RAW_DOUGH, ts.PALETTE["butter"], t * 0.7), width=1.5)
     # Blisters where it browns.
     for k in range(7):
@@ -171,7 +157,7 @@ def dough(ctx, t, size=128):
 
 def sauce(ctx, size=112):
     c = size / 2.0
-    ellipse(ctx, c, c, size * 0.43, size * 0.39)
+    ts.ellipse(ctx, c, c, size * 0.43, size * 0.39)
     ts.fill_and_outline(ctx, ts.radial_gradient(c - 10, c - 10, size * 0.5, (0.95, 0.40, 0.30), ts.PALETTE["cherry"]),
                         width=2)
     for k in range(9):
@@ -349,35 +335,35 @@ def main():
         ts.save(surface, os.path.join(food, name))
 
     # Bakery.
-    save(single(64, 64, cookie, 0.0), "cookie_raw.png")
+    save(ts.single(64, 64, cookie, 0.0), "cookie_raw.png")
     save(vstrip(4, 64, 64, lambda c, i, t: cookie(c, t)), "cookie_baking.png")
-    save(single(64, 64, cookie, 1.0), "cookie.png")
+    save(ts.single(64, 64, cookie, 1.0), "cookie.png")
     save(icon(cookie, 1.0), "cookie_icon.png")
-    save(single(64, 64, croissant, 0.0), "croissant_raw.png")
+    save(ts.single(64, 64, croissant, 0.0), "croissant_raw.png")
     save(vstrip(4, 64, 64, lambda c, i, t: croissant(c, t)), "croissant_baking.png")
-    save(single(64, 64, croissant, 1.0), "croissant.png")
+    save(ts.single(64, 64, croissant, 1.0), "croissant.png")
     save(icon(croissant, 1.0), "croissant_icon.png")
-    save(single(64, 64, coffee, 0.0), "coffee_cup.png")
+    save(ts.single(64, 64, coffee, 0.0), "coffee_cup.png")
     save(vstrip(4, 64, 64, lambda c, i, t: coffee(c, t)), "coffee_brewing.png")
-    save(single(64, 64, coffee, 1.0), "coffee.png")
+    save(ts.single(64, 64, coffee, 1.0), "coffee.png")
     save(icon(coffee, 1.0), "coffee_icon.png")
-    save(single(48, 72, juice), "juice.png")
+    save(ts.single(48, 72, juice), "juice.png")
     save(vstrip(4, 48, 64, steam), "steam.png")
     save(ts.strip(6, 64, 64, sparkle), "sparkle.png")
 
     # Pizza shop.
-    save(single(128, 128, dough, 0.0), "dough_raw.png")
+    save(ts.single(128, 128, dough, 0.0), "dough_raw.png")
     save(vstrip(4, 128, 128, lambda c, i, t: dough(c, t)), "dough_baking.png")
-    save(single(128, 128, dough, 1.0), "dough.png")
-    save(single(112, 112, sauce), "sauce.png")
-    save(single(112, 112, cheese, False), "cheese_raw.png")
-    save(single(112, 112, cheese, True), "cheese.png")
+    save(ts.single(128, 128, dough, 1.0), "dough.png")
+    save(ts.single(112, 112, sauce), "sauce.png")
+    save(ts.single(112, 112, cheese, False), "cheese_raw.png")
+    save(ts.single(112, 112, cheese, True), "cheese.png")
     for name, draw in (("mushroom", mushroom), ("pepperoni", pepperoni), ("olive", olive), ("pepper", pepper),
                        ("basil", basil)):
-        save(single(28, 28, draw), name + ".png")
+        save(ts.single(28, 28, draw), name + ".png")
         save(icon(lambda c, d=draw: (c.scale(2, 2), d(c))), name + "_icon.png")
-    save(single(40, 72, bottle, "cherry", "cream"), "cola.png")
-    save(single(40, 72, bottle, "butter", "leaf"), "lemonade.png")
+    save(ts.single(40, 72, bottle, "cherry", "cream"), "cola.png")
+    save(ts.single(40, 72, bottle, "butter", "leaf"), "lemonade.png")
     save(icon(lambda c: (c.translate(12, -4), bottle(c, "cherry", "cream"))), "cola_icon.png")
     save(icon(lambda c: (c.scale(0.5, 0.5), dough(c, 1.0))), "pizza_icon.png")
     pizzas = {
@@ -387,7 +373,7 @@ def main():
         "veggie": [(pepper, 3), (olive, 3), (mushroom, 2)],
     }
     for name, items in pizzas.items():
-        save(single(96, 96, finished_pizza, items), "pizza_" + name + ".png")
+        save(ts.single(96, 96, finished_pizza, items), "pizza_" + name + ".png")
 
 
 if __name__ == "__main__":

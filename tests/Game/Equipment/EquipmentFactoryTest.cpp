@@ -98,8 +98,9 @@ TEST(EquipmentFactory, FoodKindsNeedAFoodTheFoodManagerKnows) {
         TiXmlDocument document;
         const EquipmentRef made = CreateEquipmentFromXml(ParseElement(Element(c.children), document), false);
         EXPECT_EQ(made != nullptr, c.made) << c.children;
-        if (c.report)
+        if (c.report) {
             EXPECT_TRUE(reports.Has(c.report)) << c.children;
+        }
     }
     // Neither a comment nor a missing node makes anything.
     TiXmlComment comment("<Oven/>");
