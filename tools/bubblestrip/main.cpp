@@ -20,8 +20,8 @@
 #include "Framework/Util/StringUtil.h"
 #include "Game/Customers/Bubble.h"
 #include "Game/Customers/Customer.h"
-#include "Game/Customers/CustomerHost.h"
 #include "Game/Customers/CustomerLocker.h"
+#include "Game/Customers/CustomerSandbox.h"
 #include "Game/Customers/CustomerTemplate.h"
 #include "Game/Customers/Money.h"
 #include "Game/Customers/OrderBox.h"
@@ -110,40 +110,33 @@ public:
     }
 };
 
-// One seat and its counter: the host of one customer, with the debug command that
-// hands it the items of its order.
-class ServingCounter : public CustomerHost, public CommandHandler {
+// One seat and its counter: the sandbox stage of one customer with its bubble,
+// box and money placed on the counter, and the debug command that hands the
+// customer an item of its order.
+class ServingCounter : public CustomerSandbox {
 public:
-    ServingCounter() {
-        SetCurrentCustomerHost(this);
+    explicit ServingCounter(const CustomerTemplateMap& templates)
+        : CustomerSandbox(templates, kPanelWidth / 2, kFloorY) {
         CommandListener::Instance().RegisterCommand(
             L"serve_customer", this, L"serve_customer([index]): hands the customer an item of its order");
     }
-    ~ServingCounter() override {
-        CommandListener::Instance().UnregisterHandler(this);
-        SetCurrentCustomerHost(nullptr);
-    }
+    ~ServingCounter() override { CommandListener::Instance().UnregisterHandler(this); }
 
     void HandleCommand(const std::wstring& name, const std::wstring& arguments) override {
+        if (name != L"serve_customer")
+            return CustomerSandbox::HandleCommand(name, arguments);
         const ParsedCommand command(name, arguments);
-        const bool taken = customer && customer->ServeOrderItem(command.ArgInt(0, 0));
+        const bool taken = GetCustomer() && GetCustomer()->ServeOrderItem(command.ArgInt(0, 0));
         std::printf("serve_customer: %s\n", taken ? "taken" : "refused");
     }
 
-    void QueueStateAnimation(const std::weak_ptr<Customer>& who, int state) override {
-        queue.push_back({who, state});
-    }
-    void RemoveCustomer(Customer& who) override {
-        if (&who == customer.get())
-            removing = true;
-    }
     void RefreshPlacement() override {
+        CustomerSandbox::RefreshPlacement();
+        const CustomerRef& customer = GetCustomer();
         if (!customer)
             return;
-        customer->SetPosition(kPanelWidth / 2 - customer->GetWidth() / 2, kFloorY - customer->GetHeight(),
-                              true);
-        if (bubble)
-            bubble->SetPosition(kPanelWidth / 2 - 60, 4, true);
+        if (GetBubble())
+            GetBubble()->SetPosition(kPanelWidth / 2 - 60, 4, true);
         if (const auto& box = customer->GetBox()) {
             box->SetAnchor(Point(customer->GetX() + customer->GetWidth(), kFloorY));
             box->SetPositionF(static_cast<float>(kPanelWidth - 96), static_cast<float>(kFloorY - 84), false);
@@ -156,57 +149,13 @@ public:
     // The customer with its bubble, box and locker.
     void Seat(const CustomerRef& who, const Bubble& bubbleTemplate, const Box& boxTemplate,
               const CustomerLocker& lockerTemplate) {
-        customer = who;
-        bubble = std::make_shared<CounterBubble>();
+        auto bubble = std::make_shared<CounterBubble>();
         bubble->Assign(bubbleTemplate);
         bubble->LoadImages();
-        customer->SetBubble(bubble);
-        customer->SetBox(boxTemplate);
-        customer->CreateLocker(lockerTemplate.CloneEffect());
-        customer->SetHearts(customer->GetHearts());
-        customer->SetState(CustomerState::WaitingForMenu, false);
-        bubble->RefreshOrder();
-        RefreshPlacement();
-        customer->Enter();
+        who->SetBox(boxTemplate);
+        who->CreateLocker(lockerTemplate.CloneEffect());
+        CustomerSandbox::Seat(who, bubble);
     }
-
-    void Update() {
-        std::deque<Request> now;
-        now.swap(queue);
-        for (const Request& request : now)
-            if (const CustomerRef who = request.customer.lock())
-                who->PlayStateAnimation(request.state);
-        if (removing) {
-            customer.reset();
-            bubble.reset();
-            removing = false;
-        }
-        if (customer)
-            customer->Update();
-        if (bubble)
-            bubble->Update();
-    }
-
-    void Draw(Graphics* g) {
-        if (!customer)
-            return;
-        customer->Draw(g);
-        if (bubble)
-            bubble->Draw(g);
-        if (const auto& money = customer->GetMoney())
-            money->Draw(g);
-    }
-
-    CustomerRef customer;
-    std::shared_ptr<CounterBubble> bubble;
-
-private:
-    struct Request {
-        std::weak_ptr<Customer> customer;
-        int state;
-    };
-    std::deque<Request> queue;
-    bool removing = false;
 };
 
 struct Panel {
@@ -306,7 +255,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    ServingCounter counter;
+    ServingCounter counter(templates);
     auto customer = std::make_shared<Customer>();
     customer->TakeTemplate(*templates[L"granny"]);
     customer->GetProperties().heartRate = 1.5f;
@@ -316,8 +265,8 @@ int main(int argc, char** argv) {
 
     // The moments drawn and what the player and the console do, by tick.
     std::vector<std::unique_ptr<Panel>> panels;
-    int hearts = counter.customer->GetHearts();
-    int state = counter.customer->GetState();
+    int hearts = counter.GetCustomer()->GetHearts();
+    int state = counter.GetCustomer()->GetState();
     int servedAt = 0;
     int leftAt = 0;
     int redShown = 0;
@@ -327,7 +276,7 @@ int main(int argc, char** argv) {
         commands.tick = tick;
         counter.Update();
         CommandListener::Instance().Update();
-        CustomerRef who = counter.customer;
+        CustomerRef who = counter.GetCustomer();
         if (!who) {
             std::printf("tick %d: removed\n", tick);
             panels.push_back(std::make_unique<Panel>(counter, tick, "GONE"));
@@ -347,11 +296,11 @@ int main(int argc, char** argv) {
                                                      : tick == 70 ? "READS THE MENU"
                                                                   : "ORDERS"));
         if (tick == 50) {
-            const bool taken =
-                counter.bubble->MouseDown(counter.bubble->GetX() + 60, counter.bubble->GetY() + 40, 1, 1);
+            const bool taken = counter.GetBubble()->MouseDown(counter.GetBubble()->GetX() + 60,
+                                                              counter.GetBubble()->GetY() + 40, 1, 1);
             std::printf("tick %d: click on the bubble %s\n", tick, taken ? "taken" : "missed");
         }
-        if (tick > 200 && !redShown && hearts == 1 && counter.bubble->GetAnimationIndex() == 2) {
+        if (tick > 200 && !redShown && hearts == 1 && counter.GetBubble()->GetAnimationIndex() == 2) {
             redShown = tick;
             panels.push_back(std::make_unique<Panel>(counter, tick, "LAST HEART - RED"));
         }
@@ -389,7 +338,7 @@ int main(int argc, char** argv) {
             std::printf("tick %d: click on the money %s\n", tick, taken ? "taken" : "missed");
         }
     }
-    if (counter.customer) {
+    if (counter.GetCustomer()) {
         std::fprintf(stderr, "bubblestrip: the customer was still there after %d ticks\n", kLastTick);
         return 1;
     }

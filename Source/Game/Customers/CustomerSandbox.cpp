@@ -2,6 +2,8 @@
 
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Util/StringUtil.h"
+#include "Game/Customers/Bubble.h"
+#include "Game/Customers/Money.h"
 #include "libCore/CommandListener.h"
 #include "libCore/ParsedCommand.h"
 
@@ -76,26 +78,41 @@ CustomerRef CustomerSandbox::ShowCustomer(const std::wstring& name, float heartR
         messages.push_back("show_customer: no customer \"" + NarrowString(name) + "\"");
         return nullptr;
     }
-    queue.clear();
-    removing = false;
-    customer = std::make_shared<Customer>();
-    customer->TakeTemplate(*found->second);
+    auto shown = std::make_shared<Customer>();
+    shown->TakeTemplate(*found->second);
     if (heartRate >= 0)
-        customer->GetProperties().heartRate = heartRate;
+        shown->GetProperties().heartRate = heartRate;
     // An order it will not get: it waits until its patience runs out.
     auto cake = std::make_shared<Food>(L"Cake");
     cake->SetPrice(10);
-    customer->AddOrder(CustomerOrder{cake});
-    hearts = std::make_shared<HeartRow>();
-    customer->SetBubble(hearts);
-    customer->SetHearts(customer->GetHearts());
-    customer->SetState(CustomerState::WaitingForMenu, false);
-    RefreshPlacement();
-    customer->Enter();
+    shown->AddOrder(CustomerOrder{cake});
+    Seat(shown);
     messages.push_back("show_customer: " + NarrowString(found->second->name) + ", " +
                        std::to_string(customer->GetHearts()) + " hearts, one lost every " +
                        FormatString("%g", static_cast<double>(customer->GetProperties().heartRate)) + " s");
     return customer;
+}
+
+void CustomerSandbox::Seat(const CustomerRef& who, const std::shared_ptr<Bubble>& ownBubble) {
+    queue.clear();
+    removing = false;
+    customer = who;
+    bubble = ownBubble;
+    hearts.reset();
+    if (!customer)
+        return;
+    if (bubble) {
+        customer->SetBubble(bubble);
+    } else {
+        hearts = std::make_shared<HeartRow>();
+        customer->SetBubble(hearts);
+    }
+    customer->SetHearts(customer->GetHearts());
+    customer->SetState(CustomerState::WaitingForMenu, false);
+    if (bubble)
+        bubble->RefreshOrder();
+    RefreshPlacement();
+    customer->Enter();
 }
 
 void CustomerSandbox::Update() {
@@ -107,12 +124,15 @@ void CustomerSandbox::Update() {
     if (removing) {
         customer.reset();
         hearts.reset();
+        bubble.reset();
         removing = false;
     }
     if (customer)
         customer->Update();
     if (hearts)
         hearts->Tick();
+    if (bubble)
+        bubble->Update();
 }
 
 void CustomerSandbox::Draw(Graphics* g) {
@@ -121,6 +141,10 @@ void CustomerSandbox::Draw(Graphics* g) {
     customer->Draw(g);
     if (hearts && customer->GetState() != CustomerState::Gone)
         hearts->Draw(g, x, customer->GetY() - 22);
+    if (bubble)
+        bubble->Draw(g);
+    if (const auto& money = customer->GetMoney())
+        money->Draw(g);
 }
 
 void CustomerSandbox::QueueStateAnimation(const std::weak_ptr<Customer>& who, int state) {

@@ -16,51 +16,17 @@
 #include "Game/Customers/OrderBox.h"
 #include "Game/Scene/ActionTimer.h"
 #include "Game/Scene/SceneImages.h"
+#include "fuzz/CustomerFuzzSupport.h"
 #include "libCore/CommandListener.h"
 
 #include <tinyxml.h>
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-class AnyIdImages : public Kit::SceneImageSource {
-public:
-    AnyIdImages() {
-        strip = std::make_shared<Kit::MemoryImage>();
-        std::vector<uint32_t> pixels(4 * 12 * 16, 0xc0ff8040u);
-        strip->SetBits(pixels.data(), 12, 64, true);
-        strip->celRows = 4;
-    }
-    Kit::SharedImageRef GetImage(const std::string& id) override { return id.empty() ? nullptr : strip; }
-
-private:
-    Kit::SharedImageRef strip;
-};
-
-class Host : public Kit::CustomerHost {
-public:
-    void QueueStateAnimation(const std::weak_ptr<Kit::Customer>& customer, int state) override {
-        queue.push_back({customer, state});
-    }
-    void RemoveCustomer(Kit::Customer&) override { ++removals; }
-    float GetDailyOrderPrice() const override { return daily; }
-    bool HasDailySpecial() const override { return daily != 0; }
-    void Update() {
-        std::deque<std::pair<std::weak_ptr<Kit::Customer>, int>> now;
-        now.swap(queue);
-        for (const auto& [who, state] : now)
-            if (auto customer = who.lock())
-                customer->PlayStateAnimation(state);
-    }
-    std::deque<std::pair<std::weak_ptr<Kit::Customer>, int>> queue;
-    int removals = 0;
-    float daily = 0;
-};
 
 std::vector<std::string> Split(const std::string& bytes) {
     std::vector<std::string> parts;
@@ -80,11 +46,11 @@ std::vector<std::string> Split(const std::string& bytes) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static AnyIdImages images;
+    static Kit::FuzzSupport::AnyIdImages images(12, 64, 4, 1);
     static bool quiet = Kit::SetDebugLogFile("/dev/null");
     (void)quiet;
     Kit::SetSceneImageSource(&images);
-    Host host;
+    Kit::FuzzSupport::CustomerFuzzHost host;
     host.daily = size % 3 == 0 ? 7.5f : 0.0f;
     Kit::SetCurrentCustomerHost(&host);
 

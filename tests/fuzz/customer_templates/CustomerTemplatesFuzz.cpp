@@ -11,53 +11,20 @@
 #include "Game/Customers/CustomerHost.h"
 #include "Game/Customers/CustomerTemplate.h"
 #include "Game/Scene/SceneImages.h"
+#include "fuzz/CustomerFuzzSupport.h"
 #include "libCore/CommandListener.h"
 
 #include <tinyxml.h>
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-class AnyIdImages : public Kit::SceneImageSource {
-public:
-    AnyIdImages() {
-        strip = std::make_shared<Kit::MemoryImage>();
-        std::vector<uint32_t> pixels(4 * 12 * 16, 0xc0ff8040u);
-        strip->SetBits(pixels.data(), 48, 16, true);
-        strip->celColumns = 4;
-    }
-    Kit::SharedImageRef GetImage(const std::string& id) override { return id.empty() ? nullptr : strip; }
-
-private:
-    Kit::SharedImageRef strip;
-};
-
-// Plays queued animations at its next update and forgets removed customers.
-class Host : public Kit::CustomerHost {
-public:
-    void QueueStateAnimation(const std::weak_ptr<Kit::Customer>& customer, int state) override {
-        queue.push_back({customer, state});
-    }
-    void RemoveCustomer(Kit::Customer&) override { ++removals; }
-    bool SkipMenuThroughFortuneTeller(Kit::Customer&) override { return skipMenu; }
-    void Update() {
-        std::deque<std::pair<std::weak_ptr<Kit::Customer>, int>> now;
-        now.swap(queue);
-        for (const auto& [who, state] : now)
-            if (auto customer = who.lock())
-                customer->PlayStateAnimation(state);
-    }
-    std::deque<std::pair<std::weak_ptr<Kit::Customer>, int>> queue;
-    int removals = 0;
-    bool skipMenu = false;
-};
-
-void Live(const Kit::CustomerTemplate& kind, Host& host, Kit::MemoryImage& target) {
+void Live(const Kit::CustomerTemplate& kind, Kit::FuzzSupport::CustomerFuzzHost& host,
+          Kit::MemoryImage& target) {
     auto customer = std::make_shared<Kit::Customer>();
     customer->TakeTemplate(kind);
     customer->AddProperties(*kind.properties);
@@ -96,11 +63,11 @@ void Live(const Kit::CustomerTemplate& kind, Host& host, Kit::MemoryImage& targe
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static AnyIdImages images;
+    static Kit::FuzzSupport::AnyIdImages images(48, 16, 1, 4);
     static bool quiet = Kit::SetDebugLogFile("/dev/null");
     (void)quiet;
     Kit::SetSceneImageSource(&images);
-    Host host;
+    Kit::FuzzSupport::CustomerFuzzHost host;
     host.skipMenu = size % 2 == 1;
     Kit::SetCurrentCustomerHost(&host);
 
