@@ -167,10 +167,11 @@ std::unique_ptr<Kit::GameApp> MakeGameApp() {
     });
     // The customer managers: the day files' customer elements become schedule
     // entries (before the levels read them); the fashion shop's prices; the
-    // customer kinds, difficulties, bubbles and box (their manifest read again on
-    // each load, so that a reload defines its pictures anew).
+    // customer kinds, difficulties, bubbles, box and lock sign (their manifest read
+    // again on each load, so that a reload defines its pictures anew).
     app->Startup().Add(Kit::StartupStep::CustomerManagers, [game] {
         Kit::InstallCustomerPrototypeReader();
+        Kit::InstallCustomerObjectReaders();
         Kit::CustomerObjectReaders readers = Kit::CustomerLibrary::Instance().GetReaders();
         readers.manifest = [game](const std::wstring& path) {
             return game->Resources().ReparseResourcesFile(Kit::NarrowString(path));

@@ -158,12 +158,24 @@ void CustomerLibrary::SetBubbleTemplate(const CustomerBubbleRef& bubble, int ind
         bubbles[index] = bubble;
 }
 
+std::shared_ptr<const Box> CustomerLibrary::GetBoxTemplate() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return boxTemplate;
+}
+
+void CustomerLibrary::SetBoxTemplate(std::shared_ptr<const Box> box) {
+    std::lock_guard<std::mutex> lock(mutex);
+    boxTemplate = std::move(box);
+}
+
 void CustomerLibrary::Reset() {
     SetTemplates({});
     SetDifficulties({});
+    std::shared_ptr<const Box> box;
     std::lock_guard<std::mutex> lock(mutex);
     bubbles[0].reset();
     bubbles[1].reset();
+    box.swap(boxTemplate);
 }
 
 } // namespace Kit

@@ -16,6 +16,8 @@ class TiXmlElement;
 
 namespace Kit {
 
+class Box;
+
 // The customer data files, relative to the game folder.
 namespace CustomerFiles {
 inline constexpr const wchar_t* kResources = L"Data/Resources/Customers/CustomerResources.xml";
@@ -52,8 +54,8 @@ struct CustomerObjectReaders {
     std::function<bool(const std::wstring& path)> manifest;
     // A bubble template of the kind from a "Bubble" element; null when refused.
     std::function<CustomerBubbleRef(CustomerBubbleKind kind, const TiXmlElement& bubble)> bubble;
-    // The box template every customer gets, from a box file (the box keeps it).
-    std::function<bool(CustomerBubbleKind kind, const std::wstring& path)> box;
+    // The box template every customer gets, from a box file; null when it fails.
+    std::function<std::shared_ptr<Box>(CustomerBubbleKind kind, const std::wstring& path)> box;
     // An effect template from its file (an empty path: the effect's default
     // file); null when it fails.
     std::function<CustomerEffectRef(const std::wstring& path)> locker;
@@ -67,7 +69,8 @@ struct CustomerObjectReaders {
 };
 
 // The customer data that the four customer managers share: the customer kinds,
-// the difficulty records and the two bubble templates (single and double). Any
+// the difficulty records, the two bubble templates (single and double) and the
+// box template. Any
 // thread may load and read them: a reader gets a snapshot, a load builds its
 // tables aside and swaps them in, so a load on the screen-loading thread never
 // changes a table under the main thread. The lock is held only around the swap
@@ -103,6 +106,9 @@ public:
     // Index 0 the single bubble, 1 the double; other indices: none / ignored.
     CustomerBubbleRef GetBubbleTemplate(int index) const;
     void SetBubbleTemplate(const CustomerBubbleRef& bubble, int index);
+    // What every customer's box is copied from; null: customers get no box.
+    std::shared_ptr<const Box> GetBoxTemplate() const;
+    void SetBoxTemplate(std::shared_ptr<const Box> box);
 
     // Empties every table.
     void Reset();
@@ -116,6 +122,14 @@ private:
     std::shared_ptr<const CustomerTemplateMap> templates = std::make_shared<CustomerTemplateMap>();
     std::shared_ptr<const CustomerDifficultyMap> difficulties = std::make_shared<CustomerDifficultyMap>();
     CustomerBubbleRef bubbles[2];
+    std::shared_ptr<const Box> boxTemplate;
 };
+
+// Installs the readers of this library's own bubble, box and lock sign: every
+// play style's bubble is a `Bubble`, the box a `Box` and the lock sign a
+// `CustomerLocker` (an empty path: "CustomerLocker.xml" of the customers folder).
+// Their files are read through the library's file reader; the other readers stay
+// as they are.
+void InstallCustomerObjectReaders();
 
 } // namespace Kit

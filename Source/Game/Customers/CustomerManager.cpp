@@ -5,6 +5,9 @@
 #include "Game/Customers/CustomerManagers.h"
 #include "Game/Customers/CustomerShop.h"
 #include "Game/Customers/CustomerState.h"
+#include "Game/Customers/Money.h"
+#include "Game/Customers/OrderBox.h"
+#include "Game/Levels/LevelManager.h"
 #include "libCore/CommandListener.h"
 #include "libCore/DataPath.h"
 #include "libCore/ParsedCommand.h"
@@ -309,6 +312,7 @@ bool CustomerManager::AddCustomer(const CustomerRef& customer) {
     }
     if (lockerTemplate)
         customer->CreateLocker(lockerTemplate);
+    customer->SetBoxIfAny(CustomerLibrary::Instance().GetBoxTemplate().get());
     shop.AddToScreen(customer, spot ? spot->layer : -1);
     customer->Enter();
     MakeBubble(customer);
@@ -399,6 +403,7 @@ bool CustomerManager::DestroyCustomer(Customer* customer) {
     bool removed = true;
     if (const auto bubble = std::dynamic_pointer_cast<ImageObject>(held->GetBubble()))
         removed = shop.RemoveFromScreen(bubble) && removed;
+    removed = HideMoneyOf(*held) && removed;
     removed = shop.RemoveFromScreen(held) && removed;
     if (style.queue) {
         if (held->GetChild())
@@ -406,7 +411,7 @@ bool CustomerManager::DestroyCustomer(Customer* customer) {
         shop.TrimCustomerImages();
         placementDirty = true;
     }
-    held->DropBubble();
+    held->ClearBubbleAndMoney();
     // Its queued state animations go with it.
     stateNotices.erase(std::remove_if(stateNotices.begin(), stateNotices.end(),
                                       [&held](const StateNotice& notice) {
@@ -419,6 +424,7 @@ bool CustomerManager::DestroyCustomer(Customer* customer) {
 
 void CustomerManager::ClearCustomers() {
     seating->Clear(customers);
+    shownMoney.clear();
     pendingAdds.clear();
     pendingRemovals.clear();
     stateNotices.clear();
@@ -441,7 +447,11 @@ bool CustomerManager::HoldsCustomer(const Customer* customer) const {
 CustomerRef CustomerManager::FindCustomerById(int id) const {
     for (const CustomerRef& entry : customers)
         if (entry && entry->GetId() == id)
-            return entry;
+            // A customer that has left is found no more for anything that books
+            // money (a second task collecting it).
+            return std::find(pendingRemovals.begin(), pendingRemovals.end(), entry) == pendingRemovals.end()
+                       ? entry
+                       : nullptr;
     return nullptr;
 }
 
@@ -502,7 +512,44 @@ void CustomerManager::PlaceCustomers() {
                 customer->GetBubble()->RefreshOrder();
             ShowAt(bubble, at);
         }
+        PlaceMoneyAndBox(*customer, seat);
     }
+}
+
+void CustomerManager::PlaceMoneyAndBox(Customer& customer, unsigned seat) {
+    if (const std::shared_ptr<Money>& money = customer.GetMoney()) {
+        const WorkSpotRef& at = GetSpot(CustomerSpotKind::Money, seat);
+        PlaceAt(*money, at, true, false);
+        if (at)
+            money->SetMirrored(at->flip);
+        // Shown until its customer goes, also when it was taken before: the
+        // customer lets go of it at once.
+        if (std::find(shownMoney.begin(), shownMoney.end(), money) == shownMoney.end())
+            shownMoney.push_back(money);
+        CurrentCustomerShop().AddToScreen(money, at ? at->layer : -1);
+    }
+    // The customer updates and draws its box (also while the lid closes after it
+    // has left); the manager stands it on the seat's box spot.
+    if (const std::shared_ptr<Box>& box = customer.GetBox()) {
+        const WorkSpotRef& at = GetSpot(CustomerSpotKind::Box, seat);
+        PlaceAt(*box, at, true, false);
+        if (at)
+            box->SetMirrored(at->flip);
+    }
+}
+
+bool CustomerManager::HideMoneyOf(const Customer& customer) {
+    bool removed = true;
+    for (auto entry = shownMoney.begin(); entry != shownMoney.end();) {
+        const std::shared_ptr<Customer> owner = (*entry)->GetOwner();
+        if (owner && owner.get() != &customer) {
+            ++entry;
+            continue;
+        }
+        removed = CurrentCustomerShop().RemoveFromScreen(*entry) && removed;
+        entry = shownMoney.erase(entry);
+    }
+    return removed;
 }
 
 // --- Work spots --------------------------------------------------------------------
@@ -558,6 +605,14 @@ void CustomerManager::ProcessPendingAdds() {
     for (const CustomerRef& customer : coming)
         if (!AddCustomer(customer))
             break;
+}
+
+bool CustomerManager::HasDailySpecial() const {
+    return LevelManager::Instance().HasDailySpecial();
+}
+
+float CustomerManager::GetDailyOrderPrice() const {
+    return LevelManager::Instance().GetDailyOrderPrice();
 }
 
 void CustomerManager::CustomerLeavesAngry(Customer& customer) {
@@ -640,10 +695,16 @@ bool CustomerManager::LoadBoxTemplate() {
 }
 
 bool CustomerManager::LoadBoxTemplateFile(const std::wstring& file) {
-    const auto reader = CustomerLibrary::Instance().GetReaders().box;
-    return reader && reader(style.kind == CustomerBubbleKind::Shop ? CustomerBubbleKind::Shop
-                                                                   : CustomerBubbleKind::Cursor,
-                            file);
+    CustomerLibrary& library = CustomerLibrary::Instance();
+    const auto reader = library.GetReaders().box;
+    std::shared_ptr<Box> box;
+    if (reader)
+        box = reader(style.kind == CustomerBubbleKind::Shop ? CustomerBubbleKind::Shop
+                                                            : CustomerBubbleKind::Cursor,
+                     file);
+    // A box file that fails leaves the customers without a box.
+    library.SetBoxTemplate(box);
+    return box != nullptr;
 }
 
 void CustomerManager::LoadCustomerImages(std::vector<std::wstring> ids) {

@@ -20,6 +20,8 @@
 
 namespace Kit {
 
+class Money;
+
 using WorkSpotRef = std::shared_ptr<WorkSpot>;
 using WorkSpotList = std::deque<WorkSpotRef>;
 
@@ -45,7 +47,11 @@ struct CustomerPlayStyle {
 
 // The customers of the running day in one play style: the day's arrival
 // schedule, the live customers in their seats, their bubbles and the work spots of
-// the screen's layout. Four managers exist, one per play style (see
+// the screen's layout. Each customer gets a copy of the bubble template (shown on
+// the screen, which updates and draws it), of the box template (updated and drawn
+// by the customer, stood on its seat's box spot) and of the lock sign; the money a
+// customer leaves is shown on its seat's money spot, where a click takes it, until
+// the customer is destroyed. Four managers exist, one per play style (see
 // CustomerManagers.h), and one is current; it is the host of its customers.
 //
 // A day: the screen, while it loads (on the screen-loading thread), gives the
@@ -124,6 +130,7 @@ public:
     CustomerRef GetCustomerAt(unsigned index) const;
     const CustomerSeats& GetCustomers() const { return customers; }
     bool HoldsCustomer(const Customer* customer) const;
+    // Null when none has the id or it is leaving (removed, gone at the next update).
     CustomerRef FindCustomerById(int id) const;
     bool HasCustomerAt(unsigned index) const { return GetCustomerAt(index) != nullptr; }
     bool CanServeCustomerAt(unsigned index) const;
@@ -192,6 +199,9 @@ public:
     void RemoveCustomer(Customer& customer) override { RemoveCustomer(&customer); }
     void RefreshPlacement() override { SetPlacementDirty(); }
     void CustomerLeavesAngry(Customer& customer) override;
+    // The current day's (LevelManager).
+    bool HasDailySpecial() const override;
+    float GetDailyOrderPrice() const override;
 
 protected:
     virtual CustomerRef CreateFashionCustomer(const CustomerPrototype& entry);
@@ -223,6 +233,10 @@ private:
     void MakeBubble(const CustomerRef& customer);
     void PlaceAt(ImageObject& object, const WorkSpotRef& spot, bool bottomCentre, bool second);
     void ShowAt(const std::shared_ptr<ImageObject>& object, const WorkSpotRef& spot);
+    // The money left on the seat's money spot, shown; the box on the box spot.
+    void PlaceMoneyAndBox(Customer& customer, unsigned seat);
+    // Takes the customer's money (and money whose customer is gone) off the screen.
+    bool HideMoneyOf(const Customer& customer);
     CustomerRef PairWithChild(const CustomerRef& customer, const CustomerPrototype& entry);
     std::wstring SafeFile(const std::wstring& file) const;
 
@@ -234,6 +248,8 @@ private:
     bool active = false;
     std::deque<CustomerRef> pendingAdds;
     std::deque<CustomerRef> pendingRemovals;
+    // The money on the screen, until its customer is destroyed.
+    std::vector<std::shared_ptr<Money>> shownMoney;
     std::array<WorkSpotList, kCustomerSpotKinds> spots;
     WorkSpotList allSpots;
     std::vector<CustomerPrototypeRef> schedule;

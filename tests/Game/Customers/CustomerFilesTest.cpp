@@ -1,5 +1,6 @@
 #include "Game/Customers/CustomerManagerSupport.h"
 #include "Game/Customers/CustomerManagers.h"
+#include "Game/Customers/OrderBox.h"
 #include "libCore/CommandListener.h"
 #include "libCore/XmlHelpers.h"
 
@@ -30,9 +31,9 @@ struct Files {
             bubble->log.push_back(element.Attribute("name") ? element.Attribute("name") : "");
             return bubble;
         };
-        readers.box = [this](CustomerBubbleKind, const std::wstring& path) {
+        readers.box = [this](CustomerBubbleKind, const std::wstring& path) -> std::shared_ptr<Box> {
             boxes.push_back(path);
-            return files.count(path) > 0;
+            return files.count(path) ? std::make_shared<Box>() : nullptr;
         };
         readers.locker = [this](const std::wstring& path) -> CustomerEffectRef {
             lockers.push_back(path);

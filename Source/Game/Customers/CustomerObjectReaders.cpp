@@ -1,0 +1,45 @@
+// The readers of the bubble, box and lock sign that every customer gets.
+
+#include "Game/Customers/Bubble.h"
+#include "Game/Customers/CustomerLibrary.h"
+#include "Game/Customers/CustomerLocker.h"
+#include "Game/Customers/OrderBox.h"
+
+#include <tinyxml.h>
+
+#include <memory>
+#include <string>
+
+namespace Kit {
+
+void InstallCustomerObjectReaders() {
+    CustomerLibrary& library = CustomerLibrary::Instance();
+    CustomerObjectReaders readers = library.GetReaders();
+    readers.bubble = [](CustomerBubbleKind, const TiXmlElement& element) -> CustomerBubbleRef {
+        auto bubble = std::make_shared<Bubble>();
+        if (!bubble->LoadTemplate(&element))
+            return nullptr;
+        return bubble;
+    };
+    readers.box = [](CustomerBubbleKind, const std::wstring& path) -> std::shared_ptr<Box> {
+        TiXmlDocument document;
+        auto box = std::make_shared<Box>();
+        if (!CustomerLibrary::Instance().ReadDocument(path, document) ||
+            !box->LoadTemplateElement(document.RootElement()))
+            return nullptr;
+        return box;
+    };
+    readers.locker = [](const std::wstring& path) -> CustomerEffectRef {
+        const std::wstring file =
+            path.empty() ? CustomerFiles::kFolder + std::wstring(L"CustomerLocker.xml") : path;
+        TiXmlDocument document;
+        auto locker = std::make_shared<CustomerLocker>();
+        if (!CustomerLibrary::Instance().ReadDocument(file, document) ||
+            !locker->LoadElement(document.RootElement()))
+            return nullptr;
+        return locker;
+    };
+    library.SetReaders(readers);
+}
+
+} // namespace Kit
