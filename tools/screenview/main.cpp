@@ -219,7 +219,7 @@ int Run(const Options& options, const std::string& out) {
     run(L"play_efx_on(60,700,900,5,6,40)");
     run(L"show_hint(cake_hint)");
     ticks(60);
-    run(L"show_dlg(MenuDialog)");
+    run(L"show_dlg(StreetMenu)");
     ticks(3);
     std::printf("paused while the menu is up: %s\n", screen->IsPaused() ? "yes" : "no");
     std::printf("particle effects running: %d\n", screen->particles->GetCount());

@@ -346,6 +346,15 @@ void MouseMoveEffect::Draw(Graphics* g) {
         TheScreenEnvironment().GetCursor() == kNoTrailCursor)
         return;
     particles->Render(g);
+    // In the reduced window the display draws no cursor: the trail draws it.
+    ScreenEnvironment& environment = TheScreenEnvironment();
+    if (environment.IsDesignSizeAvailable())
+        return;
+    if (Image* cursor = environment.DisplayCursorImage()) {
+        const int mx = manager ? manager->lastMouseX : lastMouseX;
+        const int my = manager ? manager->lastMouseY : lastMouseY;
+        g->DrawImage(cursor, mx - 30, my - 30);
+    }
 }
 
 } // namespace Kit

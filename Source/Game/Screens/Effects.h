@@ -136,7 +136,8 @@ private:
 };
 
 // A full-window widget that trails particles behind the mouse while it moves (not
-// while cursor 11 shows); existing particles fade out when the mouse rests.
+// while cursor 11 shows); existing particles fade out when the mouse rests. In the
+// reduced window (no 1024 x 768 display) it also draws the cursor picture.
 class MouseMoveEffect : public Widget {
 public:
     // The cursor during which no trail is drawn.

@@ -1,6 +1,7 @@
 #include "Game/Screens/Screen.h"
 
 #include "Framework/Widgets/WidgetManager.h"
+#include "Game/Equipment/EquipmentManager.h"
 #include "Game/Progress/Tutorial.h"
 #include "Game/Screens/ScreenServices.h"
 #include "Game/Screens/TextBox.h"
@@ -52,7 +53,10 @@ Screen::Screen(const std::wstring& name)
 Screen::~Screen() {
     DialogsManager::Instance().HideAllDialogs();
     modalDialogShown = false;
-    ClearSceneObjects();
+    // The live equipment stays: the screen manager drops a screen it left after the
+    // next screen has loaded (and placed its equipment) on the loader thread; the
+    // equipment went when this screen was left.
+    ClearObjects(false);
 }
 
 void Screen::Note(const std::string& line) {
@@ -78,6 +82,13 @@ bool Screen::LoadDialogs() {
 
 // --- Scene objects -------------------------------------------------------------------
 
+void Screen::AddEquipment(const std::shared_ptr<Equipment>& equipment) {
+    if (!equipment)
+        return;
+    EquipmentManager::Instance().AddEquipment(equipment);
+    AddObjectAtLayer(equipment, equipment->GetLayer());
+}
+
 void Screen::AddObjectAtLayer(const ImageObjectRef& object, int layer) {
     sceneObjects.Add(object, layer);
 }
@@ -93,14 +104,19 @@ bool Screen::RemoveObject(const ImageObjectRef& object) {
 }
 
 void Screen::ClearSceneObjects() {
+    ClearObjects(true);
+}
+
+void Screen::ClearObjects(bool withEquipment) {
     sceneObjects.ResetAreaForAll();
     sceneObjects.Clear();
     workSpots.clear();
     walkNodes.clear();
     walkLinks.clear();
     walkGraph.Clear();
-    // The equipment manager's live equipment is cleared by the screens that place
-    // equipment (they know it); a movie screen keeps it.
+    // A movie between two days keeps the day's equipment.
+    if (withEquipment && GetName() != L"MovieLauncher")
+        EquipmentManager::Instance().ClearEquipment();
     ClearBackgroundAnimations();
     backImageDescs.clear();
     imageDescs.clear();
@@ -240,9 +256,9 @@ std::string Screen::MusicAlias() const {
 
 void Screen::AddedToManager(WidgetManager* manager) {
     if (Layer* first = GetLayer(std::wstring())) {
-        if (auto* skip = first->GetControlWidget<GUIButton>(L"skip_tutorial"))
+        if (auto* skip = first->GetButton(L"skip_tutorial"))
             skip->SetVisible(false);
-        if (auto* menu = first->GetControlWidget<GUIButton>(L"Menu"))
+        if (auto* menu = first->GetButton(L"Menu"))
             menu->SetVisible(true);
     }
     screenFader = std::make_shared<ScreenFader>(this);

@@ -23,6 +23,7 @@ class ParticleManager;
 
 namespace Kit {
 
+class Equipment;
 class GameFader;
 class ImageObjectTextBox;
 class ScreenCharacter;
@@ -65,10 +66,15 @@ public:
     virtual void ClearBackgroundAnimations();
 
     // --- Scene objects ------------------------------------------------------------
+    // The equipment joins the equipment manager's live equipment (which numbers
+    // it) and the scene objects at its own layer; null does nothing.
+    virtual void AddEquipment(const std::shared_ptr<Equipment>& equipment);
     virtual void AddObjectAtLayer(const ImageObjectRef& object, int layer);
     virtual bool RemoveObjectRaw(const ImageObject* object);
     // False for null or an object not listed.
     virtual bool RemoveObject(const ImageObjectRef& object);
+    // Also empties the equipment manager's live equipment, except on the movie
+    // screen "MovieLauncher".
     void ClearSceneObjects();
     // ActiveScreenQueue: both take effect at the next update.
     void QueueAddObject(const ImageObjectRef& object, int layer) override;
@@ -204,6 +210,8 @@ protected:
     void Note(const std::string& line);
 
 private:
+    void ClearObjects(bool withEquipment);
+
     std::deque<std::pair<ImageObjectRef, int>> pendingAdds;
     std::deque<const ImageObject*> pendingRemoves;
 };

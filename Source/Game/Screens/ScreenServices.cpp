@@ -1,6 +1,7 @@
 #include "Game/Screens/ScreenServices.h"
 
 #include "Framework/App/AppBase.h"
+#include "Framework/Display/DDInterface.h"
 #include "Game/Shell/GameResourceManager.h"
 
 namespace Kit {
@@ -33,6 +34,14 @@ int ScreenEnvironment::DisplayWidth() const {
 
 int ScreenEnvironment::DisplayHeight() const {
     return TheAppBase ? TheAppBase->height : 768;
+}
+
+bool ScreenEnvironment::IsDesignSizeAvailable() const {
+    return TheAppBase ? TheAppBase->IsDesignSizeAvailable() : true;
+}
+
+Image* ScreenEnvironment::DisplayCursorImage() const {
+    return TheAppBase && TheAppBase->display ? TheAppBase->display->cursorImage : nullptr;
 }
 
 void ScreenEnvironment::EraseSharedImages(const std::vector<std::string>& names) {

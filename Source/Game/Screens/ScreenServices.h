@@ -89,6 +89,11 @@ public:
     virtual bool IsWindowActive() const;
     virtual int DisplayWidth() const;
     virtual int DisplayHeight() const;
+    // The display offers the design size (1024 x 768); false when the game runs in
+    // its reduced window, where the display draws no cursor of its own.
+    virtual bool IsDesignSizeAvailable() const;
+    // The display's current cursor picture, or null.
+    virtual Image* DisplayCursorImage() const;
     virtual void EraseSharedImages(const std::vector<std::string>& names);
     virtual void DeleteNativeImageData();
     // Reads a resource manifest; `lastGroup` gets the id of the last group it

@@ -9,6 +9,9 @@
 #include "libCore/controls/ControlReaders.h"
 #include "libCore/controls/ControlReport.h"
 #include "libCore/controls/DialogService.h"
+#include "libCore/controls/GUIButton.h"
+#include "libCore/controls/GUIImage.h"
+#include "libCore/controls/GUILabel.h"
 
 #include <tinyxml.h>
 
@@ -143,6 +146,26 @@ std::vector<Control*> ControlContainer::GetControlsByName(const std::wstring& co
         if (control->name == controlName)
             found.push_back(control.get());
     return found;
+}
+
+GUIButton* ControlContainer::GetButton(const std::wstring& controlName) const {
+    return GetControlWidget<GUIButton>(controlName);
+}
+
+GUILabel* ControlContainer::GetLabel(const std::wstring& controlName) const {
+    return GetControlWidget<GUILabel>(controlName);
+}
+
+GUIImage* ControlContainer::GetImage(const std::wstring& controlName) const {
+    return GetControlWidget<GUIImage>(controlName);
+}
+
+std::vector<GUILabel*> ControlContainer::GetLabelsByName(const std::wstring& controlName) const {
+    std::vector<GUILabel*> labels;
+    for (Control* control : GetControlsByName(controlName))
+        if (auto* label = control->WidgetAs<GUILabel>())
+            labels.push_back(label);
+    return labels;
 }
 
 Control* ControlContainer::FindControlById(int controlId) const {

@@ -12,6 +12,10 @@ class TiXmlElement;
 
 namespace Kit {
 
+class GUIButton;
+class GUIImage;
+class GUILabel;
+
 // A widget filled from an XML element with one control per child whose tag is a
 // control keyword (dialogs, scene layers, pages, group boxes and tabs are all
 // containers). It is the listener of its controls' widgets and turns a press, a
@@ -61,6 +65,14 @@ public:
         return control ? control->WidgetAs<T>() : nullptr;
     }
     std::vector<Control*> GetControlsByName(const std::wstring& name) const;
+    // The typed views of GetControlWidget: null when no control has the name or its
+    // widget is of another type.
+    GUIButton* GetButton(const std::wstring& controlName) const;
+    GUILabel* GetLabel(const std::wstring& controlName) const;
+    GUIImage* GetImage(const std::wstring& controlName) const;
+    // The label widgets of every top-level control of that name, in list order;
+    // controls of other types are skipped.
+    std::vector<GUILabel*> GetLabelsByName(const std::wstring& controlName) const;
     Control* FindControlById(int controlId) const;
     // The position of the control owning that widget, or controls.end().
     Controls::const_iterator FindControlByWidget(const Widget* widget) const;

@@ -2,6 +2,7 @@
 // itself back, the rising money text and the mouse trail.
 #include "ScreenTestSupport.h"
 
+#include "Framework/Graphics/Graphics.h"
 #include "Framework/Widgets/TestWidgetManager.h"
 #include "Game/Scene/ActiveScreenQueue.h"
 #include "Game/Screens/Effects.h"
@@ -161,6 +162,47 @@ TEST_F(EffectsTest, TheMouseTrailStopsWhenTheMouseRestsAndRestartsWhereItMoves) 
     trail.Stop();
     EXPECT_FALSE(trail.IsEnabled());
     widgets.RemoveWidget(&trail);
+}
+
+// The display draws no cursor in the reduced window (no 1024 x 768 mode): the trail
+// draws the display's cursor picture 30 pixels up and left of the mouse, and only
+// there, only when there is a picture and only while it draws at all.
+TEST_F(EffectsTest, TheMouseTrailDrawsTheCursorPictureOnlyInTheReducedWindow) {
+    TrailGame game;
+    TestWidgetManager widgets(1024, 768);
+    MemoryImage cursorPicture;
+    std::vector<uint32_t> pixels(33 * 35, 0xff00ff00u);
+    cursorPicture.SetBits(pixels.data(), 33, 35, true);
+    const struct {
+        bool designSize;
+        bool picture;
+        int cursor;
+        bool drawn;
+    } cases[] = {
+        {false, true, 0, true},
+        {true, true, 0, false},
+        {false, false, 0, false},
+        {false, true, MouseMoveEffect::kNoTrailCursor, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.designSize << c.picture << c.cursor);
+        environment.designSize = c.designSize;
+        environment.cursorImage = c.picture ? &cursorPicture : nullptr;
+        environment.cursor = c.cursor;
+        MouseMoveEffect trail(&game.trail);
+        widgets.AddWidget(&trail);
+        widgets.lastMouseX = 200;
+        widgets.lastMouseY = 150;
+        trail.Update();
+        SceneTest::RecordingImage surface(1024, 768);
+        Graphics g(&surface);
+        trail.Draw(&g);
+        const bool cursorDrawn =
+            std::any_of(surface.calls.begin(), surface.calls.end(),
+                        [](const auto& call) { return call.dest == Rect(170, 120, 33, 35); });
+        EXPECT_EQ(cursorDrawn, c.drawn);
+        widgets.RemoveWidget(&trail);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Widgets/TestWidgetManager.h"
+#include "Game/Equipment/EquipmentManager.h"
 #include "libCore/CommandListener.h"
 #include "libCore/scene/Faders.h"
 
@@ -201,6 +202,36 @@ TEST_F(ScreenLifeTest, QueuedObjectsJoinAndLeaveAtTheNextUpdate) {
     EXPECT_EQ(shop.sceneObjects.Size(), before);
     EXPECT_FALSE(shop.RemoveObject(coin));
     EXPECT_FALSE(shop.RemoveObject(nullptr));
+}
+
+// Placed equipment is numbered by the equipment manager and sits at its own layer;
+// clearing the screen's objects empties the live list, except on the movie screen
+// between two days (its name compared exactly).
+TEST_F(ScreenLifeTest, EquipmentJoinsTheLiveListAtItsLayerAndGoesWithTheObjects) {
+    EquipmentManager& equipment = EquipmentManager::Instance();
+    for (const wchar_t* name : {L"Shop", L"MovieLauncher", L"movielauncher"}) {
+        SCOPED_TRACE(Narrow(name));
+        DayScreen screen(name);
+        auto oven = std::make_shared<Equipment>(L"Oven");
+        oven->SetLayer(9, false);
+        auto mixer = std::make_shared<Equipment>(L"Mixer");
+        mixer->SetLayer(1, false);
+        screen.AddEquipment(oven);
+        screen.AddEquipment(nullptr);
+        screen.AddEquipment(mixer);
+        ASSERT_EQ(equipment.GetEquipment().size(), 2u);
+        EXPECT_EQ(oven->GetIndex(), 1);
+        EXPECT_EQ(mixer->GetIndex(), 2);
+        std::deque<ImageObjectRef> listed;
+        screen.sceneObjects.CollectObjects(listed);
+        EXPECT_EQ(listed, (std::deque<ImageObjectRef>{mixer, oven})) << "layer 1 before layer 9";
+
+        screen.ClearSceneObjects();
+        EXPECT_EQ(screen.sceneObjects.Size(), 0u);
+        const bool kept = std::wstring(name) == L"MovieLauncher";
+        EXPECT_EQ(equipment.GetEquipment().size(), kept ? 2u : 0u);
+        equipment.ClearEquipment();
+    }
 }
 
 TEST_F(ScreenLifeTest, TheMouseReachesTheTopmostSceneObject) {

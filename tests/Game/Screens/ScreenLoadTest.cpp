@@ -4,6 +4,7 @@
 #include "ScreenTestSupport.h"
 
 #include "Framework/Widgets/TestWidgetManager.h"
+#include "Game/Equipment/EquipmentManager.h"
 #include "Game/Screens/ScreenEntry.h"
 #include "Game/Shell/ScreenManager.h"
 #include "libCore/CommandListener.h"
@@ -49,6 +50,17 @@ public:
     }
     std::thread::id mainThread = std::this_thread::get_id();
     std::atomic<bool> loadedOffMain{false};
+};
+
+// A screen that places one piece of equipment named after itself while its folder
+// loads (on the loader thread), as the playing screens do.
+class EquippedScreen : public Screen {
+public:
+    using Screen::Screen;
+    void LoadScreenFolder(const std::vector<std::string>& imagesToErase) override {
+        Screen::LoadScreenFolder(imagesToErase);
+        AddEquipment(std::make_shared<Equipment>(GetName()));
+    }
 };
 
 class ScreenLoadTest : public ::testing::Test {
@@ -116,6 +128,25 @@ TEST_F(ScreenLoadTest, AScreenWhoseSceneFileDoesNotLoadIsNeverShown) {
     SwitchTo(L"Broken");
     EXPECT_EQ(manager->GetActiveScreen(), nullptr);
     EXPECT_TRUE(widgets.children.empty() || !dynamic_cast<Screen*>(widgets.children.back()));
+}
+
+TEST_F(ScreenLoadTest, TheEquipmentOfTheNewScreenOutlivesTheOldScreen) {
+    manager->SetPlainScreenFactory([](const std::wstring& name) -> std::shared_ptr<ManagedScreen> {
+        return std::make_shared<ScreenEntry>(std::make_shared<EquippedScreen>(name));
+    });
+    EquipmentManager& equipment = EquipmentManager::Instance();
+    SwitchTo(L"Shop");
+    ASSERT_EQ(equipment.GetEquipment().size(), 1u);
+    EXPECT_EQ(equipment.GetEquipment()[0]->GetId(), L"Shop");
+
+    // The shop is dropped after the bare screen has loaded and placed its own.
+    SwitchTo(L"Bare");
+    ASSERT_EQ(equipment.GetEquipment().size(), 1u);
+    EXPECT_EQ(equipment.GetEquipment()[0]->GetId(), L"Bare");
+    ASSERT_NE(manager->GetActiveScreen(), nullptr);
+    EXPECT_TRUE(manager->GetActiveScreen()->GetScreen()->sceneObjects.Contains(equipment.GetEquipment()[0]));
+    manager->UnloadScreens();
+    EXPECT_TRUE(equipment.GetEquipment().empty()) << "left screens take their equipment along";
 }
 
 } // namespace

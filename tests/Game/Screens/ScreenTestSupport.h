@@ -6,6 +6,7 @@
 #include "Game/Screens/Screen.h"
 #include "Game/Screens/ScreenServices.h"
 #include "libCore/ShellServices.h"
+#include "libCore/TestTexts.h"
 #include "libCore/XmlHelpers.h"
 #include "libCore/scene/ActiveScene.h"
 #include "libCore/scene/DialogsManager.h"
@@ -65,6 +66,8 @@ public:
     bool IsWindowActive() const override { return windowActive; }
     int DisplayWidth() const override { return 1024; }
     int DisplayHeight() const override { return 768; }
+    bool IsDesignSizeAvailable() const override { return designSize; }
+    Kit::Image* DisplayCursorImage() const override { return cursorImage; }
     void EraseSharedImages(const std::vector<std::string>& names) override {
         Log("erase " + std::to_string(names.size()));
     }
@@ -95,6 +98,8 @@ public:
 
     int cursor = 0;
     bool windowActive = true;
+    bool designSize = true;
+    Kit::Image* cursorImage = nullptr;
     std::set<std::string> failingGroups;
     Kit::SceneTest::MapSceneImages images;
 
@@ -103,22 +108,16 @@ private:
     std::vector<std::string> log;
 };
 
-// Sounds as "play:", "stop:", "pause:on/off", "fade all"; IsPlaying and HasAlias
-// answer from sets.
-class TestSounds : public Kit::SoundService {
+// The scene tests' recording sounds, which also log "pause:on/off" and "fade all";
+// IsPlaying and HasAlias answer from sets.
+class TestSounds : public Kit::SceneTest::RecordingSounds {
 public:
-    TestSounds() { Kit::SetSoundService(this); }
-    ~TestSounds() override { Kit::SetSoundService(nullptr); }
-    void PlaySound(const std::wstring& alias, bool, int) override { log.push_back("play:" + Narrow(alias)); }
-    void PlaySoundNoPause(const std::string& alias, bool, int) override { log.push_back("play:" + alias); }
-    void StopSound(const std::string& alias, bool) override { log.push_back("stop:" + alias); }
     bool IsPlaying(const std::wstring& alias) const override { return playing.count(Narrow(alias)) > 0; }
     bool HasAlias(const std::wstring& alias) const override { return aliases.count(Narrow(alias)) > 0; }
     void PauseAll(bool pause) override { log.push_back(pause ? "pause:on" : "pause:off"); }
     void FadeOutAll(bool) override { log.push_back("fade all"); }
     void FadeOutSounds(bool) override { log.push_back("fade sounds"); }
 
-    std::vector<std::string> log;
     std::set<std::string> playing;
     std::set<std::string> aliases;
 };
@@ -164,20 +163,7 @@ public:
     Kit::ScreenCustomerManager* current = nullptr;
 };
 
-// Texts by id from a table; an unknown id is its own text.
-class TestTexts : public Kit::TextService {
-public:
-    TestTexts() { Kit::SetTextService(this); }
-    ~TestTexts() override { Kit::SetTextService(nullptr); }
-    std::wstring GetText(const std::wstring& id) const override {
-        auto found = texts.find(id);
-        return found == texts.end() ? id : found->second;
-    }
-    std::wstring GetTextByNarrowId(const std::string& id) const override {
-        return GetText(std::wstring(id.begin(), id.end()));
-    }
-    std::map<std::wstring, std::wstring> texts;
-};
+using KitTest::TestTexts;
 
 // The images the fixture's screens name.
 inline void AddShopImages(Kit::SceneTest::MapSceneImages& images) {

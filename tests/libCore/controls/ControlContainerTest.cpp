@@ -5,6 +5,7 @@
 #include "libCore/controls/ControlReaders.h"
 #include "libCore/controls/GUIButton.h"
 #include "libCore/controls/GUIImage.h"
+#include "libCore/controls/GUILabel.h"
 #include "libCore/controls/GUIRect.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,35 @@ TEST_F(ContainerTest, LoadingTwiceAppendsAndAnElementWithoutRectSitsAtTheOrigin)
     EXPECT_EQ(layer.GetControls().size(), 4u);
     EXPECT_EQ(layer.GetControlsByName(L"a").size(), 4u);
     EXPECT_FALSE(layer.LoadControls(nullptr));
+}
+
+// The typed lookups look at the first control of the name only; the label list
+// takes every label of the name and skips the other types.
+TEST_F(ContainerTest, TypedLookupsAnswerOnlyForTheirOwnType) {
+    XmlDoc doc("<L><Button name='a'/><Label name='a'/><Image name='a'/>"
+               "<Label name='b'/><Image name='b'/><Label name='b'/><Image name='c'/></L>");
+    ControlContainer layer(ExtendedWidget::KindLayer);
+    ASSERT_TRUE(layer.LoadControls(doc.Root()));
+    const auto widgetOf = [&](size_t index) { return layer.GetControls()[index]->widget.get(); };
+
+    EXPECT_EQ(layer.GetButton(L"a"), widgetOf(0));
+    EXPECT_EQ(layer.GetLabel(L"a"), nullptr);
+    EXPECT_EQ(layer.GetImage(L"a"), nullptr);
+    EXPECT_EQ(layer.GetLabel(L"b"), widgetOf(3));
+    EXPECT_EQ(layer.GetImage(L"c"), widgetOf(6));
+    EXPECT_EQ(layer.GetButton(L"c"), nullptr);
+    EXPECT_EQ(layer.GetButton(L"missing"), nullptr);
+    EXPECT_EQ(layer.GetLabel(L""), nullptr);
+
+    const std::vector<GUILabel*> a = layer.GetLabelsByName(L"a");
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(a[0], widgetOf(1));
+    const std::vector<GUILabel*> b = layer.GetLabelsByName(L"b");
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_EQ(b[0], widgetOf(3));
+    EXPECT_EQ(b[1], widgetOf(5));
+    EXPECT_TRUE(layer.GetLabelsByName(L"c").empty());
+    EXPECT_TRUE(layer.GetLabelsByName(L"missing").empty());
 }
 
 TEST_F(ContainerTest, ControlWidgetsAreSiblingsThatFollowTheContainer) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "libCore/TestTexts.h"
 #include "libCore/controls/ControlTestSupport.h"
 
 #include "Framework/Graphics/Graphics.h"
@@ -51,20 +52,7 @@ public:
     std::vector<Kit::Point> warps;
 };
 
-// Texts by id from a table; an unknown id is its own text.
-class TestTexts : public Kit::TextService {
-public:
-    TestTexts() { Kit::SetTextService(this); }
-    ~TestTexts() override { Kit::SetTextService(nullptr); }
-    std::wstring GetText(const std::wstring& id) const override {
-        auto found = texts.find(id);
-        return found == texts.end() ? id : found->second;
-    }
-    std::wstring GetTextByNarrowId(const std::string& id) const override {
-        return GetText(std::wstring(id.begin(), id.end()));
-    }
-    std::map<std::wstring, std::wstring> texts;
-};
+using KitTest::TestTexts;
 
 // The names of the containers in the manager, bottom to top (control widgets and
 // other plain widgets are left out).
