@@ -11,6 +11,7 @@
 #include "Game/Food/FoodManager.h"
 #include "Game/Food/ProductManager.h"
 #include "Game/Heroine/CharacterManager.h"
+#include "Game/Heroine/Place/HeroinePlace.h"
 #include "Game/Levels/LevelManager.h"
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Progress/TrophyManager.h"
@@ -159,9 +160,12 @@ std::unique_ptr<Kit::GameApp> MakeGameApp() {
         // make, change and combine cakes by the product manager's rules.
         Kit::InstallEquipmentParts();
         Kit::SetProductRules(&BakeryRules());
+        // The walking heroine, her work on arrival, and her place on the screens.
+        Kit::InstallHeroine();
     });
     app->Startup().AddAtShutdown(Kit::ShutdownStep::Equipment, [] {
         Kit::EquipmentManager::Instance().Reset();
+        Kit::ForgetHeroine();
         Kit::CharacterManager::Instance().ClearCharacters();
         Kit::SetProductRules(nullptr);
     });

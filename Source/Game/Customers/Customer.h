@@ -152,6 +152,8 @@ public:
     // while locked.
     bool GiveMenu();
     bool IsMenuGiven() const { return menuGiven; }
+    // Served without the menu (the bakery's customers served directly).
+    void SetMenuGiven(bool on) { menuGiven = on; }
     // At the end of the entrance: a fortune teller in the shop lets the customer
     // (and its child) skip the menu.
     bool SkipMenuIfAllowed();
@@ -196,7 +198,7 @@ public:
     CustomerOrder GetChildOrder() const;
     virtual bool IsCurrentOrderDone() const;
     virtual bool IsServed() const;
-    void DropCurrentOrder();
+    virtual void DropCurrentOrder();
     bool CompleteCurrentOrder();
     void ClearOrders();
     bool IsOrderJustDone() const { return orderJustDone; }
@@ -210,7 +212,7 @@ public:
     float GetTip() const;
     // Minus the price of the current order's items (with their add-ons), with the
     // child's: zero or negative.
-    float GetLostMoney() const;
+    virtual float GetLostMoney() const;
     // The centre of the customer (x + width / 2, y + height / 2).
     Point GetMoneyPoint() const;
     // Leaving served, leaving angry, gone, no state yet, or held by an effect.

@@ -69,6 +69,9 @@ public:
     // The figure has ended her walk.
     void SetArrived() { arrived = true; }
 
+    // Whether the current day has a daily special.
+    bool HasDailySpecial() const;
+
     // The tutorial's gate: false when a running tutorial forbids the event.
     bool CheckTutorialEvent(const std::wstring& event);
 
@@ -94,7 +97,6 @@ private:
     void PopHead();
     void EmptyQueue();
     void Report(const std::wstring& what);
-    bool HasDailySpecial() const;
 
     bool arrived = false;
     TaskQueue tasks;

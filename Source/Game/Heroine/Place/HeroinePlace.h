@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Game/Heroine/Character.h"
+#include "Game/Heroine/CharacterManager.h"
+#include "Game/Screens/ScreenServices.h"
+
+#include <memory>
+
+namespace Kit {
+
+// The heroine's figure as a screen places her: the screen's side of the figure
+// (ScreenCharacter) over a Character.
+class CharacterPlace : public ScreenCharacter {
+public:
+    explicit CharacterPlace(std::shared_ptr<Character> figure) : figure(std::move(figure)) {}
+
+    std::shared_ptr<ImageObject> Object() override { return figure; }
+    void SetIdleAnimations(bool on) override { figure->SetIdleEnabled(on); }
+    void SetStartSpot(unsigned char spot) override { figure->SetDefaultSpot(spot); }
+    void BuildWalkGraph(const std::deque<Point>& nodes, const std::vector<std::vector<int>>& links) override {
+        figure->BuildPaths(nodes, links);
+    }
+    // The broken-shoes effect: the screen turns it off with the broken flag when it
+    // applies the player's shoes.
+    void ShowParticle(bool on) override { figure->SetShoesBroken(on); }
+    void SetShoesLevel(int level) override { figure->SetShoesLevel(level); }
+    void ClearShoes() override { figure->ClearShoes(); }
+    void LoadShoes() override { figure->LoadShoes(); }
+    void SetInShop(bool) override {}
+
+    const std::shared_ptr<Character>& Figure() const { return figure; }
+
+private:
+    std::shared_ptr<Character> figure;
+};
+
+// The characters a screen asks for, as the heroine's manager keeps them: her
+// walking figure (loaded through the manager) and the manager's tick.
+class HeroineCharacters : public ScreenCharacters {
+public:
+    HeroineCharacters(CharacterManager& manager, std::shared_ptr<Character> figure);
+
+    bool LoadCharacter(const std::wstring& name) override { return manager.LoadCharacter(name); }
+    bool LoadIconCharacter(const std::wstring& name) override { return manager.LoadIconCharacter(name); }
+    void UnloadCharacters() override { manager.UnloadCharacters(); }
+    void Update() override { manager.Update(); }
+    // Null unless her walking figure is the manager's active one.
+    std::shared_ptr<ScreenCharacter> Heroine() override;
+    // The portrait icon is not part of the bakery: none.
+    std::shared_ptr<ScreenCharacter> IconCharacter() override { return nullptr; }
+
+    const std::shared_ptr<Character>& Figure() const { return place->Figure(); }
+
+private:
+    CharacterManager& manager;
+    std::shared_ptr<CharacterPlace> place;
+};
+
+// The game's heroine: one figure made for the manager, given to it with the work
+// she does on arrival, and offered to the screens. Called once at start-up (again
+// it does nothing); the figure lives until ForgetHeroine.
+const std::shared_ptr<Character>& InstallHeroine();
+void ForgetHeroine();
+
+} // namespace Kit

@@ -1,0 +1,254 @@
+// The bakery's customers: their product orders, what they take from the heroine,
+// and the orders a day's entry gives them.
+
+#include "Game/Customers/BakeryOrders.h"
+#include "Game/Customers/CustomerPrototype.h"
+#include "Game/Customers/CustomerTestSupport.h"
+#include "Game/Customers/TPSCustomer.h"
+#include "Game/Equipment/BakeryProductTray.h"
+#include "Game/Equipment/EqButton.h"
+#include "Game/Equipment/EquipmentManager.h"
+#include "Game/Food/BakeryTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace Kit {
+namespace {
+
+using namespace CakeTest;
+
+// Cakes of a configuration "Cake" (a then b) and one "Treat" (a), components of
+// the test table.
+class BakeryCustomerTest : public CakeFixture {
+protected:
+    void SetUp() override {
+        CakeFixture::SetUp();
+        UseConfigs(
+            ConfigXml("Cake", "a:x b:x", "", false) +
+            "<Treat id=\"Treat\" width=\"4\" height=\"4\"><ImagesOrder><Object type=\"a\" image=\"x\"/>"
+            "</ImagesOrder><TypesOrder fixed=\"false\"/><AddCountOrder/></Treat>");
+        customer = std::make_shared<TPSCustomer>();
+        customer->GetProperties().hearts = 3;
+        customer->GetProperties().treatReaction = 1;
+        customer->SetState(CustomerState::WaitingForOrder, false);
+    }
+
+    static ProductRef Cake(const std::string& components, const char* configuration = "Cake") {
+        std::vector<ComponentPair> pairs;
+        std::istringstream words(components);
+        std::string word;
+        while (words >> word)
+            pairs.push_back(Pair(word));
+        return BakeryProduct::ConstructFromComponents(pairs, WidenString(configuration));
+    }
+
+    SceneTest::RecordingSounds sounds;
+    std::shared_ptr<TPSCustomer> customer;
+};
+
+TEST_F(BakeryCustomerTest, DeliveriesAgainstTheCurrentOrder) {
+    const ProductRef ordered = Cake("a:p b:q");
+    const ProductRef second = Cake("a:q");
+    customer->PushProductOrder({ordered, second});
+    customer->PushProductOrder({Cake("a:r")});
+    ASSERT_EQ(customer->GetOrderItemCount(), 2);
+
+    // Not ordered: refused without a sound; nothing changes.
+    EXPECT_FALSE(customer->TakeProduct(Cake("a:r")));
+    EXPECT_TRUE(sounds.log.empty());
+    EXPECT_EQ(customer->GetOrderItemCount(), 2);
+
+    // The same components in another order match; the hearts change by the
+    // treat reaction while more is ordered.
+    EXPECT_TRUE(customer->TakeProduct(Cake("b:q a:p")));
+    EXPECT_EQ(sounds.log, (std::vector<std::string>{"play:SOUND_HAPPY"}));
+    EXPECT_EQ(customer->GetOrderItemCount(), 1);
+    EXPECT_FLOAT_EQ(customer->GetOrderPrice(), ordered->GetPrice());
+    EXPECT_EQ(customer->GetHearts(), 4);
+
+    // The current order done: the next one comes up.
+    EXPECT_TRUE(customer->TakeProduct(Cake("a:q")));
+    EXPECT_EQ(customer->GetProductOrderCount(), 1);
+    EXPECT_FALSE(customer->IsServed());
+
+    // The last item of the last order: served and done, no heart change.
+    EXPECT_TRUE(customer->TakeProduct(Cake("a:r")));
+    EXPECT_TRUE(customer->IsServed());
+    EXPECT_TRUE(customer->IsDone());
+    EXPECT_EQ(customer->GetHearts(), 5);
+
+    // Nothing left to order: the wrong sound.
+    sounds.log.clear();
+    EXPECT_FALSE(customer->TakeProduct(Cake("a:r")));
+    EXPECT_EQ(sounds.log, (std::vector<std::string>{"play:SOUND_WRONG"}));
+}
+
+TEST_F(BakeryCustomerTest, TreatsLeavingCustomersAndAnythingGoes) {
+    customer->PushProductOrder({Cake("a:p")});
+    // A treat is eaten though nobody ordered it.
+    EXPECT_TRUE(customer->TakeProduct(Cake("a:q", "Treat")));
+    EXPECT_EQ(customer->GetOrderItemCount(), 1);
+
+    // A customer taking anything drops every order with the first product.
+    customer->PushProductOrder({Cake("a:r")});
+    customer->SetAcceptsAnyFood(true);
+    EXPECT_TRUE(customer->TakeProduct(Cake("b:r")));
+    EXPECT_TRUE(customer->IsServed());
+
+    // A leaving customer takes nothing.
+    auto leaving = std::make_shared<TPSCustomer>();
+    leaving->PushProductOrder({Cake("a:p")});
+    leaving->SetState(CustomerState::LeavingAngry, false);
+    EXPECT_FALSE(leaving->TakeProduct(Cake("a:p")));
+    EXPECT_EQ(leaving->GetOrderItemCount(), 1);
+}
+
+TEST_F(BakeryCustomerTest, ServingAnItemPastTheEndServesTheFirst) {
+    customer->PushProductOrder({Cake("a:p"), Cake("b:q")});
+    EXPECT_TRUE(customer->ServeOrderItem(7));
+    ASSERT_EQ(customer->GetOrderItemCount(), 1);
+    EXPECT_TRUE(customer->GetProductOrderItem(0)->IsSameAs(*Cake("b:q")));
+    EXPECT_EQ(customer->GetProductOrderItem(3), nullptr);
+    EXPECT_FLOAT_EQ(customer->GetLostMoney(), -Cake("b:q")->GetPrice());
+}
+
+TEST_F(BakeryCustomerTest, ACoupleTakesTheChildsItemThroughTheParent) {
+    auto child = std::make_shared<TPSCustomer>();
+    customer->SetChild(child);
+    child->SetParent(customer);
+    customer->PushProductOrder({Cake("a:p")});
+    child->PushProductOrder({Cake("a:q")});
+    EXPECT_EQ(customer->GetOrderItemCount(), 2);
+    EXPECT_EQ(customer->GetCombinedProductOrder().size(), 2u);
+    // The child's item: the parent's hearts change before and after.
+    EXPECT_TRUE(customer->TakeProduct(Cake("a:q")));
+    EXPECT_EQ(customer->GetHearts(), 5);
+    EXPECT_TRUE(customer->TakeProduct(Cake("a:p")));
+    EXPECT_TRUE(customer->IsServed());
+}
+
+// --- Orders of a day's entry --------------------------------------------------------------------
+
+class BakeryOrdersTest : public BakeryCustomerTest {
+protected:
+    void SetUp() override {
+        BakeryCustomerTest::SetUp();
+        ASSERT_TRUE(LoadText(
+            "<BakeryTemplates default=\"Fallback\">"
+            "<Both id=\"Both\" definition=\"Cake\"><a name=\"Q\"/><b/></Both>"
+            "<OnlyD id=\"OnlyD\" definition=\"Cake\"><d name=\"p\"/></OnlyD>"
+            "<Fallback id=\"Fallback\" definition=\"Cake\"><a name=\"r\"/></Fallback>"
+            "</BakeryTemplates>",
+            [](const TiXmlElement* root) { return BakeryProductTemplateLoader::Instance().Load(root); }));
+        EquipmentManager::Instance().ClearEquipment();
+    }
+    void TearDown() override {
+        EquipmentManager::Instance().ClearEquipment();
+        BakeryCustomerTest::TearDown();
+    }
+    // Live equipment making products of the type, one recipe button per variant.
+    static void PlaceMaker(const std::wstring& type, const std::vector<std::wstring>& variants) {
+        auto maker = std::make_shared<Equipment>(L"Mixer");
+        maker->SetProductType(type);
+        Equipment::ButtonList buttons;
+        for (const std::wstring& variant : variants) {
+            auto button = std::make_shared<EqButton>();
+            button->SetName(variant);
+            buttons.push_back(button);
+        }
+        maker->SetButtons(buttons);
+        EquipmentManager::Instance().AddEquipment(maker);
+    }
+};
+
+TEST_F(BakeryOrdersTest, ComponentsFromWhatTheEquipmentMakes) {
+    std::srand(1);
+    // The wanted variant in another letter case is still given; a type left to
+    // chance takes one of the equipment's.
+    const ProductRef both = BuildBakeryOrder(L"Both", {{L"a", {L"p", L"q"}}, {L"b", {L"r"}}});
+    ASSERT_TRUE(both);
+    EXPECT_EQ(Listed(*AsBakeryProduct(both.get())), "a:q b:r");
+    // A wanted variant no equipment makes is left out.
+    const ProductRef partial = BuildBakeryOrder(L"Both", {{L"a", {L"p"}}, {L"b", {L"r"}}});
+    EXPECT_EQ(Listed(*AsBakeryProduct(partial.get())), "b:r");
+    // Nothing of the template's types: the product falls back on the last variant
+    // of the last type offered... which the template never named, so the
+    // templates' default stands in.
+    const ProductRef none = BuildBakeryOrder(L"OnlyD", {{L"a", {L"p"}}});
+    ASSERT_TRUE(none);
+    EXPECT_EQ(Listed(*AsBakeryProduct(none.get())), "a:r");
+    const ProductRef unknown = BuildBakeryOrder(L"NoSuchCake", {});
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(Listed(*AsBakeryProduct(unknown.get())), "a:r");
+}
+
+TEST_F(BakeryOrdersTest, AnOrderListWithoutProductsIsNotGiven) {
+    // The templates name no default now: an unknown name makes no product.
+    ASSERT_TRUE(LoadText(
+        "<BakeryTemplates><Both id=\"Both\" definition=\"Cake\"><a name=\"p\"/></Both>"
+        "</BakeryTemplates>",
+        [](const TiXmlElement* root) { return BakeryProductTemplateLoader::Instance().Load(root); }));
+    TiXmlDocument document;
+    ASSERT_TRUE(ParseXmlDocument("<Customer name=\"Granny\"><Orders><Unknown/></Orders>"
+                                 "<Orders><Both/><Unknown/></Orders></Customer>",
+                                 document));
+    CustomerPrototype entry;
+    ASSERT_TRUE(entry.Load(document.RootElement(), false));
+    ASSERT_EQ(entry.GetOrders().size(), 2u);
+    PlaceMaker(L"A", {L"P"});
+    EXPECT_TRUE(GenerateBakeryOrder(entry, *customer, false));
+    ASSERT_EQ(customer->GetProductOrderCount(), 1) << "the empty first list is skipped";
+    EXPECT_EQ(customer->GetOrderItemCount(), 1);
+    Customer plain;
+    EXPECT_FALSE(GenerateBakeryOrder(entry, plain, false));
+}
+
+// A display stand whose trays hold products: reserved ones and bare cakes are
+// never picked; with chance 101 the first eligible one is, -1 never.
+TEST_F(BakeryOrdersTest, DisplayStandProducts) {
+    class Stand : public Equipment {
+    public:
+        Stand() : Equipment(L"DisplayStand") {
+            SetName(L"displaystand");
+            ProductTrayMap map;
+            for (int i = 0; i < 4; ++i)
+                map[i] = std::make_shared<BakeryProductTray>(this);
+            SetProductTrays(map);
+        }
+    };
+    EXPECT_EQ(PickDisplayProduct(101), nullptr) << "no stand";
+    auto stand = std::make_shared<Stand>();
+    EquipmentManager::Instance().AddEquipment(stand);
+    const ProductRef reserved = Cake("a:p");
+    reserved->SetTrayFlag(true);
+    stand->GetTray(0)->PutProduct(reserved);
+    // Tray 1 stays empty.
+    const ProductRef first = Cake("a:q b:r");
+    const ProductRef second = Cake("b:p");
+    stand->GetTray(2)->PutProduct(first);
+    stand->GetTray(3)->PutProduct(second);
+    EXPECT_EQ(PickDisplayProduct(-1), nullptr);
+    EXPECT_EQ(PickDisplayProduct(101), first);
+    EXPECT_TRUE(first->GetTrayFlag()) << "reserved, still on the stand";
+    EXPECT_EQ(stand->GetTray(2)->GetProductRef(), first);
+    EXPECT_EQ(PickDisplayProduct(101), second);
+    EXPECT_EQ(PickDisplayProduct(101), nullptr);
+
+    // An order of a customer who has no say in it takes the stand's product only
+    // when chance allows: a tutorial never does.
+    const ProductRef third = Cake("a:r");
+    stand->GetTray(1)->PutProduct(third);
+    TiXmlDocument document;
+    ASSERT_TRUE(ParseXmlDocument("<Customer name=\"Granny\"><Orders><Both/></Orders></Customer>", document));
+    CustomerPrototype entry;
+    ASSERT_TRUE(entry.Load(document.RootElement(), false));
+    EXPECT_TRUE(GenerateBakeryOrder(entry, *customer, true));
+    ASSERT_EQ(customer->GetOrderItemCount(), 1);
+    EXPECT_NE(customer->GetProductOrderItem(0), third);
+    EXPECT_FALSE(third->GetTrayFlag());
+}
+
+} // namespace
+} // namespace Kit

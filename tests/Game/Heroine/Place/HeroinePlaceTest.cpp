@@ -1,0 +1,49 @@
+// The heroine as the screens see her: loaded through her manager, placed on the
+// screen's walk graph at its start spot, her shoes applied.
+
+#include "Game/Heroine/Place/HeroinePlace.h"
+#include "Game/Heroine/CharacterTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace Kit {
+namespace {
+
+using namespace HeroineTest;
+
+TEST(HeroinePlace, TheScreensSideOfTheFigure) {
+    LoadedFigure files; // her folder "Test" and pictures
+    CharacterManager manager;
+    auto figure = std::make_shared<Character>();
+    HeroineCharacters characters(manager, figure);
+    EXPECT_EQ(manager.GetFigure(), figure);
+    EXPECT_EQ(characters.Heroine(), nullptr) << "not loaded yet";
+    EXPECT_FALSE(characters.LoadCharacter(L"Nobody"));
+    ASSERT_TRUE(characters.LoadCharacter(L"Test"));
+    const std::shared_ptr<ScreenCharacter> place = characters.Heroine();
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->Object(), figure);
+    EXPECT_EQ(characters.IconCharacter(), nullptr);
+
+    // As Screen::AddHeroineToScene does it.
+    place->SetIdleAnimations(true);
+    place->SetStartSpot(1);
+    place->BuildWalkGraph({Point(100, 300), Point(300, 300)}, {{0, 1}, {1, 0}});
+    EXPECT_EQ(figure->GetCurrentNode(), 1);
+    EXPECT_EQ(figure->GetPosition(), Point(295, 280));
+    figure->SetShoesBroken(true);
+    place->ShowParticle(false);
+    EXPECT_FALSE(figure->AreShoesBroken());
+    place->SetShoesLevel(1);
+    place->ClearShoes();
+    files.data.Write("Data/Resources/Character/Test/Shoes1/animation.xml", "<Shoes><Images/></Shoes>");
+    place->LoadShoes();
+    EXPECT_TRUE(figure->GetShoes());
+
+    characters.UnloadCharacters();
+    EXPECT_EQ(characters.Heroine(), nullptr);
+    EXPECT_EQ(figure->GetAnimationCount(), 0);
+}
+
+} // namespace
+} // namespace Kit
