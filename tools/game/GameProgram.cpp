@@ -24,6 +24,7 @@
 #include "Game/Screens/MainMenu/MenuScreens.h"
 #include "Game/Screens/MainMenu/SaveSlots.h"
 #include "Game/Screens/ScreenEntry.h"
+#include "Game/Screens/Start/GameStartScreens.h"
 #include "Game/Shell/GameResourceManager.h"
 #include "Game/Shell/RandomChannels.h"
 #include "Platform/Folders.h"
@@ -91,8 +92,9 @@ Kit::SaveFileSettings SaveSettingsOf(const Kit::GameConfig& config) {
 
 std::unique_ptr<Kit::GameApp> MakeGameApp() {
     auto app = std::make_unique<Kit::GameApp>();
-    // Each part of the game registers its start-up steps here, for example:
-    //   app->Startup().SetScreens(std::make_unique<...>()); // logo, title, main menu
+    // The logos, the title screen and the main menu it fades into.
+    app->Startup().SetScreens(std::make_unique<Kit::GameStartScreens>(*app));
+    Kit::RegisterTitleScreen(*app);
 
     Kit::GameApp* game = app.get();
     // Screens without a class of their own are plain screens of their folder; the

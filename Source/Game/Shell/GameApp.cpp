@@ -106,6 +106,12 @@ GameApp::~GameApp() {
     screenManager->UnloadScreens();
     if (TheDialogsManager)
         TheDialogsManager->ClearDialogs();
+    // Managers that outlive the application let go of what it made (pictures of
+    // its display) also when it goes without a shutdown of the game, as after a
+    // demo's replay: another application in the same program would free them
+    // after this display has gone.
+    if (!managersReset)
+        ResetManagerSteps();
     startup.Run(ShutdownStep::Teardown);
     for (const char* group : {"Init", "TitleScreen", "TittleScreen", "Game"})
         gameResources->UnloadGroup(group);
@@ -245,6 +251,10 @@ template <typename Ready> bool GameApp::WaitUntil(Ready ready, uint32_t pollMs) 
     while (!ready()) {
         if (shutdown)
             return false;
+        // A replayed demo whose recording had finished loading by now runs no
+        // update until this thread ends: what it waits for is taken as done.
+        if (updatesAwaitLoadingThread)
+            return true;
         Sleep(pollMs);
     }
     return true;
@@ -627,6 +637,11 @@ void GameApp::ResetManagers() {
         TheDialogsManager->HideAllDialogs();
         TheDialogsManager->ClearDialogs();
     }
+    ResetManagerSteps();
+}
+
+void GameApp::ResetManagerSteps() {
+    managersReset = true;
     for (ShutdownStep step : {ShutdownStep::Food, ShutdownStep::Customers, ShutdownStep::Equipment,
                               ShutdownStep::Products, ShutdownStep::Trophies})
         startup.Run(step);

@@ -204,11 +204,15 @@ protected:
     void SetUpCursors();
     void BuildConsole();
     // The loading thread's wait: polls until ready, sleeping between polls; false
-    // when shutdown began first.
+    // when shutdown began first. A demo replay that holds its updates for this
+    // thread ends the wait as if ready.
     template <typename Ready> bool WaitUntil(Ready ready, uint32_t pollMs);
     void NoteProgress();
 
 private:
+    // The managers' shutdown steps, once (the shutdown, else the destructor).
+    void ResetManagerSteps();
+    bool managersReset = false;
     // The game services the core library, particles and scenes ask for.
     class Services : public GameServices {
     public:

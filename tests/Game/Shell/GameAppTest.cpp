@@ -42,13 +42,14 @@ public:
     void BuildMainMenu() override { log.push_back("main menu"); }
     void SnapshotMainMenu() override { log.push_back("snapshot"); }
     void StartTitleFadeOut() override { log.push_back("fade out"); }
-    bool TitleFadedOut() override { return true; }
+    bool TitleFadedOut() override { return titleFadedOut; }
     void HideTitleScreen() override { log.push_back("hide title"); }
     void ActivateMainMenu() override { log.push_back("activate main menu"); }
     void DiscardStartScreens() override { log.push_back("discard"); }
 
     std::vector<std::string>& log;
     bool logosShown = true;
+    bool titleFadedOut = true;
     std::function<void()> onLogoPoll;
 };
 
@@ -196,6 +197,22 @@ TEST_F(GameAppTest, ClosingWhileTheLogosPlayStopsTheLoadingBeforeTheGameGroup) {
     EXPECT_EQ(polls, 3);
     EXPECT_FALSE(game.Resources().FindImage("IMAGE_GAME_ONE"));
     EXPECT_EQ(std::count(log.begin(), log.end(), "main menu"), 0);
+}
+
+TEST_F(GameAppTest, AReplayThatHoldsItsUpdatesForTheLoadingThreadEndsItsWaitForTheTitleFade) {
+    // The title fades in updates; a replay whose recording had finished loading
+    // runs none until the loading thread ends, which would otherwise wait for ever.
+    data.Copy("Data/Images/Cursors");
+    data.Write("Data/Properties/resources.xml", SmallManifest("cursor_grab.png"));
+    std::vector<std::string> log;
+    TestGameApp& game = NewApp();
+    auto screens = std::make_unique<RecordingScreens>(log);
+    screens->titleFadedOut = false;
+    game.Startup().SetScreens(std::move(screens));
+    game.Init();
+    game.updatesAwaitLoadingThread = true;
+    game.LoadingThreadProc();
+    EXPECT_EQ(log.back(), "hide title");
 }
 
 TEST_F(GameAppTest, AGroupThatFailsOnTheLoadingThreadLeavesTheGameWhereItIs) {

@@ -122,6 +122,7 @@ bool FadeTransitions::LoadStep(const TiXmlElement* element, const LogoImageLoade
         ParseColor(line->Attribute("shadow_color"), text.shadowColor);
         text.shadow = IsExactlyTrue(line->Attribute("shadow"));
         text.skipNote = IsExactlyTrue(line->Attribute("is_skip_note"));
+        text.font = GetFontById(text.fontId);
         texts.push_back(std::move(text));
     }
 
@@ -181,7 +182,7 @@ void FadeTransitions::Draw(Graphics* g) {
     TransitionImageFade::Draw(g);
     const int alpha = GetAlpha();
     for (const LogoText& line : texts) {
-        Font* font = GetFontById(line.fontId);
+        Font* font = line.font;
         if (!font || !IsTextShown(line))
             continue;
         g->SetFont(font);

@@ -12,12 +12,17 @@ class TiXmlElement;
 
 namespace Kit {
 
+class Font;
 class Image;
 
 // One line of text on a logo.
 struct LogoText {
     std::wstring text;
     std::wstring fontId = L"FONT_SYSTEM6";
+    // Looked up when the logo is read: drawing holds the display's lock, and a
+    // look-up then would wait for the resources' lock, which a loading thread
+    // may hold while it waits for the display's.
+    Font* font = nullptr;
     int x = 10;
     int y = 10; // the baseline
     Color color{100, 100, 100, 255};

@@ -3,10 +3,13 @@
 // what the start-up's loading thread waits for.
 #include "Game/Screens/Start/LogoSequence.h"
 
+#include "Framework/Graphics/Graphics.h"
+#include "Framework/Widgets/StockWidgetSupport.h"
 #include "Framework/Widgets/TestWidgetManager.h"
 #include "Game/Scene/SceneTestSupport.h"
 #include "Game/Scene/Transitions/TransitionTestSupport.h"
 #include "Platform/WindowMessages.h"
+#include "libCore/FontManager.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -146,6 +149,40 @@ TEST_F(LogoTest, EscapeOnASkippableLogoStartsTheFadeOutAndTheSkipNoteGoes) {
     Step(*fixed, 10);
     fixed->KeyDown(Platform::VK_ESCAPE);
     EXPECT_EQ(fixed->GetTick(), 10);
+}
+
+// Fonts by id, each look-up counted.
+class CountingFonts : public FontProvider {
+public:
+    CountingFonts() { SetFontProvider(this); }
+    ~CountingFonts() override { SetFontProvider(nullptr); }
+    Font* GetFont(const std::string&) override {
+        ++lookUps;
+        return &font;
+    }
+    Font* DuplicateFont(const Font* f) override { return f ? f->Duplicate().release() : nullptr; }
+    void DeleteFont(Font* f) override { delete f; }
+
+    FixedFont font;
+    int lookUps = 0;
+};
+
+// Drawing holds the display's lock, and the loading thread holds the resources'
+// lock while it waits for the display's: a font looked up while drawing would
+// wait for ever.
+TEST_F(LogoTest, ATextsFontIsLookedUpWhenTheLogoIsReadAndNotWhileItDraws) {
+    CountingFonts fonts;
+    auto logo =
+        Read("<Logo><Image path='a.png'/><Text string='one'/><Text string='two' font='FONT_X'/></Logo>");
+    EXPECT_EQ(fonts.lookUps, 2);
+    EXPECT_EQ(logo->GetTexts()[1].font, &fonts.font);
+    logo->Init(host, nullptr, nullptr);
+    Step(*logo, 10);
+    MemoryImage picture;
+    picture.Create(64, 48);
+    Graphics g(&picture);
+    logo->Draw(&g);
+    EXPECT_EQ(fonts.lookUps, 2);
 }
 
 // --- The sequence --------------------------------------------------------------------------
