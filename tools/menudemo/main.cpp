@@ -10,9 +10,10 @@
 //
 // The game starts without its logos and title: the main menu is made, loaded and
 // shown on the main thread at the end of the start-up (the game's groups loaded
-// at once), so that a run is the same however fast the machine is. The script
-// ends while the movie screen that has recorded the intro is up, before the
-// town's screen, which loads on a thread of its own, begins to load.
+// at once), and every later screen switch is waited for within its update, so
+// that a run is the same however fast the machine is. The recorded script ends
+// while the movie screen that has recorded the intro is up, as it asks for the
+// town's screen.
 #include "GameProgram.h"
 
 #include "Framework/Display/DDImage.h"
@@ -29,10 +30,12 @@
 #include "libCore/scene/DialogsManager.h"
 #include "libCore/scene/GUIDialog.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -49,13 +52,38 @@ void ForgetEarlierRun() {
         players.DeleteCurrentPlayer();
 }
 
+// A screen switch finishes within the update that starts it: while the screen
+// loader's thread loads, this widget's update waits for it. So the screen after
+// the movie comes at the same update however fast the machine is, and a longer
+// script can go on there (the screen manager shows no loading animation here,
+// which it would otherwise wait for).
+class LoaderWait : public Kit::Widget {
+public:
+    explicit LoaderWait(Kit::CSceneManager& screens) : screens(screens) { Resize(0, 0, 0, 0); }
+    void Update() override {
+        while (screens.IsLoading())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+private:
+    Kit::CSceneManager& screens;
+};
+
 std::unique_ptr<Kit::AppBase> MakeMenuApp() {
     ForgetEarlierRun();
     std::unique_ptr<Kit::GameApp> app = Game::MakeGameApp();
     app->startLoadingThread = false;
     app->logProgress = false;
     Kit::GameApp* game = app.get();
-    app->Startup().Add(Kit::StartupStep::Options, [game] {
+    auto wait = std::make_shared<std::unique_ptr<LoaderWait>>();
+    app->Startup().AddAtShutdown(Kit::ShutdownStep::RemoveWidgets, [game, wait] {
+        if (*wait && game->widgetManager)
+            game->widgetManager->RemoveWidget(wait->get());
+        wait->reset();
+    });
+    app->Startup().Add(Kit::StartupStep::Options, [game, wait] {
+        *wait = std::make_unique<LoaderWait>(game->Screens());
+        game->widgetManager->AddWidget(wait->get());
         game->Resources().LoadGroup("Game");
         Kit::CSceneManager& screens = game->Screens();
         std::shared_ptr<Kit::ManagedScreen> menu = screens.MakeScreen(L"MainMenu");
