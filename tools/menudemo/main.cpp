@@ -72,6 +72,7 @@ private:
 std::unique_ptr<Kit::AppBase> MakeMenuApp() {
     ForgetEarlierRun();
     std::unique_ptr<Kit::GameApp> app = Game::MakeGameApp();
+    app->Startup().SetScreens(nullptr); // the menu at once, without the logos and the title
     app->startLoadingThread = false;
     app->logProgress = false;
     Kit::GameApp* game = app.get();
