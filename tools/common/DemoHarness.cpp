@@ -1,7 +1,9 @@
 #include "common/DemoHarness.h"
 
+#include "Framework/Display/DDImage.h"
 #include "Framework/Widgets/WidgetManager.h"
 #include "Platform/WindowMessages.h"
+#include "common/PngWriter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -41,6 +43,18 @@ void AddTree(Fnv& fnv, const Kit::WidgetContainer& container, const Kit::Widget*
         if (extra)
             extra(fnv, *widget);
         AddTree(fnv, *widget, focus, index, focusIndex, extra);
+    }
+}
+
+// Steps the program, handing it the script's records on their updates, until the
+// update `untilUpdate` or its shutdown.
+void RunScript(HeadlessRun& run, const std::vector<ScriptStep>& script, int untilUpdate) {
+    Kit::AppBase& app = run.App();
+    size_t next = 0;
+    while (!app.shutdown && app.updateCount < untilUpdate) {
+        while (next < script.size() && script[next].atUpdate <= app.updateCount)
+            run.Post(script[next++]);
+        run.Step();
     }
 }
 
@@ -173,12 +187,7 @@ int Record(const Program& program, const std::vector<ScriptStep>& script, const 
         app.demoRecording = true;
         app.demoFileName = std::filesystem::absolute(out).string();
         run.Begin();
-        size_t next = 0;
-        while (!app.shutdown && app.updateCount < maxUpdates) {
-            while (next < script.size() && script[next].atUpdate <= app.updateCount)
-                run.Post(script[next++]);
-            run.Step();
-        }
+        RunScript(run, script, maxUpdates);
         checksum = program.checksum(app);
         std::printf("%s\n", program.describe(app).c_str());
         app.WriteDemoFile();
@@ -216,6 +225,33 @@ int Replay(const Program& program, const std::string& file, const std::string& r
     }
     std::printf("final state %s matches the reference\n", text.c_str());
     return 0;
+}
+
+int WritePicture(const Program& program, const std::vector<ScriptStep>& script, int atUpdate,
+                 const std::string& path, const std::function<void(Kit::AppBase&)>& report) {
+    std::string scratch = ScratchFolder();
+    int result = 0;
+    {
+        HeadlessRun run(program.makeApp(), scratch);
+        Kit::AppBase& app = run.App();
+        run.Begin();
+        RunScript(run, script, atUpdate);
+        if (report)
+            report(app);
+        else
+            std::printf("%s\n", program.describe(app).c_str());
+        Kit::DDImage* screen = app.GetScreenImage();
+        std::string error;
+        if (!screen || !Kit::Tools::WritePng(path, screen->GetBits(), screen->GetWidth(), screen->GetHeight(),
+                                             screen->GetWidth(), false, &error)) {
+            std::fprintf(stderr, "%s: %s\n", path.c_str(), screen ? error.c_str() : "no screen image");
+            result = 1;
+        } else {
+            std::printf("picture: %s\n", path.c_str());
+        }
+    }
+    std::filesystem::remove_all(scratch);
+    return result;
 }
 
 } // namespace DemoHarness

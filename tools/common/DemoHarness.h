@@ -90,4 +90,10 @@ int Record(const Program& program, const std::vector<ScriptStep>& script, const 
 // with KIT_DEMO_UPDATE_REFERENCE=1. Exit code.
 int Replay(const Program& program, const std::string& file, const std::string& referencePath);
 
+// Runs the script headless up to an update and writes the last frame to `path` as
+// PNG. `report` says what the run ended in (by default the program's description).
+// Exit code.
+int WritePicture(const Program& program, const std::vector<ScriptStep>& script, int atUpdate,
+                 const std::string& path, const std::function<void(Kit::AppBase&)>& report = nullptr);
+
 } // namespace DemoHarness

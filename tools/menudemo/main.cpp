@@ -16,7 +16,6 @@
 // town's screen.
 #include "GameProgram.h"
 
-#include "Framework/Display/DDImage.h"
 #include "Framework/Widgets/WidgetManager.h"
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Screens/Screen.h"
@@ -24,7 +23,6 @@
 #include "Game/Shell/ScreenManager.h"
 #include "Platform/WindowMessages.h"
 #include "common/DemoHarness.h"
-#include "common/PngWriter.h"
 #include "libCore/CommandListener.h"
 #include "libCore/scene/AScene.h"
 #include "libCore/scene/DialogsManager.h"
@@ -33,7 +31,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -193,40 +190,6 @@ DemoHarness::Program MenuProgram() {
     return {MakeMenuApp, StateChecksum, Describe};
 }
 
-// The scripted run headless up to an update, its last frame written as PNG.
-int WritePicture(const std::string& path, int atUpdate) {
-    std::string scratch = (std::filesystem::temp_directory_path() / "kit_menudemo_XXXXXX").string();
-    if (!mkdtemp(scratch.data())) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    int result = 0;
-    {
-        DemoHarness::HeadlessRun run(MakeMenuApp(), scratch);
-        Kit::AppBase& app = run.App();
-        run.Begin();
-        const std::vector<ScriptStep> script = Script();
-        size_t next = 0;
-        while (!app.shutdown && app.updateCount < atUpdate) {
-            while (next < script.size() && script[next].atUpdate <= app.updateCount)
-                run.Post(script[next++]);
-            run.Step();
-        }
-        std::printf("%s\n", Describe(app).c_str());
-        Kit::DDImage* screen = app.GetScreenImage();
-        std::string error;
-        if (!screen || !Kit::Tools::WritePng(path, screen->GetBits(), screen->GetWidth(), screen->GetHeight(),
-                                             screen->GetWidth(), false, &error)) {
-            std::fprintf(stderr, "kit_menudemo: %s\n", screen ? error.c_str() : "no screen image");
-            result = 1;
-        } else {
-            std::printf("picture: %s\n", path.c_str());
-        }
-    }
-    std::filesystem::remove_all(scratch);
-    return result;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -236,7 +199,8 @@ int main(int argc, char** argv) {
     if (mode == "replay" && argc == 4)
         return DemoHarness::Replay(MenuProgram(), argv[2], argv[3]);
     if (mode == "--png" && (argc == 3 || (argc == 5 && std::string(argv[3]) == "--at")))
-        return WritePicture(argv[2], argc == 5 ? std::atoi(argv[4]) : PictureUpdate);
+        return DemoHarness::WritePicture(MenuProgram(), Script(),
+                                         argc == 5 ? std::atoi(argv[4]) : PictureUpdate, argv[2]);
     if (argc == 1) {
         std::unique_ptr<Kit::AppBase> app = MakeMenuApp();
         app->Init();

@@ -18,12 +18,10 @@
 // dialog moves over; "Leave?" and "Leave" fade to a new day.
 #include "SquareApp.h"
 
-#include "Framework/Display/DDImage.h"
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Widgets/WidgetManager.h"
 #include "Platform/WindowMessages.h"
 #include "common/DemoHarness.h"
-#include "common/PngWriter.h"
 #include "libCore/scene/AScene.h"
 #include "libCore/scene/DialogsManager.h"
 #include "libCore/scene/Faders.h"
@@ -31,7 +29,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -149,39 +146,10 @@ DemoHarness::Program SquareProgram() {
     return {Square::MakeSquareApp, StateChecksum, Describe};
 }
 
-// The scripted run headless up to an update, its last frame written as PNG.
-int WritePicture(const std::string& path, int atUpdate) {
-    std::string scratch = (std::filesystem::temp_directory_path() / "kit_scenedemo_XXXXXX").string();
-    if (!mkdtemp(scratch.data())) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    int result = 0;
-    {
-        DemoHarness::HeadlessRun run(Square::MakeSquareApp(), scratch);
-        Kit::AppBase& app = run.App();
-        run.Begin();
-        const std::vector<ScriptStep> script = Script();
-        size_t next = 0;
-        while (!app.shutdown && app.updateCount < atUpdate) {
-            while (next < script.size() && script[next].atUpdate <= app.updateCount)
-                run.Post(script[next++]);
-            run.Step();
-        }
-        for (const std::wstring& line : Square::ConsoleLines(app))
-            std::printf("console: %ls\n", line.c_str());
-        Kit::DDImage* screen = app.GetScreenImage();
-        std::string error;
-        if (!screen || !Kit::Tools::WritePng(path, screen->GetBits(), screen->GetWidth(), screen->GetHeight(),
-                                             screen->GetWidth(), false, &error)) {
-            std::fprintf(stderr, "kit_scenedemo: %s\n", screen ? error.c_str() : "no screen image");
-            result = 1;
-        } else {
-            std::printf("picture: %s\n", path.c_str());
-        }
-    }
-    std::filesystem::remove_all(scratch);
-    return result;
+// The console's lines, as the scripted run's picture reports them.
+void PrintConsole(Kit::AppBase& app) {
+    for (const std::wstring& line : Square::ConsoleLines(app))
+        std::printf("console: %ls\n", line.c_str());
 }
 
 } // namespace
@@ -193,7 +161,8 @@ int main(int argc, char** argv) {
     if (mode == "replay" && argc == 4)
         return DemoHarness::Replay(SquareProgram(), argv[2], argv[3]);
     if (mode == "--png" && (argc == 3 || (argc == 5 && std::string(argv[3]) == "--at")))
-        return WritePicture(argv[2], argc == 5 ? std::atoi(argv[4]) : PictureUpdate);
+        return DemoHarness::WritePicture(
+            SquareProgram(), Script(), argc == 5 ? std::atoi(argv[4]) : PictureUpdate, argv[2], PrintConsole);
     if (argc == 1) {
         std::unique_ptr<Kit::AppBase> app = Square::MakeSquareApp();
         app->Init();
