@@ -25,6 +25,7 @@
 #include "Game/Screens/MainMenu/SaveSlots.h"
 #include "Game/Screens/ScreenEntry.h"
 #include "Game/Screens/Start/GameStartScreens.h"
+#include "Game/Screens/Town/TownScreens.h"
 #include "Game/Shell/GameResourceManager.h"
 #include "Game/Shell/RandomChannels.h"
 #include "Platform/Folders.h"
@@ -104,6 +105,16 @@ std::unique_ptr<Kit::GameApp> MakeGameApp() {
     Kit::RegisterMainMenuScreens(app->Screens(), [game] { return game->IsCloseRequested(); });
     app->Startup().Add(Kit::StartupStep::SaveSlots,
                        [] { Kit::SaveSlots::Instance().LoadConfig(Kit::SaveSlots::ConfigPath); });
+    // The town map, the progress map, the trophy room and the gesture test screen;
+    // the gesture screen stops the mouse trail while particles follow the mouse.
+    Kit::RegisterTownScreens(app->Screens(), [game](bool on) {
+        if (auto* trail = dynamic_cast<Kit::MouseMoveEffect*>(game->GetMouseTrail())) {
+            if (on)
+                trail->Enable();
+            else
+                trail->Stop();
+        }
+    });
     app->Startup().Add(Kit::StartupStep::Transitions, [] { Kit::PrepareEffectPaths(); });
     // The mouse trail: particles behind the moving mouse, from template 1.
     app->Startup().SetMouseTrailFactory(

@@ -62,6 +62,9 @@ public:
     // The folder files; see ScreenFolder.cpp.
     virtual bool LoadLayout(SceneLayerList& objects, const std::string& path);
     virtual void LoadSceneImages(const std::string& path, bool alternative);
+    // The same from an element read elsewhere (its `BackImages`, `Images`,
+    // `TextHint` and `TextHintAni` children); `path` names it in the notes.
+    void LoadSceneImagesFrom(const TiXmlElement& element, const std::string& path, bool alternative);
     virtual void LoadAnimations(const std::string& path);
     virtual void ClearBackgroundAnimations();
 

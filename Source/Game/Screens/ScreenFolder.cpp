@@ -212,7 +212,11 @@ void Screen::LoadSceneImages(const std::string& path, bool alternative) {
     TiXmlDocument document;
     if (!LoadXmlDocumentA(path, document) || !document.RootElement())
         return;
-    const TiXmlElement* root = document.RootElement();
+    LoadSceneImagesFrom(*document.RootElement(), path, alternative);
+}
+
+void Screen::LoadSceneImagesFrom(const TiXmlElement& element, const std::string& path, bool alternative) {
+    const TiXmlElement* root = &element;
     ScreenEnvironment& environment = TheScreenEnvironment();
     SceneDescProblems problems;
 

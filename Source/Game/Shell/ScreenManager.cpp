@@ -149,6 +149,11 @@ void CSceneManager::RegisterFactory(const std::string& key, ScreenFactory factor
     entry.make = std::move(factory);
 }
 
+bool CSceneManager::HasScreenClass(const std::wstring& name) const {
+    auto found = factories.find(NarrowString(LowerCaseCopyW(name)));
+    return found != factories.end() && found->second.make;
+}
+
 std::shared_ptr<ManagedScreen> CSceneManager::MakeByKey(const std::string& key, const std::wstring& name) {
     auto found = factories.find(key);
     if (found == factories.end())

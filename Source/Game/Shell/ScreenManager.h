@@ -101,6 +101,8 @@ public:
     // Screens whose name has no factory: a plain screen of that name, loaded from
     // its folder.
     void SetPlainScreenFactory(ScreenFactory factory) { plainFactory = std::move(factory); }
+    // A screen class of that name (letter case aside) has registered its factory.
+    bool HasScreenClass(const std::wstring& name) const;
     // Lower-cases the name and asks its factory; null when none makes it.
     std::shared_ptr<ManagedScreen> CreateScreenByName(const std::wstring& name);
     // A screen for the name as a switch makes it (its class, else a plain screen of

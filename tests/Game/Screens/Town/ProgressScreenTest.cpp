@@ -1,0 +1,190 @@
+// The progress map: the day to play next and the icons of a continued game, the
+// way into the next day, the replay pick and its question, the hover text kept on
+// screen, and the queue of pending notices on its ticks.
+#include "MapTestSupport.h"
+
+#include "Game/Screens/TextBox.h"
+#include "Game/Screens/Town/ProgressScreen.h"
+#include "libCore/controls/GUIButton.h"
+#include "libCore/controls/GUILabel.h"
+#include "libCore/scene/GUIDialog.h"
+#include "libCore/scene/Layer.h"
+
+using namespace Kit;
+using namespace MapTest;
+
+namespace {
+
+const std::vector<std::wstring> kContinue{L"ProgressScreen", L"Shop", L"Continue"};
+
+class ProgressScreenTest : public MapFixture {
+protected:
+    ProgressScreenTest() {
+        environment.images.images["IMAGE_ICON"] = SceneTest::MakeSolidSheet(1, 1, 40, 40);
+        texts.texts[L"ID_TEXT__REPLAY"] = L"Play %s again?";
+        texts.texts[L"ID_TEXT__SHOP_DESCRIPTION"] = L"The shop";
+        players.SetCurrentLocationId(0);
+    }
+
+    // Days of the shop won (money above 0) or lost, from day 1.
+    void Record(std::vector<float> money) {
+        for (size_t i = 0; i < money.size(); ++i)
+            players.SetSublevelResult(0, static_cast<int>(i) + 1, money[i], 5, false);
+    }
+    bool Disabled(const wchar_t* name) {
+        GUIButton* button = map.GetLayer(std::wstring())->GetControlWidget<GUIButton>(name);
+        return button && button->disabled;
+    }
+    // The days of the icons that can be picked, in order (back and front each).
+    std::vector<int> PickableDays() {
+        std::vector<int> days;
+        for (const auto& icon : map.DayIcons())
+            if (icon->day > 0 && !icon->descText.empty())
+                days.push_back(icon->day);
+        return days;
+    }
+
+    ProgressScreen map{players, levels};
+};
+
+TEST_F(ProgressScreenTest, AContinuedGameStandsOnTheDayAfterTheLastOneWon) {
+    struct Case {
+        std::vector<float> money;
+        int currentDay;
+        size_t icons;
+        std::vector<int> pickable;
+        bool playDisabled;
+    } cases[] = {
+        {{}, 1, 3 + 2, {}, false},
+        {{40, 30}, 3, 3 + 6, {1, 1, 2, 2}, false},
+        {{40, 0}, 2, 3 + 4, {1, 1}, false},
+        {{40, 30, 20}, 3, 3 + 6, {1, 1, 2, 2, 3, 3}, true},
+    };
+    for (const Case& c : cases) {
+        players.DeleteCurrentPlayer();
+        players.CreatePlayer(L"Ann");
+        players.SetCurrentLocationId(0);
+        Record(c.money);
+        ProgressScreen screen(players, levels);
+        Show(screen, kContinue);
+        EXPECT_EQ(screen.CurrentDay(), c.currentDay) << c.money.size();
+        EXPECT_EQ(screen.DayCount(), 3);
+        EXPECT_EQ(screen.DayIcons().size(), c.icons);
+        std::vector<int> days;
+        for (const auto& icon : screen.DayIcons())
+            if (icon->day > 0 && !icon->descText.empty())
+                days.push_back(icon->day);
+        EXPECT_EQ(days, c.pickable);
+        GUIButton* play = screen.GetLayer(std::wstring())->GetControlWidget<GUIButton>(L"Play");
+        ASSERT_TRUE(play);
+        EXPECT_EQ(play->disabled, c.playDisabled);
+        Hide();
+    }
+}
+
+TEST_F(ProgressScreenTest, TheRoadCarriesTheLastDayAtItsEndAndTheLocationsMusic) {
+    Show(map, kContinue);
+    const Point last = map.DayLine().PointAtDistance(map.DayLine().GetLength());
+    const auto& icon = map.DayIcons()[map.DayIcons().size() - 1];
+    EXPECT_EQ(icon->GetX() + 20, last.x);
+    EXPECT_EQ(icon->GetY() + 20, last.y);
+    EXPECT_EQ(map.MusicAliasOfMap(), L"MUSIC_SHOP_ROAD");
+    EXPECT_EQ(sounds.log.back(), "play:MUSIC_SHOP_ROAD");
+}
+
+TEST_F(ProgressScreenTest, PlayStartsTheFirstDayOrTheShopBeforeALaterDay) {
+    SceneTest::PostedCommands posted{L"load_game_screen", L"load_shop_screen"};
+    Show(map, {L"ProgressScreen", L"Shop"});
+    EXPECT_EQ(map.CurrentDay(), 1);
+    Run(L"play_selected_game");
+    EXPECT_EQ(posted.Take(), std::vector<std::wstring>{L"load_game_screen()"});
+    EXPECT_EQ(levels.GetCurrentSublevelId(), 1);
+    Hide();
+
+    Record({40, 30});
+    ProgressScreen continued(players, levels);
+    Show(continued, kContinue);
+    Run(L"play_selected_game");
+    EXPECT_EQ(posted.Take(), std::vector<std::wstring>{L"load_shop_screen(Shop)"});
+    EXPECT_EQ(levels.GetCurrentSublevelId(), 3);
+    EXPECT_EQ(players.GetCurrentSublevelId(), 3);
+    Hide();
+}
+
+TEST_F(ProgressScreenTest, APlayedDayIsPickedForAReplayWithItsQuestion) {
+    SceneTest::PostedCommands posted{L"fadein_command"};
+    Record({40, 30});
+    Show(map, kContinue);
+    posted.Take();
+    const auto& icons = map.DayIcons();
+    // Day 3 is the current day: its icons cannot be picked.
+    const auto& current = icons.back();
+    map.MouseDown(current->GetX() + 20, current->GetY() + 20, 1, 1);
+    EXPECT_EQ(map.SelectedDay(), -1);
+
+    // Day 2 stands at two thirds of the road; its hover box at its centre.
+    const auto& second = icons[4];
+    map.MouseMove(second->GetX() + 20, second->GetY() + 20);
+    EXPECT_EQ(map.HintBox()->GetText(), second->descText);
+    EXPECT_EQ(map.HintBox()->GetX(), second->GetX() + 20);
+    EXPECT_EQ(environment.cursor, 1);
+
+    map.MouseDown(second->GetX() + 20, second->GetY() + 20, 1, 1);
+    EXPECT_EQ(map.SelectedDay(), 2);
+    EXPECT_EQ(environment.cursor, 12);
+    EXPECT_EQ(map.HintBox()->GetAlpha(), 0);
+    posted.Take();
+    EXPECT_TRUE(dialogs.IsDialogShown(L"ConfirmReplaySublevel"));
+    GUILabel* text = DialogsManager::Instance().GetDialog(L"ConfirmReplaySublevel")->GetControlWidget<GUILabel>(L"main_text");
+    EXPECT_EQ(text->GetText(), L"Play The shop, Day 2 again?");
+
+    Run(L"replay_sublevel_confirmed");
+    EXPECT_EQ(posted.Take(), std::vector<std::wstring>{L"fadein_command(load_screen(Shop,ReplayMode))"});
+    EXPECT_EQ(levels.GetCurrentSublevelId(), 2);
+    EXPECT_EQ(map.SelectedDay(), -1);
+}
+
+TEST_F(ProgressScreenTest, TheHoverBoxIsKeptInsideTheScreen) {
+    Record({40, 30, 20});
+    Show(map, kContinue);
+    const auto& last = map.DayIcons().back(); // day 3 at the end of the road, x 900
+    map.MouseMove(last->GetX() + 20, last->GetY() + 20);
+    EXPECT_EQ(map.HintBox()->GetX(), 1024 - 230);
+    EXPECT_EQ(map.HintBox()->GetY(), 400 + 4);
+}
+
+TEST_F(ProgressScreenTest, PendingNoticesRunOnTheirTicksWhileTheMapWaits) {
+    for (int id : {9, 4, 7})
+        players.AddTrophyNotify(id);
+    players.AddUnlockNotify(L"Bakery");
+    SceneTest::PostedCommands ran{L"add_trophy", L"unlock_map_object_redirect", L"load_game_screen"};
+    Show(map, {L"ProgressScreen", L"Shop"});
+    EXPECT_TRUE(players.GetUnlockNotifies().empty());
+    EXPECT_TRUE(Disabled(L"Play"));
+    EXPECT_TRUE(Disabled(L"TownMap"));
+    Run(L"play_selected_game");
+
+    std::vector<std::pair<int, std::wstring>> seen;
+    for (int update = 1; update <= 300; ++update) {
+        map.Update();
+        for (const std::wstring& text : ran.Take())
+            seen.emplace_back(update, text);
+    }
+    const std::vector<std::pair<int, std::wstring>> expected{{101, L"add_trophy(4,1)"},
+                                                             {202, L"add_trophy(7,1)"},
+                                                             {203, L"add_trophy(9,1)"},
+                                                             {204, L"unlock_map_object_redirect(Bakery)"}};
+    EXPECT_EQ(seen, expected) << "the play command during the notices was ignored";
+    EXPECT_FALSE(Disabled(L"Play"));
+    EXPECT_FALSE(Disabled(L"TownMap"));
+}
+
+TEST_F(ProgressScreenTest, OnlyUnlocksRunOnTheFirstUpdate) {
+    players.AddUnlockNotify(L"Bakery");
+    SceneTest::PostedCommands ran{L"unlock_map_object_redirect"};
+    Show(map, {L"ProgressScreen", L"Shop"});
+    map.Update();
+    EXPECT_EQ(ran.Take(), std::vector<std::wstring>{L"unlock_map_object_redirect(Bakery)"});
+}
+
+} // namespace
