@@ -142,7 +142,8 @@ bool MouseTask::TrackPoint(int x, int y) {
         if (!followParticles.empty()) {
             particles.reset();
             const int number = followParticles.front();
-            const Particles::ParticleSystem* prototype = number > 0 ? Game().GetParticleTemplate(number) : nullptr;
+            const Particles::ParticleSystem* prototype =
+                number > 0 ? Game().GetParticleTemplate(number) : nullptr;
             if (prototype) {
                 particles = Particles::ParticleSystem::CopyOf(*prototype);
                 particles->SetUpdateRate(kParticleStepsPerSecond);

@@ -59,8 +59,8 @@ ProgressScreen::ProgressScreen() : ProgressScreen(PlayerManager::Instance(), Lev
 ProgressScreen::ProgressScreen(PlayerManager& players, LevelManager& levels)
     : Screen(L"ProgressScreen"), players(players), levels(levels) {
     describeDay = [&players](int location, int day) { return DescribeRecord(players, location, day); };
-    hintBox = std::make_shared<ImageObjectTextBox>(L" ", TheScreenEnvironment().GetFont("FONT_CREAMPUF14"), 230,
-                                                   70);
+    hintBox = std::make_shared<ImageObjectTextBox>(L" ", TheScreenEnvironment().GetFont("FONT_CREAMPUF14"),
+                                                   230, 70);
 }
 
 ProgressScreen::~ProgressScreen() = default;
@@ -132,10 +132,11 @@ void ProgressScreen::LoadSceneImages(const std::string& path, bool alternative) 
         Note(interfacePath + ": no element for the location \"" + NarrowString(locationName) + "\"");
         (void)path;
     }
-    if (dayLine.GetPointCount() < 2) {
-        dayLine.AddPoint(0, 384);
-        dayLine.AddPoint(kScreenWidth, 384);
-    }
+    // Without a road of its own the days stand on a straight line across the
+    // middle (a curve needs three points).
+    if (dayLine.GetPointCount() < 2)
+        dayLine.SetCurve({Point(0, 384), Point(kScreenWidth / 2, 384), Point(kScreenWidth, 384)}, false,
+                         dayLine.GetGranularity());
     LoadAnimations("Data/Resources/Screens/" + NarrowString(GetName()) + "/animations_" +
                    NarrowString(locationName) + ".xml");
 }
@@ -170,7 +171,8 @@ void ProgressScreen::PlaceDayIcons() {
 
     dayIcons.clear();
     for (int day = 1; day <= dayCount; ++day) {
-        const Point at = dayLine.PointAtDistance(static_cast<float>(day) / static_cast<float>(dayCount) * length);
+        const Point at =
+            dayLine.PointAtDistance(static_cast<float>(day) / static_cast<float>(dayCount) * length);
         auto place = [&](const ImageObject* from, const std::wstring& text, int number) {
             if (!from)
                 return;
@@ -202,6 +204,9 @@ void ProgressScreen::PlaceDayIcons() {
         }
     }
 
+    // The font comes with the screen's group, loaded by now.
+    if (Font* font = TheScreenEnvironment().GetFont("FONT_CREAMPUF14"))
+        hintBox->SetFont(font);
     hintBox->SetClickable(false);
     hintBox->SetHoverable(false);
     hintBox->SetRGBA(8, 0, 120, 180);
@@ -309,7 +314,8 @@ void ProgressScreen::MouseMove(int x, int y) {
     }
     if (hintBox->GetText() != icon->descText) {
         hintBox->SetText(icon->descText);
-        hintBox->SetPosition(icon->GetX() + icon->GetWidth() / 2, icon->GetY() + icon->GetHeight() / 2 + 4, true);
+        hintBox->SetPosition(icon->GetX() + icon->GetWidth() / 2, icon->GetY() + icon->GetHeight() / 2 + 4,
+                             true);
         hintBox->LayoutText();
         hintBox->Bake();
         int boxX = hintBox->GetX();

@@ -60,9 +60,7 @@ void TownScreen::LoadScreenFolder(const std::vector<std::string>& imagesToErase)
     for (const auto& [name, level] : townMap) {
         if (level == 2)
             LoadAnimations(UnlockedAnimationsPath(name));
-        auto found = sceneImages.find(ObjectImageId(name, level));
-        if (found != sceneImages.end())
-            sceneObjects.Add(found->second, found->second->GetLayer());
+        ShowLevel(name, level);
     }
 }
 
@@ -114,6 +112,18 @@ void TownScreen::StoreTownUpgrades() {
     players.SetTownUpgrades(townMap);
 }
 
+void TownScreen::ShowLevel(const std::wstring& location, int level) {
+    for (int other = 0; other <= 2; ++other) {
+        auto found = sceneImages.find(ObjectImageId(location, other));
+        if (found == sceneImages.end())
+            continue;
+        if (other != level)
+            sceneObjects.Erase(found->second);
+        else if (!sceneObjects.Contains(found->second))
+            sceneObjects.Add(found->second, found->second->GetLayer());
+    }
+}
+
 void TownScreen::CheckUnlockedShop() {
     // Unlocks may have reached the player since the folder was loaded.
     MergePlayersMap();
@@ -132,10 +142,12 @@ void TownScreen::CheckUnlockedShop() {
         }
         level = 2;
         players.SetTownUpgrades(townMap);
+        ShowLevel(name, 2);
         LoadAnimations(UnlockedAnimationsPath(name));
         wchar_t text[160];
         std::swprintf(text, sizeof text / sizeof text[0],
-                      L"screen_particles(20,20, 10,50, 0.01, 0.05, 9, %i, %i,%i,%i )", x, y, width, height / 3);
+                      L"screen_particles(20,20, 10,50, 0.01, 0.05, 9, %i, %i,%i,%i )", x, y, width,
+                      height / 3);
         Post(text);
         Sounds().PlaySound(L"SOUND_LOCATION_UNLOCKED", true, -1);
         sceneObjects.UpdateAll();
@@ -189,7 +201,8 @@ void TownScreen::ShowPlayDialog(const std::wstring& name) {
     if (dayCount <= 0)
         return;
     SetLabel(kPlayDialog, L"header", Texts().GetText(L"ID_TEXT__" + UpperCaseCopyW(name) + L"_DESCRIPTION"));
-    SetLabel(kPlayDialog, L"item_levels_amount", std::to_wstring(playedDays) + L" / " + std::to_wstring(dayCount));
+    SetLabel(kPlayDialog, L"item_levels_amount",
+             std::to_wstring(playedDays) + L" / " + std::to_wstring(dayCount));
     wchar_t money[64];
     std::swprintf(money, sizeof money / sizeof money[0], L"%g", static_cast<double>(locationMoney));
     SetLabel(kPlayDialog, L"item_money_amount", money);
@@ -215,7 +228,8 @@ void TownScreen::PlaySelectedLocation() {
         return;
     // The name comes from screen data: it reaches the command only as one clean
     // argument.
-    const std::wstring load = MakeCommandText(L"load_screen", {L"ProgressScreen", selectedLocation, L"Continue"});
+    const std::wstring load =
+        MakeCommandText(L"load_screen", {L"ProgressScreen", selectedLocation, L"Continue"});
     Post(L"hide_dlg(PlayDialog)");
     Post(L"hide_dlg(ConfirmPlayCompleted)");
     if (!load.empty())

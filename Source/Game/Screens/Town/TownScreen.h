@@ -13,7 +13,8 @@ class PlayerManager;
 
 // The town map: every location of the game (every level of the level manager) is a
 // town object, locked (0), unlocked but not yet revealed (1) or revealed (2), shown
-// by the scene image "ID_<NAME>_<level>". On arrival it runs the notices that wait
+// by the scene image "ID_<NAME>_<level>" (the revealed picture takes the place of
+// the waiting one at the reveal). On arrival it runs the notices that wait
 // for the town (unlocks, trophies) one every 100 ticks, then reveals the first
 // location unlocked since the last visit: its animations, particles over it, a
 // sound and an arrow beside it. A click on a location (screen data:
@@ -61,6 +62,8 @@ private:
     // The copy brought up to the player's map: every location at the higher of
     // its two levels.
     void MergePlayersMap();
+    // The location's picture of that level in the scene, its other pictures out.
+    void ShowLevel(const std::wstring& location, int level);
     void SetLabel(const std::wstring& dialog, const std::wstring& label, const std::wstring& text);
 
     PlayerManager& players;

@@ -1,7 +1,7 @@
 // The gesture of the mouse tracker: entering a track, following it without going
 // back or astray, two tracks in turn, the time limit, and the task file.
-#include "Game/Screens/ScreenTestSupport.h"
 #include "Game/Screens/Town/MouseTrack.h"
+#include "Game/Screens/ScreenTestSupport.h"
 #include "Game/Screens/Town/MouseTracker.h"
 
 #include <tinyxml.h>
@@ -122,7 +122,8 @@ TEST_F(MouseTrackTest, TasksThatCannotBeOneAreNotLoaded) {
         EXPECT_FALSE(fresh.LoadTask(*document.RootElement()->FirstChildElement("SomeNode"))) << xml;
         EXPECT_FALSE(fresh.StartAll());
     }
-    EXPECT_EQ(MouseTask::ParsePoints(L"(10, -20) (3,4,5)(7)"), (std::vector<Point>{Point(10, -20), Point(3, 4)}));
+    EXPECT_EQ(MouseTask::ParsePoints(L"(10, -20) (3,4,5)(7)"),
+              (std::vector<Point>{Point(10, -20), Point(3, 4)}));
 }
 
 TEST(MouseTrackerScreen, ReadsItsTaskAndAFinishedGestureLeavesNothingActive) {

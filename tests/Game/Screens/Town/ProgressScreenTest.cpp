@@ -135,7 +135,9 @@ TEST_F(ProgressScreenTest, APlayedDayIsPickedForAReplayWithItsQuestion) {
     EXPECT_EQ(map.HintBox()->GetAlpha(), 0);
     posted.Take();
     EXPECT_TRUE(dialogs.IsDialogShown(L"ConfirmReplaySublevel"));
-    GUILabel* text = DialogsManager::Instance().GetDialog(L"ConfirmReplaySublevel")->GetControlWidget<GUILabel>(L"main_text");
+    GUILabel* text = DialogsManager::Instance()
+                         .GetDialog(L"ConfirmReplaySublevel")
+                         ->GetControlWidget<GUILabel>(L"main_text");
     EXPECT_EQ(text->GetText(), L"Play The shop, Day 2 again?");
 
     Run(L"replay_sublevel_confirmed");

@@ -51,7 +51,10 @@ TEST_F(TownScreenTest, ANewPlayersFirstLocationIsRevealedOnTheFirstUpdate) {
     // The level-2 picture of the shop is 90 x 60 at (100, 120): particles over its top third.
     EXPECT_EQ(posted.Take(),
               std::vector<std::wstring>{L"screen_particles(20,20,10,50,0.01,0.05,9,100,120,90,20)"});
-    EXPECT_NE(std::find(sounds.log.begin(), sounds.log.end(), "play:SOUND_LOCATION_UNLOCKED"), sounds.log.end());
+    EXPECT_NE(std::find(sounds.log.begin(), sounds.log.end(), "play:SOUND_LOCATION_UNLOCKED"),
+              sounds.log.end());
+    EXPECT_TRUE(InScene(L"ID_SHOP_2"));
+    EXPECT_FALSE(InScene(L"ID_SHOP_1")) << "the revealed picture in place of the waiting one";
     EXPECT_EQ(town.backgroundAnimations.size(), 1u) << "the revealed shop's animations";
     ASSERT_TRUE(town.TownArrow());
     EXPECT_EQ(town.TownArrow()->GetName(), L"shop");
@@ -161,7 +164,8 @@ TEST_F(TownScreenTest, ThePlayDialogCountsTheDaysWonAndLeadsToTheProgressMap) {
     posted.Take();
     EXPECT_TRUE(dialogs.IsDialogShown(L"ConfirmPlayCompleted"));
     Run(L"play_selected_location_confirmed");
-    EXPECT_EQ(posted.Take(), std::vector<std::wstring>{L"fadein_command(load_screen(ProgressScreen,Shop,Continue))"});
+    EXPECT_EQ(posted.Take(),
+              std::vector<std::wstring>{L"fadein_command(load_screen(ProgressScreen,Shop,Continue))"});
     EXPECT_FALSE(dialogs.IsDialogShown(L"ConfirmPlayCompleted"));
     EXPECT_FALSE(dialogs.IsDialogShown(L"PlayDialog"));
 

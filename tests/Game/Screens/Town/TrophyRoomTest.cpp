@@ -33,7 +33,9 @@ protected:
             trophies.AddTrophy(trophy);
         }
     }
-    int Played(const std::string& line) { return static_cast<int>(std::count(sounds.log.begin(), sounds.log.end(), line)); }
+    int Played(const std::string& line) {
+        return static_cast<int>(std::count(sounds.log.begin(), sounds.log.end(), line));
+    }
 
     TrophyManager trophies{players};
     TrophyRoom room{players, trophies};
