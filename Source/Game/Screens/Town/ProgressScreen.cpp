@@ -41,15 +41,11 @@ void Post(const std::wstring& text) {
         CommandListener::Instance().PostCommand(text, 0);
 }
 
-// The plain description of a day's record when no other is installed.
-std::wstring DescribeRecord(PlayerManager& players, int location, int day) {
-    float money = 0, points = 0;
-    if (!players.GetSublevelResult(location, day, money, points))
-        return std::wstring();
-    wchar_t text[160];
-    std::swprintf(text, sizeof text / sizeof text[0], L"Day %d\n%g points, %g earned", day,
-                  static_cast<double>(points), static_cast<double>(money));
-    return text;
+// A day's results on the progress map's template (the current player's).
+std::wstring DescribeDay(PlayerManager& players, int location, int day) {
+    auto hold = players.LockData();
+    const std::shared_ptr<Player>& player = players.GetCurrentPlayer();
+    return player ? player->DescribeSlot(location, day, L"ID_TEXT__PROGRESS_TEMPLATE") : std::wstring();
 }
 
 } // namespace
@@ -58,7 +54,7 @@ ProgressScreen::ProgressScreen() : ProgressScreen(PlayerManager::Instance(), Lev
 
 ProgressScreen::ProgressScreen(PlayerManager& players, LevelManager& levels)
     : Screen(L"ProgressScreen"), players(players), levels(levels) {
-    describeDay = [&players](int location, int day) { return DescribeRecord(players, location, day); };
+    describeDay = [&players](int location, int day) { return DescribeDay(players, location, day); };
     hintBox = std::make_shared<ImageObjectTextBox>(L" ", TheScreenEnvironment().GetFont("FONT_CREAMPUF14"),
                                                    230, 70);
 }

@@ -41,6 +41,7 @@ public:
 class ProgressScreen : public Screen {
 public:
     // The day's hover text: its results (location, day); empty without a record.
+    // By default the current player's line of the day on "ID_TEXT__PROGRESS_TEMPLATE".
     using DayDescriber = std::function<std::wstring(int location, int day)>;
 
     ProgressScreen();
