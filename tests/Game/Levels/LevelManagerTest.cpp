@@ -152,15 +152,16 @@ TEST(LevelManager, MissingOrOddDefinitionsGiveNoLocations) {
     EXPECT_TRUE(manager.GetLevels().empty());
 }
 
-TEST(LevelManager, SampleDataHasTheBakeryWithItsDaysAndALocationWithout) {
+TEST(LevelManager, SampleDataHasTheBakeryWithItsDaysAndLocationsWithout) {
     ASSERT_EQ(::chdir(KIT_SOURCE_DIR), 0);
     HSDB scores;
     PlayerManager players(scores);
     LevelManager manager(players);
     ASSERT_TRUE(manager.LoadLevelDefinitions());
-    ASSERT_EQ(manager.GetLevels().size(), 2u);
+    ASSERT_EQ(manager.GetLevels().size(), 3u);
     EXPECT_GE(manager.GetSublevelCountByLevelName(L"Bakery"), 3);
     EXPECT_EQ(manager.GetSublevelCountByLevelName(L"PizzaShop"), 0);
+    EXPECT_EQ(manager.GetSublevelCountByLevelName(L"FashionShop"), 0);
     ASSERT_TRUE(manager.SelectLevelByName(L"Bakery"));
     const SublevelRef& first = manager.GetCurrentSublevel();
     EXPECT_EQ(first->GetId(), 1);
