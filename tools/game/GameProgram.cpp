@@ -13,6 +13,7 @@
 #include "Game/Heroine/CharacterManager.h"
 #include "Game/Heroine/Place/HeroinePlace.h"
 #include "Game/Levels/LevelManager.h"
+#include "Game/Progress/MessageDialogs.h"
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Progress/TrophyManager.h"
 #include "Game/Progress/TutorialManager.h"
@@ -239,8 +240,11 @@ std::unique_ptr<Kit::GameApp> MakeGameApp() {
     app->Startup().AddAtShutdown(Kit::ShutdownStep::Food, [] { Kit::FoodManager::Instance().Reset(); });
     app->Startup().AddAtShutdown(Kit::ShutdownStep::Products,
                                  [] { Kit::ProductManager::Instance().Reset(); });
-    app->Startup().AddAtShutdown(Kit::ShutdownStep::Trophies,
-                                 [] { Kit::TrophyManager::Instance().ClearTrophies(); });
+    // The trophies go, and the pictures their award and unlock cards were given.
+    app->Startup().AddAtShutdown(Kit::ShutdownStep::Trophies, [] {
+        Kit::TrophyManager::Instance().ClearTrophies();
+        Kit::GameDialogs().ForgetImages();
+    });
     app->Startup().AddAtShutdown(Kit::ShutdownStep::Teardown,
                                  [] { Kit::TutorialManager::Instance().RemoveFromWidgetManager(); });
     app->Startup().Add(Kit::StartupStep::Trophies,

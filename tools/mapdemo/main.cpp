@@ -45,7 +45,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -90,24 +89,14 @@ std::wstring ScreenOf(Run run) {
     return L"MouseTracker";
 }
 
-// The trophies' hint boxes hold pictures of the display of the run that read
-// them, and the runs here end without the game's shutdown: a run's trophies are
-// kept (never freed) instead of going after their display has.
-void ParkTrophies() {
-    static auto* parked = new std::vector<std::map<int, Kit::TrophyRef>>();
-    Kit::TrophyManager& trophies = Kit::TrophyManager::Instance();
-    parked->push_back(trophies.GetTrophies());
-    trophies.ClearTrophies();
-}
-
 std::unique_ptr<Kit::AppBase> MakeMapApp(Run run) {
     std::unique_ptr<Kit::GameApp> app = Game::MakeGameApp();
+    app->Startup().SetScreens(nullptr); // the map at once, without the logos and the title
     app->startLoadingThread = false;
     app->logProgress = false;
     Kit::GameApp* game = app.get();
     app->Startup().Add(Kit::StartupStep::Options, [game, run] {
         game->Resources().LoadGroup("Game");
-        ParkTrophies();
         Kit::TrophyManager::Instance().LoadTrophyDefinitions();
         PreparePlayer(run);
         Kit::CSceneManager& screens = game->Screens();
@@ -365,15 +354,7 @@ int Usage() {
 
 } // namespace
 
-int RunProgram(int argc, char** argv);
-
 int main(int argc, char** argv) {
-    const int result = RunProgram(argc, argv);
-    ParkTrophies();
-    return result;
-}
-
-int RunProgram(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     Run run = Run::Town;
     if (mode == "record" && argc == 4 && ParseRun(argv[2], run, true))

@@ -88,6 +88,14 @@ public:
         return target != nullptr;
     }
 
+    void ForgetImages() override {
+        for (const auto& kept : shownImages)
+            if (GUIImage* found = ControlOf<GUIImage>(kept.first.first, kept.first.second);
+                found && found->normalImage == kept.second.get())
+                found->normalImage = nullptr;
+        shownImages.clear();
+    }
+
 private:
     static GUIDialog* Find(const std::wstring& name) {
         return TheDialogsManager ? TheDialogsManager->GetDialog(name) : nullptr;

@@ -47,6 +47,9 @@ public:
     // The command the control runs when pressed ("ButtonDepress").
     virtual bool SetPressCommand(const std::wstring& dialog, const std::wstring& control,
                                  const std::wstring& command) = 0;
+    // Lets go of the images given to controls (their controls show none), while
+    // the display they belong to is still there.
+    virtual void ForgetImages() {}
 };
 
 MessageDialogs& GameDialogs();

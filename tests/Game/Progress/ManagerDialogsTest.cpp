@@ -2,6 +2,7 @@
 // templates, on an active scene: the controls the game fills in get their text,
 // picture and commands, and the dialogs show.
 #include "Fixtures/ProgressFixtures.h"
+#include "Game/Progress/MessageDialogs.h"
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Progress/TrophyManager.h"
 #include "Game/Progress/Tutorial.h"
@@ -52,6 +53,12 @@ TEST_F(ManagerDialogs, AnAwardDialogShowsTheTrophy) {
     EXPECT_EQ(icon->width, 48);
     EXPECT_EQ(icon->height, 40);
     EXPECT_EQ(dialog.GetControl(L"trophy_close")->commands.Get(L"ButtonDepress"), L"hide_dlg(ShowTrophy7)");
+
+    // Before its display goes the game takes the picture back: the card shows none.
+    const long holders = sceneImages.images["IMAGE_TROPHY_RECIPES_ICON"].use_count();
+    GameDialogs().ForgetImages();
+    EXPECT_EQ(icon->normalImage, nullptr);
+    EXPECT_EQ(sceneImages.images["IMAGE_TROPHY_RECIPES_ICON"].use_count(), holders - 1);
 }
 
 TEST_F(ManagerDialogs, ATutorialMessageShowsWithItsArrow) {
