@@ -24,6 +24,7 @@
 #include "Game/Screens/Effects.h"
 #include "Game/Screens/MainMenu/MenuScreens.h"
 #include "Game/Screens/MainMenu/SaveSlots.h"
+#include "Game/Screens/Play/Bakery.h"
 #include "Game/Screens/ScreenEntry.h"
 #include "Game/Screens/Start/GameStartScreens.h"
 #include "Game/Screens/Town/TownScreens.h"
@@ -116,6 +117,8 @@ std::unique_ptr<Kit::GameApp> MakeGameApp() {
                 trail->Stop();
         }
     });
+    // The playing screens by their class names ("Bakery").
+    Kit::RegisterPlayingScreens(app->Screens());
     app->Startup().Add(Kit::StartupStep::Transitions, [] { Kit::PrepareEffectPaths(); });
     // The mouse trail: particles behind the moving mouse, from template 1.
     app->Startup().SetMouseTrailFactory(

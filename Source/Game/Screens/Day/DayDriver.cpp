@@ -62,6 +62,7 @@ void PlayingDay::StopCustomerManagers() {
 void PlayingDay::StartLevelPlay() {
     if (levelRunning)
         return;
+    stage.LevelPlayStarting();
     stage.LiftFaderHold();
     levelRunning = true;
     if (DayCustomers* customers = stage.GetCustomers()) {
@@ -75,6 +76,7 @@ void PlayingDay::StartLevelPlay() {
         if (stage.HasClock())
             stage.SetClockDailySpecial();
     }
+    stage.LevelPlayStarted();
 }
 
 // Posts (or runs) the first command of a queue; the first command of a batch is

@@ -86,6 +86,10 @@ public:
     virtual void HideIconCharacter() {}
     // The customer manager of the screen; null when it has none.
     virtual DayCustomers* GetCustomers() { return nullptr; }
+    // Play is about to start (the screen queues what it wants run first), and has
+    // started; once a day each.
+    virtual void LevelPlayStarting() {}
+    virtual void LevelPlayStarted() {}
 
     // --- Clock and closed sign ---
     virtual bool HasClock() const { return false; }

@@ -1,0 +1,255 @@
+// The bakery's day on the screen base: the driver after the screen's tick, the
+// walking-heroine commands, scheduled breakdowns, the charge for products left
+// over, the end pose, the fridge and the floor clicks.
+#include "PlayTestSupport.h"
+
+#include "Game/Customers/CustomerManagers.h"
+#include "Game/Progress/Player.h"
+#include "Game/Screens/PowerUps/BreakTime.h"
+#include "Game/Screens/PowerUps/ProgressMeter.h"
+
+namespace Kit::PlayTest {
+namespace {
+
+class BakeryDay : public BakeryFixture {};
+
+TEST_F(BakeryDay, EachTickRunsTheScreenThenTheDayWhichRoutesItsCommands) {
+    RecordingBakery& screen = Load();
+    EXPECT_EQ(CurrentCustomerManager(), &TPSCustomerManager::Instance());
+    screen.Update();
+    EXPECT_TRUE(screen.updatedOnce);
+    EXPECT_TRUE(screen.Has("post:fadein_command(start_intro_dialog)"));
+    EXPECT_EQ(screen.Day().GetPhase(), PlayingDay::Phase::Intro);
+
+    // The intro's start button reaches the day through the screen's handler, and
+    // play starts there and on the screen.
+    screen.HandleCommand(L"intro_dialog", L"");
+    EXPECT_TRUE(screen.Day().levelRunning);
+    EXPECT_TRUE(screen.levelRunning);
+    // The screen's own commands still go to the base.
+    screen.HandleCommand(L"close_place", L"");
+    EXPECT_EQ(screen.Day().GetPhase(), PlayingDay::Phase::Closed);
+}
+
+TEST_F(BakeryDay, PowerUpCommandsNeedTheirArgumentAndTheirMeter) {
+    RecordingBakery& screen = Load();
+    ASSERT_TRUE(screen.rushSlot);
+    for (const wchar_t* argument : {L"", L" ", L","}) {
+        screen.HandleCommand(L"served_plus", argument);
+        EXPECT_EQ(screen.rushSlot->GetCharge(), 0) << Narrow(argument);
+    }
+    // Without its configuration the rush meter is gone: start_rush posts nothing.
+    screen.rushSlot.reset();
+    screen.HandleCommand(L"start_rush", L"");
+    screen.HandleCommand(L"served_plus", L"Served");
+    EXPECT_EQ(screen.Count("post:activate_tutorial"), 0);
+    const int points = screen.breakSlot->GetPoints();
+    screen.HandleCommand(L"cutomer_hearts", L"");
+    EXPECT_GE(screen.breakSlot->GetPoints(), points);
+}
+
+TEST_F(BakeryDay, BreakingEquipmentDelaysTheDriverWhateverItFinds) {
+    struct Case {
+        const char* what;
+        const wchar_t* id;
+        bool heroine;
+        bool alreadyBroken;
+        bool breaks;
+        bool sound;
+    };
+    const Case cases[] = {
+        {"the heroine's shoes without her", L"10222", false, false, false, false},
+        {"the heroine's shoes", L"10222", true, false, false, true},
+        {"an unbroken mixer", L"1", false, false, true, true},
+        {"a broken mixer", L"1", false, true, true, false},
+        {"an unknown number", L"99", false, false, false, false},
+        {"not a number", L"mixer", false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingBakery& screen = Load();
+        EquipmentRef mixer = AddEquipment(L"Mixer1", L"Mixer");
+        mixer->SetBroken(c.alreadyBroken);
+        auto heroine = std::make_shared<FakeHeroine>();
+        if (c.heroine)
+            screen.heroine = heroine;
+        screen.HandleCommand(L"break_equipment_by_uniq_id", c.id);
+        EXPECT_EQ(screen.Day().commandDelay, TPSGameScreen::kBreakDelayTicks);
+        EXPECT_EQ(mixer->IsBroken(), c.breaks);
+        EXPECT_EQ(screen.Has("sound:SOUND_EQUIPMENT_CRASH"), c.sound);
+        EXPECT_EQ(heroine->log == std::vector<std::string>{"particle on"}, c.heroine);
+        TearDown();
+    }
+}
+
+TEST_F(BakeryDay, BreaksOfTheBreakDayComeBeforePlayAndLaterOnesAfterTheLastCustomer) {
+    // From day 2 on the mixer and the shoes break.
+    MakeTown([](int day) { return day >= 2 ? "<BrokenEquipment>mixer shoes</BrokenEquipment>" : ""; });
+    struct Case {
+        const char* what;
+        int day;
+        bool replay;
+        bool heroine;
+        std::vector<std::wstring> start;
+        std::vector<std::wstring> end;
+    };
+    const std::wstring tutorial = L"activate_tutorial(TutorialFirstTimeBreakEquipment)";
+    const Case cases[] = {
+        {"before the break day", 1, false, true, {}, {}},
+        {"the break day", 2, false, false, {tutorial, L"break_equipment_by_uniq_id(1)"}, {}},
+        {"the break day with the heroine",
+         2,
+         false,
+         true,
+         {tutorial, L"break_equipment_by_uniq_id(1)", L"break_equipment_by_uniq_id(10222)",
+          L"break_equipment_by_uniq_id(10222)"},
+         {}},
+        {"the break day replayed", 2, true, true, {}, {}},
+        {"after the break day", 3, false, false, {tutorial}, {L"break_equipment_by_uniq_id(1)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingBakery& screen =
+            Load(c.day, c.replay ? std::vector<std::wstring>{L"Bakery", L"ReplayMode"} : std::vector<std::wstring>{L"Bakery"});
+        AddEquipment(L"Mixer1", L"Mixer");
+        auto shoes = std::make_shared<Equipment>(L"shoes");
+        shoes->SetName(L"HeroineShoes");
+        EquipmentManager::Instance().AddTemplate(shoes);
+        screen.Day().screenEquipment = {{0, L"Mixer1"}, {1002, L"shoes"}, {1003, L"shoes"}};
+        if (c.heroine)
+            screen.heroine = std::make_shared<FakeHeroine>();
+        screen.Day().StartLevelPlay();
+        if (c.day == 3)
+            screen.EndLevel();
+        std::vector<std::wstring> start(screen.Day().startCommands.begin(), screen.Day().startCommands.end());
+        std::vector<std::wstring> end(screen.Day().outroCommands.begin(), screen.Day().outroCommands.end());
+        EXPECT_EQ(start, c.start);
+        EXPECT_EQ(end, c.end);
+        if (!c.start.empty() && c.day == 2)
+            EXPECT_EQ(screen.Day().brokenEquipment.count(0), 1u);
+        TearDown();
+    }
+}
+
+TEST_F(BakeryDay, ProductsLeftOnEquipmentAndInHerHandsAreChargedButNotThoseInTheFridge) {
+    RecordingBakery& screen = Load();
+    AddEquipment(L"Mixer1", L"Mixer", 5.0f, Rect(300, 200, 80, 60));
+    EquipmentRef fridge = AddEquipment(L"Fridge2", L"Fridge", 7.0f);
+    AddEquipment(L"Oven1", L"Oven");
+    auto heroine = std::make_shared<FakeHeroine>();
+    heroine->carried = std::make_shared<PricedProduct>(3.0f);
+    screen.heroine = heroine;
+
+    const float charged = screen.ChargeProductsLeft();
+    EXPECT_FLOAT_EQ(charged, 5.0f);
+    EXPECT_FLOAT_EQ(screen.lostMoney, 5.0f);
+    // Mixer tray at (300 + 10, 200 + 20), 30 x 10: its centre.
+    EXPECT_TRUE(screen.Has("run:mirel_command( -5.000000,loose_money,325,225 )"));
+    EXPECT_EQ(screen.Count("run:mirel_command"), 1);
+    EXPECT_TRUE(fridge->TrayHasProduct(0));
+    // What she carries is charged only when it is a cake; this one is not, and
+    // it has left her hands.
+    EXPECT_FALSE(heroine->carried);
+}
+
+TEST_F(BakeryDay, TheDayEndsInTheSuccessOrFailurePoseWithTheChargeCounted) {
+    struct Case {
+        const char* what;
+        float earned;
+        float left;
+        std::vector<std::string> pose;
+    };
+    const Case cases[] = {
+        {"goal reached", 120, 0, {"stop", "hold 8"}},
+        {"goal reached, lost by the charge", 104, 5, {"stop", "play once 11"}},
+        {"goal missed", 50, 0, {"stop", "play once 11"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingBakery& screen = Load();
+        AddEquipment(L"Mixer1", L"Mixer", c.left);
+        auto heroine = std::make_shared<FakeHeroine>();
+        screen.heroine = heroine;
+        screen.Day().AddIncome(c.earned);
+        screen.Day().CloseLevel();
+        screen.Day().ComputeDayResult();
+        EXPECT_EQ(heroine->log, c.pose);
+        EXPECT_FLOAT_EQ(screen.Day().penalties, c.left);
+        TearDown();
+    }
+}
+
+TEST_F(BakeryDay, OnlyASucceededDayKeepsTheFridgeAndTheBrokenEquipment) {
+    for (bool success : {false, true}) {
+        SCOPED_TRACE(success ? "succeeded" : "failed");
+        RecordingBakery& screen = Load();
+        EquipmentRef fridge = AddEquipment(L"fridge2", L"Fridge", 7.0f);
+        const std::shared_ptr<Player> player = town.players.GetCurrentPlayer();
+        ASSERT_TRUE(player);
+        FridgeProducts kept;
+        kept.configName = L"Cake";
+        player->AddFridgeProduct(kept, 1);
+        screen.Day().brokenEquipment = {{4, L"Mixer1"}};
+        screen.Day().AddIncome(success ? 150.0f : 10.0f);
+        screen.SaveDayResult();
+        // The fridge's tray holds something that is no cake: it is not stored, and
+        // a stored day starts its fridge afresh.
+        EXPECT_EQ(player->GetFridgeProducts(1).size(), success ? 0u : 1u);
+        EXPECT_EQ(player->GetBrokenEquipment(1).size(), success ? 1u : 0u);
+        EXPECT_FALSE(screen.IsFridge(nullptr));
+        EXPECT_TRUE(screen.IsFridge(dynamic_cast<Equipment*>(fridge.get())));
+        TearDown();
+        town.players.DeletePlayer(L"Ann");
+    }
+}
+
+TEST_F(BakeryDay, AFloorClickDuringPlayWalksTheHeroineAndNothingElseDoes) {
+    RecordingBakery& screen = Load();
+    EquipmentRef mixer = AddEquipment(L"Mixer1", L"Mixer");
+    mixer->SetClickable(true);
+    screen.sceneObjects.Add(mixer, 5);
+    // Before the intro the floor is not taken.
+    screen.MouseDown(50, 60, 1, 1);
+    EXPECT_EQ(screen.Count("post:mirel_moveto"), 0);
+
+    screen.Day().introStarted = true;
+    screen.MouseDown(50, 60, 1, 1);
+    screen.MouseDown(51, 61, -1, 2);
+    screen.MouseDown(52, 62, 3, 3);
+    EXPECT_TRUE(screen.Has("post:mirel_moveto(50,60)"));
+    EXPECT_TRUE(screen.Has("post:mirel_moveto(51,61)"));
+    EXPECT_EQ(screen.Count("post:mirel_moveto"), 2);
+
+    // During a driver delay, while end-of-day commands wait, and after the outro.
+    screen.Day().commandDelay = 5;
+    screen.MouseDown(53, 63, 1, 1);
+    screen.Day().commandDelay = 0;
+    screen.Day().outroCommands.push_back(L"x");
+    screen.MouseDown(54, 64, 1, 1);
+    screen.Day().outroCommands.clear();
+    screen.Day().outroStarted = true;
+    screen.MouseDown(55, 65, 1, 1);
+    EXPECT_EQ(screen.Count("post:mirel_moveto"), 2);
+    // The arrow keys scroll nothing.
+    screen.KeyDown(0x25);
+    screen.KeyDown(0x27);
+}
+
+TEST_F(BakeryDay, APausedBakeryDoesNotAdvanceItsDay) {
+    RecordingBakery& screen = Load();
+    screen.Update();
+    ASSERT_TRUE(screen.Day().introStarted);
+    screen.Day().commandDelay = 50;
+    environment.windowActive = false;
+    for (int i = 0; i < 10; ++i)
+        screen.Update();
+    EXPECT_TRUE(screen.IsPaused());
+    EXPECT_EQ(screen.Day().commandDelay, 50);
+    environment.windowActive = true;
+    screen.Update();
+    EXPECT_FALSE(screen.IsPaused());
+    EXPECT_EQ(screen.Day().commandDelay, 49);
+}
+
+} // namespace
+} // namespace Kit::PlayTest
