@@ -25,6 +25,7 @@
 #include "Game/Screens/MainMenu/MenuScreens.h"
 #include "Game/Screens/MainMenu/SaveSlots.h"
 #include "Game/Screens/Play/Bakery.h"
+#include "Game/Screens/Play/PlayServices.h"
 #include "Game/Screens/ScreenEntry.h"
 #include "Game/Screens/Start/GameStartScreens.h"
 #include "Game/Screens/Town/TownScreens.h"
@@ -207,6 +208,17 @@ std::unique_ptr<Kit::GameApp> MakeGameApp() {
         Kit::PizzaCustomerManager::Instance();
         Kit::TPSCustomerManager::Instance().Init();
     });
+    // The playing screens' customers: their shop over the running screen and the
+    // customer managers as the screens see them.
+    auto playingServices = std::make_shared<std::unique_ptr<Kit::PlayingServices>>();
+    app->Startup().Add(Kit::StartupStep::CustomerManagers, [game, playingServices] {
+        *playingServices = std::make_unique<Kit::PlayingServices>();
+        (*playingServices)->shop.showError = [game](const std::wstring& title, const std::wstring& text) {
+            game->MsgBoxW(text, title, 0);
+        };
+    });
+    app->Startup().AddAtShutdown(Kit::ShutdownStep::Customers,
+                                 [playingServices] { playingServices->reset(); });
     app->Startup().AddAtShutdown(Kit::ShutdownStep::Customers, [] {
         Kit::MakeCustomerManagerCurrent(nullptr);
         Kit::StopAllCustomerManagers();

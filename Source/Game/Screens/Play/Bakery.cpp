@@ -53,9 +53,10 @@ void Bakery::MouseDown(int x, int y, int button, int clickCount) {
         return;
     TPSGameScreen::MouseDown(x, y, button, clickCount);
     const ImageObject* pressed = pressedObject;
-    const bool served = pressed && (dynamic_cast<const Customer*>(pressed) ||
-                                    dynamic_cast<const Equipment*>(pressed) || dynamic_cast<const Bubble*>(pressed) ||
-                                    dynamic_cast<const BreakTime*>(pressed) || dynamic_cast<const Money*>(pressed));
+    const bool served =
+        pressed && (dynamic_cast<const Customer*>(pressed) || dynamic_cast<const Equipment*>(pressed) ||
+                    dynamic_cast<const Bubble*>(pressed) || dynamic_cast<const BreakTime*>(pressed) ||
+                    dynamic_cast<const Money*>(pressed));
     if (served || clickCount >= 3)
         return;
     PostCommand(L"mirel_moveto(" + std::to_wstring(x) + L"," + std::to_wstring(y) + L")");
@@ -81,7 +82,9 @@ bool Bakery::ShowFirstDecorationDialog(int kind) {
         return false;
     decoration->ClearSegments();
     decoration->PrepareSegments();
-    decoration->GetCompletionCallback() = [this](SpecialCakeDecoration&) { return HideFirstDecorationDialog(); };
+    decoration->GetCompletionCallback() = [this](SpecialCakeDecoration&) {
+        return HideFirstDecorationDialog();
+    };
     DialogsManager::Instance().ShowDialog(L"SDD", true);
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Game/Food/Product.h"
 #include "Framework/Util/Rect.h"
+#include "Game/Food/Product.h"
 
 namespace Kit {
 

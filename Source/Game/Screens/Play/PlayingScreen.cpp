@@ -6,9 +6,10 @@
 #include "Framework/Util/StringUtil.h"
 #include "Game/Customers/CustomerManagers.h"
 #include "Game/Equipment/EquipmentManager.h"
-#include "Game/Screens/Day/EquipmentPlacement.h"
 #include "Game/Levels/LevelManager.h"
+#include "Game/Screens/Day/EquipmentPlacement.h"
 #include "Game/Screens/Effects.h"
+#include "Game/Screens/Play/PlayServices.h"
 #include "Game/Screens/PowerUps/BreakTime.h"
 #include "Game/Screens/PowerUps/CustomClock.h"
 #include "Game/Screens/PowerUps/ProgressMeter.h"
@@ -34,9 +35,9 @@ constexpr int kClockParticleTemplate = 16;
 constexpr int kLogoParticleTemplate = 10;
 
 const wchar_t* const kDayCommands[] = {
-    L"intro_dialog",           L"success_dialog", L"failed_dialog", L"progress_screen", L"start_intro_dialog",
-    L"start_outro_dialog",     L"init_tutorial_system", L"deactivate_tutorial_system", L"tutorial_notify",
-    L"start_game_play",
+    L"intro_dialog",       L"success_dialog",     L"failed_dialog",        L"progress_screen",
+    L"start_intro_dialog", L"start_outro_dialog", L"init_tutorial_system", L"deactivate_tutorial_system",
+    L"tutorial_notify",    L"start_game_play",
 };
 
 // The equipment and food managers as the placement of a day's equipment asks
@@ -112,11 +113,14 @@ PlayingScreen::PlayingScreen(const std::wstring& name, DayServices services)
       day(std::make_unique<PlayingDay>(*this, std::move(services), relaxedMode)) {
     day->saveToPlayer = [this] { SaveDayResult(); };
     SetHeroineScreen(this);
+    SetCurrentPlayingScreen(this);
 }
 
 PlayingScreen::~PlayingScreen() {
     if (GetHeroineScreen() == this)
         SetHeroineScreen(nullptr);
+    if (CurrentPlayingScreen() == this)
+        SetCurrentPlayingScreen(nullptr);
     day.reset();
 }
 
@@ -143,6 +147,9 @@ bool PlayingScreen::LoadProducts() {
 
 void PlayingScreen::Update() {
     Screen::Update();
+    // The customers arrive and leave on the screen's tick.
+    if (CustomerManager* manager = CurrentCustomerManager())
+        manager->Update();
     if (clock)
         clock->Update();
     day->Update();
@@ -294,7 +301,8 @@ bool PlayingScreen::CreateClock() {
     clock->AddAnimationWithOffset(pointer.image, hand->second->GetX() - back->second->GetX(),
                                   hand->second->GetY() - back->second->GetY(), 1.0f, false);
     for (int sector = 1; sector <= 8; ++sector)
-        if (SharedImageRef image = TheScreenEnvironment().FindImage("ID_IMAGE_CLOCK_SECTOR_" + std::to_string(sector)))
+        if (SharedImageRef image =
+                TheScreenEnvironment().FindImage("ID_IMAGE_CLOCK_SECTOR_" + std::to_string(sector)))
             clock->AddAnimationWithOffset(image, 0, 0, 1.0f, false);
     clock->SetPosition(back->second->GetX(), back->second->GetY(), false);
     sceneObjects.Add(clock, kOverlayLayer);
@@ -312,7 +320,8 @@ void PlayingScreen::StopClock() {
 }
 
 bool PlayingScreen::IsClockMoving() const {
-    return clock && (clock->GetState() == CustomClock::Appearing || clock->GetState() == CustomClock::Leaving);
+    return clock &&
+           (clock->GetState() == CustomClock::Appearing || clock->GetState() == CustomClock::Leaving);
 }
 
 void PlayingScreen::EmitClockWarning() {
@@ -425,7 +434,8 @@ int PlayingScreen::GetRunningEffects() const {
     return runningSimpleEffects;
 }
 
-void PlayingScreen::ShowFlyingMoney(float x, float y, const std::wstring& text, int layer, const Color& color) {
+void PlayingScreen::ShowFlyingMoney(float x, float y, const std::wstring& text, int layer,
+                                    const Color& color) {
     auto money = std::make_shared<FlyingMoneyX>();
     money->SetFont(TheScreenEnvironment().GetFont("FONT_CREAMPUF18"));
     money->SetText(text);
@@ -540,7 +550,8 @@ void PlayingScreen::SetDialogLabelText(const std::wstring& dialog, const std::ws
         found->SetTextById(text);
 }
 
-void PlayingScreen::SetDialogControlVisible(const std::wstring& dialog, const std::wstring& control, bool visible) {
+void PlayingScreen::SetDialogControlVisible(const std::wstring& dialog, const std::wstring& control,
+                                            bool visible) {
     GUIDialog* found = DialogsManager::Instance().GetDialog(dialog);
     Control* named = found ? found->GetControl(control) : nullptr;
     if (named && named->widget)

@@ -133,7 +133,8 @@ public:
                               const std::wstring& textId) override;
     void SetDialogLabelText(const std::wstring& dialog, const std::wstring& label,
                             const std::wstring& text) override;
-    void SetDialogControlVisible(const std::wstring& dialog, const std::wstring& control, bool visible) override;
+    void SetDialogControlVisible(const std::wstring& dialog, const std::wstring& control,
+                                 bool visible) override;
     void LoadEquipmentDescriptions(const std::wstring& path) override;
     void LoadEquipmentTemplates(const std::wstring& path, bool keep) override;
     void ParseManifest(const std::wstring& path) override;
@@ -181,7 +182,8 @@ public:
     const std::wstring& Name() const override;
     ScreenKind Kind() const override { return kind; }
     void SetArguments(const std::vector<std::wstring>& arguments) override;
-    bool LoadContent(const std::wstring& previousScreen, const std::vector<std::string>& releasedImages) override;
+    bool LoadContent(const std::wstring& previousScreen,
+                     const std::vector<std::string>& releasedImages) override;
     void ClearSceneObjects() override;
     ActiveScreenQueue* ObjectQueue() override;
     Screen* GetScreen() override { return screen.get(); }

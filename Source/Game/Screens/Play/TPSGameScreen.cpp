@@ -410,8 +410,8 @@ float TPSGameScreen::ChargeProductsLeft() {
     float charged = 0;
     auto charge = [this, &charged](float price, int x, int y) {
         char command[96];
-        std::snprintf(command, sizeof command, "mirel_command( -%f,loose_money,%d,%d )", static_cast<double>(price),
-                      x, y);
+        std::snprintf(command, sizeof command, "mirel_command( -%f,loose_money,%d,%d )",
+                      static_cast<double>(price), x, y);
         ExecuteCommand(Widen(command));
         lostMoney += price;
         charged += price;
@@ -453,7 +453,8 @@ float TPSGameScreen::EndLevel() {
     const float penalties = day->relaxedMode ? 0.0f : charged;
     DayResult result;
     result.Compute(day->moneyEarned, day->tipsEarned, day->expenses, penalties);
-    const bool success = day->replayMode ? result.balance > day->previousResult.balance : result.Reaches(day->goal);
+    const bool success =
+        day->replayMode ? result.balance > day->previousResult.balance : result.Reaches(day->goal);
     if (pose) {
         if (success) {
             pose->HoldAnimation(kSuccessPose);
@@ -494,7 +495,8 @@ void TPSGameScreen::SaveDayResult() {
             file = L"Data/Resources/Equipment/" + name + L"/" + day->currentSublevel->GetEquipmentFolder() +
                    L"/Equipment.XML";
         EquipmentManager::Instance().LoadProductTypes(file, false);
-        ProductManager::Instance().LoadProductFolder(L"Data/Resources/Products/" + name + L"/", ComponentFilter());
+        ProductManager::Instance().LoadProductFolder(L"Data/Resources/Products/" + name + L"/",
+                                                     ComponentFilter());
         for (const EquipmentRef& live : EquipmentManager::Instance().GetEquipment())
             StoreFridgeProducts(live.get());
     }

@@ -109,8 +109,8 @@ TEST_F(BakeryDay, BreaksOfTheBreakDayComeBeforePlayAndLaterOnesAfterTheLastCusto
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RecordingBakery& screen =
-            Load(c.day, c.replay ? std::vector<std::wstring>{L"Bakery", L"ReplayMode"} : std::vector<std::wstring>{L"Bakery"});
+        RecordingBakery& screen = Load(c.day, c.replay ? std::vector<std::wstring>{L"Bakery", L"ReplayMode"}
+                                                       : std::vector<std::wstring>{L"Bakery"});
         AddEquipment(L"Mixer1", L"Mixer");
         auto shoes = std::make_shared<Equipment>(L"shoes");
         shoes->SetName(L"HeroineShoes");

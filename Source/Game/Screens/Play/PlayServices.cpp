@@ -1,0 +1,163 @@
+// The services around the playing screens: the customers' shop over the running
+// screen and the customer managers as the screen base sees them.
+#include "Game/Screens/Play/PlayServices.h"
+
+#include "Game/Customers/Customer.h"
+#include "Game/Customers/CustomerManagers.h"
+#include "Game/Customers/CustomerPrototype.h"
+#include "Game/Food/FoodManager.h"
+#include "Game/Levels/LevelManager.h"
+#include "Game/Screens/Play/PlayingScreen.h"
+#include "libCore/CommandListener.h"
+
+#include <atomic>
+#include <cwctype>
+
+namespace Kit {
+
+namespace {
+
+std::atomic<PlayingScreen*> runningScreen{nullptr};
+
+std::wstring Lower(std::wstring text) {
+    for (wchar_t& c : text)
+        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    return text;
+}
+
+} // namespace
+
+PlayingScreen* CurrentPlayingScreen() {
+    return runningScreen.load();
+}
+
+void SetCurrentPlayingScreen(PlayingScreen* screen) {
+    runningScreen.store(screen);
+}
+
+// --- The customers' shop ----------------------------------------------------------------
+
+std::vector<WorkSpot> PlayingCustomerShop::GetScreenWorkSpots(const std::wstring& screen) {
+    PlayingScreen* running = CurrentPlayingScreen();
+    if (!running || (!screen.empty() && Lower(screen) != Lower(running->GetName())))
+        return {};
+    return running->workSpots;
+}
+
+void PlayingCustomerShop::AddToScreen(const std::shared_ptr<ImageObject>& object, int layer) {
+    if (PlayingScreen* running = CurrentPlayingScreen()) {
+        running->RemoveObject(object);
+        running->AddObjectAtLayer(object, layer);
+    }
+}
+
+bool PlayingCustomerShop::RemoveFromScreen(const std::shared_ptr<ImageObject>& object) {
+    PlayingScreen* running = CurrentPlayingScreen();
+    if (!running || !object || !running->sceneObjects.Contains(object))
+        return false;
+    running->QueueRemoveObject(object.get());
+    return true;
+}
+
+bool PlayingCustomerShop::GenerateOrder(CustomerBubbleKind, const CustomerPrototype& entry, Customer& customer) {
+    bool any = false;
+    for (const CustomerPrototype::Order& items : entry.GetOrders()) {
+        CustomerOrder order;
+        for (const std::wstring& name : items) {
+            FoodRef food;
+            if (const FoodRef& definition = FoodManager::Instance().GetFoodDefinition(name))
+                food = CloneFood(definition);
+            if (!food)
+                food = std::make_shared<Food>(name);
+            order.push_back(food);
+        }
+        if (!order.empty()) {
+            customer.AddOrder(order);
+            any = true;
+        }
+    }
+    return any;
+}
+
+SublevelRef PlayingCustomerShop::GetCurrentSublevel() {
+    return LevelManager::Instance().GetCurrentSublevel();
+}
+
+void PlayingCustomerShop::PostCommand(const std::wstring& text) {
+    if (!text.empty())
+        CommandListener::Instance().PostCommand(text, 0);
+}
+
+void PlayingCustomerShop::ShowError(const std::wstring& title, const std::wstring& text) {
+    if (showError)
+        showError(title, text);
+}
+
+// --- The customer managers for the screens ---------------------------------------------------
+
+void ScreenCustomerManagerOf::Activate(bool) {
+    manager.Activate(false);
+}
+
+void ScreenCustomerManagerOf::Deactivate() {
+    manager.Deactivate();
+}
+
+void ScreenCustomerManagerOf::ClearCustomers() {
+    manager.ClearCustomers();
+}
+
+bool ScreenCustomerManagerOf::CanServeCustomerAt(int index) {
+    return index >= 0 && manager.CanServeCustomerAt(static_cast<unsigned>(index));
+}
+
+bool ScreenCustomerManagerOf::CustomerAcceptsAt(int, int index, unsigned char& out) {
+    out = 0;
+    return index >= 0 && manager.HasCustomerAt(static_cast<unsigned>(index));
+}
+
+void ScreenCustomerManagerOf::LoadSpots(const std::wstring& screenName) {
+    manager.LoadSpots(screenName);
+}
+
+void ScreenCustomerManagerOf::SetupForCurrentSublevel() {
+    manager.SetupForCurrentSublevel();
+}
+
+GameScreenCustomers::GameScreenCustomers() {
+    for (CustomerManager* manager :
+         {static_cast<CustomerManager*>(&FPSCustomerManager::Instance()),
+          static_cast<CustomerManager*>(&TPSCustomerManager::Instance()),
+          static_cast<CustomerManager*>(&ShopCustomerManager::Instance()),
+          static_cast<CustomerManager*>(&PizzaCustomerManager::Instance())})
+        managers.push_back(std::make_unique<ScreenCustomerManagerOf>(*manager));
+}
+
+GameScreenCustomers::~GameScreenCustomers() = default;
+
+ScreenCustomerManager* GameScreenCustomers::Current() {
+    CustomerManager* current = CurrentCustomerManager();
+    for (const auto& entry : managers)
+        if (&entry->Manager() == current)
+            return entry.get();
+    return nullptr;
+}
+
+std::vector<ScreenCustomerManager*> GameScreenCustomers::All() {
+    std::vector<ScreenCustomerManager*> all;
+    for (const auto& entry : managers)
+        all.push_back(entry.get());
+    return all;
+}
+
+PlayingServices::PlayingServices() {
+    SetCustomerShop(&shop);
+    SetScreenCustomers(&customers);
+}
+
+PlayingServices::~PlayingServices() {
+    SetScreenCustomers(nullptr);
+    SetCustomerShop(nullptr);
+}
+
+} // namespace Kit

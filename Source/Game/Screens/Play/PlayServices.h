@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Game/Customers/CustomerShop.h"
+#include "Game/Screens/ScreenServices.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Kit {
+
+class CustomerManager;
+class PlayingScreen;
+
+// The playing screen that exists now (made, loading or shown); null when none.
+// Set by the screen itself on the main thread before its loader starts.
+PlayingScreen* CurrentPlayingScreen();
+void SetCurrentPlayingScreen(PlayingScreen* screen);
+
+// The customers' side of the running playing screen: the work spots of its
+// layout, its scene for the customers and their bubbles, the day they come on,
+// and the commands they post. Orders are the day file's fixed ones.
+class PlayingCustomerShop : public CustomerShop {
+public:
+    std::vector<WorkSpot> GetScreenWorkSpots(const std::wstring& screen) override;
+    void AddToScreen(const std::shared_ptr<ImageObject>& object, int layer) override;
+    bool RemoveFromScreen(const std::shared_ptr<ImageObject>& object) override;
+    bool GenerateOrder(CustomerBubbleKind kind, const CustomerPrototype& entry, Customer& customer) override;
+    SublevelRef GetCurrentSublevel() override;
+    void PostCommand(const std::wstring& text) override;
+    void ShowError(const std::wstring& title, const std::wstring& text) override;
+
+    // Message boxes of the program; none: the error goes to the console only.
+    std::function<void(const std::wstring& title, const std::wstring& text)> showError;
+};
+
+// One of the game's customer managers as the screen base asks it.
+class ScreenCustomerManagerOf : public ScreenCustomerManager {
+public:
+    explicit ScreenCustomerManagerOf(CustomerManager& manager) : manager(manager) {}
+    void Activate(bool on) override;
+    void Deactivate() override;
+    void ClearCustomers() override;
+    void ForgetHeldCustomer() override {}
+    bool CanServeCustomerAt(int index) override;
+    bool CustomerAcceptsAt(int kind, int index, unsigned char& out) override;
+    std::vector<std::wstring> GetCustomerResourceNames() override { return {}; }
+    void LoadSpots(const std::wstring& screenName) override;
+    void SetupForCurrentSublevel() override;
+    void ReloadCustomerResources(const std::vector<std::wstring>&) override {}
+    CustomerManager& Manager() { return manager; }
+
+private:
+    CustomerManager& manager;
+};
+
+// The four customer managers of the game for the screens (FPS, TPS, shop, pizza),
+// the current one the customers library's.
+class GameScreenCustomers : public ScreenCustomerManagers {
+public:
+    GameScreenCustomers();
+    ~GameScreenCustomers() override;
+    ScreenCustomerManager* Current() override;
+    std::vector<ScreenCustomerManager*> All() override;
+
+private:
+    std::vector<std::unique_ptr<ScreenCustomerManagerOf>> managers;
+};
+
+// Installs the playing screens' services for as long as it lives: the customer
+// shop and the screens' customer managers.
+class PlayingServices {
+public:
+    PlayingServices();
+    ~PlayingServices();
+    PlayingServices(const PlayingServices&) = delete;
+    PlayingServices& operator=(const PlayingServices&) = delete;
+
+    PlayingCustomerShop shop;
+    GameScreenCustomers customers;
+};
+
+} // namespace Kit

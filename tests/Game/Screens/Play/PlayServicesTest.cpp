@@ -1,0 +1,52 @@
+// The customers' side of the running playing screen: its work spots for the
+// customer managers, its scene for the customers, and the screen base's view of
+// the game's customer managers.
+#include "PlayTestSupport.h"
+
+#include "Game/Customers/CustomerManagers.h"
+#include "Game/Screens/Play/PlayServices.h"
+
+namespace Kit::PlayTest {
+namespace {
+
+class PlayingCustomers : public BakeryFixture {};
+
+TEST_F(PlayingCustomers, TheRunningBakeryLendsItsSpotsAndSceneToTheCustomers) {
+    PlayingServices services;
+    EXPECT_EQ(&CurrentCustomerShop(), &services.shop);
+    EXPECT_EQ(TheScreenCustomers(), &services.customers);
+    EXPECT_TRUE(services.shop.GetScreenWorkSpots(L"").empty());
+
+    RecordingBakery& screen = Load();
+    EXPECT_EQ(CurrentPlayingScreen(), &screen);
+    WorkSpot seat;
+    seat.x = 640;
+    seat.allow = {L"customer"};
+    screen.workSpots = {seat};
+    EXPECT_EQ(services.shop.GetScreenWorkSpots(L"bakery").size(), 1u);
+    EXPECT_EQ(services.shop.GetScreenWorkSpots(L"").size(), 1u);
+    EXPECT_TRUE(services.shop.GetScreenWorkSpots(L"PizzaShop").empty());
+
+    auto visitor = std::make_shared<ImageObject>();
+    services.shop.AddToScreen(visitor, 3);
+    services.shop.AddToScreen(visitor, 4);
+    EXPECT_TRUE(screen.sceneObjects.Contains(visitor));
+    EXPECT_EQ(visitor->GetLayer(), 4);
+    EXPECT_TRUE(services.shop.RemoveFromScreen(visitor));
+    screen.ProcessQueuedObjects();
+    EXPECT_FALSE(screen.sceneObjects.Contains(visitor));
+    EXPECT_FALSE(services.shop.RemoveFromScreen(visitor));
+
+    // The bakery made the heroine's manager current; the screen base sees it.
+    ScreenCustomerManager* current = services.customers.Current();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(&static_cast<ScreenCustomerManagerOf*>(current)->Manager(), &TPSCustomerManager::Instance());
+    EXPECT_EQ(services.customers.All().size(), 4u);
+
+    bakery.reset();
+    EXPECT_EQ(CurrentPlayingScreen(), nullptr);
+    EXPECT_TRUE(services.shop.GetScreenWorkSpots(L"Bakery").empty());
+}
+
+} // namespace
+} // namespace Kit::PlayTest

@@ -1,0 +1,220 @@
+// A day in the bakery, played by a script in the game itself: the game starts on
+// the sample data, the developer console loads the bakery ("load_screen(Bakery)"),
+// the intro's Start button opens the day, the heroine is sent to the equipment
+// and the customers, the clock runs out, the shop closes, the accounts are shown
+// and "Continue" stores the day in the player's progress. The run is recorded as a
+// demo, replayed headless against a reference checksum, or written as pictures.
+//
+//   kit_bakerydemo record <out.dmo>              record the scripted day on the null platform
+//   kit_bakerydemo replay <file.dmo> <reference> replay it headless twice against the checksum
+//   kit_bakerydemo --png <out.png> [--at N]      the scripted day's frame at update N
+//   kit_bakerydemo --trace [--to N]              the script run headless, one line per phase change
+//
+// Run from the repository root (where Data/ is).
+#include "GameProgram.h"
+
+#include "Framework/Display/DDImage.h"
+#include "Framework/Widgets/WidgetManager.h"
+#include "Game/Levels/LevelManager.h"
+#include "Game/Progress/Player.h"
+#include "Game/Progress/PlayerManager.h"
+#include "Game/Screens/Play/Bakery.h"
+#include "Game/Screens/Play/PlayServices.h"
+#include "Game/Shell/GameApp.h"
+#include "Game/Shell/ScreenManager.h"
+#include "Platform/WindowMessages.h"
+#include "common/DemoHarness.h"
+#include "common/PngWriter.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Platform;
+using DemoHarness::ScriptStep;
+
+// Updates until the main menu is up, and the bakery's screen switch.
+constexpr int kConsoleAt = 3000;
+constexpr int kIntroStartAt = 1500;
+constexpr int kMaxRecordedUpdates = 26000;
+constexpr int kPictureUpdate = 4000;
+
+std::vector<ScriptStep> Click(int at, int x, int y) {
+    return {{at, WM_MOUSEMOVE, 0, x, y}, {at + 1, WM_LBUTTONDOWN, 0, x, y}, {at + 3, WM_LBUTTONUP, 0, x, y}};
+}
+
+std::vector<ScriptStep> Key(int at, uint32_t key) {
+    return {{at, WM_KEYDOWN, key, 0, 0}, {at + 1, WM_KEYUP, key, 0, 0}};
+}
+
+std::vector<ScriptStep> Script() {
+    std::vector<std::vector<ScriptStep>> parts = {
+        {{10, WM_MOUSEMOVE, 0, 512, 700}},
+        // The console loads the bakery.
+        Key(kConsoleAt, VK_F1),
+        Key(kConsoleAt + 40, VK_F1),
+        // The intro's Start button.
+        Click(kIntroStartAt, 512, 514),
+        // The heroine walks along the equipment and the counter.
+        Click(kIntroStartAt + 300, 230, 600),
+        Click(kIntroStartAt + 700, 640, 690),
+        Click(kIntroStartAt + 1200, 400, 600),
+        Click(kIntroStartAt + 1800, 850, 690),
+        Click(kIntroStartAt + 2600, 560, 620),
+    };
+    std::vector<ScriptStep> script;
+    for (const auto& part : parts)
+        script.insert(script.end(), part.begin(), part.end());
+    return DemoHarness::WithTypedLines(script, {{kConsoleAt + 5, L"load_screen(Bakery)"}});
+}
+
+const char* PhaseName(Kit::PlayingDay::Phase phase) {
+    switch (phase) {
+    case Kit::PlayingDay::Phase::BeforeIntro:
+        return "before the intro";
+    case Kit::PlayingDay::Phase::Intro:
+        return "intro";
+    case Kit::PlayingDay::Phase::Running:
+        return "running";
+    case Kit::PlayingDay::Phase::Closed:
+        return "closed";
+    case Kit::PlayingDay::Phase::PreparingOutro:
+        return "preparing the outro";
+    case Kit::PlayingDay::Phase::Outro:
+        break;
+    }
+    return "outro";
+}
+
+int64_t Cents(float value) {
+    return static_cast<int64_t>(std::lround(static_cast<double>(value) * 100.0));
+}
+
+// The widget tree, the update count, the bakery's day (phase, cash, result,
+// commands waiting) and the current player's progress (money, points, the days
+// earned and their results).
+uint64_t StateChecksum(Kit::AppBase& app) {
+    DemoHarness::Fnv fnv;
+    DemoHarness::AddWidgetTree(fnv, *app.widgetManager);
+    fnv.Add(app.updateCount);
+    if (Kit::PlayingScreen* screen = Kit::CurrentPlayingScreen()) {
+        const Kit::PlayingDay& day = screen->Day();
+        fnv.Add(static_cast<int>(day.GetPhase()));
+        fnv.Add(Cents(day.GetCash()));
+        fnv.Add(Cents(day.dayResult.balance));
+        fnv.Add(static_cast<int64_t>(day.startCommands.size() + day.outroCommands.size()));
+        fnv.Add(static_cast<int64_t>(screen->sceneObjects.Size()));
+    }
+    if (const std::shared_ptr<Kit::Player>& player = Kit::PlayerManager::Instance().GetCurrentPlayer()) {
+        fnv.Add(Cents(player->GetLocationMoney(0)));
+        fnv.Add(Cents(player->GetPoints()));
+        fnv.Add(player->GetLastSublevelId(0));
+        for (int d = 1; d <= 3; ++d)
+            fnv.Add(player->IsSublevelEarned(0, d) ? 1 : 0);
+    }
+    return fnv.hash;
+}
+
+std::string Describe(Kit::AppBase& app) {
+    char text[256];
+    std::string day = "no playing screen";
+    if (Kit::PlayingScreen* screen = Kit::CurrentPlayingScreen()) {
+        const Kit::PlayingDay& playing = screen->Day();
+        std::snprintf(text, sizeof text, "%s, cash %.2f, balance %.2f", PhaseName(playing.GetPhase()),
+                      static_cast<double>(playing.GetCash()), static_cast<double>(playing.dayResult.balance));
+        day = text;
+    }
+    std::string progress = "no player";
+    if (const std::shared_ptr<Kit::Player>& player = Kit::PlayerManager::Instance().GetCurrentPlayer()) {
+        std::snprintf(text, sizeof text, "bakery money %.2f, day 1 %s",
+                      static_cast<double>(player->GetLocationMoney(0)),
+                      player->IsSublevelEarned(0, 1) ? "earned" : "not earned");
+        progress = text;
+    }
+    std::string active = "none";
+    if (auto* game = dynamic_cast<Kit::GameApp*>(&app))
+        if (Kit::ManagedScreen* screen = game->Screens().GetActiveScreen())
+            active = std::string(screen->Name().begin(), screen->Name().end());
+    std::snprintf(text, sizeof text, "update %d, screen %s, ", app.updateCount, active.c_str());
+    return text + day + "; " + progress;
+}
+
+DemoHarness::Program BakeryProgram() {
+    return {[] { return std::unique_ptr<Kit::AppBase>(Game::MakeGameApp()); }, StateChecksum, Describe};
+}
+
+// The script run headless up to an update: its phase changes on the way and, with
+// a path, its last frame as PNG.
+int RunTo(int atUpdate, const std::string& picture) {
+    std::string scratch = (std::filesystem::temp_directory_path() / "kit_bakerydemo_XXXXXX").string();
+    if (!mkdtemp(scratch.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    int result = 0;
+    {
+        DemoHarness::HeadlessRun run(Game::MakeGameApp(), scratch);
+        Kit::AppBase& app = run.App();
+        run.Begin();
+        const std::vector<ScriptStep> script = Script();
+        size_t next = 0;
+        std::string last;
+        while (!app.shutdown && app.updateCount < atUpdate) {
+            while (next < script.size() && script[next].atUpdate <= app.updateCount)
+                run.Post(script[next++]);
+            run.Step();
+            Kit::PlayingScreen* screen = Kit::CurrentPlayingScreen();
+            std::string now = screen ? PhaseName(screen->Day().GetPhase()) : "";
+            if (auto* game = dynamic_cast<Kit::GameApp*>(&app))
+                if (Kit::ManagedScreen* active = game->Screens().GetActiveScreen())
+                    now += std::string(active->Name().begin(), active->Name().end());
+            if (now != last) {
+                std::printf("%s\n", Describe(app).c_str());
+                last = now;
+            }
+        }
+        std::printf("%s\n", Describe(app).c_str());
+        if (auto* game = dynamic_cast<Kit::GameApp*>(&app))
+            std::printf("switching %d, loading %d, screens %zu\n", game->Screens().IsSwitching() ? 1 : 0,
+                        game->Screens().IsLoading() ? 1 : 0, game->Screens().GetScreens().size());
+        if (Kit::PlayingScreen* screen = Kit::CurrentPlayingScreen())
+            for (const std::string& note : screen->loadNotes)
+                std::printf("note: %s\n", note.c_str());
+        if (!picture.empty()) {
+            Kit::DDImage* screen = app.GetScreenImage();
+            std::string error;
+            if (!screen || !Kit::Tools::WritePng(picture, screen->GetBits(), screen->GetWidth(), screen->GetHeight(),
+                                                 screen->GetWidth(), false, &error)) {
+                std::fprintf(stderr, "kit_bakerydemo: %s\n", screen ? error.c_str() : "no screen image");
+                result = 1;
+            } else {
+                std::printf("picture: %s\n", picture.c_str());
+            }
+        }
+    }
+    std::filesystem::remove_all(scratch);
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "record" && argc == 3)
+        return DemoHarness::Record(BakeryProgram(), Script(), argv[2], kMaxRecordedUpdates);
+    if (mode == "replay" && argc == 4)
+        return DemoHarness::Replay(BakeryProgram(), argv[2], argv[3]);
+    if (mode == "--png" && (argc == 3 || (argc == 5 && std::string(argv[3]) == "--at")))
+        return RunTo(argc == 5 ? std::atoi(argv[4]) : kPictureUpdate, argv[2]);
+    if (mode == "--trace")
+        return RunTo(argc == 4 && std::string(argv[2]) == "--to" ? std::atoi(argv[3]) : kMaxRecordedUpdates, "");
+    std::fprintf(stderr, "usage: kit_bakerydemo record <out.dmo> | replay <file.dmo> <reference> |\n"
+                         "       --png <out.png> [--at N] | --trace [--to N]\n");
+    return 2;
+}
