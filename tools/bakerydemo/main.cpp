@@ -15,6 +15,7 @@
 
 #include "Framework/Display/DDImage.h"
 #include "Framework/Widgets/WidgetManager.h"
+#include "Game/Customers/CustomerManagers.h"
 #include "Game/Levels/LevelManager.h"
 #include "Game/Progress/Player.h"
 #include "Game/Progress/PlayerManager.h"
@@ -29,6 +30,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -39,8 +41,8 @@ using namespace Platform;
 using DemoHarness::ScriptStep;
 
 // Updates until the main menu is up, and the bakery's screen switch.
-constexpr int kConsoleAt = 3000;
-constexpr int kIntroStartAt = 1500;
+constexpr int kConsoleAt = 600;
+constexpr int kIntroStartAt = 1300;
 constexpr int kMaxRecordedUpdates = 26000;
 constexpr int kPictureUpdate = 4000;
 
@@ -58,8 +60,11 @@ std::vector<ScriptStep> Script() {
         // The console loads the bakery.
         Key(kConsoleAt, VK_F1),
         Key(kConsoleAt + 40, VK_F1),
-        // The intro's Start button.
+        // The intro's Start button; the first day's tutorial (of the dough table,
+        // which this bakery has not) is ended from the console.
         Click(kIntroStartAt, 512, 514),
+        Key(kIntroStartAt + 60, VK_F1),
+        Key(kIntroStartAt + 120, VK_F1),
         // The heroine walks along the equipment and the counter.
         Click(kIntroStartAt + 300, 230, 600),
         Click(kIntroStartAt + 700, 640, 690),
@@ -70,7 +75,11 @@ std::vector<ScriptStep> Script() {
     std::vector<ScriptStep> script;
     for (const auto& part : parts)
         script.insert(script.end(), part.begin(), part.end());
-    return DemoHarness::WithTypedLines(script, {{kConsoleAt + 5, L"load_screen(Bakery)"}});
+    static std::wstring line = L"load_screen(Bakery)";
+    if (const char* other = std::getenv("KIT_BAKERYDEMO_LINE"))
+        line = std::wstring(other, other + std::strlen(other));
+    return DemoHarness::WithTypedLines(
+        script, {{kConsoleAt + 5, line.c_str()}, {kIntroStartAt + 65, L"deactivate_tutorial_system"}});
 }
 
 const char* PhaseName(Kit::PlayingDay::Phase phase) {
@@ -125,8 +134,13 @@ std::string Describe(Kit::AppBase& app) {
     std::string day = "no playing screen";
     if (Kit::PlayingScreen* screen = Kit::CurrentPlayingScreen()) {
         const Kit::PlayingDay& playing = screen->Day();
-        std::snprintf(text, sizeof text, "%s, cash %.2f, balance %.2f", PhaseName(playing.GetPhase()),
-                      static_cast<double>(playing.GetCash()), static_cast<double>(playing.dayResult.balance));
+        const Kit::CustomerManager* customers = Kit::CurrentCustomerManager();
+        std::snprintf(
+            text, sizeof text, "%s, cash %.2f, balance %.2f, customers %u of %zu (served %d, lost %d)",
+            PhaseName(playing.GetPhase()), static_cast<double>(playing.GetCash()),
+            static_cast<double>(playing.dayResult.balance), customers ? customers->GetCustomerCount() : 0u,
+            customers ? customers->GetScheduleLength() : 0u, customers ? customers->GetServedCount() : 0,
+            customers ? customers->GetLostCount() : 0);
         day = text;
     }
     std::string progress = "no player";
@@ -144,8 +158,26 @@ std::string Describe(Kit::AppBase& app) {
     return text + day + "; " + progress;
 }
 
+// The game with a player of its own: the save file of a fresh run has none, and
+// the menus that make one are not part of the script.
+std::unique_ptr<Kit::AppBase> MakeBakeryApp() {
+    std::unique_ptr<Kit::GameApp> app = Game::MakeGameApp();
+    app->Startup().Add(Kit::StartupStep::Progress, [] {
+        Kit::PlayerManager& players = Kit::PlayerManager::Instance();
+        if (!players.GetCurrentPlayer()) {
+            players.CreatePlayer(L"Baker");
+            players.SelectPlayer(L"Baker");
+        }
+        // Her first day in the bakery, as the town map would choose it.
+        players.SetCurrentLocationId(0);
+        players.SetCurrentSublevelId(1);
+        Kit::LevelManager::Instance().SelectLevelAndSublevel(0, 1);
+    });
+    return app;
+}
+
 DemoHarness::Program BakeryProgram() {
-    return {[] { return std::unique_ptr<Kit::AppBase>(Game::MakeGameApp()); }, StateChecksum, Describe};
+    return {MakeBakeryApp, StateChecksum, Describe};
 }
 
 // The script run headless up to an update: its phase changes on the way and, with
@@ -158,8 +190,11 @@ int RunTo(int atUpdate, const std::string& picture) {
     }
     int result = 0;
     {
-        DemoHarness::HeadlessRun run(Game::MakeGameApp(), scratch);
+        DemoHarness::HeadlessRun run(MakeBakeryApp(), scratch);
         Kit::AppBase& app = run.App();
+        // Run as the recording does (its records are not written), so that the
+        // screen switch lands on the same update.
+        app.demoRecording = true;
         run.Begin();
         const std::vector<ScriptStep> script = Script();
         size_t next = 0;
@@ -188,14 +223,15 @@ int RunTo(int atUpdate, const std::string& picture) {
         if (!picture.empty()) {
             Kit::DDImage* screen = app.GetScreenImage();
             std::string error;
-            if (!screen || !Kit::Tools::WritePng(picture, screen->GetBits(), screen->GetWidth(), screen->GetHeight(),
-                                                 screen->GetWidth(), false, &error)) {
+            if (!screen || !Kit::Tools::WritePng(picture, screen->GetBits(), screen->GetWidth(),
+                                                 screen->GetHeight(), screen->GetWidth(), false, &error)) {
                 std::fprintf(stderr, "kit_bakerydemo: %s\n", screen ? error.c_str() : "no screen image");
                 result = 1;
             } else {
                 std::printf("picture: %s\n", picture.c_str());
             }
         }
+        app.demoRecording = false;
     }
     std::filesystem::remove_all(scratch);
     return result;
@@ -213,7 +249,8 @@ int main(int argc, char** argv) {
     if (mode == "--png" && (argc == 3 || (argc == 5 && std::string(argv[3]) == "--at")))
         return RunTo(argc == 5 ? std::atoi(argv[4]) : kPictureUpdate, argv[2]);
     if (mode == "--trace")
-        return RunTo(argc == 4 && std::string(argv[2]) == "--to" ? std::atoi(argv[3]) : kMaxRecordedUpdates, "");
+        return RunTo(argc == 4 && std::string(argv[2]) == "--to" ? std::atoi(argv[3]) : kMaxRecordedUpdates,
+                     "");
     std::fprintf(stderr, "usage: kit_bakerydemo record <out.dmo> | replay <file.dmo> <reference> |\n"
                          "       --png <out.png> [--at N] | --trace [--to N]\n");
     return 2;

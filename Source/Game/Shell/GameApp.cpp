@@ -19,6 +19,9 @@
 #include "libCore/FrameworkBindings.h"
 #include "libCore/scene/DialogsManager.h"
 
+#include <chrono>
+#include <thread>
+
 namespace Kit {
 
 GameApp* TheGameApp = nullptr;
@@ -510,6 +513,13 @@ void GameApp::SetLoadingAnimation(std::unique_ptr<LoadingAnimation> animation) {
     loadingAnimationView = nullptr;
     loadingAnimation = std::move(animation);
     loadingAnimationView = loadingAnimation.get();
+}
+
+void GameApp::UpdateFrames() {
+    if ((demoRecording || demoPlayback) && screenManager)
+        while (screenManager->IsLoading())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    AppBase::UpdateFrames();
 }
 
 void GameApp::DrawNow() {

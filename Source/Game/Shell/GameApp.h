@@ -159,7 +159,14 @@ public:
     OptionsMng& Options() { return *options; }
     // The loading animation of screen switches, made once on the loading thread.
     void SetLoadingAnimation(std::unique_ptr<LoadingAnimation> animation);
-    LoadingAnimation* GetLoadingAnimation() override { return loadingAnimationView.load(); }
+    // None while a demo is recorded or played back: a screen switch then completes
+    // between two updates (see UpdateFrames).
+    LoadingAnimation* GetLoadingAnimation() override {
+        return demoRecording || demoPlayback ? nullptr : loadingAnimationView.load();
+    }
+    // While a demo is recorded or played back, the update waits for a screen being
+    // loaded, so that the switch lands on the same update in every run.
+    void UpdateFrames() override;
     Widget* GetMouseTrail() const { return mouseTrail.get(); }
     // The completed and total loading tasks.
     int LoadingTasksDone() const { return loadingTasksDone; }

@@ -59,7 +59,8 @@ bool PlayingCustomerShop::RemoveFromScreen(const std::shared_ptr<ImageObject>& o
     return true;
 }
 
-bool PlayingCustomerShop::GenerateOrder(CustomerBubbleKind, const CustomerPrototype& entry, Customer& customer) {
+bool PlayingCustomerShop::GenerateOrder(CustomerBubbleKind, const CustomerPrototype& entry,
+                                        Customer& customer) {
     bool any = false;
     for (const CustomerPrototype::Order& items : entry.GetOrders()) {
         CustomerOrder order;
@@ -125,11 +126,10 @@ void ScreenCustomerManagerOf::SetupForCurrentSublevel() {
 }
 
 GameScreenCustomers::GameScreenCustomers() {
-    for (CustomerManager* manager :
-         {static_cast<CustomerManager*>(&FPSCustomerManager::Instance()),
-          static_cast<CustomerManager*>(&TPSCustomerManager::Instance()),
-          static_cast<CustomerManager*>(&ShopCustomerManager::Instance()),
-          static_cast<CustomerManager*>(&PizzaCustomerManager::Instance())})
+    for (CustomerManager* manager : {static_cast<CustomerManager*>(&FPSCustomerManager::Instance()),
+                                     static_cast<CustomerManager*>(&TPSCustomerManager::Instance()),
+                                     static_cast<CustomerManager*>(&ShopCustomerManager::Instance()),
+                                     static_cast<CustomerManager*>(&PizzaCustomerManager::Instance())})
         managers.push_back(std::make_unique<ScreenCustomerManagerOf>(*manager));
 }
 

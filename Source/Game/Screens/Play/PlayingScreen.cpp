@@ -550,6 +550,23 @@ void PlayingScreen::SetDialogLabelText(const std::wstring& dialog, const std::ws
         found->SetTextById(text);
 }
 
+void PlayingScreen::RewriteDialogLabels(
+    const std::wstring& dialog, const std::wstring& label,
+    const std::function<std::wstring(const std::wstring& ownText)>& make) {
+    GUIDialog* found = DialogsManager::Instance().GetDialog(dialog);
+    if (!found || !make)
+        return;
+    for (Control* control : found->GetControlsByName(label)) {
+        // A label keeps the text it was made with as its own: the rewrite is made
+        // from that every time, not from an earlier rewrite.
+        GUILabel* shown = control ? control->WidgetAs<GUILabel>() : nullptr;
+        if (!shown)
+            continue;
+        auto own = ownLabelTexts.emplace(shown, shown->GetText()).first;
+        shown->SetTextById(make(own->second));
+    }
+}
+
 void PlayingScreen::SetDialogControlVisible(const std::wstring& dialog, const std::wstring& control,
                                             bool visible) {
     GUIDialog* found = DialogsManager::Instance().GetDialog(dialog);

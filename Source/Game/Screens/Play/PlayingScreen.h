@@ -7,6 +7,7 @@
 #include "Game/Shell/ManagedScreen.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,6 +134,8 @@ public:
                               const std::wstring& textId) override;
     void SetDialogLabelText(const std::wstring& dialog, const std::wstring& label,
                             const std::wstring& text) override;
+    void RewriteDialogLabels(const std::wstring& dialog, const std::wstring& label,
+                             const std::function<std::wstring(const std::wstring& ownText)>& make) override;
     void SetDialogControlVisible(const std::wstring& dialog, const std::wstring& control,
                                  bool visible) override;
     void LoadEquipmentDescriptions(const std::wstring& path) override;
@@ -171,6 +174,8 @@ protected:
     const ImageObjectRef& LogoSlot(DayLogo logo) const;
 
     std::unique_ptr<PlayingDay> day;
+    // The texts the rewritten dialog labels were made with.
+    std::map<const void*, std::wstring> ownLabelTexts;
 };
 
 // A playing screen as the screen manager loads it: ReadArguments,
