@@ -85,6 +85,11 @@ void TPSGameScreen::LoadResources(const std::vector<std::string>& imagesToErase)
     MakeCustomerManagerCurrent(&heroineShop);
     heroineShop.RegisterCommands();
     heroineShop.LoadBubbleTemplates();
+    // The level's resources: the power-ups, foods, products, equipment (the
+    // shop's own group too) and the customers' bubbles.
+    for (const wchar_t* group : {L"PowerUps", L"Food", L"Products", L"Equipment", L"Bubbles"})
+        LoadResourceGroup(group);
+    LoadResourceGroup(L"Equipment" + GetName());
     PlayingScreen::LoadResources(imagesToErase);
 }
 
