@@ -6,9 +6,9 @@
 // demo, replayed headless against a reference checksum, or written as pictures.
 //
 //   kit_bakerydemo record <out.dmo>              record the scripted day on the null platform
-//   kit_bakerydemo replay <file.dmo> <reference> replay it headless twice against the checksum
-//   kit_bakerydemo --png <out.png> [--at N]      the scripted day's frame at update N
-//   kit_bakerydemo --trace [--to N]              the script run headless, one line per phase change
+//   kit_bakerydemo replay <file.dmo> <reference> replay it headless twice (a process each) against the
+//   checksum kit_bakerydemo --png <out.png> [--at N]      the scripted day's frame at update N kit_bakerydemo
+//   --trace [--to N]              the script run headless, one line per phase change
 //
 // Run from the repository root (where Data/ is).
 #include "GameProgram.h"
@@ -16,6 +16,7 @@
 #include "Framework/Display/DDImage.h"
 #include "Framework/Widgets/WidgetManager.h"
 #include "Game/Customers/CustomerManagers.h"
+#include "Game/Equipment/EquipmentManager.h"
 #include "Game/Levels/LevelManager.h"
 #include "Game/Progress/Player.h"
 #include "Game/Progress/PlayerManager.h"
@@ -32,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -43,7 +45,7 @@ using DemoHarness::ScriptStep;
 // Updates until the main menu is up, and the bakery's screen switch.
 constexpr int kConsoleAt = 600;
 constexpr int kIntroStartAt = 1300;
-constexpr int kMaxRecordedUpdates = 26000;
+constexpr int kMaxRecordedUpdates = 14400;
 constexpr int kPictureUpdate = 4000;
 
 std::vector<ScriptStep> Click(int at, int x, int y) {
@@ -217,6 +219,9 @@ int RunTo(int atUpdate, const std::string& picture) {
         if (auto* game = dynamic_cast<Kit::GameApp*>(&app))
             std::printf("switching %d, loading %d, screens %zu\n", game->Screens().IsSwitching() ? 1 : 0,
                         game->Screens().IsLoading() ? 1 : 0, game->Screens().GetScreens().size());
+        std::printf("equipment %zu of %zu templates\n",
+                    Kit::EquipmentManager::Instance().GetEquipment().size(),
+                    Kit::EquipmentManager::Instance().GetTemplates().size());
         if (Kit::PlayingScreen* screen = Kit::CurrentPlayingScreen())
             for (const std::string& note : screen->loadNotes)
                 std::printf("note: %s\n", note.c_str());
@@ -237,6 +242,51 @@ int RunTo(int atUpdate, const std::string& picture) {
     return result;
 }
 
+// The game's managers live as long as the process, so each replay runs in a
+// process of its own; both must end in the same state, the reference's.
+int ReplayTwice(const std::string& self, const std::string& file, const std::string& referencePath) {
+    std::string checksums[2];
+    for (std::string& checksum : checksums) {
+        const std::string command = "'" + self + "' replay-once '" + file + "'";
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) {
+            std::perror("popen");
+            return 1;
+        }
+        char line[512];
+        while (std::fgets(line, sizeof line, pipe)) {
+            const std::string text = line;
+            if (text.rfind("checksum ", 0) == 0)
+                checksum = text.substr(9, 16);
+            else
+                std::fputs(line, stdout);
+        }
+        if (pclose(pipe) != 0 || checksum.empty()) {
+            std::fprintf(stderr, "kit_bakerydemo: a replay failed\n");
+            return 1;
+        }
+    }
+    if (checksums[0] != checksums[1]) {
+        std::fprintf(stderr, "two replays differ: %s and %s\n", checksums[0].c_str(), checksums[1].c_str());
+        return 1;
+    }
+    const char* update = std::getenv("KIT_DEMO_UPDATE_REFERENCE");
+    if (update && std::string(update) == "1") {
+        std::ofstream(referencePath) << checksums[0] << "\n";
+        std::printf("reference %s written: %s\n", referencePath.c_str(), checksums[0].c_str());
+        return 0;
+    }
+    std::string expected;
+    std::ifstream(referencePath) >> expected;
+    if (expected != checksums[0]) {
+        std::fprintf(stderr, "final state %s, reference %s holds %s\n", checksums[0].c_str(),
+                     referencePath.c_str(), expected.empty() ? "nothing" : expected.c_str());
+        return 1;
+    }
+    std::printf("final state %s matches the reference\n", checksums[0].c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -244,8 +294,15 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "record" && argc == 3)
         return DemoHarness::Record(BakeryProgram(), Script(), argv[2], kMaxRecordedUpdates);
+    if (mode == "replay-once" && argc == 3) {
+        uint64_t checksum = 0;
+        if (!DemoHarness::ReplayOnce(BakeryProgram(), argv[2], checksum))
+            return 1;
+        std::printf("checksum %s\n", DemoHarness::Hex(checksum).c_str());
+        return 0;
+    }
     if (mode == "replay" && argc == 4)
-        return DemoHarness::Replay(BakeryProgram(), argv[2], argv[3]);
+        return ReplayTwice(argv[0], argv[2], argv[3]);
     if (mode == "--png" && (argc == 3 || (argc == 5 && std::string(argv[3]) == "--at")))
         return RunTo(argc == 5 ? std::atoi(argv[4]) : kPictureUpdate, argv[2]);
     if (mode == "--trace")

@@ -58,6 +58,8 @@ void RunScript(HeadlessRun& run, const std::vector<ScriptStep>& script, int unti
     }
 }
 
+} // namespace
+
 bool ReplayOnce(const Program& program, const std::string& file, uint64_t& checksum) {
     std::string scratch = ScratchFolder();
     bool ended = false;
@@ -85,8 +87,6 @@ bool ReplayOnce(const Program& program, const std::string& file, uint64_t& check
         std::fprintf(stderr, "the replay did not come to an end\n");
     return ended;
 }
-
-} // namespace
 
 std::vector<ScriptStep> WithTypedLines(std::vector<ScriptStep> script, const std::vector<TypedLine>& lines) {
     for (const TypedLine& line : lines) {

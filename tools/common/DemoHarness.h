@@ -83,6 +83,9 @@ struct Program {
     std::function<std::string(Kit::AppBase&)> describe;
 };
 
+// One replay of the file on a fresh program; false when it did not come to an end.
+bool ReplayOnce(const Program& program, const std::string& file, uint64_t& checksum);
+
 // Records the script into `out` (at most maxUpdates updates). Exit code.
 int Record(const Program& program, const std::vector<ScriptStep>& script, const std::string& out,
            int maxUpdates);

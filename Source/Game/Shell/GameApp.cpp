@@ -116,6 +116,12 @@ GameApp::~GameApp() {
     if (!managersReset)
         ResetManagerSteps();
     startup.Run(ShutdownStep::Teardown);
+    // The managers drop the pictures they hold before the display they belong to
+    // goes, also when the game ended without ShutdownGame (a headless run); after
+    // it, they are empty already.
+    for (ShutdownStep step : {ShutdownStep::Food, ShutdownStep::Customers, ShutdownStep::Equipment,
+                              ShutdownStep::Products, ShutdownStep::Trophies})
+        startup.Run(step);
     for (const char* group : {"Init", "TitleScreen", "TittleScreen", "Game"})
         gameResources->UnloadGroup(group);
 
@@ -516,6 +522,12 @@ void GameApp::SetLoadingAnimation(std::unique_ptr<LoadingAnimation> animation) {
 }
 
 void GameApp::UpdateFrames() {
+    // A recording starts once the start-up's loading is done, so that its first
+    // records do not race the loading thread (a playback waits for the update the
+    // recording saw it done).
+    if (demoRecording)
+        while (!loadingThreadCompleted && !shutdown)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if ((demoRecording || demoPlayback) && screenManager)
         while (screenManager->IsLoading())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -51,9 +51,14 @@ public:
     EquipmentRef FindTemplate(const std::wstring& name) const override {
         return EquipmentManager::Instance().FindTemplate(name);
     }
+    // Every template of the shop's files: which of them stands where is the
+    // day's record (or the layout's default) that the placement reads.
     std::vector<EquipmentRef> CollectAvailableTemplates() const override {
-        EquipmentManager::EquipmentList list = EquipmentManager::Instance().CollectAvailableTemplates();
-        return std::vector<EquipmentRef>(list.begin(), list.end());
+        std::vector<EquipmentRef> list;
+        for (const auto& entry : EquipmentManager::Instance().GetTemplates())
+            if (entry.second)
+                list.push_back(entry.second->Clone());
+        return list;
     }
     std::wstring FindTemplateGroup(const std::wstring& id) const override {
         return EquipmentManager::Instance().FindTemplateGroup(id);

@@ -84,12 +84,14 @@ void TPSGameScreen::LoadResources(const std::vector<std::string>& imagesToErase)
         current->UnregisterCommands();
     MakeCustomerManagerCurrent(&heroineShop);
     heroineShop.RegisterCommands();
-    heroineShop.LoadBubbleTemplates();
     // The level's resources: the power-ups, foods, products, equipment (the
     // shop's own group too) and the customers' bubbles.
+    ParseManifest(L"Data/Resources/Customers/CustomerResources.xml");
+    ParseManifest(L"Data/Resources/Customers/BubbleResources.xml");
     for (const wchar_t* group : {L"PowerUps", L"Food", L"Products", L"Equipment", L"Bubbles"})
         LoadResourceGroup(group);
     LoadResourceGroup(L"Equipment" + GetName());
+    heroineShop.LoadBubbleTemplates();
     PlayingScreen::LoadResources(imagesToErase);
 }
 
@@ -108,7 +110,10 @@ bool TPSGameScreen::LoadProducts() {
                       PseudoRandGenerator::DefaultSeed);
     SetRandomRangeSeed(0);
     const std::wstring name = GetName();
-    FoodManager::Instance().LoadFoodDefinitionsFile(L"Data/Resources/Food/" + name + L"/FoodDefinition.xml");
+    // The shop's own foods, else the game's (the equipment names its foods).
+    if (!FoodManager::Instance().LoadFoodDefinitionsFile(L"Data/Resources/Food/" + name +
+                                                         L"/FoodDefinition.xml"))
+        FoodManager::Instance().LoadDefaultFoodDefinitions();
     day->LoadScreenEquipment();
     EquipmentManager& equipment = EquipmentManager::Instance();
     const std::wstring folder = Widen(ScreenFolderPath(name));
