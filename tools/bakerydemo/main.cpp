@@ -289,8 +289,7 @@ int ReplayTwice(const std::string& self, const std::string& file, const std::str
 
 } // namespace
 
-int main(int argc, char** argv) {
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+int Run(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "record" && argc == 3)
         return DemoHarness::Record(BakeryProgram(), Script(), argv[2], kMaxRecordedUpdates);
@@ -311,4 +310,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: kit_bakerydemo record <out.dmo> | replay <file.dmo> <reference> |\n"
                          "       --png <out.png> [--at N] | --trace [--to N]\n");
     return 2;
+}
+
+// The game's managers are the process's and outlive the program's display, so the
+// process ends without running their destructors (each run of the day ends in a
+// process of its own).
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const int result = Run(argc, argv);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(result);
 }
