@@ -163,7 +163,9 @@ std::string Describe(Kit::AppBase& app) {
 // The game with a player of its own: the save file of a fresh run has none, and
 // the menus that make one are not part of the script.
 std::unique_ptr<Kit::AppBase> MakeBakeryApp() {
-    std::unique_ptr<Kit::GameApp> app = Game::MakeGameApp();
+    Game::ProgramOptions options;
+    options.startScreens = false;
+    std::unique_ptr<Kit::GameApp> app = Game::MakeGameApp(options);
     app->Startup().Add(Kit::StartupStep::Progress, [] {
         Kit::PlayerManager& players = Kit::PlayerManager::Instance();
         if (!players.GetCurrentPlayer()) {

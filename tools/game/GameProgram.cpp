@@ -94,10 +94,10 @@ Kit::SaveFileSettings SaveSettingsOf(const Kit::GameConfig& config) {
 
 } // namespace
 
-std::unique_ptr<Kit::GameApp> MakeGameApp() {
+std::unique_ptr<Kit::GameApp> MakeGameApp(const ProgramOptions& options) {
     auto app = std::make_unique<Kit::GameApp>();
     // The logos, the title screen and the main menu it fades into.
-    app->Startup().SetScreens(std::make_unique<Kit::GameStartScreens>(*app));
+    app->Startup().SetScreens(std::make_unique<Kit::GameStartScreens>(*app, options.startScreens));
     Kit::RegisterTitleScreen(*app);
 
     Kit::GameApp* game = app.get();

@@ -8,18 +8,15 @@
 //   kit_menudemo replay <file.dmo> <reference> replay it headless twice against the checksum
 //   kit_menudemo --png <out.png> [--at N]      the scripted run's frame at update N
 //
-// The game starts without its logos and title: the main menu is made, loaded and
-// shown on the main thread at the end of the start-up (the game's groups loaded
-// at once), and every later screen switch is waited for within its update, so
-// that a run is the same however fast the machine is. The recorded script ends
-// while the movie screen that has recorded the intro is up, as it asks for the
-// town's screen.
+// The game starts without its logos and title (the main menu is up from the
+// first update), and as in every demo run of the game its loading happens between
+// two updates, so that a run is the same however fast the machine is. The
+// recorded script ends while the movie screen that has recorded the intro is up,
+// as it asks for the town's screen.
 #include "GameProgram.h"
 
 #include "Framework/Widgets/WidgetManager.h"
 #include "Game/Progress/PlayerManager.h"
-#include "Game/Screens/Screen.h"
-#include "Game/Shell/GameResourceManager.h"
 #include "Game/Shell/ScreenManager.h"
 #include "Platform/WindowMessages.h"
 #include "common/DemoHarness.h"
@@ -28,11 +25,9 @@
 #include "libCore/scene/DialogsManager.h"
 #include "libCore/scene/GUIDialog.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -49,52 +44,12 @@ void ForgetEarlierRun() {
         players.DeleteCurrentPlayer();
 }
 
-// A screen switch finishes within the update that starts it: while the screen
-// loader's thread loads, this widget's update waits for it. So the screen after
-// the movie comes at the same update however fast the machine is, and a longer
-// script can go on there (the screen manager shows no loading animation here,
-// which it would otherwise wait for).
-class LoaderWait : public Kit::Widget {
-public:
-    explicit LoaderWait(Kit::CSceneManager& screens) : screens(screens) { Resize(0, 0, 0, 0); }
-    void Update() override {
-        while (screens.IsLoading())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-
-private:
-    Kit::CSceneManager& screens;
-};
-
 std::unique_ptr<Kit::AppBase> MakeMenuApp() {
     ForgetEarlierRun();
-    std::unique_ptr<Kit::GameApp> app = Game::MakeGameApp();
-    app->Startup().SetScreens(nullptr); // the menu at once, without the logos and the title
-    app->startLoadingThread = false;
+    Game::ProgramOptions options;
+    options.startScreens = false;
+    std::unique_ptr<Kit::GameApp> app = Game::MakeGameApp(options);
     app->logProgress = false;
-    Kit::GameApp* game = app.get();
-    auto wait = std::make_shared<std::unique_ptr<LoaderWait>>();
-    app->Startup().AddAtShutdown(Kit::ShutdownStep::RemoveWidgets, [game, wait] {
-        if (*wait && game->widgetManager)
-            game->widgetManager->RemoveWidget(wait->get());
-        wait->reset();
-    });
-    app->Startup().Add(Kit::StartupStep::Options, [game, wait] {
-        *wait = std::make_unique<LoaderWait>(game->Screens());
-        game->widgetManager->AddWidget(wait->get());
-        game->Resources().LoadGroup("Game");
-        Kit::CSceneManager& screens = game->Screens();
-        std::shared_ptr<Kit::ManagedScreen> menu = screens.MakeScreen(L"MainMenu");
-        if (!menu || !screens.InitScreenNoArgs(*menu)) {
-            std::fprintf(stderr, "kit_menudemo: the main menu did not load\n");
-            return;
-        }
-        if (Kit::Screen* screen = menu->GetScreen())
-            for (const std::string& note : screen->loadNotes)
-                std::fprintf(stderr, "kit_menudemo: %s\n", note.c_str()); // what the folder lacked
-        screens.AddScreen(menu);
-        screens.ShowScreen(L"MainMenu");
-    });
     return app;
 }
 

@@ -466,10 +466,6 @@ public:
     bool startLoadingThread = true;
     std::atomic<bool> loadingThreadStarted{false};
     std::atomic<bool> loadingThreadCompleted{false};
-    // A demo replay holds its updates until the loading thread has ended, because
-    // the recording saw loading end by this update: a loading thread that waits
-    // for updates (a fade it started) must stop waiting.
-    std::atomic<bool> updatesAwaitLoadingThread{false};
     bool loaded = false;
     bool yieldToLoader = false;
     std::atomic<bool> shutdownRequested{false};

@@ -231,7 +231,6 @@ bool AppBase::DoUpdateFrames() {
         // every record is replayed before the update after it runs.
         if (loadingThreadCompleted && !loaded && demoLoadingDone)
             CompleteLoading();
-        updatesAwaitLoadingThread = demoLoadingDone && !loaded;
         if (loaded != demoLoadingDone || DemoHoldsUpdate())
             return false;
     } else if (loadingThreadCompleted && !loaded) {

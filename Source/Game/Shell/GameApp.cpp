@@ -256,17 +256,26 @@ bool GameApp::DebugKeyDown(int key) {
 
 // --- The loading thread --------------------------------------------------------------------
 
-template <typename Ready> bool GameApp::WaitUntil(Ready ready, uint32_t pollMs) {
-    while (!ready()) {
-        if (shutdown)
-            return false;
-        // A replayed demo whose recording had finished loading by now runs no
-        // update until this thread ends: what it waits for is taken as done.
-        if (updatesAwaitLoadingThread)
-            return true;
-        Sleep(pollMs);
+bool GameApp::WaitUntil(const std::function<bool()>& ready, uint32_t pollMs) {
+    if (!IsDemoRun()) {
+        while (!ready()) {
+            if (shutdown)
+                return false;
+            Sleep(pollMs);
+        }
+        return true;
     }
-    return true;
+    std::unique_lock<std::mutex> hold(loadingWaitMutex);
+    loadingWaitReady = ready;
+    loadingWaitGo = false;
+    while (!loadingWaitGo && !shutdown) {
+        hold.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        hold.lock();
+    }
+    loadingWaitReady = nullptr;
+    loadingWaitGo = false;
+    return !shutdown;
 }
 
 void GameApp::NoteProgress() {
@@ -521,16 +530,25 @@ void GameApp::SetLoadingAnimation(std::unique_ptr<LoadingAnimation> animation) {
     loadingAnimationView = loadingAnimation.get();
 }
 
+bool GameApp::LoadingHoldsUpdate() {
+    if (!IsDemoRun())
+        return false;
+    if (screenManager && screenManager->IsLoading())
+        return true;
+    if (!loadingThreadStarted || loadingThreadCompleted)
+        return false;
+    std::lock_guard<std::mutex> hold(loadingWaitMutex);
+    if (!loadingWaitReady || loadingWaitGo)
+        return true; // the thread works, or has been let go and has not taken it up yet
+    if (!loadingWaitReady())
+        return false; // it waits for later updates
+    loadingWaitGo = true;
+    return true;
+}
+
 void GameApp::UpdateFrames() {
-    // A recording starts once the start-up's loading is done, so that its first
-    // records do not race the loading thread (a playback waits for the update the
-    // recording saw it done).
-    if (demoRecording)
-        while (!loadingThreadCompleted && !shutdown)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if ((demoRecording || demoPlayback) && screenManager)
-        while (screenManager->IsLoading())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!shutdown && LoadingHoldsUpdate())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     AppBase::UpdateFrames();
 }
 

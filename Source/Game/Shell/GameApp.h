@@ -9,6 +9,7 @@
 #include "libCore/ShellServices.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -159,14 +160,19 @@ public:
     OptionsMng& Options() { return *options; }
     // The loading animation of screen switches, made once on the loading thread.
     void SetLoadingAnimation(std::unique_ptr<LoadingAnimation> animation);
-    // None while a demo is recorded or played back: a screen switch then completes
-    // between two updates (see UpdateFrames).
+    // None in a demo run: a screen switch then completes between two updates.
     LoadingAnimation* GetLoadingAnimation() override {
-        return demoRecording || demoPlayback ? nullptr : loadingAnimationView.load();
+        return IsDemoRun() ? nullptr : loadingAnimationView.load();
     }
-    // While a demo is recorded or played back, the update waits for a screen being
-    // loaded, so that the switch lands on the same update in every run.
+    // A demo run (recorded or played back) loads only between two updates, so that
+    // every start-up step and screen switch lands on the same update in every run:
+    // the update first waits while the loading thread works (that thread goes on
+    // from a wait for updates only when the main thread, between two updates, finds
+    // what it waits for ready) and while the screen loader loads.
     void UpdateFrames() override;
+    bool IsDemoRun() const { return demoRecording || demoPlayback; }
+    // True while a demo run's update must wait for loading (see UpdateFrames).
+    bool LoadingHoldsUpdate();
     Widget* GetMouseTrail() const { return mouseTrail.get(); }
     // The completed and total loading tasks.
     int LoadingTasksDone() const { return loadingTasksDone; }
@@ -210,10 +216,10 @@ protected:
     // Custom cursors from the images of group "Init".
     void SetUpCursors();
     void BuildConsole();
-    // The loading thread's wait: polls until ready, sleeping between polls; false
-    // when shutdown began first. A demo replay that holds its updates for this
-    // thread ends the wait as if ready.
-    template <typename Ready> bool WaitUntil(Ready ready, uint32_t pollMs);
+    // The loading thread's wait for something the updates bring about: polls until
+    // ready, sleeping between polls; false when shutdown began first. In a demo run
+    // the main thread checks `ready` between two updates and lets the thread go.
+    bool WaitUntil(const std::function<bool()>& ready, uint32_t pollMs);
     void NoteProgress();
 
 private:
@@ -243,6 +249,11 @@ private:
     std::unique_ptr<OptionsMng> options;
     std::unique_ptr<LoadingAnimation> loadingAnimation;
     std::atomic<LoadingAnimation*> loadingAnimationView{nullptr};
+    // A demo run's loading thread waiting for updates: what it waits for, and
+    // whether the main thread has let it go on.
+    std::mutex loadingWaitMutex;
+    std::function<bool()> loadingWaitReady;
+    bool loadingWaitGo = false;
     Services services{*this};
     bool exitDialogOpen = false;
     // The player asked to leave (set by "request_quit_game_on", "quit" and a close

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 using namespace Kit;
 using ShellTest::GameAppTest;
@@ -199,20 +201,45 @@ TEST_F(GameAppTest, ClosingWhileTheLogosPlayStopsTheLoadingBeforeTheGameGroup) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "main menu"), 0);
 }
 
-TEST_F(GameAppTest, AReplayThatHoldsItsUpdatesForTheLoadingThreadEndsItsWaitForTheTitleFade) {
-    // The title fades in updates; a replay whose recording had finished loading
-    // runs none until the loading thread ends, which would otherwise wait for ever.
+TEST_F(GameAppTest, InADemoRunTheLoadingThreadGoesOnOnlyBetweenTwoUpdates) {
+    // The update waits while the thread works; the thread waits for the logos and
+    // the title's fade until the main thread finds them done before an update.
     data.Copy("Data/Images/Cursors");
     data.Write("Data/Properties/resources.xml", SmallManifest("cursor_grab.png"));
     std::vector<std::string> log;
     TestGameApp& game = NewApp();
-    auto screens = std::make_unique<RecordingScreens>(log);
-    screens->titleFadedOut = false;
-    game.Startup().SetScreens(std::move(screens));
+    auto owned = std::make_unique<RecordingScreens>(log);
+    RecordingScreens& screens = *owned;
+    screens.logosShown = false;
+    screens.titleFadedOut = false;
+    game.Startup().SetScreens(std::move(owned));
     game.Init();
-    game.updatesAwaitLoadingThread = true;
-    game.LoadingThreadProc();
+    game.demoRecording = true;
+    game.loadingThreadStarted = true;
+    std::thread loader([&game] {
+        game.LoadingThreadProc();
+        game.loadingThreadCompleted = true;
+    });
+    // Steps as many updates would, until an update may run; false if it never may.
+    auto updateMayRun = [&game] {
+        for (int polls = 0; polls < 60000; ++polls) {
+            if (!game.LoadingHoldsUpdate())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+    ASSERT_TRUE(updateMayRun());
+    EXPECT_EQ(std::count(log.begin(), log.end(), "start title"), 0);
+    screens.logosShown = true; // what an update brings about
+    ASSERT_TRUE(updateMayRun());
+    EXPECT_EQ(log.back(), "fade out"); // the groups loaded and the menu built in between
+    screens.titleFadedOut = true;
+    ASSERT_TRUE(updateMayRun());
+    loader.join();
     EXPECT_EQ(log.back(), "hide title");
+    EXPECT_TRUE(game.Resources().FindImage("IMAGE_GAME_ONE"));
+    game.demoRecording = false;
 }
 
 TEST_F(GameAppTest, AGroupThatFailsOnTheLoadingThreadLeavesTheGameWhereItIs) {

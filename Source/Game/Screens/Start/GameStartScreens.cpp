@@ -43,7 +43,8 @@ void RegisterTitleScreen(GameApp& game) {
         });
 }
 
-GameStartScreens::GameStartScreens(GameApp& app) : app(app) {}
+GameStartScreens::GameStartScreens(GameApp& app, bool logosAndTitle)
+    : app(app), logosAndTitle(logosAndTitle) {}
 
 GameStartScreens::~GameStartScreens() {
     Discard(startScreen);
@@ -52,6 +53,8 @@ GameStartScreens::~GameStartScreens() {
 }
 
 void GameStartScreens::CreateTitleScreen(GameApp& game) {
+    if (!logosAndTitle)
+        return;
     titleScreen = std::make_unique<TitleScreen>([&game] { return game.GetLoadingThreadProgress(); });
     titleScreen->versionText = game.Config().fullVersionText;
     titleScreen->Resize(0, 0, game.width, game.height);
@@ -61,6 +64,8 @@ void GameStartScreens::CreateTitleScreen(GameApp& game) {
 }
 
 void GameStartScreens::StartLogoScreen(GameApp& game) {
+    if (!logosAndTitle)
+        return;
     startScreen = std::make_unique<StartScreen>(
         TheTransitionHost(),
         [&game](const std::string& path) { return std::unique_ptr<Image>(game.GetImage(path, true)); },

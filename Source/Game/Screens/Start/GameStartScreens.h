@@ -23,7 +23,9 @@ class GameStartScreens : public StartupScreens {
 public:
     static constexpr const wchar_t* MainMenuName = L"MainMenu";
 
-    explicit GameStartScreens(GameApp& app);
+    // Without the logos and the title, the loading thread only builds the main
+    // menu (and the loading animation), shown when loading ends.
+    explicit GameStartScreens(GameApp& app, bool logosAndTitle = true);
     ~GameStartScreens() override;
 
     void CreateTitleScreen(GameApp& app) override;
@@ -50,6 +52,7 @@ private:
     void Discard(std::unique_ptr<TitleScreen>& screen);
 
     GameApp& app;
+    bool logosAndTitle;
     std::unique_ptr<TitleScreen> titleScreen;
     std::unique_ptr<StartScreen> startScreen;
     std::shared_ptr<ManagedScreen> mainMenu;

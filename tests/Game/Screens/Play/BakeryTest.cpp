@@ -125,8 +125,9 @@ TEST_F(BakeryDay, BreaksOfTheBreakDayComeBeforePlayAndLaterOnesAfterTheLastCusto
         std::vector<std::wstring> end(screen.Day().outroCommands.begin(), screen.Day().outroCommands.end());
         EXPECT_EQ(start, c.start);
         EXPECT_EQ(end, c.end);
-        if (!c.start.empty() && c.day == 2)
+        if (!c.start.empty() && c.day == 2) {
             EXPECT_EQ(screen.Day().brokenEquipment.count(0), 1u);
+        }
         TearDown();
     }
 }
