@@ -55,6 +55,9 @@ void PutBack(Equipment& equipment, int tray, const ProductRef& product) {
 
 // What one equipment task works with.
 struct EquipmentVisit {
+    EquipmentVisit(CharacterManager& manager, Character& heroine, Equipment& equipment)
+        : manager(manager), heroine(heroine), equipment(equipment) {}
+
     CharacterManager& manager;
     Character& heroine;
     Equipment& equipment;
@@ -154,7 +157,7 @@ void BakeryHeroineWork::DoEquipmentTask(TMMessage& task) {
         return;
 
     HeroineScreen* screen = GetHeroineScreen();
-    EquipmentVisit visit{manager, *heroine, *equipment};
+    EquipmentVisit visit(manager, *heroine, *equipment);
     visit.tutorial = screen && screen->IsTutorialActive();
     visit.name = LowerCaseCopyW(equipment->GetName());
     if (!task.argument.empty())

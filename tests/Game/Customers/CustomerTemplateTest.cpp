@@ -105,8 +105,9 @@ TEST(CustomerTemplates, BrokenCustomersAreRefusedWithAMessage) {
         if (templates.count(L"mail")) {
             const CustomerAnimationMap& animations = templates[L"mail"]->animations;
             EXPECT_EQ(static_cast<int>(animations.size()), c.animations) << c.what;
-            if (c.animations == 1)
+            if (c.animations == 1) {
                 EXPECT_EQ(animations.at(CustomerState::Idle)->GetImageId(), L"B") << c.what;
+            }
         }
         if (*c.message)
             EXPECT_TRUE(HasLineWith(problems, c.message))

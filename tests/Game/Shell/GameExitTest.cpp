@@ -157,8 +157,9 @@ TEST_F(GameExitTest, TheGameSettingsExistAfterStartUpAndBecomeTheOptions) {
         // Without the setting 3-D is asked for; the setting records what the display
         // could do.
         EXPECT_EQ(Setting("Is3D"), game.Is3DMode() ? 1 : 0);
-        if (c.stored.count("Is3D"))
+        if (c.stored.count("Is3D")) {
             EXPECT_FALSE(game.Is3DMode());
+        }
         const OptionsRecord& options = game.Options().GetOptions();
         EXPECT_EQ(options.tutorial, c.tutorial);
         EXPECT_EQ(options.relaxedMode, c.relaxed);

@@ -122,8 +122,9 @@ TEST_F(TitleScreenTest, TheFadeTakesEightyFiveTicksAndTheLitStarsLeaveOnTheWay) 
         ++ticks;
         if (title.FadeAlpha() == 98)
             litGoneAt98 = LitOnScreen(3) == 0;
-        if (title.FadeAlpha() > 99)
+        if (title.FadeAlpha() > 99) {
             EXPECT_EQ(LitOnScreen(3), 3);
+        }
     }
     EXPECT_EQ(ticks, 85);
     EXPECT_TRUE(litGoneAt98);
