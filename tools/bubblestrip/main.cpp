@@ -16,7 +16,6 @@
 
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
-#include "Framework/Resources/ResourceManager.h"
 #include "Framework/Util/StringUtil.h"
 #include "Game/Customers/Bubble.h"
 #include "Game/Customers/Customer.h"
@@ -26,19 +25,16 @@
 #include "Game/Customers/Money.h"
 #include "Game/Customers/OrderBox.h"
 #include "Game/Food/FoodManager.h"
-#include "Game/Scene/SceneImages.h"
-#include "common/PngWriter.h"
+#include "common/HeadlessTool.h"
 #include "common/SheetFont.h"
 #include "libCore/CommandListener.h"
 #include "libCore/ParsedCommand.h"
-#include "libCore/ShellServices.h"
 #include "libCore/XmlHelpers.h"
 
 #include <tinyxml.h>
 
 #include <cstdio>
 #include <deque>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,10 +43,6 @@ using namespace Kit;
 
 namespace {
 
-constexpr const char* kManifests[] = {"Data/Properties/resources.xml",
-                                      "Data/Resources/Customers/CustomerResources.xml",
-                                      "Data/Resources/Customers/BubbleResources.xml"};
-constexpr const char* kGroups[] = {"Food", "Customers", "Bubbles"};
 constexpr const char* kTemplates = "Data/Resources/Customers/CustomerTemplates.xml";
 constexpr const wchar_t* kBubbleFile = L"Data/Resources/Customers/Bubbles/TPSBubble.xml";
 constexpr const wchar_t* kBoxFile = L"Data/Resources/Customers/Boxes/TPS_Box.xml";
@@ -59,40 +51,6 @@ constexpr int kPanelWidth = 260;
 constexpr int kPanelHeight = 340;
 constexpr int kFloorY = 310;
 constexpr int kLastTick = 3000;
-
-// Prints the sounds, with the tick.
-class PrintedSounds : public SoundService {
-public:
-    int tick = 0;
-    void PlaySound(const std::wstring& alias, bool, int) override {
-        if (!alias.empty())
-            std::printf("tick %d: sound %s\n", tick, NarrowString(alias).c_str());
-    }
-    void PlaySoundNoPause(const std::string&, bool, int) override {}
-    void StopSound(const std::string&, bool) override {}
-    bool IsPlaying(const std::wstring&) const override { return false; }
-    bool HasAlias(const std::wstring&) const override { return true; }
-    void PauseAll(bool) override {}
-    void FadeOutAll(bool) override {}
-    void FadeOutSounds(bool) override {}
-};
-
-// Prints the commands the customer sends to the rest of the game (the money to the
-// day's cash, the meters), with the tick.
-class PrintedCommands : public CommandHandler {
-public:
-    int tick = 0;
-    PrintedCommands() {
-        for (const wchar_t* name : {L"icon_state", L"tutorial_notify", L"activate_tutorial",
-                                    L"cutomer_hearts", L"mirel_command", L"served_plus"})
-            CommandListener::Instance().RegisterCommand(name, this, L"");
-    }
-    ~PrintedCommands() override { CommandListener::Instance().UnregisterHandler(this); }
-    void HandleCommand(const std::wstring& name, const std::wstring& args) override {
-        std::printf("tick %d: command %s(%s)\n", tick, NarrowString(name).c_str(),
-                    NarrowString(args).c_str());
-    }
-};
 
 // The bakery's bubble shows the order as the foods' icons on its order places.
 class CounterBubble : public Bubble {
@@ -158,24 +116,23 @@ public:
     }
 };
 
-struct Panel {
+MemoryImage Panel(ServingCounter& counter, int tick, const std::string& caption) {
     MemoryImage image;
-    Panel(ServingCounter& counter, int tick, const std::string& caption) {
-        image.Create(kPanelWidth, kPanelHeight);
-        Graphics g(&image);
-        g.SetColor(Color(255, 246, 220));
-        g.FillRect(0, 0, kPanelWidth, kPanelHeight);
-        g.SetColor(Color(214, 196, 170));
-        g.FillRect(0, kFloorY - 4, kPanelWidth, kPanelHeight - kFloorY + 4);
-        counter.Draw(&g);
-        g.SetColor(Color(74, 48, 33));
-        g.DrawRect(0, 0, kPanelWidth - 1, kPanelHeight - 1);
-        char time[32];
-        std::snprintf(time, sizeof time, "%.2f S", tick / 100.0);
-        Tools::DrawLabel(g, 8, kPanelHeight - 36, time);
-        Tools::DrawLabel(g, 8, kPanelHeight - 20, caption);
-    }
-};
+    image.Create(kPanelWidth, kPanelHeight);
+    Graphics g(&image);
+    g.SetColor(Color(255, 246, 220));
+    g.FillRect(0, 0, kPanelWidth, kPanelHeight);
+    g.SetColor(Color(214, 196, 170));
+    g.FillRect(0, kFloorY - 4, kPanelWidth, kPanelHeight - kFloorY + 4);
+    counter.Draw(&g);
+    g.SetColor(Color(74, 48, 33));
+    g.DrawRect(0, 0, kPanelWidth - 1, kPanelHeight - 1);
+    char time[32];
+    std::snprintf(time, sizeof time, "%.2f S", tick / 100.0);
+    Tools::DrawLabel(g, 8, kPanelHeight - 36, time);
+    Tools::DrawLabel(g, 8, kPanelHeight - 20, caption);
+    return image;
+}
 
 bool LoadElementFile(const wchar_t* path, TiXmlDocument& document) {
     if (LoadXmlDocument(path, document) && document.RootElement())
@@ -194,41 +151,26 @@ FoodRef OrderItem(const wchar_t* id) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string out = "tools/bubblestrip/example.png";
-    std::string root = ".";
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--root" && i + 1 < argc) {
-            root = argv[++i];
-        } else if (!arg.empty() && arg[0] != '-') {
-            out = arg;
-        } else {
-            std::fprintf(stderr,
-                         "usage: bubblestrip [OUT.png] [--root DIR]\n"
-                         "  One customer's visit from the menu request to the money taken, written as\n"
-                         "  a strip of the bubble's moments (default tools/bubblestrip/example.png).\n");
-            return 2;
-        }
-    }
-    out = std::filesystem::absolute(out).string();
-    std::error_code error;
-    std::filesystem::current_path(root, error);
-    if (error) {
-        std::fprintf(stderr, "bubblestrip: cannot enter %s\n", root.c_str());
-        return 1;
-    }
+    Tools::ToolOptions options;
+    options.out = "tools/bubblestrip/example.png";
+    if (const int exit =
+            Tools::StartTool(argc, argv, "bubblestrip",
+                             "usage: bubblestrip [OUT.png] [--root DIR]\n"
+                             "  One customer's visit from the menu request to the money taken, written as\n"
+                             "  a strip of the bubble's moments (default tools/bubblestrip/example.png).\n",
+                             options))
+        return exit;
 
-    ResourceManager resources;
-    for (size_t i = 0; i < std::size(kManifests); ++i)
-        if (!resources.ParseResourcesFile(kManifests[i]) || !resources.LoadGroup(kGroups[i])) {
-            std::fprintf(stderr, "bubblestrip: %s: %s\n", kManifests[i], resources.GetErrorText().c_str());
-            return 1;
-        }
-    ResourceSceneImages images(resources);
-    SetSceneImageSource(&images);
-    PrintedSounds sounds;
-    SetSoundService(&sounds);
-    PrintedCommands commands;
+    Tools::ToolResources resources("bubblestrip");
+    if (!resources.Load("Data/Properties/resources.xml", {"Food"}) ||
+        !resources.Load("Data/Resources/Customers/CustomerResources.xml", {"Customers"}) ||
+        !resources.Load("Data/Resources/Customers/BubbleResources.xml", {"Bubbles"}))
+        return 1;
+    Tools::ToolSounds sounds(true);
+    // The commands the customer sends to the rest of the game (the money to the
+    // day's cash, the meters).
+    Tools::PrintedCommands commands({L"icon_state", L"tutorial_notify", L"activate_tutorial",
+                                     L"cutomer_hearts", L"mirel_command", L"served_plus"});
 
     FoodManager& foods = FoodManager::Instance();
     if (!foods.LoadDefaultFoodDefinitions()) {
@@ -264,7 +206,7 @@ int main(int argc, char** argv) {
     customer.reset();
 
     // The moments drawn and what the player and the console do, by tick.
-    std::vector<std::unique_ptr<Panel>> panels;
+    std::vector<MemoryImage> panels;
     int hearts = counter.GetCustomer()->GetHearts();
     int state = counter.GetCustomer()->GetState();
     int servedAt = 0;
@@ -279,7 +221,7 @@ int main(int argc, char** argv) {
         CustomerRef who = counter.GetCustomer();
         if (!who) {
             std::printf("tick %d: removed\n", tick);
-            panels.push_back(std::make_unique<Panel>(counter, tick, "GONE"));
+            panels.push_back(Panel(counter, tick, "GONE"));
             break;
         }
         if (who->GetHearts() != hearts) {
@@ -291,10 +233,10 @@ int main(int argc, char** argv) {
             std::printf("tick %d: state %d\n", tick, state);
         }
         if (tick == 45 || tick == 70 || tick == 200)
-            panels.push_back(std::make_unique<Panel>(counter, tick,
-                                                     tick == 45   ? "ASKS FOR THE MENU"
-                                                     : tick == 70 ? "READS THE MENU"
-                                                                  : "ORDERS"));
+            panels.push_back(Panel(counter, tick,
+                                   tick == 45   ? "ASKS FOR THE MENU"
+                                   : tick == 70 ? "READS THE MENU"
+                                                : "ORDERS"));
         if (tick == 50) {
             const bool taken = counter.GetBubble()->MouseDown(counter.GetBubble()->GetX() + 60,
                                                               counter.GetBubble()->GetY() + 40, 1, 1);
@@ -302,23 +244,23 @@ int main(int argc, char** argv) {
         }
         if (tick > 200 && !redShown && hearts == 1 && counter.GetBubble()->GetAnimationIndex() == 2) {
             redShown = tick;
-            panels.push_back(std::make_unique<Panel>(counter, tick, "LAST HEART - RED"));
+            panels.push_back(Panel(counter, tick, "LAST HEART - RED"));
         }
         if (redShown && tick == redShown + 60) {
             std::printf("console: serve_customer(0)\n");
             CommandListener::Instance().ExecuteCommand(L"serve_customer(0)");
         }
         if (redShown && tick == redShown + 75)
-            panels.push_back(std::make_unique<Panel>(counter, tick, "SERVED ONE - HAPPY"));
+            panels.push_back(Panel(counter, tick, "SERVED ONE - HAPPY"));
         if (redShown && tick == redShown + 120) {
             std::printf("console: serve_customer(0)\n");
             CommandListener::Instance().ExecuteCommand(L"serve_customer(0)");
             servedAt = tick;
         }
         if (servedAt && tick == servedAt + 30)
-            panels.push_back(std::make_unique<Panel>(counter, tick, "ORDER IN THE BOX"));
+            panels.push_back(Panel(counter, tick, "ORDER IN THE BOX"));
         if (servedAt && tick == servedAt + 75)
-            panels.push_back(std::make_unique<Panel>(counter, tick, "BOX CLOSED"));
+            panels.push_back(Panel(counter, tick, "BOX CLOSED"));
         if (const auto& money = who->GetMoney(); money && !leftAt) {
             leftAt = tick;
             std::printf("tick %d: money left: %g and tip %g\n", tick, static_cast<double>(money->GetAmount()),
@@ -328,7 +270,7 @@ int main(int argc, char** argv) {
             const auto& money = who->GetMoney();
             who->MoneyMouseOver(money->GetX() + money->GetWidth() / 2,
                                 money->GetY() + money->GetHeight() / 2);
-            panels.push_back(std::make_unique<Panel>(counter, tick, "MONEY - HOVERED"));
+            panels.push_back(Panel(counter, tick, "MONEY - HOVERED"));
         }
         if (leftAt && tick == leftAt + 40 && !clicked) {
             clicked = true;
@@ -343,18 +285,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    MemoryImage strip;
-    const int width = kPanelWidth * static_cast<int>(panels.size());
-    strip.Create(width, kPanelHeight);
-    Graphics g(&strip);
-    for (size_t i = 0; i < panels.size(); ++i)
-        g.DrawImage(&panels[i]->image, static_cast<int>(i) * kPanelWidth, 0);
-    if (!Tools::WritePng(out, strip.GetBits(), width, kPanelHeight, width, false)) {
-        std::fprintf(stderr, "bubblestrip: cannot write %s\n", out.c_str());
+    if (!Tools::WriteStrip("bubblestrip", options.out, panels))
         return 1;
-    }
-    std::printf("picture: %s (%zu moments)\n", out.c_str(), panels.size());
-    SetSoundService(nullptr);
-    SetSceneImageSource(nullptr);
+    std::printf("picture: %s (%zu moments)\n", options.out.c_str(), panels.size());
     return 0;
 }

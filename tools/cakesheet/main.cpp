@@ -12,12 +12,10 @@
 
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
-#include "Framework/Resources/ResourceManager.h"
 #include "Framework/Util/StringUtil.h"
 #include "Game/Food/ProductManager.h"
 #include "Game/Food/SpecialCakeDecoration.h"
-#include "Game/Scene/SceneImages.h"
-#include "common/PngWriter.h"
+#include "common/HeadlessTool.h"
 #include "common/SheetFont.h"
 #include "libCore/XmlHelpers.h"
 
@@ -32,29 +30,10 @@ using namespace Kit;
 
 namespace {
 
-constexpr const char* kManifest = "Data/Properties/resources.xml";
 constexpr const wchar_t* kFolder = L"Data/Resources/Products/Bakery/";
 constexpr const wchar_t* kDecorations = L"Data/Resources/MirelStation/SpecialDecorations.xml";
 constexpr int kCell = 200;
 constexpr int kColumns = 4;
-
-struct Options {
-    std::string root = ".";
-    std::string out = "tools/cakesheet/example.png";
-};
-
-bool ParseOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--root" && i + 1 < argc)
-            options.root = argv[++i];
-        else if (!arg.empty() && arg[0] != '-')
-            options.out = arg;
-        else
-            return false;
-    }
-    return true;
-}
 
 std::string Describe(const Product& product) {
     const BakeryProduct* cake = AsBakeryProduct(&product);
@@ -86,27 +65,18 @@ bool CompleteHeart(SpecialCakeDecoration& heart, const SharedImageRef& rose, boo
 } // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: cakesheet [OUT.png] [--root DIR]\n"
+    Tools::ToolOptions options;
+    options.out = "tools/cakesheet/example.png";
+    if (const int exit =
+            Tools::StartTool(argc, argv, "cakesheet",
+                             "usage: cakesheet [OUT.png] [--root DIR]\n"
                              "  Composes cakes from DIR/Data (default: the current folder) and writes\n"
-                             "  their pictures to OUT.png (default tools/cakesheet/example.png).\n");
-        return 2;
-    }
-    const std::filesystem::path out = std::filesystem::absolute(options.out);
-    std::error_code error;
-    std::filesystem::current_path(options.root, error);
-    if (error) {
-        std::fprintf(stderr, "cakesheet: cannot enter %s\n", options.root.c_str());
+                             "  their pictures to OUT.png (default tools/cakesheet/example.png).\n",
+                             options))
+        return exit;
+    Tools::ToolResources resources("cakesheet");
+    if (!resources.Load("Data/Properties/resources.xml", {"Products"}))
         return 1;
-    }
-    ResourceManager resources;
-    if (!resources.ParseResourcesFile(kManifest) || !resources.LoadGroup("Products")) {
-        std::fprintf(stderr, "cakesheet: %s: %s\n", kManifest, resources.GetErrorText().c_str());
-        return 1;
-    }
-    ResourceSceneImages images(resources);
-    SetSceneImageSource(&images);
 
     ProductManager& manager = ProductManager::Instance();
     if (!manager.LoadProductFolder(kFolder, ComponentFilter())) {
@@ -195,14 +165,11 @@ int main(int argc, char** argv) {
             caption += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         Tools::DrawLabel(g, x + 8, y + kCell + 4, caption);
     }
-    std::filesystem::create_directories(out.parent_path(), error);
-    if (!Tools::WritePng(out.string(), sheet.GetBits(), sheet.GetWidth(), sheet.GetHeight(), sheet.GetWidth(),
-                         false)) {
-        std::fprintf(stderr, "cakesheet: cannot write %s\n", out.string().c_str());
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(options.out).parent_path(), error);
+    if (!Tools::WritePicture("cakesheet", options.out, sheet))
         return 1;
-    }
     std::printf("cakes: %zu\n", cells.size());
     manager.Reset();
-    SetSceneImageSource(nullptr);
     return 0;
 }

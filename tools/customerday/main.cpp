@@ -9,20 +9,16 @@
 
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
-#include "Framework/Resources/ResourceManager.h"
 #include "Framework/Util/StringUtil.h"
 #include "Game/Customers/CustomerLibrary.h"
 #include "Game/Customers/CustomerManagers.h"
 #include "Game/Customers/CustomerPrototype.h"
 #include "Game/Customers/CustomerShop.h"
-#include "Game/Scene/SceneImages.h"
-#include "common/PngWriter.h"
+#include "common/HeadlessTool.h"
 #include "common/SheetFont.h"
 #include "libCore/CommandListener.h"
-#include "libCore/ShellServices.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,7 +27,6 @@ using namespace Kit;
 
 namespace {
 
-constexpr const char* kManifest = "Data/Resources/Customers/CustomerResources.xml";
 constexpr const wchar_t* kDay = L"Data/Resources/Levels/Bakery/Day01.xml";
 constexpr int kWidth = 600;
 constexpr int kHeight = 300;
@@ -85,54 +80,24 @@ public:
     std::map<const ImageObject*, std::weak_ptr<ImageObject>> shown;
 };
 
-class QuietSounds : public SoundService {
-public:
-    void PlaySound(const std::wstring&, bool, int) override {}
-    void PlaySoundNoPause(const std::string&, bool, int) override {}
-    void StopSound(const std::string&, bool) override {}
-    bool IsPlaying(const std::wstring&) const override { return false; }
-    bool HasAlias(const std::wstring&) const override { return true; }
-    void PauseAll(bool) override {}
-    void FadeOutAll(bool) override {}
-    void FadeOutSounds(bool) override {}
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string root = ".";
-    std::string out = "tools/customerday/example.png";
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--root" && i + 1 < argc) {
-            root = argv[++i];
-        } else if (!arg.empty() && arg[0] != '-') {
-            out = arg;
-        } else {
-            std::fprintf(stderr, "usage: customerday [OUT.png] [--root DIR]\n"
-                                 "  Runs the sample bakery's first day of DIR/Data on the heroine's shop\n"
-                                 "  customer manager and writes the shop at its fullest to OUT.png\n"
-                                 "  (default tools/customerday/example.png).\n");
-            return 2;
-        }
-    }
-    out = std::filesystem::absolute(out).string();
-    std::error_code error;
-    std::filesystem::current_path(root, error);
-    if (error) {
-        std::fprintf(stderr, "customerday: cannot enter %s\n", root.c_str());
-        return 1;
-    }
+    Tools::ToolOptions options;
+    options.out = "tools/customerday/example.png";
+    if (const int exit =
+            Tools::StartTool(argc, argv, "customerday",
+                             "usage: customerday [OUT.png] [--root DIR]\n"
+                             "  Runs the sample bakery's first day of DIR/Data on the heroine's shop\n"
+                             "  customer manager and writes the shop at its fullest to OUT.png\n"
+                             "  (default tools/customerday/example.png).\n",
+                             options))
+        return exit;
 
-    ResourceManager resources;
-    if (!resources.ParseResourcesFile(kManifest) || !resources.LoadGroup("Customers")) {
-        std::fprintf(stderr, "customerday: %s: %s\n", kManifest, resources.GetErrorText().c_str());
+    Tools::ToolResources resources("customerday");
+    if (!resources.Load("Data/Resources/Customers/CustomerResources.xml", {"Customers"}))
         return 1;
-    }
-    ResourceSceneImages images(resources);
-    SetSceneImageSource(&images);
-    QuietSounds sounds;
-    SetSoundService(&sounds);
+    Tools::ToolSounds sounds(false);
     RowShop shop;
     SetCustomerShop(&shop);
 
@@ -219,13 +184,13 @@ int main(int argc, char** argv) {
     std::printf("served %d, lost %d\n", manager->GetServedCount(), manager->GetLostCount());
     MakeCustomerManagerCurrent(nullptr);
     StopAllCustomerManagers();
-    if (most == 0 || !Tools::WritePng(out, fullest.GetBits(), kWidth, kHeight, kWidth, false)) {
-        std::fprintf(stderr, "customerday: cannot write %s\n", out.c_str());
+    if (most == 0) {
+        std::fprintf(stderr, "customerday: cannot write %s\n", options.out.c_str());
         return 1;
     }
-    std::printf("picture: %s\n", out.c_str());
+    if (!Tools::WritePicture("customerday", options.out, fullest))
+        return 1;
+    std::printf("picture: %s\n", options.out.c_str());
     SetCustomerShop(nullptr);
-    SetSoundService(nullptr);
-    SetSceneImageSource(nullptr);
     return 0;
 }

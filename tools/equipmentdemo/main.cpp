@@ -16,7 +16,6 @@
 
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
-#include "Framework/Resources/ResourceManager.h"
 #include "Framework/Util/StringUtil.h"
 #include "Game/Equipment/BakeryProductRules.h"
 #include "Game/Equipment/EquipmentBuilders.h"
@@ -27,17 +26,14 @@
 #include "Game/Food/BakeryProduct.h"
 #include "Game/Food/FoodManager.h"
 #include "Game/Food/ProductManager.h"
-#include "Game/Scene/SceneImages.h"
 #include "Particles/ParticleSystem.h"
-#include "common/PngWriter.h"
+#include "common/HeadlessTool.h"
 #include "common/SheetFont.h"
 #include "libCore/CommandListener.h"
-#include "libCore/ShellServices.h"
 
 #include <tinyxml.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -50,41 +46,8 @@ namespace {
 
 constexpr const char* kFolder = "Data/Resources/Equipment/Bakery/";
 constexpr const wchar_t* kProducts = L"Data/Resources/Products/Bakery/";
-constexpr const char* kGameManifest = "Data/Properties/resources.xml";
 constexpr int kWidth = 640;
 constexpr int kHeight = 330;
-
-struct Options {
-    std::string root = ".";
-    std::string out = "tools/equipmentdemo";
-};
-
-bool ParseOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--root" && i + 1 < argc)
-            options.root = argv[++i];
-        else if (!arg.empty() && arg[0] != '-')
-            options.out = arg;
-        else
-            return false;
-    }
-    return true;
-}
-
-// The rush sparkles' particle template, read from Data/Particles.
-class DemoGame : public GameServices {
-public:
-    DemoGame() : rush(std::make_unique<Particles::ParticleSystem>("Data/Particles/particle08.psi")) {}
-    bool ParticlesEnabled() const override { return true; }
-    const Particles::ParticleSystem* GetParticleTemplate(int index) const override {
-        return index == TPSEquipment::kRushParticleTemplate && rush->IsLoaded() ? rush.get() : nullptr;
-    }
-    bool Is3DMode() const override { return false; }
-
-private:
-    std::unique_ptr<Particles::ParticleSystem> rush;
-};
 
 // The equipment manager's part: descriptions and templates.
 class DemoHost : public EquipmentHost {
@@ -179,30 +142,17 @@ MemoryImage DrawFrame(const std::vector<EquipmentRef>& live, const std::string& 
 } // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: equipmentdemo [OUT_FOLDER] [--root DIR]\n");
-        return 2;
-    }
-    const std::filesystem::path out = std::filesystem::absolute(options.out);
-    std::error_code error;
-    std::filesystem::current_path(options.root, error);
-    if (error) {
-        std::fprintf(stderr, "equipmentdemo: cannot enter %s\n", options.root.c_str());
+    Tools::ToolOptions options;
+    options.out = "tools/equipmentdemo";
+    if (const int exit = Tools::StartTool(argc, argv, "equipmentdemo",
+                                          "usage: equipmentdemo [OUT_FOLDER] [--root DIR]\n", options))
+        return exit;
+    Tools::ToolResources resources("equipmentdemo");
+    if (!resources.Load(std::string(kFolder) + "resources.xml", {"EquipmentBakery"}) ||
+        !resources.Load("Data/Properties/resources.xml", {"Food", "Products"}))
         return 1;
-    }
-    ResourceManager resources;
-    const std::string manifest = std::string(kFolder) + "resources.xml";
-    if (!resources.ParseResourcesFile(manifest) || !resources.LoadGroup("EquipmentBakery") ||
-        !resources.ParseResourcesFile(kGameManifest) || !resources.LoadGroup("Food") ||
-        !resources.LoadGroup("Products")) {
-        std::fprintf(stderr, "equipmentdemo: %s\n", resources.GetErrorText().c_str());
-        return 1;
-    }
-    ResourceSceneImages images(resources);
-    SetSceneImageSource(&images);
-    DemoGame game;
-    SetGameServices(&game);
+    // The rush sparkles' particle template, read from Data/Particles.
+    Tools::ParticleTemplates game("equipmentdemo", {TPSEquipment::kRushParticleTemplate});
     DemoHost host;
     SetEquipmentHost(&host);
     BakeryProductRules rules;
@@ -343,30 +293,9 @@ int main(int argc, char** argv) {
     run(tick + 40, nullptr);
     frames.push_back(DrawFrame(heroine.live, "RUSH - SPARKLES ROUND THE SILHOUETTES"));
 
-    std::filesystem::create_directories(out, error);
-    const int columns = 2;
-    const int rowCount = static_cast<int>((frames.size() + columns - 1) / columns);
-    MemoryImage sheet;
-    sheet.Create(columns * kWidth + (columns + 1) * 8, rowCount * kHeight + (rowCount + 1) * 8);
-    sheet.Clear();
-    Graphics g(&sheet);
-    g.SetColor(Color(74, 48, 33));
-    g.FillRect(0, 0, sheet.GetWidth(), sheet.GetHeight());
-    for (size_t i = 0; i < frames.size(); ++i) {
-        const std::string path = (out / ("frame_" + std::to_string(i + 1) + ".png")).string();
-        if (!Tools::WritePng(path, frames[i].GetBits(), kWidth, kHeight, kWidth, false)) {
-            std::fprintf(stderr, "equipmentdemo: cannot write %s\n", path.c_str());
-            return 1;
-        }
-        g.DrawImage(&frames[i], 8 + static_cast<int>(i % columns) * (kWidth + 8),
-                    8 + static_cast<int>(i / columns) * (kHeight + 8));
-    }
-    const std::string examplePath = (out / "example.png").string();
-    if (!Tools::WritePng(examplePath, sheet.GetBits(), sheet.GetWidth(), sheet.GetHeight(), sheet.GetWidth(),
-                         false)) {
-        std::fprintf(stderr, "equipmentdemo: cannot write %s\n", examplePath.c_str());
+    const std::string examplePath = Tools::WriteFrames("equipmentdemo", options.out, frames, 2);
+    if (examplePath.empty())
         return 1;
-    }
     std::printf("frames: %zu and %s\n", frames.size(), examplePath.c_str());
     heroine.live.clear();
     host.templates.clear();
@@ -374,7 +303,5 @@ int main(int argc, char** argv) {
     SetProductRules(nullptr);
     ProductManager::Instance().Reset();
     SetEquipmentHost(nullptr);
-    SetGameServices(nullptr);
-    SetSceneImageSource(nullptr);
     return 0;
 }

@@ -13,19 +13,16 @@
 
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
-#include "Framework/Resources/ResourceManager.h"
 #include "Framework/Util/StringUtil.h"
 #include "Game/Food/FoodAnimation.h"
 #include "Game/Food/FoodManager.h"
 #include "Game/Scene/ActiveScreenQueue.h"
-#include "Game/Scene/SceneImages.h"
 #include "Game/Scene/SceneLayerList.h"
-#include "common/PngWriter.h"
+#include "common/HeadlessTool.h"
 #include "common/SheetFont.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -34,37 +31,11 @@ using namespace Kit;
 
 namespace {
 
-constexpr const char* kManifest = "Data/Properties/resources.xml";
 constexpr const wchar_t* kPizzaDefinitions = L"Data/Resources/Screens/PizzaShop/FoodDefinition.xml";
 constexpr const wchar_t* kPizzaTemplates = L"Data/Resources/Screens/PizzaShop/FoodTemplates.xml";
 constexpr int kWidth = 480;
 constexpr int kHeight = 280;
 constexpr float kCookSeconds = 4.0f;
-
-struct Options {
-    std::string root = ".";
-    std::string out = "tools/fooddemo";
-};
-
-void PrintUsage() {
-    std::fprintf(stderr, "usage: fooddemo [OUT_FOLDER] [--root DIR]\n"
-                         "  Cooks the sample foods of DIR/Data (default: the current folder) and\n"
-                         "  writes frame_1.png .. frame_6.png and example.png into OUT_FOLDER\n"
-                         "  (default tools/fooddemo).\n");
-}
-
-bool ParseOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--root" && i + 1 < argc)
-            options.root = argv[++i];
-        else if (!arg.empty() && arg[0] != '-')
-            options.out = arg;
-        else
-            return false;
-    }
-    return true;
-}
 
 // The running screen of the demo: one-shot animations join the layer list after
 // the update in which they were queued, as on a screen.
@@ -142,25 +113,19 @@ MemoryImage DrawFrame(SceneLayerList& list, const std::string& caption) {
 } // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!ParseOptions(argc, argv, options)) {
-        PrintUsage();
-        return 2;
-    }
-    const std::filesystem::path out = std::filesystem::absolute(options.out);
-    std::error_code error;
-    std::filesystem::current_path(options.root, error);
-    if (error) {
-        std::fprintf(stderr, "fooddemo: cannot enter %s\n", options.root.c_str());
+    Tools::ToolOptions options;
+    options.out = "tools/fooddemo";
+    if (const int exit =
+            Tools::StartTool(argc, argv, "fooddemo",
+                             "usage: fooddemo [OUT_FOLDER] [--root DIR]\n"
+                             "  Cooks the sample foods of DIR/Data (default: the current folder) and\n"
+                             "  writes frame_1.png .. frame_6.png and example.png into OUT_FOLDER\n"
+                             "  (default tools/fooddemo).\n",
+                             options))
+        return exit;
+    Tools::ToolResources resources("fooddemo");
+    if (!resources.Load("Data/Properties/resources.xml", {"Food"}))
         return 1;
-    }
-    ResourceManager resources;
-    if (!resources.ParseResourcesFile(kManifest) || !resources.LoadGroup("Food")) {
-        std::fprintf(stderr, "fooddemo: %s: %s\n", kManifest, resources.GetErrorText().c_str());
-        return 1;
-    }
-    ResourceSceneImages images(resources);
-    SetSceneImageSource(&images);
 
     FoodManager& manager = FoodManager::Instance();
     if (!manager.LoadRecipes() || !manager.LoadDefaultFoodDefinitions()) {
@@ -247,34 +212,11 @@ int main(int argc, char** argv) {
         frames.push_back(DrawFrame(list, shot.caption));
     }
 
-    std::filesystem::create_directories(out, error);
-    const int columns = 2;
-    const int rows = static_cast<int>((frames.size() + columns - 1) / columns);
-    MemoryImage sheet;
-    sheet.Create(columns * kWidth + (columns + 1) * 8, rows * kHeight + (rows + 1) * 8);
-    sheet.Clear();
-    Graphics g(&sheet);
-    g.SetColor(Color(74, 48, 33));
-    g.FillRect(0, 0, sheet.GetWidth(), sheet.GetHeight());
-    for (size_t i = 0; i < frames.size(); ++i) {
-        const std::string path = (out / ("frame_" + std::to_string(i + 1) + ".png")).string();
-        if (!Tools::WritePng(path, frames[i].GetBits(), kWidth, kHeight, kWidth, false)) {
-            std::fprintf(stderr, "fooddemo: cannot write %s\n", path.c_str());
-            return 1;
-        }
-        const int column = static_cast<int>(i) % columns;
-        const int row = static_cast<int>(i) / columns;
-        g.DrawImage(&frames[i], 8 + column * (kWidth + 8), 8 + row * (kHeight + 8));
-    }
-    const std::string examplePath = (out / "example.png").string();
-    if (!Tools::WritePng(examplePath, sheet.GetBits(), sheet.GetWidth(), sheet.GetHeight(), sheet.GetWidth(),
-                         false)) {
-        std::fprintf(stderr, "fooddemo: cannot write %s\n", examplePath.c_str());
+    const std::string examplePath = Tools::WriteFrames("fooddemo", options.out, frames, 2);
+    if (examplePath.empty())
         return 1;
-    }
     std::printf("one-shot animations shown: %d, removed: %d\n", screen.shown, screen.removed);
     std::printf("frames: %zu and %s\n", frames.size(), examplePath.c_str());
     SetActiveScreenQueue(nullptr);
-    SetSceneImageSource(nullptr);
     return 0;
 }

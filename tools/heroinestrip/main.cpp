@@ -9,7 +9,6 @@
 
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
-#include "Framework/Resources/ResourceManager.h"
 #include "Framework/Util/StringUtil.h"
 #include "Game/Customers/BakeryOrders.h"
 #include "Game/Customers/CustomerLibrary.h"
@@ -23,11 +22,9 @@
 #include "Game/Heroine/Character.h"
 #include "Game/Heroine/CharacterManager.h"
 #include "Game/Heroine/Place/HeroinePlace.h"
-#include "Game/Scene/SceneImages.h"
-#include "common/PngWriter.h"
+#include "common/HeadlessTool.h"
 #include "common/SheetFont.h"
 #include "libCore/CommandListener.h"
-#include "libCore/ShellServices.h"
 #include "libCore/XmlHelpers.h"
 
 #include <tinyxml.h>
@@ -35,7 +32,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -63,9 +59,9 @@ constexpr int kCounterNode = 0;
 constexpr int kCustomerNode = 3;
 
 // The resources of the figure from the tool's own resource manager.
-class ToolResources : public CharacterResources {
+class FigureResources : public CharacterResources {
 public:
-    explicit ToolResources(ResourceManager& manager) : manager(manager) {}
+    explicit FigureResources(ResourceManager& manager) : manager(manager) {}
     bool AddManifest(const std::string& path) override { return manager.ParseResourcesFile(path); }
     bool LoadGroup(const std::string& group) override { return manager.LoadGroup(group); }
     void UnloadGroup(const std::string& group) override { manager.UnloadGroup(group); }
@@ -155,22 +151,6 @@ public:
     std::vector<Text> texts;
 };
 
-class PrintedSounds : public SoundService {
-public:
-    int tick = 0;
-    void PlaySound(const std::wstring& alias, bool, int) override {
-        if (!alias.empty())
-            std::printf("tick %d: sound %s\n", tick, NarrowString(alias).c_str());
-    }
-    void PlaySoundNoPause(const std::string&, bool, int) override {}
-    void StopSound(const std::string&, bool) override {}
-    bool IsPlaying(const std::wstring&) const override { return false; }
-    bool HasAlias(const std::wstring&) const override { return true; }
-    void PauseAll(bool) override {}
-    void FadeOutAll(bool) override {}
-    void FadeOutSounds(bool) override {}
-};
-
 void DrawFrame(MemoryImage& frame, OneSeatShop& shop, Character& heroine, const ToolScreen& screen,
                const std::string& caption) {
     frame.Create(kWidth, kHeight);
@@ -195,43 +175,24 @@ void DrawFrame(MemoryImage& frame, OneSeatShop& shop, Character& heroine, const 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string out = "tools/heroinestrip/example.png";
-    std::string root = ".";
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--root" && i + 1 < argc) {
-            root = argv[++i];
-        } else if (!arg.empty() && arg[0] != '-') {
-            out = arg;
-        } else {
-            std::fprintf(stderr, "usage: heroinestrip [OUT.png] [--root DIR]\n"
-                                 "  The baker of DIR/Data serves one customer headless; writes a strip of\n"
-                                 "  frames to OUT.png (default tools/heroinestrip/example.png).\n");
-            return 2;
-        }
-    }
-    out = std::filesystem::absolute(out).string();
-    std::error_code error;
-    std::filesystem::current_path(root, error);
-    if (error) {
-        std::fprintf(stderr, "heroinestrip: cannot enter %s\n", root.c_str());
-        return 1;
-    }
+    Tools::ToolOptions options;
+    options.out = "tools/heroinestrip/example.png";
+    if (const int exit =
+            Tools::StartTool(argc, argv, "heroinestrip",
+                             "usage: heroinestrip [OUT.png] [--root DIR]\n"
+                             "  The baker of DIR/Data serves one customer headless; writes a strip of\n"
+                             "  frames to OUT.png (default tools/heroinestrip/example.png).\n",
+                             options))
+        return exit;
 
-    ResourceManager resources;
-    for (const auto& [manifest, group] : {std::pair{"Data/Properties/resources.xml", "Products"},
-                                          {"Data/Resources/Customers/CustomerResources.xml", "Customers"},
-                                          {"Data/Resources/Customers/BubbleResources.xml", "Bubbles"}})
-        if (!resources.ParseResourcesFile(manifest) || !resources.LoadGroup(group)) {
-            std::fprintf(stderr, "heroinestrip: %s: %s\n", manifest, resources.GetErrorText().c_str());
-            return 1;
-        }
-    ResourceSceneImages images(resources);
-    SetSceneImageSource(&images);
-    ToolResources figureResources(resources);
+    Tools::ToolResources resources("heroinestrip");
+    if (!resources.Load("Data/Properties/resources.xml", {"Products"}) ||
+        !resources.Load("Data/Resources/Customers/CustomerResources.xml", {"Customers"}) ||
+        !resources.Load("Data/Resources/Customers/BubbleResources.xml", {"Bubbles"}))
+        return 1;
+    FigureResources figureResources(resources.Manager());
     SetCharacterResources(&figureResources);
-    PrintedSounds sounds;
-    SetSoundService(&sounds);
+    Tools::ToolSounds sounds(true);
     ToolScreen screen;
     SetHeroineScreen(&screen);
     OneSeatShop shop;
@@ -396,14 +357,13 @@ int main(int argc, char** argv) {
     ForgetHeroine();
     SetCustomerShop(nullptr);
     SetHeroineScreen(nullptr);
-    SetSoundService(nullptr);
     SetCharacterResources(nullptr);
-    SetSceneImageSource(nullptr);
-    if (frames.empty() ||
-        !Tools::WritePng(out, strip.data(), kCropW * columns, kCropH * rows, kCropW * columns, false)) {
-        std::fprintf(stderr, "heroinestrip: cannot write %s\n", out.c_str());
+    if (frames.empty()) {
+        std::fprintf(stderr, "heroinestrip: cannot write %s\n", options.out.c_str());
         return 1;
     }
-    std::printf("picture: %s\n", out.c_str());
+    if (!Tools::WritePicture("heroinestrip", options.out, strip.data(), kCropW * columns, kCropH * rows))
+        return 1;
+    std::printf("picture: %s\n", options.out.c_str());
     return 0;
 }

@@ -11,23 +11,19 @@
 
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
-#include "Framework/Resources/ResourceManager.h"
 #include "Framework/Util/StringUtil.h"
 #include "Game/Equipment/EquipmentManager.h"
 #include "Game/Food/FoodManager.h"
 #include "Game/Heroine/CharacterManager.h"
 #include "Game/Scene/ActiveScreenQueue.h"
 #include "Game/Scene/Check.h"
-#include "Game/Scene/SceneImages.h"
-#include "common/PngWriter.h"
+#include "common/HeadlessTool.h"
 #include "common/SheetFont.h"
 #include "libCore/CommandListener.h"
-#include "libCore/ShellServices.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,8 +32,6 @@ using namespace Kit;
 
 namespace {
 
-constexpr const char* kManifest = "Data/Properties/resources.xml";
-constexpr const char* kBakeryManifest = "Data/Resources/Equipment/Bakery/resources.xml";
 constexpr const wchar_t* kDescriptions = L"Data/Resources/Equipment/Bakery/Description.xml";
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
@@ -220,42 +214,21 @@ void Draw(MemoryImage& image, const SampleScreen& screen, const WalkingHeroine& 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string out = "tools/heroineview/example.png";
-    std::string root = ".";
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--root" && i + 1 < argc) {
-            root = argv[++i];
-        } else if (!arg.empty() && arg[0] != '-') {
-            out = arg;
-        } else {
-            std::fprintf(stderr, "usage: heroineview [OUT.png] [--root DIR]\n"
-                                 "  Runs the sample bakery's equipment and the heroine's tasks of DIR/Data\n"
-                                 "  (default: the current folder) from console commands and writes the\n"
-                                 "  screen with its bill signs and rising texts to OUT.png.\n");
-            return 2;
-        }
-    }
-    out = std::filesystem::absolute(out).string();
-    std::error_code error;
-    std::filesystem::current_path(root, error);
-    if (error) {
-        std::fprintf(stderr, "heroineview: cannot enter %s\n", root.c_str());
-        return 1;
-    }
+    Tools::ToolOptions options;
+    options.out = "tools/heroineview/example.png";
+    if (const int exit =
+            Tools::StartTool(argc, argv, "heroineview",
+                             "usage: heroineview [OUT.png] [--root DIR]\n"
+                             "  Runs the sample bakery's equipment and the heroine's tasks of DIR/Data\n"
+                             "  (default: the current folder) from console commands and writes the\n"
+                             "  screen with its bill signs and rising texts to OUT.png.\n",
+                             options))
+        return exit;
 
-    ResourceManager resources;
-    if (!resources.ParseResourcesFile(kManifest) || !resources.LoadGroup("Equipment") ||
-        !resources.LoadGroup("Scene")) {
-        std::fprintf(stderr, "heroineview: %s: %s\n", kManifest, resources.GetErrorText().c_str());
+    Tools::ToolResources resources("heroineview");
+    if (!resources.Load("Data/Properties/resources.xml", {"Equipment", "Scene"}) ||
+        !resources.Load("Data/Resources/Equipment/Bakery/resources.xml", {"EquipmentBakery"}))
         return 1;
-    }
-    if (!resources.ParseResourcesFile(kBakeryManifest) || !resources.LoadGroup("EquipmentBakery")) {
-        std::fprintf(stderr, "heroineview: %s: %s\n", kBakeryManifest, resources.GetErrorText().c_str());
-        return 1;
-    }
-    ResourceSceneImages images(resources);
-    SetSceneImageSource(&images);
     FoodManager::Instance().LoadDefaultFoodDefinitions();
 
     // The managers as the game's start-up installs them, in the bakery's style.
@@ -349,17 +322,14 @@ int main(int argc, char** argv) {
     }
     std::printf("tick %d: queue empty, money %g, tips %g\n", tick, static_cast<double>(screen.money),
                 static_cast<double>(screen.tips));
-    if (!Tools::WritePng(out, picture.GetBits(), kWidth, kHeight, kWidth, false)) {
-        std::fprintf(stderr, "heroineview: cannot write %s\n", out.c_str());
+    if (!Tools::WritePicture("heroineview", options.out, picture))
         return 1;
-    }
-    std::printf("picture: %s\n", out.c_str());
+    std::printf("picture: %s\n", options.out.c_str());
     heroine.SetWork(nullptr);
     heroine.UnloadCharacters();
     equipment.ClearEquipment();
     SetHeroineScreen(nullptr);
     SetActiveScreenQueue(nullptr);
     SetEquipmentHost(nullptr);
-    SetSceneImageSource(nullptr);
     return 0;
 }

@@ -14,24 +14,19 @@
 
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
-#include "Framework/Resources/ResourceManager.h"
 #include "Framework/Resources/SharedImages.h"
 #include "Framework/Util/StringUtil.h"
-#include "Game/Scene/SceneImages.h"
 #include "Game/Screens/PowerUps/CustomClock.h"
 #include "Game/Screens/PowerUps/PowerUpCommands.h"
 #include "Game/Screens/PowerUps/RushMeter.h"
 #include "Particles/ParticleRandom.h"
 #include "Particles/ParticleSystem.h"
-#include "common/PngWriter.h"
+#include "common/HeadlessTool.h"
 #include "common/SheetFont.h"
 #include "libCore/CommandListener.h"
-#include "libCore/ShellServices.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,7 +35,6 @@ using namespace Kit;
 
 namespace {
 
-constexpr const char* kManifest = "Data/Properties/resources.xml";
 constexpr const wchar_t* kRushFile = L"Data/Resources/PowerUps/Config_ShugarRush_Bakery.xml";
 constexpr int kCellWidth = 620;
 constexpr int kCellHeight = 300;
@@ -53,31 +47,6 @@ constexpr int kLogoCentreY = 370;
 // The hand's offset on the face: its foot on the face's pivot (60, 72).
 constexpr int kHandX = 60 - 7;
 constexpr int kHandY = 72 - 44;
-
-// Particle templates read from Data/Particles, their sprites found below the root.
-class FileTemplates : public GameServices {
-public:
-    FileTemplates() {
-        for (int n : {16, 20}) {
-            char name[64];
-            std::snprintf(name, sizeof name, "Data/Particles/particle%02d.psi", n);
-            auto system = std::make_unique<Particles::ParticleSystem>(name);
-            if (system->IsLoaded())
-                templates[n] = std::move(system);
-            else
-                std::fprintf(stderr, "kit_powerupstrip: %s does not load\n", name);
-        }
-    }
-    bool ParticlesEnabled() const override { return true; }
-    const Particles::ParticleSystem* GetParticleTemplate(int index) const override {
-        const auto it = templates.find(index);
-        return it == templates.end() ? nullptr : it->second.get();
-    }
-    bool Is3DMode() const override { return false; }
-
-private:
-    std::map<int, std::unique_ptr<Particles::ParticleSystem>> templates;
-};
 
 // The tool's logo: fades in over 0.25 s, holds 1.5 s and fades out over 0.5 s,
 // centred on its start point, with its particles fired there.
@@ -142,19 +111,6 @@ public:
     bool active = false;
 };
 
-class QuietSounds : public SoundService {
-public:
-    void PlaySound(const std::wstring& alias, bool, int) override { played.push_back(NarrowString(alias)); }
-    void PlaySoundNoPause(const std::string& alias, bool, int) override { played.push_back(alias); }
-    void StopSound(const std::string&, bool) override {}
-    bool IsPlaying(const std::wstring&) const override { return false; }
-    bool HasAlias(const std::wstring&) const override { return true; }
-    void PauseAll(bool) override {}
-    void FadeOutAll(bool) override {}
-    void FadeOutSounds(bool) override {}
-    std::vector<std::string> played;
-};
-
 // A frame: a caption and the picture of the scene at that tick.
 struct Frame {
     int tick;
@@ -201,44 +157,24 @@ std::string Caption(const RushMeter& meter, const Equipment& equipment, const Cu
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string out = "tools/powerupstrip/example.png";
-    std::string root = ".";
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--root" && i + 1 < argc)
-            root = argv[++i];
-        else if (!arg.empty() && arg[0] != '-')
-            out = arg;
-        else {
-            std::fprintf(stderr, "usage: kit_powerupstrip [OUT.png] [--root DIR]\n");
-            return 2;
-        }
-    }
-    out = std::filesystem::absolute(out).string();
-    std::error_code error;
-    std::filesystem::current_path(root, error);
-    if (error) {
-        std::fprintf(stderr, "kit_powerupstrip: cannot enter %s\n", root.c_str());
-        return 1;
-    }
+    Tools::ToolOptions options;
+    options.out = "tools/powerupstrip/example.png";
+    if (const int exit = Tools::StartTool(argc, argv, "kit_powerupstrip",
+                                          "usage: kit_powerupstrip [OUT.png] [--root DIR]\n", options))
+        return exit;
 
-    ResourceManager resources;
-    if (!resources.ParseResourcesFile(kManifest) || !resources.LoadGroup("PowerUps")) {
-        std::fprintf(stderr, "kit_powerupstrip: %s: %s\n", kManifest, resources.GetErrorText().c_str());
+    Tools::ToolResources resources("kit_powerupstrip");
+    if (!resources.Load("Data/Properties/resources.xml", {"PowerUps"}))
         return 1;
-    }
-    ResourceSceneImages images(resources);
-    SetSceneImageSource(&images);
     Particles::SetSpriteLoader([](const std::string& name) {
         std::string path = name;
         std::replace(path.begin(), path.end(), '\\', '/');
         return std::shared_ptr<Image>(GetDefaultSharedImageStore().GetImage(path, true));
     });
     Particles::SeedParticleRandom(37);
-    FileTemplates templates;
-    SetGameServices(&templates);
-    QuietSounds sounds;
-    SetSoundService(&sounds);
+    // Particle templates read from Data/Particles, their sprites found below the root.
+    Tools::ParticleTemplates templates("kit_powerupstrip", {16, 20});
+    Tools::ToolSounds sounds(false);
     SetLogoEffectMaker([] { return std::make_unique<StandInLogo>(); });
 
     // The clock, as the screen builds it, anchored at the cell's top-left corner.
@@ -338,17 +274,11 @@ int main(int argc, char** argv) {
         Tools::DrawLabel(g, x + 6, y + 4,
                          "TICK " + std::to_string(frames[i].tick) + " - " + frames[i].caption);
     }
-    if (!Tools::WritePng(out, sheet.GetBits(), sheet.GetWidth(), sheet.GetHeight(), sheet.GetWidth(),
-                         false)) {
-        std::fprintf(stderr, "kit_powerupstrip: cannot write %s\n", out.c_str());
+    if (!Tools::WritePicture("kit_powerupstrip", options.out, sheet))
         return 1;
-    }
-    std::printf("picture: %s (%zu frames)\n", out.c_str(), frames.size());
+    std::printf("picture: %s (%zu frames)\n", options.out.c_str(), frames.size());
     commands.Unregister();
     SetLogoEffectMaker(nullptr);
-    SetSoundService(nullptr);
-    SetGameServices(nullptr);
     Particles::SetSpriteLoader(nullptr);
-    SetSceneImageSource(nullptr);
     return 0;
 }

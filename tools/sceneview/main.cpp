@@ -13,24 +13,20 @@
 #include "Framework/Geometry/NaturalCubicSpline.h"
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
-#include "Framework/Resources/ResourceManager.h"
 #include "Framework/Util/StringUtil.h"
 #include "Game/Scene/Check.h"
 #include "Game/Scene/ImageObjectContainer.h"
-#include "Game/Scene/SceneImages.h"
 #include "Game/Scene/SceneLayerList.h"
 #include "Game/Scene/SceneObjectDesc.h"
-#include "common/PngWriter.h"
+#include "common/HeadlessTool.h"
 #include "common/SheetFont.h"
 #include "libCore/CommandListener.h"
-#include "libCore/ShellServices.h"
 #include "libCore/XmlHelpers.h"
 
 #include <tinyxml.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,38 +34,14 @@ using namespace Kit;
 
 namespace {
 
-constexpr const char* kManifest = "Data/Properties/resources.xml";
 constexpr const char* kScene = "Data/Resources/Scene/Street.xml";
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
-struct Options {
-    std::string root = ".";
-    std::string out = "tools/sceneview/example.png";
-    int ticks = 600;
-};
-
-void PrintUsage() {
-    std::fprintf(stderr, "usage: sceneview [OUT.png] [--root DIR] [--ticks N]\n"
-                         "  Plays the sample street of DIR/Data (default: the current folder) for N\n"
-                         "  update ticks of 10 ms (default 600) and writes the last frame to OUT.png\n"
-                         "  (default tools/sceneview/example.png).\n");
-}
-
-bool ParseOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--root" && i + 1 < argc)
-            options.root = argv[++i];
-        else if (arg == "--ticks" && i + 1 < argc)
-            options.ticks = std::atoi(argv[++i]);
-        else if (!arg.empty() && arg[0] != '-')
-            options.out = arg;
-        else
-            return false;
-    }
-    return options.ticks > 0;
-}
+constexpr const char* kUsage = "usage: sceneview [OUT.png] [--root DIR] [--ticks N]\n"
+                               "  Plays the sample street of DIR/Data (default: the current folder) for N\n"
+                               "  update ticks of 10 ms (default 600) and writes the last frame to OUT.png\n"
+                               "  (default tools/sceneview/example.png).\n";
 
 // Prints every sound the scene asks for, with the tick.
 class PrintedSounds : public SoundService {
@@ -173,26 +145,20 @@ void Dot(Graphics& g, const Point& p, const Color& c, int size) {
 } // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!ParseOptions(argc, argv, options)) {
-        PrintUsage();
+    Tools::ToolOptions options;
+    options.out = "tools/sceneview/example.png";
+    options.values = {{"--ticks", "600"}};
+    if (const int exit = Tools::StartTool(argc, argv, "sceneview", kUsage, options))
+        return exit;
+    const int ticks = std::atoi(options.values["--ticks"].c_str());
+    if (ticks <= 0) {
+        std::fputs(kUsage, stderr);
         return 2;
     }
-    const std::string out = std::filesystem::absolute(options.out).string();
-    std::error_code error;
-    std::filesystem::current_path(options.root, error);
-    if (error) {
-        std::fprintf(stderr, "sceneview: cannot enter %s\n", options.root.c_str());
-        return 1;
-    }
 
-    ResourceManager resources;
-    if (!resources.ParseResourcesFile(kManifest) || !resources.LoadGroup("Scene")) {
-        std::fprintf(stderr, "sceneview: %s: %s\n", kManifest, resources.GetErrorText().c_str());
+    Tools::ToolResources resources("sceneview");
+    if (!resources.Load("Data/Properties/resources.xml", {"Scene"}))
         return 1;
-    }
-    ResourceSceneImages images(resources);
-    SetSceneImageSource(&images);
     PrintedSounds sounds;
     SetSoundService(&sounds);
 
@@ -241,18 +207,18 @@ int main(int argc, char** argv) {
     const Point hover(205, 398);
     std::vector<Point> catTrail;
     std::vector<bool> smokeRuns;
-    for (int tick = 1; tick <= options.ticks; ++tick) {
+    for (int tick = 1; tick <= ticks; ++tick) {
         sounds.tick = tick;
         list.UpdateAll();
         list.UpdateAllF(1.0f);
-        if (tick == options.ticks / 2) {
+        if (tick == ticks / 2) {
             list.MouseDownPass(click.x, click.y, 1, 1);
             ImageObject* taken = list.TakeCapturedObject();
             list.MouseUpPass(click.x, click.y, 1, 1);
             std::printf("click at (%d, %d): taken by %s\n", click.x, click.y,
                         taken ? NarrowString(taken->GetSceneId()).c_str() : "nothing");
         }
-        if (tick == options.ticks - 1) {
+        if (tick == ticks - 1) {
             list.MouseMove(hover.x, hover.y);
             ImageObject* hovered = list.TakeCapturedObject();
             std::printf("mouse at (%d, %d): hovering %s\n", hover.x, hover.y,
@@ -304,13 +270,10 @@ int main(int argc, char** argv) {
         g.FillRect(barX + i, barY, 1, 8);
     }
 
-    if (!Tools::WritePng(out, frame.GetBits(), kWidth, kHeight, kWidth, false)) {
-        std::fprintf(stderr, "sceneview: cannot write %s\n", out.c_str());
+    if (!Tools::WritePicture("sceneview", options.out, frame))
         return 1;
-    }
-    std::printf("picture: %s (%d ticks)\n", out.c_str(), options.ticks);
+    std::printf("picture: %s (%d ticks)\n", options.out.c_str(), ticks);
     CommandListener::Instance().UnregisterHandler(&sendHeroine);
     SetSoundService(nullptr);
-    SetSceneImageSource(nullptr);
     return 0;
 }

@@ -22,6 +22,7 @@
 #include "Particles/ParticleManager.h"
 #include "Particles/ParticleSystem.h"
 #include "Particles/Sprites.h"
+#include "common/HeadlessTool.h"
 #include "common/PngWriter.h"
 #include "libCore/CommandListener.h"
 #include "libCore/FrameworkBindings.h"
@@ -31,7 +32,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -48,58 +48,6 @@ constexpr const wchar_t* kScreen = L"SampleStreet";
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int kTemplates = 32;
-
-struct Options {
-    std::string root = ".";
-    std::string out = "tools/screenview/example.png";
-};
-
-void PrintUsage() {
-    std::fprintf(stderr, "usage: screenview [OUT.png] [--root DIR]\n"
-                         "  Shows the sample screen folder of DIR/Data (default: the current folder),\n"
-                         "  drives it through its commands and writes the frame with its menu up to\n"
-                         "  OUT.png (default tools/screenview/example.png).\n");
-}
-
-bool ParseOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--root" && i + 1 < argc)
-            options.root = argv[++i];
-        else if (!arg.empty() && arg[0] != '-')
-            options.out = arg;
-        else
-            return false;
-    }
-    return true;
-}
-
-// The game's particle templates, as the game loads them at start-up.
-class Templates : public GameServices {
-public:
-    Templates() {
-        Particles::LoadOptions options;
-        options.sprite = nullptr;
-        options.stepsPerSecond = Particles::kTemplateStepsPerSecond;
-        options.readExtensions = true;
-        templates.resize(kTemplates + 1);
-        for (int n = 1; n <= kTemplates; ++n) {
-            char name[64];
-            std::snprintf(name, sizeof name, "Data/Particles/particle%02d.psi", n);
-            templates[static_cast<size_t>(n)] = std::make_unique<Particles::ParticleSystem>(name, options);
-        }
-    }
-    bool ParticlesEnabled() const override { return true; }
-    const Particles::ParticleSystem* GetParticleTemplate(int index) const override {
-        if (index < 1 || index > kTemplates || !templates[static_cast<size_t>(index)]->IsLoaded())
-            return nullptr;
-        return templates[static_cast<size_t>(index)].get();
-    }
-    bool Is3DMode() const override { return false; }
-
-private:
-    std::vector<std::unique_ptr<Particles::ParticleSystem>> templates;
-};
 
 // The cursor of the window that is not there.
 class ToolEnvironment : public ScreenEnvironment {
@@ -130,7 +78,7 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-int Run(const Options& options, const std::string& out) {
+int Run(const std::string& out) {
     SharedImageStore images;
     CResourceManager resources(&images);
     TheResourceManager = &resources;
@@ -149,12 +97,14 @@ int Run(const Options& options, const std::string& out) {
                 c = '/';
         return images.GetSharedImage(path, std::string(), nullptr);
     });
-    Templates templates;
-    SetGameServices(&templates);
+    // The game's particle templates, as the game loads them at start-up.
+    std::vector<int> numbers;
+    for (int n = 1; n <= kTemplates; ++n)
+        numbers.push_back(n);
+    Tools::ParticleTemplates templates("screenview", numbers);
     ToolEnvironment environment;
     SetScreenEnvironment(&environment);
     PrepareEffectPaths();
-    (void)options;
 
     WidgetManager manager(nullptr);
     manager.width = kWidth;
@@ -249,7 +199,6 @@ int Run(const Options& options, const std::string& out) {
     commands.Update();
     commands.DetachFromWidgetManager();
     SetScreenEnvironment(nullptr);
-    SetGameServices(nullptr);
     Particles::SetSpriteLoader(nullptr);
     SetTextService(nullptr);
     SetSceneImageSource(nullptr);
@@ -265,15 +214,15 @@ int Run(const Options& options, const std::string& out) {
 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    Options options;
-    if (!ParseOptions(argc, argv, options)) {
-        PrintUsage();
-        return 2;
-    }
-    const std::string out = std::filesystem::absolute(options.out).string();
-    std::error_code error;
-    std::filesystem::current_path(options.root, error);
-    if (error)
-        return Fail("cannot enter " + options.root);
-    return Run(options, out);
+    Tools::ToolOptions options;
+    options.out = "tools/screenview/example.png";
+    if (const int exit =
+            Tools::StartTool(argc, argv, "screenview",
+                             "usage: screenview [OUT.png] [--root DIR]\n"
+                             "  Shows the sample screen folder of DIR/Data (default: the current folder),\n"
+                             "  drives it through its commands and writes the frame with its menu up to\n"
+                             "  OUT.png (default tools/screenview/example.png).\n",
+                             options))
+        return exit;
+    return Run(options.out);
 }
