@@ -3,12 +3,11 @@
 #include "Game/Equipment/EquipmentManager.h"
 #include "Game/Food/FoodManager.h"
 #include "Game/Scene/Check.h"
+#include "Game/ScratchDataFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 namespace Kit {
 namespace {
@@ -16,34 +15,15 @@ namespace {
 using namespace EquipmentTest;
 namespace fs = std::filesystem;
 
-// A fresh working folder for the test's data files (the manager reads the mistake
-// animation from its fixed place below the working folder), removed afterwards.
-class DataFolder {
+// The test's working folder (the manager reads the mistake animation from its
+// fixed place below the working folder).
+class DataFolder : public ScratchDataFolder {
 public:
-    DataFolder() : previous(fs::current_path()) {
-        std::string pattern = (fs::temp_directory_path() / "kit_equipment_XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a temporary folder");
-        path = pattern;
-        fs::current_path(path);
-    }
-    ~DataFolder() {
-        fs::current_path(previous);
-        std::error_code error;
-        fs::remove_all(path, error);
-    }
-    void Write(const std::string& name, const std::string& text) const {
-        fs::create_directories((path / name).parent_path());
-        std::ofstream(path / name) << text;
-    }
+    DataFolder() : ScratchDataFolder("kit_equipment") {}
     void WriteMistake() const {
         Write("Data/Resources/Equipment/Advanced/Mistake.xml",
               "<Customers><Customer><Image><Sequence frames=\"0,1,2,3\"/></Image></Customer></Customers>");
     }
-
-private:
-    fs::path previous;
-    fs::path path;
 };
 
 // An element of a plain equipment (plain equipment is made with a food).

@@ -6,44 +6,20 @@
 #include "Game/Food/BakeryProduct.h"
 #include "Game/Heroine/Character.h"
 #include "Game/Scene/SceneTestSupport.h"
+#include "Game/ScratchDataFolder.h"
 #include "Particles/ParticleSystem.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace Kit::HeroineTest {
 
-namespace fs = std::filesystem;
-
-// A fresh working folder for the test's data files, removed afterwards.
-class DataFolder {
+// The test's working folder for the figure's data files.
+class DataFolder : public ScratchDataFolder {
 public:
-    DataFolder() : previous(fs::current_path()) {
-        std::string pattern = (fs::temp_directory_path() / "kit_heroine_XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a temporary folder");
-        path = pattern;
-        fs::current_path(path);
-    }
-    ~DataFolder() {
-        fs::current_path(previous);
-        std::error_code error;
-        fs::remove_all(path, error);
-    }
-    void Write(const std::string& name, const std::string& text) const {
-        fs::create_directories((path / name).parent_path());
-        std::ofstream(path / name) << text;
-    }
-
-private:
-    fs::path previous;
-    fs::path path;
+    DataFolder() : ScratchDataFolder("kit_heroine") {}
 };
 
 // The resource manager as the figure sees it: manifests and groups logged, images

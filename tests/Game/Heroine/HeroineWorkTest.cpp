@@ -90,6 +90,14 @@ protected:
         task.argument = argument;
         work.DoEquipmentTask(task);
     }
+    // Forgets what the screen was asked and booked, the sounds and the notices.
+    void ForgetRecords() {
+        screen.asked.clear();
+        screen.booked.clear();
+        screen.texts.clear();
+        sounds.log.clear();
+        notices.Take();
+    }
 
     LoadedFigure loaded;
     CharacterManager manager;
@@ -308,9 +316,7 @@ TEST_F(HeroineWorkTest, ArrivalAtEquipmentMatrix) {
         equipment->refuse = c.refuse;
         screen.tutorial = true;
         screen.accepts = c.gate;
-        screen.asked.clear();
-        sounds.log.clear();
-        notices.Take();
+        ForgetRecords();
 
         Arrive(*equipment, c.action);
 
@@ -377,17 +383,24 @@ TEST_F(HeroineWorkTest, TrayNumberFromTheArgument) {
 class HeroineCustomerTest : public HeroineWorkTest {
 protected:
     HeroineCustomerTest() {
-        TPSCustomerManager::Instance().ClearCustomers();
-        customer->GetProperties().hearts = 3;
-        customer->GetProperties().tip = 2;
-        customer->SetState(CustomerState::WaitingForMenu, false);
-        customer->PushProductOrder({ProductOfType(L"Cake")});
-        EXPECT_TRUE(TPSCustomerManager::Instance().AddCustomer(customer));
+        EXPECT_TRUE(Seat(CustomerState::WaitingForMenu, 3, {ProductOfType(L"Cake")}));
         manager.SetDailySpecialSource([this] { return dailySpecial; });
-        notices.Take();
-        sounds.log.clear();
+        ForgetRecords();
     }
     ~HeroineCustomerTest() override { TPSCustomerManager::Instance().ClearCustomers(); }
+
+    // A new customer alone with the shop's manager: in the state given, with the
+    // hearts, a tip of 2 and the product order.
+    bool Seat(int state, int hearts, const ProductOrder& order = {}) {
+        TPSCustomerManager::Instance().ClearCustomers();
+        customer = std::make_shared<TPSCustomer>();
+        customer->GetProperties().hearts = hearts;
+        customer->GetProperties().tip = 2;
+        customer->SetState(state, false);
+        if (!order.empty())
+            customer->PushProductOrder(order);
+        return TPSCustomerManager::Instance().AddCustomer(customer);
+    }
 
     void Arrive(int action) {
         TMMessage task;
@@ -397,7 +410,7 @@ protected:
         work.DoCustomerTask(task);
     }
 
-    std::shared_ptr<TPSCustomer> customer = std::make_shared<TPSCustomer>();
+    std::shared_ptr<TPSCustomer> customer;
     bool dailySpecial = false;
 };
 
@@ -452,20 +465,12 @@ TEST_F(HeroineCustomerTest, CollectingTheMoney) {
         {"daily special", 12.5f, true, {}, {}, true},
     };
     for (const Case& c : cases) {
-        TPSCustomerManager::Instance().ClearCustomers();
-        customer = std::make_shared<TPSCustomer>();
-        customer->GetProperties().hearts = c.price > 0 ? 3 : 0;
-        customer->GetProperties().tip = 2;
-        customer->SetState(CustomerState::WaitingForOrder, false);
-        ASSERT_TRUE(TPSCustomerManager::Instance().AddCustomer(customer));
+        ASSERT_TRUE(Seat(CustomerState::WaitingForOrder, c.price > 0 ? 3 : 0));
         customer->SetPosition(0, 0, true);
         customer->AddToOrderPrice(c.price);
         customer->LeaveMoney(c.price, 0);
         dailySpecial = c.dailySpecial;
-        screen.booked.clear();
-        screen.texts.clear();
-        sounds.log.clear();
-        notices.Take();
+        ForgetRecords();
 
         Arrive(TMMessage::GetTheMoney);
         EXPECT_EQ(screen.booked, c.booked) << c.what;

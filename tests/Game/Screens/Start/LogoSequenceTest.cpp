@@ -4,12 +4,11 @@
 #include "Game/Screens/Start/LogoSequence.h"
 
 #include "Framework/Graphics/Graphics.h"
-#include "Framework/Widgets/StockWidgetSupport.h"
 #include "Framework/Widgets/TestWidgetManager.h"
 #include "Game/Scene/SceneTestSupport.h"
 #include "Game/Scene/Transitions/TransitionTestSupport.h"
+#include "Game/Screens/Start/CountingFonts.h"
 #include "Platform/WindowMessages.h"
-#include "libCore/FontManager.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -151,27 +150,11 @@ TEST_F(LogoTest, EscapeOnASkippableLogoStartsTheFadeOutAndTheSkipNoteGoes) {
     EXPECT_EQ(fixed->GetTick(), 10);
 }
 
-// Fonts by id, each look-up counted.
-class CountingFonts : public FontProvider {
-public:
-    CountingFonts() { SetFontProvider(this); }
-    ~CountingFonts() override { SetFontProvider(nullptr); }
-    Font* GetFont(const std::string&) override {
-        ++lookUps;
-        return &font;
-    }
-    Font* DuplicateFont(const Font* f) override { return f ? f->Duplicate().release() : nullptr; }
-    void DeleteFont(Font* f) override { delete f; }
-
-    FixedFont font;
-    int lookUps = 0;
-};
-
 // Drawing holds the display's lock, and the loading thread holds the resources'
 // lock while it waits for the display's: a font looked up while drawing would
 // wait for ever.
 TEST_F(LogoTest, ATextsFontIsLookedUpWhenTheLogoIsReadAndNotWhileItDraws) {
-    CountingFonts fonts;
+    StartTest::CountingFonts fonts;
     auto logo =
         Read("<Logo><Image path='a.png'/><Text string='one'/><Text string='two' font='FONT_X'/></Logo>");
     EXPECT_EQ(fonts.lookUps, 2);

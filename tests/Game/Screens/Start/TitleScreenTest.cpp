@@ -4,9 +4,8 @@
 
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
-#include "Framework/Widgets/StockWidgetSupport.h"
 #include "Game/Screens/ScreenTestSupport.h"
-#include "libCore/FontManager.h"
+#include "Game/Screens/Start/CountingFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -132,26 +131,10 @@ TEST_F(TitleScreenTest, TheFadeTakesEightyFiveTicksAndTheLitStarsLeaveOnTheWay) 
     EXPECT_FALSE(title.IsStarted());
 }
 
-// Fonts by id, each look-up counted.
-class CountingFonts : public FontProvider {
-public:
-    CountingFonts() { SetFontProvider(this); }
-    ~CountingFonts() override { SetFontProvider(nullptr); }
-    Font* GetFont(const std::string&) override {
-        ++lookUps;
-        return &font;
-    }
-    Font* DuplicateFont(const Font* f) override { return f ? f->Duplicate().release() : nullptr; }
-    void DeleteFont(Font* f) override { delete f; }
-
-    FixedFont font;
-    int lookUps = 0;
-};
-
 // The version text's font is found at the start: drawing holds the display's
 // lock, which the loading thread may wait for while it holds the resources'.
 TEST_F(TitleScreenTest, TheVersionFontIsLookedUpAtTheStartAndNotWhileDrawing) {
-    CountingFonts fonts;
+    StartTest::CountingFonts fonts;
     title.versionText = L"1.0.0";
     title.Begin();
     EXPECT_EQ(fonts.lookUps, 1);
