@@ -4,6 +4,7 @@
 #include "Framework/Util/StringUtil.h"
 #include "Particles/ParticleSystem.h"
 #include "common/PngWriter.h"
+#include "common/SheetFont.h"
 #include "libCore/CommandListener.h"
 
 #include <cstdio>
@@ -99,6 +100,25 @@ ParticleTemplates::~ParticleTemplates() {
 const Particles::ParticleSystem* ParticleTemplates::GetParticleTemplate(int index) const {
     const auto it = templates.find(index);
     return it == templates.end() ? nullptr : it->second.get();
+}
+
+MemoryImage StripPanel(int width, int height, int floorY, const std::function<void(Graphics*)>& draw,
+                       int tick, int timeY, const std::string& caption) {
+    MemoryImage image;
+    image.Create(width, height);
+    Graphics g(&image);
+    g.SetColor(Color(255, 246, 220));
+    g.FillRect(0, 0, width, height);
+    g.SetColor(Color(214, 196, 170));
+    g.FillRect(0, floorY - 4, width, height - floorY + 4);
+    draw(&g);
+    g.SetColor(Color(74, 48, 33));
+    g.DrawRect(0, 0, width - 1, height - 1);
+    char time[32];
+    std::snprintf(time, sizeof time, "%.2f S", tick / 100.0);
+    DrawLabel(g, 8, timeY, time);
+    DrawLabel(g, 8, height - 20, caption);
+    return image;
 }
 
 bool WritePicture(const char* tool, const std::string& path, const uint32_t* pixels, int width, int height) {

@@ -5,6 +5,7 @@
 // console commands printed with the tick, the particle templates of Data/Particles
 // and the pictures written as PNG. Each message starts with the tool's name.
 
+#include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Resources/ResourceManager.h"
 #include "Game/Scene/SceneImages.h"
@@ -12,6 +13,7 @@
 #include "libCore/ShellServices.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -106,6 +108,12 @@ public:
 private:
     std::map<int, std::unique_ptr<Particles::ParticleSystem>> templates;
 };
+
+// A moment of a strip: a cream wall over a floor from floorY, the stage drawn by
+// `draw`, an ink frame, the tick's time ("1.25 S") at (8, timeY) and the caption
+// at the bottom.
+MemoryImage StripPanel(int width, int height, int floorY, const std::function<void(Graphics*)>& draw,
+                       int tick, int timeY, const std::string& caption);
 
 // Writes the picture (its alpha dropped) as PNG; false, with "tool: cannot write
 // PATH" printed, when it cannot.

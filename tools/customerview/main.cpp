@@ -43,21 +43,8 @@ const char* StateName(int state) {
 
 // One moment of the run: the sandbox drawn into a panel with a caption.
 MemoryImage Panel(CustomerSandbox& sandbox, int tick, const std::string& caption) {
-    MemoryImage image;
-    image.Create(kPanelWidth, kPanelHeight);
-    Graphics g(&image);
-    g.SetColor(Color(255, 246, 220));
-    g.FillRect(0, 0, kPanelWidth, kPanelHeight);
-    g.SetColor(Color(214, 196, 170));
-    g.FillRect(0, kFloorY - 4, kPanelWidth, kPanelHeight - kFloorY + 4);
-    sandbox.Draw(&g);
-    g.SetColor(Color(74, 48, 33));
-    g.DrawRect(0, 0, kPanelWidth - 1, kPanelHeight - 1);
-    char time[32];
-    std::snprintf(time, sizeof time, "%.2f S", tick / 100.0);
-    Tools::DrawLabel(g, 8, 8, time);
-    Tools::DrawLabel(g, 8, kPanelHeight - 20, caption);
-    return image;
+    return Tools::StripPanel(
+        kPanelWidth, kPanelHeight, kFloorY, [&sandbox](Graphics* g) { sandbox.Draw(g); }, tick, 8, caption);
 }
 
 } // namespace
