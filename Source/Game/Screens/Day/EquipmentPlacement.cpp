@@ -13,7 +13,19 @@ std::wstring Lower(std::wstring text) {
     return text;
 }
 
+std::string Narrow(const std::wstring& text) {
+    std::string out;
+    for (wchar_t c : text)
+        out += c > 31 && c < 127 ? static_cast<char>(c) : '?';
+    return out;
+}
+
 } // namespace
+
+void EquipmentPlacement::Report(const std::string& line) const {
+    if (site.report)
+        site.report(line);
+}
 
 std::vector<EquipmentRef> EquipmentPlacement::ScreenEquipmentList(const EquipmentMap& recorded) const {
     std::vector<EquipmentRef> list;
@@ -72,10 +84,19 @@ void EquipmentPlacement::PlaceEquipment(EquipmentMap& screenEquipment, const Equ
         return;
     std::vector<EquipmentRef> available = catalog.CollectAvailableTemplates();
     for (const auto& [index, id] : screenEquipment) {
-        if (index < 0 || static_cast<size_t>(index) >= site.workSpots.size() || id.empty())
+        if (index < 0 || static_cast<size_t>(index) >= site.workSpots.size() || id.empty()) {
+            Report("equipment " + Narrow(id) + " is for work spot " + std::to_string(index) +
+                   ", which the screen has not");
             continue;
+        }
         const WorkSpot& spot = site.workSpots[static_cast<size_t>(index)];
         std::wstring group = Lower(catalog.FindTemplateGroup(id));
+        if (group.empty())
+            Report("equipment " + Narrow(id) + " on work spot " + std::to_string(index) +
+                   " is not the shop's; the spot stays empty");
+        else if (!spot.Allows(group))
+            Report("equipment " + Narrow(id) + " does not fit work spot " + std::to_string(index) +
+                   "; the spot stays empty");
         for (const EquipmentRef& candidate : available) {
             if (!candidate || candidate->GetId().empty() || Lower(candidate->GetId()) != Lower(id) ||
                 Lower(candidate->GetName()) != group || !spot.Allows(candidate->GetName()))

@@ -39,12 +39,15 @@ struct EquipmentPlacementSite {
     std::vector<WorkSpot> workSpots;
     EquipmentMap defaultEquipment;
     std::function<void(const EquipmentRef&)> addEquipment;
+    // Told of recorded equipment that is not placed (unknown, or not for its spot).
+    std::function<void(const std::string&)> report;
 };
 
 // Places the day's equipment on the work spots of a screen as it loads: every
 // template that can make a food the player has and every piece recorded for the
 // day on each spot that allows it, the compulsory food generators, and the
-// equipment recorded on the spots (broken where the day's record says so). The
+// equipment recorded on the spots (broken where the day's record says so; what
+// cannot be placed is reported and its spot left empty). The
 // tutorial activations of new equipment are appended to `startCommands`.
 class EquipmentPlacement {
 public:
@@ -62,6 +65,7 @@ public:
 private:
     void Place(const EquipmentRef& equipment, const WorkSpot& spot, bool topLeft);
     void QueueAutoserverTutorial();
+    void Report(const std::string& line) const;
 
     DayEquipmentCatalog& catalog;
     EquipmentPlacementSite& site;

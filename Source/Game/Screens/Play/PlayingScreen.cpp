@@ -3,6 +3,7 @@
 #include "Game/Screens/Play/PlayingScreen.h"
 
 #include "Framework/Graphics/MemoryImage.h"
+#include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
 #include "Game/Customers/CustomerManagers.h"
 #include "Game/Equipment/EquipmentManager.h"
@@ -271,6 +272,8 @@ std::wstring PlayingScreen::LookupText(const std::wstring& id) const {
 }
 
 void PlayingScreen::Report(const std::string& line) {
+    // Faults of the day's data: in the log, and among the screen's load notes.
+    OutputDebugFormat("%s\n", line.c_str());
     Note(line);
 }
 
@@ -608,6 +611,7 @@ void PlayingScreen::FillWorkSpotsWithEquipment() {
         EquipmentManager::Instance().AddEquipment(equipment);
         sceneObjects.Add(equipment, equipment->GetLayer());
     };
+    site.report = [this](const std::string& line) { Report("Day equipment: " + line); };
     EquipmentPlacement placement(catalog, site, GetName(), day->startCommands);
     placement.FillWorkSpots(day->possibleEquipment, day->screenEquipment, day->brokenEquipment);
     screenEquipment = day->screenEquipment;

@@ -108,9 +108,18 @@ TEST_F(EquipmentPlacementTest, CandidatesGoOnEverySpotThatAllowsThem) {
 TEST_F(EquipmentPlacementTest, RecordedEquipmentOnItsSpotsBrokenWhereRecorded) {
     catalog.available = {Template(L"Oven2", L"oven"), Template(L"Auto1", L"AutoServer")};
     site.workSpots = {Spot(100, 200, 3, {L"oven"}, WorkSpot::TopLeft), Spot(300, 400, 4, {L"autoserver"}),
-                      Spot(10, 10, 1, {L"mixer"})};
-    EquipmentMap screen = {{0, L"Oven2"}, {1, L"Auto1"}, {2, L"Oven2"}, {7, L"Oven2"}, {-1, L"Oven2"}};
+                      Spot(10, 10, 1, {L"mixer"}), Spot(20, 20, 1, {L"mixer"})};
+    std::vector<std::string> reports;
+    site.report = [&reports](const std::string& line) { reports.push_back(line); };
+    EquipmentMap screen = {{0, L"Oven2"}, {1, L"Auto1"}, {2, L"Oven2"},
+                           {3, L"Dough"}, {7, L"Oven2"}, {-1, L"Oven2"}};
     placement.PlaceEquipment(screen, {{0, L"Oven2"}});
+    // What cannot stand on its spot is told, and the spot stays empty.
+    EXPECT_EQ(reports, (std::vector<std::string>{
+                           "equipment Oven2 is for work spot -1, which the screen has not",
+                           "equipment Oven2 does not fit work spot 2; the spot stays empty",
+                           "equipment Dough on work spot 3 is not the shop's; the spot stays empty",
+                           "equipment Oven2 is for work spot 7, which the screen has not"}));
     ASSERT_EQ(places.size(), 2u);
     EXPECT_EQ(places[0], (Placed{L"Oven2", 100, 200, 3})); // top-left on its spot
     EXPECT_EQ(places[1], (Placed{L"Auto1", 280, 370, 4}));

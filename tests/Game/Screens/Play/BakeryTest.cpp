@@ -8,6 +8,8 @@
 #include "Game/Screens/PowerUps/BreakTime.h"
 #include "Game/Screens/PowerUps/ProgressMeter.h"
 
+#include <algorithm>
+
 namespace Kit::PlayTest {
 namespace {
 
@@ -250,6 +252,25 @@ TEST_F(BakeryDay, APausedBakeryDoesNotAdvanceItsDay) {
     screen.Update();
     EXPECT_FALSE(screen.IsPaused());
     EXPECT_EQ(screen.Day().commandDelay, 49);
+}
+
+TEST_F(BakeryDay, ADayOfMalformedDataIsToldAndCanStillBeLeftThroughTheMenu) {
+    // No goal and a negative time (equipment the shop has not: EquipmentPlacementTest).
+    town.AddLocation("Bakery", 0, 1, [](int) { return "time=\"-5\""; });
+    RecordingBakery& screen = Load();
+    std::string notes;
+    for (const std::string& note : screen.loadNotes)
+        notes += note + "\n";
+    EXPECT_NE(notes.find("no goal"), std::string::npos) << notes;
+    EXPECT_NE(notes.find("time -5 is not positive; the day lasts 60 s"), std::string::npos) << notes;
+    screen.Update();
+    screen.HandleCommand(L"intro_dialog", L"");
+    ASSERT_TRUE(screen.Day().levelRunning);
+    SceneTest::PostedCommands posted{L"fadein_command"};
+    screen.HandleCommand(L"menu_dialog", L"mainmenu");
+    EXPECT_TRUE(screen.leaving);
+    const std::vector<std::wstring> taken = posted.Take();
+    EXPECT_NE(std::find(taken.begin(), taken.end(), L"fadein_command(load_screen(mainmenu))"), taken.end());
 }
 
 } // namespace
