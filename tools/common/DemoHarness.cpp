@@ -69,6 +69,10 @@ bool ReplayOnce(const Program& program, const std::string& file, uint64_t& check
         app.demoPlayback = true;
         app.demoFileName = std::filesystem::absolute(file).string();
         run.Begin();
+        // KIT_DEMO_FAST_FORWARD=1: the demo's fast-forward to its end (updates back
+        // to back, a frame drawn when a record is due).
+        if (const char* fast = std::getenv("KIT_DEMO_FAST_FORWARD"); fast && std::string(fast) == "1")
+            app.fastForwardTo = app.demoLength;
         for (long steps = 0; steps < MaxReplaySteps; ++steps) {
             const bool streamOver = app.demoBuffer.AtEnd() && app.demoNeedRecord;
             if (app.shutdown || (streamOver && app.updateCount >= app.demoLength)) {
@@ -200,16 +204,17 @@ int Record(const Program& program, const std::vector<ScriptStep>& script, const 
     return 0;
 }
 
-int Replay(const Program& program, const std::string& file, const std::string& referencePath) {
-    uint64_t first = 0;
-    uint64_t second = 0;
-    if (!ReplayOnce(program, file, first) || !ReplayOnce(program, file, second))
-        return 1;
+namespace {
+
+// Compares the two replays' checksums with each other and with the reference
+// file, or writes it with KIT_DEMO_UPDATE_REFERENCE=1. Exit code.
+int CompareWithReference(const std::string& first, const std::string& second,
+                         const std::string& referencePath) {
     if (first != second) {
-        std::fprintf(stderr, "two replays differ: %s and %s\n", Hex(first).c_str(), Hex(second).c_str());
+        std::fprintf(stderr, "two replays differ: %s and %s\n", first.c_str(), second.c_str());
         return 1;
     }
-    const std::string text = Hex(first);
+    const std::string& text = first;
     const char* update = std::getenv("KIT_DEMO_UPDATE_REFERENCE");
     if (update && std::string(update) == "1") {
         std::ofstream(referencePath) << text << "\n";
@@ -225,6 +230,41 @@ int Replay(const Program& program, const std::string& file, const std::string& r
     }
     std::printf("final state %s matches the reference\n", text.c_str());
     return 0;
+}
+
+} // namespace
+
+int Replay(const Program& program, const std::string& file, const std::string& referencePath) {
+    uint64_t first = 0;
+    uint64_t second = 0;
+    if (!ReplayOnce(program, file, first) || !ReplayOnce(program, file, second))
+        return 1;
+    return CompareWithReference(Hex(first), Hex(second), referencePath);
+}
+
+int ReplayInProcesses(const std::string& program, const std::string& file, const std::string& referencePath) {
+    std::string checksums[2];
+    for (std::string& checksum : checksums) {
+        const std::string command = "'" + program + "' replay-once '" + file + "'";
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) {
+            std::perror("popen");
+            return 1;
+        }
+        char line[512];
+        while (std::fgets(line, sizeof line, pipe)) {
+            const std::string text = line;
+            if (text.rfind("checksum ", 0) == 0)
+                checksum = text.substr(9, 16);
+            else
+                std::fputs(line, stdout);
+        }
+        if (pclose(pipe) != 0 || checksum.empty()) {
+            std::fprintf(stderr, "%s: a replay failed\n", program.c_str());
+            return 1;
+        }
+    }
+    return CompareWithReference(checksums[0], checksums[1], referencePath);
 }
 
 int WritePicture(const Program& program, const std::vector<ScriptStep>& script, int atUpdate,

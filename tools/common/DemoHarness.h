@@ -92,6 +92,10 @@ int Record(const Program& program, const std::vector<ScriptStep>& script, const 
 // Replays twice and compares the checksum with the reference file, or writes it
 // with KIT_DEMO_UPDATE_REFERENCE=1. Exit code.
 int Replay(const Program& program, const std::string& file, const std::string& referencePath);
+// As Replay, each replay in a process of its own for programs whose managers live
+// as long as the process: `program` run as "<program> replay-once <file>" prints
+// "checksum <16 hex digits>" (its other lines are passed on). Exit code.
+int ReplayInProcesses(const std::string& program, const std::string& file, const std::string& referencePath);
 
 // Runs the script headless up to an update and writes the last frame to `path` as
 // PNG. `report` says what the run ended in (by default the program's description).

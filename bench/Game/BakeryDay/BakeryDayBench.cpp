@@ -1,0 +1,364 @@
+// A bakery day of the game on the sample data, headless on the null platform:
+//
+// - BM_BusyBakeryFrame: one update and one draw of the game (its widget tree, the
+//   bakery screen, the day, the customers, the heroine and the equipment, drawn
+//   through the game's renderer and presented to the null window) at the game's
+//   1024 x 768, on the main thread, while the bakery is busy: four customers at
+//   the counter, the mixer mixing, the oven baking behind its door (and burning
+//   the cake left in), the display stand full and the heroine walking back and
+//   forth. The scene is kept busy between the timed frames. Goal: 2 ms or less.
+//   Counters: the update's and the draw's share, and the mean of customers,
+//   working machines and walking heroine over the timed frames.
+// - BM_BakeryDayReplay: the recorded bakery day (tests/fixtures/demo/bakery.dmo)
+//   replayed as fast as it goes by the program that recorded it
+//   (`kit_bakerydemo replay-once`, a process of its own as in CI), from its start
+//   to its last update, which must end in the state of bakery.checksum; drawn
+//   after every update as in CI (fast_forward:0) or with the demo's fast-forward
+//   (fast_forward:1). Counter: updates a second over the whole replay, start-up
+//   included. Goal: 500 updates a second or more.
+//
+// Run from anywhere; both use the source tree's Data/. The process ends without
+// the game's destructors, as kit_bakerydemo does (the managers' pictures belong
+// to a display gone with the game).
+#include "Framework/Display/DDImage.h"
+#include "Game/Customers/CustomerManager.h"
+#include "Game/Customers/CustomerManagers.h"
+#include "Game/Customers/CustomerPrototype.h"
+#include "Game/Customers/CustomerShop.h"
+#include "Game/Equipment/EquipmentManager.h"
+#include "Game/Equipment/EquipmentServices.h"
+#include "Game/Heroine/CharacterManager.h"
+#include "Game/Levels/Sublevel.h"
+#include "Game/Screens/Play/PlayServices.h"
+#include "Game/Screens/Play/PlayingScreen.h"
+#include "Game/Shell/GameApp.h"
+#include "common/BakeryDayGame.h"
+#include "common/DemoHarness.h"
+#include "libCore/CommandListener.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cwctype>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Updates of 10 ms the set-up may take at most before it gives up.
+constexpr int kSetupUpdates = 6000;
+// Timed frames between two refreshes of the busy scene, and between two walks.
+constexpr int kRefreshEvery = 25;
+constexpr int kWalkEvery = 150;
+constexpr int kCustomers = 4;
+
+bool Prepare() {
+    static const bool prepared = [] {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        return ::chdir(KIT_SOURCE_DIR) == 0;
+    }();
+    return prepared;
+}
+
+std::string ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kit_bench_bakery_XXXXXX").string();
+    return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+std::wstring Lower(std::wstring text) {
+    for (wchar_t& c : text)
+        c = static_cast<wchar_t>(std::towlower(c));
+    return text;
+}
+
+// The bakery's equipment of one kind (its group), or null.
+Kit::EquipmentRef FindEquipment(const wchar_t* group) {
+    for (const Kit::EquipmentRef& equipment : Kit::EquipmentManager::Instance().GetEquipment())
+        if (equipment && Lower(equipment->GetGroup()) == group)
+            return equipment;
+    return nullptr;
+}
+
+std::unique_ptr<Kit::AppBase> MakeGame() {
+    std::unique_ptr<Kit::GameApp> app = Game::MakeBakeryDayGame(1);
+    app->logProgress = false;
+    return app;
+}
+
+// The game running the bakery's first day, kept busy.
+class BusyBakery {
+public:
+    BusyBakery() : scratch(ScratchFolder()), run(MakeGame(), scratch), app(run.App()) {}
+
+    // Loads the bakery from the console's command, starts the day, ends the
+    // first day's tutorial and fills the shop. False with the reason in `error`.
+    bool Start(std::string& error) {
+        // As in a recorded run, so that the update waits for a screen being loaded.
+        app.demoRecording = true;
+        run.Begin();
+        if (!StepUntil([this] { return app.loaded; })) {
+            error = "the game did not finish loading";
+            return false;
+        }
+        Kit::CommandListener::Instance().ExecuteCommand(L"load_screen(Bakery)");
+        if (!StepUntil([] {
+                Kit::PlayingScreen* screen = Kit::CurrentPlayingScreen();
+                return screen && screen->Day().GetPhase() == Kit::PlayingDay::Phase::Intro;
+            })) {
+            error = "the bakery did not come to its intro";
+            return false;
+        }
+        Kit::CommandListener::Instance().ExecuteCommand(L"intro_dialog");
+        Steps(20);
+        Kit::CommandListener::Instance().ExecuteCommand(L"deactivate_tutorial_system");
+        if (!StepUntil([] {
+                Kit::PlayingScreen* screen = Kit::CurrentPlayingScreen();
+                return screen && screen->Day().GetPhase() == Kit::PlayingDay::Phase::Running;
+            })) {
+            error = "the bakery's day did not start";
+            return false;
+        }
+        app.demoRecording = false;
+        mixer = FindEquipment(L"mixer");
+        oven = FindEquipment(L"oven");
+        stand = FindEquipment(L"displaystand");
+        if (!mixer || !oven || !stand) {
+            error = "the bakery has not its mixer, oven and display stand";
+            return false;
+        }
+        // A first cake, mixed at once, for the oven and the display stand.
+        if (!mixer->SelectRecipe(L"Vanilla")) {
+            error = "the mixer does not mix";
+            return false;
+        }
+        mixer->GetTray(0)->CompleteWork();
+        Steps(2);
+        cake = mixer->TakeProduct(0);
+        if (!cake) {
+            error = "the mixer made no cake";
+            return false;
+        }
+        for (int tray = 0; tray < 3; ++tray)
+            stand->GetTray(tray)->PutProduct(Kit::TheProductRules().CopyProduct(*cake));
+        Refresh();
+        Walk();
+        return true;
+    }
+
+    // One frame: an update, then a draw; the seconds of each.
+    void Frame(double& update, double& draw) {
+        const Clock::time_point start = Clock::now();
+        app.UpdateFrames();
+        const Clock::time_point updated = Clock::now();
+        app.DrawDirtyStuff();
+        update = std::chrono::duration<double>(updated - start).count();
+        draw = std::chrono::duration<double>(Clock::now() - updated).count();
+    }
+
+    // Keeps everything busy: the mixer mixing, a cake in the oven, four customers.
+    void Refresh() {
+        if (!mixer->IsAnyTrayWorking()) {
+            mixer->ClearTrayProduct(0);
+            mixer->SelectRecipe(L"Vanilla");
+        }
+        if (!oven->IsAnyTrayWorking()) {
+            oven->ClearTrayProduct(0);
+            oven->GetTray(0)->PutProduct(Kit::TheProductRules().CopyProduct(*cake));
+            oven->SelectRecipe(L"Baked");
+        }
+        Kit::CustomerManager* customers = Kit::CurrentCustomerManager();
+        if (customers) {
+            customers->SetMaxCustomerCount(kCustomers);
+            for (int tries = 0; customers->GetCustomerCount() < kCustomers && tries < kCustomers; ++tries)
+                AddCustomer(*customers);
+        }
+    }
+
+    // The heroine walks to the other end of the shop.
+    void Walk() {
+        walkRight = !walkRight;
+        Kit::CommandListener::Instance().ExecuteCommand(walkRight ? L"mirel_moveto(880,640)"
+                                                                  : L"mirel_moveto(240,600)");
+    }
+
+    int Customers() const {
+        Kit::CustomerManager* customers = Kit::CurrentCustomerManager();
+        return customers ? static_cast<int>(customers->GetCustomerCount()) : 0;
+    }
+    int Working() const { return (mixer->IsAnyTrayWorking() ? 1 : 0) + (oven->IsAnyTrayWorking() ? 1 : 0); }
+    Kit::AppBase& App() { return app; }
+
+private:
+    template <typename Done> bool StepUntil(Done done) {
+        for (int i = 0; i < kSetupUpdates * 4 && !app.shutdown; ++i) {
+            if (done())
+                return true;
+            run.Step();
+        }
+        return done();
+    }
+    void Steps(int updates) {
+        const int until = app.updateCount + updates;
+        StepUntil([this, until] { return app.updateCount >= until; });
+    }
+
+    // The day's customers in turn, each with an order the shop makes up for it.
+    void AddCustomer(Kit::CustomerManager& customers) {
+        const Kit::SublevelRef day = Kit::CurrentCustomerShop().GetCurrentSublevel();
+        if (!day || day->GetCustomerPrototypes().empty())
+            return;
+        const Kit::CustomerPrototypeList& entries = day->GetCustomerPrototypes();
+        const Kit::CustomerPrototypeRef& entry = entries[customerCount++ % entries.size()];
+        if (!entry)
+            return;
+        if (const Kit::CustomerRef customer = customers.CreateCustomer(*entry)) {
+            customer->SetId(Kit::NextCustomerId());
+            customers.AddCustomer(customer);
+        }
+    }
+
+    std::string scratch;
+    DemoHarness::HeadlessRun run;
+    Kit::AppBase& app;
+    Kit::EquipmentRef mixer;
+    Kit::EquipmentRef oven;
+    Kit::EquipmentRef stand;
+    Kit::ProductRef cake;
+    size_t customerCount = 0;
+    bool walkRight = false;
+};
+
+void BM_BusyBakeryFrame(benchmark::State& state) {
+    if (!Prepare()) {
+        state.SkipWithError("no source tree");
+        return;
+    }
+    // One game for the process: its managers are the process's.
+    static BusyBakery* bakery = nullptr;
+    static std::string error;
+    if (!bakery && error.empty()) {
+        bakery = new BusyBakery;
+        if (!bakery->Start(error))
+            bakery = nullptr;
+    }
+    if (!bakery) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Kit::AppBase& app = bakery->App();
+    const int drawsBefore = app.drawCount;
+    int64_t frames = 0;
+    int64_t customers = 0;
+    int64_t working = 0;
+    int64_t walking = 0;
+    double updateSeconds = 0;
+    double drawSeconds = 0;
+    for (auto _ : state) {
+        if (frames % kRefreshEvery == 0)
+            bakery->Refresh();
+        if (frames % kWalkEvery == 0)
+            bakery->Walk();
+        customers += bakery->Customers();
+        working += bakery->Working();
+        walking += Kit::CharacterManager::Instance().IsWalking() ? 1 : 0;
+        double update = 0;
+        double draw = 0;
+        bakery->Frame(update, draw);
+        state.SetIterationTime(update + draw);
+        updateSeconds += update;
+        drawSeconds += draw;
+        ++frames;
+    }
+    const double n = static_cast<double>(std::max<int64_t>(frames, 1));
+    state.counters["update_us"] = updateSeconds * 1e6 / n;
+    state.counters["draw_us"] = drawSeconds * 1e6 / n;
+    state.counters["drawn"] = (app.drawCount - drawsBefore) / n;
+    state.counters["customers"] = static_cast<double>(customers) / n;
+    state.counters["working"] = static_cast<double>(working) / n;
+    state.counters["walking"] = static_cast<double>(walking) / n;
+    if (Kit::DDImage* screen = app.GetScreenImage()) {
+        state.counters["width"] = screen->GetWidth();
+        state.counters["height"] = screen->GetHeight();
+    }
+}
+BENCHMARK(BM_BusyBakeryFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+// Arg 0: as the CI replays it, a frame drawn after every update; arg 1: the
+// demo's fast-forward to its end (updates back to back, a frame drawn when a
+// record is due).
+void BM_BakeryDayReplay(benchmark::State& state) {
+    if (!Prepare()) {
+        state.SkipWithError("no source tree");
+        return;
+    }
+    const std::string demo = std::string(KIT_SOURCE_DIR) + "/tests/fixtures/demo/";
+    std::string reference;
+    std::ifstream(demo + "bakery.checksum") >> reference;
+    const std::string command = std::string(state.range(0) ? "KIT_DEMO_FAST_FORWARD=1 " : "") + "'" +
+                                KIT_BAKERYDEMO + "' replay-once '" + demo + "bakery.dmo' 2>&1";
+    int updates = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) {
+            state.SkipWithError("kit_bakerydemo did not start");
+            return;
+        }
+        char line[512];
+        std::string checksum;
+        while (std::fgets(line, sizeof line, pipe)) {
+            int replayed = 0;
+            int length = 0;
+            if (std::sscanf(line, "replayed %d of %d updates", &replayed, &length) == 2)
+                updates = replayed;
+            const std::string text = line;
+            if (text.rfind("checksum ", 0) == 0)
+                checksum = text.substr(9, 16);
+        }
+        const bool ended = pclose(pipe) == 0 && !checksum.empty();
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(elapsed);
+        seconds += elapsed;
+        if (!ended) {
+            state.SkipWithError("the replay did not come to an end");
+            return;
+        }
+        if (checksum != reference) {
+            state.SkipWithError("the replay did not end in the reference's state");
+            return;
+        }
+    }
+    state.counters["updates"] = updates;
+    state.counters["updates_per_second"] =
+        seconds > 0 ? static_cast<double>(updates) * static_cast<double>(state.iterations()) / seconds : 0;
+}
+BENCHMARK(BM_BakeryDayReplay)
+    ->ArgName("fast_forward")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(0);
+}
