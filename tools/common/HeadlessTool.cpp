@@ -93,6 +93,14 @@ ParticleTemplates::ParticleTemplates(const char* tool, const std::vector<int>& n
     SetGameServices(this);
 }
 
+ParticleTemplates::ParticleTemplates(const char* tool, int first, int last)
+    : ParticleTemplates(tool, [first, last] {
+          std::vector<int> numbers;
+          for (int n = first; n <= last; ++n)
+              numbers.push_back(n);
+          return numbers;
+      }()) {}
+
 ParticleTemplates::~ParticleTemplates() {
     SetGameServices(nullptr);
 }

@@ -97,6 +97,8 @@ public:
 class ParticleTemplates : public GameServices {
 public:
     ParticleTemplates(const char* tool, const std::vector<int>& numbers);
+    // Those numbered first to last.
+    ParticleTemplates(const char* tool, int first, int last);
     ~ParticleTemplates() override;
     ParticleTemplates(const ParticleTemplates&) = delete;
     ParticleTemplates& operator=(const ParticleTemplates&) = delete;

@@ -98,10 +98,7 @@ int Run(const std::string& out) {
         return images.GetSharedImage(path, std::string(), nullptr);
     });
     // The game's particle templates, as the game loads them at start-up.
-    std::vector<int> numbers;
-    for (int n = 1; n <= kTemplates; ++n)
-        numbers.push_back(n);
-    Tools::ParticleTemplates templates("screenview", numbers);
+    Tools::ParticleTemplates templates("screenview", 1, kTemplates);
     ToolEnvironment environment;
     SetScreenEnvironment(&environment);
     PrepareEffectPaths();

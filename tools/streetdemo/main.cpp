@@ -32,6 +32,7 @@
 #include "Particles/Sprites.h"
 #include "Platform/WindowMessages.h"
 #include "common/DemoHarness.h"
+#include "common/HeadlessTool.h"
 #include "libCore/CommandListener.h"
 #include "libCore/ConsoleWidgets.h"
 #include "libCore/FrameworkBindings.h"
@@ -58,33 +59,6 @@ constexpr const char* kStrings = "Data/Resources/Strings.xml";
 constexpr const wchar_t* kScreen = L"SampleStreet";
 constexpr int kTemplates = 32;
 constexpr int kMaxRecordedUpdates = 500;
-
-// The game's particle templates, as the game loads them at start-up.
-class Templates : public Kit::GameServices {
-public:
-    Templates() {
-        Particles::LoadOptions options;
-        options.sprite = nullptr;
-        options.stepsPerSecond = Particles::kTemplateStepsPerSecond;
-        options.readExtensions = true;
-        templates.resize(kTemplates + 1);
-        for (int n = 1; n <= kTemplates; ++n) {
-            char name[64];
-            std::snprintf(name, sizeof name, "Data/Particles/particle%02d.psi", n);
-            templates[static_cast<size_t>(n)] = std::make_unique<Particles::ParticleSystem>(name, options);
-        }
-    }
-    bool ParticlesEnabled() const override { return true; }
-    const Particles::ParticleSystem* GetParticleTemplate(int index) const override {
-        if (index < 1 || index > kTemplates || !templates[static_cast<size_t>(index)]->IsLoaded())
-            return nullptr;
-        return templates[static_cast<size_t>(index)].get();
-    }
-    bool Is3DMode() const override { return false; }
-
-private:
-    std::vector<std::unique_ptr<Particles::ParticleSystem>> templates;
-};
 
 // The screen switches the street asks for (no screen manager runs here).
 class SwitchLog : public Kit::CommandHandler {
@@ -136,7 +110,7 @@ public:
         console.reset();
         Kit::CommandListener::Instance().Update();
         Kit::CommandListener::Instance().DetachFromWidgetManager();
-        Kit::SetGameServices(nullptr);
+        templates.reset();
         Particles::SetSpriteLoader(nullptr);
         Kit::SetTextService(nullptr);
         Kit::SetSceneImageSource(nullptr);
@@ -176,8 +150,8 @@ public:
         // Every run draws the same numbers.
         Particles::SeedParticleRandom(0);
         Kit::SetRandomRangeSeed(0);
-        templates = std::make_unique<Templates>();
-        Kit::SetGameServices(templates.get());
+        // The game's particle templates, as the game loads them at start-up.
+        templates = std::make_unique<Kit::Tools::ParticleTemplates>("kit_streetdemo", 1, kTemplates);
         Kit::PrepareEffectPaths();
 
         Kit::CommandListener& registry = Kit::CommandListener::Instance();
@@ -235,7 +209,7 @@ private:
     std::unique_ptr<Kit::ScreenEntry> entry;
     std::unique_ptr<Kit::ResourceSceneImages> sceneImages;
     Kit::TextManager texts;
-    std::unique_ptr<Templates> templates;
+    std::unique_ptr<Kit::Tools::ParticleTemplates> templates;
     std::unique_ptr<Kit::Font> consoleFont;
     std::unique_ptr<Kit::WidgetConsole> console;
 };

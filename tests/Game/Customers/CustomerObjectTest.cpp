@@ -9,16 +9,6 @@
 using namespace Kit;
 using namespace Kit::CustomerTest;
 
-namespace {
-
-FoodRef Item(float price) {
-    auto food = std::make_shared<Food>(L"Pie");
-    food->SetPrice(price);
-    return food;
-}
-
-} // namespace
-
 // Nothing a customer owns keeps it alive or reaches it once it is gone: its
 // bubble and effects refer back weakly, a child's link to its parent is weak, and
 // the host's queue holds it weakly.
@@ -60,7 +50,7 @@ TEST(CustomerObject, CopiesTakeTheirOwnStackBubbleAndSmoke) {
     CustomerRef source = world.Waiting(4, 12);
     source->SetId(17);
     source->SetSeatIndex(2);
-    source->AddOrder({Item(3), Item(4)});
+    source->AddOrder({Pie(3), Pie(4)});
     source->GiveMenu();
     source->SetBubble(std::make_shared<TestBubble>());
     source->SetSmoke(std::make_shared<TestEffect>());
@@ -109,8 +99,8 @@ TEST(CustomerObject, MoneyValuesOfAPair) {
     child->SetParent(parent);
     parent->AddToOrderPrice(40);
     child->AddToOrderPrice(8);
-    parent->AddOrder({Item(10), Item(15)});
-    child->AddOrder({Item(5)});
+    parent->AddOrder({Pie(10), Pie(15)});
+    child->AddOrder({Pie(5)});
     EXPECT_EQ(parent->GetOrderPrice(), 48.0f);
     EXPECT_EQ(parent->GetTip(), 7.5f);
     EXPECT_EQ(parent->GetLostMoney(), -30.0f);
@@ -128,7 +118,7 @@ TEST(CustomerObject, MoneyValuesOfAPair) {
 TEST(CustomerObject, MouseAndEntrance) {
     World world;
     CustomerRef customer = world.Waiting();
-    customer->AddOrder({Item(3)});
+    customer->AddOrder({Pie(3)});
     customer->SetPosition(100, 50, true);
     customer->Update();
     // The customer is 10 x 20 at (100, 50).

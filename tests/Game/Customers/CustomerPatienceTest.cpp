@@ -8,16 +8,6 @@
 using namespace Kit;
 using namespace Kit::CustomerTest;
 
-namespace {
-
-CustomerOrder OrderOf(float price) {
-    auto food = std::make_shared<Food>(L"Pie");
-    food->SetPrice(price);
-    return CustomerOrder{food};
-}
-
-} // namespace
-
 TEST(CustomerHearts, ChangeHearts) {
     struct Case {
         const char* what;
@@ -50,7 +40,7 @@ TEST(CustomerHearts, ChangeHearts) {
         bubble->flashing = c.flashing;
         customer->SetBubble(bubble);
         if (!c.served)
-            customer->AddOrder(OrderOf(4));
+            customer->AddOrder(PieOrder(4));
         auto parent = std::make_shared<Customer>();
         if (c.child)
             customer->SetParent(parent);
@@ -84,8 +74,8 @@ TEST(CustomerHearts, NoHeartsLeftLeavesAngryLosingTheOrder) {
         World world;
         world.host.dailySpecial = c.dailySpecial;
         CustomerRef customer = world.Waiting(1);
-        CustomerOrder order = OrderOf(10);
-        order.push_back(OrderOf(15).front());
+        CustomerOrder order = PieOrder(10);
+        order.push_back(PieOrder(15).front());
         customer->AddOrder(order);
         customer->ChangeHearts(-1);
         EXPECT_EQ(customer->GetState(), CustomerState::LeavingAngry);
@@ -111,7 +101,7 @@ TEST(CustomerHearts, PatienceLosesAHeartEveryHeartRateSeconds) {
     for (const Case& c : cases) {
         World world;
         CustomerRef customer = world.Waiting(5, c.heartRate);
-        customer->AddOrder(OrderOf(4));
+        customer->AddOrder(PieOrder(4));
         std::vector<int> losses;
         for (int tick = 1; tick <= 2100 && losses.size() < 2; ++tick) {
             const int before = customer->GetHearts();
@@ -129,7 +119,7 @@ TEST(CustomerHearts, HeldPatienceKeepsTheHearts) {
     for (const bool byBubble : {false, true}) {
         World world;
         CustomerRef customer = world.Waiting(5, 0.0f);
-        customer->AddOrder(OrderOf(4));
+        customer->AddOrder(PieOrder(4));
         if (byBubble)
             customer->SetPatienceHeldByBubble(true);
         else
@@ -151,7 +141,7 @@ TEST(CustomerHearts, AHeldCustomerKeepsLosingPatienceWithItsPictureStill) {
     for (const bool frozen : {true, false}) {
         World world;
         CustomerRef customer = world.Waiting(5, 1.0f);
-        customer->AddOrder(OrderOf(4));
+        customer->AddOrder(PieOrder(4));
         int asked = 0;
         customer->GetDelegate().AddUpdateHook([&] {
             ++asked;
@@ -185,7 +175,7 @@ TEST(CustomerHearts, AHeldCustomerKeepsLosingPatienceWithItsPictureStill) {
 TEST(CustomerHearts, ReactionsTreatsAndTheTelevision) {
     World world;
     CustomerRef customer = world.Waiting(3);
-    customer->AddOrder(OrderOf(4));
+    customer->AddOrder(PieOrder(4));
     customer->GetProperties().treatReaction = 2;
     customer->GetProperties().tvPreference = 7;
 
@@ -213,7 +203,7 @@ TEST(CustomerHearts, ReactionsTreatsAndTheTelevision) {
 TEST(CustomerHearts, TheMenu) {
     World world;
     CustomerRef customer = world.Waiting(3);
-    customer->AddOrder(OrderOf(4));
+    customer->AddOrder(PieOrder(4));
     customer->GetProperties().menu = 1;
     EXPECT_TRUE(customer->GiveMenu());
     EXPECT_TRUE(customer->IsMenuGiven());

@@ -10,16 +10,6 @@
 using namespace Kit;
 using namespace Kit::CustomerTest;
 
-namespace {
-
-CustomerOrder OrderOf(float price) {
-    auto food = std::make_shared<Food>(L"Pie");
-    food->SetPrice(price);
-    return CustomerOrder{food};
-}
-
-} // namespace
-
 // What entering a state brings besides the stack: its sound (for a new state, never
 // for a child's or a refused one), the heroine's icon, and the notice that the
 // customer waits for its order.
@@ -126,7 +116,7 @@ TEST(CustomerStates, AMissingPictureShiftsNoOtherState) {
 TEST(CustomerStates, WhatFollowsTheEndOfAnAnimation) {
     World world;
     CustomerRef customer = world.Waiting(5, 100);
-    customer->AddOrder(OrderOf(4));
+    customer->AddOrder(PieOrder(4));
     auto bubble = std::make_shared<TestBubble>();
     customer->SetBubble(bubble);
     auto runUntilStateChanges = [&](int limit = 300) {
@@ -151,7 +141,7 @@ TEST(CustomerStates, WhatFollowsTheEndOfAnAnimation) {
     EXPECT_EQ(customer->GetStatusStack()->GetEntries().size(), 1u);
 
     // The order is done: the menu is read again for the next one.
-    customer->AddOrder(OrderOf(6));
+    customer->AddOrder(PieOrder(6));
     customer->DropCurrentOrder();
     customer->SetOrderJustDone(true);
     EXPECT_EQ(runUntilStateChanges(), CustomerState::ReadingMenu);
@@ -177,7 +167,7 @@ TEST(CustomerStates, WhatFollowsTheEndOfAnAnimation) {
 
     // Angry: removed by the host when the leaving animation ends.
     CustomerRef angry = world.Waiting(1, 100);
-    angry->AddOrder(OrderOf(4));
+    angry->AddOrder(PieOrder(4));
     angry->ChangeHearts(-1);
     for (int tick = 0; tick < 300 && world.host.removed.empty(); ++tick)
         world.Tick(*angry);
@@ -189,7 +179,7 @@ TEST(CustomerStates, WhatFollowsTheEndOfAnAnimation) {
 TEST(CustomerStates, TheLastHeartShrugsAgainAndAgain) {
     World world;
     CustomerRef customer = world.Waiting(2, 100);
-    customer->AddOrder(OrderOf(4));
+    customer->AddOrder(PieOrder(4));
     customer->ChangeHearts(-1);
     for (int tick = 0; tick < 600; ++tick)
         world.Tick(*customer);

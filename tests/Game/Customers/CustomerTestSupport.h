@@ -132,6 +132,16 @@ inline std::string SequenceXml(int fps = 10) {
     return "<Customers><Customer>" + images + "</Customer></Customers>";
 }
 
+// A pie at the price given, and an order of one pie.
+inline FoodRef Pie(float price) {
+    auto food = std::make_shared<Food>(L"Pie");
+    food->SetPrice(price);
+    return food;
+}
+inline CustomerOrder PieOrder(float price) {
+    return CustomerOrder{Pie(price)};
+}
+
 // The animations of SequenceXml.
 CustomerAnimationMap SampleAnimations(int fps = 10);
 

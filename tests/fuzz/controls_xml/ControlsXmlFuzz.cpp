@@ -3,13 +3,11 @@
 // widget manager, starts the picture and label effects (and again later), moves and clicks the mouse over it,
 // runs a second of updates and draws it twice. The first byte picks the container's
 // kind. Images and fonts come from small stand-ins; nothing is read from disk.
-#include "Framework/Fonts/Font.h"
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Widgets/WidgetManager.h"
+#include "fuzz/ControlsFuzzSupport.h"
 #include "libCore/CommandListener.h"
-#include "libCore/FontManager.h"
-#include "libCore/TextureManager.h"
 #include "libCore/controls/Actions.h"
 #include "libCore/controls/ControlContainer.h"
 #include "libCore/controls/ControlReport.h"
@@ -27,61 +25,14 @@
 
 namespace {
 
-// IMAGE_A (40 x 20, four cels), IMAGE_B (8 x 8) and IMAGE_C (1 x 1).
-class FuzzImages : public Kit::ImageFinder {
-public:
-    FuzzImages() {
-        Add("IMAGE_A", 40, 20)->celColumns = 4;
-        Add("IMAGE_B", 8, 8);
-        Add("IMAGE_C", 1, 1);
-    }
-    Kit::Image* FindImage(const std::string& id) override {
-        auto found = images.find(id);
-        return found == images.end() ? nullptr : found->second.get();
-    }
-
-private:
-    Kit::MemoryImage* Add(const std::string& id, int w, int h) {
-        auto image = std::make_unique<Kit::MemoryImage>();
-        image->Create(w, h);
-        uint32_t* bits = image->GetBits();
-        for (int i = 0; i < w * h; ++i)
-            bits[i] = 0x80FF8040u + static_cast<uint32_t>(i);
-        image->BitsChanged();
-        Kit::MemoryImage* raw = image.get();
-        images[id] = std::move(image);
-        return raw;
-    }
-    std::map<std::string, std::unique_ptr<Kit::MemoryImage>> images;
-};
-
-class FuzzFont : public Kit::Font {
-public:
-    FuzzFont() {
-        ascent = 8;
-        height = 10;
-    }
-    int StringWidth(const std::wstring& text) override { return 6 * static_cast<int>(text.size()); }
-    int CharWidth(wchar_t) override { return 6; }
-    std::unique_ptr<Kit::Font> Duplicate() const override { return std::make_unique<FuzzFont>(*this); }
-};
-
-class FuzzFonts : public Kit::FontProvider {
-public:
-    Kit::Font* GetFont(const std::string& id) override { return id == "FONT_A" ? &font : nullptr; }
-    Kit::Font* DuplicateFont(const Kit::Font* f) override { return f ? f->Duplicate().release() : nullptr; }
-    void DeleteFont(Kit::Font* f) override { delete f; }
-    FuzzFont font;
-};
-
 struct Setup {
     Setup() {
         Kit::TextureManager::Instance().SetImageFinder(&images);
         Kit::SetFontProvider(&fonts);
         Kit::SetControlProblemSink([](const std::wstring&) {});
     }
-    FuzzImages images;
-    FuzzFonts fonts;
+    Kit::FuzzSupport::ControlImages images;
+    Kit::FuzzSupport::ControlFonts fonts;
 };
 
 void StartEffects(const Kit::ControlContainer& container, bool again) {

@@ -15,6 +15,7 @@
 #include "Game/Equipment/EquipmentServices.h"
 #include "Game/Food/FoodManager.h"
 #include "Game/Scene/SceneImages.h"
+#include "fuzz/SceneFuzzSupport.h"
 #include "libCore/CommandListener.h"
 
 #include <tinyxml.h>
@@ -25,29 +26,6 @@
 #include <vector>
 
 namespace {
-
-class FuzzImages : public Kit::SceneImageSource {
-public:
-    FuzzImages() {
-        int rows = 1;
-        for (const char* id : {"A", "B", "C"}) {
-            auto image = std::make_shared<Kit::MemoryImage>();
-            std::vector<uint32_t> pixels(static_cast<size_t>(6 * 4 * rows), 0x80ff8040u);
-            pixels[0] = 0;
-            image->SetBits(pixels.data(), 6, 4 * rows, true);
-            image->celRows = rows;
-            images[id] = image;
-            rows += 2;
-        }
-    }
-    Kit::SharedImageRef GetImage(const std::string& id) override {
-        auto found = images.find(id);
-        return found == images.end() ? nullptr : found->second;
-    }
-
-private:
-    std::map<std::string, Kit::SharedImageRef> images;
-};
 
 // Descriptions from the input; everything else allowed.
 class FuzzHost : public Kit::EquipmentHost {
@@ -102,7 +80,7 @@ void Use(const Kit::EquipmentRef& made, Kit::Graphics& g) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static FuzzImages images;
+    static Kit::FuzzSupport::CelStripImages images(6, 4);
     static bool installed = (Kit::InstallEquipmentParts(), true);
     (void)installed;
     Kit::SetSceneImageSource(&images);

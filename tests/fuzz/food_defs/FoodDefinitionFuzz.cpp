@@ -12,6 +12,7 @@
 #include "Game/Food/FoodManager.h"
 #include "Game/Scene/ActiveScreenQueue.h"
 #include "Game/Scene/SceneImages.h"
+#include "fuzz/SceneFuzzSupport.h"
 
 #include <tinyxml.h>
 
@@ -22,29 +23,6 @@
 #include <vector>
 
 namespace {
-
-class FuzzImages : public Kit::SceneImageSource {
-public:
-    FuzzImages() {
-        int rows = 1;
-        for (const char* id : {"A", "B", "C"}) {
-            auto image = std::make_shared<Kit::MemoryImage>();
-            std::vector<uint32_t> pixels(static_cast<size_t>(4 * 3 * rows), 0x80ff8040u);
-            pixels[0] = 0;
-            image->SetBits(pixels.data(), 4, 3 * rows, true);
-            image->celRows = rows;
-            images[id] = image;
-            rows += 2;
-        }
-    }
-    Kit::SharedImageRef GetImage(const std::string& id) override {
-        auto found = images.find(id);
-        return found == images.end() ? nullptr : found->second;
-    }
-
-private:
-    std::map<std::string, Kit::SharedImageRef> images;
-};
 
 // One-shot animations are kept until the input ends.
 class KeepingQueue : public Kit::ActiveScreenQueue {
@@ -86,7 +64,7 @@ void UseFood(const Kit::FoodRef& food, Kit::Graphics& g) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static FuzzImages images;
+    static Kit::FuzzSupport::CelStripImages images(4, 3);
     static KeepingQueue queue;
     Kit::SetSceneImageSource(&images);
     Kit::SetActiveScreenQueue(&queue);
