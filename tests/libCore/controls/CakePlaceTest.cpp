@@ -12,11 +12,6 @@ using namespace ControlTest;
 
 namespace {
 
-constexpr uint32_t Red = 0xFFC80000;
-constexpr uint32_t Green = 0xFF00C800;
-constexpr uint32_t Blue = 0xFF0000C8;
-constexpr uint32_t Gold = 0xFFF0B400;
-constexpr uint32_t Black = 0xFF000000;
 constexpr uint32_t Backdrop = 0xFF405060;
 
 // A decoration as the cakes will give one: segments 20 wide around their

@@ -15,12 +15,22 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace ControlTest {
+
+// The colours the control tests draw with and look for.
+constexpr uint32_t Red = 0xFFC80000;
+constexpr uint32_t Green = 0xFF00C800;
+constexpr uint32_t Blue = 0xFF0000C8;
+constexpr uint32_t Gold = 0xFFF0B400;
+constexpr uint32_t Grey = 0xFF808080;
+constexpr uint32_t Black = 0xFF000000;
+constexpr uint32_t White = 0xFFFFFFFF;
 
 inline std::string FixturePath(const std::string& name) {
     return std::string(KIT_TEST_DATA_DIR) + "/controls/" + name;

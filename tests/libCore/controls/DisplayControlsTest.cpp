@@ -28,13 +28,6 @@ using namespace ControlTest;
 
 namespace {
 
-constexpr uint32_t Red = 0xFFC80000;
-constexpr uint32_t Green = 0xFF00C800;
-constexpr uint32_t Blue = 0xFF0000C8;
-constexpr uint32_t Black = 0xFF000000;
-constexpr uint32_t Grey = 0xFF808080;
-constexpr uint32_t White = 0xFFFFFFFF;
-
 class DisplayTest : public ::testing::Test {
 protected:
     DisplayTest() {

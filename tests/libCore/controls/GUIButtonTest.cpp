@@ -14,11 +14,6 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-constexpr uint32_t Red = 0xFFC80000;
-constexpr uint32_t Green = 0xFF00C800;
-constexpr uint32_t Blue = 0xFF0000C8;
-constexpr uint32_t Grey = 0xFF808080;
-constexpr uint32_t Gold = 0xFFF0B400;
 constexpr uint32_t Backdrop = 0xFF000000;
 
 class ButtonTest : public ::testing::Test {

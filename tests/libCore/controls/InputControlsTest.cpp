@@ -17,12 +17,6 @@ using namespace ControlTest;
 
 namespace {
 
-constexpr uint32_t Red = 0xFFC80000;
-constexpr uint32_t Green = 0xFF00C800;
-constexpr uint32_t Blue = 0xFF0000C8;
-constexpr uint32_t Gold = 0xFFF0B400;
-constexpr uint32_t Black = 0xFF000000;
-
 // Recording fonts: "FONT_BIG" 10 wide and 20 high, every other "FONT_" id 6 wide
 // and 10 high (ascent 8); both write into one log.
 class RecordingFonts : public FontProvider {
