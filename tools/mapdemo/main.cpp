@@ -170,7 +170,8 @@ Kit::Point DayPoint(int day) {
 }
 
 // The bakery's map: the trophy's card and the unlock card closed, the hover text
-// of day 1, day 2 picked and its replay declined, day 1 hovered again.
+// of day 1, day 2 picked and its replay declined, day 1 hovered again; then the
+// game saved into the first slot (Save game, the slot, Yes, Close).
 std::vector<ScriptStep> ProgressScript() {
     const Kit::Point first = DayPoint(1);
     const Kit::Point second = DayPoint(2);
@@ -182,6 +183,10 @@ std::vector<ScriptStep> ProgressScript() {
         Click(430, second.x, second.y),
         Click(490, 622, 398),
         {{540, WM_MOUSEMOVE, 0, first.x + 2, first.y}},
+        Click(600, 512, 738),
+        Click(680, 512, 235),
+        Click(760, 412, 442),
+        Click(860, 512, 574),
     });
 }
 
@@ -212,7 +217,7 @@ std::vector<ScriptStep> Script(Run run) {
 }
 
 int MaxRecordedUpdates(Run run) {
-    return run == Run::Town ? 650 : 600;
+    return run == Run::Town ? 650 : 920;
 }
 int PictureUpdate(Run run) {
     switch (run) {
@@ -252,6 +257,7 @@ uint64_t StateChecksum(Kit::AppBase& app) {
     for (int id : players.GetTrophyNotifies())
         fnv.Add(id + 1000);
     fnv.Add(static_cast<int64_t>(players.GetUnlockNotifies().size()));
+    fnv.Add(players.GetSavedSlotCount());
     for (const auto& entry : Kit::DialogsManager::Instance().GetDialogs())
         if (entry.second->IsShown())
             for (wchar_t c : entry.first)
@@ -288,7 +294,7 @@ std::string Describe(Kit::AppBase& app) {
     }
     return "update " + std::to_string(app.updateCount) + ", screen " + Narrow(ActiveScreenName(app)) +
            ", town" + town + ", trophies pending " + std::to_string(players.GetTrophyNotifies().size()) +
-           extra + ", dialogs:" + shown;
+           ", saved slots " + std::to_string(players.GetSavedSlotCount()) + extra + ", dialogs:" + shown;
 }
 
 DemoHarness::Program MapProgram(Run run) {

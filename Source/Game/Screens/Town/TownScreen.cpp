@@ -5,11 +5,13 @@
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Screens/ScreenServices.h"
 #include "libCore/CommandListener.h"
+#include "libCore/CounterFormat.h"
 #include "libCore/ParsedCommand.h"
 #include "libCore/ShellServices.h"
 #include "libCore/controls/GUILabel.h"
 #include "libCore/scene/DialogsManager.h"
 #include "libCore/scene/GUIDialog.h"
+#include "libCore/scene/Layer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -51,6 +53,7 @@ std::string TownScreen::UnlockedAnimationsPath(const std::wstring& location) con
 void TownScreen::LoadScreenFolder(const std::vector<std::string>& imagesToErase) {
     Screen::LoadScreenFolder(imagesToErase);
     townMap = players.GetTownUpgrades();
+    SetPoints(players.GetPoints());
     if (townMap.empty()) {
         // A new player: the first location is unlocked, every other one locked.
         for (const auto& [name, id] : levels.GetLevelIdsByName())
@@ -84,6 +87,7 @@ void TownScreen::Update() {
     if (TickPausedScreen(*this))
         return;
     Screen::Update();
+    UpdatePointsLabels();
     if (notices.wait > 0) {
         --notices.wait;
         return;
@@ -94,6 +98,29 @@ void TownScreen::Update() {
     Post(text);
     if (text != kCheckUnlockedShop)
         notices.wait = NoticeQueue::kWaitTicks;
+}
+
+void TownScreen::SetPoints(float value) {
+    points = value;
+    pointsDirty = true;
+}
+
+void TownScreen::UpdatePointsLabels() {
+    if (!pointsDirty)
+        return;
+    pointsDirty = false;
+    Layer* first = GetLayer(std::wstring());
+    if (!first)
+        return;
+    GUILabel* label = first->GetLabel(L"game_points");
+    if (!pointsFormat)
+        pointsFormat = label ? label->GetText() : std::wstring();
+    if (!label || pointsFormat->empty())
+        return;
+    const std::wstring text = FormatCounter(*pointsFormat, points);
+    label->SetTextById(text);
+    if (GUILabel* second = first->GetLabel(L"game_points1"))
+        second->SetTextById(text);
 }
 
 // --- The town map -----------------------------------------------------------------------------

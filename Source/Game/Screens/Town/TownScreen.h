@@ -4,6 +4,7 @@
 #include "Game/Screens/Town/NoticeQueue.h"
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace Kit {
@@ -45,6 +46,8 @@ public:
     void ClearSelection();
     void ConfirmPlayCompleted();
     void PlaySelectedLocation();
+    // The points shown; the labels follow on the next update.
+    void SetPoints(float value);
 
     // The animations file of a revealed location:
     // "Data/Resources/Screens/<screen>/animations_<name lower-cased>_unlocked.xml".
@@ -57,6 +60,7 @@ public:
     int PlayedDays() const { return playedDays; }
     int DayCount() const { return dayCount; }
     float LocationMoney() const { return locationMoney; }
+    float Points() const { return points; }
 
 private:
     // The copy brought up to the player's map: every location at the higher of
@@ -65,6 +69,7 @@ private:
     // The location's picture of that level in the scene, its other pictures out.
     void ShowLevel(const std::wstring& location, int level);
     void SetLabel(const std::wstring& dialog, const std::wstring& label, const std::wstring& text);
+    void UpdatePointsLabels();
 
     PlayerManager& players;
     LevelManager& levels;
@@ -74,6 +79,9 @@ private:
     int playedDays = -1;
     int dayCount = -1;
     float locationMoney = -1.0f;
+    float points = 0.0f;
+    bool pointsDirty = false;
+    std::optional<std::wstring> pointsFormat; // taken from "game_points" on first use
     NoticeQueue notices;
 };
 

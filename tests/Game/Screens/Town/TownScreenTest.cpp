@@ -6,6 +6,7 @@
 #include "Game/Screens/Town/TownScreen.h"
 #include "libCore/controls/GUILabel.h"
 #include "libCore/scene/GUIDialog.h"
+#include "libCore/scene/Layer.h"
 
 #include <algorithm>
 
@@ -68,6 +69,22 @@ TEST_F(TownScreenTest, ANewPlayersFirstLocationIsRevealedOnTheFirstUpdate) {
     Run(L"check_unlocked_shop");
     EXPECT_FALSE(town.TownArrow());
     EXPECT_FALSE(town.sceneObjects.Contains(arrow));
+}
+
+TEST_F(TownScreenTest, ThePlayersPointsShowOnBothPointsLabelsInTheFirstLabelsFormat) {
+    players.SetSublevelResult(0, 1, 120, 140, false);
+    players.SetSublevelResult(0, 2, 80, 95.4f, false);
+    ASSERT_FLOAT_EQ(players.GetPoints(), 235.4f);
+    Show(town);
+    Layer* board = town.GetLayer(std::wstring());
+    ASSERT_TRUE(board);
+    Tick();
+    EXPECT_EQ(board->GetLabel(L"game_points")->GetText(), L"Points: 235");
+    EXPECT_EQ(board->GetLabel(L"game_points1")->GetText(), L"Points: 235");
+    town.SetPoints(1000);
+    Tick();
+    EXPECT_EQ(board->GetLabel(L"game_points1")->GetText(), L"Points: 1000")
+        << "the format kept from the start";
 }
 
 TEST_F(TownScreenTest, NoticesRunOneEveryHundredAndOneUpdatesWithEveryTrophyInTheMapsVariant) {
