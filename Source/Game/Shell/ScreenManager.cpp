@@ -286,6 +286,9 @@ void CSceneManager::Leave(ManagedScreen& screen) {
     AScene& scene = screen.Scene();
     scene.OnUnload();
     scene.Deactivate();
+    // A leaving screen forgets the dialogs it had (the fader of the fade that led
+    // here, say): the next screen's loading deletes them, before this one goes.
+    scene.RemoveAllDialogs();
     if (scene.manager)
         scene.manager->RemoveWidget(&scene);
 }

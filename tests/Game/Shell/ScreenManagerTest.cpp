@@ -13,6 +13,9 @@
 #include "libCore/CommandListener.h"
 #include "libCore/scene/ActiveScene.h"
 #include "libCore/scene/DialogsManager.h"
+#include "libCore/scene/GUIDialog.h"
+
+#include <tinyxml.h>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +192,29 @@ TEST_F(ScreenManagerTest, ASwitchLoadsOnTheLoaderThreadAndShowsTheScreenWhenItIs
     EXPECT_EQ(host.cursor, 0); // the pointer again
     EXPECT_EQ(log.destroyed, 1);
     EXPECT_FALSE(log.destroyedOffMain);
+}
+
+TEST_F(ScreenManagerTest, AScreenLeftWithADialogUpForgetsItBeforeTheNextScreensDialogsReplaceIt) {
+    SwitchTo(L"First");
+    auto first = made[L"First"].lock();
+    TiXmlDocument scene;
+    scene.Parse("<First><InterfaceLayer><Dialog/></InterfaceLayer></First>");
+    ASSERT_TRUE(first->scene.Load(scene.RootElement()));
+    TiXmlDocument fader;
+    fader.Parse(R"(<Dialogs><Fader rect="0 0 1024 768"/></Dialogs>)");
+    ASSERT_TRUE(dialogs.LoadDialogElements(fader.RootElement()));
+    ASSERT_TRUE(first->scene.AddDialog(dialogs.GetDialog(L"Fader"), true, AScene::Unranked));
+    first.reset();
+
+    // The fade's end asks for the next screen, whose loading reads its own dialogs.
+    std::shared_ptr<Gate> gate = HoldLoadsOf(L"Second");
+    commands.ExecuteCommand(L"load_screen(Second)");
+    dialogs.ClearDialogs();
+    gate->Open();
+    AwaitLoaderDone();
+    Tick(2); // the first screen goes
+    EXPECT_EQ(ActiveName(), L"Second");
+    EXPECT_EQ(log.destroyed, 1);
 }
 
 TEST_F(ScreenManagerTest, LayerCommandsAtTheEndOfASwitchWaitAndArriveOnePerUpdate) {
