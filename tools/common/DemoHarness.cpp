@@ -242,10 +242,12 @@ int Replay(const Program& program, const std::string& file, const std::string& r
     return CompareWithReference(Hex(first), Hex(second), referencePath);
 }
 
-int ReplayInProcesses(const std::string& program, const std::string& file, const std::string& referencePath) {
+int ReplayInProcesses(const std::string& program, const std::string& file, const std::string& referencePath,
+                      const std::string& run) {
     std::string checksums[2];
     for (std::string& checksum : checksums) {
-        const std::string command = "'" + program + "' replay-once '" + file + "'";
+        const std::string command =
+            "'" + program + "' replay-once " + (run.empty() ? "" : "'" + run + "' ") + "'" + file + "'";
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) {
             std::perror("popen");
@@ -274,6 +276,7 @@ int WritePicture(const Program& program, const std::vector<ScriptStep>& script, 
     {
         HeadlessRun run(program.makeApp(), scratch);
         Kit::AppBase& app = run.App();
+        app.demoRecording = true; // stepped as a recording steps (nothing is written)
         run.Begin();
         RunScript(run, script, atUpdate);
         if (report)

@@ -94,8 +94,10 @@ int Record(const Program& program, const std::vector<ScriptStep>& script, const 
 int Replay(const Program& program, const std::string& file, const std::string& referencePath);
 // As Replay, each replay in a process of its own for programs whose managers live
 // as long as the process: `program` run as "<program> replay-once <file>" prints
-// "checksum <16 hex digits>" (its other lines are passed on). Exit code.
-int ReplayInProcesses(const std::string& program, const std::string& file, const std::string& referencePath);
+// "checksum <16 hex digits>" (its other lines are passed on), with a run's name
+// "<program> replay-once <run> <file>". Exit code.
+int ReplayInProcesses(const std::string& program, const std::string& file, const std::string& referencePath,
+                      const std::string& run = {});
 
 // Runs the script headless up to an update and writes the last frame to `path` as
 // PNG. `report` says what the run ended in (by default the program's description).

@@ -1,30 +1,32 @@
-// The screens between days on the game's own program: the town map with its
-// notices, the reveal of a newly unlocked shop and the play dialog on the way to
-// the bakery's progress map; and the bakery's progress map with its notices, the
-// hover text of a day played and the replay question. In a window, as recorded
-// demos replayed against reference checksums, or as pictures of the scripted runs.
+// The screens between days on the game's own program, in a window, as recorded
+// demos replayed against reference checksums, or as pictures of the scripted runs:
+//   town      the town map with its notices, the reveal of a newly unlocked shop and
+//             the play dialog on the way to the bakery's progress map;
+//   progress  the bakery's progress map with its notices, the hover text of a day
+//             played, the replay question and the game saved into a slot;
+//   loop      the whole loop from a first start: a player created in the main menu,
+//             a new game through the intro to the town map, the bakery's progress
+//             map, the bakery's first day entered and left through its menu, the
+//             main menu's Continue back to the map, and the town map;
+//   trophies  the trophy room (an opened trophy and two new ones revealed), and
+//   tracker   the gesture test screen (these two have no recorded run).
 //
-//   kit_mapdemo [town|progress]                    open the window (run from the repository root)
-//   kit_mapdemo record town|progress <out.dmo>     record the scripted run on the null platform
-//   kit_mapdemo replay town|progress <file.dmo> <reference>
+//   kit_mapdemo [RUN]                              open the window (run from the repository root)
+//   kit_mapdemo record town|progress|loop <out.dmo>
+//                                                  record the scripted run on the null platform
+//   kit_mapdemo replay town|progress|loop <file.dmo> <reference>
 //                                                  replay it headless twice against the checksum
-//   kit_mapdemo --png town|progress <out.png> [--at N]
-//                                                  the scripted run's frame at update N
+//   kit_mapdemo --png RUN <out.png> [--at N]       the scripted run's frame at update N
+//   kit_mapdemo --trace RUN [--to N]               the scripted run headless, a line whenever
+//                                                  the screen or the dialogs shown change
 //
-// The trophy room (an opened trophy and two new ones revealed) and the gesture
-// test screen run too, in a window or as a picture:
-//
-//   kit_mapdemo trophies|tracker, kit_mapdemo --png trophies|tracker <out.png> [--at N]
-//
-// The game starts without its logos and title: its groups load at once and the
-// map is made, loaded and shown on the main thread at the end of the start-up,
-// with a player of its own (two bakery days won, the second with the super goal,
-// a trophy and the pizza shop's unlock waiting), so that a run is the same however
-// fast the machine is. Each script ends before the next screen, which loads on a
-// thread of its own, begins to load.
+// The game starts without its logos and title; in a demo run every screen switch
+// lands between two updates, on the same update however fast the machine is. The
+// map runs give the game a player of their own (two bakery days won, the second
+// with the super goal, a trophy and the pizza shop's unlock waiting), and the main
+// menu the game opens with asks at once for their screen.
 #include "GameProgram.h"
 
-#include "Framework/Display/DDImage.h"
 #include "Framework/Geometry/NaturalCubicSpline.h"
 #include "Framework/Widgets/WidgetManager.h"
 #include "Game/Levels/LevelManager.h"
@@ -38,7 +40,8 @@
 #include "Game/Shell/ScreenManager.h"
 #include "Platform/WindowMessages.h"
 #include "common/DemoHarness.h"
-#include "common/PngWriter.h"
+#include "libCore/CommandListener.h"
+#include "libCore/CommandString.h"
 #include "libCore/scene/DialogsManager.h"
 #include "libCore/scene/GUIDialog.h"
 
@@ -53,13 +56,16 @@ namespace {
 using namespace Platform;
 using DemoHarness::ScriptStep;
 
-enum class Run { Town, Progress, Trophies, Tracker };
+enum class Run { Town, Progress, Trophies, Tracker, Loop };
 
-// The demo's player, made afresh at every start (a replay runs twice in one process).
+// The demo's player, made afresh at every start (a replay runs twice in one
+// process); the whole loop starts as a first start, without one.
 void PreparePlayer(Run run) {
     Kit::PlayerManager& players = Kit::PlayerManager::Instance();
     while (!players.HasNoPlayers())
         players.DeleteCurrentPlayer();
+    if (run == Run::Loop)
+        return;
     players.CreatePlayer(L"Zo\u00eb");
     players.SetTownUpgrades({{L"Bakery", 2}, {L"FashionShop", 0}, {L"PizzaShop", 0}});
     players.SetSublevelResult(0, 1, 120, 140, false);
@@ -84,41 +90,57 @@ std::wstring ScreenOf(Run run) {
     case Run::Trophies:
         return L"TrophyRoom";
     case Run::Tracker:
+    case Run::Loop:
         break;
     }
     return L"MouseTracker";
 }
 
+// Asks for a screen once the main menu is up (as the console's load_screen would).
+class ScreenRequest : public Kit::Widget {
+public:
+    ScreenRequest(Kit::CSceneManager& screens, std::wstring command)
+        : screens(screens), command(std::move(command)) {
+        Resize(0, 0, 0, 0);
+    }
+    void Update() override {
+        Kit::ManagedScreen* active = screens.GetActiveScreen();
+        if (command.empty() || !active || active->Name() != L"MainMenu")
+            return;
+        Kit::CommandListener::Instance().PostCommand(command);
+        command.clear();
+    }
+
+private:
+    Kit::CSceneManager& screens;
+    std::wstring command;
+};
+
+// The game as it starts without its logos and title, with the demo's player; the
+// main menu it opens with asks at once for the screen of the run (a screen switch
+// in a demo run lands between two updates, on the same update in every run).
 std::unique_ptr<Kit::AppBase> MakeMapApp(Run run) {
-    std::unique_ptr<Kit::GameApp> app = Game::MakeGameApp();
-    app->Startup().SetScreens(nullptr); // the map at once, without the logos and the title
-    app->startLoadingThread = false;
+    Game::ProgramOptions options;
+    options.startScreens = false;
+    std::unique_ptr<Kit::GameApp> app = Game::MakeGameApp(options);
     app->logProgress = false;
+    app->Startup().Add(Kit::StartupStep::Progress, [run] { PreparePlayer(run); });
+    if (run == Run::Loop)
+        return app;
     Kit::GameApp* game = app.get();
-    app->Startup().Add(Kit::StartupStep::Options, [game, run] {
-        game->Resources().LoadGroup("Game");
-        Kit::TrophyManager::Instance().LoadTrophyDefinitions();
-        PreparePlayer(run);
-        Kit::CSceneManager& screens = game->Screens();
-        const std::wstring name = ScreenOf(run);
-        std::shared_ptr<Kit::ManagedScreen> map = screens.MakeScreen(name);
-        if (!map) {
-            std::fprintf(stderr, "kit_mapdemo: no screen %ls\n", name.c_str());
-            return;
-        }
+    auto request = std::make_shared<std::unique_ptr<ScreenRequest>>();
+    app->Startup().Add(Kit::StartupStep::Options, [game, run, request] {
+        std::vector<std::wstring> arguments{ScreenOf(run)};
         if (run == Run::Progress)
-            map->SetArguments({name, L"Bakery", L"Continue"});
-        else
-            map->SetArguments({name});
-        if (!screens.InitScreenNoArgs(*map)) {
-            std::fprintf(stderr, "kit_mapdemo: the map did not load\n");
-            return;
-        }
-        if (Kit::Screen* screen = map->GetScreen())
-            for (const std::string& note : screen->loadNotes)
-                std::fprintf(stderr, "kit_mapdemo: %s\n", note.c_str());
-        screens.AddScreen(map);
-        screens.ShowScreen(name);
+            arguments.insert(arguments.end(), {L"Bakery", L"Continue"});
+        *request =
+            std::make_unique<ScreenRequest>(game->Screens(), Kit::MakeCommandText(L"load_screen", arguments));
+        game->widgetManager->AddWidget(request->get());
+    });
+    app->Startup().AddAtShutdown(Kit::ShutdownStep::RemoveWidgets, [game, request] {
+        if (*request && game->widgetManager)
+            game->widgetManager->RemoveWidget(request->get());
+        request->reset();
     });
     return app;
 }
@@ -202,8 +224,57 @@ std::vector<ScriptStep> TrackerScript() {
     return script;
 }
 
+std::vector<ScriptStep> Type(int at, const std::wstring& text) {
+    std::vector<ScriptStep> keys;
+    for (wchar_t c : text)
+        keys.push_back({at++, WM_CHAR, static_cast<uint32_t>(c), 0, 0});
+    return keys;
+}
+
+// The whole loop from a first start: the name asked for and given, Play and New
+// game through the intro movie to the town map, where the bakery is revealed; its
+// play dialog to the bakery's progress map; Play into the bakery's first day, its
+// intro and a walk of the baker; the day left through its menu for the main menu,
+// whose Continue comes back to the bakery's map; the town map from there.
+std::vector<ScriptStep> LoopScript() {
+    return Join({
+        {{5, WM_MOUSEMOVE, 0, 700, 700}},
+        Type(40, L"Zo\u00eb Baker"),
+        Click(60, 402, 432),
+        Click(160, 512, 276),
+        Click(280, 512, 330),
+        // The town: its first-visit message closed, the bakery, Play, Yes.
+        Click(340, TutorialCloseX, TutorialCloseY),
+        Click(420, 240, 400),
+        Click(480, 402, 428),
+        Click(540, 402, 398),
+        // The bakery's map: Play.
+        Click(640, 904, 738),
+        // The bakery's first day: its intro's Start.
+        Click(760, 512, 514),
+        // Her first two tutorial messages closed and a walk to the counter; the
+        // day's menu and its Main menu.
+        Click(1000, 638, 292),
+        Click(1060, 700, 640),
+        Click(1200, 405, 332),
+        Click(1300, 805, 312),
+        Click(1400, 805, 312),
+        Click(1500, 805, 312),
+        Click(1600, 638, 292),
+        Click(2250, 960, 722),
+        Click(2350, 512, 438),
+        // The main menu: Play, Continue.
+        Click(2450, 512, 276),
+        Click(2550, 512, 276),
+        // Back on the bakery's map: the town map.
+        Click(2700, 118, 738),
+    });
+}
+
 std::vector<ScriptStep> Script(Run run) {
     switch (run) {
+    case Run::Loop:
+        return LoopScript();
     case Run::Town:
         return TownScript();
     case Run::Progress:
@@ -217,6 +288,8 @@ std::vector<ScriptStep> Script(Run run) {
 }
 
 int MaxRecordedUpdates(Run run) {
+    if (run == Run::Loop)
+        return 3000;
     return run == Run::Town ? 650 : 920;
 }
 int PictureUpdate(Run run) {
@@ -227,6 +300,8 @@ int PictureUpdate(Run run) {
         return 400;
     case Run::Trophies:
         return 106;
+    case Run::Loop:
+        return 1000;
     case Run::Tracker:
         break;
     }
@@ -247,6 +322,10 @@ uint64_t StateChecksum(Kit::AppBase& app) {
     for (wchar_t c : ActiveScreenName(app))
         fnv.Add(c);
     Kit::PlayerManager& players = Kit::PlayerManager::Instance();
+    for (wchar_t c : players.GetCurrentPlayerName())
+        fnv.Add(c);
+    fnv.Add(players.GetCurrentLocationId());
+    fnv.Add(players.GetCurrentSublevelId());
     for (const auto& [name, level] : players.GetTownUpgrades()) {
         for (wchar_t c : name)
             fnv.Add(c);
@@ -272,15 +351,20 @@ std::string Narrow(const std::wstring& text) {
     return out;
 }
 
+std::string ShownDialogs() {
+    std::string shown;
+    for (const auto& entry : Kit::DialogsManager::Instance().GetDialogs())
+        if (entry.second->IsShown())
+            shown += " " + Narrow(entry.first);
+    return shown;
+}
+
 std::string Describe(Kit::AppBase& app) {
     Kit::PlayerManager& players = Kit::PlayerManager::Instance();
     std::string town;
     for (const auto& [name, level] : players.GetTownUpgrades())
         town += " " + Narrow(name) + "=" + std::to_string(level);
-    std::string shown;
-    for (const auto& entry : Kit::DialogsManager::Instance().GetDialogs())
-        if (entry.second->IsShown())
-            shown += " " + Narrow(entry.first);
+    const std::string shown = ShownDialogs();
     std::string extra;
     if (Kit::ManagedScreen* active = Game(app).Screens().GetActiveScreen()) {
         if (auto* map = dynamic_cast<Kit::ProgressScreen*>(active->GetScreen()))
@@ -293,46 +377,44 @@ std::string Describe(Kit::AppBase& app) {
                     (town->TownArrow() ? Narrow(town->TownArrow()->GetName()) : std::string("none"));
     }
     return "update " + std::to_string(app.updateCount) + ", screen " + Narrow(ActiveScreenName(app)) +
-           ", town" + town + ", trophies pending " + std::to_string(players.GetTrophyNotifies().size()) +
-           ", saved slots " + std::to_string(players.GetSavedSlotCount()) + extra + ", dialogs:" + shown;
+           ", player " + Narrow(players.GetCurrentPlayerName()) + ", town" + town + ", trophies pending " +
+           std::to_string(players.GetTrophyNotifies().size()) + ", saved slots " +
+           std::to_string(players.GetSavedSlotCount()) + extra + ", dialogs:" + shown;
 }
 
 DemoHarness::Program MapProgram(Run run) {
     return {[run] { return MakeMapApp(run); }, StateChecksum, Describe};
 }
 
-// The scripted run headless up to an update, its last frame written as PNG.
-int WritePicture(Run run, const std::string& path, int atUpdate) {
+// The script run headless up to an update, one line whenever the active screen or
+// the dialogs shown change (to find the updates a script's steps belong at).
+int Trace(Run run, int toUpdate) {
     std::string scratch = (std::filesystem::temp_directory_path() / "kit_mapdemo_XXXXXX").string();
     if (!mkdtemp(scratch.data())) {
         std::perror("mkdtemp");
         return 1;
     }
-    int result = 0;
     {
         DemoHarness::HeadlessRun headless(MakeMapApp(run), scratch);
         Kit::AppBase& app = headless.App();
+        app.demoRecording = true; // stepped as a recording steps (nothing is written)
         headless.Begin();
         const std::vector<ScriptStep> script = Script(run);
         size_t next = 0;
-        while (!app.shutdown && app.updateCount < atUpdate) {
+        std::string last;
+        while (!app.shutdown && app.updateCount < toUpdate) {
             while (next < script.size() && script[next].atUpdate <= app.updateCount)
                 headless.Post(script[next++]);
             headless.Step();
+            std::string now = Narrow(ActiveScreenName(app)) + ", dialogs:" + ShownDialogs();
+            if (now != last)
+                std::printf("update %d: %s\n", app.updateCount, now.c_str());
+            last = now;
         }
         std::printf("%s\n", Describe(app).c_str());
-        Kit::DDImage* screen = app.GetScreenImage();
-        std::string error;
-        if (!screen || !Kit::Tools::WritePng(path, screen->GetBits(), screen->GetWidth(), screen->GetHeight(),
-                                             screen->GetWidth(), false, &error)) {
-            std::fprintf(stderr, "kit_mapdemo: %s\n", screen ? error.c_str() : "no screen image");
-            result = 1;
-        } else {
-            std::printf("picture: %s\n", path.c_str());
-        }
     }
     std::filesystem::remove_all(scratch);
-    return result;
+    return 0;
 }
 
 // Every run by its name; `recorded` only those with a recorded demo.
@@ -341,6 +423,8 @@ bool ParseRun(const std::string& text, Run& run, bool recorded = false) {
         run = Run::Town;
     else if (text == "progress")
         run = Run::Progress;
+    else if (text == "loop")
+        run = Run::Loop;
     else if (text == "trophies" && !recorded)
         run = Run::Trophies;
     else if (text == "tracker" && !recorded)
@@ -360,16 +444,29 @@ int Usage() {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int RunProgram(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     Run run = Run::Town;
     if (mode == "record" && argc == 4 && ParseRun(argv[2], run, true))
         return DemoHarness::Record(MapProgram(run), Script(run), argv[3], MaxRecordedUpdates(run));
+    // Each replay in a process of its own: the game's managers live as long as the
+    // process (the bakery's with pictures of the display of the run that made them).
+    if (mode == "replay-once" && argc == 4 && ParseRun(argv[2], run, true)) {
+        uint64_t checksum = 0;
+        if (!DemoHarness::ReplayOnce(MapProgram(run), argv[3], checksum))
+            return 1;
+        std::printf("checksum %s\n", DemoHarness::Hex(checksum).c_str());
+        return 0;
+    }
     if (mode == "replay" && argc == 5 && ParseRun(argv[2], run, true))
-        return DemoHarness::Replay(MapProgram(run), argv[3], argv[4]);
+        return DemoHarness::ReplayInProcesses(argv[0], argv[3], argv[4], argv[2]);
     if (mode == "--png" && (argc == 4 || (argc == 6 && std::string(argv[4]) == "--at")) &&
         ParseRun(argv[2], run))
-        return WritePicture(run, argv[3], argc == 6 ? std::atoi(argv[5]) : PictureUpdate(run));
+        return DemoHarness::WritePicture(MapProgram(run), Script(run),
+                                         argc == 6 ? std::atoi(argv[5]) : PictureUpdate(run), argv[3]);
+    if (mode == "--trace" && (argc == 3 || (argc == 5 && std::string(argv[3]) == "--to")) &&
+        ParseRun(argv[2], run))
+        return Trace(run, argc == 5 ? std::atoi(argv[4]) : MaxRecordedUpdates(run));
     if (argc <= 2 && (argc == 1 || ParseRun(mode, run))) {
         std::unique_ptr<Kit::AppBase> app = MakeMapApp(run);
         app->Init();
@@ -377,4 +474,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     return Usage();
+}
+
+// The process ends without the destructors of the game's managers (process-wide),
+// which may still hold pictures of a display gone with the game.
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const int result = RunProgram(argc, argv);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(result);
 }
