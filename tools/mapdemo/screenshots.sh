@@ -2,11 +2,14 @@
 # Pictures of the screens between days in a window under Xvfb: kit_mapdemo runs
 # each map with its demo player (see tools/mapdemo/main.cpp), xdotool moves and
 # clicks the mouse as a player would, and ImageMagick's import takes the screen.
+# Each shot first waits for the game to load and switch from the main menu to the
+# map ($delay seconds, KIT_SHOT_WAIT; more for a slow build).
 # Needs xvfb-run, xdotool and import. Run from the repository root:
 #   tools/mapdemo/screenshots.sh [path of kit_mapdemo] [out folder]
 set -e
 program=${1:-build/release/bin/kit_mapdemo}
 out=${2:-tools/mapdemo}
+delay=${KIT_SHOT_WAIT:-4}
 folder=$(mktemp -d)
 # shot <run> <file> <xdotool steps...>: each step "sleep S", "move X Y" or "click X Y".
 shot() {
@@ -24,6 +27,7 @@ shot() {
         XDG_CONFIG_HOME='$folder/config' XDG_DATA_HOME='$folder/data' SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
         '$program' $run > '$folder/$run.log' 2>&1 &
         xdotool search --sync --onlyvisible --name 'Shop Town' > /dev/null
+        sleep $delay
         $steps
         import -window root '$out/$file'
         kill \$!
@@ -33,11 +37,14 @@ shot() {
 # The town: the first-visit message and the two cards closed, the pizza shop revealed.
 shot town town.png "sleep 1" "click 345 611" "sleep 1.5" "click 512 444" "sleep 2.5" "click 512 444" \
     "move 880 650" "sleep 2"
-# The bakery's map: the hover text of day 1 before the notices come.
-shot progress progress.png "sleep 0.3" "move 385 535" "sleep 0.5"
+# The bakery's map: the hover text of day 1, the first notice on its way.
+shot progress progress.png "sleep 1.2" "move 385 535" "sleep 0.5"
+# Its notices closed, Save game: the save slots.
+shot progress saveslots.png "sleep 1.5" "click 512 444" "sleep 1.7" "click 620 444" "sleep 0.5" \
+    "click 512 738" "sleep 1"
 # The trophy room while the first new trophy is revealed.
 shot trophies trophyroom.png "sleep 2.6"
 # The gesture board half-way along the line.
-shot tracker mousetracker.png "sleep 0.5" "click 120 520" "move 180 470" "move 260 400" "move 340 330" \
+shot tracker mousetracker.png "sleep 2" "click 120 520" "move 180 470" "move 260 400" "move 340 330" \
     "move 420 285" "sleep 0.3"
 rm -rf "$folder"
