@@ -4,6 +4,7 @@
 #include "Game/Customers/CustomerLibrary.h"
 #include "Game/Customers/CustomerLocker.h"
 #include "Game/Customers/OrderBox.h"
+#include "Game/Customers/TPSBubble.h"
 
 #include <tinyxml.h>
 
@@ -15,7 +16,15 @@ namespace Kit {
 void InstallCustomerObjectReaders() {
     CustomerLibrary& library = CustomerLibrary::Instance();
     CustomerObjectReaders readers = library.GetReaders();
-    readers.bubble = [](CustomerBubbleKind, const TiXmlElement& element) -> CustomerBubbleRef {
+    readers.bubble = [](CustomerBubbleKind kind, const TiXmlElement& element) -> CustomerBubbleRef {
+        // The walking heroine's customers show the products they order.
+        if (kind == CustomerBubbleKind::Heroine) {
+            auto bubble = std::make_shared<TPSBubble>();
+            if (!bubble->LoadTemplate(&element))
+                return nullptr;
+            bubble->LoadImages();
+            return bubble;
+        }
         auto bubble = std::make_shared<Bubble>();
         if (!bubble->LoadTemplate(&element))
             return nullptr;

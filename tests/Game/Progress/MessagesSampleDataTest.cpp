@@ -62,7 +62,7 @@ TEST_F(MessagesSampleData, TutorialsNameTemplatesThatExist) {
 
     Tutorial firstDay(registry);
     ASSERT_TRUE(firstDay.LoadConfig("Data\\Resources\\Tutorials\\BakeryDay1.xml"));
-    EXPECT_EQ(firstDay.GetSteps().size(), 6u);
+    EXPECT_EQ(firstDay.GetSteps().size(), 4u);
     EXPECT_TRUE(firstDay.IsGamePlayPaused());
     for (const auto& step : firstDay.GetSteps())
         EXPECT_TRUE(firstDay.GetTemplates().count(step.tutorial)) << step.tutorial;

@@ -11,6 +11,39 @@ std::unique_ptr<BakeryHeroineWork> installedWork;
 
 } // namespace
 
+void CharacterPlace::StopAnimation() {
+    figure->SetIdleEnabled(false);
+    figure->Stop();
+    figure->SetLoopRange(false);
+}
+
+void CharacterPlace::HoldAnimation(int index) {
+    StopAnimation();
+    if (index < 0 || index >= figure->GetAnimationCount())
+        return;
+    figure->SelectAnimation(index);
+    figure->SetDirectionFrame(index);
+    figure->SetFrameIndex(0);
+}
+
+void CharacterPlace::PlayAnimationOnce(int index) {
+    HoldAnimation(index);
+    if (index >= 0 && index < figure->GetAnimationCount())
+        figure->Play();
+}
+
+ProductRef CharacterPlace::TakeCarriedItem() {
+    // Only a product leaves her hands here; anything else stays carried.
+    ProductRef product = std::dynamic_pointer_cast<Product>(figure->GetCarriedItem());
+    if (product)
+        figure->TakeCarriedItem();
+    return product;
+}
+
+Rect CharacterPlace::GetBounds() const {
+    return Rect(figure->GetX(), figure->GetY(), figure->GetWidth(), figure->GetHeight());
+}
+
 HeroineCharacters::HeroineCharacters(CharacterManager& manager, std::shared_ptr<Character> figure)
     : manager(manager), place(std::make_shared<CharacterPlace>(std::move(figure))) {
     manager.SetFigures(place->Figure(), nullptr);

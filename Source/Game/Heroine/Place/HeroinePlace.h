@@ -2,6 +2,7 @@
 
 #include "Game/Heroine/Character.h"
 #include "Game/Heroine/CharacterManager.h"
+#include "Game/Screens/Play/HeroinePose.h"
 #include "Game/Screens/ScreenServices.h"
 
 #include <memory>
@@ -9,8 +10,9 @@
 namespace Kit {
 
 // The heroine's figure as a screen places her: the screen's side of the figure
-// (ScreenCharacter) over a Character.
-class CharacterPlace : public ScreenCharacter {
+// (ScreenCharacter) over a Character, and her end-of-day pose and hands
+// (HeroinePose). A pose ends her idle variants for the rest of the screen.
+class CharacterPlace : public ScreenCharacter, public HeroinePose {
 public:
     explicit CharacterPlace(std::shared_ptr<Character> figure) : figure(std::move(figure)) {}
 
@@ -27,6 +29,12 @@ public:
     void ClearShoes() override { figure->ClearShoes(); }
     void LoadShoes() override { figure->LoadShoes(); }
     void SetInShop(bool) override {}
+
+    void StopAnimation() override;
+    void HoldAnimation(int index) override;
+    void PlayAnimationOnce(int index) override;
+    ProductRef TakeCarriedItem() override;
+    Rect GetBounds() const override;
 
     const std::shared_ptr<Character>& Figure() const { return figure; }
 

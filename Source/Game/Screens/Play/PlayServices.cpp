@@ -2,9 +2,11 @@
 // screen and the customer managers as the screen base sees them.
 #include "Game/Screens/Play/PlayServices.h"
 
+#include "Game/Customers/BakeryOrders.h"
 #include "Game/Customers/Customer.h"
 #include "Game/Customers/CustomerManagers.h"
 #include "Game/Customers/CustomerPrototype.h"
+#include "Game/Customers/TPSCustomer.h"
 #include "Game/Food/FoodManager.h"
 #include "Game/Levels/LevelManager.h"
 #include "Game/Screens/Play/PlayingScreen.h"
@@ -59,8 +61,19 @@ bool PlayingCustomerShop::RemoveFromScreen(const std::shared_ptr<ImageObject>& o
     return true;
 }
 
-bool PlayingCustomerShop::GenerateOrder(CustomerBubbleKind, const CustomerPrototype& entry,
+std::shared_ptr<Customer> PlayingCustomerShop::NewCustomer(CustomerBubbleKind kind) {
+    if (kind == CustomerBubbleKind::Heroine)
+        return std::make_shared<TPSCustomer>();
+    return CustomerShop::NewCustomer(kind);
+}
+
+bool PlayingCustomerShop::GenerateOrder(CustomerBubbleKind kind, const CustomerPrototype& entry,
                                         Customer& customer) {
+    if (kind == CustomerBubbleKind::Heroine) {
+        // No cake of the display stand is promised while the tutorial teaches.
+        const PlayingScreen* running = CurrentPlayingScreen();
+        return GenerateBakeryOrder(entry, customer, running && running->IsTutorialActive());
+    }
     bool any = false;
     for (const CustomerPrototype::Order& items : entry.GetOrders()) {
         CustomerOrder order;

@@ -20,12 +20,15 @@ void SetCurrentPlayingScreen(PlayingScreen* screen);
 
 // The customers' side of the running playing screen: the work spots of its
 // layout, its scene for the customers and their bubbles, the day they come on,
-// and the commands they post. Orders are the day file's fixed ones.
+// and the commands they post. The walking heroine's customers are bakery
+// customers ordering what the shop's equipment makes; the others order the day
+// file's fixed foods.
 class PlayingCustomerShop : public CustomerShop {
 public:
     std::vector<WorkSpot> GetScreenWorkSpots(const std::wstring& screen) override;
     void AddToScreen(const std::shared_ptr<ImageObject>& object, int layer) override;
     bool RemoveFromScreen(const std::shared_ptr<ImageObject>& object) override;
+    std::shared_ptr<Customer> NewCustomer(CustomerBubbleKind kind) override;
     bool GenerateOrder(CustomerBubbleKind kind, const CustomerPrototype& entry, Customer& customer) override;
     SublevelRef GetCurrentSublevel() override;
     void PostCommand(const std::wstring& text) override;

@@ -45,5 +45,47 @@ TEST(HeroinePlace, TheScreensSideOfTheFigure) {
     EXPECT_EQ(figure->GetAnimationCount(), 0);
 }
 
+// The end of the day: the pose holds (or plays once) whatever her idle timer says,
+// and only a product leaves her hands for the charge.
+TEST(HeroinePlace, TheEndOfDayPoseAndWhatSheCarries) {
+    LoadedFigure files;
+    ASSERT_TRUE(files.loaded);
+    Character& figure = *files.figure;
+    CharacterPlace place(files.figure);
+    place.BuildWalkGraph({Point(100, 300), Point(300, 300)}, {{0, 1}, {1, 0}});
+    HeroinePose& pose = place;
+
+    pose.StopAnimation();
+    pose.HoldAnimation(Character::kStandAnimation);
+    for (int tick = 0; tick < 2000; ++tick)
+        figure.Update();
+    EXPECT_EQ(figure.GetAnimationIndex(), Character::kStandAnimation);
+    EXPECT_FALSE(figure.IsAnimationPlaying());
+    EXPECT_EQ(figure.GetFrameIndex(), 0);
+
+    pose.PlayAnimationOnce(11);
+    EXPECT_EQ(figure.GetAnimationIndex(), 11);
+    EXPECT_TRUE(figure.IsAnimationPlaying());
+    for (int tick = 0; tick < 2000; ++tick)
+        figure.Update();
+    EXPECT_EQ(figure.GetAnimationIndex(), 11) << "no idle variant after the pose";
+    EXPECT_FALSE(figure.IsAnimationPlaying()) << "played once";
+    pose.HoldAnimation(Character::kAnimationCount); // no such animation: nothing changes
+    EXPECT_EQ(figure.GetAnimationIndex(), 11);
+
+    const Rect bounds = pose.GetBounds();
+    EXPECT_EQ(Point(bounds.x, bounds.y), figure.GetPosition());
+    EXPECT_EQ(bounds.width, figure.GetWidth());
+
+    auto cake = std::make_shared<Product>();
+    ASSERT_TRUE(figure.CarryItem(cake));
+    EXPECT_EQ(pose.TakeCarriedItem(), cake);
+    EXPECT_FALSE(figure.IsCarrying());
+    EXPECT_EQ(pose.TakeCarriedItem(), nullptr);
+    ASSERT_TRUE(figure.CarryItem(std::make_shared<ImageObject>()));
+    EXPECT_EQ(pose.TakeCarriedItem(), nullptr);
+    EXPECT_TRUE(figure.IsCarrying()) << "what is not a product stays in her hands";
+}
+
 } // namespace
 } // namespace Kit

@@ -4,7 +4,10 @@
 #include "PlayTestSupport.h"
 
 #include "Game/Customers/CustomerManagers.h"
+#include "Game/Customers/CustomerPrototype.h"
+#include "Game/Customers/TPSCustomer.h"
 #include "Game/Screens/Play/PlayServices.h"
+#include "libCore/XmlHelpers.h"
 
 namespace Kit::PlayTest {
 namespace {
@@ -46,6 +49,27 @@ TEST_F(PlayingCustomers, TheRunningBakeryLendsItsSpotsAndSceneToTheCustomers) {
     bakery.reset();
     EXPECT_EQ(CurrentPlayingScreen(), nullptr);
     EXPECT_TRUE(services.shop.GetScreenWorkSpots(L"Bakery").empty());
+}
+
+// The walking heroine's customers are bakery customers with product orders; the
+// other play styles keep plain customers with the day file's foods.
+TEST_F(PlayingCustomers, TheHeroinesCustomersAreBakeryCustomers) {
+    PlayingServices services;
+    const CustomerRef bakeryCustomer = services.shop.NewCustomer(CustomerBubbleKind::Heroine);
+    EXPECT_TRUE(std::dynamic_pointer_cast<TPSCustomer>(bakeryCustomer));
+    const CustomerRef plain = services.shop.NewCustomer(CustomerBubbleKind::Cursor);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(std::dynamic_pointer_cast<TPSCustomer>(plain));
+
+    TiXmlDocument document;
+    ASSERT_TRUE(ParseXmlDocument("<Customer name=\"Granny\"><Orders><Bread/></Orders></Customer>", document));
+    CustomerPrototype entry;
+    entry.Load(document.RootElement(), false);
+    // A bakery order is made only for a bakery customer.
+    EXPECT_TRUE(services.shop.GenerateOrder(CustomerBubbleKind::Heroine, entry, *bakeryCustomer));
+    EXPECT_FALSE(services.shop.GenerateOrder(CustomerBubbleKind::Heroine, entry, *plain));
+    EXPECT_TRUE(services.shop.GenerateOrder(CustomerBubbleKind::Cursor, entry, *plain));
+    EXPECT_EQ(plain->GetOrderItemCount(), 1);
 }
 
 } // namespace
