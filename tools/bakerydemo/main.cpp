@@ -15,6 +15,8 @@
 //   kit_bakerydemo --play [--day N]               the player's day (1 by default); exit code 0 when
 //                                                 customers were served and the goal is reached
 //   kit_bakerydemo record-play <out.dmo>          the player's first day recorded
+//   kit_bakerydemo window <file.dmo>              the recorded day in a window (screenshot.sh)
+//   kit_bakerydemo --strip <out.png> <file.dmo>   frames of the recorded day in play as a strip
 //
 // Run from the repository root (where Data/ is).
 #include "GameProgram.h"
@@ -43,6 +45,7 @@
 #include "common/DemoHarness.h"
 #include "common/PngWriter.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +53,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -71,6 +75,12 @@ constexpr int kOutroContinueAt = 300;
 constexpr int kContinueX = 512;
 constexpr int kContinueY = 548;
 constexpr int kAfterOutro = 800;
+// The outro's picture, after the accounts' dialog has dropped in.
+constexpr int kOutroPictureDelay = 200;
+// The strip of the day in play: six frames a second apart.
+constexpr int kStripFrom = 3400;
+constexpr int kStripEvery = 100;
+constexpr int kStripFrames = 6;
 
 std::vector<ScriptStep> Click(int at, int x, int y) {
     return {{at, WM_MOUSEMOVE, 0, x, y}, {at + 1, WM_LBUTTONDOWN, 0, x, y}, {at + 3, WM_LBUTTONUP, 0, x, y}};
@@ -589,6 +599,44 @@ int ReplayTwice(const std::string& self, const std::string& file, const std::str
     return 0;
 }
 
+// The recorded day in a window: "shot day" while the day is played and "shot
+// outro" once the accounts are shown, each followed by a pause of the game in
+// which its window keeps that frame (tools/bakerydemo/screenshot.sh takes it).
+int PlayInWindow(const std::string& file) {
+    int outroAt = -1;
+    bool dayShot = false;
+    bool outroShot = false;
+    auto shot = [](const char* what) {
+        std::printf("shot %s\n", what);
+        std::fflush(stdout);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    };
+    return DemoHarness::PlayInWindow(BakeryProgram(), file, [&](Kit::AppBase& app) {
+        const Kit::PlayingScreen* screen = Kit::CurrentPlayingScreen();
+        if (!screen)
+            return;
+        if (!dayShot && app.updateCount >= kPictureUpdate &&
+            screen->Day().GetPhase() == Kit::PlayingDay::Phase::Running) {
+            dayShot = true;
+            shot("day");
+        }
+        if (outroAt < 0 && screen->Day().GetPhase() == Kit::PlayingDay::Phase::Outro)
+            outroAt = app.updateCount;
+        if (!outroShot && outroAt >= 0 && app.updateCount >= outroAt + kOutroPictureDelay) {
+            outroShot = true;
+            shot("outro");
+        }
+    });
+}
+
+// Frames of the recorded day in play, reduced four times, side by side.
+int WriteStrip(const std::string& out, const std::string& file) {
+    std::vector<int> updates;
+    for (int i = 0; i < kStripFrames; ++i)
+        updates.push_back(kStripFrom + i * kStripEvery);
+    return DemoHarness::WriteReplayStrip(BakeryProgram(), file, updates, 4, out);
+}
+
 } // namespace
 
 int Run(int argc, char** argv) {
@@ -613,13 +661,18 @@ int Run(int argc, char** argv) {
     }
     if (mode == "record-play" && argc == 3)
         return PlayDay(kMaxPlayedUpdates, argv[2]);
+    if (mode == "window" && argc == 3)
+        return PlayInWindow(argv[2]);
+    if (mode == "--strip" && argc == 4)
+        return WriteStrip(argv[2], argv[3]);
     if (mode == "--trace")
         return RunTo(argc == 4 && std::string(argv[2]) == "--to" ? std::atoi(argv[3]) : kMaxRecordedUpdates,
                      "");
     std::fprintf(
         stderr,
         "usage: kit_bakerydemo record <out.dmo> | replay <file.dmo> <reference> |\n"
-        "       --png <out.png> [--at N] | --trace [--to N] | --play [--day N] | record-play <out.dmo>\n");
+        "       --png <out.png> [--at N] | --trace [--to N] | --play [--day N] | record-play <out.dmo> |\n"
+        "       window <file.dmo> | --strip <out.png> <file.dmo>\n");
     return 2;
 }
 

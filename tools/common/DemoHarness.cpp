@@ -297,4 +297,99 @@ int WritePicture(const Program& program, const std::vector<ScriptStep>& script, 
     return result;
 }
 
+int WriteReplayStrip(const Program& program, const std::string& file, const std::vector<int>& updates,
+                     int scaleDown, const std::string& path) {
+    if (updates.empty() || scaleDown < 1)
+        return 2;
+    std::string scratch = ScratchFolder();
+    std::vector<uint32_t> strip;
+    int frameWidth = 0;
+    int frameHeight = 0;
+    size_t taken = 0;
+    {
+        HeadlessRun run(program.makeApp(), scratch);
+        Kit::AppBase& app = run.App();
+        app.demoPlayback = true;
+        app.demoFileName = std::filesystem::absolute(file).string();
+        run.Begin();
+        for (long steps = 0; steps < MaxReplaySteps && taken < updates.size() && !app.shutdown; ++steps) {
+            run.Step();
+            if (app.updateCount < updates[taken])
+                continue;
+            Kit::DDImage* screen = app.GetScreenImage();
+            if (!screen)
+                break;
+            if (strip.empty()) {
+                frameWidth = screen->GetWidth() / scaleDown;
+                frameHeight = screen->GetHeight() / scaleDown;
+                strip.assign(static_cast<size_t>(frameWidth) * updates.size() * frameHeight, 0xFF000000u);
+            }
+            // Each pixel of the strip is the average of its square of the frame.
+            const uint32_t* bits = screen->GetBits();
+            const int pitch = screen->GetWidth();
+            const int stripWidth = frameWidth * static_cast<int>(updates.size());
+            for (int y = 0; y < frameHeight; ++y)
+                for (int x = 0; x < frameWidth; ++x) {
+                    uint32_t sum[3] = {0, 0, 0};
+                    for (int dy = 0; dy < scaleDown; ++dy)
+                        for (int dx = 0; dx < scaleDown; ++dx) {
+                            const uint32_t p = bits[(y * scaleDown + dy) * pitch + x * scaleDown + dx];
+                            sum[0] += (p >> 16) & 0xFF;
+                            sum[1] += (p >> 8) & 0xFF;
+                            sum[2] += p & 0xFF;
+                        }
+                    const uint32_t n = static_cast<uint32_t>(scaleDown * scaleDown);
+                    strip[static_cast<size_t>(y) * stripWidth + taken * frameWidth + x] =
+                        0xFF000000u | ((sum[0] / n) << 16) | ((sum[1] / n) << 8) | (sum[2] / n);
+                }
+            std::printf("frame %zu: %s\n", taken + 1, program.describe(app).c_str());
+            ++taken;
+        }
+    }
+    std::filesystem::remove_all(scratch);
+    if (taken < updates.size()) {
+        std::fprintf(stderr, "the replay ended before update %d\n", updates[taken]);
+        return 1;
+    }
+    std::string error;
+    const int stripWidth = frameWidth * static_cast<int>(updates.size());
+    if (!Kit::Tools::WritePng(path, strip.data(), stripWidth, frameHeight, stripWidth, false, &error)) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+        return 1;
+    }
+    std::printf("strip: %s\n", path.c_str());
+    return 0;
+}
+
+int PlayInWindow(const Program& program, const std::string& file,
+                 const std::function<void(Kit::AppBase&)>& afterUpdate) {
+    std::string scratch = ScratchFolder();
+    setenv("XDG_DATA_HOME", (scratch + "/data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (scratch + "/config").c_str(), 1);
+    {
+        std::unique_ptr<Kit::AppBase> app = program.makeApp();
+        app->singleInstance = false;
+        app->demoPlayback = true;
+        app->demoFileName = std::filesystem::absolute(file).string();
+        app->Init();
+        if (!app->shutdown) {
+            if (app->startLoadingThread)
+                app->StartLoadingThread();
+            app->mainLoopRunning = true;
+            int seen = -1;
+            while (!app->shutdown) {
+                app->UpdateApp();
+                if (app->updateCount != seen) {
+                    seen = app->updateCount;
+                    if (afterUpdate)
+                        afterUpdate(*app);
+                }
+            }
+        }
+        std::printf("%s\n", program.describe(*app).c_str());
+    }
+    std::filesystem::remove_all(scratch);
+    return 0;
+}
+
 } // namespace DemoHarness

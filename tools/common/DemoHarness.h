@@ -105,4 +105,16 @@ int ReplayInProcesses(const std::string& program, const std::string& file, const
 int WritePicture(const Program& program, const std::vector<ScriptStep>& script, int atUpdate,
                  const std::string& path, const std::function<void(Kit::AppBase&)>& report = nullptr);
 
+// Replays the file headless and writes the frames of the given updates, each
+// reduced `scaleDown` times, side by side into one PNG strip. Exit code.
+int WriteReplayStrip(const Program& program, const std::string& file, const std::vector<int>& updates,
+                     int scaleDown, const std::string& path);
+
+// Plays the file in a window of the real platform at the program's own pace (for
+// pictures taken under Xvfb), calling `afterUpdate` after every update, until the
+// recording's end; the game then goes on in the window until it is closed. Exit
+// code.
+int PlayInWindow(const Program& program, const std::string& file,
+                 const std::function<void(Kit::AppBase&)>& afterUpdate);
+
 } // namespace DemoHarness
