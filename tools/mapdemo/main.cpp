@@ -234,7 +234,7 @@ std::vector<ScriptStep> Type(int at, const std::wstring& text) {
 // The whole loop from a first start: the name asked for and given, Play and New
 // game through the intro movie to the town map, where the bakery is revealed; its
 // play dialog to the bakery's progress map; Play into the bakery's first day, its
-// intro and a walk of the baker; the day left through its menu for the main menu,
+// intro and the baker's first lesson; the day left through its menu for the main menu,
 // whose Continue comes back to the bakery's map; the town map from there.
 std::vector<ScriptStep> LoopScript() {
     return Join({
@@ -252,22 +252,17 @@ std::vector<ScriptStep> LoopScript() {
         Click(640, 904, 738),
         // The bakery's first day: its intro's Start.
         Click(760, 512, 514),
-        // Her first two tutorial messages closed and a walk to the counter; the
-        // day's menu and its Main menu.
-        Click(1000, 638, 292),
-        Click(1060, 700, 640),
-        Click(1200, 405, 332),
-        Click(1300, 805, 312),
-        Click(1400, 805, 312),
-        Click(1500, 805, 312),
-        Click(1600, 638, 292),
-        Click(2250, 960, 722),
-        Click(2350, 512, 438),
+        // Her first lesson: the mixer's vanilla cake, taken when it is ready;
+        // the day's menu, back once the lesson is over, and its Main menu.
+        Click(1000, 200, 307),
+        Click(1500, 222, 410),
+        Click(3000, 960, 722),
+        Click(3100, 512, 438),
         // The main menu: Play, Continue.
-        Click(2450, 512, 276),
-        Click(2550, 512, 276),
+        Click(3200, 512, 276),
+        Click(3300, 512, 276),
         // Back on the bakery's map: the town map.
-        Click(2700, 118, 738),
+        Click(3450, 118, 738),
     });
 }
 
@@ -289,7 +284,7 @@ std::vector<ScriptStep> Script(Run run) {
 
 int MaxRecordedUpdates(Run run) {
     if (run == Run::Loop)
-        return 3000;
+        return 3800;
     return run == Run::Town ? 650 : 920;
 }
 int PictureUpdate(Run run) {
