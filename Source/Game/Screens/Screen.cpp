@@ -305,18 +305,21 @@ void Screen::Deactivate() {
 
 // --- Ticks and drawing -----------------------------------------------------------------
 
+bool Screen::TickPause() {
+    ApplyPauseToSounds();
+    if (gameFader)
+        gameFader->Update();
+    UpdatePauseState();
+    if (!IsPaused())
+        return false;
+    PurgeDialogEffects(false);
+    MarkDirty();
+    return true;
+}
+
 void Screen::Update() {
-    if (genericScreen) {
-        ApplyPauseToSounds();
-        if (gameFader)
-            gameFader->Update();
-        UpdatePauseState();
-        if (IsPaused()) {
-            PurgeDialogEffects(false);
-            MarkDirty();
-            return;
-        }
-    }
+    if (genericScreen && TickPause())
+        return;
     UpdateTutorialTimers();
     AScene::Update();
     ProcessQueuedObjects();

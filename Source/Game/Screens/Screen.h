@@ -128,6 +128,10 @@ public:
     virtual void UpdatePauseState();
     virtual bool CanPlay();
     virtual void ApplyPauseToSounds();
+    // The part of a tick before the screen's own: the pause state to the sounds, the
+    // game fader one step, the pause check. True when the screen is paused (then only
+    // finished dialog effects are purged and a redraw is asked for).
+    bool TickPause();
 
     // --- The heroine (ScreenHeroine.cpp) ---------------------------------------------
     bool AddHeroineToScene(const std::wstring& characterName);

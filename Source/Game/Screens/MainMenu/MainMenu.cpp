@@ -103,15 +103,8 @@ void MainMenu::Activate(WidgetManager* manager) {
 }
 
 void MainMenu::Update() {
-    ApplyPauseToSounds();
-    if (gameFader)
-        gameFader->Update();
-    UpdatePauseState();
-    if (IsPaused()) {
-        PurgeDialogEffects(false);
-        MarkDirty();
+    if (TickPause())
         return;
-    }
     Screen::Update();
     if (!pendingLayer.empty() && !IsGameFaderActive()) {
         const std::wstring layer = std::move(pendingLayer);

@@ -34,15 +34,8 @@ void Bakery::LoadResources(const std::vector<std::string>& imagesToErase) {
 }
 
 void Bakery::Update() {
-    ApplyPauseToSounds();
-    if (gameFader)
-        gameFader->Update();
-    UpdatePauseState();
-    if (IsPaused()) {
-        PurgeDialogEffects(false);
-        MarkDirty();
+    if (TickPause())
         return;
-    }
     TPSGameScreen::Update();
 }
 

@@ -53,7 +53,7 @@ const wchar_t* MouseTracker::Prompt() const {
 }
 
 void MouseTracker::Update() {
-    if (TickPausedScreen(*this))
+    if (TickPause())
         return;
     Screen::Update();
     track.UpdateParticles();

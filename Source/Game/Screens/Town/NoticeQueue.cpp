@@ -1,8 +1,6 @@
 #include "Game/Screens/Town/NoticeQueue.h"
 
-#include "Game/Screens/Screen.h"
 #include "Game/Screens/ScreenServices.h"
-#include "libCore/scene/Faders.h"
 
 namespace Kit {
 
@@ -31,16 +29,14 @@ std::wstring NoticeQueue::Take() {
     return first;
 }
 
-bool TickPausedScreen(Screen& screen) {
-    screen.ApplyPauseToSounds();
-    if (screen.gameFader)
-        screen.gameFader->Update();
-    screen.UpdatePauseState();
-    if (!screen.IsPaused())
-        return false;
-    screen.PurgeDialogEffects(false);
-    screen.MarkDirty();
-    return true;
+std::optional<std::wstring> NoticeQueue::TakeDue() {
+    if (wait > 0) {
+        --wait;
+        return std::nullopt;
+    }
+    if (texts.empty())
+        return std::nullopt;
+    return Take();
 }
 
 void SetScreenCursor(int number) {

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace Kit {
-
-class Screen;
 
 // The notices that wait for a map screen on arrival (trophies earned, town objects
 // unlocked), one command text each, taken one at a time on the screen's ticks with
@@ -30,6 +29,9 @@ public:
     const std::deque<std::wstring>& Texts() const { return texts; }
     // Takes the first text out; empty when there is none.
     std::wstring Take();
+    // One tick of a map screen: while the wait lasts it counts down and nothing is
+    // due; after it, the first text is taken out (none when the queue is empty).
+    std::optional<std::wstring> TakeDue();
 
     // Ticks left before the next text is taken.
     int wait = 0;
@@ -39,11 +41,6 @@ public:
 private:
     std::deque<std::wstring> texts;
 };
-
-// The part of a map screen's tick before its own: the pause state to the sounds,
-// the game fader one step, the pause check. True when the screen is paused (then
-// only finished dialog effects are purged and a redraw is asked for).
-bool TickPausedScreen(Screen& screen);
 
 // Sets the cursor of the program around the screens.
 void SetScreenCursor(int number);

@@ -273,17 +273,14 @@ void ProgressScreen::Activate(WidgetManager* manager) {
 }
 
 void ProgressScreen::Update() {
-    if (TickPausedScreen(*this))
+    if (TickPause())
         return;
     Screen::Update();
     MarkDirty();
-    if (notices.wait > 0) {
-        --notices.wait;
+    const std::optional<std::wstring> due = notices.TakeDue();
+    if (!due)
         return;
-    }
-    if (notices.Empty())
-        return;
-    const std::wstring text = notices.Take();
+    const std::wstring& text = *due;
     CommandListener::Instance().ExecuteCommand(text, 0);
     if (!notices.busy)
         notices.wait = NoticeQueue::kWaitTicks;

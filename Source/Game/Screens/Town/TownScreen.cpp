@@ -84,17 +84,14 @@ void TownScreen::AddedToManager(WidgetManager* manager) {
 }
 
 void TownScreen::Update() {
-    if (TickPausedScreen(*this))
+    if (TickPause())
         return;
     Screen::Update();
     UpdatePointsLabels();
-    if (notices.wait > 0) {
-        --notices.wait;
+    const std::optional<std::wstring> due = notices.TakeDue();
+    if (!due)
         return;
-    }
-    if (notices.Empty())
-        return;
-    const std::wstring text = notices.Take();
+    const std::wstring& text = *due;
     Post(text);
     if (text != kCheckUnlockedShop)
         notices.wait = NoticeQueue::kWaitTicks;

@@ -117,7 +117,7 @@ void TrophyRoom::Deactivate() {
 }
 
 void TrophyRoom::Update() {
-    if (TickPausedScreen(*this))
+    if (TickPause())
         return;
     Screen::Update();
     revealTimer.Update();
