@@ -22,26 +22,18 @@
 #include "GameProgram.h"
 
 #include "Framework/Display/DDImage.h"
-#include "Framework/Util/StringUtil.h"
 #include "Framework/Widgets/WidgetManager.h"
 #include "Game/Customers/CustomerManagers.h"
-#include "Game/Customers/Money.h"
-#include "Game/Customers/TPSCustomer.h"
-#include "Game/Equipment/EqButton.h"
-#include "Game/Equipment/Equipment.h"
 #include "Game/Equipment/EquipmentManager.h"
-#include "Game/Food/BakeryProduct.h"
-#include "Game/Heroine/Character.h"
-#include "Game/Heroine/CharacterManager.h"
-#include "Game/Levels/LevelManager.h"
 #include "Game/Progress/Player.h"
 #include "Game/Progress/PlayerManager.h"
-#include "Game/Screens/Play/Bakery.h"
 #include "Game/Screens/Play/PlayServices.h"
-#include "Game/Screens/ScreenServices.h"
+#include "Game/Screens/Play/PlayingScreen.h"
 #include "Game/Shell/GameApp.h"
 #include "Game/Shell/ScreenManager.h"
 #include "Platform/WindowMessages.h"
+#include "common/BakeryDayGame.h"
+#include "common/BakeryPlayer.h"
 #include "common/DemoHarness.h"
 #include "common/PngWriter.h"
 
@@ -51,7 +43,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,10 +61,7 @@ constexpr int kPictureUpdate = 4000;
 constexpr int kMaxPlayedUpdates = 30000;
 // The day the player is on.
 int bakeryDay = 1;
-// After the outro shows: its Continue button (the middle of it), and the end of the run.
-constexpr int kOutroContinueAt = 300;
-constexpr int kContinueX = 512;
-constexpr int kContinueY = 548;
+// After the outro shows, the end of the player's run.
 constexpr int kAfterOutro = 800;
 // The outro's picture, after the accounts' dialog has dropped in.
 constexpr int kOutroPictureDelay = 200;
@@ -203,24 +191,10 @@ std::string Describe(Kit::AppBase& app) {
     return text + day + "; " + progress;
 }
 
-// The game with a player of its own: the save file of a fresh run has none, and
-// the menus that make one are not part of the script.
+// The game with a player of its own ("Baker": the save file of a fresh run has
+// none, and the menus that make one are not part of the script) on her day.
 std::unique_ptr<Kit::AppBase> MakeBakeryApp() {
-    Game::ProgramOptions options;
-    options.startScreens = false;
-    std::unique_ptr<Kit::GameApp> app = Game::MakeGameApp(options);
-    app->Startup().Add(Kit::StartupStep::Progress, [] {
-        Kit::PlayerManager& players = Kit::PlayerManager::Instance();
-        if (!players.GetCurrentPlayer()) {
-            players.CreatePlayer(L"Baker");
-            players.SelectPlayer(L"Baker");
-        }
-        // Her day in the bakery (the first unless --day), as the town map would choose it.
-        players.SetCurrentLocationId(0);
-        players.SetCurrentSublevelId(bakeryDay);
-        Kit::LevelManager::Instance().SelectLevelAndSublevel(0, bakeryDay);
-    });
-    return app;
+    return Game::MakeBakeryDayGame(bakeryDay);
 }
 
 DemoHarness::Program BakeryProgram() {
@@ -243,23 +217,22 @@ int RunTo(int atUpdate, const std::string& picture) {
         // screen switch lands on the same update.
         app.demoRecording = true;
         run.Begin();
-        const std::vector<ScriptStep> script = Script();
-        size_t next = 0;
+        const DemoHarness::Player script = DemoHarness::Scripted(Script());
         std::string last;
-        while (!app.shutdown && app.updateCount < atUpdate) {
-            while (next < script.size() && script[next].atUpdate <= app.updateCount)
-                run.Post(script[next++]);
-            run.Step();
-            Kit::PlayingScreen* screen = Kit::CurrentPlayingScreen();
-            std::string now = screen ? PhaseName(screen->Day().GetPhase()) : "";
-            if (auto* game = dynamic_cast<Kit::GameApp*>(&app))
-                if (Kit::ManagedScreen* active = game->Screens().GetActiveScreen())
-                    now += std::string(active->Name().begin(), active->Name().end());
-            if (now != last) {
-                std::printf("%s\n", Describe(app).c_str());
+        DemoHarness::Play(
+            run,
+            [&](Kit::AppBase& running, std::vector<ScriptStep>& records) {
+                Kit::PlayingScreen* screen = Kit::CurrentPlayingScreen();
+                std::string now = screen ? PhaseName(screen->Day().GetPhase()) : "";
+                if (auto* game = dynamic_cast<Kit::GameApp*>(&running))
+                    if (Kit::ManagedScreen* active = game->Screens().GetActiveScreen())
+                        now += std::string(active->Name().begin(), active->Name().end());
+                if (now != last)
+                    std::printf("%s\n", Describe(running).c_str());
                 last = now;
-            }
-        }
+                return script(running, records);
+            },
+            atUpdate);
         std::printf("%s\n", Describe(app).c_str());
         if (auto* game = dynamic_cast<Kit::GameApp*>(&app))
             std::printf("switching %d, loading %d, screens %zu\n", game->Screens().IsSwitching() ? 1 : 0,
@@ -287,197 +260,6 @@ int RunTo(int atUpdate, const std::string& picture) {
     return result;
 }
 
-// --- A player ---------------------------------------------------------------------------
-
-// A player who runs the day from what the screen shows: the money on the counter
-// first, then the customers who have just come in, a cake to whoever ordered it,
-// the mixer's cake taken as soon as it is ready, and a new cake mixed for the next
-// order (a vanilla one while nobody has come in yet, as the first day's tutorial
-// asks). Each decision is a click at the middle of what it clicks, made only while
-// the heroine stands with nothing left to do.
-class Player {
-public:
-    // The click to make now, if any.
-    bool Decide(int update, int& x, int& y, std::string& what) {
-        if (update < nextDecision)
-            return false;
-        const std::shared_ptr<Kit::Character> heroine = Heroine();
-        const Kit::CustomerManager* manager = Kit::CurrentCustomerManager();
-        if (!heroine || !manager || heroine->IsMoving() ||
-            !Kit::CharacterManager::Instance().GetTasks().empty())
-            return false;
-        std::vector<std::shared_ptr<Kit::TPSCustomer>> customers;
-        for (const Kit::CustomerRef& seated : manager->GetCustomers())
-            if (auto customer = std::dynamic_pointer_cast<Kit::TPSCustomer>(seated))
-                customers.push_back(customer);
-        const Kit::PlayingScreen* screen = Kit::CurrentPlayingScreen();
-        const bool tutorial = screen && screen->Day().tutorialActive;
-        const bool decided = Choose(*heroine, customers, tutorial, x, y, what);
-        if (decided)
-            nextDecision = update + kDecisionPause;
-        return decided;
-    }
-
-private:
-    static constexpr int kDecisionPause = 40;
-
-    static std::shared_ptr<Kit::Character> Heroine() {
-        Kit::ScreenCharacters* characters = Kit::TheScreenCharacters();
-        const std::shared_ptr<Kit::ScreenCharacter> place = characters ? characters->Heroine() : nullptr;
-        return place ? std::dynamic_pointer_cast<Kit::Character>(place->Object()) : nullptr;
-    }
-
-    static void Middle(const Kit::ImageObject& object, int& x, int& y) {
-        x = object.GetX() + object.GetWidth() / 2;
-        y = object.GetY() + object.GetHeight() / 2;
-    }
-
-    static Kit::EquipmentRef Mixer() {
-        for (const Kit::EquipmentRef& equipment : Kit::EquipmentManager::Instance().GetEquipment())
-            if (equipment && Kit::LowerCaseCopyW(equipment->GetName()) == L"mixer")
-                return equipment;
-        return nullptr;
-    }
-
-    // The cake variant ("Vanilla", "Chocolate") of an order item.
-    static std::wstring CakeOf(const Kit::ProductRef& item) {
-        if (const auto* cake = Kit::AsBakeryProduct(item.get()))
-            for (const Kit::ComponentPair& component : cake->GetComponents())
-                if (Kit::LowerCaseCopyW(component.type) == L"cake")
-                    return component.name;
-        return L"";
-    }
-
-    static void TrayMiddle(const Kit::Equipment& equipment, const Kit::ProductTray& tray, int& x, int& y) {
-        const Kit::Rect& area = tray.GetRect();
-        x = equipment.GetX() + area.x + area.width / 2;
-        y = equipment.GetY() + area.y + area.height / 2;
-    }
-
-    static bool Matches(const Kit::ProductOrder& order, const Kit::Product& product) {
-        std::wstring name;
-        return Kit::TPSCustomer::FindOrderItem(order, product, name) < order.size();
-    }
-
-    bool Choose(Kit::Character& heroine, const std::vector<std::shared_ptr<Kit::TPSCustomer>>& customers,
-                bool tutorial, int& x, int& y, std::string& what) {
-        for (const auto& customer : customers)
-            if (customer->GetMoney()) {
-                Middle(*customer->GetMoney(), x, y);
-                what = "the money";
-                return true;
-            }
-        for (const auto& customer : customers)
-            if (customer->GetState() == Kit::CustomerState::WaitingForMenu && customer->IsClickable()) {
-                Middle(*customer, x, y);
-                what = "a customer who came in";
-                return true;
-            }
-        const Kit::EquipmentRef mixer = Mixer();
-        const Kit::ProductTrayRef mixerTray = mixer ? mixer->GetTray(0) : nullptr;
-        const Kit::EquipmentRef& stand = Kit::EquipmentManager::Instance().FindDisplayStand();
-        const auto carried = std::dynamic_pointer_cast<Kit::Product>(heroine.GetCarriedItem());
-        // What the customers who have the menu still wait for (ordering), and those of
-        // them who have chosen (waiting).
-        using Orders = std::vector<std::pair<std::shared_ptr<Kit::TPSCustomer>, Kit::ProductOrder>>;
-        Orders ordering;
-        Orders waiting;
-        for (const auto& customer : customers) {
-            const bool choosing = customer->IsMenuGiven() && !customer->IsServed() &&
-                                  !customer->IsLeavingState() && !customer->GetMoney();
-            if (!choosing && customer->GetState() != Kit::CustomerState::WaitingForOrder)
-                continue;
-            ordering.emplace_back(customer, customer->GetCurrentProductOrder());
-            if (customer->GetState() == Kit::CustomerState::WaitingForOrder)
-                waiting.push_back(ordering.back());
-        }
-        // The first cake some customer waits for that is neither in her hands
-        // (the first match only) nor on the display stand.
-        auto nextWanted = [&]() -> std::wstring {
-            bool handsCounted = !carried;
-            for (const auto& [customer, order] : ordering)
-                for (const Kit::ProductRef& item : order) {
-                    if (!item)
-                        continue;
-                    if (!handsCounted && Matches({item}, *carried)) {
-                        handsCounted = true;
-                        continue;
-                    }
-                    bool onStand = false;
-                    if (stand)
-                        for (const auto& [index, tray] : stand->GetProductTrays())
-                            onStand = onStand ||
-                                      (tray && tray->HasProduct() && Matches({item}, *tray->GetProductRef()));
-                    if (!onStand)
-                        return CakeOf(item);
-                }
-            return L"";
-        };
-        auto mixerButton = [&](const std::wstring& wanted) {
-            if (!mixer || !mixerTray || mixer->IsBroken() || mixer->IsAnyTrayWorking() ||
-                mixerTray->HasProduct())
-                return false;
-            for (const Kit::EqButtonRef& button : mixer->GetButtons())
-                if (!wanted.empty() &&
-                    Kit::LowerCaseCopyW(button->GetName()) == Kit::LowerCaseCopyW(wanted)) {
-                    Middle(*button, x, y);
-                    what = "the mixer's " + Kit::NarrowString(Kit::LowerCaseCopyW(wanted)) + " button";
-                    return true;
-                }
-            return false;
-        };
-        if (carried) {
-            // The next cake mixes while she carries this one.
-            if (!startedNext && mixerButton(nextWanted())) {
-                startedNext = true;
-                return true;
-            }
-            startedNext = true;
-            for (const auto& [customer, order] : waiting)
-                if (Matches(order, *carried)) {
-                    Middle(*customer, x, y);
-                    what = "the cake to its customer";
-                    return true;
-                }
-            // Nobody is going to want it: onto the display stand, for a later order.
-            for (const auto& [customer, order] : ordering)
-                if (Matches(order, *carried))
-                    return false;
-            if (stand)
-                for (const auto& [index, tray] : stand->GetProductTrays())
-                    if (tray && !tray->HasProduct()) {
-                        TrayMiddle(*stand, *tray, x, y);
-                        what = "the cake onto the display stand";
-                        return true;
-                    }
-            return false;
-        }
-        // A cake on the display stand that someone waits for.
-        if (stand)
-            for (const auto& [index, tray] : stand->GetProductTrays())
-                if (tray && tray->HasProduct())
-                    for (const auto& [customer, order] : waiting)
-                        if (Matches(order, *tray->GetProductRef())) {
-                            TrayMiddle(*stand, *tray, x, y);
-                            what = "a cake from the display stand";
-                            return true;
-                        }
-        startedNext = false;
-        if (mixer && mixerTray && !mixer->IsBroken() && !mixer->IsAnyTrayWorking() &&
-            mixerTray->HasProduct()) {
-            TrayMiddle(*mixer, *mixerTray, x, y);
-            what = "the cake from the mixer";
-            return true;
-        }
-        // A vanilla cake while the tutorial asks for it.
-        return mixerButton(tutorial && customers.empty() ? std::wstring(L"Vanilla") : nextWanted());
-    }
-
-    int nextDecision = 0;
-    // The next cake was started (or there was none to start) for the one she carries.
-    bool startedNext = false;
-};
-
 // The start of the script (the console loads the bakery, the intro's Start), then
 // the player up to the outro, whose Continue it clicks; the day must end with
 // customers served, their money booked, its goal reached and the day earned in the
@@ -496,50 +278,22 @@ int PlayDay(int lastUpdate, const std::string& recordTo) {
         if (!recordTo.empty())
             app.demoFileName = std::filesystem::absolute(recordTo).string();
         run.Begin();
-        const std::vector<ScriptStep> script = StartScript();
-        size_t next = 0;
-        Player player;
-        std::vector<ScriptStep> clicks;
-        int outroAt = -1;
-        bool goalReached = false;
-        while (!app.shutdown && app.updateCount < lastUpdate &&
-               (outroAt < 0 || app.updateCount < outroAt + kAfterOutro)) {
-            while (next < script.size() && script[next].atUpdate <= app.updateCount)
-                run.Post(script[next++]);
-            for (auto click = clicks.begin(); click != clicks.end();)
-                if (click->atUpdate <= app.updateCount) {
-                    run.Post(*click);
-                    click = clicks.erase(click);
-                } else {
-                    ++click;
-                }
-            run.Step();
-            Kit::PlayingScreen* screen = Kit::CurrentPlayingScreen();
-            if (!screen || outroAt >= 0)
-                continue;
-            if (screen->Day().GetPhase() == Kit::PlayingDay::Phase::Outro) {
-                // The accounts are shown; their Continue button stores the day.
-                const Kit::CustomerManager* customers = Kit::CurrentCustomerManager();
-                goalReached = customers && customers->GetServedCount() > 0 && screen->Day().GetCash() > 0 &&
-                              screen->Day().IsGoalReached();
-                outroAt = app.updateCount;
-                std::printf("%s\n", Describe(app).c_str());
-                clicks = Click(outroAt + kOutroContinueAt, kContinueX, kContinueY);
-                continue;
-            }
-            int x = 0;
-            int y = 0;
-            std::string what;
-            if (app.updateCount > kIntroStartAt && clicks.empty() &&
-                player.Decide(app.updateCount, x, y, what)) {
-                std::printf("update %d: click on %s at %d,%d\n", app.updateCount, what.c_str(), x, y);
-                for (const ScriptStep& step : Click(app.updateCount + 1, x, y))
-                    clicks.push_back(step);
-            }
-        }
+        const DemoHarness::Player script = DemoHarness::Scripted(StartScript());
+        Game::BakeryDayPlayer day(kIntroStartAt + 1);
+        DemoHarness::Play(
+            run,
+            [&](Kit::AppBase& running, std::vector<ScriptStep>& records) {
+                script(running, records);
+                const bool outroShown = day.OutroAt() >= 0;
+                day.AddRecords(running, records);
+                if (!outroShown && day.OutroAt() >= 0)
+                    std::printf("%s\n", Describe(running).c_str());
+                return day.OutroAt() < 0 || running.updateCount < day.OutroAt() + kAfterOutro;
+            },
+            lastUpdate);
         std::printf("%s\n", Describe(app).c_str());
         const std::shared_ptr<Kit::Player>& progress = Kit::PlayerManager::Instance().GetCurrentPlayer();
-        won = goalReached && progress && progress->IsSublevelEarned(0, bakeryDay) &&
+        won = day.GoalReached() && progress && progress->IsSublevelEarned(0, bakeryDay) &&
               progress->GetLocationMoney(0) > 0;
         if (!recordTo.empty()) {
             app.WriteDemoFile();
@@ -552,51 +306,6 @@ int PlayDay(int lastUpdate, const std::string& recordTo) {
     std::filesystem::remove_all(scratch);
     std::printf("the day's goal %s\n", won ? "is reached" : "is not reached");
     return won ? 0 : 1;
-}
-
-// The game's managers live as long as the process, so each replay runs in a
-// process of its own; both must end in the same state, the reference's.
-int ReplayTwice(const std::string& self, const std::string& file, const std::string& referencePath) {
-    std::string checksums[2];
-    for (std::string& checksum : checksums) {
-        const std::string command = "'" + self + "' replay-once '" + file + "'";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) {
-            std::perror("popen");
-            return 1;
-        }
-        char line[512];
-        while (std::fgets(line, sizeof line, pipe)) {
-            const std::string text = line;
-            if (text.rfind("checksum ", 0) == 0)
-                checksum = text.substr(9, 16);
-            else
-                std::fputs(line, stdout);
-        }
-        if (pclose(pipe) != 0 || checksum.empty()) {
-            std::fprintf(stderr, "kit_bakerydemo: a replay failed\n");
-            return 1;
-        }
-    }
-    if (checksums[0] != checksums[1]) {
-        std::fprintf(stderr, "two replays differ: %s and %s\n", checksums[0].c_str(), checksums[1].c_str());
-        return 1;
-    }
-    const char* update = std::getenv("KIT_DEMO_UPDATE_REFERENCE");
-    if (update && std::string(update) == "1") {
-        std::ofstream(referencePath) << checksums[0] << "\n";
-        std::printf("reference %s written: %s\n", referencePath.c_str(), checksums[0].c_str());
-        return 0;
-    }
-    std::string expected;
-    std::ifstream(referencePath) >> expected;
-    if (expected != checksums[0]) {
-        std::fprintf(stderr, "final state %s, reference %s holds %s\n", checksums[0].c_str(),
-                     referencePath.c_str(), expected.empty() ? "nothing" : expected.c_str());
-        return 1;
-    }
-    std::printf("final state %s matches the reference\n", checksums[0].c_str());
-    return 0;
 }
 
 // The recorded day in a window: "shot day" while the day is played and "shot
@@ -651,7 +360,7 @@ int Run(int argc, char** argv) {
         return 0;
     }
     if (mode == "replay" && argc == 4)
-        return ReplayTwice(argv[0], argv[2], argv[3]);
+        return DemoHarness::ReplayInProcesses(argv[0], argv[2], argv[3]);
     if (mode == "--png" && (argc == 3 || (argc == 5 && std::string(argv[3]) == "--at")))
         return RunTo(argc == 5 ? std::atoi(argv[4]) : kPictureUpdate, argv[2]);
     if (mode == "--play" && (argc == 2 || argc == 4) && (argc == 2 || std::string(argv[2]) == "--day")) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace DemoHarness {
 namespace {
@@ -43,18 +44,6 @@ void AddTree(Fnv& fnv, const Kit::WidgetContainer& container, const Kit::Widget*
         if (extra)
             extra(fnv, *widget);
         AddTree(fnv, *widget, focus, index, focusIndex, extra);
-    }
-}
-
-// Steps the program, handing it the script's records on their updates, until the
-// update `untilUpdate` or its shutdown.
-void RunScript(HeadlessRun& run, const std::vector<ScriptStep>& script, int untilUpdate) {
-    Kit::AppBase& app = run.App();
-    size_t next = 0;
-    while (!app.shutdown && app.updateCount < untilUpdate) {
-        while (next < script.size() && script[next].atUpdate <= app.updateCount)
-            run.Post(script[next++]);
-        run.Step();
     }
 }
 
@@ -157,6 +146,31 @@ void HeadlessRun::Post(const ScriptStep& step) {
     window->Post(message);
 }
 
+Player Scripted(std::vector<ScriptStep> script) {
+    auto pending = std::make_shared<std::vector<ScriptStep>>(std::move(script));
+    return [pending](Kit::AppBase&, std::vector<ScriptStep>& records) {
+        records.insert(records.end(), pending->begin(), pending->end());
+        pending->clear();
+        return true;
+    };
+}
+
+void Play(HeadlessRun& run, const Player& player, int untilUpdate) {
+    Kit::AppBase& app = run.App();
+    std::vector<ScriptStep> records;
+    while (!app.shutdown && app.updateCount < untilUpdate) {
+        if (!player(app, records))
+            break;
+        std::stable_sort(records.begin(), records.end(),
+                         [](const ScriptStep& a, const ScriptStep& b) { return a.atUpdate < b.atUpdate; });
+        auto due = records.begin();
+        while (due != records.end() && due->atUpdate <= app.updateCount)
+            run.Post(*due++);
+        records.erase(records.begin(), due);
+        run.Step();
+    }
+}
+
 void Fnv::Add(int64_t value) {
     for (int i = 0; i < 8; ++i) {
         hash ^= static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
@@ -183,6 +197,10 @@ std::string Hex(uint64_t value) {
 
 int Record(const Program& program, const std::vector<ScriptStep>& script, const std::string& out,
            int maxUpdates) {
+    return Record(program, Scripted(script), out, maxUpdates);
+}
+
+int Record(const Program& program, const Player& player, const std::string& out, int maxUpdates) {
     std::string scratch = ScratchFolder();
     uint64_t checksum = 0;
     {
@@ -191,7 +209,7 @@ int Record(const Program& program, const std::vector<ScriptStep>& script, const 
         app.demoRecording = true;
         app.demoFileName = std::filesystem::absolute(out).string();
         run.Begin();
-        RunScript(run, script, maxUpdates);
+        Play(run, player, maxUpdates);
         checksum = program.checksum(app);
         std::printf("%s\n", program.describe(app).c_str());
         app.WriteDemoFile();
@@ -271,6 +289,11 @@ int ReplayInProcesses(const std::string& program, const std::string& file, const
 
 int WritePicture(const Program& program, const std::vector<ScriptStep>& script, int atUpdate,
                  const std::string& path, const std::function<void(Kit::AppBase&)>& report) {
+    return WritePicture(program, Scripted(script), atUpdate, path, report);
+}
+
+int WritePicture(const Program& program, const Player& player, int atUpdate, const std::string& path,
+                 const std::function<void(Kit::AppBase&)>& report) {
     std::string scratch = ScratchFolder();
     int result = 0;
     {
@@ -278,7 +301,7 @@ int WritePicture(const Program& program, const std::vector<ScriptStep>& script, 
         Kit::AppBase& app = run.App();
         app.demoRecording = true; // stepped as a recording steps (nothing is written)
         run.Begin();
-        RunScript(run, script, atUpdate);
+        Play(run, player, atUpdate);
         if (report)
             report(app);
         else

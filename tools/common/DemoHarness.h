@@ -61,6 +61,18 @@ private:
     Platform::NullSystem* system = nullptr;
 };
 
+// Decides a run's records as it goes, from what the program shows (a player):
+// called before every update, it may add records for that update or later ones
+// and returns false when the run is over.
+using Player = std::function<bool(Kit::AppBase&, std::vector<ScriptStep>& records)>;
+
+// The player that follows a script and nothing else.
+Player Scripted(std::vector<ScriptStep> script);
+
+// Steps the program, handing it the player's records on their updates, until the
+// player ends the run, the program shuts down or the update `untilUpdate`.
+void Play(HeadlessRun& run, const Player& player, int untilUpdate);
+
 // 64-bit FNV-1a over 64-bit values.
 class Fnv {
 public:
@@ -86,7 +98,9 @@ struct Program {
 // One replay of the file on a fresh program; false when it did not come to an end.
 bool ReplayOnce(const Program& program, const std::string& file, uint64_t& checksum);
 
-// Records the script into `out` (at most maxUpdates updates). Exit code.
+// Records the player's run, or the script, into `out` (at most maxUpdates
+// updates). Exit code.
+int Record(const Program& program, const Player& player, const std::string& out, int maxUpdates);
 int Record(const Program& program, const std::vector<ScriptStep>& script, const std::string& out,
            int maxUpdates);
 // Replays twice and compares the checksum with the reference file, or writes it
@@ -102,6 +116,8 @@ int ReplayInProcesses(const std::string& program, const std::string& file, const
 // Runs the script headless up to an update and writes the last frame to `path` as
 // PNG. `report` says what the run ended in (by default the program's description).
 // Exit code.
+int WritePicture(const Program& program, const Player& player, int atUpdate, const std::string& path,
+                 const std::function<void(Kit::AppBase&)>& report = nullptr);
 int WritePicture(const Program& program, const std::vector<ScriptStep>& script, int atUpdate,
                  const std::string& path, const std::function<void(Kit::AppBase&)>& report = nullptr);
 

@@ -1,24 +1,27 @@
 // The screens between days on the game's own program, in a window, as recorded
-// demos replayed against reference checksums, or as pictures of the scripted runs:
+// demos replayed against reference checksums, or as pictures of the played runs:
 //   town      the town map with its notices, the reveal of a newly unlocked shop and
 //             the play dialog on the way to the bakery's progress map;
 //   progress  the bakery's progress map with its notices, the hover text of a day
 //             played, the replay question and the game saved into a slot;
 //   loop      the whole loop from a first start: a player created in the main menu,
 //             a new game through the intro to the town map, the bakery's progress
-//             map, the bakery's first day entered and left through its menu, the
-//             main menu's Continue back to the map, and the town map;
+//             map, the bakery's first day played to a win by the bakery player and
+//             its accounts' Continue, the bakery's map with the card of the pizza
+//             shop's opening, its button to the town map and the shop revealed there;
 //   trophies  the trophy room (an opened trophy and two new ones revealed), and
 //   tracker   the gesture test screen (these two have no recorded run).
 //
 //   kit_mapdemo [RUN]                              open the window (run from the repository root)
 //   kit_mapdemo record town|progress|loop <out.dmo>
-//                                                  record the scripted run on the null platform
+//                                                  record the run on the null platform
 //   kit_mapdemo replay town|progress|loop <file.dmo> <reference>
 //                                                  replay it headless twice against the checksum
-//   kit_mapdemo --png RUN <out.png> [--at N]       the scripted run's frame at update N
-//   kit_mapdemo --trace RUN [--to N]               the scripted run headless, a line whenever
+//   kit_mapdemo --png RUN <out.png> [--at N]       the run's frame at update N
+//   kit_mapdemo --trace RUN [--to N]               the run headless, a line whenever
 //                                                  the screen or the dialogs shown change
+//   kit_mapdemo window <gameloop.dmo>              the recorded loop in a window, with pauses
+//                                                  for its pictures (screenshots.sh)
 //
 // The game starts without its logos and title; in a demo run every screen switch
 // lands between two updates, on the same update however fast the machine is. The
@@ -39,16 +42,19 @@
 #include "Game/Shell/GameResourceManager.h"
 #include "Game/Shell/ScreenManager.h"
 #include "Platform/WindowMessages.h"
+#include "common/BakeryPlayer.h"
 #include "common/DemoHarness.h"
 #include "libCore/CommandListener.h"
 #include "libCore/CommandString.h"
 #include "libCore/scene/DialogsManager.h"
 #include "libCore/scene/GUIDialog.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -157,6 +163,8 @@ std::vector<ScriptStep> Click(int at, int x, int y) {
 constexpr int CardCloseX = 512;
 constexpr int CardCloseY = 444;
 constexpr int RedirectCardCloseX = 620;
+// The unlock card's button to the town map.
+constexpr int RedirectButtonX = 472;
 // The close button of the town's first-visit tutorial message.
 constexpr int TutorialCloseX = 345;
 constexpr int TutorialCloseY = 611;
@@ -231,11 +239,10 @@ std::vector<ScriptStep> Type(int at, const std::wstring& text) {
     return keys;
 }
 
-// The whole loop from a first start: the name asked for and given, Play and New
-// game through the intro movie to the town map, where the bakery is revealed; its
-// play dialog to the bakery's progress map; Play into the bakery's first day, its
-// intro and the baker's first lesson; the day left through its menu for the main menu,
-// whose Continue comes back to the bakery's map; the town map from there.
+// The whole loop from a first start up to the bakery's first day: the name asked
+// for and given, Play and New game through the intro movie to the town map, where
+// the bakery is revealed; its play dialog to the bakery's progress map; Play into
+// the bakery's first day and its intro's Start.
 std::vector<ScriptStep> LoopScript() {
     return Join({
         {{5, WM_MOUSEMOVE, 0, 700, 700}},
@@ -252,24 +259,73 @@ std::vector<ScriptStep> LoopScript() {
         Click(640, 904, 738),
         // The bakery's first day: its intro's Start.
         Click(760, 512, 514),
-        // Her first lesson: the mixer's vanilla cake, taken when it is ready;
-        // the day's menu, back once the lesson is over, and its Main menu.
-        Click(1000, 200, 307),
-        Click(1500, 222, 410),
-        Click(3000, 960, 722),
-        Click(3100, 512, 438),
-        // The main menu: Play, Continue.
-        Click(3200, 512, 276),
-        Click(3300, 512, 276),
-        // Back on the bakery's map: the town map.
-        Click(3450, 118, 738),
     });
 }
+
+// The loop's day is played from the update after its intro's Start.
+constexpr int LoopDayFrom = 764;
+
+// Back on the bakery's map after the won day (counted from its arrival): the card
+// that tells of the pizza shop's opening, and its button to the town map.
+std::vector<ScriptStep> MapAfterDayScript(int arrival) {
+    return Join({
+        {{arrival + 5, WM_MOUSEMOVE, 0, 700, 700}},
+        Click(arrival + 200, RedirectButtonX, CardCloseY),
+    });
+}
+
+// The town map after the day (counted from its arrival): the pizza shop, unlocked
+// on the way, is revealed with its arrow while the mouse rests.
+std::vector<ScriptStep> TownAfterDayScript(int arrival) {
+    return {{arrival + 5, WM_MOUSEMOVE, 0, 880, 650}};
+}
+// The loop's pictures: the card once it has come in, the reveal amid its sparkles.
+constexpr int LoopCardShown = 60;
+constexpr int LoopRevealShown = 100;
+// The loop ends that long after the town map's arrival.
+constexpr int LoopTownStay = 450;
+
+std::wstring ActiveScreenName(Kit::AppBase& app);
+
+// The whole loop's player: the loop's script up to the bakery's first day, the day
+// played to its accounts by the bakery player and their Continue; then, once the
+// bakery's map is back after the day and once the town map follows, their own
+// short scripts, counted from each screen's arrival.
+class LoopPlayer {
+public:
+    bool AddRecords(Kit::AppBase& app, std::vector<ScriptStep>& records) {
+        if (!started) {
+            records = LoopScript();
+            started = true;
+        }
+        day.AddRecords(app, records);
+        if (day.OutroAt() < 0)
+            return true;
+        const std::wstring screen = ActiveScreenName(app);
+        auto append = [&records](const std::vector<ScriptStep>& steps) {
+            records.insert(records.end(), steps.begin(), steps.end());
+        };
+        if (mapAt < 0 && screen == L"ProgressScreen") {
+            mapAt = app.updateCount;
+            append(MapAfterDayScript(mapAt));
+        } else if (mapAt >= 0 && townAt < 0 && screen == L"TownScreen") {
+            townAt = app.updateCount;
+            append(TownAfterDayScript(townAt));
+        }
+        return townAt < 0 || app.updateCount < townAt + LoopTownStay;
+    }
+
+private:
+    bool started = false;
+    Game::BakeryDayPlayer day{LoopDayFrom};
+    int mapAt = -1;
+    int townAt = -1;
+};
 
 std::vector<ScriptStep> Script(Run run) {
     switch (run) {
     case Run::Loop:
-        return LoopScript();
+        break;
     case Run::Town:
         return TownScript();
     case Run::Progress:
@@ -279,12 +335,22 @@ std::vector<ScriptStep> Script(Run run) {
     case Run::Tracker:
         break;
     }
-    return TrackerScript();
+    return run == Run::Tracker ? TrackerScript() : std::vector<ScriptStep>{};
+}
+
+// Who plays the run: the loop's player, or the run's script.
+DemoHarness::Player PlayerOf(Run run) {
+    if (run != Run::Loop)
+        return DemoHarness::Scripted(Script(run));
+    auto player = std::make_shared<LoopPlayer>();
+    return [player](Kit::AppBase& app, std::vector<ScriptStep>& records) {
+        return player->AddRecords(app, records);
+    };
 }
 
 int MaxRecordedUpdates(Run run) {
     if (run == Run::Loop)
-        return 3800;
+        return 20000;
     return run == Run::Town ? 650 : 920;
 }
 int PictureUpdate(Run run) {
@@ -394,22 +460,52 @@ int Trace(Run run, int toUpdate) {
         Kit::AppBase& app = headless.App();
         app.demoRecording = true; // stepped as a recording steps (nothing is written)
         headless.Begin();
-        const std::vector<ScriptStep> script = Script(run);
-        size_t next = 0;
+        const DemoHarness::Player player = PlayerOf(run);
         std::string last;
-        while (!app.shutdown && app.updateCount < toUpdate) {
-            while (next < script.size() && script[next].atUpdate <= app.updateCount)
-                headless.Post(script[next++]);
-            headless.Step();
-            std::string now = Narrow(ActiveScreenName(app)) + ", dialogs:" + ShownDialogs();
-            if (now != last)
-                std::printf("update %d: %s\n", app.updateCount, now.c_str());
-            last = now;
-        }
+        DemoHarness::Play(
+            headless,
+            [&](Kit::AppBase& running, std::vector<ScriptStep>& records) {
+                std::string now = Narrow(ActiveScreenName(running)) + ", dialogs:" + ShownDialogs();
+                if (now != last)
+                    std::printf("update %d: %s\n", running.updateCount, now.c_str());
+                last = now;
+                return player(running, records);
+            },
+            toUpdate);
         std::printf("%s\n", Describe(app).c_str());
     }
     std::filesystem::remove_all(scratch);
     return 0;
+}
+
+// The recorded loop in a window: "shot notice" while the bakery's map, back after
+// the won day, shows the card of the pizza shop's opening, and "shot reveal" while
+// the town map reveals the shop; each followed by a pause of the game in which its
+// window keeps that frame (tools/mapdemo/screenshots.sh takes it).
+int PlayLoopInWindow(const std::string& file) {
+    int cardAt = -1;
+    int townAt = -1;
+    bool dayPlayed = false;
+    auto shot = [](const char* what) {
+        std::printf("shot %s\n", what);
+        std::fflush(stdout);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    };
+    return DemoHarness::PlayInWindow(MapProgram(Run::Loop), file, [&](Kit::AppBase& app) {
+        const std::wstring screen = ActiveScreenName(app);
+        dayPlayed = dayPlayed || screen == L"Bakery";
+        if (!dayPlayed)
+            return;
+        const bool cardShown = ShownDialogs().find("AttractionUnlock") != std::string::npos;
+        if (cardAt < 0 && screen == L"ProgressScreen" && cardShown)
+            cardAt = app.updateCount;
+        if (cardAt >= 0 && app.updateCount == cardAt + LoopCardShown)
+            shot("notice");
+        if (townAt < 0 && screen == L"TownScreen")
+            townAt = app.updateCount;
+        if (townAt >= 0 && app.updateCount == townAt + LoopRevealShown)
+            shot("reveal");
+    });
 }
 
 // Every run by its name; `recorded` only those with a recorded demo.
@@ -430,10 +526,12 @@ bool ParseRun(const std::string& text, Run& run, bool recorded = false) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: kit_mapdemo [town|progress|trophies|tracker]\n"
-                         "       kit_mapdemo record town|progress <out.dmo>\n"
-                         "       kit_mapdemo replay town|progress <file.dmo> <reference>\n"
-                         "       kit_mapdemo --png town|progress|trophies|tracker <out.png> [--at N]\n");
+    std::fprintf(stderr, "usage: kit_mapdemo [town|progress|loop|trophies|tracker]\n"
+                         "       kit_mapdemo record town|progress|loop <out.dmo>\n"
+                         "       kit_mapdemo replay town|progress|loop <file.dmo> <reference>\n"
+                         "       kit_mapdemo --png town|progress|loop|trophies|tracker <out.png> [--at N]\n"
+                         "       kit_mapdemo --trace town|progress|loop|trophies|tracker [--to N]\n"
+                         "       kit_mapdemo window <gameloop.dmo>\n");
     return 2;
 }
 
@@ -443,7 +541,7 @@ int RunProgram(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     Run run = Run::Town;
     if (mode == "record" && argc == 4 && ParseRun(argv[2], run, true))
-        return DemoHarness::Record(MapProgram(run), Script(run), argv[3], MaxRecordedUpdates(run));
+        return DemoHarness::Record(MapProgram(run), PlayerOf(run), argv[3], MaxRecordedUpdates(run));
     // Each replay in a process of its own: the game's managers live as long as the
     // process (the bakery's with pictures of the display of the run that made them).
     if (mode == "replay-once" && argc == 4 && ParseRun(argv[2], run, true)) {
@@ -457,8 +555,10 @@ int RunProgram(int argc, char** argv) {
         return DemoHarness::ReplayInProcesses(argv[0], argv[3], argv[4], argv[2]);
     if (mode == "--png" && (argc == 4 || (argc == 6 && std::string(argv[4]) == "--at")) &&
         ParseRun(argv[2], run))
-        return DemoHarness::WritePicture(MapProgram(run), Script(run),
+        return DemoHarness::WritePicture(MapProgram(run), PlayerOf(run),
                                          argc == 6 ? std::atoi(argv[5]) : PictureUpdate(run), argv[3]);
+    if (mode == "window" && argc == 3)
+        return PlayLoopInWindow(argv[2]);
     if (mode == "--trace" && (argc == 3 || (argc == 5 && std::string(argv[3]) == "--to")) &&
         ParseRun(argv[2], run))
         return Trace(run, argc == 5 ? std::atoi(argv[4]) : MaxRecordedUpdates(run));

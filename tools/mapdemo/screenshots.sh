@@ -1,7 +1,8 @@
 #!/bin/sh
 # Pictures of the screens between days in a window under Xvfb: kit_mapdemo runs
 # each map with its demo player (see tools/mapdemo/main.cpp), xdotool moves and
-# clicks the mouse as a player would, and ImageMagick's import takes the screen.
+# clicks the mouse as a player would, and ImageMagick's import takes the screen;
+# the recorded loop plays itself and says when to take its pictures.
 # Each shot first waits for the game to load and switch from the main menu to the
 # map ($delay seconds, KIT_SHOT_WAIT; more for a slow build).
 # Needs xvfb-run, xdotool and import. Run from the repository root:
@@ -44,6 +45,10 @@ shot progress saveslots.png "sleep 1.5" "click 512 444" "sleep 1.7" "click 620 4
     "click 512 738" "sleep 1"
 # The trophy room while the first new trophy is revealed.
 shot trophies trophyroom.png "sleep 2.6"
+# The recorded loop (tests/fixtures/demo/gameloop.dmo) after its won bakery day:
+# kit_mapdemo says when ("shot notice", "shot reveal") and holds that frame.
+"$(dirname "$0")/../common/window-shots.sh" "$program" tests/fixtures/demo/gameloop.dmo "$out" \
+    notice:afterday.png reveal:reveal.png
 # The gesture board half-way along the line.
 shot tracker mousetracker.png "sleep 2" "click 120 520" "move 180 470" "move 260 400" "move 340 330" \
     "move 420 285" "sleep 0.3"

@@ -238,7 +238,7 @@ def icon(picture):
     return surface
 
 
-def award_panel():
+def award_panel(title="A new trophy!"):
     """The award dialog: a cream card with a ribbon banner."""
     w, h = 360, 280
     surface, ctx = ts.canvas(w, h)
@@ -260,8 +260,13 @@ def award_panel():
     ctx.line_to(28, 28)
     ctx.close_path()
     ts.shaded_fill(ctx, "strawberry", 8, 48)
-    ts.text(ctx, w / 2, 36, "A new trophy!", size=18, fill="cream", align="center")
+    ts.text(ctx, w / 2, 36, title, size=18, fill="cream", align="center")
     return surface
+
+
+def unlock_panel():
+    """The card of a place in town that has just opened: the award card's look."""
+    return award_panel("Now open!")
 
 
 def bubble():
@@ -370,8 +375,9 @@ def main():
         ts.save(picture, os.path.join(TROPHIES, name + ".png"))
         ts.save(small, os.path.join(TROPHIES, name + "_icon.png"))
         sheet["trophies"].append((name, picture, covered_picture, small))
-    for name, make in (("award_panel.png", award_panel), ("bubble.png", bubble), ("arrow.png", arrow),
-                       ("close.png", close_button), ("button.png", wide_button)):
+    for name, make in (("award_panel.png", award_panel), ("unlock_panel.png", unlock_panel),
+                       ("bubble.png", bubble), ("arrow.png", arrow), ("close.png", close_button),
+                       ("button.png", wide_button)):
         picture = make()
         ts.save(picture, os.path.join(TUTORIALS, name))
         sheet["panels"].append(picture)

@@ -5,6 +5,7 @@
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Progress/TrophyManager.h"
 #include "Game/Scene/SplineXml.h"
+#include "Game/Screens/ScreenEntry.h"
 #include "Game/Screens/ScreenServices.h"
 #include "Game/Screens/TextBox.h"
 #include "Game/Shell/ScreenManager.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace Kit {
 
@@ -366,6 +368,13 @@ void ProgressScreen::RegisterCommands() {
     commands.RegisterCommand(L"replay_sublevel_canceled", this, L"Replay sublevel canceled");
 }
 
+bool ProgressScreen::ShopCanBeShown(const std::wstring& shop) {
+    if (TheSceneManager && TheSceneManager->HasScreenClass(shop))
+        return true;
+    std::error_code error;
+    return std::filesystem::is_regular_file(NarrowString(ScreenScenePath(shop)), error);
+}
+
 void ProgressScreen::PlaySelectedGame() {
     if (arguments.size() < 2)
         return;
@@ -378,7 +387,12 @@ void ProgressScreen::PlaySelectedGame() {
             levels.SelectSublevelInCurrentLevel(currentDay);
             levels.StorePositionInPlayer();
         }
-        Post(MakeCommandText(L"load_shop_screen", {shop}));
+        // A shop that cannot be shown stands aside: the day follows at once, as
+        // leaving the shop would start it.
+        if (ShopCanBeShown(shop))
+            Post(MakeCommandText(L"load_shop_screen", {shop}));
+        else
+            Post(L"load_game_screen");
         return;
     }
     if (!locationName.empty() && levels.SelectLevelByName(locationName)) {

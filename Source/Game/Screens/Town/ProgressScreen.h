@@ -65,6 +65,9 @@ public:
     void SetDayDescriber(DayDescriber describer) { describeDay = std::move(describer); }
     // "Data/Resources/Screens/ProgressScreen/Interface.xml".
     std::string InterfacePath() const;
+    // Whether a shop screen can be shown: a screen class of this build, or a
+    // screen made of its folder's data. Play goes past a shop that cannot.
+    static bool ShopCanBeShown(const std::wstring& shop);
 
     const std::wstring& LocationName() const { return locationName; }
     const std::wstring& LevelName() const { return levelName; }

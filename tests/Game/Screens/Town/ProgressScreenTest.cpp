@@ -111,6 +111,14 @@ TEST_F(ProgressScreenTest, PlayStartsTheFirstDayOrTheShopBeforeALaterDay) {
     Hide();
 }
 
+TEST_F(ProgressScreenTest, OnlyAShopOfThisBuildOrOfDataStandsBeforeALaterDay) {
+    // "Shop" is a screen made of its folder's data; "BakeryShop" has no folder and
+    // no screen class (Play then goes straight to the day).
+    EXPECT_TRUE(ProgressScreen::ShopCanBeShown(L"Shop"));
+    EXPECT_FALSE(ProgressScreen::ShopCanBeShown(L"BakeryShop"));
+    EXPECT_FALSE(ProgressScreen::ShopCanBeShown(L"BakeryShopScreen"));
+}
+
 TEST_F(ProgressScreenTest, APlayedDayIsPickedForAReplayWithItsQuestion) {
     SceneTest::PostedCommands posted{L"fadein_command"};
     Record({40, 30});

@@ -1,0 +1,227 @@
+#include "common/BakeryPlayer.h"
+
+#include "Framework/Util/StringUtil.h"
+#include "Game/Customers/CustomerManagers.h"
+#include "Game/Customers/Money.h"
+#include "Game/Customers/TPSCustomer.h"
+#include "Game/Equipment/EqButton.h"
+#include "Game/Equipment/Equipment.h"
+#include "Game/Equipment/EquipmentManager.h"
+#include "Game/Food/BakeryProduct.h"
+#include "Game/Heroine/Character.h"
+#include "Game/Heroine/CharacterManager.h"
+#include "Game/Screens/Play/PlayServices.h"
+#include "Game/Screens/Play/PlayingScreen.h"
+#include "Game/Screens/ScreenServices.h"
+#include "Platform/WindowMessages.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kDecisionPause = 40;
+// The middle of the accounts' Continue button (Data/Resources/Dialogs/Bakery.xml).
+constexpr int kContinueX = 512;
+constexpr int kContinueY = 548;
+
+void AddClick(std::vector<DemoHarness::ScriptStep>& records, int at, int x, int y) {
+    records.push_back({at, Platform::WM_MOUSEMOVE, 0, x, y});
+    records.push_back({at + 1, Platform::WM_LBUTTONDOWN, 0, x, y});
+    records.push_back({at + 3, Platform::WM_LBUTTONUP, 0, x, y});
+}
+
+std::shared_ptr<Kit::Character> Heroine() {
+    Kit::ScreenCharacters* characters = Kit::TheScreenCharacters();
+    const std::shared_ptr<Kit::ScreenCharacter> place = characters ? characters->Heroine() : nullptr;
+    return place ? std::dynamic_pointer_cast<Kit::Character>(place->Object()) : nullptr;
+}
+
+void Middle(const Kit::ImageObject& object, int& x, int& y) {
+    x = object.GetX() + object.GetWidth() / 2;
+    y = object.GetY() + object.GetHeight() / 2;
+}
+
+Kit::EquipmentRef Mixer() {
+    for (const Kit::EquipmentRef& equipment : Kit::EquipmentManager::Instance().GetEquipment())
+        if (equipment && Kit::LowerCaseCopyW(equipment->GetName()) == L"mixer")
+            return equipment;
+    return nullptr;
+}
+
+// The cake variant ("Vanilla", "Chocolate") of an order item.
+std::wstring CakeOf(const Kit::ProductRef& item) {
+    if (const auto* cake = Kit::AsBakeryProduct(item.get()))
+        for (const Kit::ComponentPair& component : cake->GetComponents())
+            if (Kit::LowerCaseCopyW(component.type) == L"cake")
+                return component.name;
+    return L"";
+}
+
+void TrayMiddle(const Kit::Equipment& equipment, const Kit::ProductTray& tray, int& x, int& y) {
+    const Kit::Rect& area = tray.GetRect();
+    x = equipment.GetX() + area.x + area.width / 2;
+    y = equipment.GetY() + area.y + area.height / 2;
+}
+
+bool Matches(const Kit::ProductOrder& order, const Kit::Product& product) {
+    std::wstring name;
+    return Kit::TPSCustomer::FindOrderItem(order, product, name) < order.size();
+}
+
+} // namespace
+
+namespace Game {
+
+bool BakeryPlayer::Decide(int update, int& x, int& y, std::string& what) {
+    if (update < nextDecision)
+        return false;
+    const std::shared_ptr<Kit::Character> heroine = Heroine();
+    const Kit::CustomerManager* manager = Kit::CurrentCustomerManager();
+    if (!heroine || !manager || heroine->IsMoving() || !Kit::CharacterManager::Instance().GetTasks().empty())
+        return false;
+    std::vector<std::shared_ptr<Kit::TPSCustomer>> customers;
+    for (const Kit::CustomerRef& seated : manager->GetCustomers())
+        if (auto customer = std::dynamic_pointer_cast<Kit::TPSCustomer>(seated))
+            customers.push_back(customer);
+    const Kit::PlayingScreen* screen = Kit::CurrentPlayingScreen();
+    const bool tutorial = screen && screen->Day().tutorialActive;
+    const bool decided = Choose(*heroine, customers, tutorial, x, y, what);
+    if (decided)
+        nextDecision = update + kDecisionPause;
+    return decided;
+}
+
+bool BakeryPlayer::Choose(Kit::Character& heroine,
+                          const std::vector<std::shared_ptr<Kit::TPSCustomer>>& customers, bool tutorial,
+                          int& x, int& y, std::string& what) {
+    for (const auto& customer : customers)
+        if (customer->GetMoney()) {
+            Middle(*customer->GetMoney(), x, y);
+            what = "the money";
+            return true;
+        }
+    for (const auto& customer : customers)
+        if (customer->GetState() == Kit::CustomerState::WaitingForMenu && customer->IsClickable()) {
+            Middle(*customer, x, y);
+            what = "a customer who came in";
+            return true;
+        }
+    const Kit::EquipmentRef mixer = Mixer();
+    const Kit::ProductTrayRef mixerTray = mixer ? mixer->GetTray(0) : nullptr;
+    const Kit::EquipmentRef& stand = Kit::EquipmentManager::Instance().FindDisplayStand();
+    const auto carried = std::dynamic_pointer_cast<Kit::Product>(heroine.GetCarriedItem());
+    // What the customers who have the menu still wait for (ordering), and those of
+    // them who have chosen (waiting).
+    using Orders = std::vector<std::pair<std::shared_ptr<Kit::TPSCustomer>, Kit::ProductOrder>>;
+    Orders ordering;
+    Orders waiting;
+    for (const auto& customer : customers) {
+        const bool choosing = customer->IsMenuGiven() && !customer->IsServed() &&
+                              !customer->IsLeavingState() && !customer->GetMoney();
+        if (!choosing && customer->GetState() != Kit::CustomerState::WaitingForOrder)
+            continue;
+        ordering.emplace_back(customer, customer->GetCurrentProductOrder());
+        if (customer->GetState() == Kit::CustomerState::WaitingForOrder)
+            waiting.push_back(ordering.back());
+    }
+    // The first cake some customer waits for that is neither in her hands
+    // (the first match only) nor on the display stand.
+    auto nextWanted = [&]() -> std::wstring {
+        bool handsCounted = !carried;
+        for (const auto& [customer, order] : ordering)
+            for (const Kit::ProductRef& item : order) {
+                if (!item)
+                    continue;
+                if (!handsCounted && Matches({item}, *carried)) {
+                    handsCounted = true;
+                    continue;
+                }
+                bool onStand = false;
+                if (stand)
+                    for (const auto& [index, tray] : stand->GetProductTrays())
+                        onStand = onStand ||
+                                  (tray && tray->HasProduct() && Matches({item}, *tray->GetProductRef()));
+                if (!onStand)
+                    return CakeOf(item);
+            }
+        return L"";
+    };
+    auto mixerButton = [&](const std::wstring& wanted) {
+        if (!mixer || !mixerTray || mixer->IsBroken() || mixer->IsAnyTrayWorking() || mixerTray->HasProduct())
+            return false;
+        for (const Kit::EqButtonRef& button : mixer->GetButtons())
+            if (!wanted.empty() && Kit::LowerCaseCopyW(button->GetName()) == Kit::LowerCaseCopyW(wanted)) {
+                Middle(*button, x, y);
+                what = "the mixer's " + Kit::NarrowString(Kit::LowerCaseCopyW(wanted)) + " button";
+                return true;
+            }
+        return false;
+    };
+    if (carried) {
+        // The next cake mixes while she carries this one.
+        if (!startedNext && mixerButton(nextWanted())) {
+            startedNext = true;
+            return true;
+        }
+        startedNext = true;
+        for (const auto& [customer, order] : waiting)
+            if (Matches(order, *carried)) {
+                Middle(*customer, x, y);
+                what = "the cake to its customer";
+                return true;
+            }
+        // Nobody is going to want it: onto the display stand, for a later order.
+        for (const auto& [customer, order] : ordering)
+            if (Matches(order, *carried))
+                return false;
+        if (stand)
+            for (const auto& [index, tray] : stand->GetProductTrays())
+                if (tray && !tray->HasProduct()) {
+                    TrayMiddle(*stand, *tray, x, y);
+                    what = "the cake onto the display stand";
+                    return true;
+                }
+        return false;
+    }
+    // A cake on the display stand that someone waits for.
+    if (stand)
+        for (const auto& [index, tray] : stand->GetProductTrays())
+            if (tray && tray->HasProduct())
+                for (const auto& [customer, order] : waiting)
+                    if (Matches(order, *tray->GetProductRef())) {
+                        TrayMiddle(*stand, *tray, x, y);
+                        what = "a cake from the display stand";
+                        return true;
+                    }
+    startedNext = false;
+    if (mixer && mixerTray && !mixer->IsBroken() && !mixer->IsAnyTrayWorking() && mixerTray->HasProduct()) {
+        TrayMiddle(*mixer, *mixerTray, x, y);
+        what = "the cake from the mixer";
+        return true;
+    }
+    // A vanilla cake while the tutorial asks for it.
+    return mixerButton(tutorial && customers.empty() ? std::wstring(L"Vanilla") : nextWanted());
+}
+
+void BakeryDayPlayer::AddRecords(Kit::AppBase& app, std::vector<DemoHarness::ScriptStep>& records) {
+    Kit::PlayingScreen* screen = Kit::CurrentPlayingScreen();
+    if (!screen || outroAt >= 0 || app.updateCount < fromUpdate)
+        return;
+    if (screen->Day().GetPhase() == Kit::PlayingDay::Phase::Outro) {
+        const Kit::CustomerManager* customers = Kit::CurrentCustomerManager();
+        goalReached = customers && customers->GetServedCount() > 0 && screen->Day().GetCash() > 0 &&
+                      screen->Day().IsGoalReached();
+        outroAt = app.updateCount;
+        AddClick(records, outroAt + kContinueDelay, kContinueX, kContinueY);
+        return;
+    }
+    int x = 0;
+    int y = 0;
+    std::string what;
+    if (records.empty() && player.Decide(app.updateCount, x, y, what)) {
+        std::printf("update %d: click on %s at %d,%d\n", app.updateCount, what.c_str(), x, y);
+        AddClick(records, app.updateCount + 1, x, y);
+    }
+}
+
+} // namespace Game

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "common/DemoHarness.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Kit {
+class Character;
+class TPSCustomer;
+} // namespace Kit
+
+namespace Game {
+
+// A player who runs a bakery day from what the screen shows: the money on the
+// counter first, then the customers who have just come in, a cake to whoever
+// ordered it, the mixer's cake taken as soon as it is ready, and a new cake mixed
+// for the next order (a vanilla one while nobody has come in yet, as the first
+// day's tutorial asks). Each decision is a click at the middle of what it clicks,
+// made only while the heroine stands with nothing left to do.
+class BakeryPlayer {
+public:
+    // The click to make at this update, if any, and what it clicks.
+    bool Decide(int update, int& x, int& y, std::string& what);
+
+private:
+    bool Choose(Kit::Character& heroine, const std::vector<std::shared_ptr<Kit::TPSCustomer>>& customers,
+                bool tutorial, int& x, int& y, std::string& what);
+
+    int nextDecision = 0;
+    // The next cake was started (or there was none to start) for the one she carries.
+    bool startedNext = false;
+};
+
+// A bakery day played to its accounts, as part of a run's player: from a given
+// update on, the clicks of a BakeryPlayer (one at a time, each on the update
+// after its decision), and once the outro shows the accounts, a click on their
+// Continue button, which stores the day and goes on.
+class BakeryDayPlayer {
+public:
+    explicit BakeryDayPlayer(int fromUpdate) : fromUpdate(fromUpdate) {}
+
+    // Adds this update's records to those still waiting.
+    void AddRecords(Kit::AppBase& app, std::vector<DemoHarness::ScriptStep>& records);
+    // The update at which the accounts were shown, -1 before.
+    int OutroAt() const { return outroAt; }
+    // Customers were served, the cash was above 0 and the goal reached when the
+    // accounts were shown.
+    bool GoalReached() const { return goalReached; }
+
+    // After the accounts show, the wait before their Continue is clicked.
+    static constexpr int kContinueDelay = 300;
+
+private:
+    BakeryPlayer player;
+    int fromUpdate;
+    int outroAt = -1;
+    bool goalReached = false;
+};
+
+} // namespace Game
