@@ -21,7 +21,7 @@
 // Run from the repository root (where Data/ is).
 #include "GameProgram.h"
 
-#include "Framework/Display/DDImage.h"
+#include "Framework/Util/StringUtil.h"
 #include "Framework/Widgets/WidgetManager.h"
 #include "Game/Customers/CustomerManagers.h"
 #include "Game/Equipment/EquipmentManager.h"
@@ -35,7 +35,6 @@
 #include "common/BakeryDayGame.h"
 #include "common/BakeryPlayer.h"
 #include "common/DemoHarness.h"
-#include "common/PngWriter.h"
 
 #include <chrono>
 #include <cmath>
@@ -201,63 +200,29 @@ DemoHarness::Program BakeryProgram() {
     return {MakeBakeryApp, StateChecksum, Describe};
 }
 
-// The script run headless up to an update: its phase changes on the way and, with
-// a path, its last frame as PNG.
-int RunTo(int atUpdate, const std::string& picture) {
-    std::string scratch = (std::filesystem::temp_directory_path() / "kit_bakerydemo_XXXXXX").string();
-    if (!mkdtemp(scratch.data())) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    int result = 0;
-    {
-        DemoHarness::HeadlessRun run(MakeBakeryApp(), scratch);
-        Kit::AppBase& app = run.App();
-        // Run as the recording does (its records are not written), so that the
-        // screen switch lands on the same update.
-        app.demoRecording = true;
-        run.Begin();
-        const DemoHarness::Player script = DemoHarness::Scripted(Script());
-        std::string last;
-        DemoHarness::Play(
-            run,
-            [&](Kit::AppBase& running, std::vector<ScriptStep>& records) {
-                Kit::PlayingScreen* screen = Kit::CurrentPlayingScreen();
-                std::string now = screen ? PhaseName(screen->Day().GetPhase()) : "";
-                if (auto* game = dynamic_cast<Kit::GameApp*>(&running))
-                    if (Kit::ManagedScreen* active = game->Screens().GetActiveScreen())
-                        now += std::string(active->Name().begin(), active->Name().end());
-                if (now != last)
-                    std::printf("%s\n", Describe(running).c_str());
-                last = now;
-                return script(running, records);
-            },
-            atUpdate);
-        std::printf("%s\n", Describe(app).c_str());
+// The script run headless up to an update: its phase changes on the way, then the
+// screen manager's state, the equipment and the screen's load notes.
+int TraceDay(int atUpdate) {
+    auto phaseAndScreen = [](Kit::AppBase& app) {
+        Kit::PlayingScreen* screen = Kit::CurrentPlayingScreen();
+        std::string key = screen ? PhaseName(screen->Day().GetPhase()) : "";
         if (auto* game = dynamic_cast<Kit::GameApp*>(&app))
-            std::printf("switching %d, loading %d, screens %zu\n", game->Screens().IsSwitching() ? 1 : 0,
-                        game->Screens().IsLoading() ? 1 : 0, game->Screens().GetScreens().size());
-        std::printf("equipment %zu of %zu templates\n",
-                    Kit::EquipmentManager::Instance().GetEquipment().size(),
-                    Kit::EquipmentManager::Instance().GetTemplates().size());
-        if (Kit::PlayingScreen* screen = Kit::CurrentPlayingScreen())
-            for (const std::string& note : screen->loadNotes)
-                std::printf("note: %s\n", note.c_str());
-        if (!picture.empty()) {
-            Kit::DDImage* screen = app.GetScreenImage();
-            std::string error;
-            if (!screen || !Kit::Tools::WritePng(picture, screen->GetBits(), screen->GetWidth(),
-                                                 screen->GetHeight(), screen->GetWidth(), false, &error)) {
-                std::fprintf(stderr, "kit_bakerydemo: %s\n", screen ? error.c_str() : "no screen image");
-                result = 1;
-            } else {
-                std::printf("picture: %s\n", picture.c_str());
-            }
-        }
-        app.demoRecording = false;
-    }
-    std::filesystem::remove_all(scratch);
-    return result;
+            if (Kit::ManagedScreen* active = game->Screens().GetActiveScreen())
+                key += Kit::NarrowString(active->Name());
+        return key;
+    };
+    return DemoHarness::Trace(
+        BakeryProgram(), DemoHarness::Scripted(Script()), atUpdate, phaseAndScreen, [](Kit::AppBase& app) {
+            if (auto* game = dynamic_cast<Kit::GameApp*>(&app))
+                std::printf("switching %d, loading %d, screens %zu\n", game->Screens().IsSwitching() ? 1 : 0,
+                            game->Screens().IsLoading() ? 1 : 0, game->Screens().GetScreens().size());
+            std::printf("equipment %zu of %zu templates\n",
+                        Kit::EquipmentManager::Instance().GetEquipment().size(),
+                        Kit::EquipmentManager::Instance().GetTemplates().size());
+            if (Kit::PlayingScreen* screen = Kit::CurrentPlayingScreen())
+                for (const std::string& note : screen->loadNotes)
+                    std::printf("note: %s\n", note.c_str());
+        });
 }
 
 // The start of the script (the console loads the bakery, the intro's Start), then
@@ -352,17 +317,13 @@ int Run(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "record" && argc == 3)
         return DemoHarness::Record(BakeryProgram(), Script(), argv[2], kMaxRecordedUpdates);
-    if (mode == "replay-once" && argc == 3) {
-        uint64_t checksum = 0;
-        if (!DemoHarness::ReplayOnce(BakeryProgram(), argv[2], checksum))
-            return 1;
-        std::printf("checksum %s\n", DemoHarness::Hex(checksum).c_str());
-        return 0;
-    }
+    if (mode == "replay-once" && argc == 3)
+        return DemoHarness::ReplayOnceInProcess(BakeryProgram(), argv[2]);
     if (mode == "replay" && argc == 4)
         return DemoHarness::ReplayInProcesses(argv[0], argv[2], argv[3]);
     if (mode == "--png" && (argc == 3 || (argc == 5 && std::string(argv[3]) == "--at")))
-        return RunTo(argc == 5 ? std::atoi(argv[4]) : kPictureUpdate, argv[2]);
+        return DemoHarness::WritePicture(BakeryProgram(), Script(),
+                                         argc == 5 ? std::atoi(argv[4]) : kPictureUpdate, argv[2]);
     if (mode == "--play" && (argc == 2 || argc == 4) && (argc == 2 || std::string(argv[2]) == "--day")) {
         if (argc == 4)
             bakeryDay = std::atoi(argv[3]);
@@ -375,8 +336,8 @@ int Run(int argc, char** argv) {
     if (mode == "--strip" && argc == 4)
         return WriteStrip(argv[2], argv[3]);
     if (mode == "--trace")
-        return RunTo(argc == 4 && std::string(argv[2]) == "--to" ? std::atoi(argv[3]) : kMaxRecordedUpdates,
-                     "");
+        return TraceDay(argc == 4 && std::string(argv[2]) == "--to" ? std::atoi(argv[3])
+                                                                    : kMaxRecordedUpdates);
     std::fprintf(
         stderr,
         "usage: kit_bakerydemo record <out.dmo> | replay <file.dmo> <reference> |\n"

@@ -287,6 +287,14 @@ int ReplayInProcesses(const std::string& program, const std::string& file, const
     return CompareWithReference(checksums[0], checksums[1], referencePath);
 }
 
+int ReplayOnceInProcess(const Program& program, const std::string& file) {
+    uint64_t checksum = 0;
+    if (!ReplayOnce(program, file, checksum))
+        return 1;
+    std::printf("checksum %s\n", Hex(checksum).c_str());
+    return 0;
+}
+
 int WritePicture(const Program& program, const std::vector<ScriptStep>& script, int atUpdate,
                  const std::string& path, const std::function<void(Kit::AppBase&)>& report) {
     return WritePicture(program, Scripted(script), atUpdate, path, report);
@@ -318,6 +326,35 @@ int WritePicture(const Program& program, const Player& player, int atUpdate, con
     }
     std::filesystem::remove_all(scratch);
     return result;
+}
+
+int Trace(const Program& program, const Player& player, int untilUpdate,
+          const std::function<std::string(Kit::AppBase&)>& key,
+          const std::function<void(Kit::AppBase&)>& atEnd) {
+    std::string scratch = ScratchFolder();
+    {
+        HeadlessRun run(program.makeApp(), scratch);
+        Kit::AppBase& app = run.App();
+        app.demoRecording = true; // stepped as a recording steps (nothing is written)
+        run.Begin();
+        std::string last;
+        Play(
+            run,
+            [&](Kit::AppBase& running, std::vector<ScriptStep>& records) {
+                std::string now = key(running);
+                if (now != last)
+                    std::printf("%s\n", program.describe(running).c_str());
+                last = std::move(now);
+                return player(running, records);
+            },
+            untilUpdate);
+        std::printf("%s\n", program.describe(app).c_str());
+        if (atEnd)
+            atEnd(app);
+        app.demoRecording = false;
+    }
+    std::filesystem::remove_all(scratch);
+    return 0;
 }
 
 int WriteReplayStrip(const Program& program, const std::string& file, const std::vector<int>& updates,

@@ -112,6 +112,8 @@ int Replay(const Program& program, const std::string& file, const std::string& r
 // "<program> replay-once <run> <file>". Exit code.
 int ReplayInProcesses(const std::string& program, const std::string& file, const std::string& referencePath,
                       const std::string& run = {});
+// The replay of one such process: prints "checksum <16 hex digits>". Exit code.
+int ReplayOnceInProcess(const Program& program, const std::string& file);
 
 // Runs the script headless up to an update and writes the last frame to `path` as
 // PNG. `report` says what the run ended in (by default the program's description).
@@ -120,6 +122,13 @@ int WritePicture(const Program& program, const Player& player, int atUpdate, con
                  const std::function<void(Kit::AppBase&)>& report = nullptr);
 int WritePicture(const Program& program, const std::vector<ScriptStep>& script, int atUpdate,
                  const std::string& path, const std::function<void(Kit::AppBase&)>& report = nullptr);
+
+// Runs the player headless up to an update, stepped as a recording steps (nothing
+// is written), and prints the program's description whenever the state's `key`
+// changes and at the end, then what `atEnd` adds. Exit code.
+int Trace(const Program& program, const Player& player, int untilUpdate,
+          const std::function<std::string(Kit::AppBase&)>& key,
+          const std::function<void(Kit::AppBase&)>& atEnd = nullptr);
 
 // Replays the file headless and writes the frames of the given updates, each
 // reduced `scaleDown` times, side by side into one PNG strip. Exit code.

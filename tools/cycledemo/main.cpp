@@ -15,7 +15,6 @@
 //                                                of the day, the heroine or the equipment
 //
 // Run from the repository root (where Data/ is).
-#include "Framework/Display/DDImage.h"
 #include "Framework/Widgets/WidgetManager.h"
 #include "Game/Equipment/EquipmentManager.h"
 #include "Game/Equipment/OvenDoor.h"
@@ -26,13 +25,11 @@
 #include "Platform/WindowMessages.h"
 #include "common/BakeryDayGame.h"
 #include "common/DemoHarness.h"
-#include "common/PngWriter.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cwctype>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -204,73 +201,34 @@ DemoHarness::Program CycleProgram() {
     return {MakeCycleApp, StateChecksum, Describe};
 }
 
-// The script run headless up to an update (a demo run, as the recording's, whose
-// records are not written): without a picture a line for each change of the
-// cycle's state (the heroine's node only while she stands), with one its last
-// frame written as PNG.
-int RunTo(int atUpdate, const std::string& picture) {
-    std::string scratch = (std::filesystem::temp_directory_path() / "kit_cycledemo_XXXXXX").string();
-    if (!mkdtemp(scratch.data())) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    int result = 0;
-    {
-        DemoHarness::HeadlessRun run(MakeCycleApp(), scratch);
-        Kit::AppBase& app = run.App();
-        // Run as the recording does (its records are not written), so that the
-        // screen switch lands on the same update.
-        app.demoRecording = true;
-        run.Begin();
-        const std::vector<ScriptStep> script = Script();
-        size_t next = 0;
-        CycleState last;
-        while (!app.shutdown && app.updateCount < atUpdate) {
-            while (next < script.size() && script[next].atUpdate <= app.updateCount)
-                run.Post(script[next++]);
-            run.Step();
-            CycleState now = CycleState::Now();
-            if (now.walking)
-                now.node = last.node;
-            if (!(now == last) && picture.empty())
-                std::printf("%s\n", Describe(app).c_str());
-            last = now;
-        }
-        std::printf("%s\n", Describe(app).c_str());
-        if (!picture.empty()) {
-            Kit::DDImage* screen = app.GetScreenImage();
-            std::string error;
-            if (!screen || !Kit::Tools::WritePng(picture, screen->GetBits(), screen->GetWidth(),
-                                                 screen->GetHeight(), screen->GetWidth(), false, &error)) {
-                std::fprintf(stderr, "kit_cycledemo: %s\n", screen ? error.c_str() : "no screen image");
-                result = 1;
-            } else {
-                std::printf("picture: %s\n", picture.c_str());
-            }
-        }
-        app.demoRecording = false;
-    }
-    std::filesystem::remove_all(scratch);
-    return result;
+// The script run headless up to an update: a line for each change of the cycle's
+// state (the heroine's node only while she stands).
+int TraceCycle(int atUpdate) {
+    CycleState last;
+    return DemoHarness::Trace(CycleProgram(), DemoHarness::Scripted(Script()), atUpdate,
+                              [&last](Kit::AppBase&) {
+                                  CycleState now = CycleState::Now();
+                                  if (now.walking)
+                                      now.node = last.node;
+                                  last = now;
+                                  return now.Describe();
+                              });
 }
 
 int Run(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "record" && argc == 3)
         return DemoHarness::Record(CycleProgram(), Script(), argv[2], kRecordedUpdates);
-    if (mode == "replay-once" && argc == 3) {
-        uint64_t checksum = 0;
-        if (!DemoHarness::ReplayOnce(CycleProgram(), argv[2], checksum))
-            return 1;
-        std::printf("checksum %s\n", DemoHarness::Hex(checksum).c_str());
-        return 0;
-    }
+    if (mode == "replay-once" && argc == 3)
+        return DemoHarness::ReplayOnceInProcess(CycleProgram(), argv[2]);
     if (mode == "replay" && argc == 4)
         return DemoHarness::ReplayInProcesses(argv[0], argv[2], argv[3]);
     if (mode == "--png" && (argc == 3 || (argc == 5 && std::string(argv[3]) == "--at")))
-        return RunTo(argc == 5 ? std::atoi(argv[4]) : kPictureUpdate, argv[2]);
+        return DemoHarness::WritePicture(CycleProgram(), Script(),
+                                         argc == 5 ? std::atoi(argv[4]) : kPictureUpdate, argv[2]);
     if (mode == "--trace")
-        return RunTo(argc == 4 && std::string(argv[2]) == "--to" ? std::atoi(argv[3]) : kRecordedUpdates, "");
+        return TraceCycle(argc == 4 && std::string(argv[2]) == "--to" ? std::atoi(argv[3])
+                                                                      : kRecordedUpdates);
     std::fprintf(stderr, "usage: kit_cycledemo record <out.dmo> | replay <file.dmo> <reference> |\n"
                          "       --png <out.png> [--at N] | --trace [--to N]\n");
     return 2;

@@ -52,7 +52,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -447,35 +446,12 @@ DemoHarness::Program MapProgram(Run run) {
     return {[run] { return MakeMapApp(run); }, StateChecksum, Describe};
 }
 
-// The script run headless up to an update, one line whenever the active screen or
-// the dialogs shown change (to find the updates a script's steps belong at).
+// The run headless up to an update, a line whenever the active screen or the
+// dialogs shown change (to find the updates a script's steps belong at).
 int Trace(Run run, int toUpdate) {
-    std::string scratch = (std::filesystem::temp_directory_path() / "kit_mapdemo_XXXXXX").string();
-    if (!mkdtemp(scratch.data())) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    {
-        DemoHarness::HeadlessRun headless(MakeMapApp(run), scratch);
-        Kit::AppBase& app = headless.App();
-        app.demoRecording = true; // stepped as a recording steps (nothing is written)
-        headless.Begin();
-        const DemoHarness::Player player = PlayerOf(run);
-        std::string last;
-        DemoHarness::Play(
-            headless,
-            [&](Kit::AppBase& running, std::vector<ScriptStep>& records) {
-                std::string now = Narrow(ActiveScreenName(running)) + ", dialogs:" + ShownDialogs();
-                if (now != last)
-                    std::printf("update %d: %s\n", running.updateCount, now.c_str());
-                last = now;
-                return player(running, records);
-            },
-            toUpdate);
-        std::printf("%s\n", Describe(app).c_str());
-    }
-    std::filesystem::remove_all(scratch);
-    return 0;
+    return DemoHarness::Trace(MapProgram(run), PlayerOf(run), toUpdate, [](Kit::AppBase& app) {
+        return Narrow(ActiveScreenName(app)) + ShownDialogs();
+    });
 }
 
 // The recorded loop in a window: "shot notice" while the bakery's map, back after
@@ -544,13 +520,8 @@ int RunProgram(int argc, char** argv) {
         return DemoHarness::Record(MapProgram(run), PlayerOf(run), argv[3], MaxRecordedUpdates(run));
     // Each replay in a process of its own: the game's managers live as long as the
     // process (the bakery's with pictures of the display of the run that made them).
-    if (mode == "replay-once" && argc == 4 && ParseRun(argv[2], run, true)) {
-        uint64_t checksum = 0;
-        if (!DemoHarness::ReplayOnce(MapProgram(run), argv[3], checksum))
-            return 1;
-        std::printf("checksum %s\n", DemoHarness::Hex(checksum).c_str());
-        return 0;
-    }
+    if (mode == "replay-once" && argc == 4 && ParseRun(argv[2], run, true))
+        return DemoHarness::ReplayOnceInProcess(MapProgram(run), argv[3]);
     if (mode == "replay" && argc == 5 && ParseRun(argv[2], run, true))
         return DemoHarness::ReplayInProcesses(argv[0], argv[3], argv[4], argv[2]);
     if (mode == "--png" && (argc == 4 || (argc == 6 && std::string(argv[4]) == "--at")) &&

@@ -268,31 +268,26 @@ std::vector<std::wstring> TPSGameScreen::ChooseEquipmentToBreak() {
 }
 
 void TPSGameScreen::QueueEquipmentBreaks() {
-    if (!day->currentLevel || !day->currentSublevel || !day->services.levels || day->replayMode)
-        return;
-    const int breakDay = day->services.levels->FindSublevelWithBrokenEquipment(day->currentLevel->GetId());
-    if (breakDay != day->currentSublevel->GetId())
-        return;
-    const std::vector<std::wstring> ids = ChooseEquipmentToBreak();
-    if (ids.empty())
-        return;
-    day->startCommands.push_back(L"activate_tutorial(TutorialFirstTimeBreakEquipment)");
-    for (const std::wstring& id : ids)
-        day->startCommands.push_back(L"break_equipment_by_uniq_id(" + id + L")");
+    QueueBreaks(false, day->startCommands);
 }
 
 void TPSGameScreen::QueueLaterEquipmentBreaks() {
+    QueueBreaks(true, day->outroCommands);
+}
+
+void TPSGameScreen::QueueBreaks(bool afterBreakDay, std::deque<std::wstring>& commands) {
     if (!day->currentLevel || !day->currentSublevel || !day->services.levels || day->replayMode)
         return;
     const int breakDay = day->services.levels->FindSublevelWithBrokenEquipment(day->currentLevel->GetId());
-    if (day->currentSublevel->GetId() <= breakDay)
+    const int today = day->currentSublevel->GetId();
+    if (afterBreakDay ? today <= breakDay : today != breakDay)
         return;
     const std::vector<std::wstring> ids = ChooseEquipmentToBreak();
     if (ids.empty())
         return;
     day->startCommands.push_back(L"activate_tutorial(TutorialFirstTimeBreakEquipment)");
     for (const std::wstring& id : ids)
-        day->outroCommands.push_back(L"break_equipment_by_uniq_id(" + id + L")");
+        commands.push_back(L"break_equipment_by_uniq_id(" + id + L")");
 }
 
 void TPSGameScreen::LevelPlayStarting() {

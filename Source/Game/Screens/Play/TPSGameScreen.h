@@ -61,6 +61,10 @@ public:
     std::vector<std::wstring> ChooseEquipmentToBreak();
     void QueueEquipmentBreaks();
     void QueueLaterEquipmentBreaks();
+    // The breaks of the equipment chosen to break, into `commands`: on the
+    // location's day of broken equipment, or (afterBreakDay) on any later day; the
+    // tutorial of broken equipment starts with the day either way.
+    void QueueBreaks(bool afterBreakDay, std::deque<std::wstring>& commands);
     void BreakEquipment(const std::wstring& id);
     void ShowBrokenSmoke(Equipment& equipment);
     // The heroine's pose interface, when her figure has one.
