@@ -45,6 +45,8 @@ public:
     virtual std::wstring GetStepCommand() const = 0;
     // The step ends when the event is the one it waits for.
     virtual bool OnEvent(const std::wstring& event) = 0;
+    // The event is the one the current step waits for.
+    virtual bool MatchesCurrentStep(const std::wstring& event) const = 0;
     virtual void Stop() = 0;
     virtual void HideCurrentStep() = 0;
 };

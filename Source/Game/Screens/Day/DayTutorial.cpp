@@ -92,6 +92,10 @@ bool PlayingDay::NotifyTutorial(const std::wstring& event) {
     return true;
 }
 
+bool PlayingDay::TutorialAcceptsEvent(const std::wstring& event) const {
+    return tutorial && !tutorial->IsFinished() && tutorial->MatchesCurrentStep(event);
+}
+
 void PlayingDay::EndTutorial() {
     if (tutorial) {
         bool held = tutorial->PausesGamePlay();

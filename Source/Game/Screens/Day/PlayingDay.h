@@ -123,6 +123,9 @@ public:
     bool OnTutorialStepTimer();
     // "tutorial_notify(event)": the running scenario's step.
     bool NotifyTutorial(const std::wstring& event);
+    // While the tutorial is active, what the heroine and the equipment may do: only
+    // what its current step waits for.
+    bool TutorialAcceptsEvent(const std::wstring& event) const;
 
     // --- Dialogs and commands ---
     void ShowIntroDialog();

@@ -23,6 +23,9 @@ public:
     void ReleaseGamePlay() override { tutorial.ClearGamePlayPause(); }
     std::wstring GetStepCommand() const override { return tutorial.GetStepCommand(); }
     bool OnEvent(const std::wstring& event) override { return tutorial.OnEvent(event); }
+    bool MatchesCurrentStep(const std::wstring& event) const override {
+        return tutorial.MatchesCurrentStep(event);
+    }
     // The screen deletes the scenario right after stopping it.
     void Stop() override {}
     void HideCurrentStep() override { tutorial.HideCurrentStep(); }

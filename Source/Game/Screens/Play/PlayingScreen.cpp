@@ -651,10 +651,7 @@ bool PlayingScreen::IsTutorialActive() const {
 }
 
 bool PlayingScreen::TutorialAcceptsEvent(const std::wstring& event) {
-    (void)event;
-    // The day's scenario decides on its own notification; what it does not wait
-    // for is never refused here.
-    return true;
+    return day->TutorialAcceptsEvent(event);
 }
 
 // --- The entry for the screen manager -----------------------------------------------------------

@@ -73,14 +73,15 @@ public:
         return current < steps.size() ? steps[current].command : L"";
     }
     bool OnEvent(const std::wstring& event) override {
-        if (!running || current >= steps.size())
-            return false;
-        const std::wstring& awaited =
-            current + 1 < steps.size() ? steps[current + 1].message : steps[current].message;
-        if (awaited != event)
+        if (!MatchesCurrentStep(event))
             return false;
         ++current;
         return true;
+    }
+    bool MatchesCurrentStep(const std::wstring& event) const override {
+        if (!running || current >= steps.size())
+            return false;
+        return event == (current + 1 < steps.size() ? steps[current + 1].message : steps[current].message);
     }
     void Stop() override { running = false; }
     void HideCurrentStep() override {}

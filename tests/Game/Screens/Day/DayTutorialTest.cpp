@@ -63,6 +63,21 @@ TEST_F(DayTutorialTest, StepTimeoutsAdvanceTheScenarioAndItsLastStepEndsIt) {
     EXPECT_FALSE(stage.hud[L"skip_tutorial"].visible);
 }
 
+TEST_F(DayTutorialTest, WhileItRunsOnlyWhatTheStepWaitsForIsAccepted) {
+    PlayingDay& day = LoadDay();
+    EXPECT_FALSE(day.TutorialAcceptsEvent(L"oven_clicked")); // no tutorial
+    ASSERT_TRUE(day.StartTutorial(L"first.xml"));
+    lastScenario->StartScenario();
+    EXPECT_TRUE(day.TutorialAcceptsEvent(L"oven_clicked"));
+    EXPECT_FALSE(day.TutorialAcceptsEvent(L"served"));
+    EXPECT_TRUE(day.HandleCommand(L"tutorial_notify", L"oven_clicked"));
+    // Then the next step's event; once the scenario is finished, nothing.
+    EXPECT_FALSE(day.TutorialAcceptsEvent(L"oven_clicked"));
+    EXPECT_TRUE(day.TutorialAcceptsEvent(L"served"));
+    lastScenario->current = 3;
+    EXPECT_FALSE(day.TutorialAcceptsEvent(L"served"));
+}
+
 TEST_F(DayTutorialTest, AScenarioThatHoldsPlayStartsItWhenItEndsOrReleasesIt) {
     scenario.holdsPlay = true;
     PlayingDay& day = LoadDay();
