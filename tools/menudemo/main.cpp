@@ -15,6 +15,7 @@
 // as it asks for the town's screen.
 #include "GameProgram.h"
 
+#include "Framework/Util/StringUtil.h"
 #include "Framework/Widgets/WidgetManager.h"
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Shell/ScreenManager.h"
@@ -33,6 +34,8 @@
 namespace {
 
 using namespace Platform;
+using DemoHarness::Click;
+using DemoHarness::Join;
 using DemoHarness::ScriptStep;
 
 // A replay runs the program twice in one process: what the game's managers kept
@@ -55,10 +58,6 @@ std::unique_ptr<Kit::AppBase> MakeMenuApp() {
 
 Kit::GameApp& Game(Kit::AppBase& app) {
     return static_cast<Kit::GameApp&>(app);
-}
-
-std::vector<ScriptStep> Click(int at, int x, int y) {
-    return {{at, WM_MOUSEMOVE, 0, x, y}, {at + 1, WM_LBUTTONDOWN, 0, x, y}, {at + 3, WM_LBUTTONUP, 0, x, y}};
 }
 
 // Button centres of the sample main menu (Data/Resources/Screens/MainMenu).
@@ -86,9 +85,7 @@ std::vector<ScriptStep> Script() {
         Click(400, ColumnX, 276),
         Click(520, ColumnX, SecondRowY),
     };
-    std::vector<ScriptStep> script;
-    for (const auto& part : parts)
-        script.insert(script.end(), part.begin(), part.end());
+    std::vector<ScriptStep> script = Join(parts);
     return script;
 }
 
@@ -122,22 +119,15 @@ uint64_t StateChecksum(Kit::AppBase& app) {
     return fnv.hash;
 }
 
-std::string Narrow(const std::wstring& text) {
-    std::string out;
-    for (wchar_t c : text)
-        out += c < 128 ? static_cast<char>(c) : '?';
-    return out;
-}
-
 std::string Describe(Kit::AppBase& app) {
     Kit::PlayerManager& players = Kit::PlayerManager::Instance();
     std::string shown;
     for (const auto& entry : Kit::DialogsManager::Instance().GetDialogs())
         if (entry.second->IsShown())
-            shown += " " + Narrow(entry.first);
-    return "update " + std::to_string(app.updateCount) + ", screen " + Narrow(ActiveScreenName(app)) +
-           ", players " + std::to_string(players.GetPlayerCount()) + ", current " +
-           Narrow(players.GetCurrentPlayerName()) + ", intro seen " +
+            shown += " " + Kit::AsciiForLog(entry.first);
+    return "update " + std::to_string(app.updateCount) + ", screen " +
+           Kit::AsciiForLog(ActiveScreenName(app)) + ", players " + std::to_string(players.GetPlayerCount()) +
+           ", current " + Kit::AsciiForLog(players.GetCurrentPlayerName()) + ", intro seen " +
            (players.IsMovieUnlocked(L"main", L"intro") ? "yes" : "no") + ", dialogs:" + shown;
 }
 

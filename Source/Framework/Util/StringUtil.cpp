@@ -191,6 +191,13 @@ std::string& NarrowStringInto(const std::wstring& text, std::string& out) {
     return out;
 }
 
+std::string AsciiForLog(const std::wstring& text) {
+    std::string out;
+    for (wchar_t c : text)
+        out += c > 31 && c < 127 ? static_cast<char>(c) : '?';
+    return out;
+}
+
 std::string FormatString(const char* format, ...) {
     va_list args;
     va_start(args, format);

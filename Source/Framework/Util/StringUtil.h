@@ -27,6 +27,8 @@ std::wstring WidenCString(const char* text); // null gives an empty string
 // Any character above 255 makes the whole result empty.
 std::string NarrowString(const std::wstring& text);
 std::string& NarrowStringInto(const std::wstring& text, std::string& out);
+// For a log line: every character outside printable ASCII becomes '?'.
+std::string AsciiForLog(const std::wstring& text);
 
 // --- Formatting ------------------------------------------------------------------
 // printf-style formatting into a new string. Never pass text from data or the user

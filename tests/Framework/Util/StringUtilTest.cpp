@@ -29,6 +29,7 @@ TEST(StringUtilTest, WidenAndNarrowMapLatin1OneToOne) {
     std::string out = "old";
     EXPECT_EQ(&NarrowStringInto(L"new", out), &out);
     EXPECT_EQ(out, "new");
+    EXPECT_EQ(AsciiForLog(L"Zo\u00eb\tBaker \u20ac~"), "Zo??Baker ?~");
 }
 
 TEST(StringUtilTest, FormatStringKeepsResultsAtAndBeyondTheLocalBuffer) {

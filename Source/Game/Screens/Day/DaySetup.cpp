@@ -1,6 +1,7 @@
 // Setting a day up: the location and day from the level manager, the shop's
 // equipment files, the day's goals and length, the equipment the player left on
 // the work spots, and the clock.
+#include "Framework/Util/StringUtil.h"
 #include "Game/Levels/LevelManager.h"
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Screens/Day/PlayingDay.h"
@@ -13,13 +14,6 @@ namespace {
 
 // The longest day the timer counts, in seconds (ticks of 10 ms held in an int).
 constexpr int kLongestDay = 21474836;
-
-std::string Narrow(const std::wstring& text) {
-    std::string out;
-    for (wchar_t c : text)
-        out += c < 0x80 ? static_cast<char>(c) : '?';
-    return out;
-}
 
 } // namespace
 
@@ -101,8 +95,8 @@ void PlayingDay::LoadLevelSettings() {
                      std::to_string(levelTimer.GetPeriod() / 100) + " s");
     } else {
         const Sublevel& day = *currentSublevel;
-        std::string where =
-            "Day settings of " + Narrow(day.GetFilePath()) + " (day " + std::to_string(day.GetId()) + ")";
+        std::string where = "Day settings of " + AsciiForLog(day.GetFilePath()) + " (day " +
+                            std::to_string(day.GetId()) + ")";
         if (day.GetGoal() > 0)
             goal = day.GetGoal();
         else

@@ -1,6 +1,8 @@
 // The equipment of a day on the work spots of its screen.
 #include "Game/Screens/Day/EquipmentPlacement.h"
 
+#include "Framework/Util/StringUtil.h"
+
 #include <cwctype>
 #include <map>
 
@@ -11,13 +13,6 @@ std::wstring Lower(std::wstring text) {
     for (wchar_t& c : text)
         c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
     return text;
-}
-
-std::string Narrow(const std::wstring& text) {
-    std::string out;
-    for (wchar_t c : text)
-        out += c > 31 && c < 127 ? static_cast<char>(c) : '?';
-    return out;
 }
 
 } // namespace
@@ -85,17 +80,17 @@ void EquipmentPlacement::PlaceEquipment(EquipmentMap& screenEquipment, const Equ
     std::vector<EquipmentRef> available = catalog.CollectAvailableTemplates();
     for (const auto& [index, id] : screenEquipment) {
         if (index < 0 || static_cast<size_t>(index) >= site.workSpots.size() || id.empty()) {
-            Report("equipment " + Narrow(id) + " is for work spot " + std::to_string(index) +
+            Report("equipment " + AsciiForLog(id) + " is for work spot " + std::to_string(index) +
                    ", which the screen has not");
             continue;
         }
         const WorkSpot& spot = site.workSpots[static_cast<size_t>(index)];
         std::wstring group = Lower(catalog.FindTemplateGroup(id));
         if (group.empty())
-            Report("equipment " + Narrow(id) + " on work spot " + std::to_string(index) +
+            Report("equipment " + AsciiForLog(id) + " on work spot " + std::to_string(index) +
                    " is not the shop's; the spot stays empty");
         else if (!spot.Allows(group))
-            Report("equipment " + Narrow(id) + " does not fit work spot " + std::to_string(index) +
+            Report("equipment " + AsciiForLog(id) + " does not fit work spot " + std::to_string(index) +
                    "; the spot stays empty");
         for (const EquipmentRef& candidate : available) {
             if (!candidate || candidate->GetId().empty() || Lower(candidate->GetId()) != Lower(id) ||
