@@ -71,6 +71,22 @@ function(kit_add_tests)
         PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()
 
+# kit_add_demo_replay(<test> <tool> <fixture> [<run>])
+# A recorded run, tests/fixtures/demo/<fixture>.dmo, replayed headless by
+# "<tool> replay [<run>] <file.dmo> <file.checksum>" from the repository root
+# (where its data is); it must end in the state <fixture>.checksum holds
+# (KIT_DEMO_UPDATE_REFERENCE=1 rewrites it).
+function(kit_add_demo_replay test tool fixture)
+    if(NOT KIT_BUILD_TESTS)
+        return()
+    endif()
+    set(demo_dir ${CMAKE_SOURCE_DIR}/tests/fixtures/demo)
+    add_test(NAME ${test}
+             COMMAND ${tool} replay ${ARGN} ${demo_dir}/${fixture}.dmo ${demo_dir}/${fixture}.checksum
+             WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+endfunction()
+
 # kit_add_fuzzer(NAME <name> SOURCE <file> DEPS <targets...> [DEFINES <definitions...>])
 # The source defines LLVMFuzzerTestOneInput. Under clang with KIT_FUZZ it builds a
 # libFuzzer program; always it builds a replay program that runs every file of

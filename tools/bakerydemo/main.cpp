@@ -41,7 +41,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,6 +48,9 @@
 namespace {
 
 using namespace Platform;
+using DemoHarness::Click;
+using DemoHarness::Join;
+using DemoHarness::Key;
 using DemoHarness::ScriptStep;
 
 // Updates until the main menu is up, and the bakery's screen switch.
@@ -69,20 +71,12 @@ constexpr int kStripFrom = 3400;
 constexpr int kStripEvery = 100;
 constexpr int kStripFrames = 6;
 
-std::vector<ScriptStep> Click(int at, int x, int y) {
-    return {{at, WM_MOUSEMOVE, 0, x, y}, {at + 1, WM_LBUTTONDOWN, 0, x, y}, {at + 3, WM_LBUTTONUP, 0, x, y}};
-}
-
-std::vector<ScriptStep> Key(int at, uint32_t key) {
-    return {{at, WM_KEYDOWN, key, 0, 0}, {at + 1, WM_KEYUP, key, 0, 0}};
-}
-
 // The console loads the bakery and the intro's Start button opens the day.
 std::vector<ScriptStep> StartScript() {
-    std::vector<ScriptStep> script = {{10, WM_MOUSEMOVE, 0, 512, 700}};
-    for (const auto& part :
-         {Key(kConsoleAt, VK_F1), Key(kConsoleAt + 40, VK_F1), Click(kIntroStartAt, 512, 514)})
-        script.insert(script.end(), part.begin(), part.end());
+    const std::vector<ScriptStep> script = Join({{{10, WM_MOUSEMOVE, 0, 512, 700}},
+                                                 Key(kConsoleAt, VK_F1),
+                                                 Key(kConsoleAt + 40, VK_F1),
+                                                 Click(kIntroStartAt, 512, 514)});
     return DemoHarness::WithTypedLines(script, {{kConsoleAt + 5, L"load_screen(Bakery)"}});
 }
 
@@ -92,8 +86,8 @@ std::vector<ScriptStep> Script() {
         // The console loads the bakery.
         Key(kConsoleAt, VK_F1),
         Key(kConsoleAt + 40, VK_F1),
-        // The intro's Start button; the first day's tutorial (of the dough table,
-        // which this bakery has not) is ended from the console.
+        // The intro's Start button; the first day's tutorial is ended from the
+        // console.
         Click(kIntroStartAt, 512, 514),
         Key(kIntroStartAt + 60, VK_F1),
         Key(kIntroStartAt + 120, VK_F1),
@@ -104,9 +98,7 @@ std::vector<ScriptStep> Script() {
         Click(kIntroStartAt + 1800, 850, 690),
         Click(kIntroStartAt + 2600, 560, 620),
     };
-    std::vector<ScriptStep> script;
-    for (const auto& part : parts)
-        script.insert(script.end(), part.begin(), part.end());
+    std::vector<ScriptStep> script = Join(parts);
     static std::wstring line = L"load_screen(Bakery)";
     if (const char* other = std::getenv("KIT_BAKERYDEMO_LINE"))
         line = std::wstring(other, other + std::strlen(other));
@@ -230,45 +222,27 @@ int TraceDay(int atUpdate) {
 // customers served, their money booked, its goal reached and the day earned in the
 // player's progress. With a path the run is recorded there as a demo. Exit code.
 int PlayDay(int lastUpdate, const std::string& recordTo) {
-    std::string scratch = (std::filesystem::temp_directory_path() / "kit_bakerydemo_XXXXXX").string();
-    if (!mkdtemp(scratch.data())) {
-        std::perror("mkdtemp");
-        return 1;
-    }
+    const DemoHarness::Player script = DemoHarness::Scripted(StartScript());
+    Game::BakeryDayPlayer day(kIntroStartAt + 1);
+    const DemoHarness::Player player = [&](Kit::AppBase& app, std::vector<ScriptStep>& records) {
+        script(app, records);
+        const bool outroShown = day.OutroAt() >= 0;
+        day.AddRecords(app, records);
+        if (!outroShown && day.OutroAt() >= 0)
+            std::printf("%s\n", Describe(app).c_str());
+        return day.OutroAt() < 0 || app.updateCount < day.OutroAt() + kAfterOutro;
+    };
     bool won = false;
-    {
-        DemoHarness::HeadlessRun run(MakeBakeryApp(), scratch);
-        Kit::AppBase& app = run.App();
-        app.demoRecording = true;
-        if (!recordTo.empty())
-            app.demoFileName = std::filesystem::absolute(recordTo).string();
-        run.Begin();
-        const DemoHarness::Player script = DemoHarness::Scripted(StartScript());
-        Game::BakeryDayPlayer day(kIntroStartAt + 1);
-        DemoHarness::Play(
-            run,
-            [&](Kit::AppBase& running, std::vector<ScriptStep>& records) {
-                script(running, records);
-                const bool outroShown = day.OutroAt() >= 0;
-                day.AddRecords(running, records);
-                if (!outroShown && day.OutroAt() >= 0)
-                    std::printf("%s\n", Describe(running).c_str());
-                return day.OutroAt() < 0 || running.updateCount < day.OutroAt() + kAfterOutro;
-            },
-            lastUpdate);
+    uint64_t checksum = 0;
+    DemoHarness::RunPlayer(BakeryProgram(), player, lastUpdate, recordTo, [&](Kit::AppBase& app) {
         std::printf("%s\n", Describe(app).c_str());
         const std::shared_ptr<Kit::Player>& progress = Kit::PlayerManager::Instance().GetCurrentPlayer();
         won = day.GoalReached() && progress && progress->IsSublevelEarned(0, bakeryDay) &&
               progress->GetLocationMoney(0) > 0;
-        if (!recordTo.empty()) {
-            app.WriteDemoFile();
-            std::printf("recorded %d updates, %d records into %s\nlive run %s\n", app.updateCount,
-                        app.demoRecordCount + 1, recordTo.c_str(),
-                        DemoHarness::Hex(StateChecksum(app)).c_str());
-        }
-        app.demoRecording = false;
-    }
-    std::filesystem::remove_all(scratch);
+        checksum = StateChecksum(app);
+    });
+    if (!recordTo.empty())
+        std::printf("live run %s\n", DemoHarness::Hex(checksum).c_str());
     std::printf("the day's goal %s\n", won ? "is reached" : "is not reached");
     return won ? 0 : 1;
 }

@@ -13,7 +13,6 @@
 #include "Game/Screens/Play/PlayServices.h"
 #include "Game/Screens/Play/PlayingScreen.h"
 #include "Game/Screens/ScreenServices.h"
-#include "Platform/WindowMessages.h"
 
 #include <cstdio>
 
@@ -25,9 +24,8 @@ constexpr int kContinueX = 512;
 constexpr int kContinueY = 548;
 
 void AddClick(std::vector<DemoHarness::ScriptStep>& records, int at, int x, int y) {
-    records.push_back({at, Platform::WM_MOUSEMOVE, 0, x, y});
-    records.push_back({at + 1, Platform::WM_LBUTTONDOWN, 0, x, y});
-    records.push_back({at + 3, Platform::WM_LBUTTONUP, 0, x, y});
+    const std::vector<DemoHarness::ScriptStep> click = DemoHarness::Click(at, x, y);
+    records.insert(records.end(), click.begin(), click.end());
 }
 
 std::shared_ptr<Kit::Character> Heroine() {
@@ -42,10 +40,7 @@ void Middle(const Kit::ImageObject& object, int& x, int& y) {
 }
 
 Kit::EquipmentRef Mixer() {
-    for (const Kit::EquipmentRef& equipment : Kit::EquipmentManager::Instance().GetEquipment())
-        if (equipment && Kit::LowerCaseCopyW(equipment->GetName()) == L"mixer")
-            return equipment;
-    return nullptr;
+    return Kit::EquipmentManager::Instance().FindByGroup(L"mixer");
 }
 
 // The cake variant ("Vanilla", "Chocolate") of an order item.

@@ -81,6 +81,21 @@ bool ReplayOnce(const Program& program, const std::string& file, uint64_t& check
     return ended;
 }
 
+std::vector<ScriptStep> Click(int at, int x, int y) {
+    return {{at, WM_MOUSEMOVE, 0, x, y}, {at + 1, WM_LBUTTONDOWN, 0, x, y}, {at + 3, WM_LBUTTONUP, 0, x, y}};
+}
+
+std::vector<ScriptStep> Key(int at, uint32_t key) {
+    return {{at, WM_KEYDOWN, key, 0, 0}, {at + 1, WM_KEYUP, key, 0, 0}};
+}
+
+std::vector<ScriptStep> Join(const std::vector<std::vector<ScriptStep>>& parts) {
+    std::vector<ScriptStep> script;
+    for (const auto& part : parts)
+        script.insert(script.end(), part.begin(), part.end());
+    return script;
+}
+
 std::vector<ScriptStep> WithTypedLines(std::vector<ScriptStep> script, const std::vector<TypedLine>& lines) {
     for (const TypedLine& line : lines) {
         for (const wchar_t* c = line.text; *c; ++c)
@@ -200,24 +215,37 @@ int Record(const Program& program, const std::vector<ScriptStep>& script, const 
     return Record(program, Scripted(script), out, maxUpdates);
 }
 
-int Record(const Program& program, const Player& player, const std::string& out, int maxUpdates) {
+void RunPlayer(const Program& program, const Player& player, int untilUpdate, const std::string& recordTo,
+               const std::function<void(Kit::AppBase&)>& atEnd) {
     std::string scratch = ScratchFolder();
-    uint64_t checksum = 0;
     {
         HeadlessRun run(program.makeApp(), scratch);
         Kit::AppBase& app = run.App();
+        // Stepped as a recording steps also when nothing is written, so that every
+        // screen switch lands on the update it lands on in the recording.
         app.demoRecording = true;
-        app.demoFileName = std::filesystem::absolute(out).string();
+        if (!recordTo.empty())
+            app.demoFileName = std::filesystem::absolute(recordTo).string();
         run.Begin();
-        Play(run, player, maxUpdates);
-        checksum = program.checksum(app);
-        std::printf("%s\n", program.describe(app).c_str());
-        app.WriteDemoFile();
+        Play(run, player, untilUpdate);
+        if (atEnd)
+            atEnd(app);
+        if (!recordTo.empty()) {
+            app.WriteDemoFile();
+            std::printf("recorded %d updates, %d records into %s\n", app.updateCount, app.demoRecordCount + 1,
+                        recordTo.c_str());
+        }
         app.demoRecording = false;
-        std::printf("recorded %d updates, %d records into %s\n", app.updateCount, app.demoRecordCount + 1,
-                    out.c_str());
     }
     std::filesystem::remove_all(scratch);
+}
+
+int Record(const Program& program, const Player& player, const std::string& out, int maxUpdates) {
+    uint64_t checksum = 0;
+    RunPlayer(program, player, maxUpdates, out, [&](Kit::AppBase& app) {
+        checksum = program.checksum(app);
+        std::printf("%s\n", program.describe(app).c_str());
+    });
     std::printf("live run %s\n", Hex(checksum).c_str());
     return 0;
 }
@@ -302,14 +330,8 @@ int WritePicture(const Program& program, const std::vector<ScriptStep>& script, 
 
 int WritePicture(const Program& program, const Player& player, int atUpdate, const std::string& path,
                  const std::function<void(Kit::AppBase&)>& report) {
-    std::string scratch = ScratchFolder();
     int result = 0;
-    {
-        HeadlessRun run(program.makeApp(), scratch);
-        Kit::AppBase& app = run.App();
-        app.demoRecording = true; // stepped as a recording steps (nothing is written)
-        run.Begin();
-        Play(run, player, atUpdate);
+    RunPlayer(program, player, atUpdate, {}, [&](Kit::AppBase& app) {
         if (report)
             report(app);
         else
@@ -323,37 +345,26 @@ int WritePicture(const Program& program, const Player& player, int atUpdate, con
         } else {
             std::printf("picture: %s\n", path.c_str());
         }
-    }
-    std::filesystem::remove_all(scratch);
+    });
     return result;
 }
 
 int Trace(const Program& program, const Player& player, int untilUpdate,
           const std::function<std::string(Kit::AppBase&)>& key,
           const std::function<void(Kit::AppBase&)>& atEnd) {
-    std::string scratch = ScratchFolder();
-    {
-        HeadlessRun run(program.makeApp(), scratch);
-        Kit::AppBase& app = run.App();
-        app.demoRecording = true; // stepped as a recording steps (nothing is written)
-        run.Begin();
-        std::string last;
-        Play(
-            run,
-            [&](Kit::AppBase& running, std::vector<ScriptStep>& records) {
-                std::string now = key(running);
-                if (now != last)
-                    std::printf("%s\n", program.describe(running).c_str());
-                last = std::move(now);
-                return player(running, records);
-            },
-            untilUpdate);
+    std::string last;
+    const Player tracing = [&](Kit::AppBase& app, std::vector<ScriptStep>& records) {
+        std::string now = key(app);
+        if (now != last)
+            std::printf("%s\n", program.describe(app).c_str());
+        last = std::move(now);
+        return player(app, records);
+    };
+    RunPlayer(program, tracing, untilUpdate, {}, [&](Kit::AppBase& app) {
         std::printf("%s\n", program.describe(app).c_str());
         if (atEnd)
             atEnd(app);
-        app.demoRecording = false;
-    }
-    std::filesystem::remove_all(scratch);
+    });
     return 0;
 }
 

@@ -36,6 +36,14 @@ struct TypedLine {
     const wchar_t* text;
 };
 
+// A left click at (x, y): the mouse moves there, the button goes down the update
+// after and up two updates later.
+std::vector<ScriptStep> Click(int at, int x, int y);
+// A key pressed at an update and let go at the next.
+std::vector<ScriptStep> Key(int at, uint32_t key);
+// The parts one after the other.
+std::vector<ScriptStep> Join(const std::vector<std::vector<ScriptStep>>& parts);
+
 // The script with the typed lines added, in update order.
 std::vector<ScriptStep> WithTypedLines(std::vector<ScriptStep> script, const std::vector<TypedLine>& lines);
 
@@ -98,6 +106,12 @@ struct Program {
 // One replay of the file on a fresh program; false when it did not come to an end.
 bool ReplayOnce(const Program& program, const std::string& file, uint64_t& checksum);
 
+// Runs the player on a fresh program headless up to an update, stepped as a
+// recording steps; with `recordTo` the run is written there as a demo. `atEnd`
+// sees the program at the end, before the demo is written.
+void RunPlayer(const Program& program, const Player& player, int untilUpdate, const std::string& recordTo,
+               const std::function<void(Kit::AppBase&)>& atEnd);
+
 // Records the player's run, or the script, into `out` (at most maxUpdates
 // updates). Exit code.
 int Record(const Program& program, const Player& player, const std::string& out, int maxUpdates);
@@ -115,8 +129,8 @@ int ReplayInProcesses(const std::string& program, const std::string& file, const
 // The replay of one such process: prints "checksum <16 hex digits>". Exit code.
 int ReplayOnceInProcess(const Program& program, const std::string& file);
 
-// Runs the script headless up to an update and writes the last frame to `path` as
-// PNG. `report` says what the run ended in (by default the program's description).
+// Runs the player, or the script, headless up to an update and writes the last
+// frame to `path` as PNG. `report` says what the run ended in (by default the program's description).
 // Exit code.
 int WritePicture(const Program& program, const Player& player, int atUpdate, const std::string& path,
                  const std::function<void(Kit::AppBase&)>& report = nullptr);

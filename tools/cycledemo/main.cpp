@@ -29,7 +29,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cwctype>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -37,6 +36,9 @@
 namespace {
 
 using namespace Platform;
+using DemoHarness::Click;
+using DemoHarness::Join;
+using DemoHarness::Key;
 using DemoHarness::ScriptStep;
 
 // The main menu is up by the console's update; the bakery's intro by the Start
@@ -56,21 +58,13 @@ constexpr int kMixerTrayX = 222, kMixerTrayY = 410;
 constexpr int kOvenTrayX = 400, kOvenTrayY = 410;
 constexpr int kBakeX = 398, kBakeY = 301;
 
-std::vector<ScriptStep> Click(int at, int x, int y) {
-    return {{at, WM_MOUSEMOVE, 0, x, y}, {at + 1, WM_LBUTTONDOWN, 0, x, y}, {at + 3, WM_LBUTTONUP, 0, x, y}};
-}
-
-std::vector<ScriptStep> Key(int at, uint32_t key) {
-    return {{at, WM_KEYDOWN, key, 0, 0}, {at + 1, WM_KEYUP, key, 0, 0}};
-}
-
 std::vector<ScriptStep> Script() {
     const std::vector<std::vector<ScriptStep>> parts = {
         {{10, WM_MOUSEMOVE, 0, 512, 700}},
         Key(kConsoleAt, VK_F1),
         Key(kConsoleAt + 40, VK_F1),
-        // The intro's Start button; the first day's tutorial (of the dough table,
-        // which this bakery has not) is ended from the console.
+        // The intro's Start button; the first day's tutorial is ended from the
+        // console, so that the cycle is not held to its steps.
         Click(kIntroStartAt, 512, 514),
         Key(kIntroStartAt + 60, VK_F1),
         Key(kIntroStartAt + 120, VK_F1),
@@ -80,24 +74,9 @@ std::vector<ScriptStep> Script() {
         Click(kBakeAt, kBakeX, kBakeY),
         {{kBakeAt + 40, WM_MOUSEMOVE, 0, 620, 700}},
     };
-    std::vector<ScriptStep> script;
-    for (const auto& part : parts)
-        script.insert(script.end(), part.begin(), part.end());
+    std::vector<ScriptStep> script = Join(parts);
     return DemoHarness::WithTypedLines(script, {{kConsoleAt + 5, L"load_screen(Bakery)"},
                                                 {kIntroStartAt + 65, L"deactivate_tutorial_system"}});
-}
-
-std::wstring Lower(std::wstring text) {
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(std::towlower(c));
-    return text;
-}
-
-Kit::EquipmentRef FindEquipment(const wchar_t* group) {
-    for (const Kit::EquipmentRef& equipment : Kit::EquipmentManager::Instance().GetEquipment())
-        if (equipment && Lower(equipment->GetGroup()) == group)
-            return equipment;
-    return nullptr;
 }
 
 const Kit::OvenDoor* DoorOf(const Kit::EquipmentRef& equipment) {
@@ -131,11 +110,11 @@ struct CycleState {
             return state;
         state.running = screen->Day().GetPhase() == Kit::PlayingDay::Phase::Running;
         state.cash = Cents(screen->Day().GetCash());
-        if (const Kit::EquipmentRef mixer = FindEquipment(L"mixer")) {
+        if (const Kit::EquipmentRef mixer = Kit::EquipmentManager::Instance().FindByGroup(L"mixer")) {
             state.mixerWorking = mixer->IsAnyTrayWorking();
             state.mixerCake = mixer->TrayHasProduct(0);
         }
-        const Kit::EquipmentRef oven = FindEquipment(L"oven");
+        const Kit::EquipmentRef oven = Kit::EquipmentManager::Instance().FindByGroup(L"oven");
         if (oven) {
             state.ovenWorking = oven->IsAnyTrayWorking();
             state.ovenCake = oven->TrayHasProduct(0);

@@ -32,15 +32,10 @@
 namespace {
 
 using namespace Platform;
+using DemoHarness::Click;
+using DemoHarness::Join;
+using DemoHarness::Key;
 using DemoHarness::ScriptStep;
-
-std::vector<ScriptStep> Click(int at, int x, int y) {
-    return {{at, WM_MOUSEMOVE, 0, x, y}, {at + 1, WM_LBUTTONDOWN, 0, x, y}, {at + 3, WM_LBUTTONUP, 0, x, y}};
-}
-
-std::vector<ScriptStep> Key(int at, uint32_t key) {
-    return {{at, WM_KEYDOWN, key, 0, 0}, {at + 1, WM_KEYUP, key, 0, 0}};
-}
 
 // The main menu is up by this update, asking for the first player's name (the
 // loading ends well before it).
@@ -94,9 +89,7 @@ std::vector<ScriptStep> Script() {
         Key(MenuUpdate + 860, VK_F1),
         Click(MenuUpdate + 1400, 140, 718),
     };
-    std::vector<ScriptStep> script;
-    for (const auto& part : parts)
-        script.insert(script.end(), part.begin(), part.end());
+    std::vector<ScriptStep> script = Join(parts);
     return DemoHarness::WithTypedLines(script, {{MenuUpdate + 820, L"load_screen(SampleSquare)"}});
 }
 

@@ -31,6 +31,7 @@
 #include "GameProgram.h"
 
 #include "Framework/Geometry/NaturalCubicSpline.h"
+#include "Framework/Util/StringUtil.h"
 #include "Framework/Widgets/WidgetManager.h"
 #include "Game/Levels/LevelManager.h"
 #include "Game/Progress/PlayerManager.h"
@@ -49,6 +50,7 @@
 #include "libCore/scene/DialogsManager.h"
 #include "libCore/scene/GUIDialog.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +61,8 @@
 namespace {
 
 using namespace Platform;
+using DemoHarness::Click;
+using DemoHarness::Join;
 using DemoHarness::ScriptStep;
 
 enum class Run { Town, Progress, Trophies, Tracker, Loop };
@@ -154,8 +158,9 @@ Kit::GameApp& Game(Kit::AppBase& app) {
     return static_cast<Kit::GameApp&>(app);
 }
 
-std::vector<ScriptStep> Click(int at, int x, int y) {
-    return {{at, WM_MOUSEMOVE, 0, x, y}, {at + 1, WM_LBUTTONDOWN, 0, x, y}, {at + 3, WM_LBUTTONUP, 0, x, y}};
+std::wstring ActiveScreenName(Kit::AppBase& app) {
+    Kit::ManagedScreen* active = Game(app).Screens().GetActiveScreen();
+    return active ? active->Name() : std::wstring(L"none");
 }
 
 // The close button of the award and unlock cards (Data/Resources/Dialogs/TutorialTemplates.xml).
@@ -167,13 +172,6 @@ constexpr int RedirectButtonX = 472;
 // The close button of the town's first-visit tutorial message.
 constexpr int TutorialCloseX = 345;
 constexpr int TutorialCloseY = 611;
-
-std::vector<ScriptStep> Join(const std::vector<std::vector<ScriptStep>>& parts) {
-    std::vector<ScriptStep> script;
-    for (const auto& part : parts)
-        script.insert(script.end(), part.begin(), part.end());
-    return script;
-}
 
 // The town: the first-visit message, the pizza shop's unlock card and the trophy's card closed, the pizza
 // shop revealed, then the bakery clicked, its play dialog's Play and the
@@ -284,8 +282,6 @@ constexpr int LoopRevealShown = 100;
 // The loop ends that long after the town map's arrival.
 constexpr int LoopTownStay = 450;
 
-std::wstring ActiveScreenName(Kit::AppBase& app);
-
 // The whole loop's player: the loop's script up to the bakery's first day, the day
 // played to its accounts by the bakery player and their Continue; then, once the
 // bakery's map is back after the day and once the town map follows, their own
@@ -293,10 +289,7 @@ std::wstring ActiveScreenName(Kit::AppBase& app);
 class LoopPlayer {
 public:
     bool AddRecords(Kit::AppBase& app, std::vector<ScriptStep>& records) {
-        if (!started) {
-            records = LoopScript();
-            started = true;
-        }
+        script(app, records);
         day.AddRecords(app, records);
         if (day.OutroAt() < 0)
             return true;
@@ -315,7 +308,7 @@ public:
     }
 
 private:
-    bool started = false;
+    DemoHarness::Player script = DemoHarness::Scripted(LoopScript());
     Game::BakeryDayPlayer day{LoopDayFrom};
     int mapAt = -1;
     int townAt = -1;
@@ -332,9 +325,9 @@ std::vector<ScriptStep> Script(Run run) {
     case Run::Trophies:
         return {{5, WM_MOUSEMOVE, 0, 700, 700}};
     case Run::Tracker:
-        break;
+        return TrackerScript();
     }
-    return run == Run::Tracker ? TrackerScript() : std::vector<ScriptStep>{};
+    return {};
 }
 
 // Who plays the run: the loop's player, or the run's script.
@@ -368,11 +361,6 @@ int PictureUpdate(Run run) {
     return 72;
 }
 
-std::wstring ActiveScreenName(Kit::AppBase& app) {
-    Kit::ManagedScreen* active = Game(app).Screens().GetActiveScreen();
-    return active ? active->Name() : std::wstring(L"none");
-}
-
 // The widget tree, the update count, the active screen, the player's town map,
 // trophies and notices, and the dialogs shown.
 uint64_t StateChecksum(Kit::AppBase& app) {
@@ -404,11 +392,10 @@ uint64_t StateChecksum(Kit::AppBase& app) {
     return fnv.hash;
 }
 
-std::string Narrow(const std::wstring& text) {
-    std::string out;
-    for (wchar_t c : text)
-        out += c == L'\n' ? ' ' : c < 128 ? static_cast<char>(c) : '?';
-    return out;
+// A text on one line of the trace.
+std::string Narrow(std::wstring text) {
+    std::replace(text.begin(), text.end(), L'\n', L' ');
+    return Kit::AsciiForLog(text);
 }
 
 std::string ShownDialogs() {

@@ -35,15 +35,10 @@
 namespace {
 
 using namespace Platform;
+using DemoHarness::Click;
+using DemoHarness::Join;
+using DemoHarness::Key;
 using DemoHarness::ScriptStep;
-
-std::vector<ScriptStep> Click(int at, int x, int y) {
-    return {{at, WM_MOUSEMOVE, 0, x, y}, {at + 1, WM_LBUTTONDOWN, 0, x, y}, {at + 3, WM_LBUTTONUP, 0, x, y}};
-}
-
-std::vector<ScriptStep> Key(int at, uint32_t key) {
-    return {{at, WM_KEYDOWN, key, 0, 0}, {at + 1, WM_KEYUP, key, 0, 0}};
-}
 
 std::vector<ScriptStep> Script() {
     std::vector<std::vector<ScriptStep>> parts = {
@@ -83,9 +78,7 @@ std::vector<ScriptStep> Script() {
         Click(860, 920, 36),
         Click(880, 612, 430),
     };
-    std::vector<ScriptStep> script;
-    for (const auto& part : parts)
-        script.insert(script.end(), part.begin(), part.end());
+    std::vector<ScriptStep> script = Join(parts);
     return DemoHarness::WithTypedLines(script, {
                                                    {292, L"show_dlg(AreYouSure)"},
                                                    {400, L"fadein_command(echo(covered))"},

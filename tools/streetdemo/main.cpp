@@ -52,6 +52,9 @@
 namespace {
 
 using namespace Platform;
+using DemoHarness::Click;
+using DemoHarness::Join;
+using DemoHarness::Key;
 using DemoHarness::ScriptStep;
 
 constexpr const char* kManifest = "Data/Properties/resources.xml";
@@ -218,14 +221,6 @@ StreetApp* AsStreet(Kit::AppBase& app) {
     return dynamic_cast<StreetApp*>(&app);
 }
 
-std::vector<ScriptStep> Click(int at, int x, int y) {
-    return {{at, WM_MOUSEMOVE, 0, x, y}, {at + 1, WM_LBUTTONDOWN, 0, x, y}, {at + 3, WM_LBUTTONUP, 0, x, y}};
-}
-
-std::vector<ScriptStep> Key(int at, uint32_t key) {
-    return {{at, WM_KEYDOWN, key, 0, 0}, {at + 1, WM_KEYUP, key, 0, 0}};
-}
-
 std::vector<ScriptStep> Moves(int at, int x0, int y0, int x1, int y1, int steps) {
     std::vector<ScriptStep> moves;
     for (int i = 0; i <= steps; ++i)
@@ -256,9 +251,7 @@ std::vector<ScriptStep> Script() {
         // The game fader covers the street; the trail goes on over it and comes to rest.
         Moves(340, kButtonX, kMainMenuY, 900, 700, 10),
     };
-    std::vector<ScriptStep> script;
-    for (const auto& part : parts)
-        script.insert(script.end(), part.begin(), part.end());
+    std::vector<ScriptStep> script = Join(parts);
     return DemoHarness::WithTypedLines(script,
                                        {
                                            {55, L"show_hint(welcome)"},

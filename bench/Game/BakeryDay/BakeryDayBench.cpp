@@ -41,7 +41,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -72,20 +71,6 @@ bool Prepare() {
 std::string ScratchFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "kit_bench_bakery_XXXXXX").string();
     return mkdtemp(pattern.data()) ? pattern : std::string();
-}
-
-std::wstring Lower(std::wstring text) {
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(std::towlower(c));
-    return text;
-}
-
-// The bakery's equipment of one kind (its group), or null.
-Kit::EquipmentRef FindEquipment(const wchar_t* group) {
-    for (const Kit::EquipmentRef& equipment : Kit::EquipmentManager::Instance().GetEquipment())
-        if (equipment && Lower(equipment->GetGroup()) == group)
-            return equipment;
-    return nullptr;
 }
 
 std::unique_ptr<Kit::AppBase> MakeGame() {
@@ -128,9 +113,9 @@ public:
             return false;
         }
         app.demoRecording = false;
-        mixer = FindEquipment(L"mixer");
-        oven = FindEquipment(L"oven");
-        stand = FindEquipment(L"displaystand");
+        mixer = Kit::EquipmentManager::Instance().FindByGroup(L"mixer");
+        oven = Kit::EquipmentManager::Instance().FindByGroup(L"oven");
+        stand = Kit::EquipmentManager::Instance().FindByGroup(L"displaystand");
         if (!mixer || !oven || !stand) {
             error = "the bakery has not its mixer, oven and display stand";
             return false;
