@@ -2,7 +2,7 @@
 // drivers: from constructing the application to group "Init" loaded (with the
 // cursors and the particle templates that follow it), and to the first frame
 // presented. Teardown is not timed. The target is well under a second.
-#include "GameProgram.h"
+#include "Game/Program/GameProgram.h"
 
 #include "Framework/Display/DDInterface.h"
 #include "Game/Shell/GameResourceManager.h"

@@ -2,7 +2,7 @@
 art generator under tools/, drawn with pycairo.
 
 Run generators with Debian's Python, which has pycairo (package python3-cairo):
-    /usr/bin/python3 tools/<generator>/<script>.py
+    /usr/bin/python3 tools/art/<generator>/<script>.py
 
 Everything drawn here is deterministic: the same code writes the same PNG bytes.
 """

@@ -1,6 +1,6 @@
 #include "common/BakeryDayGame.h"
 
-#include "GameProgram.h"
+#include "Game/Program/GameProgram.h"
 
 #include "Game/Levels/LevelManager.h"
 #include "Game/Progress/PlayerManager.h"

@@ -2,7 +2,7 @@
 // step the factory builds the bakery's sample equipment with the work cycle's
 // parts, and trays make cakes by the product manager's rules.
 
-#include "GameProgram.h"
+#include "Game/Program/GameProgram.h"
 
 #include "Game/Equipment/BakeryProductTray.h"
 #include "Game/Equipment/EquipmentBuilders.h"

@@ -1,0 +1,270 @@
+#include "Game/Program/GameProgram.h"
+
+#include "Framework/Util/Buffer.h"
+#include "Framework/Util/StringUtil.h"
+#include "Game/Customers/CustomerLibrary.h"
+#include "Game/Customers/CustomerManagers.h"
+#include "Game/Customers/CustomerPrototype.h"
+#include "Game/Equipment/BakeryProductRules.h"
+#include "Game/Equipment/EquipmentManager.h"
+#include "Game/Equipment/EquipmentParts.h"
+#include "Game/Food/FoodManager.h"
+#include "Game/Food/ProductManager.h"
+#include "Game/Heroine/CharacterManager.h"
+#include "Game/Heroine/Place/HeroinePlace.h"
+#include "Game/Levels/LevelManager.h"
+#include "Game/Progress/MessageDialogs.h"
+#include "Game/Progress/PlayerManager.h"
+#include "Game/Progress/TrophyManager.h"
+#include "Game/Progress/TutorialManager.h"
+#include "Game/Scene/SceneImages.h"
+#include "Game/Scene/Transitions/GridTransitions.h"
+#include "Game/Scene/Transitions/TransitionHost.h"
+#include "Game/Screens/EffectPaths.h"
+#include "Game/Screens/Effects.h"
+#include "Game/Screens/MainMenu/MenuScreens.h"
+#include "Game/Screens/MainMenu/SaveSlots.h"
+#include "Game/Screens/Play/Bakery.h"
+#include "Game/Screens/Play/PlayServices.h"
+#include "Game/Screens/ScreenEntry.h"
+#include "Game/Screens/Start/GameStartScreens.h"
+#include "Game/Screens/Town/TownScreens.h"
+#include "Game/Shell/GameResourceManager.h"
+#include "Game/Shell/RandomChannels.h"
+#include "Platform/Folders.h"
+
+#include <atomic>
+
+namespace Game {
+
+namespace {
+
+// The scene objects' picture source (the game's resources) while it lives.
+class InstalledSceneImages {
+public:
+    explicit InstalledSceneImages(Kit::ResourceManager& resources) : images(resources) {
+        Kit::SetSceneImageSource(&images);
+    }
+    ~InstalledSceneImages() { Kit::SetSceneImageSource(nullptr); }
+
+private:
+    Kit::ResourceSceneImages images;
+};
+
+// The equipment's product rules, over the product manager, for the program's life.
+Kit::BakeryProductRules& BakeryRules() {
+    static Kit::BakeryProductRules rules;
+    return rules;
+}
+
+// What the player manager asks of the game: a player's bought recipes marked in
+// the food manager, save-file failures in a message box, and the save file read
+// through the application (so that a recorded demo replays it).
+Kit::PlayerManagerServices PlayerServices(Kit::GameApp& game) {
+    Kit::PlayerManagerServices services;
+    services.markRecipesBought = [](const std::vector<std::wstring>& bought) {
+        Kit::FoodManager::Instance().MarkRecipesBought(bought);
+    };
+    services.focusPlayerNameField = [] { return Kit::FocusPlayerNameField(); };
+    services.showError = [&game](const std::wstring& text, const std::wstring& caption) {
+        game.MsgBoxW(text, caption, 0);
+    };
+    services.readFile = [&game](const std::string& path, std::string& bytes) {
+        Kit::Buffer buffer;
+        if (!game.ReadBufferFromFile(path, buffer))
+            return false;
+        const uint8_t* data = buffer.GetData();
+        bytes.assign(data ? reinterpret_cast<const char*>(data) : "",
+                     static_cast<size_t>(buffer.GetDataLength()));
+        return true;
+    };
+    return services;
+}
+
+// The save file's place from Config.xml: its folder below the user's data
+// folder, its name, and whether it is written plain.
+Kit::SaveFileSettings SaveSettingsOf(const Kit::GameConfig& config) {
+    Kit::SaveFileSettings settings;
+    settings.debug = config.saveDebug;
+    settings.rootFolder = Platform::UserDataFolder();
+    settings.folder = Kit::NarrowString(config.savePath);
+    settings.fileName = Kit::NarrowString(config.saveFile);
+    return settings;
+}
+
+} // namespace
+
+std::unique_ptr<Kit::GameApp> MakeGameApp(const ProgramOptions& options) {
+    auto app = std::make_unique<Kit::GameApp>();
+    // The logos, the title screen and the main menu it fades into.
+    app->Startup().SetScreens(std::make_unique<Kit::GameStartScreens>(*app, options.startScreens));
+    Kit::RegisterTitleScreen(*app);
+
+    Kit::GameApp* game = app.get();
+    // Screens without a class of their own are plain screens of their folder; the
+    // screens' edge effect paths are made once while the game loads.
+    Kit::RegisterPlainScreens(app->Screens());
+    // The main menu with the players, and the movie screen between the menu and the town.
+    Kit::RegisterMainMenuScreens(app->Screens(), [game] { return game->IsCloseRequested(); });
+    app->Startup().Add(Kit::StartupStep::SaveSlots,
+                       [] { Kit::SaveSlots::Instance().LoadConfig(Kit::SaveSlots::ConfigPath); });
+    // The town map, the progress map, the trophy room and the gesture test screen;
+    // the gesture screen stops the mouse trail while particles follow the mouse.
+    Kit::RegisterTownScreens(app->Screens(), [game](bool on) {
+        if (auto* trail = dynamic_cast<Kit::MouseMoveEffect*>(game->GetMouseTrail())) {
+            if (on)
+                trail->Enable();
+            else
+                trail->Stop();
+        }
+    });
+    // The playing screens by their class names ("Bakery").
+    Kit::RegisterPlayingScreens(app->Screens());
+    app->Startup().Add(Kit::StartupStep::Transitions, [] { Kit::PrepareEffectPaths(); });
+    // The mouse trail: particles behind the moving mouse, from template 1.
+    app->Startup().SetMouseTrailFactory(
+        [](const Particles::ParticleSystem& trail) -> std::unique_ptr<Kit::Widget> {
+            return std::make_unique<Kit::MouseMoveEffect>(&trail);
+        });
+    // Screen transitions: their frames on the loading thread, a step of progress
+    // each; their random picks from a channel of their own, whose generator
+    // gives full 32-bit numbers (modulus 0). The generator's low bits repeat
+    // quickly, so its high half is handed over as the low one.
+    app->Startup().Add(Kit::StartupStep::Transitions,
+                       [game] { Kit::PrecomputeTwistFrames(game->width, game->height); });
+    app->Startup().Add(Kit::StartupStep::Transitions,
+                       [game] { Kit::PrecomputePageFlipFrames(game->width, game->height); });
+    app->Startup().Add(Kit::StartupStep::Transitions,
+                       [game] { Kit::PrecomputePageSkewFrames(game->width, game->height); });
+    using Kit::PseudoRandGenerator;
+    Kit::SeedRandomChannel(Kit::RandomChannel::ScreenTransitions, PseudoRandGenerator::DefaultMultiplier,
+                           PseudoRandGenerator::DefaultIncrement, 0, PseudoRandGenerator::DefaultSeed);
+    Kit::TheTransitionHost().SetRandomSource([] {
+        std::shared_ptr<Kit::PseudoRandGenerator> channel =
+            Kit::FindRandomGenerator(Kit::RandomChannel::ScreenTransitions);
+        const uint32_t value = channel ? channel->Next() : 0;
+        return (value >> 16) | (value << 16);
+    });
+
+    // Scene objects (the trophies among them) find their pictures in the game's
+    // resources while the application lives (its start-up steps go with it).
+    auto sceneImages = std::make_shared<std::unique_ptr<InstalledSceneImages>>();
+    app->Startup().Add(Kit::StartupStep::Tutorials, [game, sceneImages] {
+        *sceneImages = std::make_unique<InstalledSceneImages>(game->Resources());
+        Kit::TutorialManager& tutorials = Kit::TutorialManager::Instance();
+        tutorials.LoadConfig(Kit::TutorialManager::kConfigPath);
+        if (game->widgetManager)
+            tutorials.AddToWidgetManager(*game->widgetManager);
+    });
+    app->Startup().Add(Kit::StartupStep::Food, [] {
+        // Its commands, the bubble icons and the save file's bought lists; then the
+        // recipes (the shops load their own foods with their screens).
+        Kit::FoodManager::Instance().Init();
+        Kit::FoodManager::Instance().LoadRecipes();
+    });
+    app->Startup().Add(Kit::StartupStep::Equipment, [game] {
+        // The equipment manager answers the equipment's questions; the heroine's
+        // manager is its tutorial gate and the application its cursor.
+        Kit::EquipmentManager& equipment = Kit::EquipmentManager::Instance();
+        Kit::CharacterManager& heroine = Kit::CharacterManager::Instance();
+        Kit::EquipmentManagerHooks hooks = equipment.GetHooks();
+        hooks.tutorialGate = [&heroine](const std::wstring& event) {
+            return heroine.CheckTutorialEvent(event);
+        };
+        hooks.setCursor = [game](int number) { game->SetCursor(number); };
+        equipment.SetHooks(hooks);
+        Kit::SetEquipmentHost(&equipment);
+        // The bakery's product trays and oven doors join the equipment factory; trays
+        // make, change and combine cakes by the product manager's rules.
+        Kit::InstallEquipmentParts();
+        Kit::SetProductRules(&BakeryRules());
+        // The walking heroine, her work on arrival, and her place on the screens.
+        Kit::InstallHeroine();
+    });
+    app->Startup().AddAtShutdown(Kit::ShutdownStep::Equipment, [] {
+        Kit::EquipmentManager::Instance().Reset();
+        Kit::ForgetHeroine();
+        Kit::CharacterManager::Instance().ClearCharacters();
+        Kit::SetProductRules(nullptr);
+    });
+    // The customer managers: the day files' customer elements become schedule
+    // entries (before the levels read them); the fashion shop's prices; the
+    // customer kinds, difficulties, bubbles, box and lock sign (their manifest read
+    // again on each load, so that a reload defines its pictures anew).
+    app->Startup().Add(Kit::StartupStep::CustomerManagers, [game] {
+        Kit::InstallCustomerPrototypeReader();
+        Kit::InstallCustomerObjectReaders();
+        Kit::CustomerObjectReaders readers = Kit::CustomerLibrary::Instance().GetReaders();
+        readers.manifest = [game](const std::wstring& path) {
+            return game->Resources().ReparseResourcesFile(Kit::NarrowString(path));
+        };
+        readers.preloadImage = [game](const std::wstring& id) {
+            game->Resources().GetImageShared(Kit::NarrowString(id));
+        };
+        readers.unloadCustomerImages = [game] { game->Resources().UnloadGroup("Customers"); };
+        Kit::CustomerLibrary::Instance().SetReaders(readers);
+        Kit::ShopCustomerManager::Instance().LoadPrices();
+        Kit::FPSCustomerManager::Instance();
+        Kit::PizzaCustomerManager::Instance();
+        Kit::TPSCustomerManager::Instance().Init();
+    });
+    // The playing screens' customers: their shop over the running screen and the
+    // customer managers as the screens see them.
+    auto playingServices = std::make_shared<std::unique_ptr<Kit::PlayingServices>>();
+    app->Startup().Add(Kit::StartupStep::CustomerManagers, [game, playingServices] {
+        *playingServices = std::make_unique<Kit::PlayingServices>();
+        (*playingServices)->shop.showError = [game](const std::wstring& title, const std::wstring& text) {
+            game->MsgBoxW(text, title, 0);
+        };
+    });
+    app->Startup().AddAtShutdown(Kit::ShutdownStep::Customers,
+                                 [playingServices] { playingServices->reset(); });
+    app->Startup().AddAtShutdown(Kit::ShutdownStep::Customers, [] {
+        Kit::MakeCustomerManagerCurrent(nullptr);
+        Kit::StopAllCustomerManagers();
+        Kit::TPSCustomerManager::Instance().Reset();
+        Kit::CustomerLibrary::Instance().SetReaders({});
+    });
+    // The players are read at start-up, so that every later save (at each screen
+    // switch and at the end) writes them back; before that nothing is saved.
+    auto playersRead = std::make_shared<std::atomic<bool>>(false);
+    app->Startup().Add(Kit::StartupStep::Progress, [game, playersRead] {
+        Kit::TrophyManager::Instance().RegisterCommands();
+        Kit::PlayerManager& players = Kit::PlayerManager::Instance();
+        players.SetServices(PlayerServices(*game));
+        players.SetSaveFileSettings(SaveSettingsOf(game->Config()));
+        players.Init();
+        players.LoadPlayers();
+        *playersRead = true;
+        Kit::LevelManager::Instance().Init();
+        // Save-slot lines name a location by its level's name.
+        Kit::SetLocationNameSource(
+            [](int location) { return Kit::LevelManager::Instance().GetLevelName(location); });
+        // The bakery's level screens fill it with their product folders.
+        Kit::ProductManager::Instance();
+    });
+    Kit::GameHooks& hooks = app->Startup().Hooks();
+    hooks.savePlayers = [playersRead] {
+        if (*playersRead)
+            Kit::PlayerManager::Instance().SavePlayers();
+    };
+    hooks.isMovieUnlocked = [](const std::wstring& group, const std::wstring& movie) {
+        return Kit::PlayerManager::Instance().IsMovieUnlocked(group, movie);
+    };
+    hooks.resetSeenTutorials = [] { Kit::TutorialManager::Instance().ResetSeen(); };
+    app->Startup().AddAtShutdown(Kit::ShutdownStep::Food, [] { Kit::FoodManager::Instance().Reset(); });
+    app->Startup().AddAtShutdown(Kit::ShutdownStep::Products,
+                                 [] { Kit::ProductManager::Instance().Reset(); });
+    // The trophies go, and the pictures their award and unlock cards were given.
+    app->Startup().AddAtShutdown(Kit::ShutdownStep::Trophies, [] {
+        Kit::TrophyManager::Instance().ClearTrophies();
+        Kit::GameDialogs().ForgetImages();
+    });
+    app->Startup().AddAtShutdown(Kit::ShutdownStep::Teardown,
+                                 [] { Kit::TutorialManager::Instance().RemoveFromWidgetManager(); });
+    app->Startup().Add(Kit::StartupStep::Trophies,
+                       [] { Kit::TrophyManager::Instance().LoadTrophyDefinitions(); });
+    return app;
+}
+
+} // namespace Game
