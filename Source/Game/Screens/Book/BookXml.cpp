@@ -1,0 +1,24 @@
+#include "Game/Screens/Book/BookXml.h"
+
+#include "libCore/CounterFormat.h"
+#include "libCore/XmlColor.h"
+
+#include <algorithm>
+
+namespace Kit {
+
+bool ReadBookColor(const TiXmlElement* element, Color& out, const Color& missingChannels) {
+    if (!element)
+        return false;
+    Color read;
+    GetXmlColorAttrs(element, read, missingChannels);
+    out = Color(std::clamp(read.red, 0, 255), std::clamp(read.green, 0, 255), std::clamp(read.blue, 0, 255),
+                std::clamp(read.alpha, 0, 255));
+    return true;
+}
+
+std::wstring FormatBookText(const std::wstring& format, double value) {
+    return FormatCounter(format, value);
+}
+
+} // namespace Kit

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Framework/Graphics/Color.h"
+
+#include <string>
+
+class TiXmlElement;
+
+namespace Kit {
+
+// The book's colours: "red", "green", "blue", "alpha" attributes, a missing one
+// taking that channel of the default, every channel kept within 0..255. False
+// (and nothing changes) without the element.
+bool ReadBookColor(const TiXmlElement* element, Color& out, const Color& missingChannels);
+
+// The text of the id from the game's texts, formatted with the one number it
+// holds (texts from data are never printf formats: see FormatCounter).
+std::wstring FormatBookText(const std::wstring& format, double value);
+
+} // namespace Kit
