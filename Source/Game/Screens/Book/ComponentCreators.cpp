@@ -397,13 +397,20 @@ void RecipeComponentCreator::Draw(Graphics* g, int index) {
 }
 
 void RecipeComponentCreator::DrawPartImages(Graphics* g, bool grey) {
+    // A part draws with its own colour: it takes the block's strength, and the
+    // graphics' colour is put back for whatever comes next.
+    const Color shade = g->GetColor();
+    const bool colorize = g->GetColorizeImages();
     for (const auto& part : partImages) {
+        part->SetAlpha(shade.alpha);
         if (!grey) {
             part->DrawImageOnly(g);
-            continue;
+        } else {
+            const Rect area(part->GetX(), part->GetY(), part->GetWidth(), part->GetHeight());
+            DrawGreyed(g, area, [&part](Graphics* sg) { part->DrawImageOnly(sg); });
         }
-        const Rect area(part->GetX(), part->GetY(), part->GetWidth(), part->GetHeight());
-        DrawGreyed(g, area, [&part](Graphics* sg) { part->DrawImageOnly(sg); });
+        g->SetColor(shade);
+        g->SetColorizeImages(colorize);
     }
 }
 
