@@ -108,6 +108,8 @@ void BookPage::BuildMesh() {
     auto built = std::make_shared<DistortionMesh>(static_cast<int>(points.front().size()),
                                                   static_cast<int>(points.size()));
     const Rect bounds = BoundingRectOfPolylines(points);
+    // Texture coordinates across the whole of a picture given later.
+    built->SetSourceRect(Rect(0, 0, bounds.width, bounds.height));
     built->SetSize(static_cast<float>(bounds.width), static_cast<float>(bounds.height));
     PlacePoints(*built);
     mesh = std::move(built);
@@ -147,8 +149,9 @@ std::shared_ptr<DistortionMesh> BookPage::ShapeMesh(Image* picture) const {
         return nullptr;
     auto shaped = std::make_shared<DistortionMesh>(static_cast<int>(points.front().size()),
                                                    static_cast<int>(points.size()));
-    shaped->SetImage(picture);
     const Rect bounds = BoundingRectOfPolylines(points);
+    shaped->SetSourceRect(Rect(0, 0, bounds.width, bounds.height)); // for a picture given later
+    shaped->SetImage(picture);
     shaped->SetSize(static_cast<float>(bounds.width), static_cast<float>(bounds.height));
     PlacePoints(*shaped);
     return shaped;
@@ -176,9 +179,10 @@ Vec2 BookPage::MapPicturePoint(float x, float y, float pageWidth, float pageHeig
 
 std::shared_ptr<DistortionMesh> BookPage::AreaMesh(Image* picture, const Rect& area, float pageWidth,
                                                    float pageHeight, int columns, int rows) const {
-    if (!picture || columns < 2 || rows < 2 || area.width <= 0 || area.height <= 0)
+    if (columns < 2 || rows < 2 || area.width <= 0 || area.height <= 0)
         return nullptr;
     auto shaped = std::make_shared<DistortionMesh>(columns, rows);
+    shaped->SetSourceRect(Rect(0, 0, area.width, area.height)); // for a picture given later
     shaped->SetImage(picture);
     shaped->SetSize(static_cast<float>(area.width), static_cast<float>(area.height));
     for (int r = 0; r < rows; ++r)

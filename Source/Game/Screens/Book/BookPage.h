@@ -55,8 +55,8 @@ public:
     void SetImage(const SharedImageRef& picture);
 
     // A new mesh with the page's grid showing the whole picture: the page's shape
-    // printed with that picture (null without points or picture). The caller keeps
-    // the picture alive as long as the mesh.
+    // printed with that picture (null without points; no picture yet for none).
+    // The caller keeps the picture alive as long as the mesh.
     std::shared_ptr<DistortionMesh> ShapeMesh(Image* picture) const;
 
     // Where the point (x, y) of a page picture of pageWidth x pageHeight lands
@@ -64,7 +64,8 @@ public:
     Vec2 MapPicturePoint(float x, float y, float pageWidth, float pageHeight) const;
     // A mesh of columns x rows showing the picture of one area of the page picture
     // (the picture is that area's size), bent as the page bends that area. Far
-    // smaller than a page-sized picture on a copy of the page's mesh.
+    // smaller than a page-sized picture on a copy of the page's mesh. The picture
+    // may come later (DistortionMesh::SetImage); null for an empty area.
     std::shared_ptr<DistortionMesh> AreaMesh(Image* picture, const Rect& area, float pageWidth,
                                              float pageHeight, int columns = 6, int rows = 6) const;
     // The outline of an area of the page picture on the bent page, closed (its

@@ -167,6 +167,7 @@ void RecipeComponentCreator::CopyFrom(const RecipeComponentCreator& other) {
     partImages.clear();
     for (const auto& part : other.partImages)
         partImages.push_back(part ? std::make_shared<Food>(*part) : nullptr);
+    partSlots = other.partSlots;
     textOffset = other.textOffset;
     colorIndex = other.colorIndex;
     plusImage = other.plusImage;
@@ -281,17 +282,23 @@ void RecipeComponentCreator::LayoutImages() {
     usedPlusPositions.clear();
     if (foodPositions.empty())
         return;
-    // The recipe's parts: its own food and the add-ons stacked on it, each alone.
+    // The recipe's parts: the foods of its stack, each alone; the holder a recipe
+    // stands on is no part.
     partImages.clear();
-    partImages.push_back(std::make_shared<Food>(*recipe));
+    if (!recipe->IsHolder())
+        partImages.push_back(std::make_shared<Food>(*recipe));
     for (const FoodRef& addon : recipe->GetAddonList())
         if (addon)
             partImages.push_back(std::make_shared<Food>(*addon));
     const std::vector<Rect> slots = InReadingOrder(foodPositions);
     const size_t placed = std::min(slots.size(), partImages.size());
+    partSlots.clear();
     for (size_t i = 0; i < placed; ++i) {
-        partImages[i]->SetImageState(Food::IconImage);
-        partImages[i]->SetPosition(rect.x + slots[i].x, rect.y + slots[i].y, false);
+        Food& part = *partImages[i];
+        // A part without an icon (a sauce, a topping) shows its own picture.
+        part.SetImageState(part.GetImageRef(Food::IconImage).Lock() ? Food::IconImage : Food::RawImage);
+        part.SetPosition(rect.x + slots[i].x, rect.y + slots[i].y, true);
+        partSlots.push_back(slots[i]);
     }
     partImages.resize(placed);
     const std::vector<Rect> pluses = InReadingOrder(plusPositions);
@@ -306,9 +313,9 @@ void RecipeComponentCreator::ComputeSize() {
     }
     int bottom = recipeFont ? std::max(recipeFont->GetHeight() + textOffset.y, 0) : std::max(textOffset.y, 0);
     int right = 0;
-    for (const auto& part : partImages) {
-        right = std::max(right, part->GetX() + part->GetWidth() - rect.x);
-        bottom = std::max(bottom, part->GetY() + part->GetHeight() - rect.y);
+    for (const Rect& slot : partSlots) {
+        right = std::max(right, slot.x + slot.width);
+        bottom = std::max(bottom, slot.y + slot.height);
     }
     if (!plusImage) {
         height = shiftHeight + bottom;
@@ -334,6 +341,7 @@ void RecipeComponentCreator::Reset() {
     rect = Rect();
     recipeName.clear();
     partImages.clear();
+    partSlots.clear();
     usedPlusPositions.clear();
     recipe.reset();
 }
@@ -396,21 +404,35 @@ void RecipeComponentCreator::Draw(Graphics* g, int index) {
     g->SetColorizeImages(false);
 }
 
+SharedImageRef RecipeComponentCreator::PartPicture(const Food& part) {
+    const SharedImageRef icon = part.GetImageRef(Food::IconImage).Lock();
+    return icon ? icon : part.GetImageRef(Food::RawImage).Lock();
+}
+
 void RecipeComponentCreator::DrawPartImages(Graphics* g, bool grey) {
-    // A part draws with its own colour: it takes the block's strength, and the
-    // graphics' colour is put back for whatever comes next.
-    const Color shade = g->GetColor();
-    const bool colorize = g->GetColorizeImages();
-    for (const auto& part : partImages) {
-        part->SetAlpha(shade.alpha);
-        if (!grey) {
-            part->DrawImageOnly(g);
-        } else {
-            const Rect area(part->GetX(), part->GetY(), part->GetWidth(), part->GetHeight());
-            DrawGreyed(g, area, [&part](Graphics* sg) { part->DrawImageOnly(sg); });
-        }
-        g->SetColor(shade);
-        g->SetColorizeImages(colorize);
+    // Each part's picture (its first cel) in its slot, shrunk to fit a smaller slot
+    // and centred in it.
+    for (size_t i = 0; i < partImages.size() && i < partSlots.size(); ++i) {
+        const SharedImageRef picture = PartPicture(*partImages[i]);
+        if (!picture)
+            continue;
+        const Rect& slot = partSlots[i];
+        const int celWidth = std::max(picture->GetCelWidth(), 1),
+                  celHeight = std::max(picture->GetCelHeight(), 1);
+        float fit = 1.0f;
+        if (slot.width > 0 && slot.height > 0)
+            fit = std::min({1.0f, static_cast<float>(slot.width) / static_cast<float>(celWidth),
+                            static_cast<float>(slot.height) / static_cast<float>(celHeight)});
+        const int w = std::max(static_cast<int>(static_cast<float>(celWidth) * fit), 1);
+        const int h = std::max(static_cast<int>(static_cast<float>(celHeight) * fit), 1);
+        const Rect at(rect.x + slot.x + (slot.width - w) / 2, rect.y + slot.y + (slot.height - h) / 2, w, h);
+        auto draw = [&picture, &at](Graphics* target) {
+            target->DrawImageStretchSrc(picture.get(), at, picture->GetCelRect(0));
+        };
+        if (grey)
+            DrawGreyed(g, at, draw);
+        else
+            draw(g);
     }
 }
 
@@ -439,14 +461,14 @@ void EquipmentComponentCreator::CopyFrom(const EquipmentComponentCreator& other)
 void EquipmentComponentCreator::SetEquipment(const std::shared_ptr<Equipment>& value) {
     equipment = value;
     if (equipment)
-        equipment->SetPosition(paramsOffset.x, paramsOffset.y, false);
+        equipment->SetPosition(paramsOffset.x, paramsOffset.y, true);
 }
 
 void EquipmentComponentCreator::SetPosition(int x, int y) {
     rect.x = x;
     rect.y = y;
     if (equipment)
-        equipment->SetPosition(x + paramsOffset.x, y + paramsOffset.y, false);
+        equipment->SetPosition(x + paramsOffset.x, y + paramsOffset.y, true);
     ComputeSize();
 }
 
@@ -551,7 +573,7 @@ SharedImageRef FoodComponentCreator::RenderLeftImage() {
         return picture;
     Graphics g(picture.get());
     food->SetImageState(Food::PresentImage);
-    food->SetPosition(picturePos.x, picturePos.y, false);
+    food->SetPosition(picturePos.x, picturePos.y, true);
     food->Draw(&g);
     for (TextBlock& block : nameBlocks) {
         block.text = Texts().GetText(food->GetShopScreenName());

@@ -112,6 +112,7 @@ protected:
     // Reads "RecipeText" with its offset, font and the colours of `names` (index, element).
     bool LoadRecipeText(const TiXmlElement* element, const std::vector<std::pair<int, const char*>>& names);
     void DrawUnderlinedText(Graphics* g, const std::wstring& text, int colorIndex);
+    static SharedImageRef PartPicture(const Food& part);
     static int ColorSlot(int index) { return index < 0 ? 0 : index >= kColorCount ? kColorCount - 1 : index; }
 
     int maxLength = 0;
@@ -128,6 +129,7 @@ protected:
     std::wstring recipeName;
     std::shared_ptr<Food> recipe;
     std::vector<std::shared_ptr<Food>> partImages;
+    std::vector<Rect> partSlots; // the slot of each part, relative to the block
     Point textOffset;
     int colorIndex = 1;
     SharedImageRef plusImage;

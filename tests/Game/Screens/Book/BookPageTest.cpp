@@ -115,5 +115,5 @@ TEST(BookPageTest, APagePictureFollowsTheBentPage) {
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(mesh->GetVertex(0, 0).x, 100);
     EXPECT_EQ(mesh->GetVertex(0, 0).y, 20);
-    EXPECT_EQ(page.AreaMesh(nullptr, Rect(0, 0, 10, 10), 400, 200), nullptr);
+    EXPECT_EQ(page.AreaMesh(picture.get(), Rect(0, 0, 0, 10), 400, 200), nullptr);
 }

@@ -37,6 +37,7 @@ SharedImageRef Solid(int width, int height, uint32_t argb) {
 // A recipe of three foods stacked on each other, known to the food manager.
 void AddThreePartRecipe() {
     auto bottom = std::make_shared<Food>(L"Dough");
+    bottom->SetKind(Food::PlainFood); // a food of its own, not a holder under the recipe
     auto middle = std::make_shared<Food>(L"Cream");
     auto top = std::make_shared<Food>(L"Cherry");
     bottom->SetAddon(middle);
@@ -91,8 +92,8 @@ TEST(RecipeComponentCreatorTest, PartsFillTheSlotsInReadingOrderWithPlusSignsBet
     EXPECT_EQ(parts[2]->GetPosition(), Point(100, 260)); // the second row's first slot
     ASSERT_EQ(creator.GetUsedPlusPositions().size(), 2u);
     EXPECT_EQ(creator.GetUsedPlusPositions()[1], Rect(20, 60, 8, 8));
-    EXPECT_EQ(creator.GetRect().width, 40); // the second part's slot reaches furthest
-    EXPECT_EQ(creator.GetRect().height, 6 + 68);
+    EXPECT_EQ(creator.GetRect().width, 50);      // the second part's slot reaches furthest
+    EXPECT_EQ(creator.GetRect().height, 6 + 70); // and the third's lowest
 
     // The plus signs over a white page: at alpha 120 in the purchasable look,
     // grey at 150 when bought, solid when hovered.
