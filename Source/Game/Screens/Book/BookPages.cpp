@@ -4,6 +4,7 @@
 #include "Framework/Graphics/MemoryImage.h"
 #include "Game/Scene/SceneImages.h"
 #include "Game/Screens/Book/BookLayout.h"
+#include "Game/Screens/Book/BookXml.h"
 #include "Game/Screens/Book/ComponentCreators.h"
 #include "libCore/DistortionMesh.h"
 
@@ -92,7 +93,7 @@ SharedImageRef BookPages::BlockPicture(RecipeComponentCreator& block, int drawSt
     if (SharedImageRef held = shared[key].lock())
         return held;
     const Rect area = BlockArea(block);
-    SharedImageRef picture = NewSceneImage(std::max(area.width, 1), std::max(area.height, 1));
+    SharedImageRef picture = NewBookPicture(area.width, area.height);
     if (!picture)
         return nullptr;
     Graphics g(picture.get());
@@ -108,8 +109,7 @@ void BookPages::Paint(int i) {
         return;
     Entry& entry = pages[static_cast<size_t>(i)];
     // The flat page the leaf carries when the book turns: every block in its normal look.
-    SharedImageRef flat =
-        NewSceneImage(std::max(layout.maxPageSize.width, 1), std::max(layout.maxPageSize.height, 1));
+    SharedImageRef flat = NewBookPicture(layout.maxPageSize.width, layout.maxPageSize.height);
     Graphics flatGraphics(flat.get());
     flatGraphics.SetColorizeImages(true);
     flatGraphics.SetColor(Color(255, 255, 255, 255));

@@ -1,5 +1,6 @@
 #include "Game/Screens/Book/BookXml.h"
 
+#include "Game/Scene/SceneImages.h"
 #include "libCore/CounterFormat.h"
 #include "libCore/XmlColor.h"
 
@@ -19,6 +20,11 @@ bool ReadBookColor(const TiXmlElement* element, Color& out, const Color& missing
 
 std::wstring FormatBookText(const std::wstring& format, double value) {
     return FormatCounter(format, value);
+}
+
+SharedImageRef NewBookPicture(int width, int height) {
+    return NewSceneImage(std::clamp(width, 1, kMaxBookPictureSide),
+                         std::clamp(height, 1, kMaxBookPictureSide));
 }
 
 } // namespace Kit

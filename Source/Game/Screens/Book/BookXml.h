@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Framework/Graphics/Color.h"
+#include "Framework/Resources/SharedImages.h"
 
 #include <string>
 
@@ -16,5 +17,10 @@ bool ReadBookColor(const TiXmlElement* element, Color& out, const Color& missing
 // The text of the id from the game's texts, formatted with the one number it
 // holds (texts from data are never printf formats: see FormatCounter).
 std::wstring FormatBookText(const std::wstring& format, double value);
+
+// A new transparent picture for the book. Sizes come from data: each side is
+// kept within 1..kMaxBookPictureSide.
+constexpr int kMaxBookPictureSide = 2048;
+SharedImageRef NewBookPicture(int width, int height);
 
 } // namespace Kit

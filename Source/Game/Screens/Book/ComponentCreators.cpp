@@ -67,7 +67,7 @@ int JustificationOf(int align) {
 void DrawGreyed(Graphics* g, const Rect& area, const std::function<void(Graphics*)>& draw) {
     if (area.width <= 0 || area.height <= 0)
         return;
-    SharedImageRef scratch = NewSceneImage(area.width, area.height);
+    SharedImageRef scratch = NewBookPicture(area.width, area.height);
     if (!scratch)
         return;
     Graphics sg(scratch.get());
@@ -558,11 +558,8 @@ void FoodComponentCreator::CopyFrom(const FoodComponentCreator& other) {
 
 namespace {
 
-// Page pictures are at most this many pixels a side: sizes come from data.
-constexpr int kMaxPageSide = 4096;
-
 SharedImageRef NewPagePicture(const Rect& size) {
-    return NewSceneImage(std::clamp(size.width, 0, kMaxPageSide), std::clamp(size.height, 0, kMaxPageSide));
+    return NewBookPicture(size.width, size.height);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Kit {
 
@@ -78,6 +79,8 @@ bool ItemPrice::LoadFromXml(const TiXmlElement* element) {
     GetXmlPoint(paper, paperOffset.x, paperOffset.y);
     float appearTime = kDefaultAppearTime;
     GetXmlFloatAttr(paper, "appearTime", appearTime);
+    if (!std::isfinite(appearTime)) // a fade that would never end
+        appearTime = kDefaultAppearTime;
     fadeTimer.SetDuration(appearTime);
     return true;
 }

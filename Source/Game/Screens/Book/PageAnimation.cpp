@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace Kit {
 
@@ -78,11 +79,12 @@ void PageAnimation::Update() {
     float t = std::clamp(elapsed / duration, 0.0f, 1.0f);
     if (direction == Backward)
         t = 1.0f - t;
-    currentFrame = std::max(static_cast<int>(static_cast<float>(CelCount() - 1) * t), 0);
+    currentFrame = std::max(TruncToInt(static_cast<float>(CelCount() - 1) * t), 0);
 }
 
 void PageAnimation::Start(int newDirection) {
-    if (duration <= 0.0f || newDirection < 0 || newDirection > 1)
+    // A time from data that is not a positive number animates no turn.
+    if (!(duration > 0.0f) || !std::isfinite(duration) || newDirection < 0 || newDirection > 1)
         return;
     elapsed = 0;
     direction = newDirection;
@@ -90,7 +92,7 @@ void PageAnimation::Start(int newDirection) {
 }
 
 void PageAnimation::SetDuration(float seconds) {
-    if (seconds > 0.0f)
+    if (seconds > 0.0f && std::isfinite(seconds))
         duration = seconds;
 }
 
