@@ -44,13 +44,13 @@ MemoryImage Sheet(std::vector<MemoryImage>& frames, int columns) {
 
 int main(int argc, char** argv) {
     Tools::ToolOptions options;
-    options.out = "tools/bookview";
+    options.out = "tools/sheets/bookview";
     if (const int exit =
             Tools::StartTool(argc, argv, kTool,
                              "usage: bookview [OUT_FOLDER] [--root DIR]\n"
                              "  Draws the sample book of DIR/Data (default: the current folder) as\n"
                              "  book.png and its page turn as turn.png into OUT_FOLDER (default\n"
-                             "  tools/bookview).\n",
+                             "  tools/sheets/bookview).\n",
                              options))
         return exit;
 

@@ -5,17 +5,17 @@ book's layout and page-turn files (Data/Resources/Screens/Book/BookPages.xml and
 PageAnimation.xml), whose page shapes and leaf frames follow the same curves as
 the pictures.
 
-    /usr/bin/python3 tools/bookart/bookart.py
+    /usr/bin/python3 tools/art/bookart/bookart.py
 """
 
 import math
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "art"))
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 import townstyle as ts  # noqa: E402
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
 IMAGES = os.path.join(ROOT, "Data", "Images", "Book")
 SCREEN = os.path.join(ROOT, "Data", "Resources", "Screens", "Book")
 
@@ -209,7 +209,7 @@ def write_book_pages(rows):
     pluses = "".join("<Rect>%d, 50, 22, 22</Rect>" % (66 + k * 64) for k in range(4))
     text = """<?xml version="1.0"?>
 <!--
-  The sample book of the shops between days (drawn by tools/bookart/bookart.py):
+  The sample book of the shops between days (drawn by tools/art/bookart/bookart.py):
   two pages of 380 x 500 on the desk, their shapes as rows of points (the second
   page is the first mirrored), the recipe and equipment blocks that fill the left
   page, and the price paper that fades in beside the book.
@@ -275,7 +275,7 @@ def write_page_animation(frames, cel_w):
         body.append("      <Frame>\n%s\n      </Frame>" % arrays)
     text = """<?xml version="1.0"?>
 <!--
-  The turning leaf of the sample book (drawn by tools/bookart/bookart.py): %(n)d
+  The turning leaf of the sample book (drawn by tools/art/bookart/bookart.py): %(n)d
   frames over half a second, the leaf's key shape on the screen per frame (from
   lying on the left page to lying on the right one: frames before %(change)d carry
   the left page's picture, the others the right page's), and
