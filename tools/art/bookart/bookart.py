@@ -248,14 +248,14 @@ def write_book_pages(rows):
     <FoodPositionMatrix><Row>%(slots)s</Row></FoodPositionMatrix>
     <PlusPositionMatrix><Row>%(pluses)s</Row></PlusPositionMatrix>
   </ComponentCreator>
-  <ItemPrice x="880" y="600">
+  <ItemPrice x="858" y="590">
     <RecipeTemplate>ID_TEXT__BOOK_PRICE</RecipeTemplate>
     <Colors>
       <AllowedColor red="74" green="48" blue="33" alpha="255"/>
       <DenitedColor red="199" green="46" blue="64" alpha="255"/>
       <BoughtColor red="92" green="168" blue="97" alpha="255"/>
     </Colors>
-    <TextAttributes x="38" y="44" font="FONT_CREAMPUF18" boughtText="Yours!" boughtTextFont="FONT_CREAMPUF18"/>
+    <TextAttributes x="30" y="44" font="FONT_CREAMPUF18" boughtText="Yours!" boughtTextFont="FONT_CREAMPUF18"/>
     <Paper imageID="ID_IMAGE_BOOK_PRICE_PAPER" x="0" y="0" appearTime="0.5"/>
   </ItemPrice>
 </BookPages>

@@ -32,11 +32,17 @@ int ItemState(int blockState) {
                                                           : RecipeContainer::Purchasable;
 }
 
+// How tall a block stands: its height, or the rectangle a locked block measures
+// (a locked block sizes its rectangle only).
+int BlockHeight(const RecipeComponentCreator& block) {
+    return std::max({block.GetHeight(), block.GetRect().height, 1});
+}
+
 // What a block covers on its page: its rectangle, at least as wide as the page's
 // blocks (a title may reach past the block's pictures) and as tall as the block.
 Rect BlockArea(const RecipeComponentCreator& block) {
     const Rect& r = block.GetRect();
-    return Rect(r.x, r.y, std::max(r.width, block.GetMaxLength()), std::max(block.GetHeight(), 1));
+    return Rect(r.x, r.y, std::max(r.width, block.GetMaxLength()), BlockHeight(block));
 }
 
 } // namespace
@@ -50,13 +56,13 @@ void BookPages::Build(const std::vector<CreatorRef>& creators, int pageBottom) {
         if (!block)
             continue;
         block->SetPosition(0, y);
-        if (!blocks.empty() && block->GetRect().y + block->GetHeight() >= pageBottom) {
+        if (!blocks.empty() && block->GetRect().y + BlockHeight(*block) >= pageBottom) {
             pages.push_back({MakePage(blocks), blocks});
             blocks.clear();
             block->SetPosition(0, 0);
         }
         blocks.push_back(block);
-        y = block->GetRect().y + std::max(block->GetHeight(), 1);
+        y = block->GetRect().y + BlockHeight(*block);
     }
     if (!blocks.empty())
         pages.push_back({MakePage(blocks), blocks});
