@@ -272,6 +272,7 @@ void SampleBook::Draw(Graphics* g) const {
 MemoryImage SampleBook::DrawFrame() const {
     MemoryImage frame;
     frame.Create(kWidth, kHeight);
+    frame.SetImageMode(false, false); // opaque, as the screen is
     Graphics g(&frame);
     Draw(&g);
     return frame;

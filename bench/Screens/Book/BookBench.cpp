@@ -32,6 +32,7 @@ Kit::Tools::SampleBook* Book() {
 void DrawFrames(benchmark::State& state, const Kit::Tools::SampleBook& book) {
     Kit::MemoryImage frame;
     frame.Create(Kit::Tools::SampleBook::kWidth, Kit::Tools::SampleBook::kHeight);
+    frame.SetImageMode(false, false); // opaque, as the screen is
     Kit::Graphics g(&frame);
     for (auto _ : state) {
         book.Draw(&g);
