@@ -8,9 +8,9 @@
 #include "Game/Food/FoodManager.h"
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Scene/SceneImages.h"
-#include "Game/Screens/Book/BookXml.h"
 #include "Game/Shell/GameResourceManager.h"
 #include "Game/Shell/TextManager.h"
+#include "libCore/CounterFormat.h"
 #include "libCore/FontManager.h"
 #include "libCore/FrameworkBindings.h"
 #include "libCore/ShellServices.h"
@@ -129,14 +129,14 @@ SharedImageRef SampleBook::Describe(RecipeComponentCreator& block) const {
     const int price = FoodManager::Instance().GetRecipeShopPrice(recipe->GetId());
     std::wstring line;
     if (block.GetState() == RecipeComponentCreator::Locked)
-        line = FormatBookText(Texts().GetText(L"ID_TEXT__BOOK_LOCKED"),
-                              FoodManager::Instance().GetRecipeRecord(recipe->GetId()).unlockSublevel);
+        line = FormatCounter(Texts().GetText(L"ID_TEXT__BOOK_LOCKED"),
+                             FoodManager::Instance().GetRecipeRecord(recipe->GetId()).unlockSublevel);
     else if (block.GetState() == RecipeComponentCreator::Bought)
         line = Texts().GetText(L"ID_TEXT__BOOK_OWNED");
     else if (price == 0)
         line = Texts().GetText(L"ID_TEXT__BOOK_FREE");
     else
-        line = FormatBookText(Texts().GetText(L"ID_TEXT__BOOK_PRICE_LINE"), price);
+        line = FormatCounter(Texts().GetText(L"ID_TEXT__BOOK_PRICE_LINE"), price);
     DrawString(g, line, 0, 200);
     return picture;
 }

@@ -1,7 +1,6 @@
 #include "Game/Screens/Book/BookXml.h"
 
 #include "Game/Scene/SceneImages.h"
-#include "libCore/CounterFormat.h"
 #include "libCore/XmlColor.h"
 
 #include <algorithm>
@@ -16,10 +15,6 @@ bool ReadBookColor(const TiXmlElement* element, Color& out, const Color& missing
     out = Color(std::clamp(read.red, 0, 255), std::clamp(read.green, 0, 255), std::clamp(read.blue, 0, 255),
                 std::clamp(read.alpha, 0, 255));
     return true;
-}
-
-std::wstring FormatBookText(const std::wstring& format, double value) {
-    return FormatCounter(format, value);
 }
 
 SharedImageRef NewBookPicture(int width, int height) {

@@ -14,10 +14,6 @@ namespace Kit {
 // (and nothing changes) without the element.
 bool ReadBookColor(const TiXmlElement* element, Color& out, const Color& missingChannels);
 
-// The text of the id from the game's texts, formatted with the one number it
-// holds (texts from data are never printf formats: see FormatCounter).
-std::wstring FormatBookText(const std::wstring& format, double value);
-
 // A new transparent picture for the book. Sizes come from data: each side is
 // kept within 1..kMaxBookPictureSide.
 constexpr int kMaxBookPictureSide = 2048;

@@ -6,6 +6,7 @@
 #include "Framework/Util/StringUtil.h"
 #include "Game/Scene/SceneImages.h"
 #include "Game/Screens/Book/BookXml.h"
+#include "libCore/CounterFormat.h"
 #include "libCore/FontManager.h"
 #include "libCore/ShellServices.h"
 #include "libCore/XmlHelpers.h"
@@ -120,7 +121,7 @@ int ItemPrice::GetAlpha() const {
 }
 
 std::wstring ItemPrice::GetPriceText() const {
-    return FormatBookText(Texts().GetText(templateId), price);
+    return FormatCounter(Texts().GetText(templateId), price);
 }
 
 void ItemPrice::Draw(Graphics* g) {

@@ -8,6 +8,7 @@
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Scene/SceneImages.h"
 #include "Game/Screens/Book/BookXml.h"
+#include "libCore/CounterFormat.h"
 #include "libCore/FontManager.h"
 #include "libCore/ShellServices.h"
 #include "libCore/XmlHelpers.h"
@@ -65,7 +66,7 @@ void PriceBox::SetState(float newPrice, bool isBought, bool isLocked) {
 std::wstring PriceBox::GetShownText() const {
     if (bought)
         return boughtText;
-    return FormatBookText(locked ? lockedText : priceText, price);
+    return FormatCounter(locked ? lockedText : priceText, price);
 }
 
 void PriceBox::Draw(Graphics* g) const {
