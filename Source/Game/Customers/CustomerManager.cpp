@@ -423,6 +423,8 @@ bool CustomerManager::DestroyCustomer(Customer* customer) {
 }
 
 void CustomerManager::ClearCustomers() {
+    // An icon still carried belongs to the day that ends.
+    carriedIcon.reset();
     seating->Clear(customers);
     shownMoney.clear();
     pendingAdds.clear();
@@ -803,6 +805,22 @@ void CustomerManager::HandleCommand(const std::wstring& name, const std::wstring
         if (hasArgument)
             current->LoadBubbleTemplates();
     }
+}
+
+// --- The carried icon ----------------------------------------------------------------
+
+void CustomerManager::DropCarriedIcon() {
+    // Cleared first: the icon's removal may ask the manager again.
+    const std::shared_ptr<CarriedIcon> icon = std::move(carriedIcon);
+    carriedIcon.reset();
+    if (icon)
+        icon->Remove();
+}
+
+void CustomerManager::ReleaseCarriedIcon() {
+    if (const std::shared_ptr<CarriedIcon> icon = carriedIcon)
+        icon->UseOwner();
+    DropCarriedIcon();
 }
 
 // --- Reset -------------------------------------------------------------------------

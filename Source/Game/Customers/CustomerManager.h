@@ -5,6 +5,7 @@
 #include "Game/Customers/CustomerLibrary.h"
 #include "Game/Customers/CustomerPrototype.h"
 #include "Game/Customers/CustomerSeating.h"
+#include "Game/Equipment/CarriedIcon.h"
 #include "Game/Levels/Sublevel.h"
 #include "Game/Scene/WorkSpot.h"
 #include "libCore/CommandHandler.h"
@@ -64,7 +65,7 @@ struct CustomerPlayStyle {
 // also when the relaxed mode's schedule starts over.
 //
 // Main thread, except the loading calls named above.
-class CustomerManager : public CustomerHost, public CommandHandler {
+class CustomerManager : public CustomerHost, public CommandHandler, public IconCarrier {
 public:
     static constexpr int kDefaultMaxCustomers = 4;
     // Most seats a day may ask for.
@@ -194,6 +195,13 @@ public:
     // Game reset: customers, schedule, spots and the shared tables go.
     void Reset();
 
+    // --- The carried icon (IconCarrier) ----------------------------------------------
+    bool IsCarrierActive() const override { return active; }
+    bool HasCarriedIcon() const override { return carriedIcon != nullptr; }
+    void SetCarriedIcon(std::shared_ptr<CarriedIcon> icon) override { carriedIcon = std::move(icon); }
+    void DropCarriedIcon() override;
+    void ReleaseCarriedIcon() override;
+
     // --- CustomerHost ------------------------------------------------------------
     void QueueStateAnimation(const std::weak_ptr<Customer>& customer, int state) override;
     void RemoveCustomer(Customer& customer) override { RemoveCustomer(&customer); }
@@ -258,6 +266,7 @@ private:
     float arrivalClock = 0;
     bool placementDirty = false;
     bool arrivalsOn = false;
+    std::shared_ptr<CarriedIcon> carriedIcon;
     CustomerEffectRef lockerTemplate;
     CustomerEffectRef iceTemplate;
     CustomerEffectRef mutationTemplate;

@@ -108,6 +108,7 @@ void MakeCustomerManagerCurrent(CustomerManager* manager) {
         current->UnregisterCommands();
     current = manager;
     SetCurrentCustomerHost(manager);
+    SetCurrentIconCarrier(manager);
     if (!current)
         return;
     current->RegisterCommands();

@@ -3,7 +3,10 @@
 #include "Framework/Util/StringUtil.h"
 #include "Game/Customers/Bubble.h"
 #include "Game/Customers/Money.h"
+#include "Game/Equipment/CarriedIcon.h"
+#include "Game/Equipment/EquipmentManager.h"
 #include "Game/Food/BakeryProduct.h"
+#include "Game/Food/SpecialCakeDecoration.h"
 #include "Game/Scene/Check.h"
 #include "libCore/CommandListener.h"
 #include "libCore/ShellServices.h"
@@ -127,6 +130,22 @@ size_t TPSCustomer::FindOrderItem(const ProductOrder& order, const Product& prod
     return order.size();
 }
 
+bool TPSCustomer::RevealSpecialDecoration(const ProductRef& given, const ProductRef& item,
+                                          const std::wstring& decoration) {
+    if (!given || !item || item->HasSpecialDecoration())
+        return false;
+    EquipmentManager& equipment = EquipmentManager::Instance();
+    const auto* station = dynamic_cast<const DecorationWindow*>(equipment.FindMirelStation().get());
+    const std::shared_ptr<SpecialCakeDecoration> found = equipment.FindSpecialDecoration(decoration);
+    if (!station || !found)
+        return false;
+    // The item asks for the piece the station puts on: the decoration's own
+    // when the station offers it, else one it does.
+    SpecialCakeDecoration shown(*found);
+    station->NormalizeSegmentName(shown.GetProductComponent().name);
+    return item->ApplySpecialDecoration(&shown);
+}
+
 bool TPSCustomer::SucceedDelivery(const ProductRef& product) {
     SetOrderJustDone(CompleteCurrentOrder());
     FinishBoxOrder();
@@ -188,6 +207,10 @@ bool TPSCustomer::TakeProduct(const ProductRef& product) {
                 bubble->StartFlashing(0);
         return false;
     }
+    if (RevealSpecialDecoration(product, order[found], decoration)) {
+        RefreshProductBubble();
+        return false;
+    }
     if (!GetDelegate().QueryTakeProduct(product))
         return false;
     const ProductRef item = order[found];
@@ -227,6 +250,13 @@ void TPSCustomer::OnClick() {
     }
     if (!GetDelegate().QueryClick())
         return;
+    // An icon carried from an automatic server serves the first ordered item.
+    if (IconCarrier* carrier = CurrentIconCarrier();
+        carrier && carrier->HasCarriedIcon() && ServeOrderItem(0)) {
+        carrier->ReleaseCarriedIcon();
+        Sounds().PlaySound(L"SOUND_CAKEMAKER", false);
+        return;
+    }
     // The heroine goes to the bubble (to the customer when it has none).
     const auto* bubble = dynamic_cast<const ImageObject*>(GetBubble().get());
     const ImageObject& target = bubble ? *bubble : static_cast<const ImageObject&>(*this);

@@ -60,6 +60,14 @@ public:
     // The first item of the order the product matches (and its decoration name);
     // the order's size when none does.
     static size_t FindOrderItem(const ProductOrder& order, const Product& product, std::wstring& name);
+    // The first delivery matching an ordered item that asks for a special
+    // decoration (named `decoration`) shows the decoration: the item takes it, as
+    // the shop's decorating station offers its pieces, and the delivery is
+    // refused. False, and nothing changes, without a product or item, for an item
+    // decorated already, without a decorating station in the shop or a
+    // decoration of that name.
+    static bool RevealSpecialDecoration(const ProductRef& given, const ProductRef& item,
+                                        const std::wstring& decoration);
     bool IsLeavingState() const;
 
     // --- Clicks ----------------------------------------------------------------

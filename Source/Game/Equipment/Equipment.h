@@ -134,7 +134,9 @@ public:
     // and marks the task pending. Action and argument come from data: one holding
     // a character that would end or split the command ( ) ; , sends nothing, is
     // reported, and the result is false.
-    bool SendHeroine(const std::wstring& action, const std::wstring& argument, const ImageObject& source);
+    // A kind may note who sent her (a button or a tray).
+    virtual bool SendHeroine(const std::wstring& action, const std::wstring& argument,
+                             const ImageObject& source);
     // Executes "icon_state(Angry)".
     void PostAngryIcon();
 
@@ -146,6 +148,14 @@ public:
     // animation starts and the recipe's buttons grow to 1.35 and pulse towards 1.4
     // (1.25 and 1.3 on a drink machine). The pending task is forgotten.
     bool SelectRecipe(const std::wstring& recipe) override;
+    // "equipment_<group>_makes_<product type>[_<recipe>]", lower-cased.
+    std::wstring RecipeEvent(const std::wstring& recipe) const;
+    // The recipe's button (0 when none has its name) becomes the selected recipe.
+    void SelectRecipeButton(const std::wstring& recipe);
+    // A recipe has started: the event is posted as a tutorial notification,
+    // "SOUND_BUTTONPRESS" and "SOUND_<GROUP>" play, the recipe's animation starts
+    // and the recipe's buttons grow and pulse.
+    void AnnounceRecipe(const std::wstring& recipe, const std::wstring& event);
     // Hover over the buttons: each shows its highlight (and plays its hover sound
     // on entry); the first hovered one grows, and the result is true. In product
     // mode nothing happens (false) while a tray works or a task is pending; in food

@@ -24,6 +24,24 @@ bool Equipment::SelectRecipe(const std::wstring& recipe) {
     pendingTask = false;
     if (!IsAnyTrayWorking())
         ResetButtonScales();
+    SelectRecipeButton(recipe);
+    const std::wstring event = RecipeEvent(recipe);
+    const bool started = TheEquipmentHost().CheckTutorialEvent(event) && TPSEquipment::SelectRecipe(recipe);
+    if (started)
+        AnnounceRecipe(recipe, event);
+    pendingTask = false;
+    return started;
+}
+
+std::wstring Equipment::RecipeEvent(const std::wstring& recipe) const {
+    std::wstring event =
+        L"equipment_" + LowerCaseCopyW(GetGroup()) + L"_makes_" + LowerCaseCopyW(GetProductType());
+    if (!recipe.empty())
+        event += L"_" + LowerCaseCopyW(recipe);
+    return event;
+}
+
+void Equipment::SelectRecipeButton(const std::wstring& recipe) {
     const std::wstring lowerRecipe = LowerCaseCopyW(recipe);
     int selectedIndex = 0;
     for (size_t i = 0; i < buttons.size(); ++i)
@@ -32,27 +50,21 @@ bool Equipment::SelectRecipe(const std::wstring& recipe) {
             break;
         }
     SetSelectedRecipeIndex(selectedIndex);
+}
 
-    std::wstring event =
-        L"equipment_" + LowerCaseCopyW(GetGroup()) + L"_makes_" + LowerCaseCopyW(GetProductType());
-    if (!recipe.empty())
-        event += L"_" + lowerRecipe;
-    const bool started = TheEquipmentHost().CheckTutorialEvent(event) && TPSEquipment::SelectRecipe(recipe);
-    if (started) {
-        PostTutorialNotification(event);
-        Sounds().PlaySound(L"SOUND_BUTTONPRESS");
-        Sounds().PlaySound(L"SOUND_" + UpperCaseCopyW(GetGroup()));
-        StartRecipe(recipe);
-        const float grown = IsDrinkMachine() ? 1.25f : 1.35f;
-        const float pulse = IsDrinkMachine() ? 1.3f : 1.4f;
-        for (const EqButtonRef& button : buttons)
-            if (LowerCaseCopyW(button->GetName()) == lowerRecipe) {
-                button->SetScale(grown);
-                button->StartPulse(true, kPulsePeriodMs, pulse, 0);
-            }
-    }
-    pendingTask = false;
-    return started;
+void Equipment::AnnounceRecipe(const std::wstring& recipe, const std::wstring& event) {
+    PostTutorialNotification(event);
+    Sounds().PlaySound(L"SOUND_BUTTONPRESS");
+    Sounds().PlaySound(L"SOUND_" + UpperCaseCopyW(GetGroup()));
+    StartRecipe(recipe);
+    const float grown = IsDrinkMachine() ? 1.25f : 1.35f;
+    const float pulse = IsDrinkMachine() ? 1.3f : 1.4f;
+    const std::wstring lowerRecipe = LowerCaseCopyW(recipe);
+    for (const EqButtonRef& button : buttons)
+        if (LowerCaseCopyW(button->GetName()) == lowerRecipe) {
+            button->SetScale(grown);
+            button->StartPulse(true, kPulsePeriodMs, pulse, 0);
+        }
 }
 
 bool Equipment::MouseMoveButtons(int x, int y) {

@@ -487,6 +487,14 @@ bool EquipmentManager::CheckTutorialEvent(const std::wstring& event) {
     return !hooks.tutorialGate || hooks.tutorialGate(event);
 }
 
+std::shared_ptr<SpecialCakeDecoration> EquipmentManager::FindSpecialDecoration(const std::wstring& name) {
+    return hooks.findDecoration ? hooks.findDecoration(name) : nullptr;
+}
+
+std::shared_ptr<SpecialCakeDecoration> EquipmentManager::PickRandomDecoration(const std::wstring& shape) {
+    return hooks.pickDecoration ? hooks.pickDecoration(shape) : nullptr;
+}
+
 void EquipmentManager::SetCursor(int number) {
     if (hooks.setCursor)
         hooks.setCursor(number);

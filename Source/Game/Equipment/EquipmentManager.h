@@ -54,6 +54,10 @@ class DecorationWindow {
 public:
     virtual ~DecorationWindow() = default;
     virtual void CloseDecorationWindow() = 0;
+    // A decoration's piece name as the station offers it (the decorating
+    // station: kept when it is one of its pieces, letter case aside, else its last
+    // piece; empty when it has none). The base keeps every name.
+    virtual void NormalizeSegmentName(std::wstring& /*name*/) const {}
 };
 
 // What the manager asks of the rest of the game. Each part installs its own; an
@@ -69,6 +73,12 @@ struct EquipmentManagerHooks {
     std::function<void(int number)> setCursor;
     // The screen manager's held food; the answer is whether it took it.
     std::function<bool(const FoodRef& food)> putFoodInHand;
+    // The heroine's manager's special cake decorations: by name, and a random one
+    // of the day offering a shape.
+    std::function<std::shared_ptr<SpecialCakeDecoration>(const std::wstring& name)> findDecoration;
+    std::function<std::shared_ptr<SpecialCakeDecoration>(const std::wstring& shape)> pickDecoration;
+    // A tutorial runs on the screen.
+    std::function<bool()> tutorialRunning;
 };
 
 // The equipment of the running shop: the templates read from its equipment files
@@ -210,6 +220,9 @@ public:
     // EquipmentHost.
     bool CheckTutorialEvent(const std::wstring& event) override;
     void SetCursor(int number) override;
+    std::shared_ptr<SpecialCakeDecoration> FindSpecialDecoration(const std::wstring& name) override;
+    std::shared_ptr<SpecialCakeDecoration> PickRandomDecoration(const std::wstring& shape) override;
+    bool IsTutorialRunning() const override { return hooks.tutorialRunning && hooks.tutorialRunning(); }
 
 private:
     const EquipmentRef& FindFirst(const std::function<bool(const Equipment&)>& match) const;

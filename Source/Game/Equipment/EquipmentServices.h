@@ -9,6 +9,7 @@
 namespace Kit {
 
 class Equipment;
+class SpecialCakeDecoration;
 struct EquipmentInfo;
 
 // What equipment asks of the managers that stand around it: the heroine's manager
@@ -32,6 +33,16 @@ public:
     virtual void SetCursor(int number) = 0;
     // The cursor shown now (the base answers the pointer).
     virtual int GetCursor() const { return 0; }
+    // The heroine's manager's special cake decorations (none in the stand-in): the
+    // one of that name, and a random one of the running day that offers the shape.
+    virtual std::shared_ptr<SpecialCakeDecoration> FindSpecialDecoration(const std::wstring& /*name*/) {
+        return nullptr;
+    }
+    virtual std::shared_ptr<SpecialCakeDecoration> PickRandomDecoration(const std::wstring& /*shape*/) {
+        return nullptr;
+    }
+    // A tutorial runs on the screen (the stand-in: none).
+    virtual bool IsTutorialRunning() const { return false; }
 };
 
 // What equipment asks of the product side: the types of a composed bakery

@@ -36,6 +36,17 @@ public:
     virtual ProductRef CopyProduct() const = 0;
     // The product's name; empty without product.
     std::wstring GetProductName() const { return HasProduct() ? GetProductRef()->GetName() : std::wstring(); }
+    // The product takes the special decoration (Product::ApplySpecialDecoration);
+    // false without product.
+    bool ApplySpecialDecoration(const SpecialCakeDecoration* decoration);
+    // Whether the product carries its special decoration; false without product.
+    bool HasSpecialDecoration() const { return HasProduct() && GetProductRef()->HasSpecialDecoration(); }
+    // A new plain Product copied from the product (its picture, price and
+    // decoration); empty without product.
+    ProductRef CopyProductAsProduct() const;
+    // A new cake copied from the product; empty without product or when it is no
+    // composed bakery product.
+    ProductRef CopyBakeryProduct() const;
 
     virtual bool IsWorking() const = 0;
     // Starts a cycle making the component (type, name), the working animation

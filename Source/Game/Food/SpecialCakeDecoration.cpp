@@ -41,6 +41,13 @@ long long WholeRadius(float radius) {
     return static_cast<long long>(static_cast<int>(radius));
 }
 
+// A picture of the resources as a reference that does not own it (empty for none
+// or for a picture that is no memory image).
+SharedImageRef BorrowedImage(Image* picture) {
+    auto* memory = dynamic_cast<MemoryImage*>(picture);
+    return memory ? SharedImageRef(SharedImageRef(), memory) : SharedImageRef();
+}
+
 } // namespace
 
 SpecialCakeDecoration::SpecialCakeDecoration() = default;
@@ -67,6 +74,8 @@ void SpecialCakeDecoration::CopyFrom(const SpecialCakeDecoration& other) {
     productComponent = other.productComponent;
     sublevels = other.sublevels;
     shapes = other.shapes;
+    chosenName = other.chosenName;
+    placementSound = other.placementSound;
 }
 
 // --- Loading ---------------------------------------------------------------------------
@@ -276,6 +285,43 @@ void SpecialCakeDecoration::Draw(Graphics* g) {
         g->SetColor(Color(255, 255, 255, 255));
     }
     DrawParticles(g);
+}
+
+// --- The decorating dialog's view ---------------------------------------------------------
+
+std::shared_ptr<CakeDecoration> SpecialCakeDecoration::Copy() const {
+    return std::make_shared<SpecialCakeDecoration>(*this);
+}
+
+std::wstring SpecialCakeDecoration::GetDefaultPieceName() const {
+    for (const DecorationSegment& segment : segments)
+        if (!segment.multiSegment)
+            return segment.name;
+    return std::wstring();
+}
+
+void SpecialCakeDecoration::SetBaseImage(Image* picture, const Point& position) {
+    SetImage(BorrowedImage(picture), position);
+}
+
+void SpecialCakeDecoration::SetSegmentImage1(Image* picture, const Point& offset) {
+    SetSegmentImages(BorrowedImage(picture), offset);
+}
+
+void SpecialCakeDecoration::SetSegmentImage2(Image* picture, const Point& offset) {
+    SetPresetPiece(BorrowedImage(picture), offset);
+}
+
+void SpecialCakeDecoration::SetSegmentImage3(Image* picture, const Point& offset) {
+    SetHintImage(BorrowedImage(picture), offset);
+}
+
+bool SpecialCakeDecoration::PlacePiece(int x, int y, const std::wstring& pieceName, const Point& imageShift,
+                                       Image* pieceImage) {
+    const bool placed = PlacePiece(Point(x, y), pieceName, imageShift, BorrowedImage(pieceImage));
+    if (placed && !placementSound.empty())
+        Sounds().PlaySound(placementSound, true);
+    return placed;
 }
 
 // --- The completion burst ----------------------------------------------------------------

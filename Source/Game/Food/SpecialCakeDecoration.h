@@ -3,6 +3,7 @@
 #include "Framework/Resources/SharedImages.h"
 #include "Framework/Util/Rect.h"
 #include "Game/Food/BakeryProductData.h"
+#include "libCore/controls/CakeDecoration.h"
 
 #include <functional>
 #include <map>
@@ -60,8 +61,10 @@ struct DecorationSegment {
 //   </Heart>
 //
 // Definitions are kept by the heroine's manager; users copy one, set its pictures,
-// prepare the spots and drive the placing. Main thread.
-class SpecialCakeDecoration {
+// prepare the spots and drive the placing. The decorating dialog's cake place works
+// on one through CakeDecoration (the dialog's pictures are the resources', not
+// owned here). Main thread.
+class SpecialCakeDecoration : public CakeDecoration {
 public:
     // Returns whether the owner took the completion; the decoration ignores it.
     using CompletionCallback = std::function<bool(SpecialCakeDecoration&)>;
@@ -74,12 +77,12 @@ public:
     // Everything but a running burst.
     SpecialCakeDecoration(const SpecialCakeDecoration& other);
     SpecialCakeDecoration& operator=(const SpecialCakeDecoration&) = delete;
-    virtual ~SpecialCakeDecoration();
+    ~SpecialCakeDecoration() override;
 
     virtual void CopyFrom(const SpecialCakeDecoration& other);
     // The picture, the spots (placed pieces, empty markers, pieces still wanted in
     // the drawing colour) and the burst.
-    virtual void Draw(Graphics* g);
+    void Draw(Graphics* g) override;
     // False only for a missing element.
     virtual bool Load(const TiXmlElement* element);
     // The parts of Load; each false when its child is missing.
@@ -136,7 +139,7 @@ public:
     bool HasShape(const std::wstring& shape) const;
 
     // One 10 ms tick: the burst.
-    virtual void Update() { UpdateParticles(); }
+    void Update() override { UpdateParticles(); }
     // The burst over the picture; nothing without a picture or template 12.
     void StartParticles();
     void UpdateParticles();
@@ -147,6 +150,33 @@ public:
     void SetSegmentImages(const SharedImageRef& picture, const Point& offset);
     void SetPresetPiece(const SharedImageRef& picture, const Point& offset);
     void SetHintImage(const SharedImageRef& picture, const Point& offset);
+
+    // The frosted top the decoration is placed on: its picture, drawn under the
+    // spots (the completion burst runs round it).
+    void SetFrost(const SharedImageRef& picture, const Point& position) { SetImage(picture, position); }
+    // The name of the piece chosen for it (the station's recipe).
+    void SetChosenName(const std::wstring& value) { chosenName = value; }
+    const std::wstring& GetChosenName() const { return chosenName; }
+    const std::wstring& GetPlacementSound() const { return placementSound; }
+
+    // --- CakeDecoration: the decorating dialog's view of it ------------------------
+    std::shared_ptr<CakeDecoration> Copy() const override;
+    // Every spot empty again.
+    void Reset() override { ClearSegments(); }
+    void SetBaseImage(Image* picture, const Point& position) override;
+    // The piece of its first spot that wants a piece of its own (empty when every
+    // spot takes any).
+    std::wstring GetDefaultPieceName() const override;
+    void SetPlacementSound(const std::wstring& alias) override { placementSound = alias; }
+    // 1: every spot's own picture; 2: the piece every placement shows; 3: the
+    // marker of a spot that takes any piece.
+    void SetSegmentImage1(Image* picture, const Point& offset) override;
+    void SetSegmentImage2(Image* picture, const Point& offset) override;
+    void SetSegmentImage3(Image* picture, const Point& offset) override;
+    // PlacePiece above at the point; a spot that takes the piece plays the
+    // placement sound.
+    bool PlacePiece(int x, int y, const std::wstring& pieceName, const Point& imageShift,
+                    Image* pieceImage) override;
 
 private:
     std::wstring name;
@@ -163,6 +193,8 @@ private:
     std::vector<int> sublevels;
     std::vector<std::wstring> shapes;
     std::shared_ptr<Particles::ParticleSystem> particles;
+    std::wstring chosenName;
+    std::wstring placementSound;
 };
 
 using SpecialCakeDecorationRef = std::shared_ptr<SpecialCakeDecoration>;

@@ -104,7 +104,13 @@ void CharacterManager::HandleCommand(const std::wstring& name, const std::wstrin
         }
         if (decorationLoader)
             decorationLoader(path);
+        else
+            LoadSpecialDecorations(path);
     }
+}
+
+void CharacterManager::CollectLevelDecorations() {
+    decorations.CollectForSublevel(LevelManager::Instance().GetCurrentSublevelId());
 }
 
 // --- The queue -------------------------------------------------------------------------------

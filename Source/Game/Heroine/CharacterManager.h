@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Game/Equipment/Equipment.h"
+#include "Game/Food/SpecialDecorationTable.h"
 #include "Game/Heroine/HeroineServices.h"
 #include "Game/Heroine/HeroineTask.h"
 #include "libCore/CommandHandler.h"
@@ -53,7 +54,20 @@ public:
     void SetFigures(std::shared_ptr<HeroineFigure> figure, std::shared_ptr<HeroineIcon> icon);
     const std::shared_ptr<HeroineFigure>& GetFigure() const { return heroine; }
     void SetWork(HeroineWork* newWork) { work = newWork; }
-    // Reads the special cake decorations of a file (the decorating station's part).
+    // --- Special cake decorations ---------------------------------------------------
+    // The game's table from the file (`load_special_decorations`); see
+    // SpecialDecorationTable::Load.
+    bool LoadSpecialDecorations(const std::wstring& path) { return decorations.Load(path); }
+    const SpecialCakeDecorationRef& FindSpecialDecoration(const std::wstring& name) const {
+        return decorations.Find(name);
+    }
+    // The running day's decorations (the level manager's current sublevel).
+    void CollectLevelDecorations();
+    SpecialCakeDecorationRef PickRandomDecoration(const std::wstring& shape) const {
+        return decorations.PickRandom(shape);
+    }
+    SpecialDecorationTable& GetDecorations() { return decorations; }
+    // Replaces how `load_special_decorations` reads its file (tests).
     void SetDecorationLoader(DecorationLoader loader) { decorationLoader = std::move(loader); }
     // Where the lines that cannot be done are reported; without one they go to the
     // debug output and the console.
@@ -107,6 +121,7 @@ private:
     EquipmentRef tutorialFroster;
     HeroineWork* work = nullptr;
     DecorationLoader decorationLoader;
+    SpecialDecorationTable decorations;
     ProblemSink problemSink;
     std::function<bool()> dailySpecial;
 };

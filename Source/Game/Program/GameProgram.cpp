@@ -172,7 +172,20 @@ std::unique_ptr<Kit::GameApp> MakeGameApp(const ProgramOptions& options) {
             return heroine.CheckTutorialEvent(event);
         };
         hooks.setCursor = [game](int number) { game->SetCursor(number); };
+        // The decorating station's special cake decorations, and whether a
+        // tutorial runs (the automatic server takes no clicks then).
+        hooks.findDecoration = [&heroine](const std::wstring& name) {
+            return heroine.FindSpecialDecoration(name);
+        };
+        hooks.pickDecoration = [&heroine](const std::wstring& shape) {
+            return heroine.PickRandomDecoration(shape);
+        };
+        hooks.tutorialRunning = [] {
+            const Kit::HeroineScreen* screen = Kit::GetHeroineScreen();
+            return screen && screen->IsTutorialActive();
+        };
         equipment.SetHooks(hooks);
+        heroine.LoadSpecialDecorations(Kit::CharacterManager::kDefaultDecorations);
         Kit::SetEquipmentHost(&equipment);
         // The bakery's product trays and oven doors join the equipment factory; trays
         // make, change and combine cakes by the product manager's rules.

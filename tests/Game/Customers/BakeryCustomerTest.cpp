@@ -6,9 +6,12 @@
 #include "Game/Customers/CustomerTestSupport.h"
 #include "Game/Customers/TPSCustomer.h"
 #include "Game/Equipment/BakeryProductTray.h"
+#include "Game/Equipment/CarriedIcon.h"
 #include "Game/Equipment/EqButton.h"
 #include "Game/Equipment/EquipmentManager.h"
+#include "Game/Equipment/MirelStation.h"
 #include "Game/Food/BakeryTestSupport.h"
+#include "Game/Food/SpecialCakeDecoration.h"
 
 #include <gtest/gtest.h>
 
@@ -248,6 +251,117 @@ TEST_F(BakeryOrdersTest, DisplayStandProducts) {
     ASSERT_EQ(customer->GetOrderItemCount(), 1);
     EXPECT_NE(customer->GetProductOrderItem(0), third);
     EXPECT_FALSE(third->GetTrayFlag());
+}
+
+} // namespace
+} // namespace Kit
+
+namespace Kit {
+namespace {
+
+// A customer's cake that asks for a special decoration, in a shop with a
+// decorating station that puts pieces named "r" on (type b).
+class DecorationRevealTest : public BakeryCustomerTest {
+protected:
+    void SetUp() override {
+        BakeryCustomerTest::SetUp();
+        TiXmlDocument document;
+        ASSERT_TRUE(ParseXmlDocument(R"(<Heart><Segments><r x="1" y="1"/></Segments>
+            <Product type="b" name="q"/></Heart>)",
+                                     document));
+        heart->Load(document.RootElement());
+        ASSERT_TRUE(ParseXmlDocument(
+            "<Decorator><MirelStation/><Segments><r/></Segments><StationAttributes/></Decorator>", document));
+        station->LoadKindParameters(document.RootElement());
+        EquipmentManagerHooks hooks;
+        hooks.findDecoration = [this](const std::wstring& name) {
+            return name == L"Heart" ? heart : nullptr;
+        };
+        EquipmentManager::Instance().SetHooks(hooks);
+    }
+    void TearDown() override {
+        EquipmentManager::Instance().ClearEquipment();
+        EquipmentManager::Instance().SetHooks({});
+        BakeryCustomerTest::TearDown();
+    }
+
+    std::shared_ptr<SpecialCakeDecoration> heart = std::make_shared<SpecialCakeDecoration>();
+    std::shared_ptr<MirelStation> station = std::make_shared<MirelStation>(L"Decorator");
+};
+
+TEST_F(DecorationRevealTest, TheFirstMatchingDeliveryRevealsTheDecorationAndIsRefused) {
+    EquipmentManager::Instance().AddEquipment(station);
+    const ProductRef item = Cake("a:p");
+    item->SetName(L"Heart");
+    customer->PushProductOrder({item});
+
+    EXPECT_FALSE(customer->TakeProduct(Cake("a:p")));
+    EXPECT_TRUE(sounds.log.empty());
+    EXPECT_TRUE(item->HasSpecialDecoration());
+    EXPECT_EQ(Listed(*AsBakeryProduct(item.get())), "a:p b:r"); // the station's piece
+    EXPECT_FALSE(customer->TakeProduct(Cake("a:p")));           // the plain cake no longer does
+    EXPECT_TRUE(customer->TakeProduct(Cake("a:p b:r")));
+    EXPECT_TRUE(customer->IsServed());
+}
+
+TEST_F(DecorationRevealTest, WithoutAStationOrAKnownDecorationTheCakeIsJudgedAsUsual) {
+    const ProductRef item = Cake("a:p");
+    item->SetName(L"Heart");
+    customer->PushProductOrder({item, Cake("a:q")});
+    EXPECT_TRUE(customer->TakeProduct(Cake("a:p"))); // no station in the shop
+    EXPECT_FALSE(item->HasSpecialDecoration());
+
+    EquipmentManager::Instance().AddEquipment(station);
+    const ProductRef unknown = Cake("a:q");
+    unknown->SetName(L"Star");
+    EXPECT_FALSE(TPSCustomer::RevealSpecialDecoration(Cake("a:q"), unknown, L"Star"));
+    EXPECT_FALSE(TPSCustomer::RevealSpecialDecoration(nullptr, unknown, L"Heart"));
+    EXPECT_FALSE(unknown->HasSpecialDecoration());
+}
+
+} // namespace
+} // namespace Kit
+
+namespace Kit {
+namespace {
+
+// An icon carried from an automatic server: whether it was used and dropped.
+struct CountingIcon : CarriedIcon {
+    void UseOwner() override { ++used; }
+    void Remove() override { ++removed; }
+    int used = 0;
+    int removed = 0;
+};
+
+struct HoldingCarrier : IconCarrier {
+    HoldingCarrier() { SetCurrentIconCarrier(this); }
+    ~HoldingCarrier() override { SetCurrentIconCarrier(nullptr); }
+    bool IsCarrierActive() const override { return true; }
+    bool HasCarriedIcon() const override { return icon != nullptr; }
+    void SetCarriedIcon(std::shared_ptr<CarriedIcon> carried) override { icon = std::move(carried); }
+    void DropCarriedIcon() override {
+        if (const auto dropped = std::move(icon))
+            dropped->Remove();
+    }
+    void ReleaseCarriedIcon() override {
+        if (icon)
+            icon->UseOwner();
+        DropCarriedIcon();
+    }
+    std::shared_ptr<CarriedIcon> icon;
+};
+
+TEST_F(BakeryCustomerTest, AClickWithACarriedIconServesTheFirstOrderedItem) {
+    HoldingCarrier carrier;
+    const auto icon = std::make_shared<CountingIcon>();
+    carrier.SetCarriedIcon(icon);
+    customer->PushProductOrder({Cake("a:p"), Cake("a:q")});
+    customer->OnClick();
+    EXPECT_EQ(customer->GetOrderItemCount(), 1);
+    EXPECT_EQ(icon->used, 1);
+    EXPECT_EQ(icon->removed, 1);
+    EXPECT_FALSE(carrier.HasCarriedIcon());
+    EXPECT_NE(std::find(sounds.log.begin(), sounds.log.end(), "play:SOUND_CAKEMAKER"), sounds.log.end());
 }
 
 } // namespace

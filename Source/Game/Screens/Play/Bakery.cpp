@@ -7,6 +7,7 @@
 #include "Game/Customers/Money.h"
 #include "Game/Equipment/Equipment.h"
 #include "Game/Food/SpecialCakeDecoration.h"
+#include "Game/Heroine/CharacterManager.h"
 #include "Game/Screens/PowerUps/BreakTime.h"
 #include "Game/Shell/ScreenManager.h"
 #include "libCore/scene/DialogsManager.h"
@@ -89,7 +90,13 @@ bool Bakery::HideFirstDecorationDialog() {
 
 void RegisterPlayingScreens(CSceneManager& manager) {
     manager.RegisterFactory("bakery", [](const std::wstring&) -> std::shared_ptr<ManagedScreen> {
-        return std::make_shared<PlayingScreenEntry>(std::make_shared<Bakery>(), ScreenKind::ThirdPersonPlay);
+        auto bakery = std::make_shared<Bakery>();
+        // The day's special cake decorations are the heroine's manager's.
+        bakery->collectDecorations = [] { CharacterManager::Instance().CollectLevelDecorations(); };
+        bakery->findDecoration = [](const std::wstring& name) {
+            return CharacterManager::Instance().FindSpecialDecoration(name);
+        };
+        return std::make_shared<PlayingScreenEntry>(bakery, ScreenKind::ThirdPersonPlay);
     });
 }
 
