@@ -4,15 +4,20 @@
 #include "Game/Customers/CustomerManagers.h"
 #include "Game/Customers/Money.h"
 #include "Game/Customers/TPSCustomer.h"
+#include "Game/Equipment/AutoServer.h"
 #include "Game/Equipment/EqButton.h"
 #include "Game/Equipment/Equipment.h"
 #include "Game/Equipment/EquipmentManager.h"
+#include "Game/Equipment/MirelStation.h"
 #include "Game/Food/BakeryProduct.h"
+#include "Game/Food/SpecialCakeDecoration.h"
 #include "Game/Heroine/Character.h"
 #include "Game/Heroine/CharacterManager.h"
 #include "Game/Screens/Play/PlayServices.h"
 #include "Game/Screens/Play/PlayingScreen.h"
 #include "Game/Screens/ScreenServices.h"
+#include "libCore/controls/GUICakePlace.h"
+#include "libCore/scene/DialogsManager.h"
 
 #include <cstdio>
 
@@ -63,6 +68,25 @@ bool Matches(const Kit::ProductOrder& order, const Kit::Product& product) {
     return Kit::TPSCustomer::FindOrderItem(order, product, name) < order.size();
 }
 
+// Whether a cake has a component of the type ("frosting", "decoration").
+bool HasType(const Kit::Product* product, const wchar_t* type) {
+    const auto* cake = Kit::AsBakeryProduct(product);
+    return cake && !cake->FindComponentName(type).empty();
+}
+
+// The first of an equipment's buttons, its middle.
+bool FirstButton(const Kit::EquipmentRef& equipment, int& x, int& y) {
+    if (!equipment || equipment->GetButtons().empty())
+        return false;
+    Middle(*equipment->GetButtons().front(), x, y);
+    return true;
+}
+
+bool TrayFree(const Kit::EquipmentRef& equipment) {
+    const Kit::ProductTrayRef tray = equipment ? equipment->GetTray(0) : nullptr;
+    return tray && !tray->HasProduct() && !equipment->IsAnyTrayWorking();
+}
+
 } // namespace
 
 namespace Game {
@@ -86,6 +110,111 @@ bool BakeryPlayer::Decide(int update, int& x, int& y, std::string& what) {
     return decided;
 }
 
+bool BakeryPlayer::ChooseDecorating(Kit::Character& heroine,
+                                    const std::vector<std::shared_ptr<Kit::TPSCustomer>>& customers, int& x,
+                                    int& y, std::string& what) {
+    Kit::EquipmentManager& equipment = Kit::EquipmentManager::Instance();
+    const Kit::EquipmentRef froster = equipment.FindByGroup(L"froster");
+    const Kit::EquipmentRef& station = equipment.FindMirelStation();
+    if (!froster || !station)
+        return false;
+    // The dialog is open: the next empty spot gets its rose; a finished decoration
+    // closes by itself.
+    if (Kit::DialogsManager::Instance().IsDialogShown(Kit::MirelStation::kDialog)) {
+        Kit::GUICakePlace* place = Kit::MirelStation::GetCakePlace();
+        auto* decoration =
+            place ? dynamic_cast<Kit::SpecialCakeDecoration*>(place->GetDecoration().get()) : nullptr;
+        if (!decoration)
+            return false;
+        for (const Kit::DecorationSegment& segment : decoration->GetSegments())
+            if (!segment.filled) {
+                const Kit::Point origin = place->GetAbsPos();
+                x = origin.x + segment.x;
+                y = origin.y + segment.y;
+                what = "a rose on the cake";
+                return true;
+            }
+        return false;
+    }
+    // The bell goes to the first customer waiting for a cake.
+    if (bellLifted) {
+        bellLifted = false;
+        for (const auto& customer : customers)
+            if (customer->GetState() == Kit::CustomerState::WaitingForOrder &&
+                customer->GetOrderItemCount() > 0 && customer->GetProductOrderItem(0) &&
+                customer->GetProductOrderItem(0)->GetName().empty()) {
+                Middle(*customer, x, y);
+                what = "the bell to a waiting customer";
+                return true;
+            }
+    }
+    // Customers whose cake asks for no decoration are served by the bell while it
+    // has charges (a decoration not yet shown would only be shown by it).
+    const Kit::EquipmentRef server = equipment.FindByGroup(L"autoserver");
+    if (auto* bell = dynamic_cast<Kit::AutoServer*>(server.get()); bell && bell->GetCount() > 0)
+        for (const auto& customer : customers)
+            if (customer->GetState() == Kit::CustomerState::WaitingForOrder &&
+                customer->GetOrderItemCount() > 0 && customer->GetProductOrderItem(0) &&
+                customer->GetProductOrderItem(0)->GetName().empty()) {
+                Middle(*bell, x, y);
+                bellLifted = true;
+                what = "the automatic server's bell";
+                return true;
+            }
+    // What the waiting customers want: iced cakes, decorated ones.
+    bool wantsFrosted = false;
+    bool wantsDecorated = false;
+    for (const auto& customer : customers)
+        for (const Kit::ProductRef& item : customer->GetCurrentProductOrder()) {
+            wantsFrosted = wantsFrosted || HasType(item.get(), L"frosting");
+            wantsDecorated = wantsDecorated || HasType(item.get(), L"decoration");
+        }
+    const auto carried = std::dynamic_pointer_cast<Kit::Product>(heroine.GetCarriedItem());
+    const Kit::ProductTrayRef stationTray = station->GetTray(0);
+    const Kit::ProductTrayRef frosterTray = froster->GetTray(0);
+    if (carried) {
+        for (const auto& customer : customers)
+            if (customer->GetState() == Kit::CustomerState::WaitingForOrder &&
+                Matches(customer->GetCurrentProductOrder(), *carried))
+                return false; // the plain steps take it to its customer
+        const bool frosted = HasType(carried.get(), L"frosting");
+        if (!frosted && wantsFrosted && TrayFree(froster)) {
+            TrayMiddle(*froster, *frosterTray, x, y);
+            what = "the cake onto the froster";
+            return true;
+        }
+        if (frosted && !HasType(carried.get(), L"decoration") && wantsDecorated && TrayFree(station)) {
+            TrayMiddle(*station, *stationTray, x, y);
+            what = "the iced cake onto the decorating station";
+            return true;
+        }
+        return false;
+    }
+    if (stationTray && stationTray->HasProduct()) {
+        if (stationTray->HasSpecialDecoration()) {
+            TrayMiddle(*station, *stationTray, x, y);
+            what = "the decorated cake";
+            return true;
+        }
+        if (FirstButton(station, x, y)) {
+            what = "the decorating station's button";
+            return true;
+        }
+    }
+    if (frosterTray && frosterTray->HasProduct() && !froster->IsAnyTrayWorking()) {
+        if (HasType(frosterTray->GetProductRef().get(), L"frosting")) {
+            TrayMiddle(*froster, *frosterTray, x, y);
+            what = "the iced cake";
+            return true;
+        }
+        if (FirstButton(froster, x, y)) {
+            what = "the froster's pink button";
+            return true;
+        }
+    }
+    return false;
+}
+
 bool BakeryPlayer::Choose(Kit::Character& heroine,
                           const std::vector<std::shared_ptr<Kit::TPSCustomer>>& customers, bool tutorial,
                           int& x, int& y, std::string& what) {
@@ -101,6 +230,8 @@ bool BakeryPlayer::Choose(Kit::Character& heroine,
             what = "a customer who came in";
             return true;
         }
+    if (ChooseDecorating(heroine, customers, x, y, what))
+        return true;
     const Kit::EquipmentRef mixer = Mixer();
     const Kit::ProductTrayRef mixerTray = mixer ? mixer->GetTray(0) : nullptr;
     const Kit::EquipmentRef& stand = Kit::EquipmentManager::Instance().FindDisplayStand();
@@ -121,16 +252,37 @@ bool BakeryPlayer::Choose(Kit::Character& heroine,
     }
     // The first cake some customer waits for that is neither in her hands
     // (the first match only) nor on the display stand.
+    // On the decorating day the cakes being iced or decorated count too, by their
+    // cake: each will be what one order waits for.
+    std::vector<Kit::ProductRef> inProgress;
+    Kit::EquipmentManager& equipment = Kit::EquipmentManager::Instance();
+    const Kit::EquipmentRef froster = equipment.FindByGroup(L"froster");
+    const Kit::EquipmentRef& station = equipment.FindMirelStation();
+    if (froster && station)
+        for (const Kit::EquipmentRef& place : {froster, station})
+            if (const Kit::ProductTrayRef tray = place->GetTray(0); tray && tray->HasProduct())
+                inProgress.push_back(tray->GetProductRef());
     auto nextWanted = [&]() -> std::wstring {
         bool handsCounted = !carried;
+        std::vector<Kit::ProductRef> unclaimed = inProgress;
         for (const auto& [customer, order] : ordering)
             for (const Kit::ProductRef& item : order) {
                 if (!item)
                     continue;
-                if (!handsCounted && Matches({item}, *carried)) {
+                const bool sameCake =
+                    froster && station && !CakeOf(item).empty() && CakeOf(item) == CakeOf(carried);
+                if (!handsCounted && (Matches({item}, *carried) || sameCake)) {
                     handsCounted = true;
                     continue;
                 }
+                bool claimed = false;
+                for (auto it = unclaimed.begin(); it != unclaimed.end() && !claimed; ++it)
+                    if (CakeOf(*it) == CakeOf(item)) {
+                        unclaimed.erase(it);
+                        claimed = true;
+                    }
+                if (claimed)
+                    continue;
                 bool onStand = false;
                 if (stand)
                     for (const auto& [index, tray] : stand->GetProductTrays())

@@ -17,7 +17,10 @@ namespace Game {
 // counter first, then the customers who have just come in, a cake to whoever
 // ordered it, the mixer's cake taken as soon as it is ready, and a new cake mixed
 // for the next order (a vanilla one while nobody has come in yet, as the first
-// day's tutorial asks). Each decision is a click at the middle of what it clicks,
+// day's tutorial asks). In a shop with a froster and a decorating station it also
+// ices the cakes that are ordered frosted, decorates those whose order shows a
+// decoration (placing the dialog's roses one by one) and rings the automatic
+// server's bell for a customer who waits. Each decision is a click at the middle of what it clicks,
 // made only while the heroine stands with nothing left to do.
 class BakeryPlayer {
 public:
@@ -28,9 +31,18 @@ private:
     bool Choose(Kit::Character& heroine, const std::vector<std::shared_ptr<Kit::TPSCustomer>>& customers,
                 bool tutorial, int& x, int& y, std::string& what);
 
+    // The decorating day's steps (a shop with a froster and a decorating station):
+    // the decorating dialog's roses, the automatic server's bell, cakes iced on the
+    // froster and decorated at the station. False when none applies now.
+    bool ChooseDecorating(Kit::Character& heroine,
+                          const std::vector<std::shared_ptr<Kit::TPSCustomer>>& customers, int& x, int& y,
+                          std::string& what);
+
     int nextDecision = 0;
     // The next cake was started (or there was none to start) for the one she carries.
     bool startedNext = false;
+    // The automatic server's bell is carried: the next click is on its customer.
+    bool bellLifted = false;
 };
 
 // A bakery day played to its accounts, as part of a run's player: from a given

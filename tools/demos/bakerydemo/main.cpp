@@ -8,15 +8,17 @@
 // cakes, serves the customers and collects their money.
 //
 //   kit_bakerydemo record <out.dmo>               record the scripted day on the null platform
-//   kit_bakerydemo replay <file.dmo> <reference>  replay it headless twice (a process each) against
-//                                                 the checksum
+//   kit_bakerydemo replay [dayN] <file.dmo> <reference>
+//                                                 replay it (or a run of day N) headless twice (a
+//                                                 process each) against the checksum
 //   kit_bakerydemo --png <out.png> [--at N]       the scripted day's frame at update N
 //   kit_bakerydemo --trace [--to N]               the script run headless, one line per phase change
 //   kit_bakerydemo --play [--day N]               the player's day (1 by default); exit code 0 when
 //                                                 customers were served and the goal is reached
-//   kit_bakerydemo record-play <out.dmo>          the player's first day recorded
+//   kit_bakerydemo record-play <out.dmo> [--day N] the player's day (the first) recorded
 //   kit_bakerydemo window <file.dmo>              the recorded day in a window (screenshot.sh)
-//   kit_bakerydemo --strip <out.png> <file.dmo>   frames of the recorded day in play as a strip
+//   kit_bakerydemo --strip <out.png> <file.dmo> [dayN <from>]
+//                                                 frames of the recorded day in play as a strip
 //
 // Run from the repository root (where Data/ is).
 #include "Game/Program/GameProgram.h"
@@ -277,12 +279,21 @@ int PlayInWindow(const std::string& file) {
     });
 }
 
-// Frames of the recorded day in play, reduced four times, side by side.
-int WriteStrip(const std::string& out, const std::string& file) {
+// Frames of the recorded day in play, reduced four times, side by side: six a
+// second apart from an update on.
+int WriteStrip(const std::string& out, const std::string& file, int from = kStripFrom) {
     std::vector<int> updates;
     for (int i = 0; i < kStripFrames; ++i)
-        updates.push_back(kStripFrom + i * kStripEvery);
+        updates.push_back(from + i * kStripEvery);
     return DemoHarness::WriteReplayStrip(BakeryProgram(), file, updates, 4, out);
+}
+
+// "day<N>": the player's day of a recorded run; false for anything else.
+bool ParseDay(const std::string& run) {
+    if (run.rfind("day", 0) != 0 || run.size() == 3)
+        return false;
+    bakeryDay = std::atoi(run.c_str() + 3);
+    return bakeryDay > 0;
 }
 
 } // namespace
@@ -295,6 +306,11 @@ int Run(int argc, char** argv) {
         return DemoHarness::ReplayOnceInProcess(BakeryProgram(), argv[2]);
     if (mode == "replay" && argc == 4)
         return DemoHarness::ReplayInProcesses(argv[0], argv[2], argv[3]);
+    // A run of another day: "day<N>" before the file.
+    if (mode == "replay-once" && argc == 4 && ParseDay(argv[2]))
+        return DemoHarness::ReplayOnceInProcess(BakeryProgram(), argv[3]);
+    if (mode == "replay" && argc == 5 && ParseDay(argv[2]))
+        return DemoHarness::ReplayInProcesses(argv[0], argv[3], argv[4], argv[2]);
     if (mode == "--png" && (argc == 3 || (argc == 5 && std::string(argv[3]) == "--at")))
         return DemoHarness::WritePicture(BakeryProgram(), Script(),
                                          argc == 5 ? std::atoi(argv[4]) : kPictureUpdate, argv[2]);
@@ -305,18 +321,23 @@ int Run(int argc, char** argv) {
     }
     if (mode == "record-play" && argc == 3)
         return PlayDay(kMaxPlayedUpdates, argv[2]);
+    if (mode == "record-play" && argc == 5 && std::string(argv[3]) == "--day") {
+        bakeryDay = std::atoi(argv[4]);
+        return PlayDay(kMaxPlayedUpdates, argv[2]);
+    }
     if (mode == "window" && argc == 3)
         return PlayInWindow(argv[2]);
     if (mode == "--strip" && argc == 4)
         return WriteStrip(argv[2], argv[3]);
+    if (mode == "--strip" && argc == 6 && ParseDay(argv[4]))
+        return WriteStrip(argv[2], argv[3], std::atoi(argv[5]));
     if (mode == "--trace")
         return TraceDay(argc == 4 && std::string(argv[2]) == "--to" ? std::atoi(argv[3])
                                                                     : kMaxRecordedUpdates);
-    std::fprintf(
-        stderr,
-        "usage: kit_bakerydemo record <out.dmo> | replay <file.dmo> <reference> |\n"
-        "       --png <out.png> [--at N] | --trace [--to N] | --play [--day N] | record-play <out.dmo> |\n"
-        "       window <file.dmo> | --strip <out.png> <file.dmo>\n");
+    std::fprintf(stderr, "usage: kit_bakerydemo record <out.dmo> | replay [dayN] <file.dmo> <reference> |\n"
+                         "       --png <out.png> [--at N] | --trace [--to N] | --play [--day N] |\n"
+                         "       record-play <out.dmo> [--day N] |\n"
+                         "       window <file.dmo> | --strip <out.png> <file.dmo> [dayN <from>]\n");
     return 2;
 }
 
