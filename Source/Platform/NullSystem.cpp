@@ -57,7 +57,7 @@ std::unique_ptr<Renderer> NullSystem::NewRenderer(Window& window) {
         onPresent = [nullWindow](const uint32_t* pixels, int w, int h, int pitch) {
             nullWindow->Present(pixels, w, h, pitch);
         };
-    return CreateMemoryRenderer(width, height, std::move(onPresent));
+    return CreateMemoryRenderer(width, height, std::move(onPresent), softwareRenderers);
 }
 
 std::unique_ptr<Audio> NullSystem::OpenAudio(std::string* whyNot) {

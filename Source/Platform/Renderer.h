@@ -51,8 +51,17 @@ struct RendererInfo {
     unsigned texelFormats = 0;
     // Bytes textures may take; 0 when the renderer cannot say.
     uint64_t textureMemory = 0;
+    // The device's own name where the renderer's name does not say it (OpenGL's
+    // GL_RENDERER: "llvmpipe (LLVM 15.0.6, 256 bits)", a card's name); else empty.
+    std::string device;
+    // The renderer draws on the processor (SDL's software renderer, or OpenGL
+    // through Mesa's llvmpipe, softpipe or swrast): no 3-D device.
     bool software = false;
 };
+
+// True for the names of the software rasterizers OpenGL may run on (Mesa's
+// llvmpipe, softpipe and swrast, "Software Rasterizer"), in any letter case.
+bool IsSoftwareRasterizerName(const std::string& deviceName);
 
 class RenderTexture {
 public:
@@ -100,9 +109,12 @@ public:
 };
 
 // SDL's software renderer drawing into memory of the given size, for tests and
-// headless runs; Present hands the picture (0xAARRGGBB rows) to onPresent.
+// headless runs; Present hands the picture (0xAARRGGBB rows) to onPresent. As a
+// stand-in for a 3-D device in tests it does not report itself as software unless
+// `reportSoftware` is set.
 std::unique_ptr<Renderer> CreateMemoryRenderer(
     int width, int height,
-    std::function<void(const uint32_t* pixels, int width, int height, int pitchBytes)> onPresent = {});
+    std::function<void(const uint32_t* pixels, int width, int height, int pitchBytes)> onPresent = {},
+    bool reportSoftware = false);
 
 } // namespace Platform

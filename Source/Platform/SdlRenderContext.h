@@ -24,10 +24,11 @@ struct SdlRenderContext {
 
 // A 3-D renderer drawing with the context's renderer. Present shows the window's
 // picture, then hands it to onPresent when given (the renderer must draw into
-// memory for that).
+// memory for that). A renderer drawing into memory reports itself as software
+// only with `reportSoftware`.
 std::unique_ptr<Renderer>
 CreateSdlRenderer(std::shared_ptr<SdlRenderContext> context,
                   std::function<void(const uint32_t*, int, int, int)> onPresent = {},
-                  SDL_Surface* memory = nullptr);
+                  SDL_Surface* memory = nullptr, bool reportSoftware = false);
 
 } // namespace Platform

@@ -3,6 +3,7 @@
 #include "Platform/SdlRenderContext.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -261,6 +262,17 @@ bool FindQuad(const RenderVertex* v, int vertexCount, const int* indices, int in
     return true;
 }
 
+// GL_RENDERER of the current OpenGL context: the device OpenGL draws on.
+std::string OpenGlDeviceName() {
+    if (!SDL_GL_GetCurrentContext())
+        return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int GlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(GlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : std::string();
+}
+
 class SdlRenderer : public Renderer {
 public:
     SdlRenderer(std::shared_ptr<SdlRenderContext> context,
@@ -269,7 +281,11 @@ public:
         SDL_RendererInfo sdl{};
         if (this->context->renderer && SDL_GetRendererInfo(this->context->renderer, &sdl) == 0) {
             info.name = sdl.name ? sdl.name : "";
-            info.software = (sdl.flags & SDL_RENDERER_SOFTWARE) != 0;
+            // SDL's OpenGL renderers ("opengl", "opengles2") run on the context
+            // they made current.
+            if (info.name.rfind("opengl", 0) == 0)
+                info.device = OpenGlDeviceName();
+            info.software = (sdl.flags & SDL_RENDERER_SOFTWARE) != 0 || IsSoftwareRasterizerName(info.device);
             // SDL reports 0 when it sets no limit.
             info.maxTextureWidth = sdl.max_texture_width > 0 ? sdl.max_texture_width : 16384;
             info.maxTextureHeight = sdl.max_texture_height > 0 ? sdl.max_texture_height : 16384;
@@ -288,6 +304,9 @@ public:
         // Textures live in memory SDL manages; the machine's memory is what backs them.
         info.textureMemory = PhysicalMemory();
     }
+
+    // A renderer drawing into memory says whether it stands in for a 3-D device.
+    void MarkSoftware(bool on) { info.software = on; }
 
     ~SdlRenderer() override {
         if (!memory)
@@ -459,13 +478,27 @@ private:
 
 std::unique_ptr<Renderer> CreateSdlRenderer(std::shared_ptr<SdlRenderContext> context,
                                             std::function<void(const uint32_t*, int, int, int)> onPresent,
-                                            SDL_Surface* memory) {
-    return std::make_unique<SdlRenderer>(std::move(context), std::move(onPresent), memory);
+                                            SDL_Surface* memory, bool reportSoftware) {
+    auto renderer = std::make_unique<SdlRenderer>(std::move(context), std::move(onPresent), memory);
+    if (memory)
+        renderer->MarkSoftware(reportSoftware);
+    return renderer;
+}
+
+bool IsSoftwareRasterizerName(const std::string& deviceName) {
+    std::string lower = deviceName;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* rasterizer : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (lower.find(rasterizer) != std::string::npos)
+            return true;
+    return false;
 }
 
 std::unique_ptr<Renderer> CreateMemoryRenderer(
     int width, int height,
-    std::function<void(const uint32_t* pixels, int width, int height, int pitchBytes)> onPresent) {
+    std::function<void(const uint32_t* pixels, int width, int height, int pitchBytes)> onPresent,
+    bool reportSoftware) {
     if (width <= 0 || height <= 0)
         return nullptr;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -478,7 +511,7 @@ std::unique_ptr<Renderer> CreateMemoryRenderer(
     }
     auto context = std::make_shared<SdlRenderContext>();
     context->renderer = renderer;
-    return CreateSdlRenderer(std::move(context), std::move(onPresent), surface);
+    return CreateSdlRenderer(std::move(context), std::move(onPresent), surface, reportSoftware);
 }
 
 } // namespace Platform

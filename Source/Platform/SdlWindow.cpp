@@ -512,15 +512,11 @@ public:
     std::unique_ptr<DisplayDevice> NewDisplayDevice() override { return CreateSdlDisplayDevice(); }
     std::unique_ptr<Renderer> NewRenderer(Window& window) override {
         auto* sdlWindow = dynamic_cast<SdlWindow*>(&window);
-        if (!sdlWindow || !sdlWindow->RenderContext())
+        if (!sdlWindow || !sdlWindow->RenderContext() || !sdlWindow->RenderContext()->renderer)
             return nullptr;
-        // SDL's software renderer is no 3-D device: it turns and blends sprites
-        // slower than the program's own rasterizer.
-        SDL_RendererInfo info{};
-        SDL_Renderer* sdlRenderer = sdlWindow->RenderContext()->renderer;
-        if (!sdlRenderer || SDL_GetRendererInfo(sdlRenderer, &info) != 0 ||
-            (info.flags & SDL_RENDERER_SOFTWARE))
-            return nullptr;
+        // A renderer that draws in software says so (RendererInfo::software); the
+        // display's 3-D test refuses it, as it turns and blends sprites slower
+        // than the program's own kernels.
         return CreateSdlRenderer(sdlWindow->RenderContext());
     }
     std::unique_ptr<Audio> OpenAudio(std::string* whyNot) override { return OpenSdlAudio(whyNot); }

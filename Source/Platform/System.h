@@ -75,8 +75,9 @@ public:
 
     std::unique_ptr<Window> NewWindow() override;
     std::unique_ptr<DisplayDevice> NewDisplayDevice() override;
-    // SDL's software renderer drawing into memory of the window's logical size; its
-    // frames are presented to the window when it is a NullWindow.
+    // SDL's software renderer drawing into memory of the window's logical size
+    // (reporting itself as software while softwareRenderers is set); its frames are
+    // presented to the window when it is a NullWindow.
     std::unique_ptr<Renderer> NewRenderer(Window& window) override;
     std::unique_ptr<Audio> OpenAudio(std::string* whyNot) override;
     std::unique_ptr<SettingsStore> OpenSettingsStore() override;
@@ -106,6 +107,10 @@ public:
     int messageBoxButton = -1;
     bool windowsFail = false;
     bool renderersFail = false;
+    // Its renderers report themselves as what they are, SDL's software renderer,
+    // which the display's 3-D test refuses (the program then draws with its own
+    // kernels); off, they stand in for a 3-D device (tests of the 3-D path).
+    bool softwareRenderers = true;
     bool audioFails = false;
     bool restoreDesktopFails = false;
     int restoreDesktopAttempts = 0;

@@ -471,7 +471,7 @@ void Document::Draw(Graphics* g, const Point& offset) {
     }
     for (const auto& row : rows)
         row->Draw(g, state);
-    if (state.symbolLimit != -1) {
+    if (state.symbolLimit != -1 && !(g && g->destination && g->destination->IsDrawProbe())) {
         ++state.symbolLimit;
         if (state.symbolLimit >= state.symbolCounter)
             state.symbolLimit = -1;

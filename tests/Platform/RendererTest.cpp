@@ -48,7 +48,9 @@ std::unique_ptr<RenderTexture> Texture(Renderer& r, int w, int h, const std::vec
 } // namespace
 
 TEST(MemoryRenderer, ReportsItselfAndKeepsTexelsOfEveryFormat) {
-    auto renderer = CreateMemoryRenderer(8, 8);
+    // As what it is when asked; by default it stands in for a 3-D device.
+    EXPECT_FALSE(CreateMemoryRenderer(8, 8)->Info().software);
+    auto renderer = CreateMemoryRenderer(8, 8, {}, true);
     ASSERT_TRUE(renderer);
     const RendererInfo& info = renderer->Info();
     EXPECT_EQ(info.name, "software");
@@ -165,11 +167,42 @@ TEST(NullSystem, RendererPresentsIntoTheNullWindow) {
     EXPECT_FALSE(system.NewRenderer(*window));
 }
 
-TEST(SdlSystem, OffersNoRendererForAWindowSdlDrawsInSoftware) {
+TEST(SdlSystem, ARendererForAWindowSdlDrawsInSoftwareSaysSo) {
     // Under the dummy video driver SDL draws windows with its software renderer.
     auto system = CreateSdlSystem();
     std::unique_ptr<Window> window = system->NewWindow();
     ASSERT_TRUE(window->Create(WindowSettings{}));
-    EXPECT_FALSE(system->NewRenderer(*window));
+    auto renderer = system->NewRenderer(*window);
+    ASSERT_TRUE(renderer);
+    EXPECT_TRUE(renderer->Info().software);
+    EXPECT_EQ(renderer->Info().name, "software");
+    renderer.reset();
     window->Destroy();
+}
+
+TEST(NullSystem, RenderersReportSoftwareUnlessTheyStandInForADevice) {
+    NullSystem system;
+    std::unique_ptr<Window> window = system.NewWindow();
+    ASSERT_TRUE(window->Create(WindowSettings{}));
+    EXPECT_TRUE(system.NewRenderer(*window)->Info().software);
+    system.softwareRenderers = false;
+    EXPECT_FALSE(system.NewRenderer(*window)->Info().software);
+}
+
+TEST(Renderer, SoftwareRasterizersAreKnownByTheirDeviceNames) {
+    const struct {
+        const char* device;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"Gallium 0.4 on softpipe", true},
+        {"Mesa DRI Intel(R) HD Graphics 620 (KBL GT2)", false},
+        {"Software Rasterizer", true},
+        {"SWRAST", true},
+        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+        {"AMD Radeon RX 580 (polaris10, LLVM 15.0.6, DRM 3.49)", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsSoftwareRasterizerName(c.device), c.software) << c.device;
 }

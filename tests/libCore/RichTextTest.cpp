@@ -1,5 +1,6 @@
 #include "libCore/RichText.h"
 
+#include "Framework/Graphics/DrawSignature.h"
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Util/StringUtil.h"
@@ -229,6 +230,10 @@ TEST(Document, TypewriterShowsOneCharacterMorePerDraw) {
         Laid laid(c.text, Rect(0, 0, 200, 100), markup);
         laid.doc.SetSymbolBySymbol(true);
         for (size_t i = 0; i < c.perDraw.size(); ++i) {
+            // The widget manager's fingerprint pass before a frame reveals nothing.
+            Kit::DrawSignatureImage probe(200, 100);
+            Graphics fingerprint(&probe);
+            laid.doc.Draw(&fingerprint, Point(0, 0));
             std::string shown;
             for (const std::string& drawn : laid.Draw())
                 shown += (shown.empty() ? "" : "|") + drawn.substr(0, drawn.find('@'));

@@ -55,6 +55,7 @@ public:
 
     Kit::AppBase& App() { return *app; }
     Platform::NullWindow* Window() { return window; }
+    Platform::NullSystem* System() { return system; }
 
     // Init and the loading thread, as Start does before its loop.
     void Begin();

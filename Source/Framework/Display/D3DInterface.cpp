@@ -86,6 +86,13 @@ bool D3DInterface::CreateDevice() {
         errorText = "QueryInterface IID_IDirect3D7: no renderer for the window";
         return false;
     }
+    if (renderer->Info().software && !(display->host && display->host->AcceptsSoftwareRenderer())) {
+        // Also where 3-D was switched on without a self-test: a renderer on the
+        // processor is slower than the program's own kernels.
+        errorText = "Software renderer: " + renderer->Info().name;
+        renderer.reset();
+        return false;
+    }
     target = renderer->CreateTarget(width, height);
     if (D3DCheckResult(target != nullptr, "CreateDevice IID_IDirect3DHALDevice")) {
         renderer.reset();

@@ -191,9 +191,15 @@ bool D3DTester::SetupTest(Platform::Window* window, const Desktop& desktop) {
             return false;
         }
         const Platform::RendererInfo& info = renderer->Info();
-        description = info.name;
+        // The device OpenGL names tells apart what SDL calls one renderer.
+        description = info.device.empty() ? info.name : info.name + " (" + info.device + ")";
         driver = info.driverFile;
-        displayGuid = IdentityOf(info.name);
+        displayGuid = IdentityOf(description);
+        if (info.software && !(host && host->AcceptsSoftwareRenderer())) {
+            // A renderer on the processor is slower than the program's own kernels.
+            failureReason = "Software renderer: " + description;
+            return false;
+        }
 
         if (info.textureMemory == 0) {
             warning = "GetAvailableVidMem failed: DDERR_UNSUPPORTED";

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 namespace Kit {
 
@@ -580,20 +581,36 @@ void DDImage::StretchBltSurface(Image* source, const Rect& destRect, const Rect&
             }
             return out;
         };
-        SurfacePixels::WithPixelType(t, [&](auto tag) {
-            using P = decltype(tag);
+        if (white && drawMode == DrawMode::Normal && t.IsXrgb()) {
+            // The nearest samples of a row gathered, then composed by the row
+            // kernel, which gives what `pixel` gives.
+            std::vector<uint32_t> samples(static_cast<size_t>(visible.width));
             for (int i = 0; i < visible.height; ++i, v += dv) {
-                // Samples stay inside the source image.
                 int sy = static_cast<int>(std::clamp<int64_t>(v >> 16, 0, src->height - 1));
-                P* d = PixelRow<P>(t, visible.y + i);
                 int64_t u = u0;
                 for (int j = 0; j < visible.width; ++j, u += du) {
                     int sx = static_cast<int>(std::clamp<int64_t>(u >> 16, 0, src->width - 1));
-                    int dx = mirrored ? visible.x + visible.width - 1 - j : visible.x + j;
-                    d[dx] = static_cast<P>(pixel(d[dx], native(sx, sy)));
+                    samples[static_cast<size_t>(mirrored ? visible.width - 1 - j : j)] = native(sx, sy);
                 }
+                BlendKernels::OverPremultiplied(PixelRow<uint32_t>(t, visible.y + i) + visible.x,
+                                                samples.data(), visible.width);
             }
-        });
+        } else {
+            SurfacePixels::WithPixelType(t, [&](auto tag) {
+                using P = decltype(tag);
+                for (int i = 0; i < visible.height; ++i, v += dv) {
+                    // Samples stay inside the source image.
+                    int sy = static_cast<int>(std::clamp<int64_t>(v >> 16, 0, src->height - 1));
+                    P* d = PixelRow<P>(t, visible.y + i);
+                    int64_t u = u0;
+                    for (int j = 0; j < visible.width; ++j, u += du) {
+                        int sx = static_cast<int>(std::clamp<int64_t>(u >> 16, 0, src->width - 1));
+                        int dx = mirrored ? visible.x + visible.width - 1 - j : visible.x + j;
+                        d[dx] = static_cast<P>(pixel(d[dx], native(sx, sy)));
+                    }
+                }
+            });
+        }
     }
     DeleteDerivedData();
 }

@@ -41,6 +41,10 @@ public:
     // --- 3-D -----------------------------------------------------------------------
     // The 3-D renderer drawing into the window; null when there is none.
     virtual std::unique_ptr<Platform::Renderer> CreateRenderer(Platform::Window&) { return nullptr; }
+    // A renderer that draws on the processor is no 3-D device (the self-test and
+    // the renderer's start refuse it) unless the host takes it anyway, as tools
+    // that compare a renderer with the software path do.
+    virtual bool AcceptsSoftwareRenderer() const { return false; }
     // A renderer call failed while drawing ("<call>: <reason>").
     virtual void OnRendererError(const std::string&) {}
     // Where the 3-D self-test keeps its verdict: the store and the program's key
@@ -86,6 +90,7 @@ public:
     std::unique_ptr<Platform::Renderer> CreateRenderer(Platform::Window& window) override {
         return system ? system->NewRenderer(window) : nullptr;
     }
+    bool AcceptsSoftwareRenderer() const override { return acceptSoftwareRenderer; }
     void OnRendererError(const std::string& text) override { rendererErrors.push_back(text); }
     Platform::SettingsStore* GetSettingsStore() override { return settings; }
     std::string GetSettingsKey() const override { return settingsKey; }
@@ -95,6 +100,7 @@ public:
     bool designSizeAvailable = true;
     int fullScreenDepth = 16;
     bool want3D = false;
+    bool acceptSoftwareRenderer = false;
     bool vsyncBroken = false;
     bool popupShowing = false;
     bool pageFlipping = true;

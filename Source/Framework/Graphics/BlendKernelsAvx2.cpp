@@ -158,8 +158,19 @@ KIT_AVX2 void ModulatedBlend(uint32_t* dest, const uint32_t* source, int n, cons
     }
 }
 
+// Opaque source pixels under the normal rule: weight 255 and new alpha 255
+// whatever lies below, so each colour channel is (d + 255 s) >> 8, which is s, or
+// s - 1 where s > d; blue, truncated on its own, is s - 1 where s > 0.
+KIT_AVX2 inline __m256i OpaqueOver(__m256i d, __m256i s) {
+    const __m256i colourBelow = _mm256_and_si256(d, _mm256_set1_epi32(0x00FFFF00));
+    const __m256i notAbove = _mm256_cmpeq_epi8(_mm256_max_epu8(s, colourBelow), colourBelow);
+    const __m256i lowered = _mm256_add_epi8(s, _mm256_xor_si256(notAbove, _mm256_set1_epi32(-1)));
+    return _mm256_or_si256(lowered, _mm256_set1_epi32(static_cast<int>(0xFF000000)));
+}
+
 KIT_AVX2 void BlendWhite(uint32_t* dest, const uint32_t* source, int n) {
     const __m256i zero = _mm256_setzero_si256();
+    const __m256i opaqueAlpha = _mm256_set1_epi32(255);
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
@@ -168,9 +179,14 @@ KIT_AVX2 void BlendWhite(uint32_t* dest, const uint32_t* source, int n) {
         if (_mm256_movemask_epi8(clear) == -1)
             continue;
         __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
-        __m256i entries = GatherWeights(_mm256_srli_epi32(d, 24), sourceAlpha);
+        // Sprites need the weight table only along their edges: inside, every
+        // pixel is opaque or clear (and clear pixels keep the destination).
+        const __m256i opaqueOrClear = _mm256_or_si256(clear, _mm256_cmpeq_epi32(sourceAlpha, opaqueAlpha));
         __m256i blended =
-            BlendWeighted<true>(d, _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero), entries);
+            _mm256_movemask_epi8(opaqueOrClear) == -1
+                ? OpaqueOver(d, s)
+                : BlendWeighted<true>(d, _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero),
+                                      GatherWeights(_mm256_srli_epi32(d, 24), sourceAlpha));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), _mm256_blendv_epi8(blended, d, clear));
     }
     for (; i < n; ++i)

@@ -242,6 +242,16 @@ void BlitOntoOpaque(uint32_t* dest, const uint32_t* source, int n) {
         dest[i] = BlitOntoOpaquePixel(dest[i], source[i]);
 }
 
+// Opaque source pixels under the normal rule: weight 255 and new alpha 255
+// whatever lies below, so each colour channel is (d + 255 s) >> 8, which is s, or
+// s - 1 where s > d; blue, truncated on its own, is s - 1 where s > 0.
+inline __m128i OpaqueOver(__m128i d, __m128i s) {
+    const __m128i colourBelow = _mm_and_si128(d, Words(0x00FFFF00));
+    const __m128i notAbove = _mm_cmpeq_epi8(_mm_max_epu8(s, colourBelow), colourBelow);
+    const __m128i lowered = _mm_add_epi8(s, _mm_xor_si128(notAbove, Words(0xFFFFFFFF)));
+    return _mm_or_si128(lowered, Words(0xFF000000));
+}
+
 void BlendWhite(uint32_t* dest, const uint32_t* source, int n) {
     int i = 0;
     for (; i + 4 <= n; i += 4) {
@@ -252,10 +262,13 @@ void BlendWhite(uint32_t* dest, const uint32_t* source, int n) {
         __m128i d = Load(dest + i);
         const int a[4] = {static_cast<int>(source[i] >> 24), static_cast<int>(source[i + 1] >> 24),
                           static_cast<int>(source[i + 2] >> 24), static_cast<int>(source[i + 3] >> 24)};
-        // An opaque pixel's weight is 255 and its new alpha 255 whatever lies below.
-        const bool allOpaque = (a[0] & a[1] & a[2] & a[3]) == 255;
-        __m128i entries = allOpaque ? Words(0xFFFF) : Weights(dest + i, a);
-        Store(dest + i, Select(clear, d, BlendWeighted<true>(d, s, entries)));
+        // Sprites need the weight table only along their edges: inside, every
+        // pixel is opaque or clear (and clear pixels keep the destination).
+        auto opaqueOrClear = [](int alpha) { return alpha == 0 || alpha == 255; };
+        const bool inside =
+            opaqueOrClear(a[0]) && opaqueOrClear(a[1]) && opaqueOrClear(a[2]) && opaqueOrClear(a[3]);
+        Store(dest + i,
+              Select(clear, d, inside ? OpaqueOver(d, s) : BlendWeighted<true>(d, s, Weights(dest + i, a))));
     }
     for (; i < n; ++i)
         dest[i] = BlendWhitePixel(dest[i], source[i]);

@@ -85,6 +85,9 @@ public:
     virtual bool IsDisplaySurface() const { return false; }
     // The display's 3-D draw surface; false here.
     virtual bool Is3DDrawSurface() const { return false; }
+    // An image that only fingerprints what is drawn into it (DrawSignatureImage):
+    // drawing code that changes state as it draws leaves it alone then.
+    virtual bool IsDrawProbe() const { return false; }
 
     // --- Cels and animation ------------------------------------------------------
     int GetCelWidth() const;

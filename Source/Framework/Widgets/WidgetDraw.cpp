@@ -1,5 +1,6 @@
 // Drawing of the widget tree: a node draws itself, then its visible children, each
 // on its own copy of the drawing context translated to the child's origin.
+#include "Framework/Graphics/DrawSignature.h"
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/Image.h"
 #include "Framework/Widgets/WidgetManager.h"
@@ -72,11 +73,20 @@ bool WidgetManager::DrawScreen() {
     if (dirtyCount == 0 || !image)
         return false;
 
+    const bool is3D = host && host->Is3DMode();
+    const uint64_t signature = compareFrames ? FrameSignature(is3D) : 0;
+    if (compareFrames && hasDrawnSignature && signature == drawnSignature && signedImage == image) {
+        // What is marked would draw the frame the image holds: nothing to draw.
+        for (Widget* widget : children)
+            if (widget->visible)
+                widget->dirty = false;
+        return false;
+    }
+
     Graphics g(image);
     bool drewSomething = false;
     Graphics screen(g);
     screen.Translate(-mouseDestRect.x, -mouseDestRect.y);
-    const bool is3D = host && host->Is3DMode();
     for (Widget* widget : children) {
         if (widget == baseModalWidget)
             state.aboveModal = true;
@@ -90,7 +100,37 @@ bool WidgetManager::DrawScreen() {
         drewSomething = true;
         widget->dirty = false;
     }
+    hasDrawnSignature = compareFrames;
+    drawnSignature = signature;
+    signedImage = image;
     return drewSomething;
+}
+
+uint64_t WidgetManager::FrameSignature(bool is3D) {
+    if (!signatureImage || signatureImage->width != image->width || signatureImage->height != image->height)
+        signatureImage = std::make_unique<DrawSignatureImage>(image->width, image->height);
+    signatureImage->Reset();
+    WidgetFlagState state = MakeFlagState();
+    Graphics g(signatureImage.get());
+    Graphics screen(g);
+    screen.Translate(-mouseDestRect.x, -mouseDestRect.y);
+    for (Widget* widget : children) {
+        if (widget == baseModalWidget)
+            state.aboveModal = true;
+        if (!widget->visible)
+            continue;
+        Graphics copy(screen);
+        copy.SetFastStretch(!is3D);
+        copy.SetLinearBlend(is3D);
+        copy.Translate(widget->x, widget->y);
+        widget->DrawAll(&state, &copy);
+    }
+    return signatureImage->Signature() ^ (is3D ? 0x9e3779b97f4a7c15ull : 0);
+}
+
+void WidgetManager::MarkAllDirty() {
+    hasDrawnSignature = false;
+    WidgetContainer::MarkAllDirty();
 }
 
 void WidgetManager::DrawWidgetsTo(Graphics* g) {

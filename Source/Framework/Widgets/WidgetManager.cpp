@@ -1,5 +1,7 @@
 #include "Framework/Widgets/WidgetManager.h"
 
+#include "Framework/Graphics/DrawSignature.h"
+
 namespace Kit {
 namespace {
 

@@ -3,10 +3,13 @@
 #include "Framework/Widgets/Widget.h"
 #include "Framework/Widgets/WidgetHost.h"
 
+#include <cstdint>
 #include <list>
+#include <memory>
 
 namespace Kit {
 
+class DrawSignatureImage;
 class Image;
 
 // One entry of the modal stack.
@@ -31,8 +34,15 @@ public:
 
     bool UpdateFrame();
     bool UpdateFrameF(float fraction);
+    // Draws the dirty top-level widgets onto the image; false when nothing was
+    // drawn. Before it draws, it fingerprints the frame every visible widget would
+    // draw: a frame equal to the one on the image is not drawn again (the dirty
+    // marks are cleared), so widgets that mark themselves dirty without looking
+    // different cost no frame.
     bool DrawScreen();
     void DrawWidgetsTo(Graphics* g);
+    // Also forgets the fingerprint of the frame on the image: the next DrawScreen draws.
+    void MarkAllDirty() override;
 
     void SetViewRects(const Rect& dest, const Rect& source);
     void RemapMouse(int& mx, int& my) const;
@@ -92,9 +102,20 @@ public:
     int widgetFlags =
         WidgetFlagUpdate | WidgetFlagDraw | WidgetFlagClip | WidgetFlagAllowMouse | WidgetFlagAllowFocus;
     CriticalSectionObject critSect;
+    // Off: every frame something marked dirty is drawn, also when it equals the one
+    // on the image (for measuring what the comparison saves).
+    bool compareFrames = true;
 
 private:
     void RecordInput() { lastInputUpdateCount = updateCount; }
+    // The fingerprint of drawing every visible top-level widget now.
+    uint64_t FrameSignature(bool is3D);
+
+    std::unique_ptr<DrawSignatureImage> signatureImage;
+    // The frame on `image` as DrawScreen last drew it.
+    bool hasDrawnSignature = false;
+    uint64_t drawnSignature = 0;
+    const Image* signedImage = nullptr;
     // The widget under a point with the base flags; a disabled one counts as none.
     Widget* EnabledWidgetAt(int mx, int my, int* widgetX, int* widgetY);
 };

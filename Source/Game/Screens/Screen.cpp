@@ -312,8 +312,9 @@ bool Screen::TickPause() {
     UpdatePauseState();
     if (!IsPaused())
         return false;
+    // Nothing of the screen changes while it is paused; the dialogs and effects
+    // over it mark themselves when they change.
     PurgeDialogEffects(false);
-    MarkDirty();
     return true;
 }
 

@@ -189,10 +189,13 @@ void GUIButton::UpdateParticles() {
         }
 }
 
-void GUIButton::DrawParticles() {
+void GUIButton::DrawParticles(Graphics* g) {
     if (particles.empty() || !manager || !manager->image)
         return;
-    Graphics screen(manager->image);
+    // In screen coordinates straight onto the screen image; the widget manager's
+    // fingerprint pass takes them into its own image instead.
+    const bool probe = g && g->destination && g->destination->IsDrawProbe();
+    Graphics screen(probe ? g->destination : manager->image);
     DrawParticleSystems(&screen);
 }
 
@@ -319,7 +322,7 @@ void GUIButton::Draw(Graphics* g) {
     else
         DrawImages(g, pressed, hover, labelPos);
     DrawUnderline(g, label, font.get(), labelPos.x, labelPos.y);
-    DrawParticles();
+    DrawParticles(g);
 }
 
 void GUIButton::DrawBevel(Graphics* g, bool pressed, bool hover, Point labelPos) {

@@ -94,7 +94,7 @@ protected:
     const Color& RestingLabelColor(bool hover) const;
     virtual void DrawUnderline(Graphics* g, const std::wstring& text, Font* labelFont, int x, int y);
     virtual void UpdateParticles();
-    virtual void DrawParticles();
+    virtual void DrawParticles(Graphics* g);
     virtual void DrawParticleSystems(Graphics* g);
 
     Fireworks particles;

@@ -184,6 +184,9 @@ void GUIDialog::PrepareShow() {
 void GUIDialog::UpdateParticles() {
     for (const auto& system : particles)
         system->Update(0.01f);
+    // Particles move every tick: the dialog is drawn again with them.
+    if (!particles.empty())
+        MarkDirty();
     particles.erase(std::remove_if(particles.begin(), particles.end(),
                                    [](const std::shared_ptr<Particles::ParticleSystem>& system) {
                                        return system->GetAge() == Particles::ParticleSystem::kStoppedAge &&
@@ -192,10 +195,13 @@ void GUIDialog::UpdateParticles() {
                     particles.end());
 }
 
-void GUIDialog::DrawParticles(Graphics*) {
+void GUIDialog::DrawParticles(Graphics* g) {
     if (particles.empty() || !manager || !manager->image)
         return;
-    Graphics screen(manager->image);
+    // In screen coordinates straight onto the screen image; the widget manager's
+    // fingerprint pass takes them into its own image instead.
+    const bool probe = g && g->destination && g->destination->IsDrawProbe();
+    Graphics screen(probe ? g->destination : manager->image);
     screen.ClipRect(0, 0, ApplicationWidth(manager), ApplicationHeight(manager));
     for (const auto& system : particles)
         system->Render(&screen);

@@ -2,13 +2,19 @@
 //
 // - BM_BusyBakeryFrame: one update and one draw of the game (its widget tree, the
 //   bakery screen, the day, the customers, the heroine and the equipment, drawn
-//   through the game's renderer and presented to the null window) at the game's
-//   1024 x 768, on the main thread, while the bakery is busy: four customers at
-//   the counter, the mixer mixing, the oven baking behind its door (and burning
-//   the cake left in), the display stand full and the heroine walking back and
-//   forth. The scene is kept busy between the timed frames. Goal: 2 ms or less.
-//   Counters: the update's and the draw's share, and the mean of customers,
-//   working machines and walking heroine over the timed frames.
+//   and presented to the null window) at the game's 1024 x 768, on the main
+//   thread, while the bakery is busy: four customers at the counter, the mixer
+//   mixing, the oven baking behind its door (and burning the cake left in), the
+//   display stand full and the heroine walking back and forth. The scene is kept
+//   busy between the timed frames. On three paths (arg "path", run in this order): 0
+//   the one a user of this machine gets (3-D asked for, the display's 3-D test
+//   decides; the null platform's renderer is SDL's software renderer, which it
+//   refuses), 1 the
+//   software path (3-D off: the program's own kernels), 2 SDL's software renderer
+//   taken as a 3-D device anyway (what the game drew with before it refused
+//   it). Goal: 0.6 ms or less on the software path. Counters: the update's and
+//   the draw's share, whether the renderer drew (renderer3d), and the mean of
+//   customers, working machines and walking heroine over the timed frames.
 // - BM_BakeryDayReplay: the recorded bakery day (tests/fixtures/demo/bakery.dmo)
 //   replayed as fast as it goes by the program that recorded it
 //   (`kit_bakerydemo replay-once`, a process of its own as in CI), from its start
@@ -182,6 +188,16 @@ public:
     int Working() const { return (mixer->IsAnyTrayWorking() ? 1 : 0) + (oven->IsAnyTrayWorking() ? 1 : 0); }
     Kit::AppBase& App() { return app; }
 
+    // The display for a path (see BM_BusyBakeryFrame): the user's is the one the
+    // game started with (the display tests its renderer once in a process).
+    void UsePath(int path) {
+        if (path == 0)
+            return;
+        run.System()->softwareRenderers = path != 2;
+        app.Set3DAcceleration(path == 2, true);
+        Steps(2);
+    }
+
 private:
     template <typename Done> bool StepUntil(Done done) {
         for (int i = 0; i < kSetupUpdates * 4 && !app.shutdown; ++i) {
@@ -240,6 +256,7 @@ void BM_BusyBakeryFrame(benchmark::State& state) {
         return;
     }
     Kit::AppBase& app = bakery->App();
+    bakery->UsePath(static_cast<int>(state.range(0)));
     const int drawsBefore = app.drawCount;
     int64_t frames = 0;
     int64_t customers = 0;
@@ -267,6 +284,7 @@ void BM_BusyBakeryFrame(benchmark::State& state) {
     state.counters["update_us"] = updateSeconds * 1e6 / n;
     state.counters["draw_us"] = drawSeconds * 1e6 / n;
     state.counters["drawn"] = (app.drawCount - drawsBefore) / n;
+    state.counters["renderer3d"] = app.Is3DMode() ? 1 : 0;
     state.counters["customers"] = static_cast<double>(customers) / n;
     state.counters["working"] = static_cast<double>(working) / n;
     state.counters["walking"] = static_cast<double>(walking) / n;
@@ -275,7 +293,14 @@ void BM_BusyBakeryFrame(benchmark::State& state) {
         state.counters["height"] = screen->GetHeight();
     }
 }
-BENCHMARK(BM_BusyBakeryFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(BM_BusyBakeryFrame)
+    ->ArgName("path")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(3000);
 
 // Arg 0: as the CI replays it, a frame drawn after every update; arg 1: the
 // demo's fast-forward to its end (updates back to back, a frame drawn when a

@@ -64,6 +64,8 @@ public:
 
 class App3DTest : public AppTest {
 protected:
+    App3DTest() { rendererStandsInForDevice = true; }
+
     void Want3D() {
         Platform::SettingValue on;
         on.data = {1, 0, 0, 0};
@@ -140,6 +142,18 @@ TEST_F(App3DTest, AMachineThatFailsTheTestRunsWithoutThreeD) {
     EXPECT_FALSE(a.GetScreenImage()->Is3DDrawSurface());
 }
 
+TEST_F(App3DTest, ARendererThatDrawsInSoftwareCountsAsNoThreeDAndTheVerdictSaysWhy) {
+    Want3D();
+    TestApp& a = NewApp();
+    // The null platform's renderer as it reports itself: SDL's software renderer.
+    system->softwareRenderers = true;
+    Begin();
+    EXPECT_FALSE(a.Is3DMode());
+    EXPECT_FALSE(a.GetScreenImage()->Is3DDrawSurface());
+    EXPECT_EQ(a.display->GetTester()->failureReason, "Software renderer: software");
+    EXPECT_EQ(Text(TestKey, "FailureReason"), "Software renderer: software");
+}
+
 TEST_F(App3DTest, SwitchingThreeDRebuildsTheDisplayEitherWay) {
     TestApp& a = StartedApp();
     EXPECT_FALSE(a.Is3DMode());
@@ -157,6 +171,7 @@ TEST_F(App3DTest, ARendererFailureIsKeptAndTheDisplayIsBuiltAgain) {
     Want3D();
     TestApp& a = NewApp();
     auto breakable = std::make_unique<BreakableSystem>(sharedClock, sharedSettings);
+    breakable->softwareRenderers = false;
     BreakableSystem& machine = *breakable;
     system = breakable.get();
     a.UseSystem(std::move(breakable));

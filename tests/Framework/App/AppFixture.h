@@ -100,6 +100,7 @@ protected:
     // Puts an application object on a null system of the test's clock and settings.
     void UseNullSystem(Kit::AppBase& a) {
         auto nullSystem = std::make_unique<Platform::NullSystem>(sharedClock, sharedSettings);
+        nullSystem->softwareRenderers = !rendererStandsInForDevice;
         system = nullSystem.get();
         a.UseSystem(std::move(nullSystem));
     }
@@ -152,6 +153,9 @@ protected:
     Platform::ManualClock& clock = *sharedClock;
     Platform::MemorySettingsStore& settings = *sharedSettings;
     Platform::NullSystem* system = nullptr;
+    // The null platform's renderer (SDL's software renderer) stands in for a 3-D
+    // device, for tests of the 3-D path; off, the display's 3-D test refuses it.
+    bool rendererStandsInForDevice = false;
     Platform::NullWindow* window = nullptr;
     std::unique_ptr<TestApp> app;
 };

@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/Image.h"
 #include "Framework/Widgets/RecordingWidget.h"
 
@@ -8,10 +9,20 @@ using namespace Platform;
 
 namespace {
 
-// Marks itself dirty on every update, so that every draw presents.
+// Marks itself dirty on every update and looks different after each, so that
+// every draw presents.
 class Busy : public RecordingWidget {
 public:
     Busy() : RecordingWidget("busy", 0, 0, 10, 10) { flagsAdd = Kit::WidgetFlagMarkDirty; }
+    void Update() override {
+        RecordingWidget::Update();
+        ++shade;
+    }
+    void Draw(Kit::Graphics* g) override {
+        g->SetColor(Kit::Color(shade & 0xFF, 0, 0));
+        g->FillRect(0, 0, width, height);
+    }
+    int shade = 0;
 };
 
 TEST_F(AppTest, UpdatesRunEveryTenMillisecondsAndAStallCatchesUpTwentyAtMost) {

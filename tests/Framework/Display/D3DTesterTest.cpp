@@ -157,6 +157,8 @@ TEST_F(Tester, MemoryFormatsAndRenderersDecideBeforeAnyDrawing) {
         bool noRenderer;
         const char* failure;
         const char* warning;
+        const char* device = "";
+        bool software = false;
     } cases[] = {
         // 8 MB beside a 1024 x 768 x 32 desktop is 11 MB: above 6, below 14.
         {"low memory", 8u << 20, 1, false, "", "Low video memory."},
@@ -166,6 +168,9 @@ TEST_F(Tester, MemoryFormatsAndRenderersDecideBeforeAnyDrawing) {
         {"no format", 256u << 20, 4, false, "A4R4G4B4 and A8R8G8B8 texture formats not supported.",
          "A8R8G8B8 texture format not supported."},
         {"no renderer", 256u << 20, 1, true, "No DirectDrawCreateEx", ""},
+        {"software", 256u << 20, 1, false, "Software renderer: recorder", "", "", true},
+        {"OpenGL in software", 256u << 20, 1, false, "Software renderer: recorder (llvmpipe (LLVM 15))", "",
+         "llvmpipe (LLVM 15)", true},
     };
     for (const Case& c : cases) {
         RecordingHost host;
@@ -173,6 +178,8 @@ TEST_F(Tester, MemoryFormatsAndRenderersDecideBeforeAnyDrawing) {
         host.configure = [&](RecordingRenderer& r) {
             r.info.textureMemory = c.memory;
             r.info.texelFormats = c.formats;
+            r.info.device = c.device;
+            r.info.software = c.software;
         };
         D3DTester tester(&host);
         tester.driverYear = 2020;

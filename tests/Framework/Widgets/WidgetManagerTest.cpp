@@ -287,7 +287,7 @@ public:
         : RecordingWidget("swatch", x, y, w, h), color(color) {}
     void Draw(Kit::Graphics* g) override;
     uint32_t color;
-    int draws = 0;
+    int draws = 0; // onto the screen, not counting the fingerprint passes
 };
 
 } // namespace
@@ -295,7 +295,8 @@ public:
 #include "Framework/Graphics/Graphics.h"
 
 void Swatch::Draw(Kit::Graphics* g) {
-    ++draws;
+    if (!g->destination->IsDrawProbe())
+        ++draws;
     g->SetColor(Kit::Color(color));
     g->FillRect(0, 0, width, height);
 }
@@ -315,10 +316,60 @@ TEST_F(ManagerTest, DrawScreenDrawsOnlyDirtyTopLevelWidgets) {
     EXPECT_EQ(screen.GetBits()[0] & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(screen.GetBits()[45 * 64 + 45] & 0xFFFFFF, 0x0000FFu);
     EXPECT_FALSE(manager.DrawScreen()); // nothing dirty any more
+    blue->color = 0xFF00FF00u;
     blue->MarkDirty();
     EXPECT_TRUE(manager.DrawScreen());
     EXPECT_EQ(red->draws, 1);
     EXPECT_EQ(blue->draws, 2);
+    EXPECT_EQ(screen.GetBits()[45 * 64 + 45] & 0xFFFFFF, 0x00FF00u);
+    manager.RemoveAllWidgets(false, false);
+}
+
+TEST_F(ManagerTest, AMarkThatWouldDrawTheFrameOnScreenDrawsNothing) {
+    Kit::MemoryImage screen;
+    screen.Create(64, 64);
+    manager.image = &screen;
+    manager.SetViewRects(Kit::Rect(0, 0, 64, 64), Kit::Rect(0, 0, 64, 64));
+    auto red = std::make_unique<Swatch>(0xFFFF0000u, 0, 0, 32, 32);
+    auto blue = std::make_unique<Swatch>(0xFF0000FFu, 40, 40, 10, 10);
+    manager.AddWidget(red.get());
+    manager.AddWidget(blue.get());
+    ASSERT_TRUE(manager.DrawScreen());
+
+    // Marked every tick, looking the same: no frame, and the marks are gone.
+    for (int tick = 0; tick < 3; ++tick) {
+        red->MarkDirty();
+        blue->MarkDirty();
+        EXPECT_FALSE(manager.DrawScreen());
+        EXPECT_FALSE(red->dirty);
+    }
+    EXPECT_EQ(red->draws, 1);
+    EXPECT_EQ(blue->draws, 1);
+
+    // A move, a widget gone, a colour and the colour back each draw.
+    blue->Resize(30, 30, 10, 10);
+    EXPECT_TRUE(manager.DrawScreen());
+    manager.RemoveWidget(blue.get());
+    red->MarkDirty(); // the same red, without the blue over it
+    EXPECT_TRUE(manager.DrawScreen());
+    red->color = 0xFF00FF00u;
+    red->MarkDirty();
+    EXPECT_TRUE(manager.DrawScreen());
+    red->color = 0xFFFF0000u;
+    red->MarkDirty();
+    EXPECT_TRUE(manager.DrawScreen());
+    EXPECT_EQ(screen.GetBits()[0] & 0xFFFFFF, 0xFF0000u);
+
+    // Everything marked for a new screen surface draws, as does every mark
+    // without the comparison.
+    const int drawn = red->draws;
+    manager.MarkAllDirty();
+    EXPECT_TRUE(manager.DrawScreen());
+    EXPECT_EQ(red->draws, drawn + 1);
+    manager.compareFrames = false;
+    red->MarkDirty();
+    EXPECT_TRUE(manager.DrawScreen());
+    EXPECT_EQ(red->draws, drawn + 2);
     manager.RemoveAllWidgets(false, false);
 }
 

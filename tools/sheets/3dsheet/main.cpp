@@ -115,6 +115,8 @@ struct Display {
         host.height = SheetHeight;
         host.system = system;
         host.want3D = threeD;
+        // The sheet compares whatever renderer the window has with the software path.
+        host.acceptSoftwareRenderer = true;
         host.settings = store;
         display = std::make_unique<DDInterface>(&host);
         display->is3D = threeD;

@@ -1,0 +1,258 @@
+#include "Framework/Graphics/DrawSignature.h"
+
+#include "Framework/Graphics/MemoryImage.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Kit {
+namespace {
+
+// Call tags, so that two calls with equal arguments do not fingerprint alike.
+enum Call : uint64_t {
+    CallPolyFill = 1,
+    CallFillRect,
+    CallClearRect,
+    CallLine,
+    CallLineAA,
+    CallScanLines,
+    CallCoverage,
+    CallBlt,
+    CallBltF,
+    CallRotated,
+    CallStretch,
+    CallMatrix,
+    CallTriangles,
+    CallMirror,
+    CallStretchMirror,
+};
+
+} // namespace
+
+DrawSignatureImage::DrawSignatureImage(int w, int h) {
+    width = w;
+    height = h;
+}
+
+void DrawSignatureImage::Add(uint64_t value) {
+    // FNV-1a over whole words, with a final mix per word so that nearby values spread.
+    hash = (hash ^ value) * 1099511628211ull;
+    hash ^= hash >> 29;
+}
+
+void DrawSignatureImage::AddFloat(double value) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    Add(bits);
+}
+
+void DrawSignatureImage::AddRect(const Rect& rect) {
+    Add(static_cast<uint32_t>(rect.x) | static_cast<uint64_t>(static_cast<uint32_t>(rect.y)) << 32);
+    Add(static_cast<uint32_t>(rect.width) | static_cast<uint64_t>(static_cast<uint32_t>(rect.height)) << 32);
+}
+
+void DrawSignatureImage::AddColor(const Color& color) {
+    Add(static_cast<uint64_t>(static_cast<uint16_t>(color.red)) |
+        static_cast<uint64_t>(static_cast<uint16_t>(color.green)) << 16 |
+        static_cast<uint64_t>(static_cast<uint16_t>(color.blue)) << 32 |
+        static_cast<uint64_t>(static_cast<uint16_t>(color.alpha)) << 48);
+}
+
+void DrawSignatureImage::AddSource(const Image* source) {
+    Add(reinterpret_cast<uintptr_t>(source));
+    if (!source)
+        return;
+    AddRect(Rect(source->celColumns, source->celRows, source->width, source->height));
+    if (const auto* memory = dynamic_cast<const MemoryImage*>(source))
+        Add(static_cast<uint32_t>(memory->GetChangeCount()));
+}
+
+bool DrawSignatureImage::PolyFill(const Point* vertices, int count, const Rect& clip, const Color& color,
+                                  int drawMode, int offsetX, int offsetY, bool convex) {
+    Add(CallPolyFill);
+    for (int i = 0; vertices && i < count; ++i)
+        AddRect(Rect(vertices[i].x, vertices[i].y, 0, 0));
+    AddRect(clip);
+    AddColor(color);
+    AddRect(Rect(drawMode, offsetX, offsetY, convex ? 1 : 0));
+    return true;
+}
+
+void DrawSignatureImage::FillRect(const Rect& rect, const Color& color, int drawMode) {
+    Add(CallFillRect);
+    AddRect(rect);
+    AddColor(color);
+    Add(static_cast<uint32_t>(drawMode));
+}
+
+void DrawSignatureImage::DrawRect(const Rect& rect, const Color& color, int drawMode) {
+    Image::DrawRect(rect, color, drawMode);
+}
+
+void DrawSignatureImage::ClearRect(const Rect& rect) {
+    Add(CallClearRect);
+    AddRect(rect);
+}
+
+void DrawSignatureImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color,
+                                  int drawMode) {
+    Add(CallLine);
+    for (double value : {x1, y1, x2, y2})
+        AddFloat(value);
+    AddColor(color);
+    Add(static_cast<uint32_t>(drawMode));
+}
+
+void DrawSignatureImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color,
+                                    int drawMode) {
+    Add(CallLineAA);
+    for (double value : {x1, y1, x2, y2})
+        AddFloat(value);
+    AddColor(color);
+    Add(static_cast<uint32_t>(drawMode));
+}
+
+void DrawSignatureImage::FillScanLines(const Span* spans, int count, const Color& color, int drawMode) {
+    Add(CallScanLines);
+    for (int i = 0; spans && i < count; ++i)
+        AddRect(Rect(spans[i].x, spans[i].y, spans[i].width, 0));
+    AddColor(color);
+    Add(static_cast<uint32_t>(drawMode));
+}
+
+void DrawSignatureImage::FillScanLinesWithCoverage(const Span* spans, int count, const Color& color,
+                                                   int drawMode, const uint8_t* coverage, int coverageX,
+                                                   int coverageY, int coveragePitch, int) {
+    Add(CallCoverage);
+    AddColor(color);
+    Add(static_cast<uint32_t>(drawMode));
+    if (!spans || !coverage || count <= 0 || coveragePitch < 0)
+        return;
+    // The coverage is often a scratch buffer refilled for every text: its bytes
+    // count, not its address. Read exactly the bytes a drawing image reads.
+    for (int s = 0; s < count; ++s) {
+        const Span& span = spans[s];
+        AddRect(Rect(span.x, span.y, span.width, 0));
+        if (span.y < 0 || span.y >= height)
+            continue;
+        const int64_t row = static_cast<int64_t>(span.y) - coverageY;
+        if (row < 0)
+            continue;
+        int64_t first = std::max<int64_t>({span.x, 0, static_cast<int64_t>(coverageX)});
+        int64_t end = std::min<int64_t>(static_cast<int64_t>(span.x) + span.width, width);
+        if (coveragePitch > 0)
+            end = std::min<int64_t>(end, static_cast<int64_t>(coverageX) + coveragePitch);
+        const uint8_t* bytes = coverage + row * coveragePitch - coverageX;
+        int64_t x = first;
+        for (; x + 8 <= end; x += 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, bytes + x, sizeof(word));
+            Add(word);
+        }
+        for (; x < end; ++x)
+            Add(bytes[x]);
+    }
+}
+
+void DrawSignatureImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const Color& color,
+                             int drawMode) {
+    Add(CallBlt);
+    AddSource(source);
+    AddRect(Rect(x, y, drawMode, 0));
+    AddRect(sourceRect);
+    AddColor(color);
+}
+
+void DrawSignatureImage::BltF(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip,
+                              const Color& color, int drawMode) {
+    Add(CallBltF);
+    AddSource(source);
+    AddFloat(x);
+    AddFloat(y);
+    AddRect(sourceRect);
+    AddRect(clip);
+    AddColor(color);
+    Add(static_cast<uint32_t>(drawMode));
+}
+
+void DrawSignatureImage::BltRotated(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip,
+                                    const Color& color, int drawMode, double angle, float centerX,
+                                    float centerY) {
+    Add(CallRotated);
+    AddSource(source);
+    for (double value : {static_cast<double>(x), static_cast<double>(y), angle, static_cast<double>(centerX),
+                         static_cast<double>(centerY)})
+        AddFloat(value);
+    AddRect(sourceRect);
+    AddRect(clip);
+    AddColor(color);
+    Add(static_cast<uint32_t>(drawMode));
+}
+
+void DrawSignatureImage::StretchBlt(Image* source, const Rect& destRect, const Rect& sourceRect,
+                                    const Rect& clip, const Color& color, int drawMode, bool fastStretch) {
+    Add(CallStretch);
+    AddSource(source);
+    AddRect(destRect);
+    AddRect(sourceRect);
+    AddRect(clip);
+    AddColor(color);
+    AddRect(Rect(drawMode, fastStretch ? 1 : 0, 0, 0));
+}
+
+void DrawSignatureImage::BltMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clip,
+                                   const Color& color, int drawMode, const Rect& sourceRect,
+                                   bool linearBlend) {
+    Add(CallMatrix);
+    AddSource(source);
+    AddFloat(x);
+    AddFloat(y);
+    for (const auto& row : matrix.m)
+        for (float value : row)
+            AddFloat(value);
+    AddRect(clip);
+    AddColor(color);
+    AddRect(sourceRect);
+    AddRect(Rect(drawMode, linearBlend ? 1 : 0, 0, 0));
+}
+
+void DrawSignatureImage::BltTrianglesTex(Image* texture, const Triangle* triangles, int count,
+                                         const Rect& clip, const Color& color, int drawMode, float offsetX,
+                                         float offsetY, bool linearBlend) {
+    Add(CallTriangles);
+    AddSource(texture);
+    for (int i = 0; triangles && i < count; ++i)
+        for (const TriVertex& v : triangles[i].v) {
+            for (float value : {v.x, v.y, v.u, v.v})
+                AddFloat(value);
+            Add(v.color);
+        }
+    AddRect(clip);
+    AddColor(color);
+    AddFloat(offsetX);
+    AddFloat(offsetY);
+    AddRect(Rect(drawMode, linearBlend ? 1 : 0, count, 0));
+}
+
+void DrawSignatureImage::BltMirror(Image* source, int x, int y, const Rect& sourceRect, const Color& color,
+                                   int drawMode) {
+    Add(CallMirror);
+    AddSource(source);
+    AddRect(Rect(x, y, drawMode, 0));
+    AddRect(sourceRect);
+    AddColor(color);
+}
+
+void DrawSignatureImage::StretchBltMirror(Image* source, const Rect& destRect, const Rect& sourceRect,
+                                          const Rect& clip, const Color& color, int drawMode,
+                                          bool fastStretch) {
+    Add(CallStretchMirror);
+    AddSource(source);
+    AddRect(destRect);
+    AddRect(sourceRect);
+    AddRect(clip);
+    AddColor(color);
+    AddRect(Rect(drawMode, fastStretch ? 1 : 0, 0, 0));
+}
+
+} // namespace Kit

@@ -1,0 +1,65 @@
+#pragma once
+#include "Framework/Graphics/Image.h"
+
+#include <cstdint>
+
+namespace Kit {
+
+// An image that draws nothing and keeps a fingerprint of every drawing call made
+// into it instead: the call, its arguments, the source image with its pixels'
+// change count, and the coverage bytes and vertices the call reads. Two passes over
+// the same widgets with equal fingerprints drew the same frame, which lets the
+// widget manager leave the screen alone when everything marked dirty would draw
+// exactly what it shows already. Drawing code that changes state as it draws (the
+// typewriter reveal) asks IsDrawProbe and leaves its state alone for this pass.
+class DrawSignatureImage : public Image {
+public:
+    DrawSignatureImage(int width, int height);
+
+    uint64_t Signature() const { return hash; }
+    void Reset() { hash = kStart; }
+
+    bool IsDrawProbe() const override { return true; }
+
+    bool PolyFill(const Point* vertices, int count, const Rect& clip, const Color& color, int drawMode,
+                  int offsetX, int offsetY, bool convex) override;
+    void FillRect(const Rect& rect, const Color& color, int drawMode) override;
+    void DrawRect(const Rect& rect, const Color& color, int drawMode) override;
+    void ClearRect(const Rect& rect) override;
+    void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
+    void DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
+    void FillScanLines(const Span* spans, int count, const Color& color, int drawMode) override;
+    void FillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
+                                   const uint8_t* coverage, int coverageX, int coverageY, int coveragePitch,
+                                   int reserved) override;
+    void Blt(Image* source, int x, int y, const Rect& sourceRect, const Color& color, int drawMode) override;
+    void BltF(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip, const Color& color,
+              int drawMode) override;
+    void BltRotated(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip,
+                    const Color& color, int drawMode, double angle, float centerX, float centerY) override;
+    void StretchBlt(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clip,
+                    const Color& color, int drawMode, bool fastStretch) override;
+    void BltMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clip,
+                   const Color& color, int drawMode, const Rect& sourceRect, bool linearBlend) override;
+    void BltTrianglesTex(Image* texture, const Triangle* triangles, int count, const Rect& clip,
+                         const Color& color, int drawMode, float offsetX, float offsetY,
+                         bool linearBlend) override;
+    void BltMirror(Image* source, int x, int y, const Rect& sourceRect, const Color& color,
+                   int drawMode) override;
+    void StretchBltMirror(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clip,
+                          const Color& color, int drawMode, bool fastStretch) override;
+
+private:
+    static constexpr uint64_t kStart = 14695981039346656037ull;
+
+    void Add(uint64_t value);
+    void AddFloat(double value);
+    void AddRect(const Rect& rect);
+    void AddColor(const Color& color);
+    // The image's identity, size and the count of changes to its pixels.
+    void AddSource(const Image* source);
+
+    uint64_t hash = kStart;
+};
+
+} // namespace Kit
