@@ -228,7 +228,7 @@ void Bubble::Draw(Graphics* g) {
     if (owner->IsMenuGiven()) {
         if (state == CustomerState::ReadingMenu || owner->GetBottomState() == CustomerState::ReadingMenu)
             DrawQuestion(g);
-        else if (owner->AcceptsAnyFood())
+        else if (owner->AcceptsAnyFood() || owner->HasDeliriumOrder())
             DrawDelirium(g);
         else
             DrawOrder(g);
@@ -257,7 +257,7 @@ void Bubble::DrawHearts(Graphics* g) {
 
 void Bubble::DrawDelirium(Graphics* g) {
     const std::shared_ptr<Customer> owner = GetOwner();
-    if (owner && owner->AcceptsAnyFood())
+    if (owner && (owner->AcceptsAnyFood() || owner->HasDeliriumOrder()))
         if (const CustomerEffectRef& delirium = owner->GetDelirium())
             delirium->Draw(g);
 }

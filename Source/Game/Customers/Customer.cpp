@@ -2,9 +2,14 @@
 
 #include "Framework/App/AppBase.h"
 #include "Framework/Util/StringUtil.h"
+#include "Game/Customers/Bubble.h"
 #include "Game/Customers/CustomerHost.h"
+#include "Game/Customers/CustomerSmoke.h"
+#include "Game/Customers/Delirium.h"
 #include "Game/Customers/Money.h"
 #include "Game/Customers/OrderBox.h"
+#include "Game/Customers/UniqueData.h"
+#include "Particles/ParticleSystem.h"
 #include "libCore/CommandListener.h"
 #include "libCore/ShellServices.h"
 
@@ -61,6 +66,7 @@ void Customer::CopyFrom(const Customer& other) {
             bubble->SetOwner(weak_from_this());
     }
     SetSmoke(other.smoke);
+    SetUniqueDataList(other.behaviours);
 }
 
 void Customer::CopyValuesFrom(const Customer& other) {
@@ -149,6 +155,8 @@ void Customer::Update() {
     }
     if (CustomerEffectRef e = delirium)
         e->Update();
+    if (particles)
+        particles->Update(0.01f);
 }
 
 void Customer::OnAnimationStopped() {
@@ -195,6 +203,8 @@ void Customer::Draw(Graphics* g) {
         for (const CustomerEffectRef& effect : {ice, smoke, mutation})
             if (effect)
                 effect->Draw(g);
+        if (particles)
+            particles->Render(g);
     }
     if (box)
         box->Draw(g);
@@ -255,10 +265,16 @@ void Customer::SetBubble(const CustomerBubbleRef& newBubble) {
     bubble = newBubble;
     if (bubble)
         bubble->SetOwner(weak_from_this());
+    if (auto effect = std::dynamic_pointer_cast<Delirium>(delirium))
+        effect->SetBubble(std::dynamic_pointer_cast<Bubble>(bubble));
+    for (const std::shared_ptr<UniqueData>& behaviour : UniqueDataList(behaviours))
+        behaviour->SetBubble(bubble);
 }
 
 void Customer::SetSmoke(const CustomerEffectRef& smokeTemplate) {
     smoke = OwnedCopy(smokeTemplate, weak_from_this());
+    if (auto puff = std::dynamic_pointer_cast<CustomerSmoke>(smoke))
+        puff->LoadImage();
     if (child)
         child->SetSmoke(smokeTemplate);
 }
@@ -275,6 +291,8 @@ void Customer::SetMutation(const CustomerEffectRef& mutationTemplate) {
 
 void Customer::SetDelirium(const CustomerEffectRef& deliriumTemplate) {
     delirium = OwnedCopy(deliriumTemplate, weak_from_this());
+    if (auto effect = std::dynamic_pointer_cast<Delirium>(delirium))
+        effect->Attach();
 }
 
 void Customer::CreateLocker(const CustomerEffectRef& lockerTemplate) {
@@ -288,6 +306,8 @@ void Customer::ResetHooks() {
 }
 
 void Customer::Deactivate() {
+    for (const std::shared_ptr<UniqueData>& behaviour : UniqueDataList(behaviours))
+        behaviour->Deactivate();
     SetClickable(false);
     SetHoverable(false);
     if (bubble)

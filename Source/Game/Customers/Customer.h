@@ -17,11 +17,17 @@
 #include <memory>
 #include <string>
 
+namespace Particles {
+class ParticleSystem;
+}
+
 namespace Kit {
 
 class Box;
 class Customer;
 class Money;
+class UniqueData;
+using UniqueDataList = std::deque<std::shared_ptr<UniqueData>>;
 using CustomerRef = std::shared_ptr<Customer>;
 using CustomerWeakRef = std::weak_ptr<Customer>;
 using CustomerOrders = std::deque<CustomerOrder>;
@@ -201,6 +207,9 @@ public:
     virtual void DropCurrentOrder();
     bool CompleteCurrentOrder();
     void ClearOrders();
+    // Every order becomes a copy of the other's current one (the child's, in a
+    // pair); false when the other is this customer, is leaving or served.
+    virtual bool CopyOrderFrom(const Customer& other);
     bool IsOrderJustDone() const { return orderJustDone; }
     void SetOrderJustDone(bool on) { orderJustDone = on; }
 
@@ -325,6 +334,52 @@ public:
     bool IsSmoking() const { return smoke && smoke->HoldsCustomer(); }
     bool IsLocked() const { return locker && locker->HoldsCustomer(); }
 
+    // Ice: Freeze starts it (and closes the lock, the child freezes too);
+    // Unfreeze melts it, from the picture as it stands (`fromCurrent`) or from
+    // full; RestartIce puts it on the customer's spot again. Nothing without ice.
+    void Freeze();
+    void Unfreeze(bool fromCurrent);
+    void RestartIce();
+    // Smoke: StartSmoke wraps the customer (and its child) and closes the lock;
+    // StopSmoke ends it and opens the lock.
+    void StartSmoke();
+    void StopSmoke();
+    // Opens the lock sign, when the customer has one.
+    void UnlockLocker();
+    // The game's particle template of that id plays over the customer's bubble;
+    // nothing for an id without a template.
+    void StartParticles(int id);
+    // The order was replaced by a delirium (its bubble shows the delirium).
+    bool HasDeliriumOrder() const { return deliriumOrder; }
+    void SetDeliriumOrder(bool on) { deliriumOrder = on; }
+
+    // --- Behaviours ------------------------------------------------------------
+    // Attaches the behaviour (its hooks join the delegate) and lists it.
+    void AddUniqueData(const std::shared_ptr<UniqueData>& behaviour);
+    // The behaviours become copies of the list's (prototypes of a day's entry).
+    void SetUniqueDataList(const UniqueDataList& list);
+    const UniqueDataList& GetUniqueDataList() const { return behaviours; }
+    // Drops the behaviours and the delirium-order and accept-anything flags; their
+    // hooks stay in the delegate but have no say once the behaviours are gone.
+    void ClearUniqueData();
+    // The behaviours' own timers, unless the shop holds the patience or the
+    // customer is locked.
+    void TickBehaviours();
+    // Each behaviour's entry (a customer turned into another kind).
+    void StartBehaviours();
+    // After the manager seated its customers again: behaviours pick neighbours,
+    // and those that watch a neighbour (grabber, freezer) look again.
+    void FindNeighbours();
+    void RetargetBehaviours();
+    // The first behaviour of the kind; null when none.
+    template <typename Kind> std::shared_ptr<Kind> FindUniqueData() const {
+        for (const std::shared_ptr<UniqueData>& behaviour : behaviours)
+            if (auto found = std::dynamic_pointer_cast<Kind>(behaviour))
+                return found;
+        return nullptr;
+    }
+    bool HasFreazer() const;
+
     CustomerDelegate& GetDelegate() { return delegate; }
     // Drops the delirium and every hook (the customer is turned into another kind);
     // behaviours it still lists no longer have a say.
@@ -386,6 +441,9 @@ private:
     bool mutated = false;
     bool done = false;
     bool acceptsAnyFood = false;
+    bool deliriumOrder = false;
+    UniqueDataList behaviours;
+    std::shared_ptr<Particles::ParticleSystem> particles;
     std::shared_ptr<Money> money;
     std::shared_ptr<Box> box;
 };

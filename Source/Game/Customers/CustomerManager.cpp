@@ -268,6 +268,7 @@ CustomerRef CustomerManager::CreateCustomer(const CustomerPrototype& entry) {
         properties.useText = entry.UseText();
         properties.useColor = entry.UseColor();
     }
+    customer->SetUniqueDataList(entry.GetUniqueDataList());
     CurrentCustomerShop().GenerateOrder(style.kind, entry, *customer);
     return PairWithChild(customer, entry);
 }
@@ -289,6 +290,7 @@ CustomerRef CustomerManager::CreateFashionCustomer(const CustomerPrototype& entr
         properties.specialPosition = entry.GetSpecialPosition();
     properties.useText = entry.UseText();
     properties.useColor = entry.UseColor();
+    customer->SetUniqueDataList(entry.GetUniqueDataList());
     if (!shop.GenerateOrder(style.kind, entry, *customer))
         return nullptr;
     return PairWithChild(customer, entry);
@@ -396,6 +398,7 @@ bool CustomerManager::DestroyCustomer(Customer* customer) {
     if (!held)
         return false;
     const int seat = held->GetSeatIndex();
+    held->ClearUniqueData();
     seating->Release(customers, *held);
     CustomerShop& shop = CurrentCustomerShop();
     if (style.cursorShop)
@@ -515,6 +518,21 @@ void CustomerManager::PlaceCustomers() {
             ShowAt(bubble, at);
         }
         PlaceMoneyAndBox(*customer, seat);
+        customer->RestartIce();
+        if (!style.queue)
+            customer->FindNeighbours();
+    }
+    LetBehavioursLookAround();
+}
+
+void CustomerManager::LetBehavioursLookAround() {
+    // Behaviours that watch their neighbours look again once everyone is seated.
+    for (const CustomerRef& customer : CustomerSeats(customers)) {
+        if (!customer)
+            continue;
+        if (style.queue)
+            customer->FindNeighbours();
+        customer->RetargetBehaviours();
     }
 }
 
@@ -661,6 +679,7 @@ bool CustomerManager::LoadBubbleTemplates() {
     // The effect templates report their own files; they do not decide about the
     // bubbles.
     LoadIceTemplate();
+    LoadDudeDeliriumTemplate();
     LoadMutationTemplate();
     LoadLockerTemplate();
     return single && twin;
@@ -678,6 +697,12 @@ bool CustomerManager::LoadIceTemplate() {
     const auto reader = CustomerLibrary::Instance().GetReaders().ice;
     iceTemplate = reader ? reader(std::wstring()) : nullptr;
     return iceTemplate != nullptr;
+}
+
+bool CustomerManager::LoadDudeDeliriumTemplate() {
+    const auto reader = CustomerLibrary::Instance().GetReaders().delirium;
+    dudeDeliriumTemplate = reader ? reader(std::wstring()) : nullptr;
+    return dudeDeliriumTemplate != nullptr;
 }
 
 bool CustomerManager::LoadMutationTemplate() {

@@ -172,6 +172,8 @@ public:
     bool LoadIceTemplate();
     bool LoadMutationTemplate();
     bool LoadJackDelirium(const std::wstring& file);
+    // The dude's delirium, the delirium's default file.
+    bool LoadDudeDeliriumTemplate();
     bool LoadBoxTemplate();
     bool LoadBoxTemplateFile(const std::wstring& file);
     // A bubble template of the manager's class from a file; null when it fails.
@@ -184,6 +186,7 @@ public:
     const CustomerEffectRef& GetIceTemplate() const { return iceTemplate; }
     const CustomerEffectRef& GetMutationTemplate() const { return mutationTemplate; }
     const CustomerEffectRef& GetJackDeliriumTemplate() const { return jackDeliriumTemplate; }
+    const CustomerEffectRef& GetDudeDeliriumTemplate() const { return dudeDeliriumTemplate; }
 
     // --- Commands --------------------------------------------------------------
     void RegisterCommands();
@@ -245,6 +248,8 @@ private:
     void PlaceMoneyAndBox(Customer& customer, unsigned seat);
     // Takes the customer's money (and money whose customer is gone) off the screen.
     bool HideMoneyOf(const Customer& customer);
+    // After placing: behaviours pick their neighbours and targets again.
+    void LetBehavioursLookAround();
     CustomerRef PairWithChild(const CustomerRef& customer, const CustomerPrototype& entry);
     std::wstring SafeFile(const std::wstring& file) const;
 
@@ -271,6 +276,7 @@ private:
     CustomerEffectRef iceTemplate;
     CustomerEffectRef mutationTemplate;
     CustomerEffectRef jackDeliriumTemplate;
+    CustomerEffectRef dudeDeliriumTemplate;
     int served = 0;
     int lost = 0;
     bool looping = false;

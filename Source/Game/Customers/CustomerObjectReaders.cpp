@@ -3,6 +3,8 @@
 #include "Game/Customers/Bubble.h"
 #include "Game/Customers/CustomerLibrary.h"
 #include "Game/Customers/CustomerLocker.h"
+#include "Game/Customers/Delirium.h"
+#include "Game/Customers/Ice.h"
 #include "Game/Customers/OrderBox.h"
 #include "Game/Customers/TPSBubble.h"
 
@@ -47,6 +49,24 @@ void InstallCustomerObjectReaders() {
             !locker->LoadElement(document.RootElement()))
             return nullptr;
         return locker;
+    };
+    // The ice and the delirium read their own default files for an empty path.
+    readers.ice = [](const std::wstring& path) -> CustomerEffectRef {
+        TiXmlDocument document;
+        auto ice = std::make_shared<Ice>();
+        if (!CustomerLibrary::Instance().ReadDocument(path.empty() ? Ice::kDefaultFile : path, document) ||
+            !ice->LoadElement(document.RootElement()))
+            return nullptr;
+        return ice;
+    };
+    readers.delirium = [](const std::wstring& path) -> CustomerEffectRef {
+        TiXmlDocument document;
+        auto delirium = std::make_shared<Delirium>();
+        if (!CustomerLibrary::Instance().ReadDocument(path.empty() ? Delirium::kDefaultFile : path,
+                                                      document) ||
+            !delirium->LoadElement(document.RootElement()))
+            return nullptr;
+        return delirium;
     };
     library.SetReaders(readers);
 }

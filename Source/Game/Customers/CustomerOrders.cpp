@@ -3,6 +3,7 @@
 #include "Framework/Util/StringUtil.h"
 #include "Game/Customers/Customer.h"
 #include "Game/Customers/CustomerHost.h"
+#include "Game/Customers/Dude.h"
 #include "libCore/CommandListener.h"
 
 namespace Kit {
@@ -98,6 +99,9 @@ float Customer::GetOrderPrice() const {
 }
 
 float Customer::GetTip() const {
+    if (acceptsAnyFood)
+        if (const std::shared_ptr<Dude> dude = FindUniqueData<Dude>())
+            return dude->GetTip();
     return static_cast<float>(properties.hearts) * properties.tip;
 }
 

@@ -1,6 +1,7 @@
 #include "Game/Customers/CustomerTemplate.h"
 
 #include "Framework/Util/StringUtil.h"
+#include "Game/Customers/CustomerSmoke.h"
 #include "Game/Customers/CustomerState.h"
 #include "Game/Scene/SceneImages.h"
 #include "libCore/XmlHelpers.h"
@@ -73,8 +74,15 @@ bool CustomerTemplate::Load(const TiXmlElement* element, const std::string& file
             return false;
         }
     }
-    // A "Smoke" element is read by the smoke effect, which this program does not
-    // have yet; the kind then has no smoke.
+    // A "Smoke" element that does not read leaves the kind without smoke.
+    smoke.reset();
+    if (const TiXmlElement* puff = element->FirstChildElement("Smoke")) {
+        auto effect = std::make_shared<CustomerSmoke>();
+        if (effect->Load(puff))
+            smoke = effect;
+        else
+            log.Add(puff, "customer " + Quoted(name) + ": its \"Smoke\" lacks \"Sequence\" or \"Image\"");
+    }
     return true;
 }
 

@@ -287,4 +287,21 @@ void TPSCustomer::RefreshProductBubble() {
         bubble->RefreshOrder();
 }
 
+bool TPSCustomer::CopyOrderFrom(const Customer& other) {
+    const auto* model = dynamic_cast<const TPSCustomer*>(&other);
+    if (!model || model == this || other.IsLeaving() || other.IsServed())
+        return false;
+    const ProductOrder current = model->GetCurrentProductOrder();
+    for (ProductOrder& order : productOrders) {
+        order.clear();
+        for (const ProductRef& item : current)
+            if (ProductRef copy = MakeServedProduct(item))
+                order.push_back(std::move(copy));
+    }
+    if (const auto partner = std::dynamic_pointer_cast<TPSCustomer>(GetChild()))
+        return partner->CopyOrderFrom(other);
+    RefreshProductBubble();
+    return true;
+}
+
 } // namespace Kit

@@ -46,6 +46,9 @@ public:
     bool IsCurrentOrderDone() const override;
     bool IsServed() const override;
     void DropCurrentOrder() override;
+    // Every product order becomes copies of the other bakery customer's current
+    // one (the child's, in a pair).
+    bool CopyOrderFrom(const Customer& other) override;
     // Minus the price of the current order's items, with the child's.
     float GetLostMoney() const override;
 

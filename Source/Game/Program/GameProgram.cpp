@@ -5,6 +5,7 @@
 #include "Game/Customers/CustomerLibrary.h"
 #include "Game/Customers/CustomerManagers.h"
 #include "Game/Customers/CustomerPrototype.h"
+#include "Game/Customers/UniqueDataRegistry.h"
 #include "Game/Equipment/BakeryProductRules.h"
 #include "Game/Equipment/EquipmentManager.h"
 #include "Game/Equipment/EquipmentParts.h"
@@ -206,6 +207,7 @@ std::unique_ptr<Kit::GameApp> MakeGameApp(const ProgramOptions& options) {
     // again on each load, so that a reload defines its pictures anew).
     app->Startup().Add(Kit::StartupStep::CustomerManagers, [game] {
         Kit::InstallCustomerPrototypeReader();
+        Kit::InstallUniqueDataMaker();
         Kit::InstallCustomerObjectReaders();
         Kit::CustomerObjectReaders readers = Kit::CustomerLibrary::Instance().GetReaders();
         readers.manifest = [game](const std::wstring& path) {

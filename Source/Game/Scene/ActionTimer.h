@@ -51,6 +51,8 @@ public:
     // Idle: time and cel 0, not running; the finish callback is not called.
     void Stop();
     void SetPaused(bool on) { paused = on; }
+    // Moves the run to a time (a fade turned round part-way).
+    void SetTime(float seconds) { time = seconds; }
     // A negative duration is ignored.
     void SetDuration(float seconds);
     // Appends a call due at the time; the reference stays valid while the timer
