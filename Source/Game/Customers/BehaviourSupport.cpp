@@ -4,6 +4,10 @@
 #include "Game/Customers/CustomerState.h"
 #include "libCore/ShellServices.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 namespace Kit {
 
 CustomerSeats CurrentCustomers() {
@@ -38,6 +42,13 @@ Neighbours FindSeatNeighbours(const Customer& owner, const std::function<bool(co
             found.right = customer;
     }
     return found;
+}
+
+int WholePart(float value) {
+    if (!(value == value))
+        return 0;
+    const double whole = std::trunc(static_cast<double>(value));
+    return static_cast<int>(std::clamp(whole, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
 void PlayBehaviourSound(const wchar_t* alias) {

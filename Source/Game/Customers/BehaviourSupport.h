@@ -37,6 +37,9 @@ struct Neighbours {
 Neighbours FindSeatNeighbours(const Customer& owner, const std::function<bool(const Customer&)>& qualifies);
 
 void PlayBehaviourSound(const wchar_t* alias);
+// The whole part of a value read from data, toward zero, held to the range of an
+// int (0 for not-a-number).
+int WholePart(float value);
 
 // A behaviour that watches the seats beside its customer's: it looks around again
 // whenever its customer is handed a food, a product or the menu, and its bubble

@@ -1,5 +1,6 @@
 #include "Game/Customers/Dude.h"
 
+#include "Game/Customers/BehaviourSupport.h"
 #include "Game/Customers/Customer.h"
 #include "Game/Customers/CustomerManagers.h"
 #include "libCore/XmlHelpers.h"
@@ -26,7 +27,7 @@ bool Dude::OnEnter() {
 
 float Dude::GetTip() const {
     const int drawn = std::rand() % 32768;
-    const int steps = static_cast<int>(maxTips - minTips);
+    const int steps = WholePart(maxTips - minTips);
     if (steps == 0)
         return minTips;
     return minTips + static_cast<float>(drawn % steps);

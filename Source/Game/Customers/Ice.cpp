@@ -32,7 +32,6 @@ void Ice::Assign(const Ice& other) {
     timeToFreazing = other.timeToFreazing;
     timeToUnfreeze = other.timeToUnfreeze;
     fadeTimer = other.fadeTimer;
-    iceImage = other.iceImage;
     imageId = other.imageId;
     x = other.x;
     y = other.y;
@@ -79,7 +78,8 @@ bool Ice::LoadElement(const TiXmlElement* root) {
     GetXmlIntAttr(root, "x", offset.x);
     GetXmlIntAttr(root, "y", offset.y);
     LoadStars(root);
-    LoadImages();
+    // The pictures are looked up by each customer's copy: a template read once
+    // holds none, so that it never outlives the display its pictures belong to.
     return true;
 }
 

@@ -42,7 +42,7 @@ public:
     bool LoadDefault();
     bool LoadFile(const std::wstring& path);
     bool LoadElement(const TiXmlElement* root);
-    // Looks the ice and star pictures up by id.
+    // Looks the ice and star pictures up by id (a copy does so when it is made).
     void LoadImages();
 
     void Freeze();

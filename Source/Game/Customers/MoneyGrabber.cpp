@@ -109,7 +109,7 @@ void MoneyGrabber::Finish() {
         return;
     const Point at = victim->GetMoneyPoint();
     // Cut to a whole amount before it is booked as a loss.
-    const int taken = static_cast<int>(money->GetAmount() + money->GetTip());
+    const int taken = WholePart(money->GetAmount() + money->GetTip());
     CommandListener::Instance().PostCommand(
         FormatStringW(L"mirel_command( %f,loose_money,%d,%d )", static_cast<double>(-taken), at.x, at.y));
     if (CustomerManager* manager = CurrentCustomerManager())

@@ -2,6 +2,7 @@
 #include "Framework/Graphics/Graphics.h"
 #include "Game/Customers/CustomerLocker.h"
 #include "Game/Customers/CustomerSmoke.h"
+#include "Game/Customers/Delirium.h"
 #include "Game/Customers/Dude.h"
 #include "Game/Customers/Freazer.h"
 #include "Game/Customers/Ice.h"
@@ -328,6 +329,7 @@ TEST(Ice, StarsKeepTheirSlotsAndAZeroFadeIsSafe) {
                      document);
     Ice ice;
     ASSERT_TRUE(ice.LoadElement(document.RootElement()));
+    ice.LoadImages();
     ice.SetPosition(100, 200);
     ice.UpdatePosition();
     ASSERT_EQ(ice.GetStarSlotCount(), 3u);
@@ -429,4 +431,35 @@ TEST(Ninja, ThawsTheFirstFrozenCustomerOnEntering) {
     shop.Arrive("<Ninja patience=\"10\"/>", 1);
     EXPECT_NEAR(shop.TicksUntil([&] { return !first->IsFrozen(); }), 20, 3);
     EXPECT_TRUE(second->IsFrozen());
+}
+
+// --- Delirium ------------------------------------------------------------------------
+
+// A dude's bubble shows the delirium's pictures in turn, every picture once per
+// round in a new order, and only once the dude has its menu; a negative time per
+// picture leaves it at 0: a new picture every tick.
+TEST(Delirium, ShowsEachPictureOncePerRoundAfterTheMenu) {
+    BehaviourShop shop;
+    shop.files[L"Data/Resources/Customers/FPSDelirium.xml"] = DeliriumXml({"WILD1", "WILD2", "WILD3"}, -2);
+    shop.Manager().LoadDudeDeliriumTemplate();
+    const CustomerRef dude = shop.Arrive("<Dude/>", 0);
+    const auto delirium = std::dynamic_pointer_cast<Delirium>(dude->GetDelirium());
+    ASSERT_TRUE(delirium);
+    EXPECT_FLOAT_EQ(delirium->GetTimer().GetDuration(), 0);
+    const int first = delirium->GetCurrent();
+    shop.Tick(50);
+    EXPECT_EQ(delirium->GetCurrent(), first);
+
+    dude->GiveMenu();
+    // To the end of the round under way, then whole rounds of three ticks.
+    while (!delirium->GetTurnsLeft().empty())
+        shop.Tick();
+    for (int round = 0; round < 4; ++round) {
+        std::set<int> shown;
+        for (int turn = 0; turn < 3; ++turn) {
+            shop.Tick();
+            shown.insert(delirium->GetCurrent());
+        }
+        EXPECT_EQ(shown, (std::set<int>{0, 1, 2})) << "round " << round;
+    }
 }

@@ -1,0 +1,130 @@
+#!/usr/bin/python3
+"""Draws what special customers put on the others, in the town's look: the block of
+ice a frozen customer stands in with its twinkling star, the puff of smoke that
+hides a customer, and the three pictures a dude's bubble shows in turn.
+
+    /usr/bin/python3 tools/art/effectart/effectart.py
+
+Writes Data/Images/Customers/Effects/: ice.png (160 x 210, over a customer of
+120 x 180), star.png (4 cels of 28 x 28), smoke.png (170 x 170) and dude_1.png to
+dude_3.png (44 x 44, drawn over the order bubble). The manifest
+Data/Resources/Customers/CustomerResources.xml names them.
+"""
+
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
+import townstyle as ts  # noqa: E402
+
+ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "..")
+OUT = os.path.join(ROOT, "Data", "Images", "Customers", "Effects")
+
+
+def draw_ice(ctx):
+    # A tall, slightly tilted block of pale blue ice with bevelled corners.
+    ctx.save()
+    ctx.translate(80, 105)
+    ctx.rotate(-0.03)
+    ts.rounded_rect(ctx, -72, -100, 144, 200, 18)
+    ts.fill_and_outline(ctx, ts.vertical_gradient(-100, 100, (0.86, 0.95, 1.0, 0.80), (0.55, 0.78, 0.95, 0.70)),
+                        outline="blue", width=3)
+    # Frost streaks and a bright edge.
+    ctx.set_source_rgba(1, 1, 1, 0.55)
+    ctx.set_line_width(6)
+    for x0, y0, x1, y1 in ((-50, -80, -10, -20), (-45, -30, -20, 10), (20, 40, 50, 80)):
+        ctx.move_to(x0, y0)
+        ctx.line_to(x1, y1)
+        ctx.stroke()
+    ts.shine(ctx, -60, -92, 60, 34, alpha=0.5)
+    ctx.restore()
+
+
+def draw_star(ctx, index):
+    # A four-pointed twinkle that grows, shines and fades.
+    scale = (0.35, 0.75, 1.0, 0.6)[index]
+    ctx.save()
+    ctx.translate(14, 14)
+    ctx.scale(scale, scale)
+    for k in range(8):
+        a = math.pi / 4 * k - math.pi / 2
+        r = 13 if k % 2 == 0 else 3.5
+        ctx.line_to(r * math.cos(a), r * math.sin(a))
+    ctx.close_path()
+    ctx.set_source_rgba(1, 1, 0.92, 1)
+    ctx.fill_preserve()
+    ctx.set_source_rgba(*ts.color("sky"))
+    ctx.set_line_width(1.5)
+    ctx.stroke()
+    ctx.restore()
+
+
+def draw_smoke(ctx):
+    # A soft grey cloud of round puffs: one outline round the whole, then the
+    # puffs filled over it, lighter towards the top left.
+    puffs = ((85, 60, 42), (45, 85, 36), (125, 88, 38), (60, 125, 40), (110, 128, 40), (85, 100, 46))
+    ctx.set_source_rgba(*ts.color("ink", 0.45))
+    for cx, cy, r in puffs:
+        ctx.new_sub_path()
+        ts.ellipse(ctx, cx, cy, r + 2, r + 2)
+    ctx.fill()
+    for cx, cy, r in puffs:
+        ctx.new_sub_path()
+        ts.ellipse(ctx, cx, cy, r, r)
+        ctx.set_source(ts.radial_gradient(cx - r / 3, cy - r / 3, r * 1.3, (0.95, 0.94, 0.97, 1.0),
+                                          (0.62, 0.60, 0.68, 1.0)))
+        ctx.fill()
+
+
+def draw_heart(ctx):
+    ctx.move_to(22, 36)
+    ctx.curve_to(4, 24, 4, 8, 15, 8)
+    ctx.curve_to(19, 8, 22, 12, 22, 15)
+    ctx.curve_to(22, 12, 25, 8, 29, 8)
+    ctx.curve_to(40, 8, 40, 24, 22, 36)
+    ctx.close_path()
+    ts.fill_and_outline(ctx, "strawberry", width=2.5)
+    ts.shine(ctx, 10, 11, 10, 6)
+
+
+def draw_note(ctx):
+    # A pair of musical notes.
+    for x, y in ((12, 32), (30, 28)):
+        ts.ellipse(ctx, x, y, 6, 4.5)
+        ts.fill_and_outline(ctx, "plum", width=2)
+    ctx.set_source_rgba(*ts.color("ink"))
+    ctx.set_line_width(3)
+    ctx.move_to(17, 31)
+    ctx.line_to(17, 9)
+    ctx.line_to(35, 5)
+    ctx.line_to(35, 27)
+    ctx.stroke()
+
+
+def draw_swirl(ctx):
+    # A dizzy spiral.
+    ctx.set_source_rgba(*ts.color("mint"))
+    ctx.set_line_width(5)
+    for step in range(120):
+        a = step * 0.16
+        r = 2 + step * 0.15
+        x, y = 22 + r * math.cos(a), 22 + r * math.sin(a)
+        ctx.line_to(x, y) if step else ctx.move_to(x, y)
+    ctx.stroke_preserve()
+    ctx.set_source_rgba(*ts.color("leaf"))
+    ctx.set_line_width(1.5)
+    ctx.stroke()
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    ts.save(ts.single(160, 210, draw_ice), os.path.join(OUT, "ice.png"))
+    ts.save(ts.strip(4, 28, 28, draw_star), os.path.join(OUT, "star.png"))
+    ts.save(ts.single(170, 170, draw_smoke), os.path.join(OUT, "smoke.png"))
+    for index, draw in enumerate((draw_heart, draw_note, draw_swirl), start=1):
+        ts.save(ts.single(44, 44, draw), os.path.join(OUT, "dude_%d.png" % index))
+
+
+if __name__ == "__main__":
+    main()
