@@ -26,6 +26,7 @@ endfunction()
 # "Area/Sub/File.h" relative to Source/.
 function(kit_add_library)
     cmake_parse_arguments(ARG "" "NAME" "DEPS;PRIVATE_DEPS" ${ARGN})
+    kit_register_library(${ARG_NAME})
     kit_collect_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})
     if(sources)
         add_library(${ARG_NAME} STATIC ${sources})
@@ -75,7 +76,8 @@ endfunction()
 # A recorded run, tests/fixtures/demo/<fixture>.dmo, replayed headless by
 # "<tool> replay [<run>] <file.dmo> <file.checksum>" from the repository root
 # (where its data is); it must end in the state <fixture>.checksum holds
-# (KIT_DEMO_UPDATE_REFERENCE=1 rewrites it).
+# (KIT_DEMO_UPDATE_REFERENCE=1 rewrites it, and <fixture>.state, the state as text
+# that a differing replay is compared with).
 function(kit_add_demo_replay test tool fixture)
     if(NOT KIT_BUILD_TESTS)
         return()

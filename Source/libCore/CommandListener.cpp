@@ -1,4 +1,5 @@
 #include "libCore/CommandListener.h"
+#include "libCore/GameSession.h"
 
 #include "Framework/App/AppBase.h"
 #include "Framework/Util/StringUtil.h"
@@ -53,14 +54,12 @@ CommandListener::~CommandListener() {
 }
 
 CommandListener& CommandListener::Instance() {
-    static CommandListener TheCommandListener;
-    static const bool attached = [] {
+    return GameSession::Current().Get<CommandListener>([] {
+        auto* made = new CommandListener();
         if (TheAppBase && TheAppBase->widgetManager)
-            TheCommandListener.AttachToWidgetManager(TheAppBase->widgetManager);
-        return true;
-    }();
-    (void)attached;
-    return TheCommandListener;
+            made->AttachToWidgetManager(TheAppBase->widgetManager);
+        return made;
+    });
 }
 
 void CommandListener::AttachToWidgetManager(WidgetManager* manager) {

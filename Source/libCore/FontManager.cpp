@@ -1,4 +1,5 @@
 #include "libCore/FontManager.h"
+#include "libCore/GameSession.h"
 
 #include "Framework/Util/StringUtil.h"
 #include "libCore/XmlHelpers.h"
@@ -41,8 +42,7 @@ bool GetXmlFontText(const TiXmlElement* element, Font*& font) {
 }
 
 FontManager& FontManager::Instance() {
-    static FontManager TheFontManager;
-    return TheFontManager;
+    return GameSession::Current().Get<FontManager>([] { return new FontManager(); });
 }
 
 bool FontManager::GetColor(const std::wstring& /*name*/, Color& /*color*/) const {

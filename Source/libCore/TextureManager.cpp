@@ -1,4 +1,5 @@
 #include "libCore/TextureManager.h"
+#include "libCore/GameSession.h"
 
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Util/StringUtil.h"
@@ -6,8 +7,7 @@
 namespace Kit {
 
 TextureManager& TextureManager::Instance() {
-    static TextureManager TheTextureManager;
-    return TheTextureManager;
+    return GameSession::Current().Get<TextureManager>([] { return new TextureManager(); });
 }
 
 Image* TextureManager::FindImage(const std::wstring& id) {

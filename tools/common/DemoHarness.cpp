@@ -29,11 +29,16 @@ std::string ScratchFolder() {
     return pattern;
 }
 
+// The StateLines recording on this thread, if any.
+thread_local StateLines* recording = nullptr;
+
 void AddTree(Fnv& fnv, const Kit::WidgetContainer& container, const Kit::Widget* focus, int& index,
              int& focusIndex, const std::function<void(Fnv&, const Kit::Widget&)>& extra) {
     fnv.Add(static_cast<int64_t>(container.children.size()));
     for (const Kit::Widget* widget : container.children) {
         ++index;
+        fnv.Note("widget " + std::to_string(index) + " (" + std::to_string(widget->children.size()) +
+                 " children): x y width height z, visible disabled focus down over");
         if (widget == focus)
             focusIndex = index;
         for (int value : {widget->x, widget->y, widget->width, widget->height, widget->zOrder})
@@ -49,7 +54,8 @@ void AddTree(Fnv& fnv, const Kit::WidgetContainer& container, const Kit::Widget*
 
 } // namespace
 
-bool ReplayOnce(const Program& program, const std::string& file, uint64_t& checksum) {
+bool ReplayOnce(const Program& program, const std::string& file, uint64_t& checksum,
+                std::vector<std::string>* state) {
     std::string scratch = ScratchFolder();
     bool ended = false;
     {
@@ -70,7 +76,12 @@ bool ReplayOnce(const Program& program, const std::string& file, uint64_t& check
             }
             run.Step();
         }
-        checksum = program.checksum(app);
+        {
+            StateLines lines;
+            checksum = program.checksum(app);
+            if (state)
+                *state = std::move(lines.lines);
+        }
         std::printf("%s\n", program.describe(app).c_str());
         std::printf("replayed %d of %d updates, %d records\n", app.updateCount, app.demoLength,
                     app.demoRecordCount + 1);
@@ -191,6 +202,39 @@ void Fnv::Add(int64_t value) {
         hash ^= static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
         hash *= 1099511628211ull;
     }
+    if (recording) {
+        if (recording->lines.empty())
+            recording->lines.emplace_back("values:");
+        recording->lines.back() += " " + std::to_string(value);
+    }
+}
+
+void Fnv::Note(const std::string& what) {
+    if (recording)
+        recording->lines.push_back(what + ":");
+}
+
+StateLines::StateLines() : previous(recording) {
+    recording = this;
+}
+
+StateLines::~StateLines() {
+    recording = previous;
+}
+
+std::string FirstDifference(const std::vector<std::string>& left, const std::string& leftName,
+                            const std::vector<std::string>& right, const std::string& rightName) {
+    const size_t count = std::max(left.size(), right.size());
+    const size_t width = std::max(leftName.size(), rightName.size());
+    for (size_t i = 0; i < count; ++i) {
+        const std::string a = i < left.size() ? left[i] : "(no line)";
+        const std::string b = i < right.size() ? right[i] : "(no line)";
+        if (a != b)
+            return "first difference, line " + std::to_string(i + 1) + " of the state:\n  " + leftName +
+                   std::string(width - leftName.size(), ' ') + "  " + a + "\n  " + rightName +
+                   std::string(width - rightName.size(), ' ') + "  " + b + "\n";
+    }
+    return {};
 }
 
 void AddWidgetTree(Fnv& fnv, const Kit::WidgetManager& root,
@@ -198,10 +242,12 @@ void AddWidgetTree(Fnv& fnv, const Kit::WidgetManager& root,
     int index = 0;
     int focusIndex = -1;
     AddTree(fnv, root, root.focusWidget, index, focusIndex, extra);
+    fnv.Note("focus widget, modal layers, mouse x y buttons in");
     fnv.Add(focusIndex);
     fnv.Add(static_cast<int64_t>(root.modalStack.size()));
     for (int value : {root.lastMouseX, root.lastMouseY, root.downButtons, root.mouseIn ? 1 : 0})
         fnv.Add(value);
+    fnv.Note("the program's own");
 }
 
 std::string Hex(uint64_t value) {
@@ -252,18 +298,41 @@ int Record(const Program& program, const Player& player, const std::string& out,
 
 namespace {
 
+// The state as text beside the reference checksum: "x.checksum" keeps it in "x.state".
+std::string StatePath(const std::string& referencePath) {
+    const std::string suffix = ".checksum";
+    const bool named =
+        referencePath.size() > suffix.size() &&
+        referencePath.compare(referencePath.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return (named ? referencePath.substr(0, referencePath.size() - suffix.size()) : referencePath) + ".state";
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 // Compares the two replays' checksums with each other and with the reference
-// file, or writes it with KIT_DEMO_UPDATE_REFERENCE=1. Exit code.
-int CompareWithReference(const std::string& first, const std::string& second,
+// file, or writes it (and the state beside it) with KIT_DEMO_UPDATE_REFERENCE=1.
+// A difference prints where the states differ. Exit code.
+int CompareWithReference(const std::string (&checksums)[2], const std::vector<std::string> (&states)[2],
                          const std::string& referencePath) {
-    if (first != second) {
-        std::fprintf(stderr, "two replays differ: %s and %s\n", first.c_str(), second.c_str());
+    const std::string& text = checksums[0];
+    if (checksums[0] != checksums[1]) {
+        std::fprintf(stderr, "two replays differ: %s and %s\n%s", text.c_str(), checksums[1].c_str(),
+                     FirstDifference(states[0], "first replay", states[1], "second replay").c_str());
         return 1;
     }
-    const std::string& text = first;
+    const std::string statePath = StatePath(referencePath);
     const char* update = std::getenv("KIT_DEMO_UPDATE_REFERENCE");
     if (update && std::string(update) == "1") {
         std::ofstream(referencePath) << text << "\n";
+        std::ofstream out(statePath);
+        for (const std::string& line : states[0])
+            out << line << "\n";
         std::printf("reference %s written: %s\n", referencePath.c_str(), text.c_str());
         return 0;
     }
@@ -272,6 +341,11 @@ int CompareWithReference(const std::string& first, const std::string& second,
     if (expected != text) {
         std::fprintf(stderr, "final state %s, reference %s holds %s\n", text.c_str(), referencePath.c_str(),
                      expected.empty() ? "nothing" : expected.c_str());
+        const std::vector<std::string> recorded = ReadLines(statePath);
+        if (recorded.empty())
+            std::fprintf(stderr, "(no state beside the reference to compare with: %s)\n", statePath.c_str());
+        else
+            std::fprintf(stderr, "%s", FirstDifference(recorded, "reference", states[0], "replay").c_str());
         return 1;
     }
     std::printf("final state %s matches the reference\n", text.c_str());
@@ -281,17 +355,20 @@ int CompareWithReference(const std::string& first, const std::string& second,
 } // namespace
 
 int Replay(const Program& program, const std::string& file, const std::string& referencePath) {
-    uint64_t first = 0;
-    uint64_t second = 0;
-    if (!ReplayOnce(program, file, first) || !ReplayOnce(program, file, second))
-        return 1;
-    return CompareWithReference(Hex(first), Hex(second), referencePath);
+    uint64_t values[2] = {0, 0};
+    std::vector<std::string> states[2];
+    for (int i = 0; i < 2; ++i)
+        if (!ReplayOnce(program, file, values[i], &states[i]))
+            return 1;
+    const std::string checksums[2] = {Hex(values[0]), Hex(values[1])};
+    return CompareWithReference(checksums, states, referencePath);
 }
 
 int ReplayInProcesses(const std::string& program, const std::string& file, const std::string& referencePath,
                       const std::string& run) {
     std::string checksums[2];
-    for (std::string& checksum : checksums) {
+    std::vector<std::string> states[2];
+    for (int i = 0; i < 2; ++i) {
         const std::string command =
             "'" + program + "' replay-once " + (run.empty() ? "" : "'" + run + "' ") + "'" + file + "'";
         FILE* pipe = popen(command.c_str(), "r");
@@ -299,26 +376,34 @@ int ReplayInProcesses(const std::string& program, const std::string& file, const
             std::perror("popen");
             return 1;
         }
-        char line[512];
+        // State lines are short enough for the buffer; a longer one would be cut in two.
+        char line[4096];
         while (std::fgets(line, sizeof line, pipe)) {
-            const std::string text = line;
+            std::string text = line;
+            if (!text.empty() && text.back() == '\n')
+                text.pop_back();
             if (text.rfind("checksum ", 0) == 0)
-                checksum = text.substr(9, 16);
+                checksums[i] = text.substr(9, 16);
+            else if (text.rfind("state ", 0) == 0)
+                states[i].push_back(text.substr(6));
             else
-                std::fputs(line, stdout);
+                std::printf("%s\n", text.c_str());
         }
-        if (pclose(pipe) != 0 || checksum.empty()) {
+        if (pclose(pipe) != 0 || checksums[i].empty()) {
             std::fprintf(stderr, "%s: a replay failed\n", program.c_str());
             return 1;
         }
     }
-    return CompareWithReference(checksums[0], checksums[1], referencePath);
+    return CompareWithReference(checksums, states, referencePath);
 }
 
 int ReplayOnceInProcess(const Program& program, const std::string& file) {
     uint64_t checksum = 0;
-    if (!ReplayOnce(program, file, checksum))
+    std::vector<std::string> state;
+    if (!ReplayOnce(program, file, checksum, &state))
         return 1;
+    for (const std::string& line : state)
+        std::printf("state %s\n", line.c_str());
     std::printf("checksum %s\n", Hex(checksum).c_str());
     return 0;
 }

@@ -82,12 +82,35 @@ Player Scripted(std::vector<ScriptStep> script);
 // player ends the run, the program shuts down or the update `untilUpdate`.
 void Play(HeadlessRun& run, const Player& player, int untilUpdate);
 
-// 64-bit FNV-1a over 64-bit values.
+// 64-bit FNV-1a over 64-bit values. While a StateLines records (on this thread),
+// the values also go into it as text: a line per Note, the values after it.
 class Fnv {
 public:
     void Add(int64_t value);
+    // Begins a line of the state's description (a widget, say).
+    void Note(const std::string& what);
     uint64_t hash = 14695981039346656037ull;
 };
+
+// The state a checksum covers, as text: what every Fnv on this thread adds while
+// it lives, a line per Note. A replay that differs shows where.
+class StateLines {
+public:
+    StateLines();
+    ~StateLines();
+    StateLines(const StateLines&) = delete;
+    StateLines& operator=(const StateLines&) = delete;
+
+    std::vector<std::string> lines;
+
+private:
+    StateLines* previous;
+};
+
+// The first line where two states differ, with its number, both sides one under
+// the other; empty when they are the same.
+std::string FirstDifference(const std::vector<std::string>& left, const std::string& leftName,
+                            const std::vector<std::string>& right, const std::string& rightName);
 
 // The widget tree's child counts, geometry, z-order and flags, depth first; `extra`
 // may add what a widget of the program's own holds. The focus widget's place in
@@ -105,7 +128,9 @@ struct Program {
 };
 
 // One replay of the file on a fresh program; false when it did not come to an end.
-bool ReplayOnce(const Program& program, const std::string& file, uint64_t& checksum);
+// With `state`, the state the checksum covers as text.
+bool ReplayOnce(const Program& program, const std::string& file, uint64_t& checksum,
+                std::vector<std::string>* state = nullptr);
 
 // Runs the player on a fresh program headless up to an update, stepped as a
 // recording steps; with `recordTo` the run is written there as a demo. `atEnd`
@@ -119,15 +144,20 @@ int Record(const Program& program, const Player& player, const std::string& out,
 int Record(const Program& program, const std::vector<ScriptStep>& script, const std::string& out,
            int maxUpdates);
 // Replays twice and compares the checksum with the reference file, or writes it
-// with KIT_DEMO_UPDATE_REFERENCE=1. Exit code.
+// with KIT_DEMO_UPDATE_REFERENCE=1, and beside it the state it covers as text
+// (<name>.state for <name>.checksum). When a checksum differs, the first line of
+// the state where the two replays, or the replay and the reference, differ is
+// printed. Exit code.
 int Replay(const Program& program, const std::string& file, const std::string& referencePath);
 // As Replay, each replay in a process of its own for programs whose managers live
 // as long as the process: `program` run as "<program> replay-once <file>" prints
-// "checksum <16 hex digits>" (its other lines are passed on), with a run's name
+// "checksum <16 hex digits>" and its state as lines "state <line>" (its other lines
+// are passed on), with a run's name
 // "<program> replay-once <run> <file>". Exit code.
 int ReplayInProcesses(const std::string& program, const std::string& file, const std::string& referencePath,
                       const std::string& run = {});
-// The replay of one such process: prints "checksum <16 hex digits>". Exit code.
+// The replay of one such process: prints "checksum <16 hex digits>" and the state
+// lines. Exit code.
 int ReplayOnceInProcess(const Program& program, const std::string& file);
 
 // Runs the player, or the script, headless up to an update and writes the last

@@ -1,4 +1,5 @@
 #include "Game/Customers/CustomerLibrary.h"
+#include "libCore/GameSession.h"
 
 #include "Framework/Util/StringUtil.h"
 #include "libCore/XmlHelpers.h"
@@ -47,8 +48,7 @@ void ReadPriceTable(const TiXmlDocument& document, PriceTable& out) {
 }
 
 CustomerLibrary& CustomerLibrary::Instance() {
-    static CustomerLibrary library;
-    return library;
+    return GameSession::Current().Get<CustomerLibrary>([] { return new CustomerLibrary(); });
 }
 
 void CustomerLibrary::SetFileReader(CustomerFileReader reader) {

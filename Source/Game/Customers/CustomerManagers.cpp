@@ -1,4 +1,5 @@
 #include "Game/Customers/CustomerManagers.h"
+#include "libCore/GameSession.h"
 
 #include "Framework/Util/StringUtil.h"
 
@@ -51,16 +52,14 @@ TPSCustomerManager::TPSCustomerManager()
     : CustomerManager(HeroineStyle(), std::make_unique<QueueSeating>()) {}
 
 TPSCustomerManager& TPSCustomerManager::Instance() {
-    static TPSCustomerManager manager;
-    return manager;
+    return GameSession::Current().Get<TPSCustomerManager>([] { return new TPSCustomerManager(); });
 }
 
 FPSCustomerManager::FPSCustomerManager()
     : CustomerManager(CursorStyle(CustomerBubbleKind::Cursor, L""), std::make_unique<FixedSeating>()) {}
 
 FPSCustomerManager& FPSCustomerManager::Instance() {
-    static FPSCustomerManager manager;
-    return manager;
+    return GameSession::Current().Get<FPSCustomerManager>([] { return new FPSCustomerManager(); });
 }
 
 PizzaCustomerManager::PizzaCustomerManager()
@@ -68,16 +67,14 @@ PizzaCustomerManager::PizzaCustomerManager()
                       std::make_unique<FixedSeating>()) {}
 
 PizzaCustomerManager& PizzaCustomerManager::Instance() {
-    static PizzaCustomerManager manager;
-    return manager;
+    return GameSession::Current().Get<PizzaCustomerManager>([] { return new PizzaCustomerManager(); });
 }
 
 ShopCustomerManager::ShopCustomerManager()
     : CustomerManager(FashionStyle(), std::make_unique<FixedSeating>()) {}
 
 ShopCustomerManager& ShopCustomerManager::Instance() {
-    static ShopCustomerManager manager;
-    return manager;
+    return GameSession::Current().Get<ShopCustomerManager>([] { return new ShopCustomerManager(); });
 }
 
 bool ShopCustomerManager::LoadPrices() {

@@ -1,4 +1,5 @@
 #include "Game/Equipment/EquipmentManager.h"
+#include "libCore/GameSession.h"
 
 #include "Framework/Util/StringUtil.h"
 #include "Game/Equipment/EquipmentBuilders.h"
@@ -53,12 +54,11 @@ std::wstring Attribute(const TiXmlElement* element, const char* name) {
 // --- Life cycle ----------------------------------------------------------------------------
 
 EquipmentManager& EquipmentManager::Instance() {
-    static EquipmentManager* manager = [] {
+    return GameSession::Current().Get<EquipmentManager>([] {
         auto* made = new EquipmentManager();
         made->RegisterCommands(CommandListener::Instance());
         return made;
-    }();
-    return *manager;
+    });
 }
 
 EquipmentManager::EquipmentManager() {

@@ -1,4 +1,5 @@
 #include "Game/Food/BakeryProductData.h"
+#include "libCore/GameSession.h"
 
 #include "Framework/Util/StringUtil.h"
 #include "Game/Scene/SceneImages.h"
@@ -50,9 +51,7 @@ const BakeryProductComponents::NameMap* NamesOfType(const BakeryProductComponent
 // --- Components ----------------------------------------------------------------------
 
 BakeryProductComponents& BakeryProductComponents::Instance() {
-    // Never destroyed: products may still ask for pictures while statics go.
-    static BakeryProductComponents* instance = new BakeryProductComponents;
-    return *instance;
+    return GameSession::Current().Get<BakeryProductComponents>([] { return new BakeryProductComponents; });
 }
 
 bool BakeryProductComponents::Load(const std::wstring& path, const ComponentFilter& filter) {
@@ -147,8 +146,8 @@ SharedImageRef BakeryProductComponents::GetComponentImage(const std::wstring& ty
 // --- Templates -----------------------------------------------------------------------
 
 BakeryProductTemplateLoader& BakeryProductTemplateLoader::Instance() {
-    static BakeryProductTemplateLoader* instance = new BakeryProductTemplateLoader;
-    return *instance;
+    return GameSession::Current().Get<BakeryProductTemplateLoader>(
+        [] { return new BakeryProductTemplateLoader; });
 }
 
 bool BakeryProductTemplateLoader::Load(const std::wstring& path) {
@@ -199,8 +198,8 @@ const BakeryTemplate* BakeryProductTemplateLoader::FindTemplateByComponent(const
 // --- Configurations ------------------------------------------------------------------
 
 BakeryProductConfiguration& BakeryProductConfiguration::Instance() {
-    static BakeryProductConfiguration* instance = new BakeryProductConfiguration;
-    return *instance;
+    return GameSession::Current().Get<BakeryProductConfiguration>(
+        [] { return new BakeryProductConfiguration; });
 }
 
 bool BakeryProductConfiguration::Load(const std::wstring& path) {

@@ -1,4 +1,5 @@
 #include "Game/Food/FoodManager.h"
+#include "libCore/GameSession.h"
 
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Util/StringUtil.h"
@@ -64,10 +65,7 @@ FoodManager::~FoodManager() {
 }
 
 FoodManager& FoodManager::Instance() {
-    // Never destroyed: the registry and the save file may still call on it while
-    // the program's statics go.
-    static FoodManager* instance = new FoodManager;
-    return *instance;
+    return GameSession::Current().Get<FoodManager>([] { return new FoodManager; });
 }
 
 bool FoodManager::Init() {

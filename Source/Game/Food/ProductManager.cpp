@@ -1,12 +1,12 @@
 #include "Game/Food/ProductManager.h"
+#include "libCore/GameSession.h"
 
 #include "Framework/Util/StringUtil.h"
 
 namespace Kit {
 
 ProductManager& ProductManager::Instance() {
-    static ProductManager* instance = new ProductManager;
-    return *instance;
+    return GameSession::Current().Get<ProductManager>([] { return new ProductManager; });
 }
 
 bool ProductManager::LoadProductFolder(const std::wstring& folder, const ComponentFilter& filter) {

@@ -1,4 +1,5 @@
 #include "Game/Heroine/CharacterManager.h"
+#include "libCore/GameSession.h"
 
 #include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
@@ -38,12 +39,11 @@ void SetHeroineScreen(HeroineScreen* screen) {
 }
 
 CharacterManager& CharacterManager::Instance() {
-    static CharacterManager* manager = [] {
+    return GameSession::Current().Get<CharacterManager>([] {
         auto* made = new CharacterManager();
         made->RegisterCommands(CommandListener::Instance());
         return made;
-    }();
-    return *manager;
+    });
 }
 
 CharacterManager::CharacterManager() = default;

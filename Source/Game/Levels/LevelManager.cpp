@@ -1,4 +1,5 @@
 #include "Game/Levels/LevelManager.h"
+#include "libCore/GameSession.h"
 
 #include "Framework/Util/StringUtil.h"
 #include "Game/Progress/PlayerManager.h"
@@ -28,8 +29,8 @@ LevelManager::~LevelManager() {
 }
 
 LevelManager& LevelManager::Instance() {
-    static LevelManager* instance = new LevelManager(PlayerManager::Instance());
-    return *instance;
+    return GameSession::Current().Get<LevelManager>(
+        [] { return new LevelManager(PlayerManager::Instance()); });
 }
 
 bool LevelManager::Init() {

@@ -12,7 +12,7 @@
 #include "Game/Food/FoodManager.h"
 #include "Game/Food/ProductManager.h"
 #include "Game/Heroine/CharacterManager.h"
-#include "Game/Heroine/Place/HeroinePlace.h"
+#include "Game/Screens/Heroine/HeroinePlace.h"
 #include "Game/Levels/LevelManager.h"
 #include "Game/Progress/MessageDialogs.h"
 #include "Game/Progress/PlayerManager.h"
@@ -33,6 +33,7 @@
 #include "Game/Shell/GameResourceManager.h"
 #include "Game/Shell/RandomChannels.h"
 #include "Platform/Folders.h"
+#include "libCore/GameSession.h"
 
 #include <atomic>
 
@@ -97,6 +98,13 @@ Kit::SaveFileSettings SaveSettingsOf(const Kit::GameConfig& config) {
 
 std::unique_ptr<Kit::GameApp> MakeGameApp(const ProgramOptions& options) {
     auto app = std::make_unique<Kit::GameApp>();
+    // When the application goes, the game's managers go in the order of the game's
+    // shutdown (foods, the four customer managers, equipment and the heroine,
+    // products, trophies); the others after them, the newest first.
+    Kit::GameSession::Current()
+        .SetTeardownOrder<Kit::FoodManager, Kit::TPSCustomerManager, Kit::FPSCustomerManager,
+                          Kit::ShopCustomerManager, Kit::PizzaCustomerManager, Kit::EquipmentManager,
+                          Kit::CharacterManager, Kit::ProductManager, Kit::TrophyManager>();
     // The logos, the title screen and the main menu it fades into.
     app->Startup().SetScreens(std::make_unique<Kit::GameStartScreens>(*app, options.startScreens));
     Kit::RegisterTitleScreen(*app);
@@ -196,6 +204,7 @@ std::unique_ptr<Kit::GameApp> MakeGameApp(const ProgramOptions& options) {
         Kit::InstallHeroine();
     });
     app->Startup().AddAtShutdown(Kit::ShutdownStep::Equipment, [] {
+        Kit::SetEquipmentHost(nullptr);
         Kit::EquipmentManager::Instance().Reset();
         Kit::ForgetHeroine();
         Kit::CharacterManager::Instance().ClearCharacters();

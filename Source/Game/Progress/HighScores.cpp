@@ -1,4 +1,5 @@
 #include "Game/Progress/HighScores.h"
+#include "libCore/GameSession.h"
 
 #include "Game/Progress/SaveText.h"
 #include "libCore/CommandListener.h"
@@ -31,13 +32,12 @@ HSDB::~HSDB() {
 }
 
 HSDB& HSDB::Instance() {
-    static HSDB* instance = [] {
+    return GameSession::Current().Get<HSDB>([] {
         auto* created = new HSDB;
         created->RegisterCommands(CommandListener::Instance());
         created->LoadCertificates("Data/HSC/HSCertificate.xml");
         return created;
-    }();
-    return *instance;
+    });
 }
 
 void HSDB::RegisterCommands(CommandListener& commands) {

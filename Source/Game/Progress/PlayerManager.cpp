@@ -1,4 +1,5 @@
 #include "Game/Progress/PlayerManager.h"
+#include "libCore/GameSession.h"
 
 #include "Framework/Files/DiskPath.h"
 #include "Framework/Util/DebugOutput.h"
@@ -63,8 +64,7 @@ PlayerManager::~PlayerManager() {
 }
 
 PlayerManager& PlayerManager::Instance() {
-    static PlayerManager* instance = new PlayerManager(HSDB::Instance());
-    return *instance;
+    return GameSession::Current().Get<PlayerManager>([] { return new PlayerManager(HSDB::Instance()); });
 }
 
 bool PlayerManager::Init() {

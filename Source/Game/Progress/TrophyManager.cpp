@@ -1,4 +1,5 @@
 #include "Game/Progress/TrophyManager.h"
+#include "libCore/GameSession.h"
 
 #include "Framework/Util/StringUtil.h"
 #include "Game/Progress/MessageDialogs.h"
@@ -31,8 +32,8 @@ TrophyManager::~TrophyManager() {
 }
 
 TrophyManager& TrophyManager::Instance() {
-    static TrophyManager* instance = new TrophyManager(PlayerManager::Instance());
-    return *instance;
+    return GameSession::Current().Get<TrophyManager>(
+        [] { return new TrophyManager(PlayerManager::Instance()); });
 }
 
 bool TrophyManager::RegisterCommands() {

@@ -1,4 +1,5 @@
 #include "Game/Progress/TutorialManager.h"
+#include "libCore/GameSession.h"
 
 #include "Framework/Widgets/WidgetManager.h"
 #include "Game/Progress/PlayerManager.h"
@@ -23,9 +24,8 @@ TutorialManager::~TutorialManager() {
 }
 
 TutorialManager& TutorialManager::Instance() {
-    static TutorialManager* instance =
-        new TutorialManager(PlayerManager::Instance(), CommandListener::Instance());
-    return *instance;
+    return GameSession::Current().Get<TutorialManager>(
+        [] { return new TutorialManager(PlayerManager::Instance(), CommandListener::Instance()); });
 }
 
 void TutorialManager::AddToWidgetManager(WidgetManager& manager) {

@@ -17,6 +17,7 @@
 #include "libCore/CommandListener.h"
 #include "libCore/ConsoleWidgets.h"
 #include "libCore/FrameworkBindings.h"
+#include "libCore/GameSession.h"
 #include "libCore/scene/DialogsManager.h"
 
 #include <chrono>
@@ -142,6 +143,11 @@ GameApp::~GameApp() {
     screenManager.reset();
     loadingAnimationView = nullptr;
     loadingAnimation.reset();
+    sounds->LeaveRegistry();
+    // The game's session goes with every manager of the game, in the shutdown order,
+    // while the resources and the display their pictures come from still exist. A
+    // next game in this program starts with new managers.
+    GameSession::Current().Clear();
 
     // The resources go while the sound manager can still take their sound lists
     // back, and the sound manager lets go of the music interface before the

@@ -85,11 +85,16 @@ CSoundManager::CSoundManager(CommandListener* registry)
 }
 
 CSoundManager::~CSoundManager() {
-    if (registry)
-        registry->UnregisterHandler(this);
+    LeaveRegistry();
     SetMusicInterface(nullptr);
     if (TheSoundManager == this)
         TheSoundManager = nullptr;
+}
+
+void CSoundManager::LeaveRegistry() {
+    if (registry)
+        registry->UnregisterHandler(this);
+    registry = nullptr;
 }
 
 void CSoundManager::SetMusicInterface(BassMusicInterface* newMusic) {

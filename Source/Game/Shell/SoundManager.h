@@ -60,6 +60,8 @@ public:
     ~CSoundManager() override;
     CSoundManager(const CSoundManager&) = delete;
     CSoundManager& operator=(const CSoundManager&) = delete;
+    // Its commands leave the registry, which may then go before the manager.
+    void LeaveRegistry();
 
     // Not owned; the manager becomes its end-of-channel listener. Null detaches.
     void SetMusicInterface(BassMusicInterface* music);

@@ -1,4 +1,5 @@
 #include "libCore/controls/ControlFactory.h"
+#include "libCore/GameSession.h"
 
 #include "libCore/controls/Control.h"
 #include "libCore/controls/ControlContainer.h"
@@ -10,8 +11,7 @@
 namespace Kit {
 
 ControlFactory& ControlFactory::Instance() {
-    static ControlFactory factory;
-    return factory;
+    return GameSession::Current().Get<ControlFactory>([] { return new ControlFactory(); });
 }
 
 // The control types of this library. Libraries of other controls register theirs

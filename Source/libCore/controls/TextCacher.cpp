@@ -1,12 +1,12 @@
 #include "libCore/controls/TextCacher.h"
+#include "libCore/GameSession.h"
 
 #include "libCore/ShellServices.h"
 
 namespace Kit {
 
 TextCacher& TextCacher::Instance() {
-    static TextCacher instance;
-    return instance;
+    return GameSession::Current().Get<TextCacher>([] { return new TextCacher(); });
 }
 
 std::wstring TextCacher::GetText(const std::wstring& id) const {
@@ -14,8 +14,7 @@ std::wstring TextCacher::GetText(const std::wstring& id) const {
 }
 
 TextParser& TextParser::Instance() {
-    static TextParser instance;
-    return instance;
+    return GameSession::Current().Get<TextParser>([] { return new TextParser(); });
 }
 
 } // namespace Kit

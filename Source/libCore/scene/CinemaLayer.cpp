@@ -1,4 +1,5 @@
 #include "libCore/scene/CinemaLayer.h"
+#include "libCore/GameSession.h"
 
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Util/StringUtil.h"
@@ -131,8 +132,7 @@ std::unique_ptr<ACinema> ACinemaFactory::Create(const TiXmlElement* element) {
 }
 
 CinemaFactory& CinemaFactory::Instance() {
-    static CinemaFactory factory;
-    return factory;
+    return GameSession::Current().Get<CinemaFactory>([] { return new CinemaFactory(); });
 }
 
 // --- Layer --------------------------------------------------------------------------------------

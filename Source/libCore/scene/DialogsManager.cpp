@@ -1,4 +1,5 @@
 #include "libCore/scene/DialogsManager.h"
+#include "libCore/GameSession.h"
 
 #include "Framework/Util/StringUtil.h"
 #include "Framework/Widgets/WidgetManager.h"
@@ -93,12 +94,10 @@ void FocusManager::ForgetFocus(const Widget* widget) {
 // --- The manager -----------------------------------------------------------------------------
 
 DialogsManager& DialogsManager::Instance() {
-    if (!TheDialogsManager) {
-        static DialogsManager programManager;
-        if (!TheDialogsManager)
-            TheDialogsManager = &programManager;
-    }
-    return *TheDialogsManager;
+    // A manager made later (a test's, a tool's) stands in for the session's while it lives.
+    if (TheDialogsManager)
+        return *TheDialogsManager;
+    return GameSession::Current().Get<DialogsManager>([] { return new DialogsManager(); });
 }
 
 DialogsManager::DialogsManager() : previous(TheDialogsManager), previousService(&Dialogs()) {

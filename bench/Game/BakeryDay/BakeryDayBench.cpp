@@ -17,15 +17,13 @@
 //   customers, working machines and walking heroine over the timed frames.
 // - BM_BakeryDayReplay: the recorded bakery day (tests/fixtures/demo/bakery.dmo)
 //   replayed as fast as it goes by the program that recorded it
-//   (`kit_bakerydemo replay-once`, a process of its own as in CI), from its start
+//   (`kit_bakerydemo replay-once`, one replay in a process of its own), from its start
 //   to its last update, which must end in the state of bakery.checksum; drawn
 //   after every update as in CI (fast_forward:0) or with the demo's fast-forward
 //   (fast_forward:1). Counter: updates a second over the whole replay, start-up
 //   included. Goal: 500 updates a second or more.
 //
-// Run from anywhere; both use the source tree's Data/. The process ends without
-// the game's destructors, as kit_bakerydemo does (the managers' pictures belong
-// to a display gone with the game).
+// Run from anywhere; both use the source tree's Data/.
 #include "Framework/Display/DDImage.h"
 #include "Game/Customers/CustomerManager.h"
 #include "Game/Customers/CustomerManagers.h"
@@ -368,7 +366,5 @@ int main(int argc, char** argv) {
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::_Exit(0);
+    return 0;
 }

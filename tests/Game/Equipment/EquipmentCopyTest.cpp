@@ -2,6 +2,7 @@
 
 #include "Game/Equipment/EquipmentFactory.h"
 #include "Game/Food/FoodManager.h"
+#include "libCore/OwnSession.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@ using namespace EquipmentTest;
 class Copies : public ::testing::Test {
 protected:
     void SetUp() override {
-        FoodManager::Instance().Reset();
         FoodManager::Instance().AddDefinition(std::make_shared<Food>(L"Cookie"));
         host.descriptions[L"oven"] = Description(L"oven", L"oven", 300, 4.0f, 9.0f);
         oven = CreateEquipmentFromXml(ParseElement(R"(<Oven productType="cake"><Food foodType="Cookie"/>
@@ -32,8 +32,7 @@ protected:
         oven->SetIndex(4);
         oven->SetPosition(200, 100, true);
     }
-    void TearDown() override { FoodManager::Instance().Reset(); }
-
+    SessionTest::OwnSession session;
     EquipmentImages images;
     FakeHost host;
     FakeBuilders builders;

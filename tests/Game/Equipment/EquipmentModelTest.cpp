@@ -4,6 +4,7 @@
 #include "Game/Equipment/EquipmentFactory.h"
 #include "Game/Food/FoodManager.h"
 #include "Particles/PsiBuilder.h"
+#include "libCore/OwnSession.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +29,9 @@ public:
 
 class Model : public ::testing::Test {
 protected:
-    void SetUp() override {
-        FoodManager::Instance().Reset();
-        FoodManager::Instance().AddDefinition(std::make_shared<Food>(L"Cookie"));
-    }
-    void TearDown() override { FoodManager::Instance().Reset(); }
+    void SetUp() override { FoodManager::Instance().AddDefinition(std::make_shared<Food>(L"Cookie")); }
+
+    SessionTest::OwnSession session;
 
     EquipmentRef Make(const std::string& children, bool productMode = true) {
         return CreateEquipmentFromXml(

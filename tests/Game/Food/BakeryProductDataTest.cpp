@@ -1,6 +1,7 @@
 // Reading the product folder's three files and looking their records up.
 
 #include "BakeryTestSupport.h"
+#include "libCore/OwnSession.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,11 @@ using CakeTest::LoadText;
 class BakeryDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ProductManager::Instance().Reset();
         for (const char* id : {"IMG_1", "IMG_2", "IMG_3"})
             images.images[id] = SceneTest::MakeSolidSheet(1, 1, 4, 4);
     }
-    void TearDown() override { ProductManager::Instance().Reset(); }
+
+    SessionTest::OwnSession session;
 
     static bool Components(const std::string& children, const ComponentFilter& filter = ComponentFilter()) {
         return LoadText(

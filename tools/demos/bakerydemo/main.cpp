@@ -40,6 +40,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -298,10 +299,13 @@ bool ParseDay(const std::string& run) {
 
 } // namespace
 
-int Run(int argc, char** argv) {
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "record" && argc == 3)
         return DemoHarness::Record(BakeryProgram(), Script(), argv[2], kMaxRecordedUpdates);
+    // Each replay in a process of its own: a second game in the same process does
+    // not yet play the recorded day as the first (a tip differs).
     if (mode == "replay-once" && argc == 3)
         return DemoHarness::ReplayOnceInProcess(BakeryProgram(), argv[2]);
     if (mode == "replay" && argc == 4)
@@ -339,15 +343,4 @@ int Run(int argc, char** argv) {
                          "       record-play <out.dmo> [--day N] |\n"
                          "       window <file.dmo> | --strip <out.png> <file.dmo> [dayN <from>]\n");
     return 2;
-}
-
-// The game's managers are the process's and outlive the program's display, so the
-// process ends without running their destructors (each run of the day ends in a
-// process of its own).
-int main(int argc, char** argv) {
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const int result = Run(argc, argv);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::_Exit(result);
 }

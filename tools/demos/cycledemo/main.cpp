@@ -8,8 +8,8 @@
 // price is lost.
 //
 //   kit_cycledemo record <out.dmo>               record the scripted cycle on the null platform
-//   kit_cycledemo replay <file.dmo> <reference>  replay it headless twice (a process each,
-//                                                `replay-once`) against the reference checksum
+//   kit_cycledemo replay <file.dmo> <reference>  replay it headless twice in this process
+//                                                against the reference checksum
 //   kit_cycledemo --png <out.png> [--at N]       the scripted run's frame at update N
 //   kit_cycledemo --trace [--to N]               the script run headless, one line per change
 //                                                of the day, the heroine or the equipment
@@ -198,10 +198,8 @@ int Run(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "record" && argc == 3)
         return DemoHarness::Record(CycleProgram(), Script(), argv[2], kRecordedUpdates);
-    if (mode == "replay-once" && argc == 3)
-        return DemoHarness::ReplayOnceInProcess(CycleProgram(), argv[2]);
     if (mode == "replay" && argc == 4)
-        return DemoHarness::ReplayInProcesses(argv[0], argv[2], argv[3]);
+        return DemoHarness::Replay(CycleProgram(), argv[2], argv[3]);
     if (mode == "--png" && (argc == 3 || (argc == 5 && std::string(argv[3]) == "--at")))
         return DemoHarness::WritePicture(CycleProgram(), Script(),
                                          argc == 5 ? std::atoi(argv[4]) : kPictureUpdate, argv[2]);
@@ -215,12 +213,7 @@ int Run(int argc, char** argv) {
 
 } // namespace
 
-// The game's managers are the process's and outlive the program's display, so the
-// process ends without running their destructors.
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const int result = Run(argc, argv);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::_Exit(result);
+    return Run(argc, argv);
 }

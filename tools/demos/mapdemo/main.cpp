@@ -505,8 +505,8 @@ int RunProgram(int argc, char** argv) {
     Run run = Run::Town;
     if (mode == "record" && argc == 4 && ParseRun(argv[2], run, true))
         return DemoHarness::Record(MapProgram(run), PlayerOf(run), argv[3], MaxRecordedUpdates(run));
-    // Each replay in a process of its own: the game's managers live as long as the
-    // process (the bakery's with pictures of the display of the run that made them).
+    // Each replay in a process of its own: a second game in the same process does
+    // not yet play the recorded bakery day as the first.
     if (mode == "replay-once" && argc == 4 && ParseRun(argv[2], run, true))
         return DemoHarness::ReplayOnceInProcess(MapProgram(run), argv[3]);
     if (mode == "replay" && argc == 5 && ParseRun(argv[2], run, true))
@@ -529,12 +529,7 @@ int RunProgram(int argc, char** argv) {
     return Usage();
 }
 
-// The process ends without the destructors of the game's managers (process-wide),
-// which may still hold pictures of a display gone with the game.
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const int result = RunProgram(argc, argv);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::_Exit(result);
+    return RunProgram(argc, argv);
 }

@@ -21,7 +21,7 @@
 #include "Game/Food/ProductManager.h"
 #include "Game/Heroine/Character.h"
 #include "Game/Heroine/CharacterManager.h"
-#include "Game/Heroine/Place/HeroinePlace.h"
+#include "Game/Screens/Heroine/HeroinePlace.h"
 #include "common/HeadlessTool.h"
 #include "common/SheetFont.h"
 #include "libCore/CommandListener.h"

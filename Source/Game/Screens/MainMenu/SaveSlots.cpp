@@ -1,4 +1,5 @@
 #include "Game/Screens/MainMenu/SaveSlots.h"
+#include "libCore/GameSession.h"
 
 #include "Game/Levels/LevelManager.h"
 #include "Game/Progress/PlayerManager.h"
@@ -77,8 +78,8 @@ SaveSlots::~SaveSlots() {
 }
 
 SaveSlots& SaveSlots::Instance() {
-    static SaveSlots instance(PlayerManager::Instance(), LevelManager::Instance());
-    return instance;
+    return GameSession::Current().Get<SaveSlots>(
+        [] { return new SaveSlots(PlayerManager::Instance(), LevelManager::Instance()); });
 }
 
 bool SaveSlots::LoadConfig(const std::string& path) {

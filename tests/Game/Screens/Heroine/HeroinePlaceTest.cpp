@@ -1,7 +1,7 @@
 // The heroine as the screens see her: loaded through her manager, placed on the
 // screen's walk graph at its start spot, her shoes applied.
 
-#include "Game/Heroine/Place/HeroinePlace.h"
+#include "Game/Screens/Heroine/HeroinePlace.h"
 #include "Game/Heroine/CharacterTestSupport.h"
 
 #include <gtest/gtest.h>

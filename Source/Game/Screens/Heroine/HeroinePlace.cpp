@@ -1,4 +1,4 @@
-#include "Game/Heroine/Place/HeroinePlace.h"
+#include "Game/Screens/Heroine/HeroinePlace.h"
 
 #include "Game/Heroine/HeroineWork.h"
 
