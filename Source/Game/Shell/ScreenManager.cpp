@@ -212,7 +212,11 @@ void CSceneManager::AddScreen(std::shared_ptr<ManagedScreen> screen) {
 }
 
 ManagedScreen* CSceneManager::GetActiveScreen() const {
-    return loading ? nullptr : activeScreen;
+    // Once shown, the loaded screen is the active one even while the loader still
+    // waits for the loading animation: it runs and draws beneath it, and what it
+    // does on those updates (its dialogs, its notices, the objects it adds) must
+    // reach it.
+    return loading && !loadedScreenShown ? nullptr : activeScreen;
 }
 
 AScene* CSceneManager::ActiveScene() const {
@@ -270,6 +274,7 @@ bool CSceneManager::ShowScreen(const std::wstring& name) {
             continue;
         ManagedScreen* screen = listed.get();
         activeScreen = screen;
+        loadedScreenShown = true;
         if (widgets) {
             widgets->AddWidget(&screen->Scene());
             screen->Scene().Activate(widgets);
@@ -430,6 +435,7 @@ bool CSceneManager::LoadScreen(const std::wstring& name, const std::vector<std::
     }
 
     activeScreen = next.get();
+    loadedScreenShown = false;
     request = std::make_unique<LoadRequest>();
     request->screenName = name;
     request->screen = std::move(next);

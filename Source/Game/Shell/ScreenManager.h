@@ -78,7 +78,8 @@ using ScreenFactory = std::function<std::shared_ptr<ManagedScreen>(const std::ws
 // the loader thread. The loader ends on its own and is always joined, never
 // killed; a second switch asked for while one loads waits for it (as do the other
 // commands that change the screen list). The screen being loaded is not offered
-// to anyone (GetActiveScreen is null) until the loader is done with it, and every
+// to anyone (GetActiveScreen is null) until "show_screen" shows it (the loader
+// is done with it then, though it may still wait for the animation), and every
 // screen is released on the main thread, once, after it has left the widget tree.
 //
 // The manager is also the black widget behind every screen.
@@ -218,6 +219,8 @@ private:
     ManagedScreen* activeScreen = nullptr;
     std::atomic<bool> loading{false};
     std::atomic<bool> commandsLocked{false};
+    // "show_screen" has shown the screen of the running load (main thread only).
+    bool loadedScreenShown = false;
     std::thread loaderThread;
     std::unique_ptr<LoadRequest> request; // while a switch runs; read by the loader
     bool loadingAnimationShown = false;

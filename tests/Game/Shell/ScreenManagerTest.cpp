@@ -362,7 +362,7 @@ TEST_F(ScreenManagerTest, TheMoviePlayerGetsItsArgumentsAndASeenMovieIsSkipped) 
     EXPECT_TRUE(log.loadedOnMain);
 }
 
-TEST_F(ScreenManagerTest, TheLoaderWaitsForTheLoadingAnimationWhileTheNewScreenShowsBeneathIt) {
+TEST_F(ScreenManagerTest, TheNewScreenShowsAndIsActiveBeneathTheLoadingAnimationTheLoaderWaitsFor) {
     UseLoadingAnimation();
     commands.ExecuteCommand(L"load_screen(First)");
     EXPECT_TRUE(widgets.HasWidget(host.animation.get()));
@@ -377,6 +377,10 @@ TEST_F(ScreenManagerTest, TheLoaderWaitsForTheLoadingAnimationWhileTheNewScreenS
         if (updates == 1) {
             EXPECT_TRUE(InTree(L"First")); // shown beneath the still-running animation
             EXPECT_FALSE(host.animation->IsIdle());
+            // It runs on these updates, so it is the active screen: the dialogs it
+            // shows now (a day's intro) have a scene to go to.
+            EXPECT_EQ(ActiveName(), L"First");
+            EXPECT_NE(GetActiveScene(), nullptr);
         }
     }
     EXPECT_GT(updates, 1);
