@@ -129,7 +129,8 @@ bool MakeLayeredFont(const std::string& folder) {
     }
     std::ostringstream d;
     d << "# Sample layered font: DejaVu Sans Bold at " << LayeredPixels << " pixels (" << LayeredPoints
-      << " points),\n# a white face over a soft shadow. Made by tools/art/fontgen; regenerate, do not edit.\n\n"
+      << " points),\n# a white face over a soft shadow. Made by tools/art/fontgen; regenerate, do not "
+         "edit.\n\n"
       << "SetDefaultPointSize " << LayeredPoints << ";\n\n"
       << "Define Chars " << Wrapped(chars) << ";\n\n"
       << "Define Cells " << Wrapped(rects) << ";\n\n"

@@ -141,12 +141,12 @@ FoodRef OrderItem(const wchar_t* id) {
 int main(int argc, char** argv) {
     Tools::ToolOptions options;
     options.out = "tools/sheets/bubblestrip/example.png";
-    if (const int exit =
-            Tools::StartTool(argc, argv, "bubblestrip",
-                             "usage: bubblestrip [OUT.png] [--root DIR]\n"
-                             "  One customer's visit from the menu request to the money taken, written as\n"
-                             "  a strip of the bubble's moments (default tools/sheets/bubblestrip/example.png).\n",
-                             options))
+    if (const int exit = Tools::StartTool(
+            argc, argv, "bubblestrip",
+            "usage: bubblestrip [OUT.png] [--root DIR]\n"
+            "  One customer's visit from the menu request to the money taken, written as\n"
+            "  a strip of the bubble's moments (default tools/sheets/bubblestrip/example.png).\n",
+            options))
         return exit;
 
     Tools::ToolResources resources("bubblestrip");
