@@ -21,7 +21,7 @@ function(kit_warnings target)
 endfunction()
 
 # kit_add_library(NAME <target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
-# A static library from the .cpp files of the calling folder (not of sub-folders
+# A library (static, or shared with KIT_SHARED_LIBS) from the .cpp files of the calling folder (not of sub-folders
 # that have a CMakeLists.txt of their own). Headers are included as
 # "Area/Sub/File.h" relative to Source/.
 function(kit_add_library)
@@ -29,7 +29,11 @@ function(kit_add_library)
     kit_register_library(${ARG_NAME})
     kit_collect_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})
     if(sources)
-        add_library(${ARG_NAME} STATIC ${sources})
+        if(KIT_SHARED_LIBS)
+            add_library(${ARG_NAME} SHARED ${sources})
+        else()
+            add_library(${ARG_NAME} STATIC ${sources})
+        endif()
         target_include_directories(${ARG_NAME} PUBLIC ${CMAKE_SOURCE_DIR}/Source)
         target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
         kit_warnings(${ARG_NAME})
