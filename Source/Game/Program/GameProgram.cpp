@@ -1,7 +1,10 @@
 #include "Game/Program/GameProgram.h"
 
+#include "Game/Program/GameTrace.h"
+
 #include "Framework/Util/Buffer.h"
 #include "Framework/Util/StringUtil.h"
+#include "Framework/Widgets/WidgetManager.h"
 #include "Game/Customers/CustomerLibrary.h"
 #include "Game/Customers/CustomerManagers.h"
 #include "Game/Customers/CustomerPrototype.h"
@@ -129,6 +132,18 @@ std::unique_ptr<Kit::GameApp> MakeGameApp(const ProgramOptions& options) {
     });
     // The playing screens by their class names ("Bakery").
     Kit::RegisterPlayingScreens(app->Screens());
+    // The run's trace, when KIT_GAME_TRACE asks for one.
+    auto trace = std::make_shared<std::unique_ptr<GameTrace>>();
+    app->Startup().Add(Kit::StartupStep::Options, [game, trace] {
+        *trace = GameTrace::FromEnvironment(*game);
+        if (*trace && game->widgetManager)
+            game->widgetManager->AddWidget(trace->get());
+    });
+    app->Startup().AddAtShutdown(Kit::ShutdownStep::RemoveWidgets, [game, trace] {
+        if (*trace && game->widgetManager)
+            game->widgetManager->RemoveWidget(trace->get());
+        trace->reset();
+    });
     app->Startup().Add(Kit::StartupStep::Transitions, [] { Kit::PrepareEffectPaths(); });
     // The mouse trail: particles behind the moving mouse, from template 1.
     app->Startup().SetMouseTrailFactory(

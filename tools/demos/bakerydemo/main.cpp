@@ -109,24 +109,6 @@ std::vector<ScriptStep> Script() {
         script, {{kConsoleAt + 5, line.c_str()}, {kIntroStartAt + 65, L"deactivate_tutorial_system"}});
 }
 
-const char* PhaseName(Kit::PlayingDay::Phase phase) {
-    switch (phase) {
-    case Kit::PlayingDay::Phase::BeforeIntro:
-        return "before the intro";
-    case Kit::PlayingDay::Phase::Intro:
-        return "intro";
-    case Kit::PlayingDay::Phase::Running:
-        return "running";
-    case Kit::PlayingDay::Phase::Closed:
-        return "closed";
-    case Kit::PlayingDay::Phase::PreparingOutro:
-        return "preparing the outro";
-    case Kit::PlayingDay::Phase::Outro:
-        break;
-    }
-    return "outro";
-}
-
 int64_t Cents(float value) {
     return static_cast<int64_t>(std::lround(static_cast<double>(value) * 100.0));
 }
@@ -164,7 +146,7 @@ std::string Describe(Kit::AppBase& app) {
         const Kit::CustomerManager* customers = Kit::CurrentCustomerManager();
         std::snprintf(
             text, sizeof text, "%s, cash %.2f, balance %.2f, customers %u of %zu (served %d, lost %d)",
-            PhaseName(playing.GetPhase()), static_cast<double>(playing.GetCash()),
+            Kit::PlayingDay::PhaseName(playing.GetPhase()), static_cast<double>(playing.GetCash()),
             static_cast<double>(playing.dayResult.balance), customers ? customers->GetCustomerCount() : 0u,
             customers ? customers->GetScheduleLength() : 0u, customers ? customers->GetServedCount() : 0,
             customers ? customers->GetLostCount() : 0);
@@ -200,7 +182,7 @@ DemoHarness::Program BakeryProgram() {
 int TraceDay(int atUpdate) {
     auto phaseAndScreen = [](Kit::AppBase& app) {
         Kit::PlayingScreen* screen = Kit::CurrentPlayingScreen();
-        std::string key = screen ? PhaseName(screen->Day().GetPhase()) : "";
+        std::string key = screen ? Kit::PlayingDay::PhaseName(screen->Day().GetPhase()) : "";
         if (auto* game = dynamic_cast<Kit::GameApp*>(&app))
             if (Kit::ManagedScreen* active = game->Screens().GetActiveScreen())
                 key += Kit::NarrowString(active->Name());

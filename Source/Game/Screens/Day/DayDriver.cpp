@@ -53,6 +53,24 @@ PlayingDay::Phase PlayingDay::GetPhase() const {
     return introStarted ? Phase::Intro : Phase::BeforeIntro;
 }
 
+const char* PlayingDay::PhaseName(Phase phase) {
+    switch (phase) {
+    case Phase::BeforeIntro:
+        return "before the intro";
+    case Phase::Intro:
+        return "intro";
+    case Phase::Running:
+        return "running";
+    case Phase::Closed:
+        return "closed";
+    case Phase::PreparingOutro:
+        return "preparing the outro";
+    case Phase::Outro:
+        break;
+    }
+    return "outro";
+}
+
 void PlayingDay::StopCustomerManagers() {
     if (DayCustomers* customers = stage.GetCustomers())
         customers->Activate(false);

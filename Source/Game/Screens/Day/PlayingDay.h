@@ -93,6 +93,8 @@ public:
     bool IsGoalReached();
     bool IsSuperGoalReached() const { return dayResult.Reaches(superGoal); }
     Phase GetPhase() const;
+    // The phase in words, for traces and logs.
+    static const char* PhaseName(Phase phase);
     // The screen's customer managers stopped (the screen is left or reloads).
     void StopCustomerManagers();
 

@@ -1,0 +1,55 @@
+#pragma once
+#include "Framework/Widgets/Widget.h"
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace Kit {
+class GameApp;
+}
+
+namespace Game {
+
+// What a person playing the game would see change, one line each in a text file,
+// so that a run of the real program driven from outside can be checked: the
+// active screen, the dialogs shown and hidden, the current player, the day's
+// phase, its clock (every five seconds) and the customers in the shop. The
+// program keeps one while KIT_GAME_TRACE names the file; each line is written
+// at once, so that a run that ends abruptly keeps its trace.
+class GameTrace : public Kit::Widget {
+public:
+    GameTrace(Kit::GameApp& game, std::FILE* file);
+    ~GameTrace() override;
+    GameTrace(const GameTrace&) = delete;
+    GameTrace& operator=(const GameTrace&) = delete;
+
+    // Null without the variable or when the file cannot be written.
+    static std::unique_ptr<GameTrace> FromEnvironment(Kit::GameApp& game);
+
+    void Update() override;
+
+private:
+    void Note(const std::string& what);
+    template <typename T> void NoteChange(T& last, const T& now, const std::string& what) {
+        if (last == now)
+            return;
+        last = now;
+        Note(what);
+    }
+    void TraceDialogs();
+    void TraceDay();
+
+    Kit::GameApp& game;
+    std::FILE* file;
+    std::string screen;
+    std::string player;
+    std::map<std::wstring, bool> dialogs;
+    std::string phase;
+    int clockFiveSeconds = -1;
+    int customers = 0;
+    int served = 0;
+};
+
+} // namespace Game
