@@ -7,8 +7,10 @@
 #include "Game/Screens/Play/PlayingScreen.h"
 #include "Game/Screens/PowerUps/CustomClock.h"
 #include "Game/Shell/GameApp.h"
+#include "libCore/scene/AScene.h"
 #include "libCore/scene/DialogsManager.h"
 #include "libCore/scene/GUIDialog.h"
+#include "libCore/scene/Layer.h"
 
 #include <cstdlib>
 
@@ -41,11 +43,23 @@ void GameTrace::Note(const std::string& what) {
 void GameTrace::Update() {
     // Before the start-up's loading is over, and while a screen loads, other
     // threads build the dialogs and screens looked at here.
-    Kit::ManagedScreen* active = game.loaded ? game.Screens().GetActiveScreen() : nullptr;
+    if (!game.loaded)
+        return;
+    // A click that switches screens shows at once as the load it starts, though
+    // the screen itself comes only when loaded.
+    const bool loadingNow = game.Screens().IsLoading();
+    if (loadingNow && !loading)
+        Note("loading a screen");
+    loading = loadingNow;
+    Kit::ManagedScreen* active = game.Screens().GetActiveScreen();
     if (!active)
         return;
     const std::string name = Kit::AsciiForLog(active->Name());
     NoteChange(screen, name, "screen " + name);
+    // A screen's menus are its interface layers, one shown at a time.
+    const Kit::Layer* shownLayer = active->Scene().GetCurrentLayer();
+    const std::string layerName = shownLayer ? Kit::AsciiForLog(shownLayer->GetName()) : std::string();
+    NoteChange(layer, layerName, "layer " + (layerName.empty() ? std::string("none") : layerName));
     const std::string playerName = Kit::AsciiForLog(Kit::PlayerManager::Instance().GetCurrentPlayerName());
     NoteChange(player, playerName, "player " + playerName);
     TraceDialogs();

@@ -13,11 +13,12 @@ class GameApp;
 namespace Game {
 
 // What a person playing the game would see change, one line each in a text file,
-// so that a run of the real program driven from outside can be checked: the
-// active screen, the dialogs shown and hidden, the current player, the day's
-// phase, its clock (every five seconds) and the customers in the shop. The
-// program keeps one while KIT_GAME_TRACE names the file; each line is written
-// at once, so that a run that ends abruptly keeps its trace.
+// so that a run of the real program driven from outside can be checked: a
+// screen's load starting, the active screen and its menu (the interface layer
+// shown), the dialogs shown and hidden, the current player, the day's phase, its
+// clock (every five seconds) and the customers in the shop. The program keeps
+// one while KIT_GAME_TRACE names the file; each line is written at once, so that
+// a run that ends abruptly keeps its trace.
 class GameTrace : public Kit::Widget {
 public:
     GameTrace(Kit::GameApp& game, std::FILE* file);
@@ -44,6 +45,8 @@ private:
     Kit::GameApp& game;
     std::FILE* file;
     std::string screen;
+    std::string layer;
+    bool loading = false;
     std::string player;
     std::map<std::wstring, bool> dialogs;
     std::string phase;

@@ -2,11 +2,18 @@
 # The game as a person plays it: the real program under its own Xvfb, driven by
 # xdotool, checked through the trace the game writes (KIT_GAME_TRACE). A first
 # start with a new player through the main menu, the town map and the bakery's
-# map into its first day (the intro, the day running with its clock, a customer
-# arriving).
+# map into its first day (the intro, the day running, a customer arriving, the
+# clock ticking once the lessons are over), left through Menu, Quit and Leave;
+# then a second start that finds the saved player, goes back through Continue to
+# the bakery's day and is stopped by SIGTERM while the day runs. Each run must
+# end by itself with exit code 0 and leave no crash report.
 #
 #   play-live.sh <shoptown> [folder for the traces, logs and pictures]
 # Run it from the folder that holds Data/. Needs Xvfb and xdotool.
+#
+# Every step waits on the trace, never on the clock alone: the waits are
+# generous, as loading on a busy two-core machine is slow, but bounded
+# (KIT_LIVE_LOAD_WAIT, KIT_LIVE_STEP_WAIT, KIT_LIVE_DAY_WAIT, in seconds).
 set -u
 program=$(realpath "$1")
 keep=${2:-}
@@ -31,17 +38,25 @@ export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 unset KIT_DEMO_RECORD KIT_DEMO_PLAY KIT_HEADLESS_SECONDS
 mkdir -p "$HOME"
 
-# Waits are generous, as loading on a busy machine is slow, but bounded.
-LOAD_WAIT=${KIT_LIVE_LOAD_WAIT:-180}
-STEP_WAIT=${KIT_LIVE_STEP_WAIT:-60}
+LOAD_WAIT=${KIT_LIVE_LOAD_WAIT:-240}
+STEP_WAIT=${KIT_LIVE_STEP_WAIT:-90}
+DAY_WAIT=${KIT_LIVE_DAY_WAIT:-300}
 run=first
 trace="$scratch/trace-first.txt"
+steps="$scratch/steps.txt"
+# The trace lines already matched: each wait looks only at the lines after the
+# last match, so that a line of an earlier screen never answers a later step.
+seen=0
+
+step() { echo "[$SECONDS s, $run run] $*" >>"$steps"; }
 
 fail() {
-    echo "FAIL ($run run): $*"
+    echo "FAIL ($run run, after $SECONDS s): $*"
     [ -n "${window:-}" ] && command -v import >/dev/null && import -window root "$scratch/failure-$run.png" 2>/dev/null
+    echo "  steps:"
+    tail -12 "$steps" 2>/dev/null | sed 's/^/  | /'
     echo "  trace:"
-    sed 's/^/  | /' "$trace" 2>/dev/null | tail -40
+    tail -40 "$trace" 2>/dev/null | sed 's/^/  | /'
     echo "  output:"
     grep -v 'Loading progress' "$scratch/out-$run.txt" 2>/dev/null | tail -20 | sed 's/^/  | /'
     exit 1
@@ -66,12 +81,30 @@ start_display() {
     exit 1
 }
 
-# Waits until the trace has a line matching the pattern (grep -E), at most $2 s.
+alive() { kill -0 "$pid" 2>/dev/null; }
+
+# The number of the first trace line after the seen ones that matches the
+# pattern (an extended regular expression); empty when none does yet.
+match() {
+    awk -v from="$seen" -v pattern="$1" 'NR > from && $0 ~ pattern { print NR; exit }' "$trace" 2>/dev/null
+}
+
+# Checks once for the pattern; a match becomes the last line seen.
+found() {
+    local line
+    line=$(match "$1")
+    [ -n "$line" ] || return 1
+    seen=$line
+}
+
+# Waits until a new trace line matches the pattern, at most $2 seconds.
 await() {
     local pattern=$1 limit=${2:-$STEP_WAIT}
-    for _ in $(seq $((limit * 10))); do
-        grep -qE "$pattern" "$trace" 2>/dev/null && return 0
-        kill -0 "$pid" 2>/dev/null || fail "the game ended while waiting for \"$pattern\""
+    local deadline=$((SECONDS + limit))
+    step "waiting for \"$pattern\""
+    while [ "$SECONDS" -le "$deadline" ]; do
+        found "$pattern" && return 0
+        alive || fail "the game ended while waiting for \"$pattern\""
         sleep 0.1
     done
     fail "no \"$pattern\" within $limit s"
@@ -82,36 +115,39 @@ click() {
     xdotool mousemove --window "$window" "$1" "$2" || fail "xdotool could not move the mouse"
     sleep 0.3
     xdotool click --window "$window" 1
-    sleep 0.5
 }
 
-# Clicks until the trace shows the pattern: a screen that has just come may
-# still lie under the loading animation's last frames, which take the clicks, as
-# they would a person's.
+# Clicks until the trace shows the pattern, every few seconds: a control that
+# has just come may still be sliding in, or lie under a fading screen, and take
+# no click yet, as it would take none of a person's.
 click_until() {
     local pattern=$1 x=$2 y=$3
-    for _ in $(seq 12); do
+    local deadline=$((SECONDS + STEP_WAIT))
+    step "clicking $x,$y for \"$pattern\""
+    while [ "$SECONDS" -le "$deadline" ]; do
         click "$x" "$y"
-        for _ in $(seq 50); do
-            grep -qE "$pattern" "$trace" 2>/dev/null && return 0
-            kill -0 "$pid" 2>/dev/null || fail "the game ended while waiting for \"$pattern\""
+        for _ in $(seq 40); do
+            found "$pattern" && return 0
+            alive || fail "the game ended while waiting for \"$pattern\""
             sleep 0.1
         done
     done
-    fail "clicks at $x,$y brought no \"$pattern\""
+    fail "clicks at $x,$y brought no \"$pattern\" within $STEP_WAIT s"
 }
 
 start_game() {
     run=$1
     trace="$scratch/trace-$run.txt"
+    seen=0
+    step "starting $program"
     KIT_GAME_TRACE="$trace" "$program" >"$scratch/out-$run.txt" 2>&1 &
     pid=$!
     window=
-    for _ in $(seq $((LOAD_WAIT * 10))); do
+    local deadline=$((SECONDS + LOAD_WAIT))
+    while [ -z "$window" ] && [ "$SECONDS" -le "$deadline" ]; do
         window=$(xdotool search --onlyvisible --name 'Shop Town' 2>/dev/null | head -1)
-        [ -n "$window" ] && break
-        kill -0 "$pid" 2>/dev/null || fail "it ended before its window opened"
-        sleep 0.1
+        alive || fail "it ended before its window opened"
+        [ -n "$window" ] || sleep 0.2
     done
     [ -n "$window" ] || fail "no window within $LOAD_WAIT s"
     await 'screen MainMenu' "$LOAD_WAIT"
@@ -121,12 +157,12 @@ start_game() {
 # waits for an answer, would go on for ever); then the exit code and the crash
 # reports.
 finish() {
-    local code
-    for _ in $(seq $((STEP_WAIT * 10))); do
-        kill -0 "$pid" 2>/dev/null || break
+    local code deadline=$((SECONDS + STEP_WAIT))
+    step "waiting for the end"
+    while alive && [ "$SECONDS" -le "$deadline" ]; do
         sleep 0.1
     done
-    kill -0 "$pid" 2>/dev/null && fail "it did not end within $STEP_WAIT s"
+    alive && fail "it did not end within $STEP_WAIT s"
     wait "$pid"
     code=$?
     pid=0
@@ -134,27 +170,42 @@ finish() {
     if [ -n "$(find "$XDG_DATA_HOME" -path '*crash-reports*' -type f 2>/dev/null)" ]; then
         fail "a crash report was written"
     fi
+    step "ended with exit code 0"
 }
 
 # The bakery's first day from its map: Play, the intro's Start, the day running
-# (after the first day's lesson) with its clock ticking, a customer arriving.
+# (its first lesson shown) and a customer arriving.
 play_first_day() {
-    click_until 'screen Bakery|screen MovieLauncher' 904 738
+    click_until 'loading a screen|screen (Bakery|MovieLauncher)' 904 738 # Play
     await 'screen Bakery' "$LOAD_WAIT"
     await 'dialog IntroDialog shown'
-    click_until 'dialog IntroDialog hidden' 512 514
-    await 'day running' 120
-    await 'customer arrived' 120
-    # The clock starts once the lesson is over; two of its marks show it running.
-    await 'clock [0-9]+ s left' 120
-    local first
-    first=$(grep -oE 'clock [0-9]+ s left' "$trace" | head -1)
-    await "clock [0-9]+ s left" 30
-    for _ in $(seq 200); do
-        [ "$(grep -cE 'clock [0-9]+ s left' "$trace")" -ge 2 ] && return 0
-        sleep 0.1
+    click_until 'dialog IntroDialog hidden' 512 514 # Start
+    await 'day running' "$DAY_WAIT"
+    await 'customer arrived' "$DAY_WAIT"
+}
+
+# The clock starts once the first day's lessons are over; two of its marks show
+# it running.
+await_clock() {
+    await 'clock [0-9]+ s left' "$DAY_WAIT"
+    await 'clock [0-9]+ s left'
+}
+
+# The way out as a person takes it: Menu, Quit, and Leave on the question; the
+# game then ends by itself.
+leave() {
+    click_until 'dialog MenuDialog shown' 904 729      # Menu
+    click_until 'dialog ExitDialogShure shown' 512 487 # Quit
+    local deadline=$((SECONDS + STEP_WAIT))
+    step "clicking Leave"
+    while alive && [ "$SECONDS" -le "$deadline" ]; do
+        click 412 450 # Leave
+        for _ in $(seq 50); do
+            alive || break
+            sleep 0.1
+        done
     done
-    fail "the clock stands at \"$first\""
+    finish
 }
 
 start_display
@@ -162,21 +213,33 @@ start_display
 # --- A first start: a new player, a new game, the town, the bakery's first day.
 start_game first
 await 'dialog CreatePlayer shown'
-sleep 1
+click 512 330 # into the name field
 xdotool type --window "$window" --delay 60 'Zoe Baker'
-click_until 'player Zoe Baker' 402 432
-click 512 276            # Play
-click_until 'screen MovieLauncher|screen TownScreen' 512 330 # New game
+click_until 'player Zoe Baker' 402 432                           # OK
+click_until 'layer PlayMenu' 512 276                             # Play
+click_until 'loading a screen|screen (MovieLauncher|TownScreen)' 512 330 # New game
 await 'screen TownScreen' "$LOAD_WAIT"
 await 'dialog TutorialFirstTimeTownScreen shown'
-click_until 'dialog TutorialFirstTimeTownScreen hidden' 345 611 # its first-visit message closed
-click_until 'dialog PlayDialog shown' 240 400                     # the bakery
-click_until 'dialog ConfirmPlayCompleted shown' 402 428           # Play
-click_until 'dialog GameFader shown|screen ProgressScreen' 402 398 # Yes
+click_until 'dialog TutorialFirstTimeTownScreen hidden' 345 611  # its first-visit message closed
+click_until 'dialog PlayDialog shown' 240 400                    # the bakery
+click_until 'dialog ConfirmPlayCompleted shown' 402 428          # Play
+click_until 'dialog ConfirmPlayCompleted hidden' 402 398        # Yes
 await 'screen ProgressScreen' "$LOAD_WAIT"
 play_first_day
-# Not yet: the way out (Menu, Quit, Leave) and a second run stopped by SIGTERM.
-kill -KILL "$pid"
-wait "$pid" 2>/dev/null
-pid=0
-echo "The bakery's first day started in a live run: intro, lesson, clock, customers."
+await_clock
+leave
+save=$(find "$XDG_DATA_HOME" -name 'SaveSlots.qz' -type f | head -1)
+[ -n "$save" ] || fail "no save file was written"
+
+# --- A second start: the saved player is back; the bakery's map through Play and
+# Continue, its day, and SIGTERM while the day runs.
+start_game second
+await 'player Zoe Baker'
+click_until 'layer PlayMenu' 512 276                             # Play
+click_until 'loading a screen|screen (MovieLauncher|ProgressScreen)' 512 276 # Continue
+await 'screen ProgressScreen' "$LOAD_WAIT"
+play_first_day
+step "SIGTERM"
+kill -TERM "$pid"
+finish
+echo "The bakery's first day came in both live runs (after $SECONDS s); each ended with exit code 0 and no crash report."
