@@ -2,17 +2,24 @@
 
 #include "Game/Program/GameProgram.h"
 
+#include "Game/Levels/Level.h"
 #include "Game/Levels/LevelManager.h"
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Shell/GameApp.h"
 
 namespace Game {
 
-std::unique_ptr<Kit::GameApp> MakeBakeryDayGame(int day) {
+std::unique_ptr<Kit::GameApp> MakeBakeryDayGame(int day, const std::wstring& dayFile) {
     ProgramOptions options;
     options.startScreens = false;
     std::unique_ptr<Kit::GameApp> app = MakeGameApp(options);
-    app->Startup().Add(Kit::StartupStep::Progress, [day] {
+    app->Startup().Add(Kit::StartupStep::Progress, [day, dayFile] {
+        if (!dayFile.empty()) {
+            auto extra = std::make_shared<Kit::Sublevel>();
+            const Kit::LevelRef bakery = Kit::LevelManager::Instance().GetLevel(0);
+            if (bakery && extra->LoadFromFile(dayFile))
+                bakery->AddSublevel(extra);
+        }
         Kit::PlayerManager& players = Kit::PlayerManager::Instance();
         if (!players.GetCurrentPlayer()) {
             players.CreatePlayer(L"Baker");
