@@ -44,6 +44,25 @@ Neighbours FindSeatNeighbours(const Customer& owner, const std::function<bool(co
     return found;
 }
 
+NeighbourChoice ChooseNeighbour(const Customer* owner, std::weak_ptr<Customer>& target,
+                                const std::function<bool(const Customer&)>& qualifies, ActionTimer& countdown,
+                                const wchar_t* sound) {
+    if (!owner || IsLeavingState(owner->GetState()))
+        return NeighbourChoice::Unchanged;
+    const Neighbours found = FindSeatNeighbours(*owner, qualifies);
+    if (found.Holds(target.lock()))
+        return NeighbourChoice::Unchanged;
+    if (const CustomerRef chosen = found.Preferred()) {
+        target = chosen;
+        countdown.Start();
+        if (sound)
+            PlayBehaviourSound(sound);
+        return NeighbourChoice::Chosen;
+    }
+    target.reset();
+    return NeighbourChoice::Lost;
+}
+
 int WholePart(float value) {
     if (!(value == value))
         return 0;

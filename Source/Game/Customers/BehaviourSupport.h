@@ -36,6 +36,16 @@ struct Neighbours {
 };
 Neighbours FindSeatNeighbours(const Customer& owner, const std::function<bool(const Customer&)>& qualifies);
 
+// What ChooseNeighbour did with the target.
+enum class NeighbourChoice { Unchanged, Chosen, Lost };
+// The neighbour a behaviour acts on, among those beside the owner's seat that pass
+// the test (the left one first). Nothing changes while the owner is on its way
+// out or the target is still beside it; a new target starts `countdown` from zero
+// with `sound` (none for null); with nobody beside it the target is dropped.
+NeighbourChoice ChooseNeighbour(const Customer* owner, std::weak_ptr<Customer>& target,
+                                const std::function<bool(const Customer&)>& qualifies, ActionTimer& countdown,
+                                const wchar_t* sound = L"SOUND_ID_BLUEBUBBLE");
+
 void PlayBehaviourSound(const wchar_t* alias);
 // The whole part of a value read from data, toward zero, held to the range of an
 // int (0 for not-a-number).

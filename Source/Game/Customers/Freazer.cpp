@@ -94,19 +94,7 @@ void Freazer::FindTarget() {
         target.reset();
         return;
     }
-    const CustomerRef owner = GetOwner();
-    if (!owner || IsLeavingState(owner->GetState()))
-        return;
-    const Neighbours found = FindSeatNeighbours(*owner, IsWaitingNeighbour);
-    if (found.Holds(target.lock()))
-        return;
-    if (const CustomerRef chosen = found.Preferred()) {
-        target = chosen;
-        patienceTimer.Start();
-        PlayBehaviourSound(L"SOUND_ID_BLUEBUBBLE");
-        return;
-    }
-    target.reset();
+    ChooseNeighbour(GetOwner().get(), target, IsWaitingNeighbour, patienceTimer);
 }
 
 void Freazer::StartReach() {

@@ -66,21 +66,11 @@ bool MoneyGrabber::IsValidTarget(const Customer* customer) {
 }
 
 void MoneyGrabber::FindTarget() {
-    const CustomerRef owner = GetOwner();
-    if (!owner || IsLeavingState(owner->GetState()) || IsReaching())
+    if (IsReaching())
         return;
-    const Neighbours found =
-        FindSeatNeighbours(*owner, [](const Customer& customer) { return IsValidTarget(&customer); });
-    if (found.Holds(target.lock()))
-        return;
-    if (const CustomerRef chosen = found.Preferred()) {
-        target = chosen;
-        grabTimer.Start();
-        PlayBehaviourSound(L"SOUND_ID_BLUEBUBBLE");
-        return;
-    }
-    grabTimer.Stop();
-    target.reset();
+    const auto canTake = [](const Customer& customer) { return IsValidTarget(&customer); };
+    if (ChooseNeighbour(GetOwner().get(), target, canTake, grabTimer) == NeighbourChoice::Lost)
+        grabTimer.Stop();
 }
 
 void MoneyGrabber::Action() {

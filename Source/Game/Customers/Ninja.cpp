@@ -52,17 +52,7 @@ void Ninja::ChooseTarget() {
         target.reset();
         return;
     }
-    const CustomerRef owner = GetOwner();
-    if (!owner || IsLeavingState(owner->GetState()))
-        return;
-    const Neighbours found = FindSeatNeighbours(*owner, IsWaitingNeighbour);
-    if (found.Holds(target.lock()))
-        return;
-    target = found.Preferred();
-    if (!target.expired()) {
-        patienceTimer.Start();
-        PlayBehaviourSound(L"SOUND_ID_BLUEBUBBLE");
-    }
+    ChooseNeighbour(GetOwner().get(), target, IsWaitingNeighbour, patienceTimer);
 }
 
 void Ninja::Action() {

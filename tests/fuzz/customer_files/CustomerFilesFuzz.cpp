@@ -3,6 +3,7 @@
 // lines "----"), and runs the day's schedule through a queue and a fixed-seat
 // manager on a layout of three seats: arrivals, customers leaving, a looping
 // schedule, a day ending mid-way.
+#include "../CustomerDayFuzzSupport.h"
 #include "Game/Customers/CustomerLibrary.h"
 #include "Game/Customers/CustomerManager.h"
 #include "Game/Customers/CustomerPrototype.h"
@@ -19,53 +20,11 @@
 
 namespace {
 
-class Layout : public Kit::CustomerShop {
-public:
-    std::vector<Kit::WorkSpot> GetScreenWorkSpots(const std::wstring&) override {
-        std::vector<Kit::WorkSpot> spots;
-        for (int seat = 0; seat < 3; ++seat)
-            for (const wchar_t* kind : {L"customer", L"doubleCustomer", L"bubble", L"money", L"box"}) {
-                Kit::WorkSpot spot;
-                spot.x = 100 * seat;
-                spot.y = 300;
-                spot.allow = {kind};
-                spots.push_back(spot);
-            }
-        return spots;
-    }
-};
-
-std::vector<std::string> Parts(const uint8_t* data, size_t size) {
-    std::vector<std::string> parts(1);
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t cut = text.find("\n----\n", start);
-        parts.back() = text.substr(start, cut == std::string::npos ? std::string::npos : cut - start);
-        if (cut == std::string::npos)
-            break;
-        parts.emplace_back();
-        start = cut + 6;
-    }
-    return parts;
-}
-
 void RunDay(const Kit::SublevelRef& day, bool queue, bool looping) {
-    Kit::CustomerPlayStyle style;
-    style.queue = queue;
-    style.cursorShop = !queue;
-    std::unique_ptr<Kit::CustomerSeating> seating;
-    if (queue)
-        seating = std::make_unique<Kit::QueueSeating>();
-    else
-        seating = std::make_unique<Kit::FixedSeating>();
-    Kit::CustomerManager manager(style, std::move(seating));
-    Kit::SetCurrentCustomerHost(&manager);
-    manager.LoadSpots(L"");
-    manager.SetupForSublevel(day, true);
-    manager.Activate(true);
+    const auto makeCurrent = [](Kit::CustomerManager* manager) { Kit::SetCurrentCustomerHost(manager); };
+    const std::unique_ptr<Kit::CustomerManager> started = Kit::FuzzSupport::StartDay(day, queue, makeCurrent);
+    Kit::CustomerManager& manager = *started;
     manager.SetScheduleLooping(looping);
-    manager.StartArrivals();
     for (int tick = 0; tick < 400; ++tick) {
         manager.Update();
         if (tick % 37 == 0)
@@ -75,9 +34,7 @@ void RunDay(const Kit::SublevelRef& day, bool queue, bool looping) {
             if (customer)
                 customer->Update();
     }
-    manager.ClearCustomers();
-    manager.Update();
-    Kit::SetCurrentCustomerHost(nullptr);
+    Kit::FuzzSupport::FinishDay(manager, makeCurrent);
 }
 
 } // namespace
@@ -98,10 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)ready;
-    static Layout layout;
+    static Kit::FuzzSupport::ThreeSeatLayout layout(0);
     Kit::SetCustomerShop(&layout);
 
-    const std::vector<std::string> parts = Parts(data, size);
+    const std::vector<std::string> parts = Kit::FuzzSupport::SplitParts(data, size);
     Kit::CustomerDifficultyMap difficulties;
     difficulties[0] = std::make_shared<Kit::CustomerProperties>();
     if (parts.size() > 1) {
