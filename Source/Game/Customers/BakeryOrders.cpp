@@ -109,6 +109,7 @@ bool GenerateBakeryOrder(const CustomerPrototype& entry, Customer& customer, boo
                 continue;
             if (decorating && list < specialIds.size() && i < specialIds[list].size())
                 product->SetName(specialIds[list][i]);
+            bakeryCustomer->RememberItemTemplate(product, name);
             order.push_back(product);
         }
         // An order without any product could never be served: it is not given.

@@ -7,6 +7,7 @@
 #include "Game/Customers/CustomerSmoke.h"
 #include "Game/Customers/Delirium.h"
 #include "Game/Customers/Money.h"
+#include "Game/Customers/Mutation.h"
 #include "Game/Customers/OrderBox.h"
 #include "Game/Customers/UniqueData.h"
 #include "Particles/ParticleSystem.h"
@@ -239,6 +240,7 @@ bool Customer::Enter() {
     if (!delegate.QueryEnter())
         return false;
     Sounds().PlaySound(sound, true, -1);
+    LockIfVipWaiting();
     CommandListener& commands = CommandListener::Instance();
     commands.PostCommand(L"tutorial_notify(customer_enters)");
     if (!properties.tutorialDialog.empty())
@@ -287,6 +289,10 @@ void Customer::SetIce(const CustomerEffectRef& iceTemplate) {
 
 void Customer::SetMutation(const CustomerEffectRef& mutationTemplate) {
     mutation = OwnedCopy(mutationTemplate, weak_from_this());
+    if (auto effect = std::dynamic_pointer_cast<Mutation>(mutation)) {
+        effect->LoadImage();
+        effect->Start();
+    }
 }
 
 void Customer::SetDelirium(const CustomerEffectRef& deliriumTemplate) {

@@ -97,6 +97,9 @@ public:
     void SetSeatIndex(int index) { seatIndex = index; }
     int GetId() const { return id; }
     void SetId(int value) { id = value; }
+    // The difficulty record it was made with (a mutated customer keeps it).
+    int GetDifficulty() const { return difficulty; }
+    void SetDifficulty(int value) { difficulty = value; }
 
     // --- Pair ------------------------------------------------------------------
     // The child of a pair shares the parent's status stack; the parent holds the
@@ -379,6 +382,22 @@ public:
         return nullptr;
     }
     bool HasFreazer() const;
+    bool HasVip() const;
+    bool HasDCWatcher() const;
+    // Drops the behaviour from the list (its hooks no longer have a say).
+    void RemoveUniqueData(const std::shared_ptr<UniqueData>& behaviour);
+
+    // --- Locks by key (a VIP's) ------------------------------------------------
+    // Locks the customer with the key (made from the manager's lock sign when it
+    // has none; nothing without one). A customer with a VIP of its own is never
+    // locked by a key.
+    void LockWithKey(int key);
+    // Releases the key; the lock opens when it was the last.
+    void ReleaseLockKey(int key);
+    // Entering while a VIP of the shop locks the others: locked with its key too.
+    void LockIfVipWaiting();
+    // The customer's VIP lets the others go (it leaves).
+    void NotifyVipLeaving();
 
     CustomerDelegate& GetDelegate() { return delegate; }
     // Drops the delirium and every hook (the customer is turned into another kind);
@@ -426,6 +445,7 @@ private:
     float patienceClock = 0;
     int seatIndex = 0;
     int id = 0;
+    int difficulty = 0;
     float orderPrice = 0;
     CustomerDelegate delegate;
     bool patienceHeldByBehaviour = false;

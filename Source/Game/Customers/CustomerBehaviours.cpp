@@ -1,9 +1,11 @@
 // A customer's special behaviours and the effects they put on customers: ice,
 // smoke, the lock sign and particles.
 
+#include "Game/Customers/AttentionBehaviours.h"
 #include "Game/Customers/Customer.h"
 #include "Game/Customers/CustomerHost.h"
 #include "Game/Customers/CustomerLocker.h"
+#include "Game/Customers/CustomerManagers.h"
 #include "Game/Customers/CustomerSmoke.h"
 #include "Game/Customers/Freazer.h"
 #include "Game/Customers/Ice.h"
@@ -11,6 +13,8 @@
 #include "Game/Customers/UniqueDataRegistry.h"
 #include "Particles/ParticleSystem.h"
 #include "libCore/ShellServices.h"
+
+#include <algorithm>
 
 namespace Kit {
 
@@ -21,6 +25,15 @@ void Customer::AddUniqueData(const std::shared_ptr<UniqueData>& behaviour) {
         return;
     behaviour->SetOwner(shared_from_this());
     behaviours.push_back(behaviour);
+    // A VIP is never kept locked.
+    if (HasVip())
+        UnlockLocker();
+}
+
+void Customer::RemoveUniqueData(const std::shared_ptr<UniqueData>& behaviour) {
+    const auto found = std::find(behaviours.begin(), behaviours.end(), behaviour);
+    if (found != behaviours.end())
+        behaviours.erase(found);
 }
 
 void Customer::SetUniqueDataList(const UniqueDataList& list) {
@@ -64,6 +77,52 @@ void Customer::RetargetBehaviours() {
 
 bool Customer::HasFreazer() const {
     return FindUniqueData<Freazer>() != nullptr;
+}
+
+bool Customer::HasVip() const {
+    return FindUniqueData<Vip>() != nullptr;
+}
+
+bool Customer::HasDCWatcher() const {
+    return FindUniqueData<DCWatcher>() != nullptr;
+}
+
+// --- Locks by key ----------------------------------------------------------------
+
+void Customer::LockWithKey(int key) {
+    if (!locker) {
+        CustomerManager* manager = CurrentCustomerManager();
+        if (!manager || !manager->GetLockerTemplate())
+            return;
+        CreateLocker(manager->GetLockerTemplate());
+    }
+    if (HasVip())
+        return;
+    if (auto lock = std::dynamic_pointer_cast<CustomerLocker>(locker))
+        lock->AddKey(key);
+}
+
+void Customer::ReleaseLockKey(int key) {
+    if (HasVip())
+        return;
+    if (auto lock = std::dynamic_pointer_cast<CustomerLocker>(locker))
+        lock->RemoveKey(key);
+}
+
+void Customer::LockIfVipWaiting() {
+    if (HasVip())
+        return;
+    const CustomerRef self = shared_from_this();
+    for (const CustomerRef& other : CurrentCustomers())
+        if (other && other != self)
+            for (const std::shared_ptr<UniqueData>& behaviour : UniqueDataList(other->behaviours))
+                if (auto vip = std::dynamic_pointer_cast<Vip>(behaviour))
+                    vip->LockNewcomer(*this);
+}
+
+void Customer::NotifyVipLeaving() {
+    if (const std::shared_ptr<Vip> vip = FindUniqueData<Vip>())
+        vip->ReleaseOthers();
 }
 
 bool Customer::CopyOrderFrom(const Customer& other) {

@@ -2,11 +2,14 @@
 
 #include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
+#include "Game/Customers/BehaviourSupport.h"
 #include "Game/Customers/CustomerManagers.h"
 #include "Game/Customers/CustomerShop.h"
 #include "Game/Customers/CustomerState.h"
+#include "Game/Customers/EntryBehaviours.h"
 #include "Game/Customers/Money.h"
 #include "Game/Customers/OrderBox.h"
+#include "Game/Customers/RescueBehaviours.h"
 #include "Game/Levels/LevelManager.h"
 #include "libCore/CommandListener.h"
 #include "libCore/DataPath.h"
@@ -242,6 +245,7 @@ CustomerRef CustomerManager::MakeCustomerFromTemplate(const std::wstring& name, 
     if (!record)
         return nullptr;
     customer->AddProperties(*record);
+    customer->SetDifficulty(difficulty);
     return customer;
 }
 
@@ -523,6 +527,55 @@ void CustomerManager::PlaceCustomers() {
             customer->FindNeighbours();
     }
     LetBehavioursLookAround();
+}
+
+bool CustomerManager::TriggerFortuneTeller() {
+    for (const CustomerRef& customer : CustomerSeats(customers)) {
+        if (!customer || !customer->FindUniqueData<FortuneTeller>() || IsLeavingState(customer->GetState()))
+            continue;
+        customer->SetState(CustomerState::Special, false);
+        if (const CustomerRef& child = customer->GetChild())
+            child->SetState(CustomerState::Special, false);
+        return true;
+    }
+    return false;
+}
+
+void CustomerManager::DetachIntoPair(Customer& customer) {
+    if (const auto bubble = std::dynamic_pointer_cast<ImageObject>(customer.GetBubble()))
+        CurrentCustomerShop().RemoveFromScreen(bubble);
+    customer.DropBubble();
+    seating->Release(customers, customer);
+    placementDirty = true;
+}
+
+void CustomerManager::ShowPairBubble(const CustomerRef& customer) {
+    if (!customer)
+        return;
+    const CustomerBubbleRef pairTemplate = CustomerLibrary::Instance().GetBubbleTemplate(1);
+    CustomerBubbleRef bubble = style.queue && pairTemplate ? pairTemplate->CloneBubble() : nullptr;
+    if (bubble) {
+        CustomerShop& shop = CurrentCustomerShop();
+        if (const auto old = std::dynamic_pointer_cast<ImageObject>(customer->GetBubble()))
+            shop.RemoveFromScreen(old);
+        customer->SetBubble(bubble);
+        if (const auto shown = std::dynamic_pointer_cast<ImageObject>(bubble)) {
+            const WorkSpotRef& at =
+                GetSpot(CustomerSpotKind::Bubble, static_cast<unsigned>(customer->GetSeatIndex()));
+            PlaceAt(*shown, at, false, true);
+            shop.AddToScreen(shown, at ? at->layer : -1);
+        }
+        placementDirty = true;
+    }
+    if (customer->GetBubble())
+        customer->GetBubble()->RefreshOrder();
+    customer->RefreshBubble();
+}
+
+void CustomerManager::RemoveScenarioHolders() {
+    for (const CustomerRef& customer : CustomerSeats(customers))
+        if (customer)
+            customer->RemoveUniqueData(customer->FindUniqueData<ScenarioHolder>());
 }
 
 void CustomerManager::LetBehavioursLookAround() {

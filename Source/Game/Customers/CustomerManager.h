@@ -141,6 +141,17 @@ public:
     void ApplyInteraction(const Customer& newcomer);
     void NotifyTv(int channel, int hearts);
     void HoldAllPatience(bool on);
+    // The first customer with a fortune teller that is not on its way out takes
+    // its special pose (its child too); false when there is none.
+    bool TriggerFortuneTeller();
+    // The customer has joined another as its child: its bubble leaves the screen
+    // and its seat is emptied (a fixed seat keeps its place, the count goes down).
+    void DetachIntoPair(Customer& customer);
+    // The parent of a pair shows the double bubble (the heroine's shop; others keep
+    // theirs) with both orders.
+    void ShowPairBubble(const CustomerRef& customer);
+    // Every customer drops its first scenario holder (the arrivals it held go on).
+    void RemoveScenarioHolders();
     void SetPlacementDirty() { placementDirty = true; }
     bool IsPlacementDirty() const { return placementDirty; }
     // Every customer (its partner and bubble) to its seat's spots.
@@ -210,6 +221,7 @@ public:
     void RemoveCustomer(Customer& customer) override { RemoveCustomer(&customer); }
     void RefreshPlacement() override { SetPlacementDirty(); }
     void CustomerLeavesAngry(Customer& customer) override;
+    bool SkipMenuThroughFortuneTeller(Customer&) override { return TriggerFortuneTeller(); }
     // The current day's (LevelManager).
     bool HasDailySpecial() const override;
     float GetDailyOrderPrice() const override;

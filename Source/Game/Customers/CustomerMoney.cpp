@@ -74,6 +74,7 @@ void Customer::LeaveAngryLosingMoney(int amount) {
         CommandListener::Instance().PostCommand(
             FormatStringW(L"mirel_command( %f,loose_money,%d,%d )", static_cast<double>(amount), at.x, at.y));
     }
+    NotifyVipLeaving();
 }
 
 bool Customer::MoneyMouseOver(int x, int y) {

@@ -5,6 +5,7 @@
 #include "Game/Customers/CustomerLocker.h"
 #include "Game/Customers/Delirium.h"
 #include "Game/Customers/Ice.h"
+#include "Game/Customers/Mutation.h"
 #include "Game/Customers/OrderBox.h"
 #include "Game/Customers/TPSBubble.h"
 
@@ -58,6 +59,15 @@ void InstallCustomerObjectReaders() {
             !ice->LoadElement(document.RootElement()))
             return nullptr;
         return ice;
+    };
+    readers.mutation = [](const std::wstring& path) -> CustomerEffectRef {
+        TiXmlDocument document;
+        auto mutation = std::make_shared<Mutation>();
+        if (!CustomerLibrary::Instance().ReadDocument(path.empty() ? Mutation::kDefaultFile : path,
+                                                      document) ||
+            !mutation->LoadElement(document.RootElement()))
+            return nullptr;
+        return mutation;
     };
     readers.delirium = [](const std::wstring& path) -> CustomerEffectRef {
         TiXmlDocument document;

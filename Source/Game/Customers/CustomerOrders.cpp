@@ -137,6 +137,7 @@ void Customer::LeaveAngry() {
     }
     if (host)
         host->CustomerLeavesAngry(*this);
+    NotifyVipLeaving();
 }
 
 void Customer::ShowHappyIconIfServed() {

@@ -1,7 +1,9 @@
 // A customer's patience: its hearts, what changes them, and the menu.
 
 #include "Game/Customers/Customer.h"
+
 #include "Game/Customers/CustomerHost.h"
+#include "Game/Customers/RescueBehaviours.h"
 #include "libCore/CommandListener.h"
 #include "libCore/ShellServices.h"
 
@@ -111,6 +113,9 @@ bool Customer::GiveMenu() {
 }
 
 bool Customer::SkipMenuIfAllowed() {
+    // A fortune teller always waits for its own menu.
+    if (FindUniqueData<FortuneTeller>())
+        return true;
     CustomerHost* host = CurrentCustomerHost();
     if (!host || !host->SkipMenuThroughFortuneTeller(*this))
         return false;

@@ -50,6 +50,10 @@ public:
     virtual bool IsFashionShopActive() { return false; }
     virtual bool HasClothesLeft() { return true; }
     virtual void CloseShop() {}
+    // The running screen runs a tutorial scenario (a shop without a screen runs
+    // none); its day has closed (the outro, or the shop left).
+    virtual bool IsTutorialRunning() { return false; }
+    virtual bool IsDayClosed() { return false; }
     // Posts a command text to the command registry.
     virtual void PostCommand(const std::wstring& text) {}
     // The pictures of the resource group "Customers" drop their extra buffers.

@@ -277,6 +277,16 @@ void TPSCustomer::TakeMoney() {
                       static_cast<unsigned>(GetId()), at.x, at.y, money->GetLayer()));
 }
 
+void TPSCustomer::RememberItemTemplate(const ProductRef& item, const std::wstring& templateId) {
+    if (item && !templateId.empty())
+        itemTemplates[item] = templateId;
+}
+
+std::wstring TPSCustomer::GetItemTemplate(const ProductRef& item) const {
+    const auto found = itemTemplates.find(item);
+    return found == itemTemplates.end() ? std::wstring() : found->second;
+}
+
 void TPSCustomer::RefreshProductBubble() {
     if (const CustomerRef owner = GetParent()) {
         if (TPSCustomer* parent = AsTPS(owner))

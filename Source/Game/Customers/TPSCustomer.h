@@ -4,7 +4,9 @@
 #include "Game/Food/Product.h"
 
 #include <deque>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace Kit {
 
@@ -81,10 +83,17 @@ public:
     void RefreshProductBubble();
     void RefreshBubble() override { RefreshProductBubble(); }
 
+    // The product template an ordered item was made from (a mutated customer's
+    // order is made again from it); empty when not known.
+    void RememberItemTemplate(const ProductRef& item, const std::wstring& templateId);
+    std::wstring GetItemTemplate(const ProductRef& item) const;
+
 private:
     bool SucceedDelivery(const ProductRef& product);
 
     std::deque<ProductOrder> productOrders;
+    // By the item itself: an item that has gone matches no new one.
+    std::map<std::weak_ptr<Product>, std::wstring, std::owner_less<std::weak_ptr<Product>>> itemTemplates;
 };
 
 using TPSCustomerRef = std::shared_ptr<TPSCustomer>;

@@ -34,6 +34,8 @@ public:
     SublevelRef GetCurrentSublevel() override { return day; }
     void ResetSeatEquipment(int seat) override { seatResets.push_back(seat); }
     bool IsFashionShopActive() override { return fashionShop; }
+    bool IsTutorialRunning() override { return tutorialRunning; }
+    bool IsDayClosed() override { return dayClosed; }
     void PostCommand(const std::wstring& text) override { posted.push_back(text); }
     void ShowError(const std::wstring& title, const std::wstring& text) override {
         errors.push_back(title + L": " + text);
@@ -72,6 +74,8 @@ public:
     SublevelRef day;
     std::vector<int> seatResets;
     bool fashionShop = false;
+    bool tutorialRunning = false;
+    bool dayClosed = false;
     std::vector<std::wstring> posted;
     std::vector<std::wstring> errors;
 };

@@ -1,9 +1,10 @@
 // Reads arbitrary bytes as the special customers' files: a day file whose
-// customers carry behaviours ("UniqueData"), then the ice, delirium and a kind's
-// smoke element (the parts cut at lines "----"), and runs the day through a queue
+// customers carry behaviours ("UniqueData"), then the ice, delirium, a kind's
+// smoke element and the mutation (the parts cut at lines "----"), and runs the day through a queue
 // and a fixed-seat manager of three seats: customers arrive with their
 // behaviours, get their menus, leave their money, are frozen and smoked, leave,
 // and everything is drawn.
+#include "../CustomerDayFuzzSupport.h"
 #include "../CustomerFuzzSupport.h"
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
@@ -26,52 +27,10 @@
 
 namespace {
 
-class Layout : public Kit::CustomerShop {
-public:
-    std::vector<Kit::WorkSpot> GetScreenWorkSpots(const std::wstring&) override {
-        std::vector<Kit::WorkSpot> spots;
-        for (int seat = 0; seat < 3; ++seat)
-            for (const wchar_t* kind : {L"customer", L"doubleCustomer", L"bubble", L"money", L"box"}) {
-                Kit::WorkSpot spot;
-                spot.x = 100 + 100 * seat;
-                spot.y = 300;
-                spot.allow = {kind};
-                spots.push_back(spot);
-            }
-        return spots;
-    }
-};
-
-std::vector<std::string> Parts(const uint8_t* data, size_t size) {
-    std::vector<std::string> parts(1);
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t cut = text.find("\n----\n", start);
-        parts.back() = text.substr(start, cut == std::string::npos ? std::string::npos : cut - start);
-        if (cut == std::string::npos)
-            break;
-        parts.emplace_back();
-        start = cut + 6;
-    }
-    return parts;
-}
-
 void RunDay(const Kit::SublevelRef& day, bool queue, Kit::Graphics& g) {
-    Kit::CustomerPlayStyle style;
-    style.queue = queue;
-    style.cursorShop = !queue;
-    std::unique_ptr<Kit::CustomerSeating> seating;
-    if (queue)
-        seating = std::make_unique<Kit::QueueSeating>();
-    else
-        seating = std::make_unique<Kit::FixedSeating>();
-    Kit::CustomerManager manager(style, std::move(seating));
-    Kit::MakeCustomerManagerCurrent(&manager);
-    manager.LoadSpots(L"");
-    manager.SetupForSublevel(day, true);
-    manager.Activate(true);
-    manager.StartArrivals();
+    const auto makeCurrent = [](Kit::CustomerManager* manager) { Kit::MakeCustomerManagerCurrent(manager); };
+    const std::unique_ptr<Kit::CustomerManager> started = Kit::FuzzSupport::StartDay(day, queue, makeCurrent);
+    Kit::CustomerManager& manager = *started;
     for (int tick = 0; tick < 700; ++tick) {
         manager.Update();
         const Kit::CustomerSeats seats = manager.GetCustomers();
@@ -101,9 +60,7 @@ void RunDay(const Kit::SublevelRef& day, bool queue, Kit::Graphics& g) {
             customer->Draw(&g);
         }
     }
-    manager.ClearCustomers();
-    manager.Update();
-    Kit::MakeCustomerManagerCurrent(nullptr);
+    Kit::FuzzSupport::FinishDay(manager, makeCurrent);
 }
 
 } // namespace
@@ -121,14 +78,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)ready;
-    static Layout layout;
+    static Kit::FuzzSupport::ThreeSeatLayout layout(100);
     Kit::SetCustomerShop(&layout);
 
-    const std::vector<std::string> parts = Parts(data, size);
+    const std::vector<std::string> parts = Kit::FuzzSupport::SplitParts(data, size);
     // The effect files as the customers folder would hold them; any bubble file
     // is a plain bubble.
     std::vector<std::string> effects(parts.begin() + 1, parts.end());
-    effects.resize(3);
+    effects.resize(4);
     Kit::CustomerLibrary::Instance().SetFileReader(
         [&effects](const std::wstring& path, TiXmlDocument& document) {
             if (path.find(L"Bubbles/") != std::wstring::npos)
@@ -137,6 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 return Kit::ParseXmlDocument(effects[0], document);
             if (path.find(L"Delirium") != std::wstring::npos)
                 return Kit::ParseXmlDocument(effects[1], document);
+            if (path.find(L"Mutation.xml") != std::wstring::npos)
+                return Kit::ParseXmlDocument(effects[3], document);
             return false;
         });
 

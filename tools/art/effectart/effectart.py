@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """Draws what special customers put on the others, in the town's look: the block of
 ice a frozen customer stands in with its twinkling star, the puff of smoke that
-hides a customer, and the three pictures a dude's bubble shows in turn.
+hides a customer, the three pictures a dude's bubble shows in turn, and the
+sparkling whirl a mutator's neighbours turn into another customer in.
 
     /usr/bin/python3 tools/art/effectart/effectart.py
 
 Writes Data/Images/Customers/Effects/: ice.png (160 x 210, over a customer of
 120 x 180), star.png (4 cels of 28 x 28), smoke.png (170 x 170) and dude_1.png to
-dude_3.png (44 x 44, drawn over the order bubble). The manifest
+dude_3.png (44 x 44, drawn over the order bubble), mutation.png (5 rows of 150 x
+150, one after the other). The manifest
 Data/Resources/Customers/CustomerResources.xml names them.
 """
 
@@ -117,6 +119,52 @@ def draw_swirl(ctx):
     ctx.stroke()
 
 
+def draw_mutation(ctx, index):
+    # A whirl of coloured sparks that opens out, spins and fades: row `index` of
+    # five.
+    grow = (0.35, 0.7, 1.0, 1.0, 0.85)[index]
+    alpha = (0.9, 1.0, 1.0, 0.75, 0.4)[index]
+    ctx.save()
+    ctx.translate(75, 75)
+    ctx.rotate(index * 0.6)
+    colours = ("strawberry", "sky", "mint", "plum", "gold")
+    for arm in range(5):
+        ctx.save()
+        ctx.rotate(arm * 2 * math.pi / 5)
+        ctx.set_source_rgba(*ts.color(colours[arm], alpha))
+        ctx.set_line_width(7 * grow)
+        for step in range(30):
+            a = step * 0.09
+            r = 6 + step * 2.1 * grow
+            x, y = r * math.cos(a), r * math.sin(a)
+            ctx.line_to(x, y) if step else ctx.move_to(x, y)
+        ctx.stroke()
+        ctx.restore()
+    for k in range(8):
+        a = k * math.pi / 4 + index * 0.4
+        r = 58 * grow
+        ctx.save()
+        ctx.translate(r * math.cos(a), r * math.sin(a))
+        ctx.scale(0.5 + 0.4 * grow, 0.5 + 0.4 * grow)
+        draw_star(ctx, k % 4)
+        ctx.restore()
+    ctx.restore()
+
+
+def rows(count, width, height, draw):
+    """A vertical strip of `count` rows: draw(ctx, index) draws row index at the origin."""
+    surface = ts.single(width, height * count, lambda ctx: None)
+    ctx = ts.cairo.Context(surface)
+    for i in range(count):
+        ctx.save()
+        ctx.translate(0, i * height)
+        ctx.rectangle(0, 0, width, height)
+        ctx.clip()
+        draw(ctx, i)
+        ctx.restore()
+    return surface
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     ts.save(ts.single(160, 210, draw_ice), os.path.join(OUT, "ice.png"))
@@ -124,6 +172,7 @@ def main():
     ts.save(ts.single(170, 170, draw_smoke), os.path.join(OUT, "smoke.png"))
     for index, draw in enumerate((draw_heart, draw_note, draw_swirl), start=1):
         ts.save(ts.single(44, 44, draw), os.path.join(OUT, "dude_%d.png" % index))
+    ts.save(rows(5, 150, 150, draw_mutation), os.path.join(OUT, "mutation.png"))
 
 
 if __name__ == "__main__":

@@ -1,16 +1,20 @@
-// The special customers' day ("Data/Resources/Levels/Special/SpecialCustomers.xml")
-// in the bakery of the game itself: the console loads the bakery, the intro's
-// Start button opens the day and the bakery player serves whoever comes: a money
-// grabber, a rush starter, a dude, an order copier, a freezer and a ninja among
-// ordinary customers, with the ice, smoke and delirium they bring.
+// The special customers' days in the bakery of the game itself: the console loads
+// the bakery, the intro's Start button opens the day and the bakery player serves
+// whoever comes. The first day ("Data/Resources/Levels/Special/SpecialCustomers.xml"):
+// a money grabber, a rush starter, a dude, an order copier, a freezer and a ninja
+// among ordinary customers, with the ice, smoke and delirium they bring. The second
+// ("SpecialCustomersTwo.xml", the word "two" before the mode's arguments): a couple
+// of twiners, a VIP, a cameraman, a pirate, a politician, a fireman with his
+// stuntman, a heart giver and a mutator.
 //
-//   kit_specialdemo record <out.dmo>               the player's day recorded on the null platform
-//   kit_specialdemo replay <file.dmo> <reference>  replayed headless twice (a process each) against
-//                                                  the checksum
-//   kit_specialdemo --trace [--to N]               the day run headless, one line whenever a
-//                                                  customer's behaviours or effects change
-//   kit_specialdemo --png <out.png> --at N         the day's frame at update N
-//   kit_specialdemo --strip <out.png> <file.dmo>   frames of the recorded day with its effects
+//   kit_specialdemo record [two] <out.dmo>               the player's day recorded on the null
+//                                                        platform
+//   kit_specialdemo replay [two] <file.dmo> <reference>  replayed headless twice (a process each)
+//                                                        against the checksum
+//   kit_specialdemo --trace [two] [--to N]               the day run headless, one line whenever
+//                                                        a customer's behaviours or effects change
+//   kit_specialdemo --png [two] <out.png> --at N         the day's frame at update N
+//   kit_specialdemo --strip [two] <out.png> <file.dmo>   frames of the recorded day with its effects
 //
 // Run from the repository root (where Data/ is).
 #include "Game/Program/GameProgram.h"
@@ -39,7 +43,10 @@ using namespace Platform;
 using DemoHarness::ScriptStep;
 
 constexpr const wchar_t* kDayFile = L"Data/Resources/Levels/Special/SpecialCustomers.xml";
+constexpr const wchar_t* kSecondDayFile = L"Data/Resources/Levels/Special/SpecialCustomersTwo.xml";
 constexpr int kDay = 5;
+// The day played: the first, or the second after the word "two".
+bool secondDay = false;
 // Updates until the main menu is up, and the bakery's screen switch.
 constexpr int kConsoleAt = 600;
 constexpr int kIntroStartAt = 1300;
@@ -49,6 +56,9 @@ constexpr int kAfterOutro = 600;
 // The frames of the strip: the grabber reaching for its neighbour's money, the
 // dude's bubble, the schoolgirl in the ninja's smoke, the copier frozen.
 const std::vector<int> kStripUpdates = {2700, 3950, 5180, 5300, 6650, 6900};
+// The second day's: the twiners waiting and joined, the others locked by the VIP,
+// the politician's admirers, the fireman's rescue, the mutation.
+const std::vector<int> kSecondStripUpdates = {1800, 1940, 3730, 4560, 6450, 9060};
 
 std::vector<ScriptStep> StartScript() {
     const std::vector<ScriptStep> script = DemoHarness::Join({{{10, WM_MOUSEMOVE, 0, 512, 700}},
@@ -142,7 +152,10 @@ std::string Describe(Kit::AppBase& app) {
 }
 
 DemoHarness::Program SpecialProgram() {
-    return {[] { return std::unique_ptr<Kit::AppBase>(Game::MakeBakeryDayGame(kDay, kDayFile)); },
+    return {[] {
+                return std::unique_ptr<Kit::AppBase>(
+                    Game::MakeBakeryDayGame(kDay, secondDay ? kSecondDayFile : kDayFile));
+            },
             StateChecksum, Describe};
 }
 
@@ -162,23 +175,34 @@ DemoHarness::Player DayPlayer() {
 
 int Run(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
+    // "two" after the mode picks the second day; the arguments then follow it.
+    std::vector<char*> args(argv, argv + argc);
+    if (args.size() > 2 && std::string(args[2]) == "two") {
+        secondDay = true;
+        args.erase(args.begin() + 2);
+    }
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     if (mode == "record" && argc == 3)
         return DemoHarness::Record(SpecialProgram(), DayPlayer(), argv[2], kMaxUpdates);
     if (mode == "replay-once" && argc == 3)
         return DemoHarness::ReplayOnceInProcess(SpecialProgram(), argv[2]);
     if (mode == "replay" && argc == 4)
-        return DemoHarness::ReplayInProcesses(argv[0], argv[2], argv[3]);
+        return DemoHarness::ReplayInProcesses(argv[0], argv[2], argv[3], secondDay ? "two" : "");
     if (mode == "--png" && argc == 5 && std::string(argv[3]) == "--at")
         return DemoHarness::WritePicture(SpecialProgram(), DayPlayer(), std::atoi(argv[4]), argv[2]);
     if (mode == "--strip" && argc == 4)
-        return DemoHarness::WriteReplayStrip(SpecialProgram(), argv[3], kStripUpdates, 4, argv[2]);
+        return DemoHarness::WriteReplayStrip(SpecialProgram(), argv[3],
+                                             secondDay ? kSecondStripUpdates : kStripUpdates, 4, argv[2]);
     if (mode == "--trace")
         return DemoHarness::Trace(
             SpecialProgram(), DayPlayer(),
             argc == 4 && std::string(argv[2]) == "--to" ? std::atoi(argv[3]) : kMaxUpdates,
             [](Kit::AppBase&) { return CustomersKey(); }, nullptr);
-    std::fprintf(stderr, "usage: kit_specialdemo record <out.dmo> | replay <file.dmo> <reference> |\n"
-                         "       --trace [--to N] | --png <out.png> --at N | --strip <out.png> <file.dmo>\n");
+    std::fprintf(stderr,
+                 "usage: kit_specialdemo record [two] <out.dmo> | replay [two] <file.dmo> <reference> |\n"
+                 "       --trace [two] [--to N] | --png [two] <out.png> --at N |\n"
+                 "       --strip [two] <out.png> <file.dmo>\n");
     return 2;
 }
 

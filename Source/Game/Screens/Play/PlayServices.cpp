@@ -97,6 +97,20 @@ SublevelRef PlayingCustomerShop::GetCurrentSublevel() {
     return LevelManager::Instance().GetCurrentSublevel();
 }
 
+bool PlayingCustomerShop::IsTutorialRunning() {
+    const PlayingScreen* screen = CurrentPlayingScreen();
+    return screen && screen->IsTutorialActive();
+}
+
+bool PlayingCustomerShop::IsDayClosed() {
+    PlayingScreen* screen = CurrentPlayingScreen();
+    if (!screen)
+        return true;
+    const PlayingDay::Phase phase = screen->Day().GetPhase();
+    return phase != PlayingDay::Phase::Running && phase != PlayingDay::Phase::Intro &&
+           phase != PlayingDay::Phase::BeforeIntro;
+}
+
 void PlayingCustomerShop::PostCommand(const std::wstring& text) {
     if (!text.empty())
         CommandListener::Instance().PostCommand(text, 0);

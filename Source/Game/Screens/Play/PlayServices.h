@@ -31,6 +31,10 @@ public:
     std::shared_ptr<Customer> NewCustomer(CustomerBubbleKind kind) override;
     bool GenerateOrder(CustomerBubbleKind kind, const CustomerPrototype& entry, Customer& customer) override;
     SublevelRef GetCurrentSublevel() override;
+    // The playing screen's tutorial; its day past its running phase (or no
+    // playing screen).
+    bool IsTutorialRunning() override;
+    bool IsDayClosed() override;
     void PostCommand(const std::wstring& text) override;
     void ShowError(const std::wstring& title, const std::wstring& text) override;
 
