@@ -1,5 +1,6 @@
 #include "common/BakeryPlayer.h"
 
+#include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Util/StringUtil.h"
 #include "Game/Customers/CustomerManagers.h"
 #include "Game/Customers/Money.h"
@@ -9,6 +10,7 @@
 #include "Game/Equipment/Equipment.h"
 #include "Game/Equipment/EquipmentManager.h"
 #include "Game/Equipment/MirelStation.h"
+#include "Game/Equipment/TV.h"
 #include "Game/Food/BakeryProduct.h"
 #include "Game/Food/SpecialCakeDecoration.h"
 #include "Game/Heroine/Character.h"
@@ -85,6 +87,29 @@ bool FirstButton(const Kit::EquipmentRef& equipment, int& x, int& y) {
 bool TrayFree(const Kit::EquipmentRef& equipment) {
     const Kit::ProductTrayRef tray = equipment ? equipment->GetTray(0) : nullptr;
     return tray && !tray->HasProduct() && !equipment->IsAnyTrayWorking();
+}
+
+// The television's knob of the channel a customer who waits likes, when the set
+// shows static; false otherwise.
+bool TelevisionKnob(const std::vector<std::shared_ptr<Kit::TPSCustomer>>& customers, int& x, int& y,
+                    std::string& what) {
+    auto* set = dynamic_cast<Kit::TV*>(Kit::EquipmentManager::Instance().FindTV().get());
+    const Kit::TVChanel* current = set ? set->FindCurrentChannel() : nullptr;
+    if (!current || !current->IsNoise())
+        return false;
+    for (const auto& customer : customers) {
+        if (customer->IsLeavingState() || customer->IsServed())
+            continue;
+        const int liked = customer->GetProperties().tvPreference;
+        const Kit::TVChanel* channel = set->FindChannel(liked);
+        if (!channel || channel->IsNoise() || !channel->GetButtonImage())
+            continue;
+        x = set->GetX() + channel->GetButtonX() + channel->GetButtonImage()->GetWidth() / 2;
+        y = set->GetY() + channel->GetButtonY() + channel->GetButtonImage()->GetHeight() / 2;
+        what = "the television's channel " + std::to_string(liked);
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -232,6 +257,8 @@ bool BakeryPlayer::Choose(Kit::Character& heroine,
         }
     if (ChooseDecorating(heroine, customers, x, y, what))
         return true;
+    if (TelevisionKnob(customers, x, y, what))
+        return true;
     const Kit::EquipmentRef mixer = Mixer();
     const Kit::ProductTrayRef mixerTray = mixer ? mixer->GetTray(0) : nullptr;
     const Kit::EquipmentRef& stand = Kit::EquipmentManager::Instance().FindDisplayStand();
@@ -328,6 +355,12 @@ bool BakeryPlayer::Choose(Kit::Character& heroine,
                     what = "the cake onto the display stand";
                     return true;
                 }
+        // No room for it: into the bin.
+        if (const Kit::EquipmentRef bin = Kit::EquipmentManager::Instance().FindByGroup(L"trash")) {
+            Middle(*bin, x, y);
+            what = "the cake nobody wants into the bin";
+            return true;
+        }
         return false;
     }
     // A cake on the display stand that someone waits for.

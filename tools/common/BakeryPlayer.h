@@ -20,8 +20,10 @@ namespace Game {
 // day's tutorial asks). In a shop with a froster and a decorating station it also
 // ices the cakes that are ordered frosted, decorates those whose order shows a
 // decoration (placing the dialog's roses one by one) and rings the automatic
-// server's bell for a customer who waits. Each decision is a click at the middle of what it clicks,
-// made only while the heroine stands with nothing left to do.
+// server's bell for a customer who waits. With a television it puts on the channel
+// a waiting customer likes whenever the set shows static, and a cake nobody wants
+// that finds no room on a display stand goes into the bin. Each decision is a click at the middle of what it
+// clicks, made only while the heroine stands with nothing left to do.
 class BakeryPlayer {
 public:
     // The click to make at this update, if any, and what it clicks.

@@ -70,6 +70,12 @@ void TPSBubble::RefreshOrder() {
     PlaceProducts();
 }
 
+void TPSBubble::ShowProducts(const std::deque<ProductRef>& products) {
+    ClearOrder();
+    orderProducts = products;
+    PlaceProducts();
+}
+
 void TPSBubble::PlaceProducts() {
     const std::deque<Rect>& places = GetFoodPositions();
     const std::vector<float>& scales = GetFoodScales();

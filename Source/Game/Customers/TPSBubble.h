@@ -39,6 +39,10 @@ public:
     // The union of the products' rectangles; empty without products.
     Rect GetProductBounds() const;
 
+protected:
+    // Shows these products as the order, placed.
+    void ShowProducts(const std::deque<ProductRef>& products);
+
 private:
     void PlaceProducts();
     void PlaceCakes();

@@ -79,6 +79,11 @@ struct EquipmentManagerHooks {
     std::function<std::shared_ptr<SpecialCakeDecoration>(const std::wstring& shape)> pickDecoration;
     // A tutorial runs on the screen.
     std::function<bool()> tutorialRunning;
+    // The running screen is the bakery's playing screen.
+    std::function<bool()> bakeryScreenActive;
+    // The item held under the cursor: whether there is one, and dropping it.
+    std::function<bool()> holdsItem;
+    std::function<void()> dropHeldItem;
 };
 
 // The equipment of the running shop: the templates read from its equipment files
@@ -223,6 +228,14 @@ public:
     std::shared_ptr<SpecialCakeDecoration> FindSpecialDecoration(const std::wstring& name) override;
     std::shared_ptr<SpecialCakeDecoration> PickRandomDecoration(const std::wstring& shape) override;
     bool IsTutorialRunning() const override { return hooks.tutorialRunning && hooks.tutorialRunning(); }
+    bool IsBakeryScreenActive() const override {
+        return hooks.bakeryScreenActive && hooks.bakeryScreenActive();
+    }
+    bool HoldsItem() const override { return hooks.holdsItem && hooks.holdsItem(); }
+    void DropHeldItem() override {
+        if (hooks.dropHeldItem)
+            hooks.dropHeldItem();
+    }
 
 private:
     const EquipmentRef& FindFirst(const std::function<bool(const Equipment&)>& match) const;

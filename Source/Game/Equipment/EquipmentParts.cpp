@@ -2,9 +2,15 @@
 
 #include "Game/Equipment/AutoServer.h"
 #include "Game/Equipment/BakeryProductTray.h"
+#include "Game/Equipment/DrinkMachine.h"
 #include "Game/Equipment/EquipmentBuilders.h"
+#include "Game/Equipment/FlowermateDoor.h"
+#include "Game/Equipment/Microwave.h"
 #include "Game/Equipment/MirelStation.h"
 #include "Game/Equipment/OvenDoor.h"
+#include "Game/Equipment/Phone.h"
+#include "Game/Equipment/TV.h"
+#include "Game/Equipment/Trash.h"
 
 namespace Kit {
 
@@ -12,10 +18,21 @@ void InstallEquipmentParts() {
     EquipmentBuilders& builders = TheEquipmentBuilders();
     builders.productTray = [](Equipment* owner) { return std::make_shared<BakeryProductTray>(owner); };
     builders.door = [](TPSEquipment* owner) { return std::make_shared<OvenDoor>(owner); };
+    builders.flowermateDoor = [](TPSEquipment* owner) { return std::make_shared<FlowermateDoor>(owner); };
     builders.kinds[static_cast<size_t>(EquipmentKind::MirelStation)] =
         [](const std::wstring& id, bool, const FoodRef&) { return std::make_shared<MirelStation>(id); };
     builders.kinds[static_cast<size_t>(EquipmentKind::AutoServer)] =
         [](const std::wstring& id, bool, const FoodRef&) { return std::make_shared<AutoServer>(id); };
+    builders.kinds[static_cast<size_t>(EquipmentKind::Trash)] =
+        [](const std::wstring& id, bool, const FoodRef&) { return std::make_shared<Trash>(id); };
+    builders.kinds[static_cast<size_t>(EquipmentKind::TV)] =
+        [](const std::wstring& id, bool, const FoodRef&) { return std::make_shared<TV>(id); };
+    builders.kinds[static_cast<size_t>(EquipmentKind::Microwave)] =
+        [](const std::wstring& id, bool, const FoodRef&) { return std::make_shared<Microwave>(id); };
+    builders.kinds[static_cast<size_t>(EquipmentKind::DrinkMachine)] =
+        [](const std::wstring& id, bool, const FoodRef&) { return std::make_shared<DrinkMachine>(id); };
+    builders.kinds[static_cast<size_t>(EquipmentKind::Phone)] =
+        [](const std::wstring& id, bool, const FoodRef&) { return std::make_shared<Phone>(id); };
 }
 
 } // namespace Kit

@@ -4,8 +4,10 @@ namespace Kit {
 
 // Plugs the parts of the bakery's work cycle into the equipment factory
 // (EquipmentBuilders): the product tray (BakeryProductTray), the oven door
-// (OvenDoor), the decorating station (MirelStation) and the automatic server
-// (AutoServer). The game's start-up calls it once before equipment is read; calling
+// (OvenDoor), the flower machine's door (FlowermateDoor), the decorating station
+// (MirelStation), the automatic server (AutoServer), the bin (Trash), the
+// television (TV), the cookie oven (Microwave), the drink machine (DrinkMachine)
+// and the telephone (Phone). The game's start-up calls it once before equipment is read; calling
 // it again changes nothing.
 void InstallEquipmentParts();
 

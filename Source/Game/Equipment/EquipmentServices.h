@@ -43,6 +43,14 @@ public:
     }
     // A tutorial runs on the screen (the stand-in: none).
     virtual bool IsTutorialRunning() const { return false; }
+    // The running screen is the bakery's playing screen, where a product thrown
+    // away costs its price (the stand-in: no).
+    virtual bool IsBakeryScreenActive() const { return false; }
+    // The item the player holds under the cursor in the shops where the player
+    // serves by hand: whether there is one, and dropping it (the stand-in holds
+    // none).
+    virtual bool HoldsItem() const { return false; }
+    virtual void DropHeldItem() {}
 };
 
 // What equipment asks of the product side: the types of a composed bakery

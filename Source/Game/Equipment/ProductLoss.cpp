@@ -12,10 +12,14 @@ std::wstring MakeLossCommand(const Product& product) {
     // truncated, held within the int range.
     const int x = AddOffset(product.GetX(), product.GetWidth() / 2);
     const int y = AddOffset(product.GetY(), product.GetHeight() / 2);
+    return MakeLossCommand(product.GetPrice(), x, y);
+}
+
+std::wstring MakeLossCommand(float price, int x, int y) {
     // A price from data may be huge; "%f" of the largest float needs 47 characters.
     wchar_t text[128];
     std::swprintf(text, sizeof text / sizeof text[0], L"mirel_command( -%f,loose_money,%d,%d )",
-                  static_cast<double>(product.GetPrice()), x, y);
+                  static_cast<double>(price), x, y);
     return text;
 }
 

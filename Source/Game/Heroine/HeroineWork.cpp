@@ -136,10 +136,12 @@ Character* BakeryHeroineWork::Figure() const {
 // --- At equipment ------------------------------------------------------------------------------
 
 void BakeryHeroineWork::AnswerPhone(Equipment& phone, Character& heroine) {
-    // The telephone takes a carried product as its order's answer; its call itself
-    // is taken by the telephone's own part.
-    if (!heroine.IsCarrying())
+    // The telephone answers a ringing call whatever she carries, and takes a
+    // carried product as the order's delivery; what it does not take she keeps.
+    if (!heroine.IsCarrying()) {
+        phone.AcceptProduct(nullptr, 0);
         return;
+    }
     ImageObjectRef item = heroine.TakeCarriedItem();
     if (!phone.AcceptProduct(AsProduct(item), 0))
         heroine.CarryItem(item);

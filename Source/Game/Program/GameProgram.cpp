@@ -8,10 +8,13 @@
 #include "Game/Customers/CustomerLibrary.h"
 #include "Game/Customers/CustomerManagers.h"
 #include "Game/Customers/CustomerPrototype.h"
+#include "Game/Customers/Lena.h"
+#include "Game/Customers/PhoneCalls.h"
 #include "Game/Customers/UniqueDataRegistry.h"
 #include "Game/Equipment/BakeryProductRules.h"
 #include "Game/Equipment/EquipmentManager.h"
 #include "Game/Equipment/EquipmentParts.h"
+#include "Game/Equipment/TV.h"
 #include "Game/Food/FoodManager.h"
 #include "Game/Food/ProductManager.h"
 #include "Game/Heroine/CharacterManager.h"
@@ -43,6 +46,46 @@
 namespace Game {
 
 namespace {
+
+// The running shop's television as its fans see it: each fan watches through a
+// watcher of its own, kept while the fan is registered; a fan that is gone has
+// no say.
+class FanWatcher : public Kit::TVWatcher {
+public:
+    explicit FanWatcher(std::weak_ptr<Kit::Lena> fan) : fan(std::move(fan)) {}
+    int GetFavouriteChannel() const override {
+        const std::shared_ptr<Kit::Lena> watching = fan.lock();
+        return watching ? watching->GetFavoriteChannel() : -1;
+    }
+
+private:
+    std::weak_ptr<Kit::Lena> fan;
+};
+
+class ShopTelevision : public Kit::FanTelevision {
+public:
+    void AddWatcher(const std::shared_ptr<Kit::Lena>& fan) override {
+        Kit::TV* set = Set();
+        if (!set || !fan)
+            return;
+        auto watcher = std::make_shared<FanWatcher>(fan);
+        set->AddWatcher(watcher);
+        watchers.emplace_back(fan.get(), std::move(watcher));
+    }
+    void RemoveWatcher(const Kit::Lena* fan) override {
+        for (auto it = watchers.begin(); it != watchers.end(); ++it)
+            if (it->first == fan) {
+                if (Kit::TV* set = Set())
+                    set->RemoveWatcher(it->second.get());
+                watchers.erase(it);
+                return;
+            }
+    }
+    static Kit::TV* Set() { return dynamic_cast<Kit::TV*>(Kit::EquipmentManager::Instance().FindTV().get()); }
+
+private:
+    std::vector<std::pair<const Kit::Lena*, std::shared_ptr<FanWatcher>>> watchers;
+};
 
 // The scene objects' picture source (the game's resources) while it lives.
 class InstalledSceneImages {
@@ -208,18 +251,36 @@ std::unique_ptr<Kit::GameApp> MakeGameApp(const ProgramOptions& options) {
             const Kit::HeroineScreen* screen = Kit::GetHeroineScreen();
             return screen && screen->IsTutorialActive();
         };
+        // The television tells the customers on the screen what it shows; a product
+        // thrown away costs its price on the bakery's playing screen.
+        hooks.tvStarted = [](int channel, int hearts) {
+            if (Kit::CustomerManager* customers = Kit::CurrentCustomerManager())
+                customers->NotifyTv(channel, hearts);
+        };
+        // The television fans find the shop's set.
+        static ShopTelevision television;
+        Kit::SetFanTelevisionFinder(
+            []() -> Kit::FanTelevision* { return ShopTelevision::Set() ? &television : nullptr; });
+        hooks.bakeryScreenActive = [] {
+            return dynamic_cast<Kit::TPSGameScreen*>(Kit::CurrentPlayingScreen()) != nullptr;
+        };
         equipment.SetHooks(hooks);
         heroine.LoadSpecialDecorations(Kit::CharacterManager::kDefaultDecorations);
         Kit::SetEquipmentHost(&equipment);
         // The bakery's product trays and oven doors join the equipment factory; trays
         // make, change and combine cakes by the product manager's rules.
         Kit::InstallEquipmentParts();
+        // The telephone's callers, orders and bubble come from the customers.
+        static Kit::PhoneCallServices phoneCalls;
+        Kit::SetPhoneServices(&phoneCalls);
         Kit::SetProductRules(&BakeryRules());
         // The walking heroine, her work on arrival, and her place on the screens.
         Kit::InstallHeroine();
     });
     app->Startup().AddAtShutdown(Kit::ShutdownStep::Equipment, [] {
         Kit::SetEquipmentHost(nullptr);
+        Kit::SetPhoneServices(nullptr);
+        Kit::SetFanTelevisionFinder(nullptr);
         Kit::EquipmentManager::Instance().Reset();
         Kit::ForgetHeroine();
         Kit::CharacterManager::Instance().ClearCharacters();

@@ -62,7 +62,14 @@ public:
         return it == templates.end() ? nullptr : it->second->Clone();
     }
     void SetCursor(int number) override { cursors.push_back(number); }
+    bool IsTutorialRunning() const override { return tutorialRunning; }
+    bool IsBakeryScreenActive() const override { return bakeryScreen; }
+    bool HoldsItem() const override { return holdingItem; }
+    void DropHeldItem() override { holdingItem = false; }
 
+    bool tutorialRunning = false;
+    bool bakeryScreen = false;
+    bool holdingItem = false;
     bool allowEvents = true;
     std::vector<std::wstring> events;
     EquipmentInfoTable descriptions;

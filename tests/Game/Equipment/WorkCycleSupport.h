@@ -98,7 +98,7 @@ public:
             at->SelectRecipe(parts[3]);
             return;
         }
-        const int tray = std::stoi(parts[3]);
+        const int tray = static_cast<int>(std::wcstol(parts[3].c_str(), nullptr, 10));
         if ((action == L"get" || action == L"getput") && !carried && at->CanGiveProduct(tray)) {
             carried = at->GiveProduct(tray);
             return;

@@ -2,9 +2,9 @@
 // then uses each equipment as a shop does: the template is made in the bakery's
 // product mode and in the food mode, copied, placed, ticked with its parts and
 // drawn, switched into rush, broken and back, hovered and clicked over its area,
-// given a recipe of each button, and a copy of the copy drawn again. Image ids "A"
-// to "C" name small pictures of one, three and five rows; others name nothing. The
-// food "Cookie" is known.
+// given a recipe of each button (and a drink machine a drink), and a copy of the
+// copy drawn again. Image ids "A" to "C" name small pictures of one, three and five
+// rows; others name nothing. The food "Cookie" is known.
 #include "Framework/Files/TinyXmlFile.h"
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
@@ -49,6 +49,8 @@ void Use(const Kit::EquipmentRef& made, Kit::Graphics& g) {
     live->SetIndex(1);
     live->SetPosition(20, 30, true);
     live->ResetForLevel();
+    // A drink machine takes its command once in the level.
+    Kit::CommandListener::Instance().ExecuteCommand(L"create_drink(Lemonade)");
     for (int tick = 0; tick < 40; ++tick)
         live->Update();
     live->Draw(&g);

@@ -3,7 +3,9 @@
 
 Writes into Data/Sounds/ and Data/Music/ of the repository (or the folder given
 with --out):
-  Sounds/click.wav, Sounds/ding.wav       short effects, 16-bit PCM WAV
+  Sounds/click.wav, Sounds/ding.wav,
+  Sounds/static.wav, Sounds/thud.wav,
+  Sounds/ring.wav                         short effects, 16-bit PCM WAV
   Sounds/pop.ogg, Sounds/coin.ogg,
   Sounds/whoosh.ogg                       short effects, Ogg Vorbis
   Music/theme.mod                         a 4-channel module (ProTracker "M.K.")
@@ -132,6 +134,32 @@ def whoosh():
         cutoff = 0.02 + 0.25 * math.sin(math.pi * t / 0.5)
         low += cutoff * ((noise.random() * 2 - 1) - low)
         out.append(1.4 * low * math.sin(math.pi * t / 0.5))
+    return out
+
+
+def static():
+    # A television between channels: a short hiss that fades.
+    noise = random.Random(3)
+    count = int(0.35 * RATE)
+    return [0.35 * (noise.random() * 2 - 1) * envelope(i / RATE, 0.35, 0.01, 0.15) for i in range(count)]
+
+
+def thud():
+    # Something dropped into the bin: a low knock and a rattle of the lid.
+    knock = tone(110, 0.25, volume=0.7, decay=18)
+    noise = random.Random(4)
+    rattle = [0.0] * int(0.08 * RATE) + [
+        0.25 * (noise.random() * 2 - 1) * math.exp(-i / (0.02 * RATE)) for i in range(int(0.12 * RATE))]
+    return mix(knock, rattle)
+
+
+def ring():
+    # A telephone's bell: two trills of two alternating tones.
+    out = []
+    for burst in range(2):
+        for k in range(10):
+            out += tone(1200 if k % 2 else 950, 0.04, volume=0.35, release=0.005)
+        out += [0.0] * int(0.15 * RATE)
     return out
 
 
@@ -303,6 +331,9 @@ def main():
 
     write_wav(os.path.join(sounds, "click.wav"), click())
     write_wav(os.path.join(sounds, "ding.wav"), ding())
+    write_wav(os.path.join(sounds, "static.wav"), static())
+    write_wav(os.path.join(sounds, "thud.wav"), thud())
+    write_wav(os.path.join(sounds, "ring.wav"), ring())
     write_ogg(os.path.join(sounds, "pop.ogg"), pop())
     write_ogg(os.path.join(sounds, "coin.ogg"), coin())
     write_ogg(os.path.join(sounds, "whoosh.ogg"), whoosh())

@@ -7,6 +7,7 @@
 #include "Game/Customers/CustomerManagers.h"
 #include "Game/Customers/CustomerPrototype.h"
 #include "Game/Customers/TPSCustomer.h"
+#include "Game/Equipment/EquipmentManager.h"
 #include "Game/Food/FoodManager.h"
 #include "Game/Levels/LevelManager.h"
 #include "Game/Screens/Play/PlayingScreen.h"
@@ -91,6 +92,10 @@ bool PlayingCustomerShop::GenerateOrder(CustomerBubbleKind kind, const CustomerP
         }
     }
     return any;
+}
+
+void PlayingCustomerShop::OfferPhoneCall(const std::shared_ptr<CustomerPrototype>& entry) {
+    EquipmentManager::Instance().OfferPhoneCall(entry);
 }
 
 SublevelRef PlayingCustomerShop::GetCurrentSublevel() {

@@ -35,6 +35,8 @@ public:
     // playing screen).
     bool IsTutorialRunning() override;
     bool IsDayClosed() override;
+    // The running shop's telephone takes the call.
+    void OfferPhoneCall(const std::shared_ptr<CustomerPrototype>& entry) override;
     void PostCommand(const std::wstring& text) override;
     void ShowError(const std::wstring& title, const std::wstring& text) override;
 
