@@ -4,14 +4,28 @@
 #include <filesystem>
 #include <system_error>
 
+#include <cerrno>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Platform {
 namespace {
 
+// $HOME; without it the home folder of the user's account; without that, /tmp.
 std::string HomeFolder() {
     const char* home = std::getenv("HOME");
-    return home && *home ? home : "/tmp";
+    if (home && home[0] == '/')
+        return home;
+    if (const passwd* account = ::getpwuid(::getuid());
+        account && account->pw_dir && account->pw_dir[0] == '/')
+        return account->pw_dir;
+    return "/tmp";
+}
+
+bool IsSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && value[0] == '/';
 }
 
 std::string FromEnvironment(const char* variable, const char* fallbackBelowHome) {
@@ -47,10 +61,28 @@ std::string ProgramFolder() {
     return exe.parent_path().string();
 }
 
+// The folders made here hold one user's settings, saves and lock: each one made is
+// private to the user from its creation; those that exist are left as they are.
 bool CreateFolders(const std::string& path) {
+    if (path.empty())
+        return false;
+    std::filesystem::path prefix;
+    for (const auto& part : std::filesystem::path(path)) {
+        prefix /= part;
+        if (part.empty() || part == "/")
+            continue;
+        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
+            break;
+    }
     std::error_code error;
-    std::filesystem::create_directories(path, error);
     return std::filesystem::is_directory(path, error);
+}
+
+std::string UserFoldersNote() {
+    if (IsSet("HOME") || (IsSet("XDG_DATA_HOME") && IsSet("XDG_CONFIG_HOME")))
+        return {};
+    return "HOME and the XDG folders are not set: the settings are kept in " + UserConfigFolder() +
+           " and the game's files in " + UserDataFolder();
 }
 
 bool ChangeWorkingDirectory(const std::string& path) {

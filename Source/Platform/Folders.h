@@ -3,7 +3,8 @@
 
 namespace Platform {
 
-// Per-user folders. Each ends without a separator.
+// Per-user folders. Each ends without a separator. Without $HOME the home folder
+// is the account's (the password database's), and /tmp only when that is unknown.
 // $XDG_CONFIG_HOME, else $HOME/.config.
 std::string UserConfigFolder();
 // $XDG_DATA_HOME, else $HOME/.local/share.
@@ -12,8 +13,12 @@ std::string UserDataFolder();
 std::string RuntimeFolder();
 // The folder of the running program file.
 std::string ProgramFolder();
-// Creates a folder and its parents; true when it exists afterwards.
+// Creates a folder and its parents, each one made private to the user (0700);
+// true when the folder exists afterwards.
 bool CreateFolders(const std::string& path);
+// Empty when $HOME (or both XDG folders) tell where the user's files go; else a
+// line that says where they are kept.
+std::string UserFoldersNote();
 bool ChangeWorkingDirectory(const std::string& path);
 // A single path component safe to use as a folder or file name: separators,
 // control characters and "." / ".." are replaced.

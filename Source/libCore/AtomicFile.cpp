@@ -94,10 +94,28 @@ std::string DamagedPathOf(const std::string& path) {
     return path + ".damaged";
 }
 
+std::string UnreadablePathOf(const std::string& path) {
+    return path + ".unreadable";
+}
+
+namespace {
+
+// Removes the temporary file after a failure and keeps the failure's errno.
+bool FailAndRemove(const std::string& temporary) {
+    int error = errno;
+    ::unlink(temporary.c_str());
+    errno = error;
+    return false;
+}
+
+} // namespace
+
 bool ReplaceFileKeepingBackup(const std::string& path, const std::string& bytes, unsigned permissions,
                               const std::function<bool(const std::string& oldBytes)>& isSound) {
-    if (path.empty() || path.back() == '/')
+    if (path.empty() || path.back() == '/') {
+        errno = EINVAL;
         return false;
+    }
     // One fixed temporary name: a write cut short by a kill leaves at most this
     // file behind, and the next save reuses it.
     std::string temporary = path + ".tmp";
@@ -105,24 +123,23 @@ bool ReplaceFileKeepingBackup(const std::string& path, const std::string& bytes,
         ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, permissions & 07777);
     if (fd < 0)
         return false;
-    if (!FinishFile(fd, bytes, permissions)) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
+    if (!FinishFile(fd, bytes, permissions))
+        return FailAndRemove(temporary);
     std::string old;
     if (ReadDiskFile(path, old)) {
         bool sound = isSound && isSound(old);
         bool kept = KeepCopy(path, old, sound ? BackupPathOf(path) : DamagedPathOf(path), permissions);
         // A damaged file is never replaced without a copy of it left beside.
-        if (!kept && !sound) {
-            ::unlink(temporary.c_str());
-            return false;
-        }
+        if (!kept && !sound)
+            return FailAndRemove(temporary);
+    } else if (DiskFileExists(path)) {
+        // A file there that this user cannot read is not ours to drop: it goes aside
+        // under a name that says why, or nothing is replaced.
+        if (std::rename(path.c_str(), UnreadablePathOf(path).c_str()) != 0)
+            return FailAndRemove(temporary);
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0)
+        return FailAndRemove(temporary);
     FlushFolder(path);
     return true;
 }

@@ -16,16 +16,19 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes);
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, unsigned permissions);
 
 // Where ReplaceFileKeepingBackup keeps earlier copies of `path`.
-std::string BackupPathOf(const std::string& path);  // path + ".bak"
-std::string DamagedPathOf(const std::string& path); // path + ".damaged"
+std::string BackupPathOf(const std::string& path);     // path + ".bak"
+std::string DamagedPathOf(const std::string& path);    // path + ".damaged"
+std::string UnreadablePathOf(const std::string& path); // path + ".unreadable"
 
 // Writes like WriteFileAtomically with the given permissions, and keeps the copy it
 // replaces: when `isSound` accepts the bytes of the file now at `path`, that file
 // becomes the backup (BackupPathOf) before the new one takes its place; a file it
-// refuses is kept as DamagedPathOf instead and the backup stays as it is. At every
+// refuses is kept as DamagedPathOf instead and the backup stays as it is; one that
+// cannot be read (another user's, say) is renamed to UnreadablePathOf. At every
 // moment `path` holds either the old or the new bytes in full, and the backup a
 // whole earlier copy. The folder is flushed after the renames. False when the new
-// bytes could not be put in place (the old file then stays).
+// bytes could not be put in place (the old file then stays), with errno telling
+// why.
 bool ReplaceFileKeepingBackup(const std::string& path, const std::string& bytes, unsigned permissions,
                               const std::function<bool(const std::string& oldBytes)>& isSound);
 

@@ -186,6 +186,8 @@ void AppBase::Init() {
     if (!vendorFolder.empty())
         dataFolder += "/" + Platform::SafeFileName(vendorFolder);
     dataFolder += "/" + Platform::SafeFileName(productName) + "/";
+    if (std::string note = Platform::UserFoldersNote(); !note.empty())
+        WriteDebugOutput(note + "\n");
     if (Platform::CreateFolders(dataFolder)) {
         appDataFolder = dataFolder;
         SetAppDataFolder(dataFolder);
@@ -214,11 +216,12 @@ void AppBase::Init() {
             Exit(ExitCodeFatal);
         }
     }
-    ReadFromRegistry();
-
+    // Before the settings are read (which marks them in use): a second copy
+    // writes nothing.
     if (instanceLock.Acquire(Platform::InstanceLockFile(productName)) ==
         Platform::InstanceLock::Result::HeldElsewhere)
         NotifyOtherInstanceAndExit();
+    ReadFromRegistry();
 
     if (!demoPlayback) {
         randomSeed = static_cast<int>(Now());

@@ -6,6 +6,9 @@
 
 #include "Framework/Util/StringUtil.h"
 #include "Platform/SettingsStore.h"
+#include "Platform/TextCodec.h"
+
+#include <cstdio>
 
 #include <cstring>
 
@@ -201,9 +204,15 @@ void AppBase::ReadFromRegistry() {
 
 void AppBase::NotifyOtherInstanceAndExit() {
     // The running copy holds the instance lock; there is no message to send it on
-    // this desktop, so the second copy only leaves.
-    if (singleInstance)
-        Exit(0);
+    // this desktop, so the second copy says so and leaves, having written nothing.
+    if (!singleInstance)
+        return;
+    const std::wstring name = WidenString(productName.empty() ? std::string("The game") : productName);
+    const std::wstring text =
+        GetText("ALREADY_RUNNING", name + L" is already running. Switch to its window to play.");
+    std::fprintf(stderr, "%s\n", Platform::WideToUtf8(text).c_str());
+    ShowBox(text, name, MessageBoxType::IconInformation);
+    Exit(0);
 }
 
 void AppBase::ParseCommandLine() {

@@ -1,9 +1,15 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 class TiXmlDocument;
 
 namespace Kit {
+
+// The deepest nesting of elements a document may have. The parser descends one
+// call per level, so a deeper text (only a damaged or hostile one: the program's
+// files stay below ten levels) would exhaust the stack; it is refused instead.
+constexpr size_t kMaxXmlDepth = 64;
 
 // Loads a TinyXML document from a file read through the archive layer (archive
 // entry first, then the disk). False when the file is missing, empty or does not
@@ -11,9 +17,20 @@ namespace Kit {
 bool LoadXmlDocument(TiXmlDocument& document, const std::string& fileName);
 
 // Parses XML text (up to its first NUL) into the document; false when it does not
-// parse. Every TinyXML parse of ours goes through here: the library reads up to
-// three bytes past the end of the text when it ends inside a multi-byte sequence,
-// so the text is handed over followed by several NULs.
+// parse or nests deeper than kMaxXmlDepth (refused with a debug-output line naming
+// the document's value, the file name when there is one). Every TinyXML parse of
+// ours goes through here: the library reads up to three bytes past the end of the
+// text when it ends inside a multi-byte sequence, so the text is handed over
+// followed by several NULs.
 bool ParseXmlText(TiXmlDocument& document, std::string text);
+
+// What went wrong with a document LoadXmlDocument refused, for a message naming the
+// file: "<path>: cannot be read (missing, empty or unreadable)", or where the parse
+// stopped ("<path>, line L, column C: <parser's description>").
+std::string XmlLoadProblem(const TiXmlDocument& document, const std::string& path);
+
+// True when the elements of the text nest deeper than `limit`. The scan is linear
+// and errs on the deep side: a tag the parser would not take still counts.
+bool XmlNestsDeeperThan(const std::string& text, size_t limit);
 
 } // namespace Kit

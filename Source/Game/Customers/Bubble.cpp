@@ -7,6 +7,7 @@
 #include "Game/Customers/CustomerLocker.h"
 #include "Game/Scene/SceneImages.h"
 #include "libCore/XmlHelpers.h"
+#include "libCore/controls/ControlReaders.h"
 
 #include <tinyxml.h>
 
@@ -36,7 +37,7 @@ Point ReadPoint(const TiXmlElement* parent, const char* name) {
         GetXmlIntAttr(child, "x", p.x);
         GetXmlIntAttr(child, "y", p.y);
     }
-    return p;
+    return ClampCoordinates(p);
 }
 
 } // namespace
@@ -369,7 +370,9 @@ bool Bubble::LoadTemplate(const TiXmlElement* element) {
         GetXmlIntAttr(colour, "green", gr);
         GetXmlIntAttr(colour, "blue", b);
         GetXmlIntAttr(colour, "alpha", a);
-        blinkColor = Color(r, gr, b, a);
+        // Channels from data are bytes; the blend multiplies them.
+        auto channel = [](int value) { return std::clamp(value, 0, 255); };
+        blinkColor = Color(channel(r), channel(gr), channel(b), channel(a));
     }
     return true;
 }

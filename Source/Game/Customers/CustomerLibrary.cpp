@@ -1,6 +1,8 @@
 #include "Game/Customers/CustomerLibrary.h"
 #include "libCore/GameSession.h"
 
+#include "Framework/Files/TinyXmlFile.h"
+#include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
 #include "libCore/XmlHelpers.h"
 
@@ -80,8 +82,11 @@ bool CustomerLibrary::LoadTemplates(CustomerDataProblems* problems) {
     if (current.manifest && !current.manifest(CustomerFiles::kResources))
         return false;
     TiXmlDocument document;
-    if (!ReadDocument(CustomerFiles::kTemplates, document))
+    if (!ReadDocument(CustomerFiles::kTemplates, document)) {
+        WriteDebugOutput("Customers: " + XmlLoadProblem(document, NarrowString(CustomerFiles::kTemplates)) +
+                         "; no customer can come\n");
         return false;
+    }
     CustomerTemplateMap loaded;
     CustomerFileReader sequences = [this](const std::wstring& path, TiXmlDocument& sequence) {
         return ReadDocument(path, sequence);
@@ -95,8 +100,11 @@ bool CustomerLibrary::LoadTemplates(CustomerDataProblems* problems) {
 
 bool CustomerLibrary::LoadDifficulties() {
     TiXmlDocument document;
-    if (!ReadDocument(CustomerFiles::kDifficulties, document))
+    if (!ReadDocument(CustomerFiles::kDifficulties, document)) {
+        WriteDebugOutput(
+            "Customers: " + XmlLoadProblem(document, NarrowString(CustomerFiles::kDifficulties)) + "\n");
         return false;
+    }
     if (!document.FirstChildElement("Difficulties"))
         return false;
     CustomerDifficultyMap loaded;

@@ -698,8 +698,13 @@ void CustomerManager::CustomerLeavesAngry(Customer& customer) {
 bool CustomerManager::Init() {
     ClearSchedule();
     CustomerLibrary& library = CustomerLibrary::Instance();
-    return library.LoadTemplates() && library.LoadDifficulties() && LoadBubbleTemplates() &&
-           LoadBoxTemplate();
+    const bool loaded =
+        library.LoadTemplates() && library.LoadDifficulties() && LoadBubbleTemplates() && LoadBoxTemplate();
+    // Said when the day runs: without its customers it cannot be won.
+    if (!loaded)
+        ReportError(L"Customers", L"The customers' files could not be read (the log names the file): no "
+                                  L"customer comes to the shop.");
+    return loaded;
 }
 
 CustomerBubbleRef CustomerManager::LoadBubble(const std::wstring& file) {

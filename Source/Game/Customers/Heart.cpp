@@ -5,6 +5,7 @@
 #include "Game/Customers/Bubble.h"
 #include "Game/Scene/SceneImages.h"
 #include "libCore/XmlHelpers.h"
+#include "libCore/controls/ControlReaders.h"
 
 #include <tinyxml.h>
 
@@ -29,6 +30,7 @@ void ReadAnimation(const TiXmlElement* child, std::wstring& id, Point& offset, f
     offset = Point();
     GetXmlIntAttr(child, "x", offset.x);
     GetXmlIntAttr(child, "y", offset.y);
+    offset = ClampCoordinates(offset);
     GetXmlFloatAttr(child, "animationTime", length);
 }
 
@@ -74,6 +76,9 @@ bool Heart::Load(const TiXmlElement* element) {
     position = Point();
     GetXmlIntAttr(element, "x", position.x);
     GetXmlIntAttr(element, "y", position.y);
+    // Positions from data stay within the coordinate range, so that drawing
+    // arithmetic on them cannot overflow.
+    position = ClampCoordinates(position);
     if (const TiXmlElement* normal = element->FirstChildElement("NormalHeart")) {
         normalImageId.clear();
         GetXmlStringAttr(normal, "imageID", normalImageId);

@@ -2,6 +2,7 @@
 
 #include "Game/Program/GameTrace.h"
 
+#include "Framework/Resources/AppServices.h"
 #include "Framework/Util/Buffer.h"
 #include "Framework/Util/StringUtil.h"
 #include "Framework/Widgets/WidgetManager.h"
@@ -39,9 +40,12 @@
 #include "Game/Shell/GameResourceManager.h"
 #include "Game/Shell/RandomChannels.h"
 #include "Platform/Folders.h"
+#include "libCore/AtomicFile.h"
+#include "libCore/CommandListener.h"
 #include "libCore/GameSession.h"
 
 #include <atomic>
+#include <cwchar>
 
 namespace Game {
 
@@ -105,9 +109,65 @@ Kit::BakeryProductRules& BakeryRules() {
     return rules;
 }
 
+// A text of Strings.xml with its "%PATH%", "%ASIDE%" and "%REASON%" filled in; the
+// English one given when the file has none (the texts may be what failed to load).
+std::wstring SaveText(Kit::GameApp& game, const wchar_t* id, const wchar_t* english, const std::string& path,
+                      const std::string& aside = "", const std::string& reason = "") {
+    std::wstring text = game.Texts().GetText(id);
+    if (text == id)
+        text = english;
+    const std::pair<const wchar_t*, const std::string*> fills[] = {
+        {L"%PATH%", &path}, {L"%ASIDE%", &aside}, {L"%REASON%", &reason}};
+    for (const auto& [token, value] : fills) {
+        const std::wstring wide = Kit::WidenString(*value);
+        for (size_t at = text.find(token); at != std::wstring::npos; at = text.find(token, at + wide.size()))
+            text.replace(at, std::wcslen(token), wide);
+    }
+    return text;
+}
+
+// A save file that did not load: the player chooses between starting afresh
+// (the file put aside) and leaving the game to mend it; nothing is written
+// meanwhile, and the exit writes nothing over it.
+void AskAboutUnloadedSave(Kit::GameApp& game, const Kit::UnloadedSave& held) {
+    using Why = Kit::UnloadedSave::Why;
+    const bool unreadable = held.why == Why::Unreadable;
+    const std::string aside = unreadable ? Kit::UnreadablePathOf(held.path) : Kit::DamagedPathOf(held.path);
+    const std::wstring text =
+        unreadable ? SaveText(game, L"ID_TEXT__SAVE_UNREADABLE",
+                              L"The saved games in %PATH% cannot be read (%REASON%). The file is kept as it "
+                              L"is.\n\nYes: start afresh (the file is kept as %ASIDE%).\nNo: leave the "
+                              L"game without saving, to give the file back to this user.",
+                              held.path, aside, held.reason)
+                   : SaveText(game, L"ID_TEXT__SAVE_DAMAGED",
+                              L"The saved games in %PATH% are damaged and have no readable backup. The "
+                              L"file is kept as it is.\n\nYes: start afresh (the file is kept as "
+                              L"%ASIDE%).\nNo: leave the game without saving.",
+                              held.path, aside);
+    const std::wstring caption = SaveText(game, L"ID_TEXT__SAVE_PROBLEM_CAPTION", L"Saved games", held.path);
+    const int answer = game.MsgBoxW(text, caption,
+                                    Kit::MessageBoxType::YesNo | Kit::MessageBoxType::IconWarning |
+                                        Kit::MessageBoxType::DefaultButton2);
+    if (answer == Kit::MessageBoxResult::Yes && Kit::PlayerManager::Instance().StartAfresh())
+        return;
+    Kit::CommandListener::Instance().PostCommand(L"exit_game");
+}
+
+// A save that could not be written: the folder and the reason, and a retry.
+bool AskRetrySave(Kit::GameApp& game, const std::string& folder, const std::string& reason) {
+    const std::wstring text = SaveText(game, L"ID_TEXT__SAVE_FAILED",
+                                       L"The game could not be saved in %PATH% (%REASON%). The last save "
+                                       L"is kept whole.\n\nMake room or allow writing there, then retry.",
+                                       folder, "", reason);
+    const std::wstring caption = SaveText(game, L"ID_TEXT__SAVE_PROBLEM_CAPTION", L"Saved games", folder);
+    return game.MsgBoxW(text, caption, Kit::MessageBoxType::RetryCancel | Kit::MessageBoxType::IconError) ==
+           Kit::MessageBoxResult::Retry;
+}
+
 // What the player manager asks of the game: a player's bought recipes marked in
-// the food manager, save-file failures in a message box, and the save file read
-// through the application (so that a recorded demo replays it).
+// the food manager, save-file failures and a save that did not load in message
+// boxes, and the save file read through the application (so that a recorded demo
+// replays it).
 Kit::PlayerManagerServices PlayerServices(Kit::GameApp& game) {
     Kit::PlayerManagerServices services;
     services.markRecipesBought = [](const std::vector<std::wstring>& bought) {
@@ -116,6 +176,12 @@ Kit::PlayerManagerServices PlayerServices(Kit::GameApp& game) {
     services.focusPlayerNameField = [] { return Kit::FocusPlayerNameField(); };
     services.showError = [&game](const std::wstring& text, const std::wstring& caption) {
         game.MsgBoxW(text, caption, 0);
+    };
+    services.reportUnloadedSave = [&game](const Kit::UnloadedSave& held) {
+        AskAboutUnloadedSave(game, held);
+    };
+    services.askRetrySave = [&game](const std::string& folder, const std::string& reason) {
+        return AskRetrySave(game, folder, reason);
     };
     services.readFile = [&game](const std::string& path, std::string& bytes) {
         Kit::Buffer buffer;

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         line += std::string(" ") + argv[i];
     app->SetCommandLine(line);
+    app->configRequired = true;
     app->Init();
     if (!app->appDataFolder.empty())
         Kit::TheCrashCatcher.SetReportFolder(app->appDataFolder + "crash-reports");

@@ -14,6 +14,8 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -37,6 +39,11 @@ std::string WithoutTrailingSeparators(std::string path) {
     while (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
         path.pop_back();
     return path;
+}
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
 }
 
 bool IsPlainFileName(const std::string& name) {
@@ -295,7 +302,13 @@ bool PlayerManager::WriteHighScores(TiXmlElement* root) const {
     return true;
 }
 
-bool PlayerManager::WriteFile(const std::string& path, const std::string& bytes, bool scrambled) {
+bool PlayerManager::WriteFile(const std::string& path, const std::string& bytes, bool scrambled, int& error) {
+    if (held && held->path == path) {
+        Log("Save file: " + path + " is not written: it did not load, and stays as it is until the player " +
+            "has chosen what to do with it");
+        error = EPERM;
+        return false;
+    }
     // The file in place is sound when it holds what was last written or read (the
     // usual case, checked without parsing it again) or when it parses.
     auto isSound = [&](const std::string& old) {
@@ -304,19 +317,34 @@ bool PlayerManager::WriteFile(const std::string& path, const std::string& bytes,
         TiXmlDocument document;
         return ParseXmlDocument(old, document, scrambled) && document.RootElement();
     };
-    if (ReplaceFileKeepingBackup(path, bytes, kPrivateFile, isSound)) {
+    errno = 0;
+    bool written = services.writeFile ? services.writeFile(path, bytes)
+                                      : ReplaceFileKeepingBackup(path, bytes, kPrivateFile, isSound);
+    error = errno != 0 ? errno : EIO;
+    if (written) {
         lastGoodPath = path;
         lastGoodBytes = bytes;
         return true;
     }
-    Log("Save file: could not write " + path);
+    Log("Save file: could not write " + path + " (" + std::strerror(error) + ")");
     return false;
+}
+
+bool PlayerManager::WriteFileOrAskRetry(const std::string& path, const std::string& bytes, bool scrambled) {
+    for (;;) {
+        int error = 0;
+        if (WriteFile(path, bytes, scrambled, error))
+            return true;
+        if ((held && held->path == path) || !services.askRetrySave ||
+            !services.askRetrySave(FolderOf(path), std::strerror(error)))
+            return false;
+    }
 }
 
 bool PlayerManager::WritePlayersFile(const std::string& path, bool scrambled) {
     std::lock_guard<std::mutex> guard(fileLock);
     std::string bytes;
-    return BuildFileBytes(bytes, scrambled) && WriteFile(path, bytes, scrambled);
+    return BuildFileBytes(bytes, scrambled) && WriteFileOrAskRetry(path, bytes, scrambled);
 }
 
 bool PlayerManager::SavePlayers() {
@@ -332,14 +360,19 @@ bool PlayerManager::SaveToSaveFolder() {
         Log("Save file: there is no data folder to save in");
         return false;
     }
-    if (!CreatePrivateFolders(folder)) {
-        Log("Save file: could not create the folder " + folder);
-        if (services.showError)
+    while (!CreatePrivateFolders(folder)) {
+        const std::string reason = std::strerror(errno != 0 ? errno : EIO);
+        Log("Save file: could not create the folder " + folder + " (" + reason + ")");
+        if (services.askRetrySave) {
+            if (services.askRetrySave(folder, reason))
+                continue;
+        } else if (services.showError) {
             services.showError(L"File save error", L"Can't write save file: bad pathname");
+        }
         return false;
     }
     std::string bytes;
-    return BuildFileBytes(bytes, true) && WriteFile(folder + saveSettings.fileName, bytes, true);
+    return BuildFileBytes(bytes, true) && WriteFileOrAskRetry(folder + saveSettings.fileName, bytes, true);
 }
 
 std::string PlayerManager::GetSaveFolder() const {
@@ -378,9 +411,12 @@ bool PlayerManager::LoadFromSaveFolder() {
     return !path.empty() && ReadPlayersFile(path, true);
 }
 
-bool PlayerManager::LoadDocument(const std::string& path, bool scrambled, TiXmlDocument& document) {
+bool PlayerManager::LoadDocument(const std::string& path, bool scrambled, TiXmlDocument& document,
+                                 int& readError) {
     std::string bytes;
+    errno = 0;
     bool read = services.readFile ? services.readFile(path, bytes) : ReadDiskFile(path, bytes);
+    readError = read ? 0 : (errno != 0 ? errno : EIO);
     if (!read || !ParseXmlDocument(bytes, document, scrambled) || !document.RootElement())
         return false;
     lastGoodPath = path;
@@ -389,20 +425,73 @@ bool PlayerManager::LoadDocument(const std::string& path, bool scrambled, TiXmlD
 }
 
 bool PlayerManager::ReadPlayersFile(const std::string& path, bool scrambled) {
-    std::lock_guard<std::mutex> guard(fileLock);
-    TiXmlDocument document;
-    if (LoadDocument(path, scrambled, document))
-        return ApplyDocument(document);
-    const bool present = DiskFileExists(path);
-    const std::string backup = BackupPathOf(path);
-    if (LoadDocument(backup, scrambled, document)) {
-        Log("Save file: " + path + (present ? " is damaged" : " is missing") + "; its backup " + backup +
-            " was read instead");
-        return ApplyDocument(document);
+    std::optional<UnloadedSave> unloaded;
+    {
+        std::lock_guard<std::mutex> guard(fileLock);
+        TiXmlDocument document;
+        int readError = 0;
+        if (LoadDocument(path, scrambled, document, readError)) {
+            held.reset();
+            return ApplyDocument(document);
+        }
+        const bool present = DiskFileExists(path);
+        const std::string backup = BackupPathOf(path);
+        int backupError = 0;
+        if (LoadDocument(backup, scrambled, document, backupError)) {
+            Log("Save file: " + path +
+                (!present    ? " is missing"
+                 : readError ? " cannot be read"
+                             : " is damaged") +
+                "; its backup " + backup + " was read instead");
+            held.reset();
+            return ApplyDocument(document);
+        }
+        if (!present)
+            return false;
+        // Told once: the main menu reads the file again each time it shows.
+        const bool toldBefore = held && held->path == path;
+        HoldUnloadedFile(path, readError);
+        if (toldBefore)
+            return false;
+        unloaded = held;
     }
-    if (present)
-        Log("Save file: " + path + " is damaged and has no readable backup; the players stay as they were");
+    if (services.reportUnloadedSave)
+        services.reportUnloadedSave(*unloaded);
     return false;
+}
+
+void PlayerManager::HoldUnloadedFile(const std::string& path, int readError) {
+    UnloadedSave file;
+    file.path = path;
+    file.why = readError != 0 ? UnloadedSave::Why::Unreadable : UnloadedSave::Why::Damaged;
+    if (readError != 0)
+        file.reason = std::strerror(readError);
+    Log("Save file: " + path +
+        (readError ? " cannot be read (" + file.reason + ")" : std::string(" is damaged")) +
+        " and has no readable backup; it is kept as it is, the players stay as they were, and nothing " +
+        "is saved until the player has chosen");
+    held = file;
+}
+
+std::optional<UnloadedSave> PlayerManager::HeldSave() const {
+    std::lock_guard<std::mutex> guard(fileLock);
+    return held;
+}
+
+bool PlayerManager::StartAfresh() {
+    std::lock_guard<std::mutex> guard(fileLock);
+    if (!held)
+        return true;
+    const std::string aside =
+        held->why == UnloadedSave::Why::Unreadable ? UnreadablePathOf(held->path) : DamagedPathOf(held->path);
+    if (std::rename(held->path.c_str(), aside.c_str()) != 0 && errno != ENOENT) {
+        Log("Save file: " + held->path + " could not be moved aside to " + aside + " (" +
+            std::strerror(errno) + "); it is still kept");
+        return false;
+    }
+    Log("Save file: " + held->path + " is kept as " + aside + "; the players start afresh");
+    held.reset();
+    return true;
 }
 
 bool PlayerManager::ReadPlayersText(const std::string& bytes, bool scrambled) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,17 @@ struct SaveFileSettings {
     std::string fileName = "SaveSlots.qz";
 };
 
+// A save file that is there but could not be loaded, nor its backup: it is held
+// (never written over) until the player has chosen what to do with it.
+struct UnloadedSave {
+    enum class Why { Unreadable, Damaged };
+    Why why = Why::Damaged;
+    std::string path;
+    // What the system said for an unreadable file ("Permission denied"); empty for a
+    // damaged one.
+    std::string reason;
+};
+
 // What the player manager asks of the rest of the game; each may be left empty.
 struct PlayerManagerServices {
     // Selecting a player: every recipe loses its bought flag, then the player's
@@ -49,8 +61,17 @@ struct PlayerManagerServices {
     // output when empty.
     std::function<void(const std::string& line)> log;
     // Reads a whole file from the disk (the application's reader, which a demo
-    // records and replays); a plain disk read when empty.
+    // records and replays); a plain disk read when empty. On failure errno says why.
     std::function<bool(const std::string& path, std::string& bytes)> readFile;
+    // Puts the save file's new bytes in place; false (errno saying why) when the old
+    // file stays. The atomic write keeping the backup when empty.
+    std::function<bool(const std::string& path, const std::string& bytes)> writeFile;
+    // A save file that did not load is held (see UnloadedSave); the player is told
+    // and chooses: StartAfresh, or leave (nothing is written meanwhile).
+    std::function<void(const UnloadedSave& held)> reportUnloadedSave;
+    // A save that could not be written (folder, reason): true to try once more.
+    // Without it the failure is only logged.
+    std::function<bool(const std::string& folder, const std::string& reason)> askRetrySave;
 };
 
 // The owner of all player profiles (at most eight, in creation order) and of the
@@ -127,8 +148,16 @@ public:
     bool WritePlayersFile(const std::string& path, bool scrambled);
     // Reads the path, or its backup when the file is missing or damaged. False, with
     // the players untouched, when neither loads; false too when the file holds no
-    // readable player (the list is then empty).
+    // readable player (the list is then empty). A file that is there and does not
+    // load, with no backup that does, is held: reported, and not written over until
+    // StartAfresh.
     bool ReadPlayersFile(const std::string& path, bool scrambled);
+    // The save file held after a failed load, if any.
+    std::optional<UnloadedSave> HeldSave() const;
+    // The player's choice to start without the held file: it is renamed aside
+    // ("<file>.unreadable" or "<file>.damaged") and saves go to the file's name
+    // again. False (the file still held) when it cannot be moved.
+    bool StartAfresh();
     // The same on the file's bytes, without a backup.
     bool ReadPlayersText(const std::string& bytes, bool scrambled);
     // The document a save writes, and its bytes.
@@ -222,8 +251,14 @@ private:
     static void BuildDocument(TiXmlDocument& document, const Snapshot& snapshot);
     bool ApplyDocument(const TiXmlDocument& document);
     // Reads and parses a file; false for a missing or damaged one.
-    bool LoadDocument(const std::string& path, bool scrambled, TiXmlDocument& document);
-    bool WriteFile(const std::string& path, const std::string& bytes, bool scrambled);
+    // `readError`: the errno of a failed read, 0 when the bytes were read.
+    bool LoadDocument(const std::string& path, bool scrambled, TiXmlDocument& document, int& readError);
+    // False with `error` (an errno) when the file was not written.
+    bool WriteFile(const std::string& path, const std::string& bytes, bool scrambled, int& error);
+    // One write, then as long as the player asks for it, another.
+    bool WriteFileOrAskRetry(const std::string& path, const std::string& bytes, bool scrambled);
+    // Holds a file that is there but did not load, and tells the player.
+    void HoldUnloadedFile(const std::string& path, int readError);
     void Log(const std::string& line) const;
 
     HSDB& highScores;
@@ -239,10 +274,12 @@ private:
 
     // One save or load of the file at a time. Taken before the data lock, never
     // after it: nothing that holds the data lock saves.
-    std::mutex fileLock;
+    mutable std::mutex fileLock;
     // The bytes last written to or read from a file, known to be sound.
     std::string lastGoodPath;
     std::string lastGoodBytes;
+    // The file that did not load (guarded by the file lock).
+    std::optional<UnloadedSave> held;
 };
 
 } // namespace Kit

@@ -174,7 +174,17 @@ void GameApp::OnInitStart() {
 }
 
 void GameApp::LoadGameConfig() {
-    config.Load(GameConfig::DefaultPath);
+    std::string problem;
+    if (!config.Load(GameConfig::DefaultPath, &problem)) {
+        // The configuration names the folders of the settings, the lock and the
+        // saves: without it the game would keep them elsewhere, and the players'
+        // saves would seem gone.
+        WriteDebugOutput("Configuration: " + problem + "\n");
+        if (configRequired) {
+            PopupW(WidenString("The game cannot start: " + problem));
+            Exit(ExitCodeFatal);
+        }
+    }
     std::string product = NarrowString(config.ProductName());
     if (!Trim(product).empty())
         productName = product;
@@ -357,8 +367,10 @@ void GameApp::LoadingThreadProc() {
 }
 
 void GameApp::OnLoadingThreadCompleted() {
+    // The message box has named the file; without its pictures there is no main
+    // menu to go on to, and the title screen must not stay up for ever.
     if (loadingFailed)
-        return;
+        Exit(ExitCodeFatal);
     startup.Screens().ActivateMainMenu();
     startup.Screens().DiscardStartScreens();
 }
@@ -377,9 +389,14 @@ void GameApp::LoadParticles() {
     options.readExtensions = true;
     for (int n = 1; n <= ParticleFileCount; ++n) {
         const std::string name = FormatString(ParticleFileFormat, n);
-        if (!FileOpens(name))
+        if (!FileOpens(name)) {
+            OutputDebugFormat("Particles: %s cannot be read; the effects of template %d do not show\n",
+                              name.c_str(), n);
             continue;
+        }
         particleTemplates.push_back(std::make_shared<Particles::ParticleSystem>(name, options));
+        if (!particleTemplates.back()->IsLoaded())
+            OutputDebugFormat("Particles: %s is damaged; template %d shows nothing\n", name.c_str(), n);
     }
     const Particles::ParticleSystem* trail = ParticleTemplate(1);
     if (trail && startup.GetMouseTrailFactory()) {
@@ -591,6 +608,20 @@ void GameApp::Shutdown() {
     if (askedByPlayer)
         closeRequested = true;
     RequestClose(askedByPlayer);
+}
+
+void GameApp::ReportScreenLoadFailure(const std::wstring& screen, bool goingBack) {
+    const wchar_t* id = goingBack ? L"ID_TEXT__SCREEN_FAILED_BACK" : L"ID_TEXT__SCREEN_FAILED";
+    std::wstring text = texts ? texts->GetText(id) : std::wstring(id);
+    if (text == id)
+        text = goingBack ? L"The screen %SCREEN% could not be loaded: one of its files is missing or damaged "
+                           L"(the log names it). The game goes back to the screen before it."
+                         : L"The screen %SCREEN% could not be loaded: one of its files is missing or damaged "
+                           L"(the log names it).";
+    const std::wstring token = L"%SCREEN%";
+    if (size_t at = text.find(token); at != std::wstring::npos)
+        text.replace(at, token.size(), screen);
+    MsgBoxW(text, title.empty() ? L"Shop Town" : title, MessageBoxType::IconError);
 }
 
 void GameApp::RequestQuit() {

@@ -188,6 +188,9 @@ public:
     std::atomic<bool> loadingFailed{false};
     // The lines the loading thread logs its progress with (to the debug output).
     bool logProgress = true;
+    // A missing or broken configuration ends the start with a message (the game
+    // program); otherwise its defaults are used (tests of parts of the game).
+    bool configRequired = false;
 
 protected:
     // --- ScreenManagerHost -------------------------------------------------------------
@@ -202,6 +205,8 @@ protected:
     bool IsMovieUnlocked(const std::wstring& group, const std::wstring& movie) override;
     void DropSharedImageCopies() override { DropNativeImageData(); }
     void RequestQuit() override;
+    // A message box naming the screen; its file's fault is in the log.
+    void ReportScreenLoadFailure(const std::wstring& screen, bool goingBack) override;
 
     // --- OptionsHost -----------------------------------------------------------------
     void ApplyVolumes(double sfx, double music) override;

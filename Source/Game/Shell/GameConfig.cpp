@@ -44,14 +44,20 @@ std::string Trimmed(const std::wstring& path) {
 GameConfig::GameConfig() = default;
 GameConfig::~GameConfig() = default;
 
-void GameConfig::Load(const std::string& path) {
+bool GameConfig::Load(const std::string& path, std::string* problem) {
     TiXmlDocument document;
-    if (!LoadXmlDocument(document, path))
-        return;
+    if (!LoadXmlDocument(document, path)) {
+        if (problem)
+            *problem = XmlLoadProblem(document, path);
+        return false;
+    }
     const TiXmlElement* root = document.RootElement();
     const TiXmlElement* game = root ? root->FirstChildElement("Game") : nullptr;
-    if (!game)
-        return;
+    if (!game) {
+        if (problem)
+            *problem = path + ": there is no element Game below the root";
+        return false;
+    }
 
     GetDecodedAttr(game, "name", gameName);
     GetDecodedAttr(game, "number", gameNumber);
@@ -78,6 +84,7 @@ void GameConfig::Load(const std::string& path) {
         savePath = DefaultSavePath;
     if (!IsPlainFileName(saveFile))
         saveFile = DefaultSaveFile;
+    return true;
 }
 
 std::string GameConfig::SaveFilePath(const std::string& savedGamesFolder) const {

@@ -29,7 +29,9 @@ public:
     // no leading or trailing one; empty ones take their defaults). A save folder
     // that would leave the saved-games folder (a ".." component, a drive or a
     // root) and a save file that is not a plain file name take their defaults.
-    void Load(const std::string& path = DefaultPath);
+    // False when the file or its Game element is not there; `problem` then names the
+    // file and what is wrong (line and column of a parse error).
+    bool Load(const std::string& path = DefaultPath, std::string* problem = nullptr);
 
     // The game name, a blank and the game number.
     std::wstring ProductName() const { return gameName + L" " + gameNumber; }

@@ -397,6 +397,10 @@ bool CSceneManager::LoadScreen(const std::wstring& name, const std::vector<std::
     const bool movie = next->Kind() == ScreenKind::Movie;
     const std::wstring previous = activeScreen ? activeScreen->Name() : std::wstring();
     const bool previousWasMovie = activeScreen && activeScreen->Kind() == ScreenKind::Movie;
+    const std::vector<std::wstring> previousArguments = activeArguments;
+    const bool returning = !returningTo.empty() && SameNameIgnoringCase(returningTo, name);
+    returningTo.clear();
+    activeArguments = args;
     next->SetArguments(args);
 
     if (!movie)
@@ -440,6 +444,8 @@ bool CSceneManager::LoadScreen(const std::wstring& name, const std::vector<std::
     request->screenName = name;
     request->screen = std::move(next);
     request->previousScreenName = previous;
+    request->previousArguments = previousArguments;
+    request->returning = returning;
     request->releasedImages = std::move(released);
     {
         std::lock_guard<std::mutex> hold(waitMutex);
@@ -524,6 +530,25 @@ void CSceneManager::LoaderThreadProc() {
 
 void CSceneManager::FinishLoad(bool success) {
     commands.PostCommand((success ? L"show_screen(" : L"unload_screen(") + request->screenName + L")");
+    if (!success) {
+        // Not a black window: the player is told, and the screen before it (with
+        // its arguments) comes back, unless this was already the way back.
+        const std::wstring& previous = request->previousScreenName;
+        const bool goBack =
+            !request->returning && !previous.empty() && !SameNameIgnoringCase(previous, request->screenName);
+        Report(request->screenName,
+               goBack ? "could not be loaded; back to the screen before it" : "could not be loaded");
+        host.ReportScreenLoadFailure(request->screenName, goBack);
+        if (goBack) {
+            // The arguments start with the screen's name, as "load_screen" gives them.
+            std::wstring command = L"load_screen(" + previous;
+            const std::vector<std::wstring>& arguments = request->previousArguments;
+            for (size_t i = 1; i < arguments.size(); ++i)
+                command += L"," + arguments[i];
+            returningTo = previous;
+            commands.PostCommand(command + L")");
+        }
+    }
     commandsLocked = true;
     if (LoadingAnimation* animation = host.GetLoadingAnimation()) {
         animation->Finish();

@@ -58,6 +58,9 @@ public:
     virtual void DropSharedImageCopies() = 0;
     // "quit" and "exit": the player asks to leave.
     virtual void RequestQuit() = 0;
+    // A screen could not be loaded (its file missing or broken: the log names it);
+    // `goingBack`: the screen before it is loaded again. Called on the loader thread.
+    virtual void ReportScreenLoadFailure(const std::wstring& /*screen*/, bool /*goingBack*/) {}
 };
 
 // Makes a screen of one class; `requestedName` is the name it is asked for (the
@@ -167,7 +170,9 @@ private:
         std::wstring screenName;
         std::shared_ptr<ManagedScreen> screen;
         std::wstring previousScreenName;
+        std::vector<std::wstring> previousArguments;
         std::vector<std::string> releasedImages;
+        bool returning = false; // back to the screen before a failed load
     };
     struct FactoryEntry {
         ScreenFactory make;
@@ -222,7 +227,9 @@ private:
     // "show_screen" has shown the screen of the running load (main thread only).
     bool loadedScreenShown = false;
     std::thread loaderThread;
-    std::unique_ptr<LoadRequest> request; // while a switch runs; read by the loader
+    std::unique_ptr<LoadRequest> request;      // while a switch runs; read by the loader
+    std::vector<std::wstring> activeArguments; // those the active screen was loaded with
+    std::wstring returningTo;                  // the screen a failed load goes back to, until its load starts
     bool loadingAnimationShown = false;
     bool inSwitch = false;        // the main thread's part of a switch runs
     bool runningDeferred = false; // a waiting command runs now

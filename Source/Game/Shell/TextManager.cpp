@@ -1,6 +1,7 @@
 #include "Game/Shell/TextManager.h"
 
 #include "Framework/Files/TinyXmlFile.h"
+#include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
 #include "Game/Shell/XmlText.h"
 
@@ -13,8 +14,10 @@ TextManager* TheTextManager = nullptr;
 std::vector<std::pair<std::wstring, std::wstring>> ParseStringsXml(const std::string& path) {
     std::vector<std::pair<std::wstring, std::wstring>> pairs;
     TiXmlDocument document;
-    if (!LoadXmlDocument(document, path))
+    if (!LoadXmlDocument(document, path)) {
+        WriteDebugOutput("Texts: " + XmlLoadProblem(document, path) + "; the texts show their ids\n");
         return pairs;
+    }
     const TiXmlElement* root = document.RootElement();
     if (!root)
         return pairs;

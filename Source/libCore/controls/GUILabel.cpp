@@ -27,12 +27,15 @@ enum LabelColor : int { Background = 0, Outline = 1, TextColor = 2 };
 
 const int LabelColors[][4] = {{128, 128, 128, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}};
 
-// Sizes of the effect come from data: kept finite and within the coordinate
-// range, so that the integer arithmetic on them stays defined.
+// Sizes of the effect come from data: kept finite and within a few screens, so
+// that the integer arithmetic on them stays defined and the label, drawn at that
+// size while it flies in, never needs a picture larger than that.
+constexpr float kLargestEffectSize = 4096;
+
 float ClampSize(float value) {
     if (!std::isfinite(value))
         return 0;
-    return std::clamp(value, static_cast<float>(-MaxCoordinate), static_cast<float>(MaxCoordinate));
+    return std::clamp(value, -kLargestEffectSize, kLargestEffectSize);
 }
 
 // "x y" or "x,y" as two floats; false when the attribute is absent.

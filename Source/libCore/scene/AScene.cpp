@@ -1,7 +1,9 @@
 #include "libCore/scene/AScene.h"
 
 #include "Framework/App/AppBase.h"
+#include "Framework/Files/TinyXmlFile.h"
 #include "Framework/Graphics/Graphics.h"
+#include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
 #include "Framework/Widgets/WidgetManager.h"
 #include "libCore/ColorVector.h"
@@ -55,8 +57,10 @@ AScene::~AScene() {
 // --- Loading -------------------------------------------------------------------------------------
 
 bool AScene::LoadDocument(const std::wstring& path) {
-    if (!LoadXmlDocument(path, *sceneDocument))
+    if (!LoadXmlDocument(path, *sceneDocument)) {
+        WriteDebugOutput("Scene: " + XmlLoadProblem(*sceneDocument, NarrowString(path)) + "\n");
         return false;
+    }
     layoutLoaded = Load(sceneDocument->RootElement());
     return true;
 }
@@ -143,8 +147,12 @@ void AScene::ClearLayout() {
 }
 
 bool AScene::Create(const std::wstring& path) {
-    if (path.empty() || !LoadXmlDocument(path, *sceneDocument) || !sceneDocument->RootElement())
+    if (path.empty())
         return false;
+    if (!LoadXmlDocument(path, *sceneDocument) || !sceneDocument->RootElement()) {
+        WriteDebugOutput("Scene: " + XmlLoadProblem(*sceneDocument, NarrowString(path)) + "\n");
+        return false;
+    }
     LoadScriptDepot(sceneDocument->RootElement()->FirstChildElement("Commands"));
     FireEventNow(L"Create");
     return true;

@@ -11,6 +11,7 @@
 #include "libCore/ShellServices.h"
 #include "libCore/WavePath.h"
 #include "libCore/XmlHelpers.h"
+#include "libCore/controls/ControlReaders.h"
 
 #include <tinyxml.h>
 
@@ -85,6 +86,9 @@ GUIDialog::GUIDialog(const TiXmlElement* element) : ControlContainer(KindDialog)
         Rect rect;
         if (!GetXmlRectAttr(element, L"rect", rect) && componentImage)
             rect = componentRect;
+        // Within the coordinate range: placing and hit-testing the dialog add its
+        // corners.
+        rect = ClampCoordinates(rect);
         Resize(rect.x, rect.y, rect.width, rect.height);
         LoadBindings(element->FirstChildElement("Keyboard"));
     }

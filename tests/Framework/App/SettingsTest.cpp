@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "Platform/SingleInstance.h"
 
 using namespace Platform;
 
@@ -125,6 +126,25 @@ TEST_F(AppTest, CrashInfoTextNamesTheRun) {
     std::string text = a.GetCrashInfoText();
     EXPECT_EQ(text.rfind("Product: Shop\r\nVersion: \r\nTime Loaded: 01:02:03\r\nFullscreen: No\r\n", 0), 0u)
         << text;
+}
+
+} // namespace
+
+namespace {
+
+// A second start while the game runs: the player is told, and the running copy's
+// settings are left alone.
+TEST_F(AppTest, ASecondInstanceSaysSoAndWritesNothing) {
+    TestApp& second = NewApp();
+    Platform::InstanceLock running;
+    ASSERT_EQ(running.Acquire(Platform::InstanceLockFile(second.productName)),
+              Platform::InstanceLock::Result::Acquired);
+    EXPECT_EQ(ExitCodeOf([&] { second.Init(); }), 0);
+    ASSERT_EQ(system->messageBoxes.size(), 1u);
+    EXPECT_NE(system->messageBoxes[0].text.find("already running"), std::string::npos)
+        << system->messageBoxes[0].text;
+    EXPECT_EQ(settings.writes, 0);
+    EXPECT_TRUE(settings.values.empty());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "BubbleTestSupport.h"
 #include "Framework/Graphics/Graphics.h"
+#include "Game/Customers/Heart.h"
+#include "libCore/controls/ControlReaders.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +215,25 @@ TEST(Bubble, ReadsItsFile) {
     EXPECT_TRUE(empty.GetHearts().empty());
     EXPECT_EQ(empty.GetBlinkColor(), Color(0, 0, 0, 255));
     EXPECT_FALSE(empty.LoadTemplate(nullptr));
+}
+
+// Values far outside what a bubble can show (a fuzzed file) are clamped as they are
+// read: the blend multiplies the colour's channels and the drawing adds positions.
+TEST(Bubble, ColoursAndPositionsFromItsFileAreClamped) {
+    TiXmlDocument doc;
+    ASSERT_TRUE(ParseXmlDocument("<Bubble><BlinkColor red=\"2147483647\" green=\"-5\" alpha=\"300\"/>"
+                                 "<MenuPosition x=\"2147483647\" y=\"-2147483648\"/><Hearts>"
+                                 "<Heart x=\"2147483647\" y=\"-2147483648\"><AppearHeart x=\"2147483647\"/>"
+                                 "</Heart></Hearts></Bubble>",
+                                 doc));
+    Bubble bubble;
+    ASSERT_TRUE(bubble.LoadTemplate(doc.RootElement()));
+    EXPECT_EQ(bubble.GetBlinkColor(), Color(255, 0, 255, 255));
+    EXPECT_EQ(bubble.GetMenuPosition().x, MaxCoordinate);
+    EXPECT_EQ(bubble.GetMenuPosition().y, -MaxCoordinate);
+    ASSERT_EQ(bubble.GetHearts().size(), 1u);
+    EXPECT_EQ(bubble.GetHearts()[0]->GetPosition().x, MaxCoordinate);
+    EXPECT_EQ(bubble.GetHearts()[0]->GetPosition().y, -MaxCoordinate);
 }
 
 TEST(Bubble, DoesNotKeepItsCustomerAlive) {

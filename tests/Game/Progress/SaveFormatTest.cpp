@@ -2,12 +2,15 @@
 // for byte, the value conventions of each element, and names.
 #include "Fixtures/ProgressFixtures.h"
 #include "Framework/Files/TinyXmlFile.h"
+#include "Framework/Util/DebugOutput.h"
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Progress/SaveChildren.h"
 #include "libCore/XmlHelpers.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
+
+#include <algorithm>
 
 using namespace Kit;
 
@@ -164,6 +167,41 @@ TEST(SaveFile, ValueConventionsOfTheSettingsElement) {
         EXPECT_FALSE(kept.LoadFromXml(Parse(missing).RootElement())) << missing;
         EXPECT_EQ(kept, live) << missing;
     }
+}
+
+// An edited or damaged save: values outside what the game stores are brought back
+// into range, each with a log line, and records of impossible ids left out.
+TEST(SaveFile, ValuesOutOfRangeAreClampedWithALogLine) {
+    TemporaryFolder folder("save_clamps");
+    const std::string logFile = folder.Join("debug.log");
+    ASSERT_TRUE(SetDebugLogFile(logFile));
+    PlayerProgress progress;
+    progress.locations[0].sublevels[1].moneyEarned = 7; // a record the wild id must not overwrite
+    ASSERT_TRUE(progress.LoadFromXml(
+        Parse(
+            R"(<Settings points="-1e9" curLocationID="5000" curSubLevelID="-7">)"
+            R"(<Location ID="0" Money="1e38"><Sublevel ID="1" MoneyEarned="7" PointsEarned="-3" />)"
+            R"(<Sublevel ID="99999999999999" MoneyEarned="1" /><Sublevel ID="2" PointsEarned="1e30" /></Location>)"
+            R"(<Location ID="2147483647" Money="3" /></Settings>)")
+            .RootElement()));
+    SetDebugLogFile("");
+    EXPECT_EQ(progress.points, 0.0f);
+    EXPECT_EQ(progress.curLocationID, -1);
+    EXPECT_EQ(progress.curSubLevelID, -1);
+    ASSERT_EQ(progress.locations.size(), 1u);
+    const LocationProgress& location = progress.locations.at(0);
+    EXPECT_EQ(location.money, 1e9f);
+    ASSERT_EQ(location.sublevels.size(), 2u);
+    EXPECT_EQ(location.sublevels.at(1).moneyEarned, 7.0f);
+    EXPECT_EQ(location.sublevels.at(1).pointsEarned, 0.0f);
+    EXPECT_EQ(location.sublevels.at(2).pointsEarned, 1e9f);
+
+    const std::string log = ReadWholeDiskFile(logFile);
+    for (const char* said :
+         {"the points -1e+09", "the current location 5000", "the current day -7", "a location's money 1e+38",
+          "a day's points -3", "the day 2147483647", "a day's points 1e+30", "the location 2147483647"})
+        EXPECT_NE(log.find(said), std::string::npos) << said << " in\n" << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 8) << log;
 }
 
 TEST(SaveFile, TownMapAndListChildren) {

@@ -242,7 +242,7 @@ TEST_F(GameAppTest, InADemoRunTheLoadingThreadGoesOnOnlyBetweenTwoUpdates) {
     game.demoRecording = false;
 }
 
-TEST_F(GameAppTest, AGroupThatFailsOnTheLoadingThreadLeavesTheGameWhereItIs) {
+TEST_F(GameAppTest, AGroupThatFailsOnTheLoadingThreadEndsTheGameAfterItsMessage) {
     data.Copy("Data/Images/Cursors");
     data.Write("Data/Properties/resources.xml", SmallManifest("missing.png"));
     std::vector<std::string> log;
@@ -255,10 +255,36 @@ TEST_F(GameAppTest, AGroupThatFailsOnTheLoadingThreadLeavesTheGameWhereItIs) {
     ASSERT_FALSE(system->messageBoxes.empty());
     EXPECT_EQ(system->messageBoxes.back().text, "Failed to load image: data/images/cursors/missing.png");
     game.loadingThreadCompleted = true;
-    Step();
-    EXPECT_TRUE(game.loaded);
+    EXPECT_EQ(ExitCodeOf([&] { Step(); }), ExitCodeFatal);
     EXPECT_EQ(std::count(log.begin(), log.end(), "main menu"), 0);
     EXPECT_EQ(std::count(log.begin(), log.end(), "activate main menu"), 0);
+}
+
+// The configuration names the folders of the settings and saves: the game program
+// does not start without it, and says which file is wrong and where.
+TEST_F(GameAppTest, AMissingOrBrokenConfigurationEndsTheStartWithItsName) {
+    struct Case {
+        const char* name;
+        const char* file; // null: none
+        const char* said;
+    } cases[] = {
+        {"missing", nullptr, "Data/Resources/Config.xml: cannot be read"},
+        {"cut in half", "<Config>\n<Game name=\"Shop", "Data/Resources/Config.xml, line "},
+        {"no Game", "<Config/>", "there is no element Game"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data.Remove("Data/Resources/Config.xml");
+        if (c.file)
+            data.Write("Data/Resources/Config.xml", c.file);
+        TestGameApp& game = NewApp();
+        game.configRequired = true;
+        EXPECT_EQ(ExitCodeOf([&] { game.Init(); }), ExitCodeFatal);
+        ASSERT_FALSE(system->messageBoxes.empty());
+        EXPECT_NE(system->messageBoxes.back().text.find(c.said), std::string::npos)
+            << system->messageBoxes.back().text;
+        EXPECT_EQ(settings->writes, 0);
+    }
 }
 
 TEST_F(GameAppTest, BrokenStartUpDataIsFatal) {

@@ -4,6 +4,7 @@
 // the end of a loader at shutdown.
 #include "Game/Shell/ScreenManager.h"
 
+#include "Framework/Util/StringUtil.h"
 #include "Framework/Widgets/TestWidgetManager.h"
 #include "Game/Scene/SceneTestSupport.h"
 #include "Game/Scene/Transitions/GridTransitions.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <thread>
@@ -51,6 +53,9 @@ public:
     }
     void DropSharedImageCopies() override { calls.push_back("drop copies"); }
     void RequestQuit() override { calls.push_back("quit"); }
+    void ReportScreenLoadFailure(const std::wstring& screen, bool goingBack) override {
+        calls.push_back("failed " + Kit::NarrowString(screen) + (goingBack ? ", going back" : ""));
+    }
 
     WidgetManager& widgets;
     int cursor = 1;
@@ -271,20 +276,37 @@ TEST_F(ScreenManagerTest, ASwitchAskedForDuringASwitchWaitsForItWithoutDeadlock)
     EXPECT_FALSE(log.destroyedOffMain);
 }
 
-TEST_F(ScreenManagerTest, AScreenWhoseSceneFileDoesNotLoadLeavesNoActiveScreen) {
-    SwitchTo(L"First");
+// A screen whose files are missing or broken: the player is told, and the screen
+// before it comes back with its arguments; not a black window.
+TEST_F(ScreenManagerTest, AScreenWhoseSceneFileDoesNotLoadGoesBackToTheScreenBeforeIt) {
+    commands.ExecuteCommand(L"load_screen(First,2,Continue)");
+    AwaitLoaderDone();
+    Tick(2);
     failing.insert(L"Broken");
     SwitchTo(L"Broken");
-    Tick();
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "failed Broken, going back"), 1);
+    AwaitLoaderDone();
+    Tick(2);
+    EXPECT_EQ(ActiveName(), L"First");
+    EXPECT_TRUE(InTree(L"First"));
+    EXPECT_FALSE(InTree(L"Broken"));
+    auto first = made[L"First"].lock();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->arguments, (std::vector<std::wstring>{L"First", L"2", L"Continue"}));
+
+    // The way back failing too (or no screen before): no loop, nothing active.
+    failing.insert(L"First");
+    SwitchTo(L"Broken");
+    AwaitLoaderDone();
+    Tick(2);
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "failed First"), 1);
     EXPECT_EQ(manager->GetActiveScreen(), nullptr);
     EXPECT_TRUE(manager->GetScreens().empty());
-    EXPECT_FALSE(InTree(L"Broken"));
-    // The black background alone is drawn, again and again.
+    // The black background alone is drawn then, again and again.
     widgets.dirty = false;
     manager->dirty = false;
     Tick();
     EXPECT_TRUE(manager->dirty);
-    EXPECT_EQ(log.destroyed, 2);
 }
 
 TEST_F(ScreenManagerTest, LoadingTheListedScreenDoesNothingButReloadingMakesAFreshOne) {

@@ -301,6 +301,22 @@ TEST(GUILabel, WantingAnEffectShowsOnlyTheBackgroundUntilItIsMade) {
     EXPECT_TRUE(DrawnTexts(*label).empty());
 }
 
+// A size from data far beyond any screen (a fuzzed file asked for 911,320 pixels)
+// is read as the largest the effect draws; the label then flies in quickly.
+TEST(GUILabel, EffectSizesFromDataAreClampedWhereRead) {
+    LabelFonts fonts;
+    XmlDoc doc(R"(<Label><Font>FONT_X</Font><Width>60</Width><Height>20</Height><Text>Hi</Text>
+        <Efx type="scale"><Size from="911320 240" to="-1e30,nan"/></Efx></Label>)");
+    Control control;
+    CreateLabel(&control, nullptr);
+    ASSERT_TRUE(LoadLabel(doc.Root(), &control));
+    auto* label = control.WidgetAs<GUILabel>();
+    EXPECT_EQ(label->GetScaleSize(0).x, 4096);
+    EXPECT_EQ(label->GetScaleSize(0).y, 240);
+    EXPECT_EQ(label->GetScaleSize(1).x, -4096);
+    EXPECT_EQ(label->GetScaleSize(1).y, 0);
+}
+
 TEST(GUILabel, TextsFromXmlKeepTheirCharactersAndTheVersion) {
     struct Case {
         const char* xml;
