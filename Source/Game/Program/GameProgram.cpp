@@ -39,6 +39,7 @@
 #include "Game/Screens/Town/TownScreens.h"
 #include "Game/Shell/GameResourceManager.h"
 #include "Game/Shell/RandomChannels.h"
+#include "Game/Shell/TextManager.h"
 #include "Platform/Folders.h"
 #include "libCore/AtomicFile.h"
 #include "libCore/CommandListener.h"
