@@ -1,0 +1,289 @@
+#include "Game/Screens/Shop/ShopRules.h"
+
+#include "Framework/Util/StringUtil.h"
+
+#include <cmath>
+#include <limits>
+#include <set>
+#include <utility>
+
+namespace Kit {
+namespace ShopRules {
+
+namespace {
+
+constexpr int kDialogAreaWidth = 800;
+constexpr int kDialogAreaHeight = 600;
+constexpr int kDialogMargin = 10;
+
+void EraseShoes(EquipmentMap& map) {
+    for (int key = kFirstShoesKey; key <= kLastShoesKey; ++key)
+        map.erase(key);
+}
+
+bool IsNegativeOrBad(int price) {
+    return price < 0;
+}
+
+} // namespace
+
+bool CanAfford(float cash, int price) {
+    if (IsNegativeOrBad(price) || !std::isfinite(cash))
+        return false;
+    return std::trunc(static_cast<double>(cash)) >= static_cast<double>(price);
+}
+
+std::wstring DialogName(ShopDialog dialog) {
+    switch (dialog) {
+    case ShopDialog::Buy:
+        return L"BuyEquipmentDialog";
+    case ShopDialog::SellBuy:
+        return L"SellBuyEquipmentDialog";
+    case ShopDialog::Sell:
+        return L"SellEquipmentDialog";
+    case ShopDialog::RepairSell:
+        return L"RepairSellEquipmentDialog";
+    case ShopDialog::Repair:
+        return L"RepairEquipmentDialog";
+    case ShopDialog::None:
+        break;
+    }
+    return std::wstring();
+}
+
+DialogSections ChooseEquipmentDialog(ItemState state, bool hasUpgrade, int placed, int required) {
+    DialogSections s{ShopDialog::SellBuy, true, true, false};
+    if (state == ItemState::Broken) {
+        s.offer = false;
+        s.repair = true;
+        s.dialog = ShopDialog::RepairSell;
+    } else if (state == ItemState::Owned && !hasUpgrade) {
+        s.offer = false;
+        s.dialog = ShopDialog::Sell;
+    } else if (state == ItemState::Ghost) {
+        s.sale = false;
+        s.dialog = ShopDialog::Buy;
+    }
+    // The room keeps at least the pieces its layout starts with.
+    if (required > 0 && required >= placed) {
+        s.sale = false;
+        s.dialog = s.repair ? ShopDialog::Repair : ShopDialog::Buy;
+    }
+    if (!s.Any())
+        s.dialog = ShopDialog::None;
+    return s;
+}
+
+ShoesDialog ChooseShoesDialog(int level, bool broken) {
+    ShoesDialog d;
+    broken = broken && level > 1;
+    d.sections = DialogSections{ShopDialog::SellBuy, true, true, false};
+    d.shownLevel = level;
+    if (broken) {
+        d.sections.dialog = ShopDialog::RepairSell;
+        d.sections.repair = true;
+        d.sections.offer = false;
+    } else if (level <= 1) {
+        d.sections.dialog = ShopDialog::Buy;
+        d.sections.sale = false;
+        d.shownLevel = 2;
+    } else if (level > 4) {
+        d.sections.offer = false;
+        d.sections.dialog = ShopDialog::Sell;
+    }
+    if (d.sections.offer)
+        d.offerLevel = (level <= 1 ? 1 : level) + 1;
+    else if (d.sections.repair)
+        d.offerLevel = level;
+    return d;
+}
+
+Point PlaceDialog(int width, int height, const Rect& item) {
+    const int centre = kDialogAreaWidth / 2;
+    int left = centre - width / 2;
+    int top = (kDialogAreaHeight / 2 - 20) - height / 2;
+    if (item.x + item.width > left && item.x < left + width) {
+        if (item.x + item.width / 2 >= centre)
+            left = item.x - width;
+        else
+            left = (centre - width / 2) + width;
+        if (left < kDialogMargin || left + width > kDialogAreaWidth - kDialogMargin) {
+            left = left < kDialogMargin ? kDialogMargin : kDialogAreaWidth - kDialogMargin - width;
+            if (item.y + item.height / 2 >= kDialogAreaHeight / 2) {
+                top = item.y - height;
+                if (top < kDialogMargin)
+                    top = kDialogMargin;
+            } else {
+                top = item.y + item.height;
+                if (top > kDialogAreaHeight - kDialogMargin - height)
+                    top = kDialogAreaHeight - kDialogMargin - height;
+            }
+        }
+    }
+    return Point(left, top);
+}
+
+float FlightSeconds(int distance) {
+    if (distance <= 9)
+        return -1.0f;
+    if (distance > 599)
+        return 0.3f;
+    const float seconds = static_cast<float>(distance) / 1000.0f;
+    return seconds < 0.01f ? 0.0f : seconds;
+}
+
+Rect HeroineClickArea(int x, int y) {
+    return Rect(x - 25, y - 105, 50, 210);
+}
+
+int NearestDropSpot(const Point& centre, int reach, const std::vector<DropCandidate>& candidates) {
+    const long long limit = static_cast<long long>(reach) * reach;
+    long long best = std::numeric_limits<long long>::max();
+    int found = -1;
+    for (const DropCandidate& c : candidates) {
+        const long long dx = c.anchor.x - centre.x;
+        const long long dy = c.anchor.y - centre.y;
+        const long long d = dx * dx + dy * dy;
+        if (reach != 0 && d > limit)
+            continue;
+        if (d < best) {
+            best = d;
+            found = c.spot;
+        }
+    }
+    return found;
+}
+
+std::vector<PlannedItem> PlanRoom(const std::vector<WorkSpot>& spots, EquipmentMap& screen,
+                                  EquipmentMap& possible, const EquipmentMap& broken,
+                                  const RoomCatalogue& catalogue, int skipSpot) {
+    std::vector<PlannedItem> planned;
+    if (screen.empty())
+        return planned;
+    const bool offersMade = !possible.empty();
+    std::set<std::pair<int, int>> taken;
+    auto place = [](const WorkSpot& spot) { return std::make_pair(spot.x, spot.y); };
+
+    // Owned pieces first: they always stand where the player put them.
+    for (int i = 0; i < static_cast<int>(spots.size()); ++i) {
+        if (i == skipSpot)
+            continue;
+        auto owned = screen.find(i);
+        if (owned == screen.end())
+            continue;
+        const std::wstring group = catalogue.groupOf ? catalogue.groupOf(owned->second) : std::wstring();
+        if (group.empty() || !spots[i].Allows(group))
+            continue;
+        planned.push_back(PlannedItem{i, owned->second, false, broken.count(i) > 0});
+        taken.insert(place(spots[i]));
+    }
+    // Then the offers, on the places still free.
+    for (int i = 0; i < static_cast<int>(spots.size()); ++i) {
+        if (i == skipSpot || screen.count(i) || taken.count(place(spots[i])))
+            continue;
+        std::wstring id;
+        if (!offersMade) {
+            if (spots[i].allow.empty() || !catalogue.firstOf)
+                continue;
+            id = catalogue.firstOf(spots[i].allow.front());
+        } else {
+            auto offer = possible.find(i);
+            if (offer == possible.end())
+                continue;
+            id = offer->second;
+            const std::wstring group = catalogue.groupOf ? catalogue.groupOf(id) : std::wstring();
+            if (group.empty() || !spots[i].Allows(group))
+                continue;
+        }
+        if (id.empty())
+            continue;
+        planned.push_back(PlannedItem{i, id, true, broken.count(i) > 0});
+        taken.insert(place(spots[i]));
+        if (!offersMade)
+            possible[i] = id;
+    }
+    return planned;
+}
+
+Trade Buy(Ledger& ledger, int key, const std::wstring& id, int price, bool shoes) {
+    if (!CanAfford(ledger.cash, price))
+        return Trade::ShortOfCash;
+    if (id.empty())
+        return Trade::Refused;
+    ledger.spent += static_cast<float>(price);
+    ledger.cash -= static_cast<float>(price);
+    ledger.screen.erase(key);
+    ledger.possible.erase(key);
+    if (shoes)
+        EraseShoes(ledger.screen);
+    ledger.screen[key] = LowerCaseCopyW(id);
+    return Trade::Done;
+}
+
+Trade Sell(Ledger& ledger, int key, int price, const std::wstring& ghost, bool shoes) {
+    // A piece sold must leave its spot: without a piece to offer there again the
+    // sale does not happen (rather than pay and keep the piece).
+    if (price < 0 || (!shoes && ghost.empty()))
+        return Trade::Refused;
+    ledger.got += static_cast<float>(price);
+    ledger.cash += static_cast<float>(price);
+    if (shoes) {
+        EraseShoes(ledger.screen);
+        EraseShoes(ledger.broken);
+    } else {
+        ledger.possible[key] = LowerCaseCopyW(ghost);
+        ledger.screen.erase(key);
+        ledger.broken.erase(key);
+    }
+    return Trade::Done;
+}
+
+Trade Repair(Ledger& ledger, int key, int price, bool shoes) {
+    if (!CanAfford(ledger.cash, price))
+        return Trade::ShortOfCash;
+    ledger.spent += static_cast<float>(price);
+    ledger.cash -= static_cast<float>(price);
+    if (shoes) {
+        if (const int worn = ShoesKey(ledger.screen))
+            ledger.broken.erase(worn);
+    } else {
+        ledger.broken.erase(key);
+    }
+    return Trade::Done;
+}
+
+Trade SellBroken(Ledger& ledger, int key, int price, const std::wstring& ghost, bool shoes) {
+    return Sell(ledger, key, price, ghost, shoes);
+}
+
+int ShoesKey(const EquipmentMap& screen) {
+    for (int key = kFirstShoesKey; key <= kLastShoesKey; ++key)
+        if (screen.count(key))
+            return key;
+    return 0;
+}
+
+TrophyCheck CheckTrophies(const EquipmentMap& screen, const EquipmentMap& possible,
+                          const std::function<bool(const std::wstring& id)>& topOfLine) {
+    TrophyCheck check;
+    const int shoes = ShoesKey(screen);
+    if (shoes >= 1) {
+        check.allPurchased =
+            possible.empty() || (possible.size() == 1 && LowerCaseCopyW(possible.begin()->second) == L"autoserver");
+    }
+    if (!check.allPurchased)
+        return check;
+    bool all = true;
+    for (const auto& [key, id] : screen) {
+        const std::wstring lower = LowerCaseCopyW(id);
+        if (lower.empty() || lower == L"autoserver" || lower == L"shoes")
+            continue;
+        if (!topOfLine || !topOfLine(lower))
+            all = false;
+    }
+    check.allUpgraded = all && shoes == kLastShoesKey;
+    return check;
+}
+
+} // namespace ShopRules
+} // namespace Kit

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "Framework/Util/Rect.h"
+#include "Game/Scene/WorkSpot.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Kit {
+
+// The arithmetic of the bakery's equipment shop, apart from its pictures: which
+// dialog an item opens, where the dialog stands, how long an item flies, where a
+// dragged item lands, which items the room shows, what each trade does to the
+// money and the equipment maps, and which trophies the room earns.
+namespace ShopRules {
+
+using EquipmentMap = std::map<int, std::wstring>;
+
+// The state number of a shop item.
+enum class ItemState { Ghost = 0, Owned = 1, Broken = 2 };
+
+// The heroine's shoes sit in the screen equipment under 1000 + their level (2 to 5;
+// level 1 has no entry).
+constexpr int kShoesKeyBase = 1000;
+constexpr int kFirstShoesKey = 1002;
+constexpr int kLastShoesKey = 1005;
+
+// A price is affordable when it is at most the whole-number part of the cash.
+bool CanAfford(float cash, int price);
+
+enum class ShopDialog { None, Buy, SellBuy, Sell, RepairSell, Repair };
+// "BuyEquipmentDialog", ...; empty for None.
+std::wstring DialogName(ShopDialog dialog);
+
+struct DialogSections {
+    ShopDialog dialog = ShopDialog::None;
+    bool offer = false;
+    bool sale = false;
+    bool repair = false;
+    bool Any() const { return offer || sale || repair; }
+};
+
+// The dialog of a piece of equipment. `placed` and `required` count the pieces of
+// its group in the screen equipment and in the layout's default equipment: the
+// shop never sells below what the room needs.
+DialogSections ChooseEquipmentDialog(ItemState state, bool hasUpgrade, int placed, int required);
+
+struct ShoesDialog {
+    DialogSections sections;
+    int shownLevel = 0; // the shoes the dialog is about
+    int offerLevel = 0; // the shoes offered (a purchase, or the broken pair to repair); 0 none
+};
+// The heroine's dialog for shoes of level 1 to 5; broken counts from level 2.
+ShoesDialog ChooseShoesDialog(int level, bool broken);
+
+// Where a dialog of width x height opens for an item's rectangle, on the 800 x 600
+// dialog area: centred, moved beside the item it would cover, and above or below
+// it when beside does not fit.
+Point PlaceDialog(int width, int height, const Rect& item);
+
+// Seconds an item flies over a path of `distance` whole pixels; below 0 when the
+// path is too short to fly (the item is put down at once).
+float FlightSeconds(int distance);
+
+// Where a click counts as a click on the heroine standing at (x, y).
+Rect HeroineClickArea(int x, int y);
+
+struct DropCandidate {
+    int spot = -1;
+    Point anchor;
+};
+// The nearest candidate to `centre` within `reach` (any distance when reach is 0),
+// the first one on a tie; -1 for none.
+int NearestDropSpot(const Point& centre, int reach, const std::vector<DropCandidate>& candidates);
+
+// What stands on one spot of the room.
+struct PlannedItem {
+    int spot = -1;
+    std::wstring id;
+    bool ghost = false;
+    bool broken = false;
+};
+
+struct RoomCatalogue {
+    // Equipment id to its group (empty for an unknown id).
+    std::function<std::wstring(const std::wstring& id)> groupOf;
+    // Group to its first equipment id (empty when the group has none).
+    std::function<std::wstring(const std::wstring& group)> firstOf;
+};
+
+// The items of the room, spot by spot: the owned piece, else (with no offers yet)
+// the first piece of the spot's first allowed group, which becomes an offer, else
+// the offered ghost. A spot whose place another item already takes shows nothing
+// more (the bakery's days put some pieces in each other's place). `skipSpot` is
+// left out (the spot of an item in the player's hand). Fills `possible` with the
+// offers it made.
+std::vector<PlannedItem> PlanRoom(const std::vector<WorkSpot>& spots, EquipmentMap& screen,
+                                  EquipmentMap& possible, const EquipmentMap& broken,
+                                  const RoomCatalogue& catalogue, int skipSpot = -1);
+
+// The money and equipment a visit changes, as saved to the player.
+struct Ledger {
+    float cash = 0;
+    float spent = 0;
+    float got = 0;
+    EquipmentMap screen;
+    EquipmentMap possible;
+    EquipmentMap broken;
+};
+
+enum class Trade { Done, ShortOfCash, Refused };
+
+// Each trade checks what it needs itself, whatever the dialog's buttons showed:
+// a purchase or a repair the cash cannot pay, or a sale that would leave nothing
+// on the spot to offer again, changes nothing. `key` is the spot (or shoes key),
+// `id` the piece bought, `ghost` the piece offered on the spot after a sale.
+Trade Buy(Ledger& ledger, int key, const std::wstring& id, int price, bool shoes);
+Trade Sell(Ledger& ledger, int key, int price, const std::wstring& ghost, bool shoes);
+Trade Repair(Ledger& ledger, int key, int price, bool shoes);
+Trade SellBroken(Ledger& ledger, int key, int price, const std::wstring& ghost, bool shoes);
+
+// The first shoes key in the screen equipment; 0 for none.
+int ShoesKey(const EquipmentMap& screen);
+
+struct TrophyCheck {
+    bool allPurchased = false;
+    bool allUpgraded = false;
+};
+// `topOfLine` tells whether an owned id has no upgrade (false for an unknown id).
+TrophyCheck CheckTrophies(const EquipmentMap& screen, const EquipmentMap& possible,
+                          const std::function<bool(const std::wstring& id)>& topOfLine);
+
+} // namespace ShopRules
+} // namespace Kit
