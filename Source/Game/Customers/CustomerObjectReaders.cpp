@@ -4,6 +4,7 @@
 #include "Game/Customers/CustomerLibrary.h"
 #include "Game/Customers/CustomerLocker.h"
 #include "Game/Customers/Delirium.h"
+#include "Game/Customers/FPSBubble.h"
 #include "Game/Customers/Ice.h"
 #include "Game/Customers/Mutation.h"
 #include "Game/Customers/OrderBox.h"
@@ -23,6 +24,18 @@ void InstallCustomerObjectReaders() {
         // The walking heroine's customers show the products they order.
         if (kind == CustomerBubbleKind::Heroine) {
             auto bubble = std::make_shared<TPSBubble>();
+            if (!bubble->LoadTemplate(&element))
+                return nullptr;
+            bubble->LoadImages();
+            return bubble;
+        }
+        // The shops served by hand show their dishes component by component.
+        if (kind == CustomerBubbleKind::Cursor || kind == CustomerBubbleKind::Pizza) {
+            std::shared_ptr<FPSBubble> bubble;
+            if (kind == CustomerBubbleKind::Pizza)
+                bubble = std::make_shared<PizzaBubble>();
+            else
+                bubble = std::make_shared<FPSBubble>();
             if (!bubble->LoadTemplate(&element))
                 return nullptr;
             bubble->LoadImages();

@@ -192,6 +192,40 @@ public:
     // A heroine's station plays one.
     virtual void PlayLooseAnimation() {}
 
+    // --- The shops served by hand -----------------------------------------------------------
+    // The customers at the equipment's seats and the food on the cursor are
+    // reached through TheFoodServiceHost().
+
+    // Takes the food on the cursor onto the first food tray that can take it (a
+    // cookie goes to the lone customer instead): the trays get their targets from
+    // the customers' orders first; the cursor is emptied as the tray and the
+    // equipment's kind say. False when the tutorial refuses or no tray takes it.
+    bool AcceptHeldFood(int x, int y);
+    // The first food tray under the point hands its food to the cursor.
+    bool ClickFoodTrayAt(int x, int y);
+    // The first food tray, in index order, that can take the food now.
+    FoodTrayRef FindFoodTrayFor(const FoodRef& food) const;
+    // Each tray's target: the order food of the seats' customers it can build.
+    void AssignTrayTargets();
+    // Serves the customer at the seat from the tray: the pizza oven bakes it
+    // first; otherwise the customer takes a copy with its ready picture, and the
+    // trays are cleared once the customer is done.
+    void ServeCustomer(int seat, int trayIndex);
+    void SendFoodToCustomerBox(int seat, Point point);
+    // A blender moves the drink finished on tray 0 onto tray 1.
+    bool PassBlenderDrink();
+    // The pizza oven's door takes the food to bake; false without a door.
+    bool OvenDoorAccepts(const FoodRef& food);
+    // The door has baked the food: the waiting customer takes it. False when that
+    // customer is gone or refuses it.
+    bool OnOvenDoorDone();
+    // The seat whose order is in the oven; -1 when none.
+    int GetOvenCustomerSeat() const { return ovenCustomerSeat; }
+    // Every food tray offers its food to the customers again, quietly.
+    void OfferTrayFoods();
+    // A cookie handed to the lone customer of the equipment; false for any other food.
+    bool GiveFoodToCustomer(const FoodRef& food);
+
     // --- Food trays ---------------------------------------------------------------------
     const FoodTrayMap& GetFoodTrays() const { return foodTrays; }
     int GetFoodTrayCount() const { return static_cast<int>(foodTrays.size()); }
@@ -323,6 +357,10 @@ public:
     void SetYF(float value) override;
 
 private:
+    // After a delivery from a tray: the trays cleared once the customer is done,
+    // the others offered again, the blenders told.
+    void FinishDelivery(int seat, int trayIndex);
+    bool MouseDownFoodMode(int x, int y, int clickCount);
     void DrawBody(Graphics* g, bool withWorkParts);
     void DrawTopImages(Graphics* g);
     void UpdateTopImages();
@@ -348,6 +386,7 @@ private:
     FoodTrayMap foodTrays;
     std::vector<int> customerIndexes;
     int ovenTrayIndex = -1;
+    int ovenCustomerSeat = -1;
 
     // Parts and pictures.
     ButtonList buttons;
@@ -369,5 +408,9 @@ private:
 };
 
 using EquipmentRef = std::shared_ptr<Equipment>;
+
+// The food's whole stack shows the one finished picture named by its ready image
+// (a baked pizza with its toppings); nothing without that picture.
+void PlayFoodDoneAnimation(const FoodRef& food);
 
 } // namespace Kit

@@ -113,12 +113,8 @@ bool Equipment::MouseDown(int x, int y, int button, int clickCount) {
         return true;
     }
     // The shops where the player carries food: a button takes the click with the
-    // click count as its button. Serving the carried food and clicks on food
-    // trays belong to those shops' own screens.
-    if (ClickButtons(x, y, clickCount))
-        return true;
-    lastClickedButton.reset();
-    return false;
+    // click count as its button; then the food on the cursor or a tray's food.
+    return MouseDownFoodMode(x, y, clickCount);
 }
 
 bool Equipment::HitTestIfHoverable(int x, int y) {
@@ -143,6 +139,9 @@ bool Equipment::HitTestIfHoverable(int x, int y) {
             SelectAnimation(Picture);
         }
     }
+    if (!productMode)
+        for (const auto& entry : foodTrays)
+            entry.second->MouseOverFood(x, y);
     return result;
 }
 

@@ -2,13 +2,17 @@
 
 #include "Game/Equipment/AutoServer.h"
 #include "Game/Equipment/BakeryProductTray.h"
+#include "Game/Equipment/CookingOilAnimation.h"
 #include "Game/Equipment/DrinkMachine.h"
 #include "Game/Equipment/EquipmentBuilders.h"
 #include "Game/Equipment/FlowermateDoor.h"
+#include "Game/Equipment/FoodGenerator.h"
 #include "Game/Equipment/Microwave.h"
 #include "Game/Equipment/MirelStation.h"
 #include "Game/Equipment/OvenDoor.h"
 #include "Game/Equipment/Phone.h"
+#include "Game/Equipment/PizzaOvenDoor.h"
+#include "Game/Equipment/ShopFoodTray.h"
 #include "Game/Equipment/TV.h"
 #include "Game/Equipment/Trash.h"
 
@@ -19,6 +23,17 @@ void InstallEquipmentParts() {
     builders.productTray = [](Equipment* owner) { return std::make_shared<BakeryProductTray>(owner); };
     builders.door = [](TPSEquipment* owner) { return std::make_shared<OvenDoor>(owner); };
     builders.flowermateDoor = [](TPSEquipment* owner) { return std::make_shared<FlowermateDoor>(owner); };
+    builders.foodTray = [](Equipment* owner) { return std::make_shared<ShopFoodTray>(owner); };
+    builders.ovenDoor = [](Equipment* owner) { return std::make_shared<PizzaOvenDoor>(owner); };
+    builders.oilAnimation = [](Equipment*) { return std::make_shared<CookingOilAnimation>(); };
+    builders.kinds[static_cast<size_t>(EquipmentKind::FoodGenerator)] = [](const std::wstring& id, bool,
+                                                                           const FoodRef& food) {
+        return std::make_shared<FoodGenerator>(id, 0, food);
+    };
+    builders.kinds[static_cast<size_t>(EquipmentKind::FoodCollector)] =
+        [](const std::wstring& id, bool stackCollecting, const FoodRef&) {
+            return std::make_shared<FoodCollector>(id, stackCollecting);
+        };
     builders.kinds[static_cast<size_t>(EquipmentKind::MirelStation)] =
         [](const std::wstring& id, bool, const FoodRef&) { return std::make_shared<MirelStation>(id); };
     builders.kinds[static_cast<size_t>(EquipmentKind::AutoServer)] =

@@ -37,6 +37,35 @@ public:
     virtual bool TryAcceptFood(const FoodRef& /*food*/, bool& /*takenByCustomer*/) { return false; }
     // Hands out the food on the tray; empty when it gives none.
     virtual FoodRef TakeFood() { return nullptr; }
+
+    // What the equipment of the shops served by hand asks (the base: a tray that
+    // takes no food and gives none).
+
+    // Whether the food may be put on the tray now (kind, lists, stacking).
+    virtual bool CanAcceptFood(const FoodRef& /*food*/) const { return false; }
+    // A new copy of the food on the tray; empty when there is none.
+    virtual FoodRef CopyFood() const { return nullptr; }
+    // The food itself (shared, not copied).
+    virtual FoodRef GetFood() const { return nullptr; }
+    // A click on the tray: its food goes onto the cursor; whether it went.
+    virtual bool GiveFood() { return false; }
+    // The hand cursor over the food; never takes the mouse.
+    virtual bool MouseOverFood(int /*x*/, int /*y*/) { return false; }
+    // The food on the tray offered to the equipment's customers again.
+    virtual void OfferFoodToCustomers(bool /*quiet*/) {}
+    // The order item the tray builds toward (a copy is kept).
+    virtual void SetTargetFood(const FoodRef& /*food*/) {}
+    virtual FoodRef GetTargetFood() const { return nullptr; }
+    // The tray's entry in the playing screen's registry of trays assembling a
+    // dish: added (or renewed), or removed.
+    virtual void RegisterWithScreen(bool /*remove*/) {}
+    // The cursor's food given back to where it came from (see the class); true
+    // when the cursor is to keep nothing further.
+    virtual bool ReturnHeldFood() { return false; }
+    // Cooks the food already on the tray (a blender's own work).
+    virtual bool StartCookingOwnFood() { return false; }
+    // The drop handed back by the equipment when a customer refused its food.
+    virtual void RejectFood() {}
 };
 
 using FoodTrayRef = std::shared_ptr<FoodTray>;

@@ -7,6 +7,7 @@ class TiXmlElement;
 namespace Kit {
 
 class Equipment;
+class Food;
 class Graphics;
 
 // The glass door of a pizza oven as its equipment uses it: a base picture drawn
@@ -28,6 +29,11 @@ public:
     // The base picture (behind the trays) and the glass (in front of them).
     virtual void DrawBase(Graphics* g) = 0;
     virtual void DrawGlass(Graphics* g) = 0;
+    // Takes a food of its kinds and bakes it (see the class that implements it);
+    // false when it refuses the food.
+    virtual bool StartCooking(const std::shared_ptr<Food>& /*food*/) { return false; }
+    // The food in the oven; empty when it is empty.
+    virtual std::shared_ptr<Food> GetFood() const { return nullptr; }
 };
 
 using POvenDoorRef = std::shared_ptr<POvenDoor>;

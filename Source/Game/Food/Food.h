@@ -256,9 +256,10 @@ public:
     std::vector<std::weak_ptr<ImageObject>>& GetLinkedObjects() { return linkedObjects; }
     const std::wstring& GetDisplayName() const { return displayName; }
     void SetDisplayName(const std::wstring& value) { displayName = value; }
-    // The object the food was taken from, to give a carried food back.
-    void SetSource(const std::weak_ptr<ImageObject>& object) { source = object; }
-    ImageObjectRef GetSource() const { return source.lock(); }
+    // The holder the food was taken from (a food tray), to give a carried food
+    // back; held weakly, and known by type only to the holder's own code.
+    void SetSource(const std::weak_ptr<void>& holder) { source = holder; }
+    std::shared_ptr<void> GetSource() const { return source.lock(); }
     const Point& GetFoodTrayOffset() const { return foodTrayOffset; }
     bool HasExchangeGroup() const { return !exchangeGroup.empty(); }
     const std::wstring& GetExchangeGroup() const { return exchangeGroup; }
@@ -306,7 +307,7 @@ private:
     Color transformColor{0, 0, 0, 255};
     std::vector<std::weak_ptr<ImageObject>> linkedObjects;
     std::wstring displayName;
-    std::weak_ptr<ImageObject> source;
+    std::weak_ptr<void> source;
     std::vector<FoodSmokeRef> smokes;
     Point foodTrayOffset;
     std::wstring exchangeGroup;

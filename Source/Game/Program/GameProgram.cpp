@@ -33,6 +33,7 @@
 #include "Game/Screens/MainMenu/MenuScreens.h"
 #include "Game/Screens/MainMenu/SaveSlots.h"
 #include "Game/Screens/Play/Bakery.h"
+#include "Game/Screens/Play/FPSGameScreen.h"
 #include "Game/Screens/Play/PlayServices.h"
 #include "Game/Screens/ScreenEntry.h"
 #include "Game/Screens/Start/GameStartScreens.h"
@@ -330,6 +331,15 @@ std::unique_ptr<Kit::GameApp> MakeGameApp(const ProgramOptions& options) {
             []() -> Kit::FanTelevision* { return ShopTelevision::Set() ? &television : nullptr; });
         hooks.bakeryScreenActive = [] {
             return dynamic_cast<Kit::TPSGameScreen*>(Kit::CurrentPlayingScreen()) != nullptr;
+        };
+        // In the shops served by hand the bin takes the food on the cursor.
+        hooks.holdsItem = [] {
+            const Kit::FPSGameScreen* screen = Kit::FPSGameScreen::Current();
+            return screen && screen->IsHoldingFood();
+        };
+        hooks.dropHeldItem = [] {
+            if (Kit::FPSGameScreen* screen = Kit::FPSGameScreen::Current())
+                screen->ReleaseHeldFood();
         };
         equipment.SetHooks(hooks);
         heroine.LoadSpecialDecorations(Kit::CharacterManager::kDefaultDecorations);

@@ -8,6 +8,7 @@
 #include "Game/Equipment/Equipment.h"
 #include "Game/Food/SpecialCakeDecoration.h"
 #include "Game/Heroine/CharacterManager.h"
+#include "Game/Screens/Play/FPSGameScreen.h"
 #include "Game/Screens/PowerUps/BreakTime.h"
 #include "Game/Shell/ScreenManager.h"
 #include "libCore/scene/DialogsManager.h"
@@ -98,6 +99,7 @@ void RegisterPlayingScreens(CSceneManager& manager) {
         };
         return std::make_shared<PlayingScreenEntry>(bakery, ScreenKind::ThirdPersonPlay);
     });
+    RegisterPizzaShopScreen(manager);
 }
 
 } // namespace Kit

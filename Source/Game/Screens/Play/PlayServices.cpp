@@ -62,6 +62,39 @@ bool PlayingCustomerShop::RemoveFromScreen(const std::shared_ptr<ImageObject>& o
     return true;
 }
 
+FoodRef OrderedFood(const std::wstring& name) {
+    const FoodManager& foods = FoodManager::Instance();
+    if (const FoodRef& definition = foods.GetFoodDefinition(name))
+        return CloneFood(definition);
+    if (const FoodRef& recipe = foods.FindRecipe(name))
+        return CloneFood(recipe);
+    // "Dough+TomatoSauce+Cheese": the foods stacked bottom first.
+    if (name.find(L'+') != std::wstring::npos) {
+        FoodRef bottom;
+        FoodRef top;
+        size_t start = 0;
+        while (start <= name.size()) {
+            size_t end = name.find(L'+', start);
+            if (end == std::wstring::npos)
+                end = name.size();
+            const std::wstring part = name.substr(start, end - start);
+            FoodRef layer;
+            if (const FoodRef& definition = foods.GetFoodDefinition(part))
+                layer = NewSingleFoodCopy(*definition);
+            if (!layer)
+                layer = std::make_shared<Food>(part);
+            if (!bottom)
+                bottom = layer;
+            else
+                AttachFood(top, layer);
+            top = layer;
+            start = end + 1;
+        }
+        return bottom;
+    }
+    return std::make_shared<Food>(name);
+}
+
 std::shared_ptr<Customer> PlayingCustomerShop::NewCustomer(CustomerBubbleKind kind) {
     if (kind == CustomerBubbleKind::Heroine)
         return std::make_shared<TPSCustomer>();
@@ -78,14 +111,8 @@ bool PlayingCustomerShop::GenerateOrder(CustomerBubbleKind kind, const CustomerP
     bool any = false;
     for (const CustomerPrototype::Order& items : entry.GetOrders()) {
         CustomerOrder order;
-        for (const std::wstring& name : items) {
-            FoodRef food;
-            if (const FoodRef& definition = FoodManager::Instance().GetFoodDefinition(name))
-                food = CloneFood(definition);
-            if (!food)
-                food = std::make_shared<Food>(name);
-            order.push_back(food);
-        }
+        for (const std::wstring& name : items)
+            order.push_back(OrderedFood(name));
         if (!order.empty()) {
             customer.AddOrder(order);
             any = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Game/Customers/CustomerShop.h"
+#include "Game/Food/Food.h"
 #include "Game/Screens/ScreenServices.h"
 
 #include <functional>
@@ -17,6 +18,11 @@ class PlayingScreen;
 // Set by the screen itself on the main thread before its loader starts.
 PlayingScreen* CurrentPlayingScreen();
 void SetCurrentPlayingScreen(PlayingScreen* screen);
+
+// The food a fixed order names: a copy of the food of that id, of the recipe of
+// that id, or of the foods a name such as "Dough+TomatoSauce+Cheese" stacks bottom
+// first; a food of that id without pictures when nothing has it.
+FoodRef OrderedFood(const std::wstring& name);
 
 // The customers' side of the running playing screen: the work spots of its
 // layout, its scene for the customers and their bubbles, the day they come on,

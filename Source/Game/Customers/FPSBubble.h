@@ -1,0 +1,106 @@
+#pragma once
+
+#include "Game/Customers/Bubble.h"
+#include "Game/Scene/ActionTimer.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+class TiXmlElement;
+
+namespace Kit {
+
+// The bubble of the shops served by hand: an order is a list of dishes, each shown
+// component by component (a pizza's dough, sauce, cheese and topping) in the
+// bubble's food places, with plus signs between the components of a dish and a
+// big plus between dishes. A component already delivered on a tray in front of
+// the customer gets a tick; a wrong one a cross. A dish that is one food of a
+// pizza-shop type counts itself as its first component.
+//
+// Besides the common part of the "Bubble" element (Bubble::LoadTemplate):
+//   <Images><PlusImage imageID="IMAGE_PLUS" bigPlusImageID="IMAGE_PLUS_BIG"/></Images>
+//   <Pluses><BigPlusShift x="0" y="-2"/><Plus><Position x="40" y="20"/></Plus>...</Pluses>
+//   <OrderPrototypes waitTime="1.5"><SinglePrototype><Position x="40" y="30"/></SinglePrototype>
+//   </OrderPrototypes>
+// Ticks are "IMAGE_BUBBLES_CHECK", crosses "IMAGE_BUBBLES_WRONG".
+class FPSBubble : public Bubble {
+public:
+    enum Status { Waiting = 0, Delivered = 1, Wrong = 2 };
+
+    FPSBubble();
+    FPSBubble(const FPSBubble& other);
+    ~FPSBubble() override;
+
+    std::shared_ptr<CustomerBubble> CloneBubble() const override;
+    void Assign(const Bubble& other) override;
+
+    bool LoadTemplate(const TiXmlElement* element) override;
+    void LoadImages() override;
+
+    // The components, statuses and pluses of the customer's order.
+    void RefreshOrder() override;
+    void ClearOrder() override;
+    // Matches the food's components against the first dish of its kind (food or
+    // drink): each match ticks its component, the first mismatch crosses it and
+    // refuses the food. `complete` when the whole dish is there.
+    bool CheckFood(const FoodRef& food, bool& complete) override;
+    // The component rows back to waiting.
+    void ClearStatuses();
+    bool IsRowComplete(size_t row) const;
+    bool SetStatus(int value, size_t row, size_t column);
+    const std::deque<std::deque<FoodRef>>& GetComponents() const { return components; }
+    const std::vector<std::vector<int>>& GetStatuses() const { return statuses; }
+    const std::deque<BubblePlus>& GetPluses() const { return pluses; }
+
+    // Shows the dish pictures for the order timer's time first.
+    void StartOrderDisplay() override;
+    bool IsShowingDishes() const { return orderTimer.IsRunning(); }
+    void Update() override;
+    void DrawOrder(Graphics* g) override;
+
+protected:
+    // The dish picture while the order timer runs; false when none is drawn.
+    virtual bool DrawDishes(Graphics* g);
+    const Point& GetSinglePosition() const { return singlePosition; }
+
+private:
+    void ActivatePluses(size_t start, size_t count, bool hideWhileDragging, bool big);
+    void ResetStatusRow(size_t row);
+    static std::deque<FoodRef> ComponentsOf(const FoodRef& item);
+
+    std::deque<std::deque<FoodRef>> components;
+    std::vector<std::vector<int>> statuses;
+    std::wstring plusImageId;
+    std::wstring bigPlusImageId;
+    std::deque<BubblePlus> pluses;
+    Point singlePosition;
+    ActionTimer orderTimer;
+};
+
+// The pizza shop's bubble: while the order timer runs it shows the picture of the
+// first ordered pizza when ready; while the pizza bakes it is hidden and the
+// customer's patience is held.
+class PizzaBubble : public FPSBubble {
+public:
+    PizzaBubble();
+    PizzaBubble(const PizzaBubble& other);
+    ~PizzaBubble() override;
+
+    std::shared_ptr<CustomerBubble> CloneBubble() const override;
+    void Assign(const Bubble& other) override;
+    void RefreshOrder() override;
+    void Draw(Graphics* g) override;
+    // The order is in the oven (or out of it again).
+    void SetInOven(bool on);
+    bool IsInOven() const { return inOven; }
+
+protected:
+    bool DrawDishes(Graphics* g) override;
+
+private:
+    SharedImageRef readyImage;
+    bool inOven = false;
+};
+
+} // namespace Kit
