@@ -9,14 +9,14 @@
 namespace Kit {
 
 std::shared_ptr<Customer> CustomerFoodService::CustomerAt(int seat) const {
-    const CustomerManager* manager = CurrentCustomerManager();
-    if (!manager || seat < 0)
+    const CustomerManager* served = manager ? manager() : CurrentCustomerManager();
+    if (!served || seat < 0)
         return nullptr;
-    return manager->GetCustomerAt(static_cast<unsigned>(seat));
+    return served->GetCustomerAt(static_cast<unsigned>(seat));
 }
 
 bool CustomerFoodService::HasCustomerManager() const {
-    return CurrentCustomerManager() != nullptr;
+    return (manager ? manager() : CurrentCustomerManager()) != nullptr;
 }
 
 bool CustomerFoodService::IsCustomerServed(int seat) const {

@@ -8,6 +8,7 @@
 namespace Kit {
 
 class Customer;
+class CustomerManager;
 
 // The food service of a playing screen served by hand: the seats are those of the
 // current customer manager, the food on the cursor is the screen's (its hooks).
@@ -53,6 +54,9 @@ public:
         if (unregisterTray)
             unregisterTray(tray);
     }
+
+    // The manager whose seats are served; the current customer manager when unset.
+    std::function<CustomerManager*()> manager;
 
     // The screen's side.
     std::function<FoodRef()> getHeldFood;

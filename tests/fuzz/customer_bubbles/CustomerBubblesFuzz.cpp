@@ -2,7 +2,8 @@
 // by lines "----") and serves a customer with what they hold: a copy of the bubble
 // with its hearts, the box and the locker; the menu, hearts lost down to the red
 // flash, locking and unlocking by keys, a blink countdown, both order items handed
-// over, the box closing, the money left, hovered and taken, with drawing on the way.
+// over, the box closing, the money left, hovered and taken, with drawing on the way;
+// the bubble is the plain one, the cursor shops' or the pizza shop's, by the size.
 // Every image id finds the same small strip.
 #include "Framework/Files/TinyXmlFile.h"
 #include "Framework/Graphics/Graphics.h"
@@ -12,6 +13,7 @@
 #include "Game/Customers/Customer.h"
 #include "Game/Customers/CustomerHost.h"
 #include "Game/Customers/CustomerLocker.h"
+#include "Game/Customers/FPSBubble.h"
 #include "Game/Customers/Money.h"
 #include "Game/Customers/OrderBox.h"
 #include "Game/Scene/ActionTimer.h"
@@ -59,7 +61,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Kit::ParseXmlText(bubbleDoc, parts[0]);
     Kit::ParseXmlText(boxDoc, parts[1]);
     Kit::ParseXmlText(lockerDoc, parts[2]);
-    Kit::Bubble bubbleTemplate;
+    // The plain bubble, the cursor shops' and the pizza shop's, by the input's size.
+    std::unique_ptr<Kit::Bubble> madeTemplate;
+    if (size % 3 == 1)
+        madeTemplate = std::make_unique<Kit::FPSBubble>();
+    else if (size % 3 == 2)
+        madeTemplate = std::make_unique<Kit::PizzaBubble>();
+    else
+        madeTemplate = std::make_unique<Kit::Bubble>();
+    Kit::Bubble& bubbleTemplate = *madeTemplate;
     bubbleTemplate.LoadTemplate(bubbleDoc.RootElement());
     bubbleTemplate.GetFlashTimer().Load(bubbleDoc.RootElement());
     Kit::Box boxTemplate;
@@ -108,6 +118,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             locker->AddKey(1);
         if (tick == 60 && locker)
             locker->RemoveKey(1);
+        if (tick == 40 || tick == 45) {
+            bool complete = false;
+            bubble->CheckFood(tick == 40 ? pie : tart, complete);
+            bubble->StartOrderDisplay();
+        }
+        if (auto* pizza = dynamic_cast<Kit::PizzaBubble*>(bubble.get()); pizza && (tick == 50 || tick == 70))
+            pizza->SetInOven(tick == 50);
         if (tick == 90 || tick == 95)
             customer->ServeOrderItem(0);
         if (tick % 25 == 0) {

@@ -1,0 +1,153 @@
+// A pizza served from start to end: the customer at the seat of a pizza table
+// with its oven orders a pizza, the player puts its layers on the table from the
+// cursor, the bubble ticks each, the finished pizza bakes in the oven and the
+// customer takes it.
+#include "CustomerManagerSupport.h"
+
+#include "Game/Customers/CustomerFoodService.h"
+#include "Game/Customers/CustomerState.h"
+#include "Game/Customers/FPSBubble.h"
+#include "Game/Equipment/EquipmentBuilders.h"
+#include "Game/Equipment/EquipmentFactory.h"
+#include "Game/Equipment/EquipmentParts.h"
+#include "Game/Equipment/PizzaOvenDoor.h"
+#include "Game/Food/FoodManager.h"
+#include "libCore/XmlHelpers.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+namespace Kit::CustomerTest {
+namespace {
+
+FoodRef Defined(const std::string& xml) {
+    TiXmlDocument document;
+    document.Parse(xml.c_str());
+    auto food = std::make_shared<Food>();
+    food->LoadDefinition(document.RootElement());
+    return food;
+}
+
+class PizzaServing : public ::testing::Test {
+protected:
+    PizzaServing() : savedBuilders(TheEquipmentBuilders()) {
+        InstallEquipmentParts();
+        FoodManager::Instance().Reset();
+        FoodManager::Instance().AddDefinition(Defined("<Dough><PizzaShopType>Round</PizzaShopType></Dough>"));
+        FoodManager::Instance().AddDefinition(Defined("<Sauce/>"));
+        FoodManager::Instance().AddDefinition(Defined("<Cheese/>"));
+        service.manager = [this] { return world.manager.get(); };
+        SetFoodServiceHost(&service);
+        service.getHeldFood = [this] { return held; };
+        service.setHeldFood = [this](const FoodRef& food) { held = food; };
+        service.dropHeldFood = [this] { held.reset(); };
+        TiXmlDocument document;
+        ParseXmlDocument("<Bubble><FoodPositions><FoodPosition width=\"20\" height=\"20\"/>"
+                         "<FoodPosition x=\"25\" width=\"20\" height=\"20\"/>"
+                         "<FoodPosition x=\"50\" width=\"20\" height=\"20\"/></FoodPositions></Bubble>",
+                         document);
+        auto bubble = std::make_shared<PizzaBubble>();
+        bubble->LoadTemplate(document.RootElement());
+        CustomerLibrary::Instance().SetBubbleTemplate(bubble, 0);
+    }
+    ~PizzaServing() override {
+        SetFoodServiceHost(nullptr);
+        FoodManager::Instance().Reset();
+        TheEquipmentBuilders() = savedBuilders;
+    }
+
+    EquipmentRef PizzaTable() {
+        TiXmlDocument document;
+        ParseXmlDocument(R"(<PizzaTable><Food foodType="Dough"/><CustomerIndexes indexes="0"/>
+            <FoodTrays><FoodTray width="60" height="40"><AllowedFood><Dough/></AllowedFood></FoodTray></FoodTrays>
+            <POvenDoor cookingTime="2"><Animation animationTime="0.5"/><FoodTypes><Round/></FoodTypes></POvenDoor>
+            </PizzaTable>)",
+                         document);
+        EquipmentRef table = CreateEquipmentFromXml(document.RootElement(), false)->Clone();
+        table->SetPosition(100, 400, true);
+        return table;
+    }
+    // The player clicks the table's tray with the food on the cursor.
+    void PutOnTable(const EquipmentRef& table, const wchar_t* id) {
+        held = CloneFood(FoodManager::Instance().GetFoodDefinition(id));
+        table->MouseDown(110, 410, 0, 0);
+    }
+
+    EquipmentBuilders savedBuilders;
+    ManagerWorld world{false, 1};
+    CustomerFoodService service;
+    FoodRef held;
+};
+
+TEST_F(PizzaServing, ThePizzaIsBuiltOnTheTableBakedAndTaken) {
+    world.StartDay(MakeDay(R"(<Customer name="Granny" deltaTime="0.01"/>)", 1));
+    ASSERT_GE(world.TicksUntilCount(1), 0);
+    const CustomerRef customer = world.manager->GetCustomerAt(0);
+    ASSERT_TRUE(customer);
+    FoodRef pizza = CloneFood(FoodManager::Instance().GetFoodDefinition(L"Dough"));
+    AttachFood(pizza, CloneFood(FoodManager::Instance().GetFoodDefinition(L"Sauce")));
+    AttachFood(pizza->GetAddon(), CloneFood(FoodManager::Instance().GetFoodDefinition(L"Cheese")));
+    customer->AddOrder(CustomerOrder{pizza});
+    ASSERT_TRUE(customer->GiveMenu());
+    for (int i = 0; i < 500 && customer->GetState() != CustomerState::WaitingForOrder; ++i)
+        world.Tick();
+    ASSERT_EQ(CustomerState::WaitingForOrder, customer->GetState());
+    auto bubble = std::dynamic_pointer_cast<PizzaBubble>(customer->GetBubble());
+    ASSERT_TRUE(bubble);
+    bubble->RefreshOrder();
+    ASSERT_EQ(1u, bubble->GetComponents().size());
+    ASSERT_EQ(3u, bubble->GetComponents()[0].size());
+
+    const EquipmentRef table = PizzaTable();
+    PutOnTable(table, L"Dough");
+    EXPECT_FALSE(held) << "the dough went onto the table";
+    ASSERT_TRUE(table->GetFoodTray(0)->GetTargetFood()) << "the seat's order is the table's target";
+    EXPECT_EQ((std::vector<int>{1, 0, 0}), bubble->GetStatuses()[0]);
+    PutOnTable(table, L"Sauce");
+    EXPECT_EQ((std::vector<int>{1, 1, 0}), bubble->GetStatuses()[0]);
+    PutOnTable(table, L"Cheese");
+    EXPECT_EQ((std::vector<int>{1, 1, 1}), bubble->GetStatuses()[0]);
+
+    // Complete: into the oven; the bubble hides and the patience is held.
+    auto& door = dynamic_cast<PizzaOvenDoor&>(*table->GetOvenDoor());
+    EXPECT_TRUE(door.IsCooking());
+    EXPECT_TRUE(bubble->IsInOven());
+    EXPECT_TRUE(customer->IsPatienceHeldByBubble());
+    EXPECT_FALSE(customer->IsServed());
+    for (int i = 0; i < 250; ++i)
+        table->Update();
+    EXPECT_TRUE(customer->IsServed());
+    EXPECT_FALSE(customer->IsPatienceHeldByBubble());
+    EXPECT_FALSE(table->AnyFoodTrayHasFood());
+    EXPECT_EQ(-1, table->GetOvenCustomerSeat());
+}
+
+TEST_F(PizzaServing, AWrongLayerIsRefusedAndTakenBack) {
+    world.StartDay(MakeDay(R"(<Customer name="Granny" deltaTime="0.01"/>)", 1));
+    ASSERT_GE(world.TicksUntilCount(1), 0);
+    const CustomerRef customer = world.manager->GetCustomerAt(0);
+    ASSERT_TRUE(customer);
+    FoodRef pizza = CloneFood(FoodManager::Instance().GetFoodDefinition(L"Dough"));
+    AttachFood(pizza, CloneFood(FoodManager::Instance().GetFoodDefinition(L"Sauce")));
+    customer->AddOrder(CustomerOrder{pizza});
+    ASSERT_TRUE(customer->GiveMenu());
+    for (int i = 0; i < 500 && customer->GetState() != CustomerState::WaitingForOrder; ++i)
+        world.Tick();
+    customer->GetBubble()->RefreshOrder();
+    const EquipmentRef table = PizzaTable();
+    PutOnTable(table, L"Dough");
+    PutOnTable(table, L"Cheese");
+    // Refused, the cheese is taken back off the dough; the click then picks the
+    // table's dough up in its place.
+    const auto bubble = std::dynamic_pointer_cast<FPSBubble>(customer->GetBubble());
+    ASSERT_TRUE(bubble);
+    EXPECT_EQ((std::vector<int>{1, 2}), bubble->GetStatuses()[0]);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(L"Dough", held->GetId());
+    EXPECT_EQ(1, held->GetStackHeight());
+    EXPECT_FALSE(table->AnyFoodTrayHasFood());
+    EXPECT_FALSE(customer->IsServed());
+}
+
+} // namespace
+} // namespace Kit::CustomerTest
