@@ -36,6 +36,7 @@
 #include "Game/Screens/Play/FPSGameScreen.h"
 #include "Game/Screens/Play/PlayServices.h"
 #include "Game/Screens/ScreenEntry.h"
+#include "Game/Screens/Shop/ShopScreens.h"
 #include "Game/Screens/Start/GameStartScreens.h"
 #include "Game/Screens/Town/TownScreens.h"
 #include "Game/Shell/GameResourceManager.h"
@@ -243,6 +244,9 @@ std::unique_ptr<Kit::GameApp> MakeGameApp(const ProgramOptions& options) {
     });
     // The playing screens by their class names ("Bakery").
     Kit::RegisterPlayingScreens(app->Screens());
+    // The shops between days ("BakeryShopScreen"), which the progress maps show
+    // before a location's later days.
+    Kit::RegisterShopScreens(app->Screens());
     // The run's trace, when KIT_GAME_TRACE asks for one.
     auto trace = std::make_shared<std::unique_ptr<GameTrace>>();
     app->Startup().Add(Kit::StartupStep::Options, [game, trace] {

@@ -1,7 +1,9 @@
 #include "Game/Screens/Shop/ShopRules.h"
 
 #include "Framework/Util/StringUtil.h"
+#include "libCore/CounterFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -12,8 +14,6 @@ namespace ShopRules {
 
 namespace {
 
-constexpr int kDialogAreaWidth = 800;
-constexpr int kDialogAreaHeight = 600;
 constexpr int kDialogMargin = 10;
 
 void EraseShoes(EquipmentMap& map) {
@@ -98,25 +98,25 @@ ShoesDialog ChooseShoesDialog(int level, bool broken) {
     return d;
 }
 
-Point PlaceDialog(int width, int height, const Rect& item) {
-    const int centre = kDialogAreaWidth / 2;
+Point PlaceDialog(int width, int height, const Rect& item, int areaWidth, int areaHeight) {
+    const int centre = areaWidth / 2;
     int left = centre - width / 2;
-    int top = (kDialogAreaHeight / 2 - 20) - height / 2;
+    int top = (areaHeight / 2 - 20) - height / 2;
     if (item.x + item.width > left && item.x < left + width) {
         if (item.x + item.width / 2 >= centre)
             left = item.x - width;
         else
             left = (centre - width / 2) + width;
-        if (left < kDialogMargin || left + width > kDialogAreaWidth - kDialogMargin) {
-            left = left < kDialogMargin ? kDialogMargin : kDialogAreaWidth - kDialogMargin - width;
-            if (item.y + item.height / 2 >= kDialogAreaHeight / 2) {
+        if (left < kDialogMargin || left + width > areaWidth - kDialogMargin) {
+            left = left < kDialogMargin ? kDialogMargin : areaWidth - kDialogMargin - width;
+            if (item.y + item.height / 2 >= areaHeight / 2) {
                 top = item.y - height;
                 if (top < kDialogMargin)
                     top = kDialogMargin;
             } else {
                 top = item.y + item.height;
-                if (top > kDialogAreaHeight - kDialogMargin - height)
-                    top = kDialogAreaHeight - kDialogMargin - height;
+                if (top > areaHeight - kDialogMargin - height)
+                    top = areaHeight - kDialogMargin - height;
             }
         }
     }
@@ -130,6 +130,23 @@ float FlightSeconds(int distance) {
         return 0.3f;
     const float seconds = static_cast<float>(distance) / 1000.0f;
     return seconds < 0.01f ? 0.0f : seconds;
+}
+
+Flight::Flight(float fromX, float fromY, float toX, float toY)
+    : fromX(fromX), fromY(fromY), toX(toX), toY(toY) {
+    const double dx = static_cast<double>(toX) - fromX;
+    const double dy = static_cast<double>(toY) - fromY;
+    const float seconds = FlightSeconds(static_cast<int>(std::sqrt(dx * dx + dy * dy)));
+    ticks = seconds <= 0 ? 0 : std::max(1, static_cast<int>(std::lround(seconds * 100.0f)));
+}
+
+bool Flight::Advance(float& x, float& y) {
+    if (tick < ticks)
+        ++tick;
+    const float t = ticks == 0 ? 1.0f : static_cast<float>(tick) / static_cast<float>(ticks);
+    x = fromX + (toX - fromX) * t;
+    y = fromY + (toY - fromY) * t;
+    return Landed();
 }
 
 Rect HeroineClickArea(int x, int y) {
@@ -256,6 +273,10 @@ Trade SellBroken(Ledger& ledger, int key, int price, const std::wstring& ghost, 
     return Sell(ledger, key, price, ghost, shoes);
 }
 
+std::wstring PriceText(const std::wstring& format, int price) {
+    return FormatCounter(format, static_cast<double>(price));
+}
+
 int ShoesKey(const EquipmentMap& screen) {
     for (int key = kFirstShoesKey; key <= kLastShoesKey; ++key)
         if (screen.count(key))
@@ -268,8 +289,8 @@ TrophyCheck CheckTrophies(const EquipmentMap& screen, const EquipmentMap& possib
     TrophyCheck check;
     const int shoes = ShoesKey(screen);
     if (shoes >= 1) {
-        check.allPurchased =
-            possible.empty() || (possible.size() == 1 && LowerCaseCopyW(possible.begin()->second) == L"autoserver");
+        check.allPurchased = possible.empty() || (possible.size() == 1 &&
+                                                  LowerCaseCopyW(possible.begin()->second) == L"autoserver");
     }
     if (!check.allPurchased)
         return check;

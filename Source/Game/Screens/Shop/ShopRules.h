@@ -55,14 +55,32 @@ struct ShoesDialog {
 // The heroine's dialog for shoes of level 1 to 5; broken counts from level 2.
 ShoesDialog ChooseShoesDialog(int level, bool broken);
 
-// Where a dialog of width x height opens for an item's rectangle, on the 800 x 600
-// dialog area: centred, moved beside the item it would cover, and above or below
-// it when beside does not fit.
-Point PlaceDialog(int width, int height, const Rect& item);
+// Where a dialog of width x height opens for an item's rectangle on the dialog
+// area (800 x 600 by default, the screen's size in the game): centred (20 pixels
+// above the middle), moved beside the item it would cover, and above or below it
+// when beside does not fit; 10 pixels from the area's edges.
+Point PlaceDialog(int width, int height, const Rect& item, int areaWidth = 800, int areaHeight = 600);
 
 // Seconds an item flies over a path of `distance` whole pixels; below 0 when the
 // path is too short to fly (the item is put down at once).
 float FlightSeconds(int distance);
+
+// An item flying back to its spot: it moves itself there in a straight line over
+// the flight's time (a sparkle may follow it, but the landing never waits for
+// one). A path too short to fly lands at once.
+class Flight {
+public:
+    Flight(float fromX, float fromY, float toX, float toY);
+    // One 10 ms tick; true once the item has landed. The position is the item's.
+    bool Advance(float& x, float& y);
+    bool Landed() const { return tick >= ticks; }
+    int Ticks() const { return ticks; }
+
+private:
+    float fromX, fromY, toX, toY;
+    int ticks = 0;
+    int tick = 0;
+};
 
 // Where a click counts as a click on the heroine standing at (x, y).
 Rect HeroineClickArea(int x, int y);
@@ -120,6 +138,11 @@ Trade Buy(Ledger& ledger, int key, const std::wstring& id, int price, bool shoes
 Trade Sell(Ledger& ledger, int key, int price, const std::wstring& ghost, bool shoes);
 Trade Repair(Ledger& ledger, int key, int price, bool shoes);
 Trade SellBroken(Ledger& ledger, int key, int price, const std::wstring& ghost, bool shoes);
+
+// A price as a dialog shows it: the text of data with one numeric conversion
+// ("$%d"); a text with anything else ("%s", "%n", two conversions) is shown as it
+// is, never handed to printf.
+std::wstring PriceText(const std::wstring& format, int price);
 
 // The first shoes key in the screen equipment; 0 for none.
 int ShoesKey(const EquipmentMap& screen);

@@ -96,8 +96,8 @@ TEST(ShopRules, ShoesDialogs) {
         ShopDialog dialog;
         int shown, offered;
     } cases[] = {
-        {1, false, ShopDialog::Buy, 2, 2},          {3, false, ShopDialog::SellBuy, 3, 4},
-        {5, false, ShopDialog::Sell, 5, 0},         {3, true, ShopDialog::RepairSell, 3, 3},
+        {1, false, ShopDialog::Buy, 2, 2},  {3, false, ShopDialog::SellBuy, 3, 4},
+        {5, false, ShopDialog::Sell, 5, 0}, {3, true, ShopDialog::RepairSell, 3, 3},
         {1, true, ShopDialog::Buy, 2, 2}, // level 1 shoes never count as broken
     };
     for (const Case& c : cases) {
@@ -146,6 +146,25 @@ TEST(ShopRules, FlightTimesAndTheHeroinesArea) {
     EXPECT_EQ(area.y, 475);
     EXPECT_EQ(area.width, 50);
     EXPECT_EQ(area.height, 210);
+}
+
+TEST(ShopRules, AFlightLandsByItselfOnItsSpot) {
+    // Nothing but the flight's own time puts the item down: no sparkle is waited for.
+    Flight far(0, 0, 200, 0);
+    EXPECT_EQ(far.Ticks(), 20);
+    float x = -1, y = -1;
+    for (int tick = 1; tick < 20; ++tick)
+        ASSERT_FALSE(far.Advance(x, y));
+    EXPECT_FLOAT_EQ(x, 190);
+    EXPECT_TRUE(far.Advance(x, y));
+    EXPECT_FLOAT_EQ(x, 200);
+    EXPECT_FLOAT_EQ(y, 0);
+
+    Flight near(0, 0, 6, 6);
+    EXPECT_TRUE(near.Landed()) << "8 pixels: put down at once";
+    EXPECT_TRUE(near.Advance(x, y));
+    EXPECT_FLOAT_EQ(x, 6);
+    EXPECT_EQ(Flight(0, 0, 0, 1000).Ticks(), 30);
 }
 
 TEST(ShopRules, DropTargetIsTheNearestWithinReach) {
