@@ -193,6 +193,8 @@ TROPHIES_LIST = [
     ("collector", "medal", "gold", "blue", "gem"),
     ("recipes", "cup", "steel", None, "book"),
     ("story", "medal", "butter", "leaf", "star"),
+    ("bakery_shop", "medal", "gold", "mint", "cupcake"),
+    ("bakery_upgrades", "cup", "steel", None, "crown"),
 ]
 
 
