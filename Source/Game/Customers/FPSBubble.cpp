@@ -5,6 +5,8 @@
 #include "Framework/Util/StringUtil.h"
 #include "Game/Customers/Customer.h"
 #include "Game/Customers/CustomerState.h"
+#include "Game/Equipment/EquipmentManager.h"
+#include "Game/Equipment/FoodService.h"
 #include "Game/Scene/SceneImages.h"
 #include "libCore/CommandListener.h"
 #include "libCore/XmlHelpers.h"
@@ -232,6 +234,32 @@ bool FPSBubble::CheckFood(const FoodRef& food, bool& complete) {
         SetStatus(Delivered, row, j);
     }
     complete = IsRowComplete(row);
+    return false;
+}
+
+// --- The cursor's food ----------------------------------------------------------------
+
+bool FPSBubble::MouseDown(int x, int y, int button, int clickCount) {
+    const std::shared_ptr<Customer> owner = GetOwner();
+    if (!owner || !IsClickable() || !ImageObject::HitTest(x, y, 0, -1))
+        return false;
+    if (TheFoodServiceHost().GetHeldFood() && owner->IsMenuGiven() &&
+        owner->GetState() != CustomerState::ReadingMenu)
+        for (const EquipmentRef& slot :
+             EquipmentManager::Instance().CollectByCustomerIndex(owner->GetSeatIndex(), true))
+            if (slot->AcceptHeldFood(x, y))
+                return true;
+    return Bubble::MouseDown(x, y, button, clickCount);
+}
+
+bool FPSBubble::IsHeldFoodWanted() const {
+    const FoodRef held = TheFoodServiceHost().GetHeldFood();
+    if (!held)
+        return false;
+    for (const FoodRef& item : GetOrderItems())
+        for (FoodRef layer = item ? item->GetAddon() : nullptr; layer; layer = layer->GetAddon())
+            if (layer->Matches(*held))
+                return true;
     return false;
 }
 

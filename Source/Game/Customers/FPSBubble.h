@@ -53,6 +53,13 @@ public:
     const std::vector<std::vector<int>>& GetStatuses() const { return statuses; }
     const std::deque<BubblePlus>& GetPluses() const { return pluses; }
 
+    // With food on the cursor, a click on the bubble of a customer that has read
+    // the menu offers the food to the equipment serving that customer's seat
+    // alone (the first that takes it); otherwise a click on the customer.
+    bool MouseDown(int x, int y, int button, int clickCount) override;
+    // Some dish of the order has a layer the cursor's food matches.
+    bool IsHeldFoodWanted() const;
+
     // Shows the dish pictures for the order timer's time first.
     void StartOrderDisplay() override;
     bool IsShowingDishes() const { return orderTimer.IsRunning(); }

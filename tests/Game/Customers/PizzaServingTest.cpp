@@ -9,6 +9,7 @@
 #include "Game/Customers/FPSBubble.h"
 #include "Game/Equipment/EquipmentBuilders.h"
 #include "Game/Equipment/EquipmentFactory.h"
+#include "Game/Equipment/EquipmentManager.h"
 #include "Game/Equipment/EquipmentParts.h"
 #include "Game/Equipment/PizzaOvenDoor.h"
 #include "Game/Food/FoodManager.h"
@@ -41,16 +42,20 @@ protected:
         service.getHeldFood = [this] { return held; };
         service.setHeldFood = [this](const FoodRef& food) { held = food; };
         service.dropHeldFood = [this] { held.reset(); };
+        world.pictures.images["PIZZA_BUBBLE"] = SceneTest::MakeSolidSheet(1, 1, 60, 40);
         TiXmlDocument document;
-        ParseXmlDocument("<Bubble><FoodPositions><FoodPosition width=\"20\" height=\"20\"/>"
-                         "<FoodPosition x=\"25\" width=\"20\" height=\"20\"/>"
-                         "<FoodPosition x=\"50\" width=\"20\" height=\"20\"/></FoodPositions></Bubble>",
-                         document);
+        ParseXmlDocument(
+            "<Bubble><Images><NormalImage imageID=\"PIZZA_BUBBLE\"/></Images><FoodPositions><FoodPosition "
+            "width=\"20\" height=\"20\"/>"
+            "<FoodPosition x=\"25\" width=\"20\" height=\"20\"/>"
+            "<FoodPosition x=\"50\" width=\"20\" height=\"20\"/></FoodPositions></Bubble>",
+            document);
         auto bubble = std::make_shared<PizzaBubble>();
         bubble->LoadTemplate(document.RootElement());
         CustomerLibrary::Instance().SetBubbleTemplate(bubble, 0);
     }
     ~PizzaServing() override {
+        EquipmentManager::Instance().ClearEquipment();
         SetFoodServiceHost(nullptr);
         FoodManager::Instance().Reset();
         TheEquipmentBuilders() = savedBuilders;
@@ -147,6 +152,35 @@ TEST_F(PizzaServing, AWrongLayerIsRefusedAndTakenBack) {
     EXPECT_EQ(1, held->GetStackHeight());
     EXPECT_FALSE(table->AnyFoodTrayHasFood());
     EXPECT_FALSE(customer->IsServed());
+}
+
+TEST_F(PizzaServing, AClickOnTheBubbleHandsTheCursorsFoodToTheSeatsTable) {
+    world.StartDay(MakeDay(R"(<Customer name="Granny" deltaTime="0.01"/>)", 1));
+    ASSERT_GE(world.TicksUntilCount(1), 0);
+    const CustomerRef customer = world.manager->GetCustomerAt(0);
+    ASSERT_TRUE(customer);
+    FoodRef pizza = CloneFood(FoodManager::Instance().GetFoodDefinition(L"Dough"));
+    AttachFood(pizza, CloneFood(FoodManager::Instance().GetFoodDefinition(L"Sauce")));
+    customer->AddOrder(CustomerOrder{pizza});
+    const auto bubble = std::dynamic_pointer_cast<FPSBubble>(customer->GetBubble());
+    ASSERT_TRUE(bubble);
+    const EquipmentRef table = PizzaTable();
+    EquipmentManager::Instance().AddEquipment(table);
+    held = CloneFood(FoodManager::Instance().GetFoodDefinition(L"Sauce"));
+    EXPECT_FALSE(bubble->IsHeldFoodWanted()) << "no order shown yet";
+    bubble->RefreshOrder();
+    EXPECT_TRUE(bubble->IsHeldFoodWanted()) << "the sauce is a layer of the pizza";
+
+    // Before the menu is read a click is the customer's.
+    held = CloneFood(FoodManager::Instance().GetFoodDefinition(L"Dough"));
+    EXPECT_TRUE(bubble->MouseDown(bubble->GetX() + 5, bubble->GetY() + 5, 0, 1));
+    EXPECT_FALSE(table->AnyFoodTrayHasFood());
+    for (int i = 0; i < 500 && customer->GetState() != CustomerState::WaitingForOrder; ++i)
+        world.Tick();
+    ASSERT_EQ(CustomerState::WaitingForOrder, customer->GetState());
+    EXPECT_TRUE(bubble->MouseDown(bubble->GetX() + 5, bubble->GetY() + 5, 0, 1));
+    EXPECT_TRUE(table->AnyFoodTrayHasFood()) << "the dough went onto the seat's table";
+    EXPECT_FALSE(held);
 }
 
 } // namespace
