@@ -132,12 +132,13 @@ void ProcessCommand(const std::wstring& command, LayoutState& state, const Marku
 }
 
 // The corner test of drawing: a glyph `width` wide whose top-left or bottom-right
-// corner lies in the rectangle after the offset is drawn.
+// corner (the line's top and bottom) lies in the rectangle after the offset is drawn.
 bool CornerShows(const LayoutState& state, int width) {
     if (!state.IsBounded())
         return true;
-    return state.Fits(state.offsetX, static_cast<long long>(state.offsetY) - state.lineHeight) ||
-           state.Fits(static_cast<long long>(state.offsetX) + width, state.offsetY);
+    const long long descent = static_cast<long long>(state.lineHeight) - state.lineAscent;
+    return state.Fits(state.offsetX, static_cast<long long>(state.offsetY) - state.lineAscent) ||
+           state.Fits(static_cast<long long>(state.offsetX) + width, state.offsetY + descent);
 }
 
 // Counts `count` symbols for the typewriter: how many of them may show (all of
@@ -168,6 +169,11 @@ bool LayoutState::FitsX(long long dx) const {
 
 void LayoutState::NewLine() {
     penY = ClampInt(static_cast<long long>(penY) + lineHeight);
+    penX = left;
+}
+
+void LayoutState::FirstLine() {
+    penY = ClampInt(static_cast<long long>(top) + lineAscent);
     penX = left;
 }
 
@@ -269,6 +275,10 @@ int FontGlyph::GetWidth(LayoutState& state) {
 
 int FontGlyph::GetHeight() const {
     return font ? font->GetHeight() : 0;
+}
+
+int FontGlyph::GetAscent() const {
+    return font ? font->GetAscent() : 0;
 }
 
 bool FontGlyph::Layout(GlyphList&, LayoutState& state) {
@@ -416,12 +426,16 @@ void Document::Build() {
     LayoutState parseState = state;
     GlyphList flat = RichText::ParseText(text, parseState, *source);
     if (state.IsBounded()) {
-        int lineHeight = 0;
-        for (const auto& glyph : flat)
-            lineHeight = std::max(lineHeight, glyph->GetHeight());
-        state.lineHeight = lineHeight;
-        state.penY = ClampInt(static_cast<long long>(state.penY) + lineHeight); // the first baseline
-        state.penX = state.left;
+        long long ascent = 0;
+        long long descent = 0;
+        for (const auto& glyph : flat) {
+            ascent = std::max<long long>(ascent, glyph->GetAscent());
+            descent =
+                std::max<long long>(descent, static_cast<long long>(glyph->GetHeight()) - glyph->GetAscent());
+        }
+        state.lineAscent = ClampInt(ascent);
+        state.lineHeight = ClampInt(ascent + descent);
+        state.FirstLine();
     }
 
     // Lay out: each glyph's replacements go in front of it; replaced glyphs go.
@@ -467,7 +481,7 @@ void Document::Draw(Graphics* g, const Point& offset) {
     if (dirty) {
         Build();
     } else if (state.IsBounded()) {
-        state.NewLine();
+        state.FirstLine();
     }
     for (const auto& row : rows)
         row->Draw(g, state);

@@ -56,7 +56,11 @@ struct LayoutState {
     // Added to every drawn position (scrolling).
     int offsetX = 0;
     int offsetY = 0;
+    // A bounded document's line: its height holds the tallest ascent and the
+    // deepest descent of its fonts and images (an image stands on the baseline);
+    // the first baseline lies the ascent below the top.
     int lineHeight = -1;
+    int lineAscent = -1;
     // The typewriter: characters (and images) counted in this draw, from -1, and
     // how many may show; a limit of -1 shows everything.
     int symbolCounter = -1;
@@ -70,6 +74,8 @@ struct LayoutState {
     bool FitsX(long long dx) const;
     // Next line: the pen goes down one line height and back to the left edge.
     void NewLine();
+    // The pen on the first baseline, at the left edge.
+    void FirstLine();
     void AdvancePen(long long dx);
 };
 
@@ -87,7 +93,9 @@ public:
 
     virtual void Draw(Graphics* g, LayoutState& state) = 0;
     virtual int GetWidth(LayoutState& /*state*/) { return 0; }
+    // The part of the height above the baseline; the rest lies below it.
     virtual int GetHeight() const { return 0; }
+    virtual int GetAscent() const { return 0; }
     // True when the glyph has put glyphs into `out` that replace it or go in front
     // of it.
     virtual bool Layout(GlyphList& /*out*/, LayoutState& /*state*/) { return false; }
@@ -131,6 +139,7 @@ public:
     void Draw(Graphics* g, LayoutState& state) override;
     int GetWidth(LayoutState& state) override;
     int GetHeight() const override;
+    int GetAscent() const override { return GetHeight(); }
     // An image that does not fit the rest of the line starts a new one.
     bool Layout(GlyphList& out, LayoutState& state) override;
 
@@ -144,6 +153,7 @@ public:
     void Draw(Graphics* g, LayoutState& state) override;
     int GetWidth(LayoutState& state) override;
     int GetHeight() const override;
+    int GetAscent() const override;
     bool Layout(GlyphList& out, LayoutState& state) override;
     Font* GetFont() const { return font; }
 
@@ -224,7 +234,8 @@ public:
     // starting with one.
     void SetSymbolBySymbol(bool on);
     int GetRowCount();
-    // The line height (the tallest font or image of the text); -1 when unbounded.
+    // The line height (the tallest ascent and the deepest descent of the text's
+    // fonts and images); -1 when unbounded.
     int GetRowHeight();
     void Draw(Graphics* g, const Point& offset) override;
 

@@ -87,8 +87,9 @@ struct Laid {
 } // namespace
 
 // Rows, positions and alignments measured against a font of 6-pixel characters,
-// 10 high (20 for FONT_BIG, whose characters are 10 wide). The first baseline lies
-// one line height below the top.
+// 10 high with an ascent of 8 (20 and 16 for FONT_BIG, whose characters are 10
+// wide). The first baseline lies the line's ascent below the top, so that the
+// descent of the last row still lies inside the rectangle.
 TEST(Document, LaysMarkupOutInRowsWithWidthsAndAlignments) {
     struct Case {
         const wchar_t* text;
@@ -98,36 +99,36 @@ TEST(Document, LaysMarkupOutInRowsWithWidthsAndAlignments) {
     };
     const Rect box(0, 0, 60, 40);
     const Case cases[] = {
-        {L"Hello", box, 1, {"Hello@0,10"}},
-        {L"^ALIGN:center^Word", Rect(0, 0, 200, 40), 1, {"Word@88,10"}},
-        {L"^ALIGN:RIGHT^ab", box, 1, {"ab@48,10"}},
-        {L"^ALIGN:LEFT^ab", box, 1, {"ab@0,10"}},
-        {L"^ALIGN:sideways^ab", box, 1, {"ab@0,10"}},
+        {L"Hello", box, 1, {"Hello@0,8"}},
+        {L"^ALIGN:center^Word", Rect(0, 0, 200, 40), 1, {"Word@88,8"}},
+        {L"^ALIGN:RIGHT^ab", box, 1, {"ab@48,8"}},
+        {L"^ALIGN:LEFT^ab", box, 1, {"ab@0,8"}},
+        {L"^ALIGN:sideways^ab", box, 1, {"ab@0,8"}},
         // The alignment of a row carries on to the rows after it.
-        {L"^ALIGN:RIGHT^ab^ENDLINE^abc", box, 2, {"ab@48,10", "abc@42,20"}},
-        {L"ab^ALIGN:CENTER^cd", box, 1, {"ab@18,10", "cd@30,10"}},
+        {L"^ALIGN:RIGHT^ab^ENDLINE^abc", box, 2, {"ab@48,8", "abc@42,18"}},
+        {L"ab^ALIGN:CENTER^cd", box, 1, {"ab@18,8", "cd@30,8"}},
         // Line ends, the middle row holding only its separator.
-        {L"a^ENDLINE^^ENDLINE^b", box, 3, {"a@0,10", "b@0,30"}},
-        {L"a^ENDLINE^", box, 1, {"a@0,10"}},
+        {L"a^ENDLINE^^ENDLINE^b", box, 3, {"a@0,8", "b@0,28"}},
+        {L"a^ENDLINE^", box, 1, {"a@0,8"}},
         // Greedy wrap: words keep their blank, blanks that break are dropped.
-        {L"hello world again", box, 3, {"hello @0,10", "world @0,20", "again@0,30"}},
-        {L"abcdefghi  xy", box, 2, {"abcdefghi@0,10", "xy@0,20"}},
-        {L"^ALIGN:RIGHT^a  b", box, 1, {"a  b@36,10"}},
+        {L"hello world again", box, 3, {"hello @0,8", "world @0,18", "again@0,28"}},
+        {L"abcdefghi  xy", box, 2, {"abcdefghi@0,8", "xy@0,18"}},
+        {L"^ALIGN:RIGHT^a  b", box, 1, {"a  b@36,8"}},
         // A word wider than the rectangle breaks between characters.
-        {L"abcdefghijklmnopqrstuvwxyz", box, 3, {"abcdefghij@0,10", "klmnopqrst@0,20", "uvwxyz@0,30"}},
-        {L"ab abcdefghijklmnop", box, 3, {"ab @0,10", "abcdefghij@0,20", "klmnop@0,30"}},
-        {L"W", Rect(0, 0, 3, 40), 1, {"W@0,10"}},
+        {L"abcdefghijklmnopqrstuvwxyz", box, 3, {"abcdefghij@0,8", "klmnopqrst@0,18", "uvwxyz@0,28"}},
+        {L"ab abcdefghijklmnop", box, 3, {"ab @0,8", "abcdefghij@0,18", "klmnop@0,28"}},
+        {L"W", Rect(0, 0, 3, 40), 1, {"W@0,8"}},
         // Text after a font change continues the line; the line height is the tallest font's.
-        {L"ab^FONT:FONT_BIG^cd", Rect(0, 0, 60, 60), 1, {"ab@0,20", "+cd@12,20"}},
-        {L"abcd^FONT:FONT_BIG^efgh", Rect(0, 0, 60, 60), 2, {"abcd@0,20", "+efgh@0,40"}},
-        {L"ab^FONT:FONT_NONE^cd", box, 1, {"ab@0,10", "cd@12,10"}},
+        {L"ab^FONT:FONT_BIG^cd", Rect(0, 0, 60, 60), 1, {"ab@0,16", "+cd@12,16"}},
+        {L"abcd^FONT:FONT_BIG^efgh", Rect(0, 0, 60, 60), 2, {"abcd@0,16", "+efgh@0,36"}},
+        {L"ab^FONT:FONT_NONE^cd", box, 1, {"ab@0,8", "cd@12,8"}},
         // Commands that are dropped, unknown or unclosed; two carets write one.
-        {L"^X^ok", box, 1, {"ok@0,10"}},
-        {L"^FOO^", Rect(0, 0, 300, 40), 1, {"ERROR: Unknown cmd 'FOO'@0,10"}},
-        {L"^ foo : bar ^", Rect(0, 0, 300, 40), 1, {"ERROR: Unknown cmd 'FOO'@0,10"}},
-        {L"50^ off", box, 1, {"50^ off@0,10"}},
-        {L"a^^b", box, 1, {"a^b@0,10"}},
-        {L"^ENDLINE", box, 1, {"^ENDLINE@0,10"}},
+        {L"^X^ok", box, 1, {"ok@0,8"}},
+        {L"^FOO^", Rect(0, 0, 300, 40), 1, {"ERROR: Unknown cmd 'FOO'@0,8"}},
+        {L"^ foo : bar ^", Rect(0, 0, 300, 40), 1, {"ERROR: Unknown cmd 'FOO'@0,8"}},
+        {L"50^ off", box, 1, {"50^ off@0,8"}},
+        {L"a^^b", box, 1, {"a^b@0,8"}},
+        {L"^ENDLINE", box, 1, {"^ENDLINE@0,8"}},
         {L"", box, 0, {}},
         // Unbounded: no wrap, no alignment, line ends move the pen up a pixel.
         {L"^ALIGN:RIGHT^a^ENDLINE^b", Rect(0, 0, 0, 40), 2, {"a@0,0", "b@0,-1"}},
@@ -149,8 +150,8 @@ TEST(Document, RowHeightAndOffsetShowOnePageOfRows) {
     EXPECT_EQ(laid.doc.GetRowHeight(), 10);
     // Rows whose top or bottom corner lies inside the rectangle are drawn.
     EXPECT_EQ(laid.Draw(Point(0, -20)),
-              (std::vector<std::string>{"two @0,0", "three @0,10", "four @0,20", "five@0,30"}));
-    EXPECT_EQ(laid.Draw(Point(0, -40)), (std::vector<std::string>{"four @0,0", "five@0,10"}));
+              (std::vector<std::string>{"two @0,-2", "three @0,8", "four @0,18", "five@0,28"}));
+    EXPECT_EQ(laid.Draw(Point(0, -40)), (std::vector<std::string>{"four @0,-2", "five@0,8"}));
 }
 
 TEST(Document, ColoursAndImagesFromTheMarkupSource) {
@@ -163,13 +164,13 @@ TEST(Document, ColoursAndImagesFromTheMarkupSource) {
     EXPECT_EQ(colors, (std::vector<uint32_t>{0xFF010203, 0xFFFF0000, 0xFF00FF00, 0xFF00FF00}));
 
     // An image wider than the rest of the line gets a line of its own; the line
-    // height is the tallest image's.
+    // holds the tallest image, standing on the baseline, and the font's descent.
     Laid images(L"ab^IMAGE:wide^c^IMAGE:none^", Rect(0, 0, 110, 100), markup);
     EXPECT_EQ(images.doc.GetRowCount(), 2);
-    EXPECT_EQ(images.doc.GetRowHeight(), 12);
-    EXPECT_EQ(images.Draw(), (std::vector<std::string>{"ab@0,12", "c@100,24"}));
+    EXPECT_EQ(images.doc.GetRowHeight(), 14);
+    EXPECT_EQ(images.Draw(), (std::vector<std::string>{"ab@0,12", "c@100,26"}));
     Laid tall(L"a^IMAGE:narrow^b", Rect(0, 0, 110, 100), markup);
-    EXPECT_EQ(tall.doc.GetRowHeight(), 30);
+    EXPECT_EQ(tall.doc.GetRowHeight(), 32);
     EXPECT_EQ(tall.Draw(), (std::vector<std::string>{"a@0,30", "b@16,30"}));
 }
 
