@@ -43,9 +43,10 @@ std::wstring LocationText(int location, bool keepTags) {
 }
 
 // The id's text followed by one number; a text that brings a conversion of its
-// own is shown as it is (see FormatCounter).
+// own is shown as it is (see FormatCounter). A no-break space joins them: a line
+// wrapped in a box never leaves "$" at the end of one line and its amount on the next.
 std::wstring NumberText(const wchar_t* id, const wchar_t* conversion, double value) {
-    return FormatCounter(Texts().GetText(id) + L" " + conversion, value);
+    return FormatCounter(Texts().GetText(id) + L"\u00A0" + conversion, value);
 }
 
 // The first occurrence of the placeholder, any letter case, becomes the value.

@@ -194,9 +194,11 @@ void ImageObjectTextBox::LayoutText() {
 }
 
 void ImageObjectTextBox::WriteText(Graphics* g, int x, int y, int boxWidth, int boxHeight) {
+    // Wrapped within the margins, as LayoutText measured it.
     if (centered)
-        WriteWordWrapped(*g, Rect(x, y + (boxHeight - textHeight) / 2, boxWidth, boxHeight), text, -1,
-                         JustifyCenter);
+        WriteWordWrapped(
+            *g, Rect(x + marginX, y + (boxHeight - textHeight) / 2, boxWidth - 2 * marginX, boxHeight), text,
+            -1, JustifyCenter);
     else
         DrawStringWordWrapped(*g, text, x + marginX, y + baselineOffset + marginY, boxWidth);
 }
@@ -211,6 +213,11 @@ void ImageObjectTextBox::DrawText(Graphics* g) {
     } else {
         g->SetColor(GetColor());
         g->FillRect(GetX(), GetY(), width, height);
+        if (outlineThickness > 0) {
+            g->SetColor(outlineColor);
+            for (int inset = 0; inset < outlineThickness && 2 * inset < std::min(width, height); ++inset)
+                g->DrawRect(GetX() + inset, GetY() + inset, width - 1 - 2 * inset, height - 1 - 2 * inset);
+        }
     }
     if (font && !text.empty()) {
         g->SetFont(font);

@@ -42,6 +42,13 @@ public:
     const std::wstring& GetText() const { return text; }
     void SetTextColor(const Color& value) { textColor = value; }
     const Color& GetTextColor() const { return textColor; }
+    // Alpha 0: no shadow.
+    void SetShadowColor(const Color& value) { shadowColor = value; }
+    // A frame of that many pixels inside the filled box; 0: none.
+    void SetOutline(const Color& color, int thickness) {
+        outlineColor = color;
+        outlineThickness = thickness;
+    }
     const Color& GetFillColor() const { return fillColor; }
     void SetMargins(int x, int y) {
         marginX = x;
@@ -80,6 +87,8 @@ protected:
     Color textColor{0, 0, 0, 255};
     Color shadowColor{0, 0, 0, 255};
     Color fillColor{0, 0, 0, 255};
+    Color outlineColor{0, 0, 0, 255};
+    int outlineThickness = 0;
     int marginX = 2;
     int marginY = 2;
     bool centered = false;

@@ -61,11 +61,11 @@ TEST_F(SlotTexts, ARecordDescribesItsLastEarnedDayWithoutLayoutTags) {
         std::wstring line;
     } cases[] = {
         // Day 3 has no earnings: day 2 is described; day 1 stays day 1.
-        {3, 2, 3, L"Bakery - Day 2:  15 pts, $ 30"},
-        {3, 3, 3, L"Bakery - Day 3:  15 pts, $ 60"},
-        {1, 0, 1, L"Bakery - Day 1:  5 pts, $ 0"},
+        {3, 2, 3, L"Bakery - Day\u00A02: \u00A015 pts, $\u00A030"},
+        {3, 3, 3, L"Bakery - Day\u00A03: \u00A015 pts, $\u00A060"},
+        {1, 0, 1, L"Bakery - Day\u00A01: \u00A05 pts, $\u00A00"},
         // A day without its own record is described while the location has others.
-        {5, 3, 3, L"Bakery - Day 4:  15 pts, $ 60"},
+        {5, 3, 3, L"Bakery - Day\u00A04: \u00A015 pts, $\u00A060"},
         // A location without any day record gives no line.
         {1, 0, 0, L""},
     };
@@ -83,7 +83,7 @@ TEST_F(SlotTexts, FormatsFromDataGetOneNumberOrAreShownAsTheyAre) {
     texts.texts[L"ID_TEXT__SAVESLOTS_DAY"] = L"Day %s%n";
     texts.texts[L"ID_TEXT__SAVESLOTS_CASH"] = L"100%%";
     texts.texts[L"ID_TEXT__SAVESLOT_TEMPLATE"] = L"";
-    EXPECT_EQ(Player::DescribeProgress(Record(2, 2, 2)), L"Bakery, Day %s%n %d,  10, 100% 30");
+    EXPECT_EQ(Player::DescribeProgress(Record(2, 2, 2)), L"Bakery, Day %s%n\u00A0%d, \u00A010, 100%\u00A030");
 }
 
 TEST_F(SlotTexts, SlotsAreListedByNumberLeavingOutThoseWithoutALine) {
@@ -97,23 +97,23 @@ TEST_F(SlotTexts, SlotsAreListedByNumberLeavingOutThoseWithoutALine) {
 
     std::map<int, std::wstring> listed{{99, L"stale"}};
     player.ListSavedSlots(listed);
-    const std::map<int, std::wstring> expected{{4, L"Bakery - Day 2:  10 pts, $ 30"},
-                                               {7, L"Bakery - Day 3:  15 pts, $ 60"}};
+    const std::map<int, std::wstring> expected{{4, L"Bakery - Day\u00A02: \u00A010 pts, $\u00A030"},
+                                               {7, L"Bakery - Day\u00A03: \u00A015 pts, $\u00A060"}};
     EXPECT_EQ(listed, expected);
 
     EXPECT_EQ(player.GetSlotEntry(7), SlotEntry(7, expected.at(7)));
     EXPECT_EQ(player.GetSlotEntry(5), SlotEntry(0, L""));
-    EXPECT_EQ(player.GetSlotEntry(-1), SlotEntry(-1, L"Bakery - Day 3:  15 pts, $ 60"));
+    EXPECT_EQ(player.GetSlotEntry(-1), SlotEntry(-1, L"Bakery - Day\u00A03: \u00A015 pts, $\u00A060"));
 }
 
 TEST_F(SlotTexts, ADayOfTheLiveStateOnATemplateOrJoined) {
     Player player(L"p");
     player.GetProgress() = Record(3, 2, 3);
     texts.texts[L"ID_TEXT__DAY_HINT"] = L"$day of $location ($cash)";
-    EXPECT_EQ(player.DescribeSlot(0, 2, L"ID_TEXT__DAY_HINT"), L"Day 2 of Bakery ($ 20)");
+    EXPECT_EQ(player.DescribeSlot(0, 2, L"ID_TEXT__DAY_HINT"), L"Day\u00A02 of Bakery ($\u00A020)");
     // The default line keeps the layout tags.
-    EXPECT_EQ(player.DescribeSlot(0, 2, L""), L"^Align:Center^Bakery, Day 2,  5, $ 20");
-    EXPECT_EQ(player.DescribeSlotDefault(0, 2), L"^Align:Center^Bakery, Day 2,  5, $ 20");
+    EXPECT_EQ(player.DescribeSlot(0, 2, L""), L"^Align:Center^Bakery, Day\u00A02, \u00A05, $\u00A020");
+    EXPECT_EQ(player.DescribeSlotDefault(0, 2), L"^Align:Center^Bakery, Day\u00A02, \u00A05, $\u00A020");
     // Missing records, or a template whose text is empty, give no line.
     texts.texts[L"ID_TEXT__EMPTY"] = L"";
     EXPECT_EQ(player.DescribeSlot(0, 9, L"ID_TEXT__DAY_HINT"), L"");

@@ -88,13 +88,6 @@ def back():
     for i in range(4):
         ts.rounded_rect(ctx, 624 + i * 100, COUNTER_Y - 6, 72, 30, 6)
         ts.fill_and_outline(ctx, ts.lighter(ts.PALETTE["caramel"], 0.2), width=2)
-    # A mat by the door.
-    ctx.save()
-    ctx.translate(960, 720)
-    ctx.scale(1.0, 0.35)
-    ctx.arc(0, 0, 60, 0, 2 * math.pi)
-    ctx.restore()
-    ts.fill_and_outline(ctx, "strawberry", width=2)
     return surface
 
 

@@ -207,8 +207,12 @@ void ProgressScreen::PlaceDayIcons() {
         hintBox->SetFont(font);
     hintBox->SetClickable(false);
     hintBox->SetHoverable(false);
-    hintBox->SetRGBA(8, 0, 120, 180);
-    hintBox->SetTextColor(Color(255, 255, 255, 255));
+    // The town's look: brown text on cream in a brown frame, as the dialogs.
+    hintBox->SetRGBA(255, 245, 220, 240);
+    hintBox->SetOutline(Color(74, 48, 33, 255), 2);
+    hintBox->SetTextColor(Color(74, 48, 33, 255));
+    hintBox->SetShadowColor(Color(0, 0, 0, 0));
+    hintBox->SetMargins(8, 4);
     hintBox->SetCentered(true);
     hintBox->SetFadeSpeed(true, 80);
     hintBox->SetAlpha(0);
