@@ -452,6 +452,30 @@ void GameApp::SetSfxVolume(double volume) {
     sounds->SetSfxVolume(IsMuted() ? 0.0 : volume);
 }
 
+void GameApp::PushPause(bool automatic) {
+    ++muteCount;
+    if (automatic)
+        ++autoMuteCount;
+    PassPausedVolumes();
+}
+
+void GameApp::PopPause(bool automatic) {
+    if (muteCount > 0) {
+        --muteCount;
+        if (automatic && autoMuteCount > 0)
+            --autoMuteCount;
+    }
+    PassPausedVolumes();
+}
+
+void GameApp::PassPausedVolumes() {
+    if (!sounds)
+        return;
+    const bool paused = muteCount > 0;
+    sounds->SetMusicVolume(paused ? 0.0 : musicVolume);
+    sounds->SetSfxVolume(paused ? 0.0 : sfxVolume);
+}
+
 void GameApp::ApplyVolumes(double sfx, double music) {
     SetSfxVolume(sfx);
     SetMusicVolume(music);

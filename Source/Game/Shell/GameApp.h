@@ -100,6 +100,17 @@ public:
     // Music reaches the sound manager's streams, effects its samples (0 while muted).
     void SetMusicVolume(double volume) override;
     void SetSfxVolume(double volume) override;
+    // The pause count: while it is above 0 both of the sound manager's volumes are 0;
+    // back at 0 the stored volumes return. `automatic` counts the pauses the game
+    // takes by itself (focus lost, window minimised, a demo's fast-forward) apart, so
+    // that the settings keep only the player's. Popping at 0 changes no count and
+    // applies the stored volumes again.
+    void PushPause(bool automatic);
+    void PopPause(bool automatic);
+    // The framework pauses and resumes through them.
+    void Mute(bool autoMute) override { PushPause(autoMute); }
+    void Unmute(bool autoMute) override { PopPause(autoMute); }
+    int PauseCount() const { return muteCount; }
 
     // F1 opens and closes the developer console.
     bool DebugKeyDown(int key) override;
@@ -228,6 +239,8 @@ protected:
     void NoteProgress();
 
 private:
+    // Both volumes to the sound manager: 0 while paused, else the stored ones.
+    void PassPausedVolumes();
     // The managers' shutdown steps, once (the shutdown, else the destructor).
     void ResetManagerSteps();
     bool managersReset = false;

@@ -363,3 +363,41 @@ TEST_F(GameAppTest, ASoundTypedIntoTheConsolePlays) {
     type(L"play_sound(SOUND_CLICK,loop)");
     EXPECT_TRUE(mixer->voices.begin()->second.loop);
 }
+
+TEST_F(GameAppTest, APauseSilencesBothVolumesUntilTheLastOneIsTakenBack) {
+    CopySampleData();
+    TestGameApp& game = Started();
+    game.SetSfxVolume(0.4);
+    game.SetMusicVolume(0.7);
+    CSoundManager& sounds = game.Sounds();
+    auto volumes = [&] { return std::make_pair(sounds.GetSfxVolume(), sounds.GetMusicVolume()); };
+    const auto silent = std::make_pair(0.0, 0.0);
+    const auto stored = std::make_pair(0.4, 0.7);
+
+    game.PushPause(false);
+    game.PushPause(true); // the window lost its focus meanwhile
+    EXPECT_EQ(volumes(), silent);
+    // A volume set while paused is kept for later, not heard.
+    game.SetMusicVolume(0.6);
+    EXPECT_EQ(volumes(), silent);
+    game.PopPause(true);
+    EXPECT_EQ(volumes(), silent);
+    EXPECT_EQ(game.PauseCount(), 1);
+    game.PopPause(false);
+    EXPECT_EQ(volumes(), std::make_pair(0.4, 0.6));
+
+    // One pop too many changes no count and only applies the stored volumes again.
+    game.SetMusicVolume(0.7);
+    sounds.SetSfxVolume(0.1);
+    game.PopPause(false);
+    EXPECT_EQ(game.PauseCount(), 0);
+    EXPECT_EQ(volumes(), stored);
+
+    // The framework's own pauses (focus, minimising, a demo's fast-forward) are these.
+    game.Mute(true);
+    EXPECT_EQ(volumes(), silent);
+    EXPECT_EQ(game.autoMuteCount, 1);
+    game.Unmute(true);
+    EXPECT_EQ(volumes(), stored);
+    EXPECT_EQ(game.autoMuteCount, 0);
+}
