@@ -352,6 +352,10 @@ void BakeryProduct::RenderComposite() {
         g.DrawImageTransform(layer.image.get(), transform, x, y);
     }
     target->CommitBits();
+    // The layers are drawn onto a clear picture: it has an alpha channel even where
+    // every pixel is either clear or solid, so that its opaque bounds (the cake
+    // centred in a bubble by its visible pixels) are those of the layers.
+    target->SetImageMode(true, true);
 }
 
 // --- Components ------------------------------------------------------------------------

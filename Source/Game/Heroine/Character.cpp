@@ -221,8 +221,9 @@ bool Character::CarryItem(const ImageObjectRef& item) {
     carried = item;
     SelectFigureAnimation(kCarryStandAnimation);
     SetDirectionFrame(kCarryStandAnimation);
-    if ((carryLimitWidth > 0 || carryLimitHeight > 0) &&
-        (item->GetWidth() > carryLimitWidth || item->GetHeight() > carryLimitHeight))
+    // Without a size limit (a figure that gives only "scale") every item is larger
+    // than the limit of 0 x 0 and is scaled.
+    if (item->GetWidth() > carryLimitWidth || item->GetHeight() > carryLimitHeight)
         item->SetScale(carryScale);
 
     carriedKind.clear();

@@ -262,7 +262,7 @@ std::unique_ptr<Kit::GameApp> MakeGameApp(const ProgramOptions& options) {
     app->Startup().Add(Kit::StartupStep::Transitions, [] { Kit::PrepareEffectPaths(); });
     // The mouse trail: particles behind the moving mouse, from template 1.
     app->Startup().SetMouseTrailFactory(
-        [](const Particles::ParticleSystem& trail) -> std::unique_ptr<Kit::Widget> {
+        [](const Particles::ParticleSystem& trail) -> std::unique_ptr<Kit::TrailWidget> {
             return std::make_unique<Kit::MouseMoveEffect>(&trail);
         });
     // Screen transitions: their frames on the loading thread, a step of progress

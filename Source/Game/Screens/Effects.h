@@ -4,6 +4,7 @@
 #include "Framework/Widgets/Widget.h"
 #include "Game/Scene/ImageObject.h"
 #include "Game/Scene/TimerCounter.h"
+#include "Game/Shell/TrailWidget.h"
 
 #include <memory>
 #include <string>
@@ -138,7 +139,7 @@ private:
 // A full-window widget that trails particles behind the mouse while it moves (not
 // while cursor 11 shows); existing particles fade out when the mouse rests. In the
 // reduced window (no 1024 x 768 display) it also draws the cursor picture.
-class MouseMoveEffect : public Widget {
+class MouseMoveEffect : public TrailWidget {
 public:
     // The cursor during which no trail is drawn.
     static constexpr int kNoTrailCursor = 11;
@@ -148,8 +149,8 @@ public:
     explicit MouseMoveEffect(const Particles::ParticleSystem* prototype);
     ~MouseMoveEffect() override;
 
-    void Stop();
-    void Enable() { enabled = true; }
+    void Stop() override;
+    void Enable() override { enabled = true; }
     bool IsEnabled() const { return enabled; }
     bool IsEmitting() const { return emitting; }
     Particles::ParticleSystem* GetParticles() const { return particles.get(); }

@@ -184,7 +184,7 @@ public:
     bool IsDemoRun() const { return demoRecording || demoPlayback; }
     // True while a demo run's update must wait for loading (see UpdateFrames).
     bool LoadingHoldsUpdate();
-    Widget* GetMouseTrail() const { return mouseTrail.get(); }
+    TrailWidget* GetMouseTrail() const { return mouseTrail.get(); }
     // The completed and total loading tasks.
     int LoadingTasksDone() const { return loadingTasksDone; }
     int LoadingTasksTotal() const { return loadingTasksTotal; }
@@ -209,7 +209,7 @@ protected:
     int WindowWidth() const override { return width; }
     int WindowHeight() const override { return height; }
     void DrawNow() override;
-    Widget* MouseTrail() override { return mouseTrail.get(); }
+    TrailWidget* MouseTrail() override { return mouseTrail.get(); }
     CResourceManager* GameResources() override { return gameResources; }
     void StopSoundsForScreenChange() override;
     void ClearSpareFoods() override;
@@ -280,7 +280,7 @@ private:
     std::mutex saveMutex;
     std::vector<std::shared_ptr<Particles::ParticleSystem>> particleTemplates;
     bool particlesEnabled = true;
-    std::unique_ptr<Widget> mouseTrail;
+    std::unique_ptr<TrailWidget> mouseTrail;
     int lastLoggedPercent = -1; // loading thread only
     std::unique_ptr<Font> consoleFont;
     std::unique_ptr<WidgetConsole> console;

@@ -13,7 +13,7 @@ class ParticleSystem;
 namespace Kit {
 
 class GameApp;
-class Widget;
+class TrailWidget;
 
 // The places in the game's start-up where the parts built on top of the shell
 // plug in their managers. GameApp::Init and the loading thread run the actions of
@@ -98,7 +98,7 @@ struct GameHooks {
 
 // The mouse trail: a widget made from particle template 1 once the templates are
 // read (null when there is none).
-using MouseTrailFactory = std::function<std::unique_ptr<Widget>(const Particles::ParticleSystem& trail)>;
+using MouseTrailFactory = std::function<std::unique_ptr<TrailWidget>(const Particles::ParticleSystem& trail)>;
 
 // The plug-in points of one game application.
 class GameStartup {

@@ -458,20 +458,23 @@ bool CSceneManager::LoadScreen(const std::wstring& name, const std::vector<std::
 }
 
 void CSceneManager::HideMouseTrail() {
-    Widget* trail = host.MouseTrail();
+    TrailWidget* trail = host.MouseTrail();
     if (!trail)
         return;
+    trail->Stop();
     trail->SetVisible(false);
+    trail->Update();
     if (trail->manager)
         trail->manager->RemoveWidget(trail);
 }
 
 void CSceneManager::ShowMouseTrail() {
-    Widget* trail = host.MouseTrail();
+    TrailWidget* trail = host.MouseTrail();
     WidgetManager* widgets = host.Widgets();
     if (!trail || !widgets)
         return;
     trail->SetVisible(true);
+    trail->Enable();
     widgets->AddWidget(trail);
 }
 

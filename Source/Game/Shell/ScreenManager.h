@@ -3,6 +3,7 @@
 #include "Framework/Widgets/Widget.h"
 #include "Game/Scene/ActiveScreenQueue.h"
 #include "Game/Shell/ManagedScreen.h"
+#include "Game/Shell/TrailWidget.h"
 #include "libCore/CommandHandler.h"
 #include "libCore/CommandString.h"
 #include "libCore/ParsedCommand.h"
@@ -41,7 +42,7 @@ public:
     // then takes a picture of the screen being left).
     virtual void DrawNow() = 0;
     // The mouse trail widget; null when there is none.
-    virtual Widget* MouseTrail() = 0;
+    virtual TrailWidget* MouseTrail() = 0;
     // The loading animation shown while a screen loads; null before it exists.
     virtual LoadingAnimation* GetLoadingAnimation() = 0;
     // The game's resources (groups unloaded on a switch, the lock a load holds);

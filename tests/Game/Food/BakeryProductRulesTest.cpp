@@ -279,6 +279,9 @@ TEST_F(BakeryProductTest, ThePictureIsComposedFromTheLayers) {
     EXPECT_TRUE(Near(pixelOf(*relative, 2, 1), ap));
     EXPECT_TRUE(Near(pixelOf(*relative, 6, 3), cp));
     EXPECT_EQ(pixelOf(*relative, 10, 3), 0u);
+    // Its opaque bounds are those of the layers, not the whole picture.
+    const OpaqueBounds whole{0, 0, 20, 8};
+    EXPECT_FALSE(relative->GetOpaqueBounds() == whole);
 
     // Placed: the offset is the scaled picture's top-left corner.
     BakeryProductRef scaled = BakeryProduct::ConstructFromComponents({Pair("a:p"), Pair("b:q")}, L"Scaled");

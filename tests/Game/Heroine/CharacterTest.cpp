@@ -330,5 +330,26 @@ TEST(CharacterHands, WithoutPlateTypesEveryItemShowsThePlate) {
     EXPECT_TRUE(loaded.figure->IsPlateShown());
 }
 
+TEST(CharacterHands, AnItemLargerThanTheCarryLimitIsScaled) {
+    // The cake is 10 x 10; the figure's "scale" is 0.5.
+    struct Case {
+        const char* limit; // the "scale_max" attribute, or none
+        float scale;
+    };
+    for (const Case& c : {Case{" scale_max=\"40, 40\"", 1.0f}, Case{" scale_max=\"8, 40\"", 0.5f},
+                          Case{" scale_max=\"40, 8\"", 0.5f}, Case{"", 0.5f}}) {
+        SCOPED_TRACE(c.limit);
+        std::string config = ConfigXml();
+        const std::string given = " scale_max=\"40, 40\"";
+        config.replace(config.find(given), given.size(), c.limit);
+        LoadedFigure loaded(config);
+        ASSERT_TRUE(loaded.loaded);
+        auto cake = ProductOfType(L"Cake");
+        ASSERT_EQ(cake->GetWidth(), 10);
+        ASSERT_TRUE(loaded.figure->CarryItem(cake));
+        EXPECT_FLOAT_EQ(cake->GetScale(), c.scale);
+    }
+}
+
 } // namespace
 } // namespace Kit

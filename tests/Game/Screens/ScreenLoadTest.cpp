@@ -27,7 +27,7 @@ public:
     int GetCursor() const override { return 0; }
     void SetCursor(int) override {}
     void DrawNow() override {}
-    Widget* MouseTrail() override { return nullptr; }
+    TrailWidget* MouseTrail() override { return nullptr; }
     LoadingAnimation* GetLoadingAnimation() override { return nullptr; }
     CResourceManager* GameResources() override { return nullptr; }
     void StopSoundsForScreenChange() override {}

@@ -39,7 +39,7 @@ public:
     int GetCursor() const override { return cursor; }
     void SetCursor(int number) override { cursor = number; }
     void DrawNow() override { calls.push_back("draw"); }
-    Widget* MouseTrail() override { return nullptr; }
+    TrailWidget* MouseTrail() override { return trail; }
     LoadingAnimation* GetLoadingAnimation() override { return animation.get(); }
     CResourceManager* GameResources() override { return nullptr; }
     void StopSoundsForScreenChange() override { calls.push_back("stop sounds"); }
@@ -64,6 +64,17 @@ public:
     std::thread::id mainThread = std::this_thread::get_id();
     std::atomic<int> savesOffMain{0};
     bool movieSeen = false;
+    TrailWidget* trail = nullptr;
+};
+
+// A mouse trail that writes down what the switch does with it.
+class FakeTrail : public TrailWidget {
+public:
+    explicit FakeTrail(std::vector<std::string>& calls) : calls(calls) {}
+    void Stop() override { calls.push_back("trail stop"); }
+    void Enable() override { calls.push_back(visible ? "trail enable" : "trail enable, hidden"); }
+    void Update() override { calls.push_back(visible ? "trail update" : "trail update, hidden"); }
+    std::vector<std::string>& calls;
 };
 
 class ScreenManagerTest : public ::testing::Test {
@@ -197,6 +208,24 @@ TEST_F(ScreenManagerTest, ASwitchLoadsOnTheLoaderThreadAndShowsTheScreenWhenItIs
     EXPECT_EQ(host.cursor, 0); // the pointer again
     EXPECT_EQ(log.destroyed, 1);
     EXPECT_FALSE(log.destroyedOffMain);
+}
+
+TEST_F(ScreenManagerTest, ASwitchStopsTheMouseTrailAndEnablesItAgainForTheNewScreen) {
+    FakeTrail trail(host.calls);
+    host.trail = &trail;
+    widgets.AddWidget(&trail);
+    SwitchTo(L"First");
+    const std::vector<std::string> expected = {"stop sounds",  "trail stop",  "trail update, hidden", "draw",
+                                               "trail enable", "clear foods", "drop copies"};
+    std::vector<std::string> seen;
+    for (const std::string& call : host.calls)
+        if (call != "trail update") // its ordinary updates once it is back
+            seen.push_back(call);
+    EXPECT_EQ(seen, expected);
+    EXPECT_TRUE(trail.visible);
+    EXPECT_TRUE(widgets.HasWidget(&trail));
+    widgets.RemoveWidget(&trail);
+    host.trail = nullptr;
 }
 
 TEST_F(ScreenManagerTest, AScreenLeftWithADialogUpForgetsItBeforeTheNextScreensDialogsReplaceIt) {

@@ -118,6 +118,9 @@ bool TPSGameScreen::LoadProducts() {
     EquipmentManager& equipment = EquipmentManager::Instance();
     const std::wstring folder = Widen(ScreenFolderPath(name));
     equipment.LoadProductTypes(folder + L"Equipment.xml", false);
+    // A day in an interior of its own adds that folder's product types.
+    if (day->currentSublevel && !day->currentSublevel->GetInteriorFolder().empty())
+        equipment.LoadProductTypes(day->currentSublevel->GetInteriorFolder() + L"/Equipment.xml", true);
     const std::wstring products = L"Data/Resources/Products/" + name + L"/";
     ProductManager& productManager = ProductManager::Instance();
     productManager.LoadProductFolder(products, ComponentFilter());

@@ -33,6 +33,27 @@ TEST_F(BakeryDay, EachTickRunsTheScreenThenTheDayWhichRoutesItsCommands) {
     EXPECT_EQ(screen.Day().GetPhase(), PlayingDay::Phase::Closed);
 }
 
+TEST_F(BakeryDay, ADayInAnInteriorOfItsOwnAddsThatFoldersProductTypes) {
+    TemporaryFolder interior("interior");
+    DayTest::WriteFile(interior.Path() / "Equipment.xml",
+                       "<Equipment><Cup productType=\"Drink\" foodDefinition=\"Tea\"/></Equipment>");
+    MakeTown([&](int day) {
+        return day == 2 ? "<InteriorFolder>" + interior.Path().generic_string() + "</InteriorFolder>"
+                        : std::string();
+    });
+    EquipmentManager& equipment = EquipmentManager::Instance();
+    const EquipmentManagerHooks before = equipment.GetHooks();
+    EquipmentManagerHooks hooks = before;
+    hooks.customerManagerStyle = [] { return CustomerManagerStyle::ThirdPerson; };
+    equipment.SetHooks(hooks);
+    for (int day : {1, 2}) {
+        Load(day).LoadProducts();
+        EXPECT_EQ(equipment.GetProductTypes().count(L"drink"), day == 2 ? 1u : 0u) << day;
+        bakery.reset();
+    }
+    equipment.SetHooks(before);
+}
+
 TEST_F(BakeryDay, PowerUpCommandsNeedTheirArgumentAndTheirMeter) {
     RecordingBakery& screen = Load();
     ASSERT_TRUE(screen.rushSlot);
