@@ -325,7 +325,13 @@ bool GameApp::LoadGroupInSteps(const std::string& group) {
 }
 
 void GameApp::LoadingThreadProc() {
+    // The logos play for seconds of their own: everything that does not need them
+    // gone loads meanwhile, and only the title's start and its fade wait for them.
+    if (!LoadGameGroups())
+        return;
     StartupScreens& screens = startup.Screens();
+    screens.CreateLoadingAnimation();
+    screens.BuildMainMenu();
     if (screens.HasLogoScreen()) {
         if (!WaitUntil([&] { return screens.LogosShown(); }, LogoPollMs) || shutdown)
             return;
@@ -334,17 +340,24 @@ void GameApp::LoadingThreadProc() {
             return;
         screens.HideLogoScreen();
     }
-    if (shutdown)
+    screens.SnapshotMainMenu();
+    Sleep(ScreenPollMs);
+    screens.StartTitleFadeOut();
+    if (!WaitUntil([&] { return screens.TitleFadedOut(); }, ScreenPollMs) || shutdown)
         return;
+    screens.HideTitleScreen();
+}
+
+bool GameApp::LoadGameGroups() {
     for (const char* group : {"Game", "MainMenu"}) {
         if (!LoadGroupInSteps(group))
-            return;
+            return false;
         // Each group starts with a clear error: a failure is caught before the next.
         if (gameResources->HasFailed()) {
             OutputDebugFormat("Loading failed: %s\n", gameResources->GetErrorText().c_str());
             loadingFailed = true;
             ShowResourceError(false);
-            return;
+            return false;
         }
     }
     for (const GameStartup::Action& precompute : startup.Actions(StartupStep::Transitions)) {
@@ -355,15 +368,7 @@ void GameApp::LoadingThreadProc() {
     startup.Run(StartupStep::Trophies);
     loadingTasksDone = loadingTasksTotal.load();
     NoteProgress();
-
-    screens.CreateLoadingAnimation();
-    screens.BuildMainMenu();
-    screens.SnapshotMainMenu();
-    Sleep(ScreenPollMs);
-    screens.StartTitleFadeOut();
-    if (!WaitUntil([&] { return screens.TitleFadedOut(); }, ScreenPollMs) || shutdown)
-        return;
-    screens.HideTitleScreen();
+    return !shutdown;
 }
 
 void GameApp::OnLoadingThreadCompleted() {

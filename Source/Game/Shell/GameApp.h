@@ -236,6 +236,9 @@ protected:
     // ready, sleeping between polls; false when shutdown began first. In a demo run
     // the main thread checks `ready` between two updates and lets the thread go.
     bool WaitUntil(const std::function<bool()>& ready, uint32_t pollMs);
+    // The groups "Game" and "MainMenu", the transitions' precomputation and the
+    // trophies; false when loading stops (a failed group, or shutting down).
+    bool LoadGameGroups();
     void NoteProgress();
 
 private:

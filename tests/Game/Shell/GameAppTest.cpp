@@ -172,16 +172,16 @@ TEST_F(GameAppTest, TheStartUpRunsThePartsInItsOrder) {
     const std::vector<std::string> expected = {
         "save slots", "tutorials", "customer kinds", "console", "food", "equipment", "customers", "progress",
         "title screen", "logo screen", "options",
-        // the loading thread
-        "logos shown?", "start title", "hide logos", "transition at 7", "transition at 8", "transition at 9",
-        "transition at 10", "trophies", "loading animation", "main menu", "snapshot", "fade out",
+        // the loading thread: everything but the title's start and fade while the logos play
+        "transition at 7", "transition at 8", "transition at 9", "transition at 10", "trophies",
+        "loading animation", "main menu", "logos shown?", "start title", "hide logos", "snapshot", "fade out",
         "hide title",
         // the first update after it
         "activate main menu", "discard"};
     EXPECT_EQ(log, expected);
 }
 
-TEST_F(GameAppTest, ClosingWhileTheLogosPlayStopsTheLoadingBeforeTheGameGroup) {
+TEST_F(GameAppTest, TheGroupsLoadWhileTheLogosPlayAndClosingThenStopsBeforeTheTitle) {
     data.Copy("Data/Images/Cursors");
     data.Write("Data/Properties/resources.xml", SmallManifest("cursor_grab.png"));
     std::vector<std::string> log;
@@ -189,16 +189,20 @@ TEST_F(GameAppTest, ClosingWhileTheLogosPlayStopsTheLoadingBeforeTheGameGroup) {
     auto screens = std::make_unique<RecordingScreens>(log);
     screens->logosShown = false;
     int polls = 0;
+    bool loadedDuringLogos = false;
     screens->onLogoPoll = [&] {
-        if (++polls == 3)
+        if (++polls == 1)
+            loadedDuringLogos = game.Resources().FindImage("IMAGE_GAME_ONE") != nullptr;
+        if (polls == 3)
             game.shutdown = true; // the window was closed
     };
     game.Startup().SetScreens(std::move(screens));
     game.Init();
     game.LoadingThreadProc();
     EXPECT_EQ(polls, 3);
-    EXPECT_FALSE(game.Resources().FindImage("IMAGE_GAME_ONE"));
-    EXPECT_EQ(std::count(log.begin(), log.end(), "main menu"), 0);
+    EXPECT_TRUE(loadedDuringLogos);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "start title"), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "fade out"), 0);
 }
 
 TEST_F(GameAppTest, InADemoRunTheLoadingThreadGoesOnOnlyBetweenTwoUpdates) {
@@ -233,7 +237,7 @@ TEST_F(GameAppTest, InADemoRunTheLoadingThreadGoesOnOnlyBetweenTwoUpdates) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "start title"), 0);
     screens.logosShown = true; // what an update brings about
     ASSERT_TRUE(updateMayRun());
-    EXPECT_EQ(log.back(), "fade out"); // the groups loaded and the menu built in between
+    EXPECT_EQ(log.back(), "fade out"); // the title started and the menu pictured in between
     screens.titleFadedOut = true;
     ASSERT_TRUE(updateMayRun());
     loader.join();
