@@ -141,6 +141,8 @@ bool AppBase::GetCursorThreadMouse(int& x, int& y) {
 }
 
 void AppBase::NoteMousePosition(int x, int y) {
+    if (x != lastMouseX || y != lastMouseY)
+        cursorThread.Nudge();
     lastMouseX = x;
     lastMouseY = y;
     // During playback the software cursor shows the demo's mouse, not the real one.
@@ -165,6 +167,8 @@ void AppBase::MoveDisplayCursor(int x, int y) {
     // cursor itself, that frame is presented even when nothing else changed.
     display->cursorX = x;
     display->cursorY = y;
+    if (demoPlayback)
+        cursorThread.Nudge(); // the demo's mouse moved
     if (display->cursorImage && !display->IsCursorShownBySystem())
         forceRedraw = true;
 }

@@ -247,7 +247,10 @@ void GUILabel::ScrollToPage(int newPage) {
         previousButton->SetDisabled(page < 1);
     if (nextButton)
         nextButton->SetDisabled(page + 1 > lastPage);
-    scrollY = ClampCoordinate(static_cast<long long>(height) * page);
+    const int newScrollY = ClampCoordinate(static_cast<long long>(height) * page);
+    if (newScrollY != scrollY)
+        MarkDirty();
+    scrollY = newScrollY;
 }
 
 void GUILabel::Relayout() {
@@ -279,7 +282,11 @@ void GUILabel::Update() {
     if (effectWanted && !effect)
         return; // waits for its effect to be made
     ActionContext::Update();
-    MarkDirty();
+    // Drawn again only when what it draws changes: a text, rectangle or font not
+    // laid out yet, or a reveal that shows one more character each frame. Moves,
+    // colours and paging mark the label themselves.
+    if (dirty || (document && document->IsRevealing()))
+        MarkDirty();
 }
 
 void GUILabel::Draw(Graphics* g) {

@@ -17,7 +17,6 @@
 #include "Game/Program/GameProgram.h"
 
 #include "Framework/Util/StringUtil.h"
-#include "Framework/Widgets/Widget.h"
 #include "Framework/Widgets/WidgetManager.h"
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Screens/Play/PlayServices.h"
@@ -25,31 +24,20 @@
 #include "Game/Shell/GameApp.h"
 #include "Game/Shell/ScreenManager.h"
 #include "common/BakeryDayGame.h"
+#include "common/IdleMeter.h"
 #include "libCore/CommandListener.h"
 #include "libCore/scene/DialogsManager.h"
 #include "libCore/scene/GUIDialog.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <filesystem>
 #include <string>
 
 namespace {
 
+using IdleMeter::WallSeconds;
+
 enum class Scene { Menu, Town, Bakery, Start };
-
-double CpuSeconds(clockid_t clock) {
-    timespec t{};
-    clock_gettime(clock, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double WallSeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 std::wstring ActiveScreen(Kit::GameApp& app) {
     Kit::ManagedScreen* active = app.Screens().GetActiveScreen();
@@ -69,77 +57,12 @@ std::string ShownDialogs() {
     return shown.empty() ? "none" : shown;
 }
 
-// An invisible widget whose update, run by the loop on the main thread, leads the
-// game to its screen, takes the readings and ends the run.
-class IdleProbe : public Kit::Widget {
+// Leads the game to the scene's screen and state step by step, from the main menu.
+class Guide {
 public:
-    IdleProbe(Kit::GameApp& app, Scene scene, double seconds) : app(app), scene(scene), seconds(seconds) {
-        Resize(0, 0, 0, 0);
-    }
+    Guide(Kit::GameApp& app, Scene scene) : app(app), scene(scene) {}
 
-    void Update() override {
-        Widget::Update();
-        const double now = WallSeconds();
-        if (scene == Scene::Start) {
-            TimeTheStart(now);
-            return;
-        }
-        if (startWall < 0) {
-            if (!Arrived(now))
-                return;
-            if (readyAt < 0)
-                readyAt = now;
-            if (now - readyAt < SettleSeconds)
-                return;
-            screen = Kit::AsciiForLog(ActiveScreen(app));
-            dialogs = ShownDialogs();
-            startWall = now;
-            startCpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-            startMainCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-            startUpdates = app.updateCount;
-            startDraws = app.drawCount;
-            return;
-        }
-        if (now - startWall >= seconds) {
-            wall = now - startWall;
-            cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - startCpu;
-            mainCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - startMainCpu;
-            updates = app.updateCount - startUpdates;
-            draws = app.drawCount - startDraws;
-            app.Shutdown();
-        }
-    }
-
-    double wall = 0;
-    double cpu = 0;
-    double mainCpu = 0;
-    int updates = 0;
-    int draws = 0;
-    std::string screen;
-    std::string dialogs;
-    // The start's moments, seconds after `startedInit` (negative: not reached).
-    double startedInit = 0;
-    double logosShown = -1;
-    double logosFinished = -1;
-    double mainMenu = -1;
-
-private:
-    void TimeTheStart(double now) {
-        Kit::StartupScreens& screens = app.Startup().Screens();
-        if (logosShown < 0 && screens.LogosShown())
-            logosShown = now - startedInit;
-        if (logosFinished < 0 && screens.LogoScreenFinished())
-            logosFinished = now - startedInit;
-        if (ActiveScreen(app) == L"MainMenu") {
-            mainMenu = now - startedInit;
-            cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-            app.Shutdown();
-        }
-    }
-
-    static constexpr double SettleSeconds = 3.0;
-
-    // Asks for the scene's screen and state step by step; true once it is there.
+    // True once the game is there.
     bool Arrived(double now) {
         if (!app.loaded)
             return false;
@@ -174,6 +97,7 @@ private:
         return false;
     }
 
+private:
     // The main menu asks once for the screen.
     void Request(const std::wstring& active, const wchar_t* command) {
         if (requested || active != L"MainMenu")
@@ -184,17 +108,41 @@ private:
 
     Kit::GameApp& app;
     const Scene scene;
-    const double seconds;
     bool requested = false;
     bool dayStarted = false;
     bool menuShown = false;
     double startedAt = 0;
-    double readyAt = -1;
-    double startWall = -1;
-    double startCpu = 0;
-    double startMainCpu = 0;
-    int startUpdates = 0;
-    int startDraws = 0;
+};
+
+// Times the game's start from the start of Init: the logos shown, their screen
+// finished and the main menu, with the processor time used until then.
+class StartClock : public Kit::Widget {
+public:
+    explicit StartClock(Kit::GameApp& app) : app(app) { Resize(0, 0, 0, 0); }
+
+    void Update() override {
+        Widget::Update();
+        const double now = WallSeconds();
+        Kit::StartupScreens& screens = app.Startup().Screens();
+        if (logosShown < 0 && screens.LogosShown())
+            logosShown = now - startedInit;
+        if (logosFinished < 0 && screens.LogoScreenFinished())
+            logosFinished = now - startedInit;
+        if (mainMenu < 0 && ActiveScreen(app) == L"MainMenu") {
+            mainMenu = now - startedInit;
+            cpu = IdleMeter::CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+            app.Shutdown();
+        }
+    }
+
+    double startedInit = 0;
+    double logosShown = -1;
+    double logosFinished = -1;
+    double mainMenu = -1;
+    double cpu = 0;
+
+private:
+    Kit::GameApp& app;
 };
 
 std::unique_ptr<Kit::GameApp> MakeApp(Scene scene) {
@@ -214,31 +162,6 @@ std::unique_ptr<Kit::GameApp> MakeApp(Scene scene) {
             players.SetCurrentSublevelId(2);
         });
     return app;
-}
-
-// Prints what the run measured; the exit code.
-int Report(const IdleProbe& probe, Scene scene, bool drawEveryMark, double window) {
-    if (scene == Scene::Start) {
-        if (probe.mainMenu < 0) {
-            std::fprintf(stderr, "the run ended before the main menu\n");
-            return 1;
-        }
-        std::printf("start: window after %.2f s, logos shown %.2f s, logo screen finished %.2f s, main menu "
-                    "%.2f s (%.2f s after the logos); %.2f s of processor time\n",
-                    window, probe.logosShown, probe.logosFinished, probe.mainMenu,
-                    probe.mainMenu - probe.logosFinished, probe.cpu);
-        return 0;
-    }
-    if (probe.wall <= 0) {
-        std::fprintf(stderr, "the run ended before the measurement\n");
-        return 1;
-    }
-    std::printf("%s (dialogs: %s)%s, still for %.2f s: %.2f %% of one core (main thread %.2f %%); "
-                "%d updates (%.1f a second), %d frames drawn (%.1f a second)\n",
-                probe.screen.c_str(), probe.dialogs.c_str(), drawEveryMark ? ", every mark drawn" : "",
-                probe.wall, 100.0 * probe.cpu / probe.wall, 100.0 * probe.mainCpu / probe.wall, probe.updates,
-                probe.updates / probe.wall, probe.draws, probe.draws / probe.wall);
-    return 0;
 }
 
 } // namespace
@@ -267,42 +190,60 @@ int main(int argc, char** argv) {
                      "usage: kit_gameidlecpu [--draw-every-mark] [menu|town|bakery|start] [seconds]\n");
         return 2;
     }
-    // Headless, and the settings, save file and instance lock in a scratch folder.
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    char scratch[] = "/tmp/kit_gameidlecpu.XXXXXX";
-    if (!mkdtemp(scratch)) {
-        std::perror("mkdtemp");
-        return 1;
+    int code = 1;
+    IdleMeter::ScratchHome home("kit_gameidlecpu");
+    {
+        if (!home.Made())
+            return 1;
+        // Never destroyed: the game's managers hold pictures of a display gone with
+        // the game, and the process ends without their destructors, as the demo
+        // programs' do.
+        Kit::GameApp* app = MakeApp(scene).release();
+        app->logProgress = false;
+        Guide guide(*app, scene);
+        // What is on screen, as the measurement starts.
+        std::string shown;
+        IdleMeter::Probe probe(*app, 3.0, seconds, [&guide, &shown, app](double now) {
+            if (!guide.Arrived(now))
+                return false;
+            shown = Kit::AsciiForLog(ActiveScreen(*app)) + " (dialogs: " + ShownDialogs() + ")";
+            return true;
+        });
+        StartClock clock(*app);
+        Kit::Widget* measuring = scene == Scene::Start ? static_cast<Kit::Widget*>(&clock) : &probe;
+        Kit::GameApp* game = app;
+        app->Startup().AddAtShutdown(Kit::ShutdownStep::RemoveWidgets, [game, measuring] {
+            if (game->widgetManager && measuring->parent)
+                game->widgetManager->RemoveWidget(measuring);
+        });
+        clock.startedInit = WallSeconds();
+        app->Init();
+        const double window = WallSeconds() - clock.startedInit;
+        if (app->shutdown || !app->widgetManager) {
+            std::fprintf(stderr, "the game did not start (run from the repository root)\n");
+            return 1;
+        }
+        app->widgetManager->compareFrames = !drawEveryMark;
+        app->widgetManager->AddWidget(measuring);
+        app->Start();
+        if (scene == Scene::Start && clock.mainMenu >= 0) {
+            std::printf(
+                "start: window after %.2f s, logos shown %.2f s, logo screen finished %.2f s, main menu "
+                "%.2f s (%.2f s after the logos); %.2f s of processor time\n",
+                window, clock.logosShown, clock.logosFinished, clock.mainMenu,
+                clock.mainMenu - clock.logosFinished, clock.cpu);
+            code = 0;
+        } else if (scene == Scene::Start) {
+            std::fprintf(stderr, "the run ended before the main menu\n");
+        } else if (probe.Measured()) {
+            std::printf("%s%s, %s\n", shown.c_str(), drawEveryMark ? ", every mark drawn" : "",
+                        probe.reading.Describe().c_str());
+            code = 0;
+        } else {
+            std::fprintf(stderr, "the run ended before the measurement\n");
+        }
     }
-    const std::string folder = scratch;
-    setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-
-    std::unique_ptr<Kit::GameApp> app = MakeApp(scene);
-    app->logProgress = false;
-    IdleProbe probe(*app, scene, seconds);
-    Kit::GameApp* game = app.get();
-    app->Startup().AddAtShutdown(Kit::ShutdownStep::RemoveWidgets, [game, &probe] {
-        if (game->widgetManager && probe.parent)
-            game->widgetManager->RemoveWidget(&probe);
-    });
-    probe.startedInit = WallSeconds();
-    app->Init();
-    const double window = WallSeconds() - probe.startedInit;
-    if (app->shutdown || !app->widgetManager) {
-        std::fprintf(stderr, "the game did not start (run from the repository root)\n");
-        return 1;
-    }
-    app->widgetManager->compareFrames = !drawEveryMark;
-    app->widgetManager->AddWidget(&probe);
-    app->Start();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    const int code = Report(probe, scene, drawEveryMark, window);
-    // The game's managers hold pictures of a display gone with the game: the
-    // process ends without their destructors, as the demo programs' do.
+    home.Remove();
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(code);

@@ -2,6 +2,7 @@
 // switches between its menus, a new game and the way a saved game continues.
 #include "MenuTestSupport.h"
 
+#include "Framework/Graphics/MemoryImage.h"
 #include "Game/Screens/MainMenu/MainMenu.h"
 #include "libCore/controls/GUIButton.h"
 #include "libCore/controls/GUIEdit.h"
@@ -348,6 +349,40 @@ TEST_F(MainMenuTest, ContinueGoesToTheNextDayOfTheStoredLocation) {
         EXPECT_EQ(Posted(), std::vector<std::wstring>{c.posted}) << c.what;
         EXPECT_EQ(players.GetCurrentSublevelId(), c.dayAfter) << c.what;
     }
+}
+
+// A still screen presents nothing: the menu of a first start with the new player's
+// dialog up and its name field focused draws a frame only when the text cursor
+// blinks, however many ticks pass.
+TEST_F(MainMenuTest, AStillMenuDrawsOnlyTheTextCursorsBlinks) {
+    Kit::MemoryImage screen;
+    screen.Create(1024, 768);
+    manager.image = &screen;
+    manager.SetViewRects(Kit::Rect(0, 0, 1024, 768), Kit::Rect(0, 0, 1024, 768));
+    Show();
+    menu->ShowCreatePlayerDialog();
+    GUIEdit* field = Field(L"CreatePlayer", L"PlayerName");
+    ASSERT_TRUE(field && field->manager);
+    manager.SetFocus(field);
+    auto tick = [&] {
+        manager.UpdateFrame();
+        return manager.DrawScreen();
+    };
+    for (int settle = 0; settle < 500; ++settle) // the dialog's way in and the fades
+        tick();
+
+    int frames = 0;
+    int blinks = 0;
+    for (int n = 0; n < 400; ++n) {
+        const bool cursorShown = field->showingCursor;
+        const bool drawn = tick();
+        const bool blinked = field->showingCursor != cursorShown;
+        EXPECT_EQ(drawn, blinked) << "tick " << n;
+        frames += drawn;
+        blinks += blinked;
+    }
+    EXPECT_EQ(blinks, 400 / (field->blinkDelay + 1));
+    EXPECT_EQ(frames, blinks);
 }
 
 TEST(MainMenuNames, TenCharactersShowWholeLongerOnesShortened) {

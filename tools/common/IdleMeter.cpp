@@ -1,0 +1,90 @@
+#include "common/IdleMeter.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace IdleMeter {
+
+double WallSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+double CpuSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+ScratchHome::ScratchHome(const std::string& program) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::string pattern = "/tmp/" + program + ".XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        return;
+    }
+    folder = pattern;
+    setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+}
+
+ScratchHome::~ScratchHome() {
+    Remove();
+}
+
+void ScratchHome::Remove() {
+    std::error_code ignored;
+    if (!folder.empty())
+        std::filesystem::remove_all(folder, ignored);
+    folder.clear();
+}
+
+std::string Reading::Describe() const {
+    char text[256];
+    std::snprintf(
+        text, sizeof(text),
+        "still for %.2f s: %.2f %% of one core (main thread %.2f %%); %d updates (%.1f a second), %d "
+        "frames drawn (%.1f a second)",
+        wall, 100.0 * cpu / wall, 100.0 * mainCpu / wall, updates, updates / wall, draws, draws / wall);
+    return text;
+}
+
+Probe::Probe(Kit::AppBase& app, double settleSeconds, double seconds, std::function<bool(double now)> arrived)
+    : app(app), settleSeconds(settleSeconds), seconds(seconds), arrived(std::move(arrived)) {
+    Resize(0, 0, 0, 0);
+}
+
+void Probe::Update() {
+    Widget::Update();
+    const double now = WallSeconds();
+    if (Measured())
+        return;
+    if (startWall < 0) {
+        if (!arrived(now))
+            return;
+        if (readyAt < 0)
+            readyAt = now;
+        if (now - readyAt < settleSeconds)
+            return;
+        startWall = now;
+        startCpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        startMainCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        startUpdates = app.updateCount;
+        startDraws = app.drawCount;
+        return;
+    }
+    if (now - startWall < seconds)
+        return;
+    reading.wall = now - startWall;
+    reading.cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - startCpu;
+    reading.mainCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - startMainCpu;
+    reading.updates = app.updateCount - startUpdates;
+    reading.draws = app.drawCount - startDraws;
+    app.Shutdown();
+}
+
+} // namespace IdleMeter
