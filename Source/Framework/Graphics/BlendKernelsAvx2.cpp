@@ -62,15 +62,30 @@ KIT_AVX2 inline __m256i ByteLanesHigh(__m256i words, int k) {
     return _mm256_shuffle_epi8(words, pick);
 }
 
-// The table entries newAlpha | weight << 8 for eight (destination alpha, a) pairs.
-KIT_AVX2 inline __m256i GatherWeights(__m256i destAlpha, __m256i a) {
-    const auto& table = PixelOps::TheNormalWeightTable();
-    __m256i index = _mm256_or_si256(_mm256_slli_epi32(destAlpha, 8), a);
-    __m256i entries = _mm256_i32gather_epi32(reinterpret_cast<const int*>(&table.packed[0][0]), index, 2);
-    return _mm256_and_si256(entries, _mm256_set1_epi32(0xFFFF));
+// x / 255 for 0 <= x <= 65025 in 32-bit lanes.
+KIT_AVX2 inline __m256i DivideBy255(__m256i x) {
+    __m256i t = _mm256_add_epi32(_mm256_add_epi32(x, _mm256_set1_epi32(1)), _mm256_srli_epi32(x, 8));
+    return _mm256_srli_epi32(t, 8);
 }
 
-// The normal rule on eight pixels whose weights (entries from GatherWeights) are
+// The weight table's entries newAlpha | weight << 8 for eight (destination alpha,
+// a) pairs, worked out rather than looked up (a gather is slow on many processors):
+// A' = dA + (255 - dA) * a / 255 and w = a * 255 / A' in whole numbers. The
+// quotient in single precision truncates to the same whole number, as a * 255 and
+// A' are below 2^16. Lanes with a = 0 get no use (the kernels keep those pixels).
+KIT_AVX2 inline __m256i NormalWeights(__m256i destAlpha, __m256i a) {
+    const __m256i full = _mm256_set1_epi32(255);
+    // Both factors below 256: the 16-bit product of each lane's low half is exact.
+    __m256i covered = _mm256_mullo_epi16(_mm256_sub_epi32(full, destAlpha), a);
+    __m256i newAlpha = _mm256_add_epi32(destAlpha, DivideBy255(covered));
+    __m256i numerator = _mm256_sub_epi32(_mm256_slli_epi32(a, 8), a);
+    __m256 quotient = _mm256_div_ps(_mm256_cvtepi32_ps(numerator),
+                                    _mm256_cvtepi32_ps(_mm256_max_epi32(newAlpha, _mm256_set1_epi32(1))));
+    __m256i weight = _mm256_cvttps_epi32(quotient);
+    return _mm256_or_si256(newAlpha, _mm256_slli_epi32(weight, 8));
+}
+
+// The normal rule on eight pixels whose weights (entries from NormalWeights) are
 // known; the new alpha goes into the top byte.
 template <bool splitBlue>
 KIT_AVX2 inline __m256i BlendWeighted(__m256i d, __m256i sLow, __m256i sHigh, __m256i entries) {
@@ -79,12 +94,6 @@ KIT_AVX2 inline __m256i BlendWeighted(__m256i d, __m256i sLow, __m256i sHigh, __
     __m256i hi = WeightedHalf<splitBlue>(_mm256_unpackhi_epi8(d, zero), sHigh, ByteLanesHigh(entries, 1));
     __m256i colour = _mm256_and_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(0x00FFFFFF));
     return _mm256_or_si256(colour, _mm256_slli_epi32(entries, 24));
-}
-
-// x / 255 for 0 <= x <= 65025 in 32-bit lanes.
-KIT_AVX2 inline __m256i DivideBy255(__m256i x) {
-    __m256i t = _mm256_add_epi32(_mm256_add_epi32(x, _mm256_set1_epi32(1)), _mm256_srli_epi32(x, 8));
-    return _mm256_srli_epi32(t, 8);
 }
 
 // (a + b) >> 8 for 16-bit lanes whose sum may pass 65535.
@@ -131,7 +140,7 @@ KIT_AVX2 void ModulatedRow(uint32_t* dest, const uint32_t* source, int n, const 
         if (_mm256_movemask_epi8(clear) == -1)
             continue;
         __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
-        __m256i entries = GatherWeights(_mm256_srli_epi32(d, 24), a);
+        __m256i entries = NormalWeights(_mm256_srli_epi32(d, 24), a);
         __m256i lo = ModulatedHalf<grey>(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero),
                                          colorLanes, ByteLanesLow(entries, 1));
         __m256i hi = ModulatedHalf<grey>(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero),
@@ -186,7 +195,7 @@ KIT_AVX2 void BlendWhite(uint32_t* dest, const uint32_t* source, int n) {
             _mm256_movemask_epi8(opaqueOrClear) == -1
                 ? OpaqueOver(d, s)
                 : BlendWeighted<true>(d, _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero),
-                                      GatherWeights(_mm256_srli_epi32(d, 24), sourceAlpha));
+                                      NormalWeights(_mm256_srli_epi32(d, 24), sourceAlpha));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), _mm256_blendv_epi8(blended, d, clear));
     }
     for (; i < n; ++i)
@@ -206,13 +215,13 @@ KIT_AVX2 void FillBlend(uint32_t* dest, int n, uint32_t colorRgb, int a) {
     const __m256i alpha = _mm256_set1_epi32(a);
     const __m256i opaqueAlpha = _mm256_set1_epi32(255);
     // Over opaque pixels (the usual case) the weights are the same for all.
-    const __m256i opaqueEntries = GatherWeights(opaqueAlpha, alpha);
+    const __m256i opaqueEntries = NormalWeights(opaqueAlpha, alpha);
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
         __m256i destAlpha = _mm256_srli_epi32(d, 24);
         bool allOpaque = _mm256_movemask_epi8(_mm256_cmpeq_epi32(destAlpha, opaqueAlpha)) == -1;
-        __m256i entries = allOpaque ? opaqueEntries : GatherWeights(destAlpha, alpha);
+        __m256i entries = allOpaque ? opaqueEntries : NormalWeights(destAlpha, alpha);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i),
                             BlendWeighted<false>(d, sLow, sHigh, entries));
     }
