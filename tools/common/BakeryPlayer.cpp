@@ -6,10 +6,12 @@
 #include "Game/Customers/Money.h"
 #include "Game/Customers/TPSCustomer.h"
 #include "Game/Equipment/AutoServer.h"
+#include "Game/Equipment/DrinkMachine.h"
 #include "Game/Equipment/EqButton.h"
 #include "Game/Equipment/Equipment.h"
 #include "Game/Equipment/EquipmentManager.h"
 #include "Game/Equipment/MirelStation.h"
+#include "Game/Equipment/Phone.h"
 #include "Game/Equipment/TV.h"
 #include "Game/Food/BakeryProduct.h"
 #include "Game/Food/SpecialCakeDecoration.h"
@@ -112,9 +114,79 @@ bool TelevisionKnob(const std::vector<std::shared_ptr<Kit::TPSCustomer>>& custom
     return false;
 }
 
+// The products a customer who waits or chooses wants, and the caller's order
+// once the phone has been answered.
+std::vector<Kit::ProductRef> WantedItems(const std::vector<std::shared_ptr<Kit::TPSCustomer>>& customers,
+                                         const Kit::Phone* phone) {
+    std::vector<Kit::ProductRef> wanted;
+    if (phone && phone->GetOrder() && !phone->IsRinging() && (phone->IsTalking() || phone->IsWaiting()))
+        wanted.push_back(phone->GetOrder());
+    for (const auto& customer : customers) {
+        const bool choosing = customer->IsMenuGiven() && !customer->IsServed() &&
+                              !customer->IsLeavingState() && !customer->GetMoney();
+        if (choosing || customer->GetState() == Kit::CustomerState::WaitingForOrder)
+            for (const Kit::ProductRef& item : customer->GetCurrentProductOrder())
+                if (item)
+                    wanted.push_back(item);
+    }
+    return wanted;
+}
+
 } // namespace
 
 namespace Game {
+
+bool BakeryPlayer::ChooseTreats(Kit::Character& heroine,
+                                const std::vector<std::shared_ptr<Kit::TPSCustomer>>& customers, int& x,
+                                int& y, std::string& what) {
+    Kit::EquipmentManager& equipment = Kit::EquipmentManager::Instance();
+    const Kit::EquipmentRef phoneRef = equipment.FindByGroup(L"phone");
+    auto* phone = dynamic_cast<Kit::Phone*>(phoneRef.get());
+    if (phone && phone->IsRinging()) {
+        Middle(*phone, x, y);
+        what = "the ringing telephone";
+        return true;
+    }
+    const auto carried = std::dynamic_pointer_cast<Kit::Product>(heroine.GetCarriedItem());
+    if (carried) {
+        // The caller's order goes to the phone once the caller waits for it;
+        // anything else to its customer.
+        if (phone && phone->GetOrder() && phone->IsWaiting() && phone->GetOrder()->IsSameAs(*carried)) {
+            Middle(*phone, x, y);
+            what = "the order to the telephone";
+            return true;
+        }
+        return false;
+    }
+    const std::vector<Kit::ProductRef> wanted = WantedItems(customers, phone);
+    for (const wchar_t* group : {L"microwave", L"drinks", L"flowermate"}) {
+        const Kit::EquipmentRef machine = equipment.FindByGroup(group);
+        const Kit::ProductTrayRef tray = machine ? machine->GetTray(0) : nullptr;
+        if (!tray || machine->IsBroken())
+            continue;
+        const std::wstring type = Kit::LowerCaseCopyW(machine->GetProductType());
+        bool wants = false;
+        for (const Kit::ProductRef& item : wanted)
+            wants = wants || HasType(item.get(), type.c_str());
+        if (!wants)
+            continue;
+        const std::string name = Kit::NarrowString(machine->GetName());
+        if (tray->HasProduct()) {
+            if (machine->IsAnyTrayWorking())
+                continue;
+            TrayMiddle(*machine, *tray, x, y);
+            what = "the " + name + "'s " + Kit::NarrowString(type);
+            return true;
+        }
+        const auto* drinks = dynamic_cast<const Kit::DrinkMachine*>(machine.get());
+        const bool idle = drinks ? !drinks->IsPreparing() : !machine->IsAnyTrayWorking();
+        if (idle && FirstButton(machine, x, y)) {
+            what = "the " + name + "'s button";
+            return true;
+        }
+    }
+    return false;
+}
 
 bool BakeryPlayer::Decide(int update, int& x, int& y, std::string& what) {
     if (update < nextDecision)
@@ -259,6 +331,8 @@ bool BakeryPlayer::Choose(Kit::Character& heroine,
         return true;
     if (TelevisionKnob(customers, x, y, what))
         return true;
+    if (ChooseTreats(heroine, customers, x, y, what))
+        return true;
     const Kit::EquipmentRef mixer = Mixer();
     const Kit::ProductTrayRef mixerTray = mixer ? mixer->GetTray(0) : nullptr;
     const Kit::EquipmentRef& stand = Kit::EquipmentManager::Instance().FindDisplayStand();
@@ -294,7 +368,8 @@ bool BakeryPlayer::Choose(Kit::Character& heroine,
         std::vector<Kit::ProductRef> unclaimed = inProgress;
         for (const auto& [customer, order] : ordering)
             for (const Kit::ProductRef& item : order) {
-                if (!item)
+                // Cookies, drinks and flowers come from machines of their own.
+                if (!item || CakeOf(item).empty())
                     continue;
                 const bool sameCake =
                     froster && station && !CakeOf(item).empty() && CakeOf(item) == CakeOf(carried);

@@ -22,8 +22,13 @@ namespace Game {
 // decoration (placing the dialog's roses one by one) and rings the automatic
 // server's bell for a customer who waits. With a television it puts on the channel
 // a waiting customer likes whenever the set shows static, and a cake nobody wants
-// that finds no room on a display stand goes into the bin. Each decision is a click at the middle of what it
-// clicks, made only while the heroine stands with nothing left to do.
+// that finds no room on a display stand goes into the bin. With a telephone it
+// answers a ringing call and brings the caller's order to the phone; the cookie
+// oven's cookie, the drink machine's lemonade and the flower machine's bouquet are
+// taken when someone waits for one, and the drink and the flower machine are
+// started when someone waits and none is there. Each decision is a click at the
+// middle of what it clicks, made only while the heroine stands with nothing left
+// to do.
 class BakeryPlayer {
 public:
     // The click to make at this update, if any, and what it clicks.
@@ -39,6 +44,13 @@ private:
     bool ChooseDecorating(Kit::Character& heroine,
                           const std::vector<std::shared_ptr<Kit::TPSCustomer>>& customers, int& x, int& y,
                           std::string& what);
+
+    // The telephone and the machines that make cookies, drinks and flowers: a
+    // ringing phone, an order brought to it, a product taken or a machine started.
+    // False when none applies now.
+    bool ChooseTreats(Kit::Character& heroine,
+                      const std::vector<std::shared_ptr<Kit::TPSCustomer>>& customers, int& x, int& y,
+                      std::string& what);
 
     int nextDecision = 0;
     // The next cake was started (or there was none to start) for the one she carries.

@@ -454,7 +454,7 @@ int Trace(const Program& program, const Player& player, int untilUpdate,
 }
 
 int WriteReplayStrip(const Program& program, const std::string& file, const std::vector<int>& updates,
-                     int scaleDown, const std::string& path) {
+                     int scaleDown, const std::string& path, const FrameArea& area) {
     if (updates.empty() || scaleDown < 1)
         return 2;
     std::string scratch = ScratchFolder();
@@ -475,9 +475,18 @@ int WriteReplayStrip(const Program& program, const std::string& file, const std:
             Kit::DDImage* screen = app.GetScreenImage();
             if (!screen)
                 break;
+            // The area held inside the frame.
+            const int left = std::clamp(area.x, 0, screen->GetWidth() - 1);
+            const int top = std::clamp(area.y, 0, screen->GetHeight() - 1);
+            const int width =
+                area.width > 0 ? std::min(area.width, screen->GetWidth() - left) : screen->GetWidth();
+            const int height =
+                area.width > 0 ? std::min(area.height, screen->GetHeight() - top) : screen->GetHeight();
             if (strip.empty()) {
-                frameWidth = screen->GetWidth() / scaleDown;
-                frameHeight = screen->GetHeight() / scaleDown;
+                frameWidth = width / scaleDown;
+                frameHeight = height / scaleDown;
+                if (frameWidth < 1 || frameHeight < 1)
+                    break;
                 strip.assign(static_cast<size_t>(frameWidth) * updates.size() * frameHeight, 0xFF000000u);
             }
             // Each pixel of the strip is the average of its square of the frame.
@@ -489,7 +498,8 @@ int WriteReplayStrip(const Program& program, const std::string& file, const std:
                     uint32_t sum[3] = {0, 0, 0};
                     for (int dy = 0; dy < scaleDown; ++dy)
                         for (int dx = 0; dx < scaleDown; ++dx) {
-                            const uint32_t p = bits[(y * scaleDown + dy) * pitch + x * scaleDown + dx];
+                            const uint32_t p =
+                                bits[(top + y * scaleDown + dy) * pitch + left + x * scaleDown + dx];
                             sum[0] += (p >> 16) & 0xFF;
                             sum[1] += (p >> 8) & 0xFF;
                             sum[2] += p & 0xFF;

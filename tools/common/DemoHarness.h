@@ -175,10 +175,19 @@ int Trace(const Program& program, const Player& player, int untilUpdate,
           const std::function<std::string(Kit::AppBase&)>& key,
           const std::function<void(Kit::AppBase&)>& atEnd = nullptr);
 
-// Replays the file headless and writes the frames of the given updates, each
-// reduced `scaleDown` times, side by side into one PNG strip. Exit code.
+// A part of the frame: x, y, width and height; a width of 0 takes the whole frame.
+struct FrameArea {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Replays the file headless and writes the frames of the given updates (their
+// `area`, the whole frame by default), each reduced `scaleDown` times, side by side
+// into one PNG strip. Exit code.
 int WriteReplayStrip(const Program& program, const std::string& file, const std::vector<int>& updates,
-                     int scaleDown, const std::string& path);
+                     int scaleDown, const std::string& path, const FrameArea& area = {});
 
 // Plays the file in a window of the real platform at the program's own pace (for
 // pictures taken under Xvfb), calling `afterUpdate` after every update, until the

@@ -13,6 +13,24 @@ void PhoneBubble::RefreshOrder() {
     ShowProducts(phone ? phone->GetOrderList() : std::deque<ProductRef>());
 }
 
+void PhoneBubble::Draw(Graphics* g) {
+    if (!phone || GetOrderProducts().empty())
+        return;
+    if (!GetImage() && GetAnimationCount() > 0)
+        SelectAnimation(0); // the bubble's normal picture
+    ImageObject::Draw(g);
+    if (phone->IsTalking())
+        DrawQuestion(g);
+    else if (phone->IsWaiting())
+        DrawOrder(g);
+    DrawHearts(g);
+}
+
+void PhoneBubble::SetPositionF(float x, float y, bool resize) {
+    TPSBubble::SetPositionF(x, y, resize);
+    RefreshOrder();
+}
+
 void PhoneBubble::DrawHearts(Graphics* g) {
     if (phone && phone->IsWaiting())
         TPSBubble::DrawHearts(g);

@@ -7,9 +7,10 @@
 
 namespace Kit {
 
-// The bubble of a phone order: the bakery's order bubble showing the phone's
-// order, with the caller's hearts while it waits (not while it still tells the
-// order). It has no customer: a click on it does nothing.
+// The bubble of a phone order: the bakery's order bubble showing the question
+// picture while the caller still tells the order, then the phone's order with the
+// caller's hearts while it waits. It has no customer (a customer's bubble draws
+// nothing without one): the phone drives it, and a click on it does nothing.
 class PhoneBubble : public TPSBubble, public PhoneBubbleView {
 public:
     explicit PhoneBubble(Phone* owner = nullptr) : phone(owner) {}
@@ -19,6 +20,11 @@ public:
     // The phone's order list.
     void RefreshOrder() override;
     void DrawHearts(Graphics* g) override;
+    // Nothing without a phone or an order; else the bubble, the question while the
+    // caller talks or the order once told, and the hearts.
+    void Draw(Graphics* g) override;
+    // The order moves with the bubble.
+    void SetPositionF(float x, float y, bool resize) override;
 
     // PhoneBubbleView.
     ImageObjectRef Object() override;

@@ -4,6 +4,7 @@
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Util/StringUtil.h"
 #include "Game/Equipment/EquipmentBuilders.h"
+#include "Game/Equipment/EquipmentServices.h"
 #include "Game/Equipment/Offsets.h"
 #include "Game/Food/ProductManager.h"
 #include "Game/Scene/ImageRef.h"
@@ -161,6 +162,22 @@ void DrinkMachine::CreateDrink(const std::wstring& drinkName) {
     preparingTimer.Start();
 }
 
+bool DrinkMachine::SelectRecipe(const std::wstring& recipe) {
+    SetPendingTask(false);
+    if (IsPreparing() || AnyTrayHasProduct() || recipe.empty() ||
+        recipe.find_first_of(L"(),;") != std::wstring::npos)
+        return false;
+    const std::wstring event = RecipeEvent(recipe);
+    if (!TheEquipmentHost().CheckTutorialEvent(event))
+        return false;
+    CommandListener::Instance().ExecuteCommand(L"create_drink(" + recipe + L")");
+    if (!IsPreparing())
+        return false;
+    SelectRecipeButton(recipe);
+    AnnounceRecipe(recipe, event);
+    return true;
+}
+
 void DrinkMachine::StartDrinkAnimation() {
     drinkAnimationTimer.CountUpFromCurrent();
 }
@@ -172,6 +189,10 @@ void DrinkMachine::FinishDrink() {
     ProductManager::Instance().CreateIfKnown(currentDrink, L"", drink);
     if (drink)
         drink->SetPosition(GetX() + drink->GetWidth() / 2, GetY() + drink->GetHeight(), true);
+    const ProductTrayRef tray = GetTray(0);
+    if (tray && !tray->HasProduct())
+        if (ProductRef glass = TheProductRules().CreateFromComponent(currentDrink, currentDrink))
+            tray->PutProduct(glass);
 }
 
 void DrinkMachine::Update() {

@@ -22,6 +22,12 @@ namespace Kit {
 // ignored. With several machines in a level the first registered takes every
 // command.
 //
+// A machine with a product tray hands its drinks on: the drink made goes onto an
+// empty tray 0 (made by the shop's product rules from the component of the drink's
+// type and name, the drink's name), where the heroine takes it; her task at the
+// machine's button (a "create" whose argument is the drink) sends
+// "create_drink(<drink>)" while no drink is prepared or waits on the tray.
+//
 //   <DrinkMachine preparingTime="3" imageID="IMAGE_DRINKS"> <DrinkMachine/> <Food foodType="Cookie"/>
 //     <DrinkList timeToAnimation="1"><Lemonade animation="IMAGE_LEMONADE_POUR" x="30" y="20"/></DrinkList>
 //     <Statusbar imageID="IMAGE_STATUS_BAR" x="10" y="-16"/>
@@ -52,6 +58,10 @@ public:
     void UnregisterCommands();
     // Starts preparing a known drink while none is prepared.
     void CreateDrink(const std::wstring& drinkName);
+    // The heroine at a button: "create_drink(<recipe>)" through the command registry
+    // while the machine is idle and its tray empty; true when a drink is now being
+    // prepared. A recipe holding ( ) , or ; is refused.
+    bool SelectRecipe(const std::wstring& recipe) override;
 
     void Update() override;
     void Draw(Graphics* g) override;

@@ -261,7 +261,7 @@ public:
     const ButtonList& GetButtons() const { return buttons; }
     void SetButtons(ButtonList list) { buttons = std::move(list); }
     // The recipes the equipment can make: the buttons' names in order.
-    std::vector<std::wstring> GetProductList() const;
+    virtual std::vector<std::wstring> GetProductList() const;
     // Attaches every button here again (placed at this position plus its offset).
     void ResetButtons();
     // The buttons become copies of these, attached here.

@@ -175,6 +175,12 @@ void Microwave::PutCookiesOnTrays() {
         }
 }
 
+std::vector<std::wstring> Microwave::GetProductList() const {
+    if (foodDefinition.empty())
+        return {};
+    return {foodDefinition};
+}
+
 ProductRef Microwave::GiveProduct(int index) {
     if (TheEquipmentHost().IsTutorialRunning())
         return nullptr;

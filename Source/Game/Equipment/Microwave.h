@@ -52,6 +52,9 @@ public:
     // Hands over the product of the tray and starts the next run; nothing while a
     // tutorial runs.
     ProductRef GiveProduct(int index) override;
+    // It has no buttons: what it makes is its `foodDefinition` (so that customers
+    // and callers can order its cookie).
+    std::vector<std::wstring> GetProductList() const override;
     // Refused while baking; else the trays take it and an empty microwave starts.
     bool MouseDown(int x, int y, int button, int clickCount) override;
     void Update() override;

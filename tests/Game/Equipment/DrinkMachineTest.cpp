@@ -1,6 +1,7 @@
 // The drink machine: create_drink through the command registry, one drink at a
 // time, the drink's animation over the last part of the preparation, unknown
-// drinks, and the first registered machine taking every command.
+// drinks, the first registered machine taking every command, and a machine with a
+// tray handing its drinks on to the heroine.
 
 #include "WorkCycleSupport.h"
 
@@ -94,6 +95,35 @@ TEST_F(DrinkMachineTest, TheFirstRegisteredMachineTakesEveryCommandUntilItGoes) 
     second.ResetForLevel();
     Command(L"create_drink(Lemonade)");
     EXPECT_TRUE(second.IsPreparing());
+}
+
+TEST_F(DrinkMachineTest, TheHeroineAtTheButtonPoursAGlassThatWaitsOnTheTray) {
+    machines.push_back(Place(R"(<Drinks productType="Lemonade" preparingTime="1" imageID="PIC"><DrinkMachine/>
+        <Food foodType="Cookie"/><DrinkList timeToAnimation="0.5"><Lemonade animation="POUR"/></DrinkList>
+        <Statusbar imageID="BAR4"/>
+        <EqButtons><EqButton id="1" foodDefinition="Lemonade"><LeftClickCommand>create</LeftClickCommand>
+          <Images><ButtonImage id="BTN"/><HiliteImage id="BTN_HL"/></Images></EqButton></EqButtons>
+        <ProductTrays><ProductTray id="0" width="40" height="46"><LeftClickCommand>get</LeftClickCommand>
+          </ProductTray></ProductTrays></Drinks>)",
+                             100, 100));
+    auto& machine = dynamic_cast<DrinkMachine&>(*machines.back());
+    EXPECT_EQ(machine.GetProductList(), std::vector<std::wstring>{L"Lemonade"});
+    // Unknown drinks and recipes that would break the command text start nothing.
+    for (const wchar_t* refused : {L"Cocoa", L"", L"Lemonade)", L"Lemonade,Water", L"a;b"})
+        EXPECT_FALSE(machine.SelectRecipe(refused)) << refused;
+    ASSERT_TRUE(machine.SelectRecipe(L"Lemonade"));
+    EXPECT_TRUE(machine.IsPreparing());
+    EXPECT_FALSE(machine.SelectRecipe(L"Lemonade")); // one at a time
+    Tick(machine, StepsToReach(1.0f));
+    EXPECT_FALSE(machine.IsPreparing());
+    ASSERT_TRUE(machine.TrayHasProduct(0));
+    const auto* glass = dynamic_cast<const PricedProduct*>(machine.GetTray(0)->GetProductRef().get());
+    ASSERT_TRUE(glass);
+    EXPECT_EQ(glass->components, std::vector<std::wstring>{L"Lemonade:Lemonade"});
+    // The glass waits: no other is poured until it is taken.
+    EXPECT_FALSE(machine.SelectRecipe(L"Lemonade"));
+    ASSERT_TRUE(machine.GiveProduct(0));
+    EXPECT_TRUE(machine.SelectRecipe(L"Lemonade"));
 }
 
 } // namespace

@@ -61,6 +61,8 @@ TEST_F(MicrowaveTest, ARunOpensTheDoorBeforeItsEndAndPutsACookieOnTheTray) {
     EXPECT_TRUE(microwave.TrayHasProduct(0));
     EXPECT_EQ(microwave.GetTrayProductName(0), L"Cookie");
     EXPECT_EQ(sounds.log.back(), "play:SOUND_COOKIEREADY");
+    // Without buttons, what it makes is its cookie (customers may order it).
+    EXPECT_EQ(microwave.GetProductList(), std::vector<std::wstring>{L"Cookie"});
     // Clicks are refused while baking; an idle full microwave takes them but stays.
     Tick(100);
     EXPECT_FALSE(microwave.IsBaking());

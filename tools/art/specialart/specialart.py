@@ -8,7 +8,12 @@ drawn in the town's look (tools/art/townstyle.py) and is deterministic.
 Besides: the cookie oven with its door strip and lamp, the drink machine with a
 glass of lemonade filling, the telephone resting and ringing (tilted left and
 right), and the flower machine's back wall, front, two leaves (open to shut),
-working sparkles and a bouquet growing and withering.
+working sparkles and a bouquet growing and withering, with the cabinet it stands
+on; the buttons of the lemonade and the bouquet; and into Data/Images/Products the
+three things these machines make, one component picture each: a cookie, a glass
+of lemonade and a bouquet (the last cels of the lemonade filling and the bouquet
+growing, so that what the machine shows is what the heroine takes), drawn twice
+the size the machines show them, as cakes are, for the order bubbles.
 
 Usage: /usr/bin/python3 tools/art/specialart/specialart.py [--out DATA_DIR]
 """
@@ -22,7 +27,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "equipmentart"))
 import townstyle as ts  # noqa: E402
-from equipmentart import broken, glow, rows, single  # noqa: E402
+from equipmentart import broken, button, glow, rows, single  # noqa: E402
 
 
 # --- Bin --------------------------------------------------------------------------------------
@@ -300,19 +305,32 @@ def drinks(ctx):
     drinks_body(ctx)
 
 
-def lemonade_pour(ctx, i):
+def lemonade_pour(ctx, i, stream=True):
     # A glass filling under the tap (cels of 40 x 46).
     level = 8 + i * 8
-    ctx.move_to(20, 8)
-    ctx.line_to(20, 40 - level + 8)
-    ctx.set_source_rgba(*ts.color("butter", 0.9))
-    ctx.set_line_width(3)
-    ctx.stroke()
+    if stream:
+        ctx.move_to(20, 8)
+        ctx.line_to(20, 40 - level + 8)
+        ctx.set_source_rgba(*ts.color("butter", 0.9))
+        ctx.set_line_width(3)
+        ctx.stroke()
     ts.rounded_rect(ctx, 8, 14, 24, 30, 4)
     ts.fill_and_outline(ctx, (1, 1, 1, 0.5), width=2)
     ctx.rectangle(10, 42 - level, 20, level)
     ctx.set_source_rgba(*ts.color("butter", 0.9))
     ctx.fill()
+
+
+def lemonade(ctx):
+    # The full glass the machine hands out, with a straw and a slice.
+    lemonade_pour(ctx, 3, stream=False)
+    ctx.move_to(26, 40)
+    ctx.line_to(31, 4)
+    ctx.set_source_rgba(*ts.color("strawberry"))
+    ctx.set_line_width(3)
+    ctx.stroke()
+    ctx.arc(10, 16, 6, math.pi * 0.5, math.pi * 1.5)
+    ts.fill_and_outline(ctx, "butter", width=1)
 
 
 # --- Telephone --------------------------------------------------------------------------------
@@ -351,6 +369,18 @@ def phone_right(ctx):
 
 
 # --- Flower machine ---------------------------------------------------------------------------
+
+
+def flowermate(ctx):
+    # The cabinet the flower box stands on (120 x 140): the box itself (back wall,
+    # leaves, front piece) is drawn by the door over the cabinet's top.
+    ts.soft_shadow(ctx, 60, 136, 54, 5)
+    ts.rounded_rect(ctx, 4, 4, 112, 128, 12)
+    ts.shaded_fill(ctx, "wood", 4, 132)
+    ts.rounded_rect(ctx, 16, 108, 88, 18, 5)
+    ts.fill_and_outline(ctx, ts.lighter(ts.PALETTE["wood"], 0.3), width=2)
+    ctx.arc(60, 117, 3, 0, 2 * math.pi)
+    ts.fill_and_outline(ctx, "gold", width=1)
 
 
 def flower_back(ctx):
@@ -411,6 +441,31 @@ def flower_fade(ctx, i):
     bouquet(ctx, i, wither=True)
 
 
+def bouquet_product(ctx):
+    bouquet(ctx, 3)
+
+
+def twice(draw):
+    def drawn(ctx):
+        ctx.scale(2, 2)
+        draw(ctx)
+    return drawn
+
+
+# --- What the machines make -------------------------------------------------------------------
+
+
+def cookie(ctx):
+    # A round cookie with chocolate drops (48 x 40).
+    ts.soft_shadow(ctx, 24, 34, 20, 4)
+    ts.ellipse(ctx, 24, 20, 20, 15)
+    ts.shaded_fill(ctx, "caramel", 5, 35)
+    for x, y in ((16, 15), (29, 13), (22, 24), (33, 23), (12, 23)):
+        ctx.arc(x, y, 2.5, 0, 2 * math.pi)
+        ts.fill_and_outline(ctx, "chocolate", width=0)
+    ts.shine(ctx, 10, 9, 14, 5, alpha=0.35)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", default=os.path.join(os.path.dirname(__file__), "..", "..", "..", "Data"))
@@ -438,6 +493,7 @@ def main():
         "phone.png": single(80, 70, phone),
         "phone_left.png": single(80, 70, phone_left),
         "phone_right.png": single(80, 70, phone_right),
+        "flowermate.png": single(120, 140, flowermate),
         "flowermate_back.png": single(100, 90, flower_back),
         "flowermate_front.png": single(100, 20, flower_front),
         "flowermate_left.png": rows(4, 38, 62, flower_leaf("left")),
@@ -446,27 +502,23 @@ def main():
         "flowermate_grow.png": rows(4, 76, 62, flower_grow),
         "flowermate_fade.png": rows(4, 76, 62, flower_fade),
     })
-    pictures.update({
-        "microwave.png": single(120, 90, microwave),
-        "microwave_door.png": rows(4, 64, 52, microwave_door),
-        "microwave_lamp.png": single(16, 16, microwave_lamp),
-        "drinks.png": single(100, 130, drinks),
-        "drinks_lemonade.png": rows(4, 40, 46, lemonade_pour),
-        "phone.png": single(80, 70, phone),
-        "phone_left.png": single(80, 70, phone_left),
-        "phone_right.png": single(80, 70, phone_right),
-        "flowermate_back.png": single(100, 90, flower_back),
-        "flowermate_front.png": single(100, 20, flower_front),
-        "flowermate_left.png": rows(4, 38, 62, flower_leaf("left")),
-        "flowermate_right.png": rows(4, 38, 62, flower_leaf("right")),
-        "flowermate_work.png": rows(4, 76, 62, flower_work),
-        "flowermate_grow.png": rows(4, 76, 62, flower_grow),
-        "flowermate_fade.png": rows(4, 76, 62, flower_fade),
-    })
+    for name, symbol, base in (("lemonade", "L", "gold"), ("bouquet", "F", "leaf")):
+        pictures["button_%s.png" % name] = single(44, 44, button(symbol, base, False))
+        pictures["button_%s_hl.png" % name] = single(44, 44, button(symbol, base, True))
+    for name, symbol, base in (("lemonade", "L", "gold"), ("bouquet", "F", "leaf")):
+        pictures["button_%s.png" % name] = single(44, 44, button(symbol, base, False))
+        pictures["button_%s_hl.png" % name] = single(44, 44, button(symbol, base, True))
     for channel, c in KNOBS:
         pictures["tv_knob_%d.png" % channel] = single(20, 20, knob_lit(channel, c))
     for name, surface in sorted(pictures.items()):
         ts.save(surface, os.path.join(equipment, name))
+    products = os.path.join(parser.parse_args().out, "Images", "Products")
+    for name, surface in sorted({
+        "cookie.png": single(96, 80, twice(cookie)),
+        "lemonade.png": single(80, 92, twice(lemonade)),
+        "bouquet.png": single(152, 124, twice(bouquet_product)),
+    }.items()):
+        ts.save(surface, os.path.join(products, name))
 
 
 if __name__ == "__main__":

@@ -17,8 +17,10 @@
 //                                                 customers were served and the goal is reached
 //   kit_bakerydemo record-play <out.dmo> [--day N] the player's day (the first) recorded
 //   kit_bakerydemo window <file.dmo>              the recorded day in a window (screenshot.sh)
-//   kit_bakerydemo --strip <out.png> <file.dmo> [dayN <from>]
+//   kit_bakerydemo --strip <out.png> <file.dmo> [dayN <from> [x,y,w,h [every]]]
 //                                                 frames of the recorded day in play as a strip
+//                                                 (with an area: that part of each frame at full
+//                                                 size, `every` updates apart)
 //
 // Run from the repository root (where Data/ is).
 #include "Game/Program/GameProgram.h"
@@ -271,6 +273,23 @@ int WriteStrip(const std::string& out, const std::string& file, int from = kStri
     return DemoHarness::WriteReplayStrip(BakeryProgram(), file, updates, 4, out);
 }
 
+// A piece of equipment at work: an area of the frames ("x,y,w,h") at full size,
+// six frames `every` updates apart.
+int WriteAreaStrip(const std::string& out, const std::string& file, int from, const std::string& areaText,
+                   int every) {
+    DemoHarness::FrameArea area;
+    if (std::sscanf(areaText.c_str(), "%d,%d,%d,%d", &area.x, &area.y, &area.width, &area.height) != 4 ||
+        area.width <= 0 || area.height <= 0 || every <= 0) {
+        std::fprintf(stderr,
+                     "an area is x,y,w,h with a positive size, and frames are a positive time apart\n");
+        return 2;
+    }
+    std::vector<int> updates;
+    for (int i = 0; i < kStripFrames; ++i)
+        updates.push_back(from + i * every);
+    return DemoHarness::WriteReplayStrip(BakeryProgram(), file, updates, 1, out, area);
+}
+
 // "day<N>": the player's day of a recorded run; false for anything else.
 bool ParseDay(const std::string& run) {
     if (run.rfind("day", 0) != 0 || run.size() == 3)
@@ -317,12 +336,16 @@ int main(int argc, char** argv) {
         return WriteStrip(argv[2], argv[3]);
     if (mode == "--strip" && argc == 6 && ParseDay(argv[4]))
         return WriteStrip(argv[2], argv[3], std::atoi(argv[5]));
+    if (mode == "--strip" && (argc == 7 || argc == 8) && ParseDay(argv[4]))
+        return WriteAreaStrip(argv[2], argv[3], std::atoi(argv[5]), argv[6],
+                              argc == 8 ? std::atoi(argv[7]) : kStripEvery);
     if (mode == "--trace")
         return TraceDay(argc == 4 && std::string(argv[2]) == "--to" ? std::atoi(argv[3])
                                                                     : kMaxRecordedUpdates);
-    std::fprintf(stderr, "usage: kit_bakerydemo record <out.dmo> | replay [dayN] <file.dmo> <reference> |\n"
-                         "       --png <out.png> [--at N] | --trace [--to N] | --play [--day N] |\n"
-                         "       record-play <out.dmo> [--day N] |\n"
-                         "       window <file.dmo> | --strip <out.png> <file.dmo> [dayN <from>]\n");
+    std::fprintf(stderr,
+                 "usage: kit_bakerydemo record <out.dmo> | replay [dayN] <file.dmo> <reference> |\n"
+                 "       --png <out.png> [--at N] | --trace [--to N] | --play [--day N] |\n"
+                 "       record-play <out.dmo> [--day N] |\n"
+                 "       window <file.dmo> | --strip <out.png> <file.dmo> [dayN <from> [x,y,w,h [every]]]\n");
     return 2;
 }

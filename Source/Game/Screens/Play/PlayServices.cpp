@@ -10,6 +10,7 @@
 #include "Game/Equipment/EquipmentManager.h"
 #include "Game/Food/FoodManager.h"
 #include "Game/Levels/LevelManager.h"
+#include "Game/Progress/PlayerManager.h"
 #include "Game/Screens/Play/PlayingScreen.h"
 #include "libCore/CommandListener.h"
 
@@ -123,6 +124,21 @@ bool PlayingCustomerShop::GenerateOrder(CustomerBubbleKind kind, const CustomerP
 
 void PlayingCustomerShop::OfferPhoneCall(const std::shared_ptr<CustomerPrototype>& entry) {
     EquipmentManager::Instance().OfferPhoneCall(entry);
+}
+
+std::vector<std::wstring> PlayingCustomerShop::GetDayEquipment() {
+    std::vector<std::wstring> names;
+    const LevelManager& levels = LevelManager::Instance();
+    const int day = levels.GetCurrentSublevelId();
+    for (const auto& [spot, name] : levels.GetAutoBuyEquipment(levels.GetCurrentLevelId(), day))
+        names.push_back(name);
+    // The day's schedule is read while the screen loads: the player's record of the
+    // day, not yet the equipment on the screen.
+    if (const PlayingScreen* screen = CurrentPlayingScreen())
+        if (const PlayerManager* players = screen->Day().services.players)
+            for (const auto& [spot, name] : players->GetScreenEquipment(day))
+                names.push_back(name);
+    return names;
 }
 
 SublevelRef PlayingCustomerShop::GetCurrentSublevel() {

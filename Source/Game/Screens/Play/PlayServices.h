@@ -43,6 +43,9 @@ public:
     bool IsDayClosed() override;
     // The running shop's telephone takes the call.
     void OfferPhoneCall(const std::shared_ptr<CustomerPrototype>& entry) override;
+    // The current day's equipment: what the day buys by itself and what the current
+    // player has on that day (ids, as the day file and the save file name them).
+    std::vector<std::wstring> GetDayEquipment() override;
     void PostCommand(const std::wstring& text) override;
     void ShowError(const std::wstring& title, const std::wstring& text) override;
 
