@@ -205,7 +205,8 @@ TEST(CustomerProperties, DefaultsFlagsAndDifficulties) {
 }
 
 // The sample customers of Data/ read without a problem, each with its six state
-// animations on pictures of group "Customers".
+// animations on pictures of group "Customers"; a telephone caller is heard, not
+// seen, and has none.
 TEST(CustomerTemplates, TheSampleCustomersRead) {
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(KIT_SOURCE_DIR);
@@ -218,10 +219,14 @@ TEST(CustomerTemplates, TheSampleCustomersRead) {
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
     EXPECT_GE(templates.size(), 3u);
     for (const auto& [name, kind] : templates) {
+        EXPECT_GT(kind->properties->hearts, 0) << NarrowString(name);
+        EXPECT_GT(kind->properties->heartRate, 0.0f) << NarrowString(name);
+        if (kind->properties->phone) {
+            EXPECT_TRUE(kind->animations.empty()) << NarrowString(name);
+            continue;
+        }
         EXPECT_EQ(kind->animations.size(), 6u) << NarrowString(name);
         for (const int state : {0, 1, 2, 3, 6, 7})
             EXPECT_EQ(kind->animations.count(state), 1u) << NarrowString(name) << " " << state;
-        EXPECT_GT(kind->properties->hearts, 0) << NarrowString(name);
-        EXPECT_GT(kind->properties->heartRate, 0.0f) << NarrowString(name);
     }
 }
