@@ -42,7 +42,7 @@ TEST_F(MessagesSampleData, TrophiesHaveTheirPicturesAndDialogs) {
     TrophyManager trophies(players);
     ASSERT_TRUE(trophies.LoadTrophyDefinitions());
     const auto all = trophies.GetTrophies();
-    ASSERT_EQ(all.size(), 8u);
+    ASSERT_EQ(all.size(), 10u);
     for (const auto& [id, trophy] : all) {
         SCOPED_TRACE(id);
         EXPECT_EQ(trophy->GetAnimationCount(), 3);

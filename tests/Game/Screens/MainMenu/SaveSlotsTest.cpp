@@ -74,13 +74,14 @@ TEST_F(SaveSlotsTest, TheLoadDialogOpensOnThePageOfTheLastFilledSlotAndPagesOnly
         std::wstring shown;
     } steps[] = {
         // (7 - 1) / 3: the last page, slot 7 and 8 free and disabled.
-        {L"generate_load_slots", L"Page 3 of three | Shop day 7 -(empty) -(empty) | + - +"},
-        {L"next_slots_page", L"Page 3 of three | Shop day 7 -(empty) -(empty) | + - +"},
-        {L"prev_slots_page", L"Page 2 of three | Shop day 4 Shop day 5 Shop day 6 | + + +"},
-        {L"prev_slots_page", L"Page 1 of three | Shop day 1 Shop day 2 Shop day 3 | - + +"},
-        {L"prev_slots_page", L"Page 1 of three | Shop day 1 Shop day 2 Shop day 3 | - + +"},
-        {L"generate_load_slots(0x1)", L"Page 2 of three | Shop day 4 Shop day 5 Shop day 6 | + + +"},
-        {L"generate_load_slots(9)", L"Page 3 of three | Shop day 7 -(empty) -(empty) | + - +"},
+        {L"generate_load_slots", L"Page 3 of three | Shop day\u00A07 -(empty) -(empty) | + - +"},
+        {L"next_slots_page", L"Page 3 of three | Shop day\u00A07 -(empty) -(empty) | + - +"},
+        {L"prev_slots_page", L"Page 2 of three | Shop day\u00A04 Shop day\u00A05 Shop day\u00A06 | + + +"},
+        {L"prev_slots_page", L"Page 1 of three | Shop day\u00A01 Shop day\u00A02 Shop day\u00A03 | - + +"},
+        {L"prev_slots_page", L"Page 1 of three | Shop day\u00A01 Shop day\u00A02 Shop day\u00A03 | - + +"},
+        {L"generate_load_slots(0x1)",
+         L"Page 2 of three | Shop day\u00A04 Shop day\u00A05 Shop day\u00A06 | + + +"},
+        {L"generate_load_slots(9)", L"Page 3 of three | Shop day\u00A07 -(empty) -(empty) | + - +"},
     };
     for (const Step& step : steps) {
         Run(step.command);
@@ -93,7 +94,7 @@ TEST_F(SaveSlotsTest, FreeSlotsCanBeSavedToAndAPageFormatFromDataIsShownAsItIs) 
     PlayerWithSlots({1});
     Run(L"generate_save_slots");
     // Slot 1 is the only filled one: page 0; the page format holds a "%s".
-    EXPECT_EQ(Describe(L"SaveGame"), L"%s page %d | (empty) Shop day 2 (empty) | - -");
+    EXPECT_EQ(Describe(L"SaveGame"), L"%s page %d | (empty) Shop day\u00A02 (empty) | - -");
     EXPECT_EQ(SlotCommand(L"SaveGame", 2), L"save_game_to_slot(2)");
     EXPECT_EQ(slots.CurrentPage(), 0);
 
