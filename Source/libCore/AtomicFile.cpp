@@ -1,5 +1,7 @@
 #include "libCore/AtomicFile.h"
 
+#include "Platform/Folders.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -176,18 +178,7 @@ bool DiskFileExists(const std::string& path) {
 }
 
 bool CreatePrivateFolders(const std::string& path) {
-    if (path.empty())
-        return false;
-    std::filesystem::path prefix;
-    for (const auto& part : std::filesystem::path(path)) {
-        prefix /= part;
-        if (part.empty() || part == "/")
-            continue;
-        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-    }
-    std::error_code error;
-    return std::filesystem::is_directory(path, error);
+    return Platform::CreateFolders(path);
 }
 
 } // namespace Kit
