@@ -2,24 +2,17 @@
 
 #include "Game/Program/GameProgram.h"
 
-#include "Game/Levels/Level.h"
 #include "Game/Levels/LevelManager.h"
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Shell/GameApp.h"
 
 namespace Game {
 
-std::unique_ptr<Kit::GameApp> MakeBakeryDayGame(int day, const std::wstring& dayFile) {
+std::unique_ptr<Kit::GameApp> MakeBakeryDayGame(int day) {
     ProgramOptions options;
     options.startScreens = false;
     std::unique_ptr<Kit::GameApp> app = MakeGameApp(options);
-    app->Startup().Add(Kit::StartupStep::Progress, [day, dayFile] {
-        if (!dayFile.empty()) {
-            auto extra = std::make_shared<Kit::Sublevel>();
-            const Kit::LevelRef bakery = Kit::LevelManager::Instance().GetLevel(0);
-            if (bakery && extra->LoadFromFile(dayFile))
-                bakery->AddSublevel(extra);
-        }
+    app->Startup().Add(Kit::StartupStep::Progress, [day] {
         Kit::PlayerManager& players = Kit::PlayerManager::Instance();
         if (!players.GetCurrentPlayer()) {
             players.CreatePlayer(L"Baker");

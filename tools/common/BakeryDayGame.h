@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 namespace Kit {
 class GameApp;
@@ -13,8 +12,7 @@ namespace Game {
 // when the save file has none) on a day of the bakery, chosen as the town map
 // chooses it; the bakery itself is loaded by "load_screen(Bakery)". A day after the
 // first that brings equipment of its own (`AutoBuyEquipment`) finds it in the
-// player's record of the day. With a day file, the day it holds joins the bakery's
-// days first (a day that is not one of the map's, such as the special customers' day).
-std::unique_ptr<Kit::GameApp> MakeBakeryDayGame(int day, const std::wstring& dayFile = std::wstring());
+// player's record of the day.
+std::unique_ptr<Kit::GameApp> MakeBakeryDayGame(int day);
 
 } // namespace Game

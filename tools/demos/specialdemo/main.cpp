@@ -1,11 +1,11 @@
-// The special customers' days in the bakery of the game itself: the console loads
+// The special customers' days of the bakery in the game itself: the console loads
 // the bakery, the intro's Start button opens the day and the bakery player serves
-// whoever comes. The first day ("Data/Resources/Levels/Special/SpecialCustomers.xml"):
-// a money grabber, a rush starter, a dude, an order copier, a freezer and a ninja
-// among ordinary customers, with the ice, smoke and delirium they bring. The second
-// ("SpecialCustomersTwo.xml", the word "two" before the mode's arguments): a couple
-// of twiners, a VIP, a cameraman, a pirate, a politician, a fireman with his
-// stuntman, a heart giver and a mutator.
+// whoever comes. The first, the bakery's fifth day ("Data/Resources/Levels/Bakery/
+// Day05.xml"): a money grabber, a rush starter, a dude, an order copier, a freezer
+// and a ninja among ordinary customers, with the ice, smoke and delirium they bring.
+// The second, its seventh day ("Day07.xml", the word "two" before the mode's
+// arguments): a couple of twiners, a VIP, a cameraman, a pirate, a politician, a
+// fireman with his stuntman, a heart giver and a mutator.
 //
 //   kit_specialdemo record [two] <out.dmo>               the player's day recorded on the null
 //                                                        platform
@@ -42,9 +42,9 @@ namespace {
 using namespace Platform;
 using DemoHarness::ScriptStep;
 
-constexpr const wchar_t* kDayFile = L"Data/Resources/Levels/Special/SpecialCustomers.xml";
-constexpr const wchar_t* kSecondDayFile = L"Data/Resources/Levels/Special/SpecialCustomersTwo.xml";
-constexpr int kDay = 5;
+// The bakery's days of special customers.
+constexpr int kFirstDay = 5;
+constexpr int kSecondDay = 7;
 // The day played: the first, or the second after the word "two".
 bool secondDay = false;
 // Updates until the main menu is up, and the bakery's screen switch.
@@ -154,7 +154,7 @@ std::string Describe(Kit::AppBase& app) {
 DemoHarness::Program SpecialProgram() {
     return {[] {
                 return std::unique_ptr<Kit::AppBase>(
-                    Game::MakeBakeryDayGame(kDay, secondDay ? kSecondDayFile : kDayFile));
+                    Game::MakeBakeryDayGame(secondDay ? kSecondDay : kFirstDay));
             },
             StateChecksum, Describe};
 }
