@@ -1,11 +1,13 @@
 #include "Game/Program/GameTrace.h"
 
 #include "Framework/Util/StringUtil.h"
+#include "Game/Customers/Customer.h"
 #include "Game/Customers/CustomerManagers.h"
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Screens/Play/PlayServices.h"
 #include "Game/Screens/Play/PlayingScreen.h"
 #include "Game/Screens/PowerUps/CustomClock.h"
+#include "Game/Screens/Town/ProgressScreen.h"
 #include "Game/Shell/GameApp.h"
 #include "libCore/scene/AScene.h"
 #include "libCore/scene/DialogsManager.h"
@@ -56,6 +58,7 @@ void GameTrace::Update() {
         return;
     const std::string name = Kit::AsciiForLog(active->Name());
     NoteChange(screen, name, "screen " + name);
+    TraceProgressMap(*active);
     // A screen's menus are its interface layers, one shown at a time.
     const Kit::Layer* shownLayer = active->Scene().GetCurrentLayer();
     const std::string layerName = shownLayer ? Kit::AsciiForLog(shownLayer->GetName()) : std::string();
@@ -77,13 +80,45 @@ void GameTrace::TraceDialogs() {
     }
 }
 
+// The days a progress map offers, with the points to click: the next day, and
+// the played ones that can be picked for a replay (icon centres).
+void GameTrace::TraceProgressMap(Kit::ManagedScreen& active) {
+    auto* map = dynamic_cast<Kit::ProgressScreen*>(active.GetScreen());
+    if (!map) {
+        mapDays.clear();
+        return;
+    }
+    std::string text = "map " + Kit::AsciiForLog(map->LevelName()) + ": day " +
+                       std::to_string(map->CurrentDay()) + " of " + std::to_string(map->DayCount()) +
+                       " next, played";
+    int lastDay = 0;
+    for (const auto& icon : map->DayIcons())
+        // A day's icon is a back and a front picture, one place.
+        if (icon && icon->day > 0 && icon->day != lastDay && !icon->descText.empty()) {
+            lastDay = icon->day;
+            text += " " + std::to_string(icon->day) + " at " +
+                    std::to_string(icon->GetX() + icon->GetWidth() / 2) + "," +
+                    std::to_string(icon->GetY() + icon->GetHeight() / 2);
+        }
+    NoteChange(mapDays, text, text);
+}
+
 void GameTrace::TraceDay() {
     Kit::PlayingScreen* playing = Kit::CurrentPlayingScreen();
     if (!playing) {
         phase.clear();
+        playingDay.clear();
+        effects = "none";
         clockFiveSeconds = -1;
         return;
     }
+    // Which day of which location is on the screen: "playing Bakery day 5 (Odd customers)".
+    const Kit::SublevelRef& day = playing->Day().currentSublevel;
+    const std::string dayText = day ? Kit::AsciiForLog(playing->GetName()) + " day " +
+                                          std::to_string(day->GetId()) + " (" +
+                                          Kit::AsciiForLog(day->GetName()) + ")"
+                                    : Kit::AsciiForLog(playing->GetName()) + " without a day";
+    NoteChange(playingDay, dayText, "playing " + dayText);
     const std::string now = Kit::PlayingDay::PhaseName(playing->Day().GetPhase());
     NoteChange(phase, now, "day " + now);
     if (playing->clock && playing->clock->IsRunning()) {
@@ -99,7 +134,33 @@ void GameTrace::TraceDay() {
         customers = present;
         NoteChange(served, manager->GetServedCount(),
                    "customers served " + std::to_string(manager->GetServedCount()));
+        NoteChange(effects, CustomerEffects(*manager), "customer effects: " + CustomerEffects(*manager));
     }
+}
+
+// What holds or marks the special customers, by kind: "ice 1, lock 2", or "none".
+std::string GameTrace::CustomerEffects(const Kit::CustomerManager& manager) {
+    int ice = 0, smoke = 0, lock = 0, delirium = 0, couple = 0, mutation = 0;
+    for (const Kit::CustomerRef& customer : manager.GetCustomers()) {
+        if (!customer)
+            continue;
+        ice += customer->IsFrozen() ? 1 : 0;
+        smoke += customer->IsSmoking() ? 1 : 0;
+        lock += customer->IsLocked() ? 1 : 0;
+        delirium += customer->GetDelirium() ? 1 : 0;
+        couple += customer->GetChild() ? 1 : 0;
+        mutation += customer->GetMutation() ? 1 : 0;
+    }
+    std::string text;
+    for (const auto& [name, count] : {std::pair<const char*, int>{"ice", ice},
+                                      {"smoke", smoke},
+                                      {"lock", lock},
+                                      {"delirium", delirium},
+                                      {"couple", couple},
+                                      {"mutation", mutation}})
+        if (count > 0)
+            text += (text.empty() ? "" : ", ") + std::string(name) + " " + std::to_string(count);
+    return text.empty() ? "none" : text;
 }
 
 } // namespace Game

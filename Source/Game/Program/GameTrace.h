@@ -7,16 +7,20 @@
 #include <string>
 
 namespace Kit {
+class CustomerManager;
 class GameApp;
-}
+class ManagedScreen;
+} // namespace Kit
 
 namespace Game {
 
 // What a person playing the game would see change, one line each in a text file,
 // so that a run of the real program driven from outside can be checked: a
 // screen's load starting, the active screen and its menu (the interface layer
-// shown), the dialogs shown and hidden, the current player, the day's phase, its
-// clock (every five seconds) and the customers in the shop. The program keeps
+// shown), the dialogs shown and hidden, the current player, the days a progress
+// map offers with their icons' places, the day being played, its phase, its
+// clock (every five seconds), the customers in the shop and what holds or marks
+// the special ones (ice, smoke, locks, delirium, couples, mutation). The program keeps
 // one while KIT_GAME_TRACE names the file; each line is written at once, so that
 // a run that ends abruptly keeps its trace.
 class GameTrace : public Kit::Widget {
@@ -40,7 +44,9 @@ private:
         Note(what);
     }
     void TraceDialogs();
+    void TraceProgressMap(Kit::ManagedScreen& active);
     void TraceDay();
+    static std::string CustomerEffects(const Kit::CustomerManager& manager);
 
     Kit::GameApp& game;
     std::FILE* file;
@@ -49,10 +55,13 @@ private:
     bool loading = false;
     std::string player;
     std::map<std::wstring, bool> dialogs;
+    std::string mapDays;
+    std::string playingDay;
     std::string phase;
     int clockFiveSeconds = -1;
     int customers = 0;
     int served = 0;
+    std::string effects = "none";
 };
 
 } // namespace Game

@@ -1,0 +1,349 @@
+# shellcheck shell=bash
+# Driving the real game program as a person plays it, for the live test
+# (play-live.sh) and the live screenshots (tools/demos/live): the program under an
+# Xvfb display of its own, clicked with xdotool, followed through the trace it
+# writes (KIT_GAME_TRACE). Source it, then call live_setup.
+#
+# Every step waits on the trace, never on the clock alone: the waits are generous,
+# as loading on a busy two-core machine is slow, but bounded (KIT_LIVE_LOAD_WAIT,
+# KIT_LIVE_STEP_WAIT, KIT_LIVE_DAY_WAIT, in seconds). Points are those of the
+# game's 1024 x 768 window.
+
+# live_setup <shoptown> [folder to keep the traces, logs and pictures in]
+# A scratch folder with a profile of its own (settings, saves and crash reports
+# under it), removed at the end after its contents are copied to the kept folder.
+live_setup() {
+    program=$(realpath "$1")
+    keep=${2:-}
+    scratch=$(mktemp -d)
+    pid=0
+    xvfb=0
+    window=
+    trap live_cleanup EXIT
+    for tool in Xvfb xdotool; do
+        command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/deps.sh installs it)"; exit 1; }
+    done
+    export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data"
+    export XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch"
+    export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+    unset KIT_DEMO_RECORD KIT_DEMO_PLAY KIT_HEADLESS_SECONDS
+    mkdir -p "$HOME"
+    LOAD_WAIT=${KIT_LIVE_LOAD_WAIT:-240}
+    STEP_WAIT=${KIT_LIVE_STEP_WAIT:-90}
+    DAY_WAIT=${KIT_LIVE_DAY_WAIT:-300}
+    run=first
+    trace="$scratch/trace-first.txt"
+    steps="$scratch/steps.txt"
+    # The trace lines already matched: each wait looks only at the lines after the
+    # last match, so that a line of an earlier screen never answers a later step.
+    seen=0
+}
+
+live_cleanup() {
+    [ "$pid" -gt 0 ] && kill -KILL "$pid" 2>/dev/null
+    [ "$xvfb" -gt 0 ] && kill "$xvfb" 2>/dev/null
+    if [ -n "$keep" ]; then mkdir -p "$keep" && cp -r "$scratch"/. "$keep"/; fi
+    rm -rf "$scratch"
+}
+
+step() { echo "[$SECONDS s, $run run] $*" >>"$steps"; }
+
+fail() {
+    echo "FAIL ($run run, after $SECONDS s): $*"
+    [ -n "${window:-}" ] && command -v import >/dev/null && import -window root "$scratch/failure-$run.png" 2>/dev/null
+    echo "  steps:"
+    tail -12 "$steps" 2>/dev/null | sed 's/^/  | /'
+    echo "  trace:"
+    tail -40 "$trace" 2>/dev/null | sed 's/^/  | /'
+    echo "  output:"
+    grep -v 'Loading progress' "$scratch/out-$run.txt" 2>/dev/null | tail -20 | sed 's/^/  | /'
+    exit 1
+}
+
+# The display: the first free number, ready once its socket exists; its screen is
+# WIDTHxHEIGHT (1280x800 by default).
+start_display() {
+    local size=${1:-1280x800}
+    for n in $(seq 90 140); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >"$scratch/xvfb.txt" 2>&1 &
+        xvfb=$!
+        for _ in $(seq 100); do
+            [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return 0; }
+            kill -0 "$xvfb" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill "$xvfb" 2>/dev/null
+        xvfb=0
+    done
+    echo "FAIL: no Xvfb display could be started"
+    cat "$scratch/xvfb.txt"
+    exit 1
+}
+
+alive() { kill -0 "$pid" 2>/dev/null; }
+
+# The number of the first trace line after the seen ones that matches the
+# pattern (an extended regular expression); empty when none does yet.
+match() {
+    awk -v from="$seen" -v pattern="$1" 'NR > from && $0 ~ pattern { print NR; exit }' "$trace" 2>/dev/null
+}
+
+# Checks once for the pattern; a match becomes the last line seen.
+found() {
+    local line
+    line=$(match "$1")
+    [ -n "$line" ] || return 1
+    seen=$line
+}
+
+# Waits until a new trace line matches the pattern, at most $2 seconds.
+await() {
+    local pattern=$1 limit=${2:-$STEP_WAIT}
+    local deadline=$((SECONDS + limit))
+    step "waiting for \"$pattern\""
+    while [ "$SECONDS" -le "$deadline" ]; do
+        found "$pattern" && return 0
+        alive || fail "the game ended while waiting for \"$pattern\""
+        sleep 0.1
+    done
+    fail "no \"$pattern\" within $limit s"
+}
+
+# Waits as await does, but leaves the line to a later wait; prints it.
+await_peek() {
+    local pattern=$1 limit=${2:-$STEP_WAIT} line
+    local deadline=$((SECONDS + limit))
+    step "looking out for \"$pattern\""
+    while [ "$SECONDS" -le "$deadline" ]; do
+        line=$(match "$pattern")
+        [ -n "$line" ] && { sed -n "${line}p" "$trace"; return 0; }
+        alive || fail "the game ended while waiting for \"$pattern\""
+        sleep 0.1
+    done
+    fail "no \"$pattern\" within $limit s"
+}
+
+# A click at a point of the game's window, as a person makes it.
+click() {
+    xdotool mousemove --window "$window" "$1" "$2" || fail "xdotool could not move the mouse"
+    sleep 0.3
+    xdotool click --window "$window" 1
+}
+
+# Clicks until the trace shows the pattern, every few seconds: a control that
+# has just come may still be sliding in, or lie under a fading screen, and take
+# no click yet, as it would take none of a person's.
+click_until() {
+    local pattern=$1 x=$2 y=$3
+    local deadline=$((SECONDS + STEP_WAIT))
+    step "clicking $x,$y for \"$pattern\""
+    while [ "$SECONDS" -le "$deadline" ]; do
+        click "$x" "$y"
+        for _ in $(seq 40); do
+            found "$pattern" && return 0
+            alive || fail "the game ended while waiting for \"$pattern\""
+            sleep 0.1
+        done
+    done
+    fail "clicks at $x,$y brought no \"$pattern\" within $STEP_WAIT s"
+}
+
+# start_game <name of the run>: the program started with a trace of its own,
+# its window found, up to the main menu.
+start_game() {
+    run=$1
+    trace="$scratch/trace-$run.txt"
+    seen=0
+    step "starting $program"
+    KIT_GAME_TRACE="$trace" "$program" >"$scratch/out-$run.txt" 2>&1 &
+    pid=$!
+    window=
+    local deadline=$((SECONDS + LOAD_WAIT))
+    while [ -z "$window" ] && [ "$SECONDS" -le "$deadline" ]; do
+        window=$(xdotool search --onlyvisible --name 'Shop Town' 2>/dev/null | head -1)
+        alive || fail "it ended before its window opened"
+        [ -n "$window" ] || sleep 0.2
+    done
+    [ -n "$window" ] || fail "no window within $LOAD_WAIT s"
+    await 'screen MainMenu' "$LOAD_WAIT"
+}
+
+# Waits for the game to end by itself (bounded: a hang, or a crash window that
+# waits for an answer, would go on for ever); then the exit code and the crash
+# reports.
+finish() {
+    local code deadline=$((SECONDS + STEP_WAIT))
+    step "waiting for the end"
+    while alive && [ "$SECONDS" -le "$deadline" ]; do
+        sleep 0.1
+    done
+    alive && fail "it did not end within $STEP_WAIT s"
+    wait "$pid"
+    code=$?
+    pid=0
+    [ "$code" -eq 0 ] || fail "exit code $code"
+    if [ -n "$(find "$XDG_DATA_HOME" -path '*crash-reports*' -type f 2>/dev/null)" ]; then
+        fail "a crash report was written"
+    fi
+    step "ended with exit code 0"
+}
+
+# SIGTERM, the way a session's end stops the game; it must end cleanly.
+stop_game() {
+    step "SIGTERM"
+    kill -TERM "$pid"
+    finish
+}
+
+# The window as a PNG (needs ImageMagick's import), after a moment for the
+# frame to be drawn.
+snapshot() {
+    command -v import >/dev/null || fail "ImageMagick's import is missing"
+    sleep "${2:-1}"
+    step "picture $1"
+    import -window "$window" "$1" || fail "no picture of the window"
+}
+
+# --- The game's screens, as a person goes through them ---------------------------
+
+# The main menu's Play and Continue: the saved player's location on its map.
+continue_game() {
+    click_until 'layer PlayMenu' 512 276                                         # Play
+    click_until 'loading a screen|screen (MovieLauncher|ProgressScreen)' 512 276 # Continue
+    await 'screen ProgressScreen' "$LOAD_WAIT"
+    await '^update [0-9]+: map Bakery:'
+}
+
+# From the town map, the bakery's play dialog and its map.
+town_to_bakery_map() {
+    click_until 'dialog PlayDialog shown' 240 400           # the bakery
+    click_until 'dialog ConfirmPlayCompleted shown' 402 428 # Play
+    click_until 'dialog ConfirmPlayCompleted hidden' 402 398 # Yes
+    await 'screen ProgressScreen' "$LOAD_WAIT"
+    await '^update [0-9]+: map Bakery:'
+}
+
+# From a progress map to the town map.
+map_to_town() {
+    click_until 'loading a screen|screen TownScreen' 120 738 # Town map
+    await 'screen TownScreen' "$LOAD_WAIT"
+}
+
+# The point of a played day's icon on the map the last "map" line describes.
+map_day_point() {
+    last_map_line | grep -oE " $1 at [0-9]+,[0-9]+" | sed -E 's/.* at ([0-9]+),([0-9]+)/\1 \2/'
+}
+last_map_line() { head -n "$seen" "$trace" | grep -E '^update [0-9]+: map ' | tail -1; }
+
+# A played day picked on the map for a replay, and Replay on the question.
+replay_day() {
+    local point
+    point=$(map_day_point "$1")
+    [ -n "$point" ] || fail "the map offers no day $1 to replay: $(last_map_line)"
+    # shellcheck disable=SC2086 # the point is two words, x and y
+    click_until 'dialog ConfirmReplaySublevel shown' $point
+    click_until 'loading a screen|screen Bakery$' 402 398 # Replay
+}
+
+# Play on the map: the next day, after the first one through the equipment shop
+# between days and its own Play.
+play_next_day() {
+    click_until 'loading a screen|screen (MovieLauncher|BakeryShopScreen)$' 904 738 # Play
+    case $(await_peek 'screen (Bakery|BakeryShopScreen)$' "$LOAD_WAIT") in
+    *BakeryShopScreen)
+        found 'screen BakeryShopScreen$'
+        click_until 'loading a screen|screen MovieLauncher$' 904 728 # the shop's Play
+        ;;
+    esac
+}
+
+# The bakery's day loading after a replay or Play: the day named, the intro and
+# its Start, the day running and a customer arriving.
+enter_day() {
+    local day=$1
+    await 'screen Bakery$' "$LOAD_WAIT"
+    await "playing Bakery day $day "
+    await 'dialog IntroDialog shown'
+    # The intro goes and the day runs on the same update, in either order.
+    click_until 'dialog IntroDialog hidden|day running' 512 514 # Start
+    await 'dialog IntroDialog hidden|day running' "$DAY_WAIT"
+    await 'customer arrived' "$DAY_WAIT"
+}
+
+# The clock starts once the first day's lessons are over; two of its marks show
+# it running.
+await_clock() {
+    await 'clock [0-9]+ s left' "$DAY_WAIT"
+    await 'clock [0-9]+ s left'
+}
+
+# Menu and Main menu: from a day back to the main menu.
+day_to_main_menu() {
+    click_until 'dialog MenuDialog shown' 904 729 # Menu
+    click_until 'loading a screen|screen MainMenu' 512 418 # Main menu
+    await 'screen MainMenu' "$LOAD_WAIT"
+}
+
+# The way out as a person takes it: Menu, Quit, and Leave on the question; the
+# game then ends by itself.
+leave() {
+    click_until 'dialog MenuDialog shown' 904 729      # Menu
+    click_until 'dialog ExitDialogShure shown' 512 487 # Quit
+    local deadline=$((SECONDS + STEP_WAIT))
+    step "clicking Leave"
+    while alive && [ "$SECONDS" -le "$deadline" ]; do
+        click 412 450 # Leave
+        for _ in $(seq 50); do
+            alive || break
+            sleep 0.1
+        done
+    done
+    finish
+}
+
+# --- A returning player ----------------------------------------------------------
+
+# prepare_returning_player <name> <last day won> <save file>: the save file, in
+# the game's own format (written scrambled by kit_savefile, beside the program),
+# of a player with the bakery's days 1 to the last won, each with the equipment
+# its day file brings as the player's record of it, the town's shops revealed and
+# the lessons done. The save file's path is the one the game wrote in an earlier
+# run; that save and its backup are replaced.
+prepare_returning_player() {
+    local name=$1 last=$2 save=$3 plain="$scratch/returning-player.xml" day file
+    local tool
+    tool="$(dirname "$program")/kit_savefile"
+    [ -x "$tool" ] || fail "kit_savefile is missing beside $program"
+    {
+        echo "<PlayerManagerDocument currentPlayer=\"$name\">"
+        echo "  <Players>"
+        echo "    <Player name=\"$name\">"
+        echo "      <Settings ID=\"-1\" points=\"$((last * 40))\" curLocationID=\"0\" curSubLevelID=\"$last\">"
+        echo "        <Trophies />"
+        echo "        <TownMap money=\"$((last * 30))\"><Bakery upgrade=\"2\" /><PizzaShop upgrade=\"2\" /><FashionShop upgrade=\"2\" /></TownMap>"
+        echo "        <Tutorials>$(tutorials_done)</Tutorials>"
+        echo "        <Location ID=\"0\" Money=\"$((last * 30))\" BrokenEquipmentStarted=\"true\">"
+        for day in $(seq "$last"); do
+            file=$(printf 'Data/Resources/Levels/Bakery/Day%02d.xml' "$day")
+            [ -f "$file" ] || fail "$file is missing"
+            echo "          <Sublevel ID=\"$day\" MoneyEarned=\"30\" PointsEarned=\"40\">"
+            echo "            <ShopExpences MoneySpend=\"0\" MoneyGet=\"0\" />"
+            echo "            <ScreenEquipment>"
+            sed -n '/<AutoBuyEquipment>/,/<\/AutoBuyEquipment>/p' "$file" | grep 'workspot='
+            echo "            </ScreenEquipment>"
+            echo "          </Sublevel>"
+        done
+        echo "        </Location>"
+        echo "      </Settings>"
+        echo "    </Player>"
+        echo "  </Players>"
+        echo "</PlayerManagerDocument>"
+    } >"$plain"
+    rm -f "$save" "$save.bak"
+    "$tool" write "$plain" "$save" >"$scratch/savefile.txt" 2>&1 ||
+        fail "kit_savefile did not write the returning player: $(cat "$scratch/savefile.txt")"
+}
+
+# The game-wide lessons, which a player who has won a few days has seen.
+tutorials_done() { grep -oE '<Tutorial[A-Z][A-Za-z]+' Data/Resources/Tutorials.xml | sed 's|$| />|' | tr -d '\n'; }
