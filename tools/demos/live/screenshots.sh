@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Pictures of the real game as a person plays it: shoptown itself (not a demo
+# program) in its 1024 x 768 window on an Xvfb display of its own, driven with
+# xdotool and followed through its trace, as the live test drives it
+# (tests/Game/Program/live-lib.sh). Each picture is taken once the trace shows
+# what it is of:
+#   mainmenu.png  the main menu of a new player
+#   day1.png      the bakery's first day, its lesson on serving and a customer
+#   progress.png  the bakery's map of a returning player, a played day's results
+#   town.png      the town map with the three shops revealed
+#   day4.png      the decorating station, the froster and the automatic server
+#   day5.png      special customers, one of them in ice or smoke
+#   day6.png      the television and the bin
+#   day7.png      more special customers: the VIP kept waiting locks the others
+#   day8.png      the cookie oven, the drink and flower machines and the telephone
+# The returning player's save is prepared as the live test prepares it (the days
+# before the last of DAYS won). Needs Xvfb, xdotool and ImageMagick (import), and
+# kit_savefile beside the program. Run from the repository root:
+#   tools/demos/live/screenshots.sh [shoptown] [out folder]
+# (defaults: build/release/bin/shoptown, tools/demos/live); KIT_LIVE_* waits as
+# the live test's.
+set -u
+program=${1:-build/release/bin/shoptown}
+out=$(realpath "${2:-tools/demos/live}")
+# shellcheck source=tests/Game/Program/live-lib.sh
+source tests/Game/Program/live-lib.sh
+live_setup "$program" "${KIT_LIVE_KEEP:-}"
+command -v import >/dev/null || { echo "FAIL: ImageMagick's import is missing"; exit 1; }
+# The days pictured for the returning player; the last is played as the next day.
+DAYS="4 5 6 7 8"
+mkdir -p "$out"
+start_display 1024x768
+
+# --- A new player: the main menu, the first day with its lessons.
+start_game new
+await 'dialog CreatePlayer shown'
+click 512 330
+xdotool type --window "$window" --delay 60 'Zoe Baker'
+click_until 'player Zoe Baker' 402 432 # OK
+xdotool mousemove --window "$window" 700 600
+snapshot "$out/mainmenu.png" 2
+click_until 'layer PlayMenu' 512 276                                     # Play
+click_until 'loading a screen|screen (MovieLauncher|TownScreen)' 512 330 # New game
+await 'screen TownScreen' "$LOAD_WAIT"
+await 'dialog TutorialFirstTimeTownScreen shown'
+click_until 'dialog TutorialFirstTimeTownScreen hidden' 345 611
+town_to_bakery_map
+play_next_day
+# The lesson on serving shows as the first customer comes.
+enter_day 1
+snapshot "$out/day1.png" 2
+leave
+save=$(find "$XDG_DATA_HOME" -name 'SaveSlots.qz' -type f | head -1)
+[ -n "$save" ] || fail "no save file was written"
+
+# --- A returning player: the maps, then each day.
+last=$(echo "$DAYS" | awk '{ print $NF }')
+prepare_returning_player 'Rosa Returning' $((last - 1)) "$save"
+start_game returning
+await 'player Rosa Returning'
+continue_game
+# shellcheck disable=SC2046 # the point is two words
+xdotool mousemove --window "$window" $(map_day_point 4)
+snapshot "$out/progress.png" 3
+map_to_town
+xdotool mousemove --window "$window" 880 650
+snapshot "$out/town.png" 3
+town_to_bakery_map
+for day in $DAYS; do
+    if [ "$day" -lt "$last" ]; then replay_day "$day"; else play_next_day; fi
+    enter_day "$day"
+    case $day in
+    5) await 'customer effects: .*(ice|smoke)' "$DAY_WAIT" ;;
+    7) await 'customer effects: .*lock' "$DAY_WAIT" ;;
+    *) await 'customer arrived' "$DAY_WAIT" ;;
+    esac
+    xdotool mousemove --window "$window" 512 700
+    snapshot "$out/day$day.png" 1
+    if [ "$day" -lt "$last" ]; then
+        day_to_main_menu
+        continue_game
+    fi
+done
+leave
+echo "pictures in $out (after $SECONDS s)"
