@@ -50,11 +50,15 @@ Rect BlockArea(const RecipeComponentCreator& block) {
 void BookPages::Build(const std::vector<CreatorRef>& creators, int pageBottom) {
     pages.clear();
     shared.clear();
+    tooTall.clear();
     std::vector<CreatorRef> blocks;
     int y = 0;
     for (const CreatorRef& block : creators) {
         if (!block)
             continue;
+        block->SetPosition(0, 0);
+        if (block->GetRect().y + BlockHeight(*block) >= pageBottom)
+            tooTall.push_back(block->GetRecipeName());
         block->SetPosition(0, y);
         if (!blocks.empty() && block->GetRect().y + BlockHeight(*block) >= pageBottom) {
             pages.push_back({MakePage(blocks), blocks});

@@ -33,6 +33,9 @@ public:
     // bottom would reach pageBottom starts the next page (one too tall for an empty
     // page stands alone on its own). The pages are built without pictures.
     void Build(const std::vector<CreatorRef>& creators, int pageBottom);
+    // The blocks of the last build that reach pageBottom even on an empty page (each
+    // stands alone on its page, cut at the bottom), by name: the shop reports them.
+    const std::vector<std::wstring>& TooTall() const { return tooTall; }
     int Count() const { return static_cast<int>(pages.size()); }
     const RecipePageRef& Page(int i) const { return pages[static_cast<size_t>(i)].page; }
     const std::vector<CreatorRef>& Blocks(int i) const { return pages[static_cast<size_t>(i)].blocks; }
@@ -56,6 +59,7 @@ private:
     const BookLayout& layout;
     Describe describe;
     std::vector<Entry> pages;
+    std::vector<std::wstring> tooTall;
     std::map<std::wstring, std::weak_ptr<MemoryImage>> shared;
 };
 

@@ -1,0 +1,99 @@
+// A visit of a book shop on the player's record: a second visit before the day,
+// a day already won, the components and collections the day's book buys by itself.
+#include "Game/Progress/HighScores.h"
+#include "Game/Progress/PlayerManager.h"
+#include "Game/Screens/BookShop/BookShopRules.h"
+
+#include <gtest/gtest.h>
+
+using namespace Kit;
+using namespace Kit::BookShopRules;
+
+namespace {
+
+constexpr int kPizza = 1;
+
+class BookVisit : public ::testing::Test {
+protected:
+    BookVisit() {
+        players.CreatePlayer(L"Ann");
+        players.SetCurrentLocationId(kPizza);
+        players.SetCurrentSublevelId(1);
+        players.BeginSublevelRecord(0); // the location's record, which holds its money
+        players.SetLocationMoney(500);
+    }
+    void NextDay(int day, float earned) {
+        players.SetSublevelResult(kPizza, day - 1, earned, earned, false);
+        players.SetCurrentSublevelId(day);
+    }
+    HSDB scores;
+    PlayerManager players{scores};
+};
+
+const std::vector<Component> kComponents{{L"cheese", 0, 0}, {L"olive", 0, 100}, {L"ham", 0, 40}};
+
+} // namespace
+
+TEST_F(BookVisit, ASecondVisitOnTheFirstDayKeepsWhatTheFirstPaidFor) {
+    Ledger first = OpenVisit(players, kPizza, 1);
+    ASSERT_EQ(BuyPriced(first, 100), Trade::Done);
+    SaveVisit(players, first);
+    players.AddBoughtComponent(L"olive");
+
+    // Back to the map and into the shop again before playing the day.
+    const Ledger second = OpenVisit(players, kPizza, 1);
+    EXPECT_FLOAT_EQ(second.cash, 400);
+    EXPECT_FLOAT_EQ(second.spent, 100);
+    EXPECT_TRUE(players.IsComponentBought(L"olive")) << "paid for and still had";
+    SaveVisit(players, second);
+    EXPECT_FLOAT_EQ(players.GetLocationMoney(kPizza), 400);
+}
+
+TEST_F(BookVisit, ADayAlreadyWonKeepsItsResult) {
+    players.SetSublevelResult(kPizza, 1, 300, 300, false);
+    ASSERT_FLOAT_EQ(players.GetLocationMoney(kPizza), 800);
+    Ledger visit = OpenVisit(players, kPizza, 1);
+    EXPECT_FLOAT_EQ(visit.cash, 800);
+    ASSERT_EQ(BuyPriced(visit, 100), Trade::Done);
+    SaveVisit(players, visit);
+    float money = 0, points = 0;
+    ASSERT_TRUE(players.GetSublevelResult(kPizza, 1, money, points));
+    EXPECT_FLOAT_EQ(money, 300);
+    EXPECT_FLOAT_EQ(players.GetLocationMoney(kPizza), 700);
+}
+
+TEST_F(BookVisit, TheBookBuysFreeComponentsAndThoseOfTheDayBefore) {
+    SaveVisit(players, OpenVisit(players, kPizza, 1));
+    EXPECT_EQ(AutoBuyComponents(players, kComponents, kPizza, 1), (std::vector<std::wstring>{L"cheese"}));
+    players.AddBoughtComponent(L"ham");
+
+    NextDay(2, 200);
+    SaveVisit(players, OpenVisit(players, kPizza, 2));
+    EXPECT_EQ(AutoBuyComponents(players, kComponents, kPizza, 2),
+              (std::vector<std::wstring>{L"cheese", L"ham"}));
+    // A second visit of the day buys nothing twice.
+    AutoBuyComponents(players, kComponents, kPizza, 2);
+    EXPECT_EQ(players.GetBoughtComponentsData(-1, -1).size(), 2u);
+    EXPECT_FALSE(AllComponentsBought(players, {L"cheese", L"olive", L"ham"}));
+    players.AddBoughtComponent(L"olive");
+    EXPECT_TRUE(AllComponentsBought(players, {L"cheese", L"olive", L"ham"}));
+
+    // Day 3 consults day 2 only: what day 1 had and day 2 did not carry is not bought.
+    NextDay(3, 200);
+    SaveVisit(players, OpenVisit(players, kPizza, 3));
+    players.SetBoughtComponents({L"cheese"}, kPizza, 2);
+    EXPECT_EQ(AutoBuyComponents(players, kComponents, kPizza, 3), (std::vector<std::wstring>{L"cheese"}));
+}
+
+TEST_F(BookVisit, TheDayStartsWithThePreviousDaysCollectionsAndTheFreeOnes) {
+    const std::vector<CollectionPage> pages{{L"summer", 0}, {L"autumn", 50}, {L"winter", 80}};
+    SaveVisit(players, OpenVisit(players, kPizza, 1));
+    EXPECT_EQ(CarryCollections(players, pages, kPizza, 1), (std::vector<std::wstring>{L"summer"}));
+    players.AddCollection(L"autumn");
+
+    NextDay(2, 100);
+    SaveVisit(players, OpenVisit(players, kPizza, 2));
+    const std::vector<std::wstring> owned = CarryCollections(players, pages, kPizza, 2);
+    EXPECT_EQ(owned.size(), 2u);
+    EXPECT_EQ(UnlockedPageCount(pages, owned), 3);
+}
