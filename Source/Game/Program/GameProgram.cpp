@@ -27,6 +27,7 @@
 #include "Game/Scene/SceneImages.h"
 #include "Game/Scene/Transitions/GridTransitions.h"
 #include "Game/Scene/Transitions/TransitionHost.h"
+#include "Game/Screens/BookShop/BookShopScreens.h"
 #include "Game/Screens/EffectPaths.h"
 #include "Game/Screens/Effects.h"
 #include "Game/Screens/Heroine/HeroinePlace.h"
@@ -247,6 +248,8 @@ std::unique_ptr<Kit::GameApp> MakeGameApp(const ProgramOptions& options) {
     // The shops between days ("BakeryShopScreen"), which the progress maps show
     // before a location's later days.
     Kit::RegisterShopScreens(app->Screens());
+    // The book shops between the pizza shop's days ("PizzaShopScreen").
+    Kit::RegisterBookShopScreens(app->Screens());
     // The run's trace, when KIT_GAME_TRACE asks for one.
     auto trace = std::make_shared<std::unique_ptr<GameTrace>>();
     app->Startup().Add(Kit::StartupStep::Options, [game, trace] {

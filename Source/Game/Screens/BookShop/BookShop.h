@@ -4,6 +4,7 @@
 #include "Game/Screens/Book/RecipePage.h"
 #include "Game/Screens/BookShop/BookShopRules.h"
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -83,8 +84,13 @@ public:
     virtual bool IsPageAvailable(int page) const;
     // The shop's own purchase after the cash was taken; false undoes the payment.
     virtual bool Purchase(int /*page*/, const std::wstring& /*item*/) { return false; }
-    // The equipment section is built anew after an equipment trade (the screen draws it).
-    virtual void RebuildEquipmentSection() {}
+    // The equipment section is built anew after an equipment trade (by the screen,
+    // which draws it).
+    void RebuildEquipmentSection() {
+        if (rebuildEquipment)
+            rebuildEquipment();
+    }
+    std::function<void()> rebuildEquipment;
     // The trophies the visit has earned (trophy ids).
     virtual std::set<int> CollectTrophies() const { return {}; }
 

@@ -1,0 +1,381 @@
+#include "Game/Screens/BookShop/BookShopScreens.h"
+
+#include "Framework/Graphics/MemoryImage.h"
+#include "Framework/Util/StringUtil.h"
+#include "Game/Equipment/Equipment.h"
+#include "Game/Equipment/EquipmentManager.h"
+#include "Game/Food/Food.h"
+#include "Game/Food/FoodManager.h"
+#include "Game/Levels/LevelManager.h"
+#include "Game/Progress/PlayerManager.h"
+#include "Game/Progress/TrophyManager.h"
+#include "Game/Screens/ScreenEntry.h"
+#include "Game/Screens/ScreenServices.h"
+#include "Game/Shell/ScreenManager.h"
+#include "libCore/CommandListener.h"
+#include "libCore/CommandString.h"
+#include "libCore/CounterFormat.h"
+#include "libCore/ParsedCommand.h"
+#include "libCore/ShellServices.h"
+#include "libCore/XmlHelpers.h"
+#include "libCore/controls/GUIButton.h"
+#include "libCore/controls/GUILabel.h"
+#include "libCore/scene/Layer.h"
+
+#include <tinyxml.h>
+
+#include <cmath>
+
+namespace Kit {
+
+namespace {
+
+const wchar_t* const kBookCommands[] = {L"show_next_page", L"show_next_unlocked_page",
+                                        L"show_prev_page", L"buy_item",
+                                        L"buy_dialog",     L"confirm_buy",
+                                        L"sell_item",      L"change_mode",
+                                        L"change_mode_eq", L"change_mode_rc",
+                                        L"close_dialog",   L"buy_upgrade"};
+
+void Post(const std::wstring& text) {
+    CommandListener::Instance().PostCommand(text, 0);
+}
+
+int TrophyIdFor(const std::wstring& key) {
+    return TrophyManager::Instance().FindTrophyIdByAwardedFor(key);
+}
+
+// The shop's own foods, read from their file without dropping the foods the other
+// shops defined: the definitions of the file join those already there.
+FoodManager::DefinitionMap LoadShopFoods(const std::wstring& path) {
+    FoodManager& foods = FoodManager::Instance();
+    const FoodManager::DefinitionMap before = foods.GetFoodDefinitions();
+    if (!foods.LoadFoodDefinitionsFile(path))
+        return {};
+    FoodManager::DefinitionMap own = foods.GetFoodDefinitions();
+    for (const auto& [id, food] : before)
+        if (own.find(id) == own.end())
+            foods.AddDefinition(food);
+    return own;
+}
+
+} // namespace
+
+// --- The book shop screen ------------------------------------------------------------------------
+
+RecipeShopScreenBase::RecipeShopScreenBase(const std::wstring& screenId, PlayerManager& players,
+                                           LevelManager& levels)
+    : Screen(screenId), players(players), levels(levels) {
+    shopScreen = true;
+}
+
+RecipeShopScreenBase::~RecipeShopScreenBase() = default;
+
+void RecipeShopScreenBase::ReadArguments() {
+    if (levels.GetCurrentLevel() && levels.GetCurrentLevelId() == -1)
+        levels.SelectSublevelInCurrentLevel(1);
+    if (const LevelRef& current = levels.GetCurrentLevel()) {
+        levelName = current->GetName();
+        level = levels.GetCurrentLevelId();
+        day = levels.GetCurrentSublevelId();
+    } else {
+        level = players.GetCurrentLocationId();
+        day = players.GetCurrentSublevelId();
+    }
+    shopName = levelName;
+    if (!levelName.empty())
+        EquipmentManager::Instance().LoadDescriptions(L"Data/Resources/Equipment/" + levelName +
+                                                      L"/Description.xml");
+    book->SetLedger(BookShopRules::OpenVisit(players, level, day));
+    book->Save(); // the day's record, which the purchases are written to
+    book->rebuildEquipment = [this] { BuildEquipmentSection(); };
+}
+
+void RecipeShopScreenBase::LoadScreenFolder(const std::vector<std::string>& imagesToErase) {
+    Screen::LoadScreenFolder(imagesToErase);
+    if (!TheScreenEnvironment().LoadGroup("Book"))
+        Note("the book's resource group did not load");
+}
+
+bool RecipeShopScreenBase::LoadDialogs() {
+    Screen::LoadDialogs();
+    const std::wstring folder = L"Data/Resources/Screens/" + GetName() + L"/";
+    bool ok = layout.Load(folder + L"BookPages.xml", Creator(), &equipmentCreator, nullptr);
+    TiXmlDocument document;
+    if (LoadXmlDocument(folder + L"BookPages.xml", document) && document.RootElement())
+        priceBox.LoadFromXml(document.RootElement());
+    if (!ok)
+        Note(NarrowString(folder) + "BookPages.xml: the book's layout did not load");
+    PageAnimation& turn = book->Turn();
+    if (turn.Load(NarrowString(folder) + "PageAnimation.xml")) {
+        turn.LoadFlipbook();
+        turn.BuildMeshes(layout.maxPageSize);
+    }
+    book->SetFirstSection(BuildFirstSection());
+
+    // The location's equipment, when it has a file of its own (otherwise the book
+    // has no equipment section: the templates of another shop are not its own).
+    if (!levelName.empty() &&
+        EquipmentManager::Instance().LoadTemplates(
+            L"Data/Resources/Equipment/" + levelName + L"/Equipment.xml", TemplateScreen::RecipeShop, false))
+        book->catalogue = BookShopRules::Catalogue::FromEquipmentManager(EquipmentManager::Instance());
+    book->spots = workSpots;
+    BuildEquipmentSection();
+    book->OpenAt(book->OpeningPage());
+    UpdatePriceBox();
+    ApplyButtons();
+    return ok;
+}
+
+void RecipeShopScreenBase::BuildEquipmentSection() {
+    if (!equipmentBook)
+        equipmentBook = std::make_unique<BookPages>(layout);
+    std::vector<BookPages::CreatorRef> creators;
+    EquipmentManager& manager = EquipmentManager::Instance();
+    for (const std::wstring& id : BookShopRules::EquipmentOffers(book->catalogue, book->GetLedger().screen)) {
+        EquipmentRef clone = manager.CloneTemplate(id);
+        if (!clone)
+            continue;
+        auto block = std::make_shared<EquipmentComponentCreator>(equipmentCreator);
+        block->SetEquipment(clone);
+        creators.push_back(block);
+    }
+    equipmentBook->Build(creators, layout.maxPageSize.height);
+    for (const std::wstring& name : equipmentBook->TooTall())
+        Note("the equipment " + NarrowString(name) + " is taller than a page: it stands alone");
+    std::vector<RecipePageRef> list;
+    std::vector<int> all;
+    for (int i = 0; i < equipmentBook->Count(); ++i) {
+        list.push_back(equipmentBook->Page(i));
+        all.push_back(i);
+    }
+    equipmentBook->KeepInView(all); // a few pages: all painted
+    book->SetEquipmentSection(list);
+}
+
+RecipePageRef RecipeShopScreenBase::MakeWholePage(const std::wstring& name, const SharedImageRef& left,
+                                                  const SharedImageRef& right) {
+    auto page = std::make_shared<RecipePage>();
+    page->SetName(name);
+    page->SetLeftMesh(layout.LeftShape().ShapeMesh(left.get()));
+    page->SetRightMesh(layout.RightShape().ShapeMesh(right.get()));
+    page->SetLeftImage(left);
+    page->SetRightImage(right);
+    page->SetLeftPosition(layout.leftStartPos);
+    page->SetRightPosition(layout.rightStartPos);
+    return page;
+}
+
+void RecipeShopScreenBase::UpdatePriceBox() {
+    const BookItemOffer offer = book->CurrentOffer();
+    priceBox.SetState(offer.price, offer.owned,
+                      !BookShopRules::CanAfford(book->GetLedger().cash, offer.price));
+}
+
+void RecipeShopScreenBase::ApplyButtons() {
+    Layer* main = GetLayer(L"MainLayer");
+    if (!main)
+        return;
+    const BookShop::Buttons& state = book->GetButtons();
+    const std::pair<const wchar_t*, bool> enabled[] = {{L"PrevPage", state.prev},
+                                                       {L"NextPage", state.next},
+                                                       {L"BuyItem", state.buy},
+                                                       {L"PlayGame", state.play},
+                                                       {L"ModeButton", state.modes}};
+    for (const auto& [name, on] : enabled)
+        if (GUIButton* button = main->GetButton(name))
+            button->SetDisabled(!on);
+    if (GUIButton* buy = main->GetButton(L"BuyItem"))
+        buy->SetTextById(state.buyText);
+    if (shownCash != book->GetLedger().cash) {
+        shownCash = book->GetLedger().cash;
+        if (GUILabel* cash = main->GetLabel(L"game_cash"))
+            cash->SetTextById(FormatCounter(Texts().GetText(L"ID_TEXT__SHOP_CASH"), std::trunc(shownCash)));
+    }
+}
+
+void RecipeShopScreenBase::Update() {
+    if (TickPause())
+        return;
+    Screen::Update();
+    const bool turning = book->IsTurning();
+    book->Update();
+    if (turning && !book->IsTurning()) {
+        leafFront.reset();
+        leafBack.reset();
+        UpdatePriceBox();
+    }
+    ApplyButtons();
+    MarkDirty();
+}
+
+void RecipeShopScreenBase::Draw(Graphics* g) {
+    Screen::Draw(g);
+    const auto drawSide = [this, g](int index, bool left) {
+        const RecipePage* page = book->Page(index);
+        if (!page)
+            return;
+        if (book->IsEquipmentPage(index)) {
+            if (left)
+                page->Draw(g);
+            else
+                page->DrawSelectedRight(g);
+        } else if (left) {
+            page->DrawLeft(g);
+        } else {
+            page->DrawRight(g);
+        }
+    };
+    drawSide(book->LeftPageIndex(), true);
+    drawSide(book->RightPageIndex(), false);
+    if (!book->IsTurning())
+        priceBox.Draw(g);
+    book->Turn().Draw(g);
+}
+
+void RecipeShopScreenBase::TurnStarted(int from, int to, bool /*forward*/) {
+    // The leaf carries the lower page's left side over and the higher page's right side back.
+    const auto side = [this](int index, bool left) -> SharedImageRef {
+        const RecipePage* page = book->Page(index);
+        if (!page)
+            return nullptr;
+        if (book->IsEquipmentPage(index))
+            return left ? page->GetImage() : page->GetShownRightImage();
+        return left ? page->GetLeftImage() : page->GetRightImage();
+    };
+    leafFront = side(from, true);
+    leafBack = side(to, false);
+    book->Turn().SetFrontImage(leafFront.get());
+    book->Turn().SetBackImage(leafBack.get());
+}
+
+void RecipeShopScreenBase::MouseMove(int x, int y) {
+    Screen::MouseMove(x, y);
+    if (book->MouseMove(x, y))
+        MarkDirty();
+}
+
+void RecipeShopScreenBase::MouseDown(int x, int y, int button, int clickCount) {
+    Screen::MouseDown(x, y, button, clickCount);
+    if (modalDialogShown)
+        return;
+    if (book->MouseDown(x, y, button, clickCount)) {
+        UpdatePriceBox();
+        ApplyButtons();
+    }
+}
+
+void RecipeShopScreenBase::RegisterCommands() {
+    Screen::RegisterCommands();
+    CommandListener& commands = CommandListener::Instance();
+    for (const wchar_t* name : kBookCommands)
+        commands.RegisterCommand(name, this, L"");
+}
+
+void RecipeShopScreenBase::HandleCommand(const std::wstring& name, const std::wstring& argumentText) {
+    const ParsedCommand command(name, argumentText);
+    std::vector<std::wstring> arguments;
+    SplitCommandArgs(argumentText, arguments);
+    if (command.Name() == L"load_game_screen") {
+        // The shop's trophies once, when the player leaves for the day.
+        if (TakeOnce(L"shop_trophies"))
+            AwardTrophies();
+        Screen::HandleCommand(name, argumentText);
+    } else if (book->HandleCommand(command.Name(), arguments)) {
+        UpdatePriceBox();
+        ApplyButtons();
+    } else {
+        Screen::HandleCommand(name, argumentText);
+    }
+}
+
+void RecipeShopScreenBase::SaveToPlayer() {
+    book->Save();
+}
+
+void RecipeShopScreenBase::AwardTrophies() {
+    for (int id : book->CollectTrophies())
+        if (id > 0 && !players.HasTrophy(id))
+            Post(L"add_trophy(" + std::to_wstring(id) + L",1)");
+    book->AwardTrophies();
+}
+
+void RecipeShopScreenBase::ShowDialog(const std::wstring& name) {
+    Post(MakeCommandText(L"show_dlg", {name}));
+}
+
+void RecipeShopScreenBase::HideDialog(const std::wstring& name) {
+    Post(MakeCommandText(L"hide_dlg", {name}));
+}
+
+void RecipeShopScreenBase::PlaySound(const std::string& id) {
+    Sounds().PlaySound(WidenString(id), false, -1);
+}
+
+// --- The pizza shop's components ---------------------------------------------------------------------
+
+PizzaShopScreen::PizzaShopScreen() : PizzaShopScreen(PlayerManager::Instance(), LevelManager::Instance()) {}
+
+PizzaShopScreen::PizzaShopScreen(PlayerManager& players, LevelManager& levels)
+    : RecipeShopScreenBase(L"PizzaShopScreen", players, levels) {
+    auto components = std::make_unique<PizzaComponentBook>(*this, players);
+    components->trophyId = TrophyIdFor;
+    book = std::move(components);
+}
+
+std::vector<RecipePageRef> PizzaShopScreen::BuildFirstSection() {
+    const FoodManager::DefinitionMap foods = LoadShopFoods(kFoods);
+    std::vector<BookShopRules::Component> all;
+    // The foods the shop sells have a shop name; the dough and the sauce are no components.
+    for (const auto& [id, food] : foods)
+        if (food && !food->GetShopScreenName().empty())
+            all.push_back({food->GetId(), food->GetUnlockAfter(), food->GetShopPrice()});
+    std::vector<RecipePageRef> pages;
+    for (const BookShopRules::Component& component : Components().Prepare(all, level, day)) {
+        FoodComponentCreator block(creator);
+        block.SetFood(CloneFood(FoodManager::Instance().GetFoodDefinition(component.id)));
+        const SharedImageRef left = block.RenderLeftImage();
+        const SharedImageRef right = block.RenderRightImage();
+        // A component the player has shows in grey.
+        if (players.IsComponentBought(component.id, -1, -1))
+            for (const SharedImageRef& picture : {left, right})
+                if (picture)
+                    MakeGrey(*picture);
+        pages.push_back(MakeWholePage(component.id, left, right));
+    }
+    return pages;
+}
+
+// --- The boutique's collections ---------------------------------------------------------------------
+
+CollectionShopScreen::CollectionShopScreen(PlayerManager& players, LevelManager& levels, Source source)
+    : RecipeShopScreenBase(L"CollectionShopScreen", players, levels), source(std::move(source)) {
+    auto collections = std::make_unique<CollectionBook>(*this, players);
+    collections->trophyId = TrophyIdFor;
+    book = std::move(collections);
+}
+
+std::vector<RecipePageRef> CollectionShopScreen::BuildFirstSection() {
+    std::vector<Entry> entries = source ? source() : std::vector<Entry>();
+    std::vector<BookShopRules::CollectionPage> list;
+    for (const Entry& entry : entries)
+        list.push_back(entry.page);
+    Collections().Prepare(list, level, day);
+    std::vector<RecipePageRef> pages;
+    for (const Entry& entry : entries) {
+        CollComponentCreator block(creator);
+        block.SetCollection(entry.collection);
+        pages.push_back(MakeWholePage(entry.page.key, block.RenderLeftImage(), block.RenderRightImage()));
+    }
+    return pages;
+}
+
+// --- Registration ----------------------------------------------------------------------------------------
+
+void RegisterBookShopScreens(CSceneManager& manager) {
+    manager.RegisterFactory("pizzashopscreen", [](const std::wstring&) -> std::shared_ptr<ManagedScreen> {
+        return std::make_shared<ScreenEntry>(std::make_shared<PizzaShopScreen>());
+    });
+}
+
+} // namespace Kit

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "Game/Screens/Book/BookLayout.h"
+#include "Game/Screens/Book/BookPages.h"
+#include "Game/Screens/Book/ComponentCreators.h"
+#include "Game/Screens/Book/PriceBox.h"
+#include "Game/Screens/BookShop/ShopBooks.h"
+#include "Game/Screens/Screen.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Kit {
+
+class CSceneManager;
+class LevelManager;
+
+// The book shops between days: an open book on the desk whose left page lists
+// what the shop sells (one component or collection per page, then the shop's
+// equipment) and whose right page describes it, a price box for the page, and
+// the buttons "PrevPage", "NextPage", "BuyItem", "ModeButton" and "PlayGame" of the
+// layer "MainLayer". The book itself (pages, turns, trades, the visit saved to the
+// player) is a BookShop; this screen loads it from the shop's folder
+// "Data/Resources/Screens/<id>/" (the scene file, "BookPages.xml" with the page
+// shapes, creators and price box, "PageAnimation.xml"), draws it and hands it the
+// mouse and the commands.
+class RecipeShopScreenBase : public Screen, public BookShop::Host {
+public:
+    RecipeShopScreenBase(const std::wstring& screenId, PlayerManager& players, LevelManager& levels);
+    ~RecipeShopScreenBase() override;
+
+    void ReadArguments() override;
+    void LoadScreenFolder(const std::vector<std::string>& imagesToErase) override;
+    bool LoadDialogs() override;
+    void Update() override;
+    void Draw(Graphics* g) override;
+    // The book turns with its buttons, not with the keys.
+    void KeyDown(int /*keyCode*/) override {}
+    void MouseMove(int x, int y) override;
+    void MouseDown(int x, int y, int button, int clickCount) override;
+    void RegisterCommands() override;
+    void HandleCommand(const std::wstring& name, const std::wstring& argumentText) override;
+    void SaveToPlayer() override;
+    void AwardTrophies() override;
+
+    // BookShop::Host
+    void ShowDialog(const std::wstring& name) override;
+    void HideDialog(const std::wstring& name) override;
+    void PlaySound(const std::string& id) override;
+    void Report(const std::string& line) override { Note(line); }
+    void TurnStarted(int from, int to, bool forward) override;
+
+    BookShop& Book() { return *book; }
+    const PriceBox& GetPriceBox() const { return priceBox; }
+    // The equipment section anew from the offer (after a trade).
+    void BuildEquipmentSection();
+
+protected:
+    // The shop's own pages, built from its creator prototype.
+    virtual std::vector<RecipePageRef> BuildFirstSection() = 0;
+    virtual RecipeComponentCreator& Creator() = 0;
+    // A page picture on its side of the book, as a page of the book shows it.
+    RecipePageRef MakeWholePage(const std::wstring& name, const SharedImageRef& left,
+                                const SharedImageRef& right);
+    void UpdatePriceBox();
+    void ApplyButtons();
+
+    PlayerManager& players;
+    LevelManager& levels;
+    std::unique_ptr<BookShop> book;
+    BookLayout layout;
+    EquipmentComponentCreator equipmentCreator;
+    PriceBox priceBox;
+    std::unique_ptr<BookPages> equipmentBook;
+    std::wstring levelName;
+    int level = -1;
+    int day = -1;
+    SharedImageRef leafFront;
+    SharedImageRef leafBack;
+    float shownCash = -1;
+};
+
+// The pizza shop's component shop ("PizzaShopScreen"): one page per pizza
+// component of the pizza shop's foods offered on the day.
+class PizzaShopScreen : public RecipeShopScreenBase {
+public:
+    static constexpr const wchar_t* kFoods = L"Data/Resources/Screens/PizzaShop/FoodDefinition.xml";
+    PizzaShopScreen();
+    PizzaShopScreen(PlayerManager& players, LevelManager& levels);
+    PizzaComponentBook& Components() { return static_cast<PizzaComponentBook&>(*book); }
+
+protected:
+    std::vector<RecipePageRef> BuildFirstSection() override;
+    RecipeComponentCreator& Creator() override { return creator; }
+
+private:
+    FoodComponentCreator creator;
+};
+
+// The boutique's collection shop ("CollectionShopScreen"): one page per clothes
+// collection of the given source (the boutique's collections), unlocked one
+// after another.
+class CollectionShopScreen : public RecipeShopScreenBase {
+public:
+    struct Entry {
+        BookShopRules::CollectionPage page;
+        std::shared_ptr<BookCollection> collection;
+    };
+    using Source = std::function<std::vector<Entry>()>;
+
+    CollectionShopScreen(PlayerManager& players, LevelManager& levels, Source source);
+    CollectionBook& Collections() { return static_cast<CollectionBook&>(*book); }
+
+protected:
+    std::vector<RecipePageRef> BuildFirstSection() override;
+    RecipeComponentCreator& Creator() override { return creator; }
+
+private:
+    CollComponentCreator creator;
+    Source source;
+};
+
+// "PizzaShopScreen" joins the screen manager's factories, so that the pizza
+// shop's progress map opens it before the shop's later days.
+void RegisterBookShopScreens(CSceneManager& manager);
+
+} // namespace Kit

@@ -1,0 +1,268 @@
+// The pizza shop's component shop between days on the game's own program, in a
+// window, as a recorded demo replayed against its reference checksum, or as
+// pictures of the played run. The visit: a player who won the pizza shop's first
+// three days opens the shop before the fourth; the book opens at its last page
+// with a component to buy, the pages turn back and forth, a component is bought
+// through the question, and the book turns on to the next page.
+//
+//   kit_bookshopdemo                          open the window (run from the repository root)
+//   kit_bookshopdemo record <out.dmo>         record the run on the null platform
+//   kit_bookshopdemo replay <file.dmo> <reference>
+//                                             replay it headless twice against the checksum
+//   kit_bookshopdemo --png <out.png> [--at N] the run's frame at update N (default: the
+//                                             book open on a component to buy, the README's picture)
+//   kit_bookshopdemo --trace [--to N]         the run headless, a line whenever the screen,
+//                                             the dialogs shown, the page or the cash change
+#include "Game/Program/GameProgram.h"
+
+#include "Framework/Util/StringUtil.h"
+#include "Framework/Widgets/WidgetManager.h"
+#include "Game/Progress/PlayerManager.h"
+#include "Game/Screens/BookShop/BookShopScreens.h"
+#include "Game/Shell/ScreenManager.h"
+#include "Platform/WindowMessages.h"
+#include "common/DemoHarness.h"
+#include "libCore/CommandListener.h"
+#include "libCore/CommandString.h"
+#include "libCore/scene/DialogsManager.h"
+#include "libCore/scene/GUIDialog.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Platform;
+using DemoHarness::Click;
+using DemoHarness::Join;
+using DemoHarness::ScriptStep;
+
+constexpr int kPizza = 1;
+constexpr int kDay = 4;
+
+// The demo's player, made afresh at every start: the pizza shop's first three days won.
+void PreparePlayer() {
+    Kit::PlayerManager& players = Kit::PlayerManager::Instance();
+    while (!players.HasNoPlayers())
+        players.DeleteCurrentPlayer();
+    players.CreatePlayer(L"Zo\u00eb");
+    players.SetTownUpgrades({{L"Bakery", 2}, {L"FashionShop", 0}, {L"PizzaShop", 2}});
+    players.SetCurrentLocationId(kPizza);
+    for (int day = 1; day < kDay; ++day) {
+        players.SetCurrentSublevelId(day);
+        players.SetSublevelResult(kPizza, day, 40, 40, false);
+    }
+    players.SetCurrentSublevelId(kDay);
+}
+
+// Asks for the component shop once the main menu is up (as the progress map would).
+class ScreenRequest : public Kit::Widget {
+public:
+    explicit ScreenRequest(Kit::CSceneManager& screens) : screens(screens) { Resize(0, 0, 0, 0); }
+    void Update() override {
+        Kit::ManagedScreen* active = screens.GetActiveScreen();
+        if (asked || !active || active->Name() != L"MainMenu")
+            return;
+        Kit::CommandListener::Instance().PostCommand(
+            Kit::MakeCommandText(L"load_screen", {L"PizzaShopScreen"}));
+        asked = true;
+    }
+
+private:
+    Kit::CSceneManager& screens;
+    bool asked = false;
+};
+
+std::unique_ptr<Kit::AppBase> MakeShopApp() {
+    Game::ProgramOptions options;
+    options.startScreens = false;
+    std::unique_ptr<Kit::GameApp> app = Game::MakeGameApp(options);
+    app->logProgress = false;
+    app->Startup().Add(Kit::StartupStep::Progress, [] { PreparePlayer(); });
+    Kit::GameApp* game = app.get();
+    auto request = std::make_shared<std::unique_ptr<ScreenRequest>>();
+    app->Startup().Add(Kit::StartupStep::Options, [game, request] {
+        *request = std::make_unique<ScreenRequest>(game->Screens());
+        game->widgetManager->AddWidget(request->get());
+    });
+    app->Startup().AddAtShutdown(Kit::ShutdownStep::RemoveWidgets, [game, request] {
+        if (*request && game->widgetManager)
+            game->widgetManager->RemoveWidget(request->get());
+        request->reset();
+    });
+    return app;
+}
+
+Kit::GameApp& Game(Kit::AppBase& app) {
+    return static_cast<Kit::GameApp&>(app);
+}
+
+std::wstring ActiveScreenName(Kit::AppBase& app) {
+    Kit::ManagedScreen* active = Game(app).Screens().GetActiveScreen();
+    return active ? active->Name() : std::wstring(L"none");
+}
+
+Kit::PizzaShopScreen* ActiveShop(Kit::AppBase& app) {
+    Kit::ManagedScreen* active = Game(app).Screens().GetActiveScreen();
+    return active ? dynamic_cast<Kit::PizzaShopScreen*>(active->GetScreen()) : nullptr;
+}
+
+// The buttons under the book and the question's Buy.
+constexpr int PrevX = 232, NextX = 792, ButtonsY = 658;
+constexpr int BuyX = 660, BuyY = 728;
+constexpr int YesX = 432, YesY = 432;
+
+// The visit, counted from the shop's arrival.
+std::vector<ScriptStep> VisitScript(int arrival) {
+    const int a = arrival;
+    return Join({
+        {{a + 5, WM_MOUSEMOVE, 0, 600, 200}},
+        Click(a + 100, PrevX, ButtonsY),
+        Click(a + 250, NextX, ButtonsY),
+        Click(a + 400, BuyX, BuyY),
+        Click(a + 500, YesX, YesY),
+        Click(a + 650, NextX, ButtonsY),
+        {{a + 800, WM_MOUSEMOVE, 0, 600, 200}},
+    });
+}
+
+// The update of the README's picture: the book open on a component to buy.
+constexpr int PictureUpdate = 520;
+constexpr int VisitLength = 900;
+
+class VisitPlayer {
+public:
+    bool AddRecords(Kit::AppBase& app, std::vector<ScriptStep>& records) {
+        const int now = app.updateCount;
+        if (shopAt < 0 && ActiveScreenName(app) == L"PizzaShopScreen") {
+            shopAt = now;
+            const std::vector<ScriptStep> visit = VisitScript(now);
+            records.insert(records.end(), visit.begin(), visit.end());
+        }
+        return shopAt < 0 || now < shopAt + VisitLength;
+    }
+
+private:
+    int shopAt = -1;
+};
+
+DemoHarness::Player VisitPlayerOf() {
+    auto player = std::make_shared<VisitPlayer>();
+    return [player](Kit::AppBase& app, std::vector<ScriptStep>& records) {
+        return player->AddRecords(app, records);
+    };
+}
+
+constexpr int MaxRecordedUpdates = 5000;
+
+std::string Narrow(std::wstring text) {
+    std::replace(text.begin(), text.end(), L'\n', L' ');
+    return Kit::AsciiForLog(text);
+}
+
+std::string ShownDialogs() {
+    std::string shown;
+    for (const auto& entry : Kit::DialogsManager::Instance().GetDialogs())
+        if (entry.second->IsShown())
+            shown += " " + Narrow(entry.first);
+    return shown;
+}
+
+std::string BoughtComponents() {
+    std::string text;
+    for (const std::wstring& id : Kit::PlayerManager::Instance().GetBoughtComponentsData(kPizza, kDay))
+        text += " " + Narrow(id);
+    return text;
+}
+
+// The widget tree, the update count, the active screen, the location's money, the
+// components of the day, the page and the dialogs shown.
+uint64_t StateChecksum(Kit::AppBase& app) {
+    DemoHarness::Fnv fnv;
+    DemoHarness::AddWidgetTree(fnv, *app.widgetManager);
+    fnv.Add(app.updateCount);
+    for (wchar_t c : ActiveScreenName(app))
+        fnv.Add(c);
+    Kit::PlayerManager& players = Kit::PlayerManager::Instance();
+    fnv.Add(static_cast<int64_t>(players.GetLocationMoney(kPizza) * 100));
+    for (const std::wstring& id : players.GetBoughtComponentsData(kPizza, kDay))
+        for (wchar_t c : id)
+            fnv.Add(c);
+    if (Kit::PizzaShopScreen* shop = ActiveShop(app))
+        fnv.Add(shop->Book().CurrentPage());
+    for (const auto& entry : Kit::DialogsManager::Instance().GetDialogs())
+        if (entry.second->IsShown())
+            for (wchar_t c : entry.first)
+                fnv.Add(c);
+    return fnv.hash;
+}
+
+std::string Describe(Kit::AppBase& app) {
+    Kit::PlayerManager& players = Kit::PlayerManager::Instance();
+    std::string text = "update " + std::to_string(app.updateCount) + ", screen " +
+                       Narrow(ActiveScreenName(app)) + ", money " +
+                       std::to_string(static_cast<long long>(players.GetLocationMoney(kPizza))) + ", bought" +
+                       BoughtComponents();
+    if (Kit::PizzaShopScreen* shop = ActiveShop(app))
+        text += ", page " + std::to_string(shop->Book().CurrentPage()) + " of " +
+                std::to_string(shop->Book().PageCount()) + " (" + Narrow(shop->Book().CurrentItem()) + ")" +
+                (shop->Book().IsTurning() ? ", turning" : "") + ", price box '" +
+                Narrow(shop->GetPriceBox().GetShownText()) + "'";
+    return text + ", dialogs:" + ShownDialogs();
+}
+
+DemoHarness::Program ShopProgram() {
+    return {MakeShopApp, StateChecksum, Describe};
+}
+
+int Trace(int toUpdate) {
+    return DemoHarness::Trace(ShopProgram(), VisitPlayerOf(), toUpdate, [](Kit::AppBase& app) {
+        std::string key = Narrow(ActiveScreenName(app)) + ShownDialogs() + BoughtComponents();
+        if (Kit::PizzaShopScreen* shop = ActiveShop(app))
+            key += " page " + std::to_string(shop->Book().CurrentPage()) +
+                   (shop->Book().IsTurning() ? " turn" : "");
+        return key;
+    });
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: kit_bookshopdemo\n"
+                         "       kit_bookshopdemo record <out.dmo>\n"
+                         "       kit_bookshopdemo replay <file.dmo> <reference>\n"
+                         "       kit_bookshopdemo --png <out.png> [--at N]\n"
+                         "       kit_bookshopdemo --trace [--to N]\n");
+    return 2;
+}
+
+} // namespace
+
+int RunProgram(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "record" && argc == 3)
+        return DemoHarness::Record(ShopProgram(), VisitPlayerOf(), argv[2], MaxRecordedUpdates);
+    if (mode == "replay-once" && argc == 3)
+        return DemoHarness::ReplayOnceInProcess(ShopProgram(), argv[2]);
+    if (mode == "replay" && argc == 4)
+        return DemoHarness::ReplayInProcesses(argv[0], argv[2], argv[3]);
+    if (mode == "--png" && (argc == 3 || (argc == 5 && std::string(argv[3]) == "--at")))
+        return DemoHarness::WritePicture(ShopProgram(), VisitPlayerOf(),
+                                         argc == 5 ? std::atoi(argv[4]) : PictureUpdate, argv[2]);
+    if (mode == "--trace" && (argc == 2 || (argc == 4 && std::string(argv[2]) == "--to")))
+        return Trace(argc == 4 ? std::atoi(argv[3]) : MaxRecordedUpdates);
+    if (argc == 1) {
+        std::unique_ptr<Kit::AppBase> app = MakeShopApp();
+        app->Init();
+        app->Start();
+        return 0;
+    }
+    return Usage();
+}
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    return RunProgram(argc, argv);
+}
