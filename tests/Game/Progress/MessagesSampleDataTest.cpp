@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <tinyxml.h>
 #include <unistd.h>
+
+#include <fstream>
+#include <sstream>
 
 namespace Kit {
 namespace {
@@ -73,6 +77,47 @@ TEST_F(MessagesSampleData, TutorialsNameTemplatesThatExist) {
             EXPECT_TRUE(HasTemplate(message.dlgName)) << name;
             EXPECT_TRUE(message.arrowName.empty() || HasTemplate(message.arrowName)) << name;
         }
+}
+
+// The town's first-visit message points its arrow (pointing down: its tip is the
+// middle of its lower edge) at the bakery, the one place a new player can go, not
+// at the roads beside it.
+TEST_F(MessagesSampleData, TheTownsFirstVisitArrowPointsAtTheBakery) {
+    TutorialManager manager(players, registry);
+    ASSERT_TRUE(manager.LoadConfig(TutorialManager::kConfigPath));
+    const TutorialTemplate& town = manager.GetTemplates().at(L"TutorialFirstTimeTownScreen");
+    const TiXmlElement* arrow =
+        templates.RootElement()->FirstChildElement(MessageTest::FakeDialogs::Narrow(town.arrowName).c_str());
+    ASSERT_NE(arrow, nullptr);
+    int ax = 0, ay = 0, aw = 0, ah = 0;
+    std::istringstream(arrow->Attribute("rect")) >> ax >> ay >> aw >> ah;
+    const int tipX = town.arrowPos.x + aw / 2;
+    const int tipY = town.arrowPos.y + ah;
+
+    TiXmlDocument scene;
+    ASSERT_TRUE(scene.LoadFile("Data/Resources/Screens/TownScreen/sceneimages.xml"));
+    const TiXmlElement* bakery = nullptr;
+    for (const TiXmlElement* image =
+             scene.RootElement()->FirstChildElement("Images")->FirstChildElement("Image");
+         image; image = image->NextSiblingElement("Image"))
+        if (std::string(image->Attribute("id")) == "ID_BAKERY_2")
+            bakery = image;
+    ASSERT_NE(bakery, nullptr);
+    int bx = 0, by = 0;
+    bakery->QueryIntAttribute("x", &bx);
+    bakery->QueryIntAttribute("y", &by);
+    // The picture's size from its PNG header (big-endian width and height).
+    std::ifstream png("Data/Images/Town/bakery_2.png", std::ios::binary);
+    unsigned char header[24] = {};
+    ASSERT_TRUE(png.read(reinterpret_cast<char*>(header), sizeof header));
+    const auto word = [&](int at) {
+        return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3];
+    };
+    const int bw = word(16), bh = word(20);
+
+    EXPECT_TRUE(tipX >= bx && tipX < bx + bw && tipY >= by && tipY < by + bh)
+        << "the arrow's tip " << tipX << "," << tipY << " is off the bakery " << bx << "," << by << " " << bw
+        << " x " << bh;
 }
 
 } // namespace
