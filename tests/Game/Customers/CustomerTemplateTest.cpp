@@ -6,6 +6,7 @@
 #include <tinyxml.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -229,4 +230,36 @@ TEST(CustomerTemplates, TheSampleCustomersRead) {
         for (const int state : {0, 1, 2, 3, 6, 7})
             EXPECT_EQ(kind->animations.count(state), 1u) << NarrowString(name) << " " << state;
     }
+}
+
+// The bakery's customer bubbles stand wholly on the screen at every counter place,
+// the last one's too (its spot is mirrored, the tail on the right, and the bubble
+// on the left of its customer).
+TEST(CustomerTemplates, TheBakerysBubblesStayOnTheScreen) {
+    const std::string root = KIT_SOURCE_DIR;
+    std::ifstream png(root + "/Data/Images/Bubbles/bubble_small.png", std::ios::binary);
+    unsigned char header[24] = {};
+    ASSERT_TRUE(png.read(reinterpret_cast<char*>(header), sizeof header));
+    // The PNG header's big-endian width and height.
+    const auto word = [&](int at) {
+        return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3];
+    };
+    const int width = word(16), height = word(20);
+    TiXmlDocument layout;
+    ASSERT_TRUE(LoadXmlDocumentA(root + "/Data/Resources/Screens/Bakery/layout.xml", layout));
+    int bubbles = 0;
+    for (const TiXmlElement* spot =
+             layout.RootElement()->FirstChildElement("WorkSpots")->FirstChildElement("Spot");
+         spot; spot = spot->NextSiblingElement("Spot")) {
+        if (std::string(spot->Attribute("allow")) != "bubble")
+            continue;
+        ++bubbles;
+        int x = 0, y = 0;
+        spot->QueryIntAttribute("x", &x);
+        spot->QueryIntAttribute("y", &y);
+        EXPECT_TRUE(x >= 0 && y >= 0 && x + width <= 1024 && y + height <= 768)
+            << "the bubble of spot " << spot->Attribute("id") << " at " << x << "," << y
+            << " runs off the screen";
+    }
+    EXPECT_EQ(bubbles, 4);
 }
