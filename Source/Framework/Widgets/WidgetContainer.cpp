@@ -198,10 +198,17 @@ void WidgetContainer::RemoveWidget(Widget* widget) {
         return;
     // Out of the list first: code run by the leaving notifications (a hover change
     // that shows or hides another widget) must not find it under the mouse again.
+    WidgetManager* root = widget->manager;
+    Widget* over = root ? root->overWidget : nullptr;
     Unlink(entry);
     DetachFromManager(widget);
     if (!HasWidget(widget))
         widget->parent = nullptr;
+    // The widget now under a resting mouse takes it, as when a widget is hidden:
+    // a screen uncovered by a removed one answers the mouse without waiting for
+    // it to move.
+    if (over && root->overWidget == nullptr)
+        root->RefreshMouseOver();
 }
 
 bool WidgetContainer::HasWidget(const Widget* widget) const {
@@ -214,9 +221,14 @@ bool WidgetContainer::HasWidget(const Widget* widget) const {
 void WidgetContainer::DisableWidget(Widget*) {}
 
 void WidgetContainer::RemoveAllWidgets(bool doDelete, bool recursive) {
+    // Each child taken out without handing the mouse to the next one, which goes
+    // too.
     while (!children.empty()) {
         Widget* widget = children.front();
-        RemoveWidget(widget);
+        Unlink(Find(widget));
+        DetachFromManager(widget);
+        if (!HasWidget(widget))
+            widget->parent = nullptr;
         if (recursive)
             widget->RemoveAllWidgets(doDelete, recursive);
         if (doDelete)

@@ -199,6 +199,13 @@ TEST_F(ManagerTest, StateChangesReevaluateHoverAndFocus) {
     EXPECT_EQ(manager.overWidget, top);
     top->Move(200, 200);
     EXPECT_EQ(manager.overWidget, below);
+    // A widget taken away from under the resting mouse hands it to the one below.
+    top->Move(0, 0);
+    EXPECT_EQ(manager.overWidget, top);
+    below->log.clear();
+    manager.RemoveWidget(top);
+    EXPECT_EQ(manager.overWidget, below);
+    EXPECT_EQ(below->log, (Log{"enter", "move @50,50"}));
 
     manager.SetFocus(below);
     below->SetDisabled(true);

@@ -136,6 +136,10 @@ TEST_F(ProgressScreenTest, APlayedDayIsPickedForAReplayWithItsQuestion) {
     EXPECT_EQ(map.HintBox()->GetText(), second->descText);
     EXPECT_EQ(map.HintBox()->GetX(), second->GetX() + 20);
     EXPECT_EQ(environment.cursor, 1);
+    // It fades in while the mouse rests on the icon.
+    for (int tick = 0; tick < 100; ++tick)
+        map.Update();
+    EXPECT_GT(map.HintBox()->GetAlpha(), 200);
 
     map.MouseDown(second->GetX() + 20, second->GetY() + 20, 1, 1);
     EXPECT_EQ(map.SelectedDay(), 2);
