@@ -7,8 +7,10 @@
 #include "Game/Screens/Play/PlayServices.h"
 #include "Game/Screens/Play/PlayingScreen.h"
 #include "Game/Screens/PowerUps/CustomClock.h"
+#include "Game/Screens/Shop/BakeryShopScreen.h"
 #include "Game/Screens/Town/ProgressScreen.h"
 #include "Game/Shell/GameApp.h"
+#include "libCore/controls/Control.h"
 #include "libCore/scene/AScene.h"
 #include "libCore/scene/DialogsManager.h"
 #include "libCore/scene/GUIDialog.h"
@@ -59,6 +61,7 @@ void GameTrace::Update() {
     const std::string name = Kit::AsciiForLog(active->Name());
     NoteChange(screen, name, "screen " + name);
     TraceProgressMap(*active);
+    TraceShop(*active);
     // A screen's menus are its interface layers, one shown at a time.
     const Kit::Layer* shownLayer = active->Scene().GetCurrentLayer();
     const std::string layerName = shownLayer ? Kit::AsciiForLog(shownLayer->GetName()) : std::string();
@@ -101,6 +104,43 @@ void GameTrace::TraceProgressMap(Kit::ManagedScreen& active) {
                     std::to_string(icon->GetY() + icon->GetHeight() / 2);
         }
     NoteChange(mapDays, text, text);
+}
+
+// The equipment shop between days: its cash and the pieces on its floor, each
+// owned, broken, offered (a ghost) or fixed in place, with the centre to click, and the dialog open
+// on one: "shop Bakery: cash 210, owned oven1 at 400,390, ghost trash at 180,600".
+void GameTrace::TraceShop(Kit::ManagedScreen& active) {
+    auto* shop = dynamic_cast<Kit::BakeryShopScreen*>(active.GetScreen());
+    if (!shop) {
+        shopRoom.clear();
+        shopDialog.clear();
+        return;
+    }
+    static const char* const kStates[] = {"ghost", "owned", "broken"};
+    std::string text = "shop " + Kit::AsciiForLog(shop->LevelScreenName()) + ": cash " +
+                       std::to_string(static_cast<int>(shop->GetLedger().cash));
+    for (const auto& [key, item] : shop->Items())
+        if (item)
+            // A piece that takes no click (the owned bin) is "fixed".
+            text += ", " +
+                    std::string(item->IsClickable() ? kStates[static_cast<int>(item->state)] : "fixed") +
+                    " " + Kit::AsciiForLog(item->itemId) + " at " +
+                    std::to_string(item->GetX() + item->GetWidth() / 2) + "," +
+                    std::to_string(item->GetY() + item->GetHeight() / 2);
+    NoteChange(shopRoom, text, text);
+    std::string dialog = "closed";
+    if (shop->IsDialogOpen()) {
+        dialog = Kit::AsciiForLog(shop->OpenDialog());
+        // Its Close button, the way out without a trade.
+        const Kit::GUIDialog* open = Kit::DialogsManager::Instance().GetDialog(shop->OpenDialog());
+        const Kit::Control* close = open ? open->GetControl(L"close") : nullptr;
+        if (close && close->widget) {
+            const Kit::Point at = close->widget->GetAbsPos();
+            dialog += ", close at " + std::to_string(at.x + close->widget->width / 2) + "," +
+                      std::to_string(at.y + close->widget->height / 2);
+        }
+    }
+    NoteChange(shopDialog, dialog, "shop dialog " + dialog);
 }
 
 void GameTrace::TraceDay() {

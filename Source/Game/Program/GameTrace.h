@@ -20,7 +20,9 @@ namespace Game {
 // shown), the dialogs shown and hidden, the current player, the days a progress
 // map offers with their icons' places, the day being played, its phase, its
 // clock (every five seconds), the customers in the shop and what holds or marks
-// the special ones (ice, smoke, locks, delirium, couples, mutation). The program keeps
+// the special ones (ice, smoke, locks, delirium, couples, mutation), and the
+// equipment shop between days (its cash and pieces with their centres, the dialog
+// open on one). The program keeps
 // one while KIT_GAME_TRACE names the file; each line is written at once, so that
 // a run that ends abruptly keeps its trace.
 class GameTrace : public Kit::Widget {
@@ -45,6 +47,7 @@ private:
     }
     void TraceDialogs();
     void TraceProgressMap(Kit::ManagedScreen& active);
+    void TraceShop(Kit::ManagedScreen& active);
     void TraceDay();
     static std::string CustomerEffects(const Kit::CustomerManager& manager);
 
@@ -56,6 +59,8 @@ private:
     std::string player;
     std::map<std::wstring, bool> dialogs;
     std::string mapDays;
+    std::string shopRoom;
+    std::string shopDialog;
     std::string playingDay;
     std::string phase;
     int clockFiveSeconds = -1;

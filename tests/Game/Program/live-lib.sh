@@ -243,26 +243,60 @@ replay_day() {
     [ -n "$point" ] || fail "the map offers no day $1 to replay: $(last_map_line)"
     # shellcheck disable=SC2086 # the point is two words, x and y
     click_until 'dialog ConfirmReplaySublevel shown' $point
-    click_until 'loading a screen|screen Bakery$' 402 398 # Replay
+    click_until 'loading a screen|screen MovieLauncher$' 402 398 # Replay
+    await 'screen Bakery$' "$LOAD_WAIT"
 }
 
-# Play on the map: the next day, after the first one through the equipment shop
-# between days and its own Play.
-play_next_day() {
-    click_until 'loading a screen|screen (MovieLauncher|BakeryShopScreen)$' 904 738 # Play
-    case $(await_peek 'screen (Bakery|BakeryShopScreen)$' "$LOAD_WAIT") in
-    *BakeryShopScreen)
-        found 'screen BakeryShopScreen$'
-        click_until 'loading a screen|screen MovieLauncher$' 904 728 # the shop's Play
-        ;;
-    esac
+# Play on the map for the first day: the day itself, no shop before it.
+map_to_first_day() {
+    click_until 'loading a screen|screen MovieLauncher$' 904 738 # Play
+    await 'screen Bakery$' "$LOAD_WAIT"
+}
+
+# Play on the map after a won day: the bakery's equipment shop between days, its
+# room with the pieces the player owns and those offered.
+map_to_shop() {
+    click_until 'loading a screen|screen MovieLauncher$' 904 738 # Play
+    await 'screen BakeryShopScreen$' "$LOAD_WAIT"
+    await '^update [0-9]+: shop Bakery: cash [0-9]+, .*owned '
+}
+
+# The point of the first piece of the shop the last "shop" line describes that
+# is in the state given (owned, ghost, broken).
+shop_item_point() {
+    head -n "$seen" "$trace" | grep -E '^update [0-9]+: shop Bakery:' | tail -1 |
+        grep -oE ", $1 [^ ]+ at [0-9]+,[0-9]+" | head -1 | sed -E 's/.* at ([0-9]+),([0-9]+)/\1 \2/'
+}
+
+# A click on a piece of the shop opens its dialog beside it.
+open_shop_dialog() {
+    local point
+    point=$(shop_item_point "$1")
+    [ -n "$point" ] || fail "the shop shows no $1 piece"
+    # shellcheck disable=SC2086 # the point is two words, x and y
+    click_until '^update [0-9]+: shop dialog [A-Za-z]+Dialog' $point
+}
+
+# The open dialog's Close: back to the room without a trade.
+close_shop_dialog() {
+    local point
+    point=$(head -n "$seen" "$trace" | grep -E '^update [0-9]+: shop dialog ' | tail -1 |
+        grep -oE 'close at [0-9]+,[0-9]+' | sed -E 's/close at ([0-9]+),([0-9]+)/\1 \2/')
+    [ -n "$point" ] || fail "the shop's dialog shows no Close"
+    # shellcheck disable=SC2086 # the point is two words, x and y
+    click_until '^update [0-9]+: shop dialog closed' $point
+}
+
+# The shop's Play: the next day with what the player has.
+shop_to_day() {
+    click_until 'loading a screen|screen MovieLauncher$' 904 728 # the shop's Play
+    await 'screen Bakery$' "$LOAD_WAIT"
 }
 
 # The bakery's day loading after a replay or Play: the day named, the intro and
 # its Start, the day running and a customer arriving.
 enter_day() {
     local day=$1
-    await 'screen Bakery$' "$LOAD_WAIT"
     await "playing Bakery day $day "
     await 'dialog IntroDialog shown'
     # The intro goes and the day runs on the same update, in either order.
@@ -285,11 +319,21 @@ day_to_main_menu() {
     await 'screen MainMenu' "$LOAD_WAIT"
 }
 
+# Menu and Quit: the question whether to leave the game.
+exit_question() {
+    click_until 'dialog MenuDialog shown' 904 729      # Menu
+    click_until 'dialog ExitDialogShure shown' 512 487 # Quit
+}
+
 # The way out as a person takes it: Menu, Quit, and Leave on the question; the
 # game then ends by itself.
 leave() {
-    click_until 'dialog MenuDialog shown' 904 729      # Menu
-    click_until 'dialog ExitDialogShure shown' 512 487 # Quit
+    exit_question
+    answer_leave
+}
+
+# Leave on the question; the game then ends by itself.
+answer_leave() {
     local deadline=$((SECONDS + STEP_WAIT))
     step "clicking Leave"
     while alive && [ "$SECONDS" -le "$deadline" ]; do

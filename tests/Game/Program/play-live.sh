@@ -9,8 +9,9 @@
 # player (a save prepared with the bakery's earlier days won) goes through
 # Continue, the town map and the bakery's map into each of the later days: the
 # played ones picked on the map for a replay, each left through Menu and Main
-# menu for the next, the last through Play as the next day, left through Menu,
-# Quit and Leave. Each run must end by itself with exit code 0 and leave no crash
+# menu for the next, the last through Play as the next day by way of the
+# equipment shop (a piece's dialog opened and closed), left through Menu, Quit
+# and Leave. Each run must end by itself with exit code 0 and leave no crash
 # report.
 #
 #   play-live.sh <shoptown> [folder for the traces, logs and pictures]
@@ -39,7 +40,7 @@ await 'screen TownScreen' "$LOAD_WAIT"
 await 'dialog TutorialFirstTimeTownScreen shown'
 click_until 'dialog TutorialFirstTimeTownScreen hidden' 345 611 # its first-visit message closed
 town_to_bakery_map
-play_next_day
+map_to_first_day
 enter_day 1
 await_clock
 leave
@@ -51,7 +52,7 @@ save=$(find "$XDG_DATA_HOME" -name 'SaveSlots.qz' -type f | head -1)
 start_game second
 await 'player Zoe Baker'
 continue_game
-play_next_day
+map_to_first_day
 enter_day 1
 stop_game
 
@@ -70,7 +71,11 @@ for day in $RETURNING_DAYS; do
         day_to_main_menu
         continue_game
     else
-        play_next_day
+        # The equipment shop between days: an offered piece's dialog opened and closed.
+        map_to_shop
+        open_shop_dialog ghost
+        close_shop_dialog
+        shop_to_day
         enter_day "$day"
         leave
     fi

@@ -12,7 +12,9 @@
 #   day5.png      special customers, one of them in ice or smoke
 #   day6.png      the television and the bin
 #   day7.png      more special customers: the VIP kept waiting locks the others
+#   shop.png      the equipment shop between days 7 and 8, a piece's dialog open
 #   day8.png      the cookie oven, the drink and flower machines and the telephone
+#   exit.png      the question whether to leave the game, over day 8
 # The returning player's save is prepared as the live test prepares it (the days
 # before the last of DAYS won). Needs Xvfb, xdotool and ImageMagick (import), and
 # kit_savefile beside the program. Run from the repository root:
@@ -45,7 +47,7 @@ await 'screen TownScreen' "$LOAD_WAIT"
 await 'dialog TutorialFirstTimeTownScreen shown'
 click_until 'dialog TutorialFirstTimeTownScreen hidden' 345 611
 town_to_bakery_map
-play_next_day
+map_to_first_day
 # The lesson on serving shows as the first customer comes.
 enter_day 1
 snapshot "$out/day1.png" 2
@@ -67,7 +69,16 @@ xdotool mousemove --window "$window" 880 650
 snapshot "$out/town.png" 3
 town_to_bakery_map
 for day in $DAYS; do
-    if [ "$day" -lt "$last" ]; then replay_day "$day"; else play_next_day; fi
+    if [ "$day" -lt "$last" ]; then
+        replay_day "$day"
+    else
+        # The equipment shop between days, an offered piece's dialog open beside it.
+        map_to_shop
+        open_shop_dialog ghost
+        snapshot "$out/shop.png" 2
+        close_shop_dialog
+        shop_to_day
+    fi
     enter_day "$day"
     case $day in
     5) await 'customer effects: .*(ice|smoke)' "$DAY_WAIT" ;;
@@ -81,5 +92,8 @@ for day in $DAYS; do
         continue_game
     fi
 done
-leave
+# The question whether to leave, above the veil that dims the day.
+exit_question
+snapshot "$out/exit.png" 2
+answer_leave
 echo "pictures in $out (after $SECONDS s)"
