@@ -42,21 +42,26 @@ def pill(ctx, x, y, w, h, base, shine=True, radius=None):
         ts.shine(ctx, x + h / 3.0, y + 4, w - h / 1.5, h / 3.0)
 
 
-def state_cel(base, w, h, radius=None):
-    """Normal, over (lighter), down (pressed a little lower) and disabled (stone)."""
+def state_cel(base, w, h, radius=None, centred=False):
+    """Normal, over (lighter), down (pressed a little lower) and disabled (stone).
+    Centred: the pill in the middle of the cel's height, its shadow in the room
+    below, so that a label written in the middle of the button sits in the middle
+    of the pill."""
     def draw(ctx, index):
         inset = 4
+        top = 6 if centred else inset
         cw, ch = w - 2 * inset, h - 2 * inset - 4
+        shadow = h - 3 if centred else h - 5
         if index == 0:
-            ts.soft_shadow(ctx, w / 2.0, h - 5, cw / 2.0, 4)
-            pill(ctx, inset, inset, cw, ch, base, radius=radius)
+            ts.soft_shadow(ctx, w / 2.0, shadow, cw / 2.0, 4)
+            pill(ctx, inset, top, cw, ch, base, radius=radius)
         elif index == 1:
-            ts.soft_shadow(ctx, w / 2.0, h - 5, cw / 2.0, 4)
-            pill(ctx, inset, inset, cw, ch, ts.lighter(ts.PALETTE[base], 0.35), radius=radius)
+            ts.soft_shadow(ctx, w / 2.0, shadow, cw / 2.0, 4)
+            pill(ctx, inset, top, cw, ch, ts.lighter(ts.PALETTE[base], 0.35), radius=radius)
         elif index == 2:
-            pill(ctx, inset, inset + 3, cw, ch, ts.darker(ts.PALETTE[base], 0.12), shine=False, radius=radius)
+            pill(ctx, inset, top + 2, cw, ch, ts.darker(ts.PALETTE[base], 0.12), shine=False, radius=radius)
         else:
-            pill(ctx, inset, inset, cw, ch, "stone", shine=False, radius=radius)
+            pill(ctx, inset, top, cw, ch, "stone", shine=False, radius=radius)
     return draw
 
 
@@ -146,7 +151,7 @@ def page_buttons():
 def main():
     os.makedirs(OUT, exist_ok=True)
     pictures = {
-        "menu_button_sheet.png": ts.strip(4, 220, 52, state_cel("strawberry", 220, 52)),
+        "menu_button_sheet.png": ts.strip(4, 220, 52, state_cel("strawberry", 220, 52, centred=True)),
         "menu_button_show.png": ts.strip(6, 220, 52, show_cel),
         "player_board.png": player_board(),
         "entry_sheet.png": ts.strip(4, 300, 40, state_cel("butter", 300, 40)),

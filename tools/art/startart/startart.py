@@ -183,10 +183,11 @@ def menu_back():
     ctx.rectangle(0, 640, W, 128)
     ts.fill_and_outline(ctx, ts.vertical_gradient(640, 768, ts.PALETTE["stone"],
                                                   ts.darker(ts.PALETTE["stone"], 0.2)), width=0)
-    # A sign board for the menu's buttons.
-    ts.rounded_rect(ctx, 362, 190, 300, 340, 24)
-    ts.shaded_fill(ctx, "wood", 190, 530)
-    ts.rounded_rect(ctx, 380, 208, 264, 304, 14)
+    # A sign board for the menu's buttons: the player's name, then five buttons 54
+    # apart from y 250, the last one's pill well inside the board.
+    ts.rounded_rect(ctx, 362, 190, 300, 362, 24)
+    ts.shaded_fill(ctx, "wood", 190, 552)
+    ts.rounded_rect(ctx, 380, 208, 264, 326, 14)
     ts.fill_and_outline(ctx, "cream", width=2)
     ts.text(ctx, W / 2.0, 160, "Shop Town", size=64, fill="cream", align="center", outline="chocolate")
     return surface
