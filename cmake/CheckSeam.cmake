@@ -2,7 +2,7 @@
 # when a widget file includes a header of the application object (widgets reach
 # it through WidgetHost only, so the widget library stays below it).
 # Run as: cmake -DROOT=<Source folder> -P CheckSeam.cmake
-set(forbidden "#[ \t]*include[ \t]*[<\"](SDL|SDL2/|ft2build|freetype/|fontconfig/|openjpeg|sys/socket|signal\\.h|csignal)")
+set(forbidden "#[ \t]*include[ \t]*[<\"](SDL|SDL2/|ft2build|freetype/|fontconfig/|openjpeg|rlottie|sys/socket|signal\\.h|csignal)")
 set(app_header "#[ \t]*include[ \t]*[<\"]Framework/App/")
 file(GLOB_RECURSE files ${ROOT}/*.h ${ROOT}/*.hpp ${ROOT}/*.cpp ${ROOT}/*.c)
 set(bad "")

@@ -1,11 +1,12 @@
 # Libraries from Debian. The platform ones (SDL2, SDL2_mixer, FreeType, fontconfig,
-# OpenJPEG) are linked by Source/Platform only.
+# OpenJPEG, rlottie) are linked by Source/Platform only.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(OPENJPEG REQUIRED IMPORTED_TARGET libopenjp2)
+pkg_check_modules(RLOTTIE REQUIRED IMPORTED_TARGET rlottie)
 pkg_check_modules(PIXMAN IMPORTED_TARGET pixman-1)
 
 find_package(ZLIB REQUIRED)

@@ -35,6 +35,18 @@ struct MovieHeader {
 // truncated or corrupt body, a frame rate of 0.
 bool ReadMovieHeader(const uint8_t* data, size_t size, MovieHeader& header, std::string& error);
 
+// Where a movie shows one of its texts: the layer "text:<id>" of the movie, its
+// box in the picture's pixels and the colour of its placeholder (0xRRGGBB). The
+// movie draws no text itself; its host draws the text of variable <id> there.
+struct MovieTextPlace {
+    std::string id;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    uint32_t color = 0;
+};
+
 // The cursor the movie asks for while the mouse is over it.
 enum class MovieCursor { None, Arrow, Hand };
 
@@ -80,6 +92,14 @@ public:
     virtual void SetVariable(const std::wstring& name, const std::wstring& value) = 0;
     // Empty when the variable was never set.
     virtual std::wstring GetVariable(const std::wstring& name) const = 0;
+
+    // Draws the current frame into width x height pixels (0xAARRGGBB, straight
+    // alpha, rows of width pixels), scaled to fit and centred, and gives the
+    // frame's text places in that picture; false when the control draws no content.
+    virtual bool RenderFrame(uint32_t* /*pixels*/, int /*width*/, int /*height*/,
+                             std::vector<MovieTextPlace>& /*textPlaces*/) {
+        return false;
+    }
 };
 
 // The header-and-timeline control described above.

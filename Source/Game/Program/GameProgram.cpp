@@ -230,7 +230,14 @@ std::unique_ptr<Kit::GameApp> MakeGameApp(const ProgramOptions& options) {
     // screens' edge effect paths are made once while the game loads.
     Kit::RegisterPlainScreens(app->Screens());
     // The main menu with the players, and the movie screen between the menu and the town.
-    Kit::RegisterMainMenuScreens(app->Screens(), [game] { return game->IsCloseRequested(); });
+    Kit::MovieHost movies;
+    movies.sounds = &game->Sounds();
+    movies.isActive = [game] { return game->HasFocus(); };
+    movies.sfxVolume = [game] { return game->GetSfxVolume(); };
+    movies.musicVolume = [game] { return game->GetMusicVolume(); };
+    movies.quit = [game] { game->ShutdownGame(); };
+    Kit::RegisterMainMenuScreens(
+        app->Screens(), [game] { return game->IsCloseRequested(); }, movies);
     app->Startup().Add(Kit::StartupStep::SaveSlots,
                        [] { Kit::SaveSlots::Instance().LoadConfig(Kit::SaveSlots::ConfigPath); });
     // The town map, the progress map, the trophy room and the gesture test screen;

@@ -666,8 +666,11 @@ void GameApp::RequestClose(bool asked) {
     // Before the main menu exists, or while a screen loads, there is nothing to ask.
     if (!loaded || screenManager->IsLoading())
         return;
-    if (screenManager->StopMovieIfActive())
+    if (screenManager->StopMovieIfActive()) {
+        // Escape or the close button on a movie stops the movie and nothing else.
+        closeRequested = false;
         return;
+    }
     if (exitDialogOpen)
         return;
     DialogsManager& dialogs = DialogsManager::Instance();

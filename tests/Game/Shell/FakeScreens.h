@@ -85,6 +85,7 @@ public:
     Kit::AScene& Scene() override { return scene; }
     const std::wstring& Name() const override { return name; }
     Kit::ScreenKind Kind() const override { return kind; }
+    void StopMovie() override { log.Add("stop movie " + Narrow(name)); }
     void SetArguments(const std::vector<std::wstring>& launch) override { arguments = launch; }
     bool LoadContent(const std::wstring& previous, const std::vector<std::string>& released) override {
         if (std::this_thread::get_id() == log.mainThread)

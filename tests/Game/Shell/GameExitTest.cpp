@@ -218,6 +218,23 @@ TEST_F(GameExitTest, EscapeAndTheCloseButtonOpenTheDialogOfTheScreenKind) {
     EXPECT_FALSE(app->shutdown);
 }
 
+TEST_F(GameExitTest, EscapeAndTheCloseButtonOnAMovieStopOnlyTheMovie) {
+    FadeLog fades;
+    StartedGame().Screens().RegisterFactory("movielauncher", [this](const std::wstring&) {
+        return std::make_shared<FakeScreen>(L"MovieLauncher", screenLog, ScreenKind::Movie);
+    });
+    SwitchTo(L"MovieLauncher");
+    ASSERT_NE(app->Screens().GetActiveScreen(), nullptr);
+    for (uint32_t message : {Platform::WM_KEYDOWN, Platform::WM_CLOSE}) {
+        screenLog.events.clear();
+        Press(message, Platform::VK_ESCAPE);
+        EXPECT_EQ(screenLog.Events(), std::vector<std::string>{"stop movie MovieLauncher"});
+        EXPECT_TRUE(fades.asked.empty());
+        EXPECT_FALSE(app->IsCloseRequested()) << message;
+    }
+    EXPECT_FALSE(app->shutdown);
+}
+
 TEST_F(GameExitTest, AModalDialogOrAQuitRequestKeepsTheExitDialogClosed) {
     FadeLog fades;
     StartedGame();

@@ -24,7 +24,7 @@ public:
 
     bool LoadContent(const std::wstring& /*previousScreen*/,
                      const std::vector<std::string>& /*releasedImages*/) override {
-        movie->Start();
+        movie->LoadResources();
         return true;
     }
     void StopMovie() override { movie->StopMovie(); }
@@ -35,18 +35,18 @@ private:
 
 } // namespace
 
-void RegisterMainMenuScreens(CSceneManager& manager, std::function<bool()> isClosing) {
+void RegisterMainMenuScreens(CSceneManager& manager, std::function<bool()> isClosing, MovieHost movieHost) {
     manager.RegisterFactory("mainmenu", [isClosing](const std::wstring&) -> std::shared_ptr<ManagedScreen> {
         auto menu = std::make_shared<MainMenu>(PlayerManager::Instance(), LevelManager::Instance());
         menu->SetClosingCheck(isClosing);
         return std::make_shared<ScreenEntry>(menu);
     });
-    manager.RegisterFactory("movielauncher",
-                            [](const std::wstring& requested) -> std::shared_ptr<ManagedScreen> {
-                                const bool record = LowerCaseCopyW(requested) != L"movielauncherx";
-                                return std::make_shared<MovieEntry>(
-                                    std::make_shared<MovieLauncher>(PlayerManager::Instance(), record));
-                            });
+    manager.RegisterFactory(
+        "movielauncher", [movieHost](const std::wstring& requested) -> std::shared_ptr<ManagedScreen> {
+            const bool record = LowerCaseCopyW(requested) != L"movielauncherx";
+            return std::make_shared<MovieEntry>(
+                std::make_shared<MovieLauncher>(PlayerManager::Instance(), record, movieHost));
+        });
 }
 
 bool FocusPlayerNameField() {

@@ -1,54 +1,239 @@
 #include "Game/Screens/MainMenu/MovieLauncher.h"
 
+#include "Framework/Graphics/Graphics.h"
+#include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
+#include "Framework/Widgets/WidgetManager.h"
 #include "Game/Progress/PlayerManager.h"
+#include "Game/Screens/ScreenServices.h"
+#include "Game/Shell/FlashPlayer.h"
+#include "Game/Shell/SoundManager.h"
 #include "libCore/CommandListener.h"
+#include "libCore/Conversions.h"
 #include "libCore/ShellServices.h"
+#include "libCore/TextureManager.h"
+#include "libCore/XmlHelpers.h"
+
+#include <tinyxml.h>
 
 namespace Kit {
+namespace {
 
-MovieLauncher::MovieLauncher(PlayerManager& players, bool recordOpened)
-    : Screen(L"MovieLauncher"), players(players), recordOpened(recordOpened) {}
+// Movie time per update tick.
+constexpr uint32_t TickMilliseconds = 10;
+// The background is stretched over the design screen.
+constexpr int DesignWidth = 1024;
+constexpr int DesignHeight = 768;
+// The cursor number that hides the mouse cursor.
+constexpr int NoCursor = 11;
+
+// The movie's sound commands on the game's sound manager.
+class ManagerSounds : public MovieSounds {
+public:
+    explicit ManagerSounds(CSoundManager& sounds) : sounds(sounds) {}
+    void Play(const std::wstring& alias) override { sounds.PlaySound(alias, false); }
+    void Stop(const std::wstring& alias) override { sounds.StopSound(NarrowString(alias), true); }
+    void FadeOut(const std::wstring& alias) override { sounds.FadeOutSound(NarrowString(alias), true); }
+
+private:
+    CSoundManager& sounds;
+};
+
+std::wstring TextAttributeOf(const TiXmlElement& element, const char* name) {
+    const char* value = element.Attribute(name);
+    return value ? Utf8ToWide(value) : std::wstring();
+}
+
+std::wstring JoinArguments(const std::vector<std::wstring>& arguments, size_t first) {
+    std::wstring joined;
+    for (size_t i = first; i < arguments.size(); ++i)
+        joined += (i > first ? L"," : L"") + arguments[i];
+    return joined;
+}
+
+} // namespace
+
+MovieLauncher::MovieLauncher(PlayerManager& players, bool recordOpened, MovieHost movieHost)
+    : Screen(L"MovieLauncher"), players(players), recordOpened(recordOpened), host(std::move(movieHost)) {
+    if (host.sounds)
+        movieSounds = std::make_unique<ManagerSounds>(*host.sounds);
+}
+
+MovieLauncher::~MovieLauncher() = default;
+
+bool MovieLauncher::LoadMovieDefinitions(const std::string& path) {
+    definitions.clear();
+    TiXmlDocument document;
+    if (!LoadXmlDocumentA(path, document))
+        return false;
+    const TiXmlElement* movies = document.FirstChildElement("Movies");
+    if (!movies)
+        return false;
+    for (const TiXmlElement* group = movies->FirstChildElement(); group;
+         group = group->NextSiblingElement()) {
+        const std::wstring groupName = LowerCaseCopyW(Utf8ToWide(group->ValueStr()));
+        if (groupName.empty())
+            continue;
+        for (const TiXmlElement* movie = group->FirstChildElement(); movie;
+             movie = movie->NextSiblingElement()) {
+            const std::wstring name = LowerCaseCopyW(Utf8ToWide(movie->ValueStr()));
+            Definition definition{TextAttributeOf(*movie, "swf"), TextAttributeOf(*movie, "xml"),
+                                  TextAttributeOf(*movie, "music")};
+            // Incomplete movies are left out; a later definition replaces an earlier one.
+            if (name.empty() || definition.swf.empty() || definition.xml.empty())
+                continue;
+            definitions[groupName][name] = definition;
+        }
+    }
+    return true;
+}
+
+void MovieLauncher::LoadResources() {
+    if (host.sounds)
+        host.sounds->LoadSoundList(SoundListPath);
+    Start();
+}
 
 void MovieLauncher::Start() {
     Sounds().FadeOutAll(true);
-    if (arguments.size() >= 3 && recordOpened)
-        players.UnlockMovie(LowerCaseCopyW(arguments[1]), LowerCaseCopyW(arguments[2]));
+    player.reset();
+    stopping = false;
+    waitingForLoad = true;
+    if (arguments.size() >= 3) {
+        const std::wstring group = LowerCaseCopyW(arguments[1]);
+        const std::wstring movie = LowerCaseCopyW(arguments[2]);
+        if (LoadMovieDefinitions(DefinitionsPath)) {
+            const Definition* definition = nullptr;
+            if (auto found = definitions.find(group); found != definitions.end() && !found->second.empty()) {
+                auto named = found->second.find(movie);
+                // A movie its group does not define: the group's first one.
+                definition = &(named != found->second.end() ? named : found->second.begin())->second;
+            }
+            if (definition) {
+                auto made = std::make_shared<FlashPlayer>(definition->swf, definition->xml,
+                                                          host.makeControl ? host.makeControl() : nullptr,
+                                                          movieSounds.get());
+                if (made->HasMovieFile())
+                    player = std::move(made);
+                else
+                    OutputDebugFormat("Movie %s cannot be read: the movie is skipped\n",
+                                      WideToUtf8(definition->swf).c_str());
+                if (!definition->music.empty())
+                    Sounds().PlaySound(definition->music, false);
+                if (recordOpened) {
+                    players.UnlockMovie(group, movie);
+                    // Saved at once, so that the movie is not shown again after a crash.
+                    players.SavePlayers();
+                }
+            }
+        }
+    }
     nextScreen = arguments.size() >= 4 ? arguments[3] : std::wstring();
-    nextArguments.clear();
+    nextArguments = JoinArguments(arguments, 3);
     chain.clear();
-    for (size_t i = 3; i < arguments.size(); ++i)
-        nextArguments += (i > 3 ? L"," : L"") + arguments[i];
     if (nextScreen == L"MovieLauncher")
         chain.assign(arguments.begin() + 3, arguments.end());
     if (nextScreen.empty())
         nextScreen = nextArguments = L"MainMenu";
-    // No movie to play: it is over before it starts.
-    finishedMovie = true;
-    nextPosted = false;
+    if (!player) {
+        finished = true;
+        return;
+    }
+    player->CreateWindow(host.area);
+    if (chain.empty())
+        player->finishCommand = L"load_screen(" + nextArguments + L")";
+}
+
+void MovieLauncher::PlayMovie() {
+    if (!player) {
+        finished = true;
+        return;
+    }
+    TheScreenEnvironment().SetCursor(NoCursor);
+    if (player->Play()) {
+        player->SetVolumes(host.sfxVolume ? host.sfxVolume() : 1.0,
+                           host.musicVolume ? host.musicVolume() : 1.0);
+        return;
+    }
+    finished = true;
+}
+
+void MovieLauncher::StopMovie() {
+    if (stopping || !player)
+        return;
+    player->SetPlayState(1);
+    stopping = true;
 }
 
 void MovieLauncher::Activate(WidgetManager* manager) {
-    // No music of its own and no screen commands: the movie is all it shows.
+    // No music or commands of a screen: the movie is all it shows.
     AScene::Activate(manager);
+    PlayMovie();
+}
+
+void MovieLauncher::Deactivate() {
+    AScene::Deactivate();
+    if (host.sounds)
+        host.sounds->UnloadSoundList(SoundListPath);
 }
 
 void MovieLauncher::Update() {
-    Screen::Update();
-    if (!finishedMovie || nextPosted)
-        return;
-    finishedMovie = false;
-    if (!chain.empty()) {
-        arguments = chain;
-        Start();
+    AScene::Update();
+    if (player) {
+        const bool active = !host.isActive || host.isActive();
+        if (stopping) {
+            const int state = player->GetPlayState();
+            if (state == 0 || state == 2) {
+                player->SetPlayState(2);
+                if (host.focusGame)
+                    host.focusGame();
+                if (manager)
+                    manager->SetFocus(this);
+                stopping = false;
+            }
+        } else if (active != wasActive) {
+            player->SetPlayState(active ? 2 : 0);
+        }
+        wasActive = active;
+        if (active)
+            player->Advance(TickMilliseconds);
+        if (player->IsAborted()) {
+            player.reset();
+            if (host.quit)
+                host.quit();
+            return;
+        }
+        if (player->IsFinished())
+            finished = true;
+        MarkDirty();
+    }
+    if (finished) {
+        finished = false;
+        if (!chain.empty()) {
+            arguments = chain;
+            Start();
+            PlayMovie();
+            return;
+        }
+        // The player posted the same request at the movie's end: once is enough.
+        if (!player || !player->PostedFinishCommand())
+            CommandListener::Instance().PostCommand(L"load_screen(" + nextArguments + L")");
+        player.reset();
         return;
     }
-    nextPosted = true;
-    CommandListener::Instance().PostCommand(L"load_screen(" + nextArguments + L")");
+    if (waitingForLoad && player && player->IsLoaded())
+        waitingForLoad = false;
 }
 
-void MovieLauncher::Draw(Graphics* /*g*/) {
-    // Only the black behind every screen shows while the next one loads.
+void MovieLauncher::Draw(Graphics* g) {
+    if (Image* stars = TextureManager::Instance().FindImage(L"ID_IMAGE_BACK_STARS")) {
+        const bool colorize = g->GetColorizeImages();
+        g->SetColorizeImages(false);
+        g->DrawImageStretched(stars, 0, 0, DesignWidth, DesignHeight);
+        g->SetColorizeImages(colorize);
+    }
+    if (player)
+        player->Draw(g);
 }
 
 } // namespace Kit

@@ -1,8 +1,11 @@
-// The movie screen's stand-in: the movie recorded as seen, then the screen after
-// it (with its arguments), a chain of movies, and the unrecorded variant.
+// The movie screen: its definitions, the movie it picks from its arguments, the
+// screen after it (posted once), a chain of movies played in place, the movie
+// recorded as opened and saved, a movie stopped by Escape or paused with the
+// window, and absent or broken movies that finish at once.
 #include "MenuTestSupport.h"
 
 #include "Game/Screens/MainMenu/MovieLauncher.h"
+#include "Game/Shell/FlashPlayer.h"
 
 using namespace Kit;
 using namespace MenuTest;
@@ -13,43 +16,134 @@ class MovieLauncherTest : public ::testing::Test, protected MenuEnvironment {
 protected:
     MovieLauncherTest() { Add(L"Ida"); }
 
-    // Starts a movie screen with the arguments and updates it until it asks for
-    // the next screen (at most a few ticks).
-    std::vector<std::wstring> Play(std::vector<std::wstring> arguments, bool record = true) {
-        MovieLauncher movie(players, record);
-        movie.arguments = std::move(arguments);
-        movie.Start();
+    std::unique_ptr<MovieLauncher> Launch(std::vector<std::wstring> arguments, bool record = true) {
+        MovieHost host;
+        host.isActive = [this] { return active; };
+        auto movie = std::make_unique<MovieLauncher>(players, record, host);
+        movie->arguments = std::move(arguments);
+        movie->LoadResources();
+        movie->PlayMovie();
         Posted();
+        return movie;
+    }
+    // Updates the screen until it asks for the next screen, at most for the ticks
+    // given; returns what it posted and counts the ticks.
+    std::vector<std::wstring> RunUntilPosted(MovieLauncher& movie, int most = 400) {
         std::vector<std::wstring> posted;
-        for (int tick = 0; tick < 4 && posted.empty(); ++tick) {
+        for (ticks = 0; ticks < most && posted.empty(); ++ticks) {
             movie.Update();
             posted = Posted();
         }
+        // A few more: nothing else is asked for.
+        for (int i = 0; i < 5; ++i) {
+            movie.Update();
+            for (auto& more : Posted())
+                posted.push_back(more);
+        }
         return posted;
     }
+
+    bool active = true;
+    int ticks = 0;
 };
 
-TEST_F(MovieLauncherTest, TheMovieIsRecordedAndTheNextScreenLoads) {
-    EXPECT_EQ(Play({L"MovieLauncher", L"Main", L"Intro", L"TownScreen"}),
-              std::vector<std::wstring>{L"load_screen(TownScreen)"});
-    EXPECT_TRUE(players.IsMovieUnlocked(L"main", L"intro"));
+TEST_F(MovieLauncherTest, DefinitionsAreLowerCasedCompleteAndTheLaterWins) {
+    MovieLauncher movie(players, true);
+    ASSERT_TRUE(movie.LoadMovieDefinitions(MovieLauncher::DefinitionsPath));
+    const auto& all = movie.GetDefinitions();
+    std::vector<std::wstring> names;
+    for (const auto& [name, definition] : all.at(L"main"))
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"absent", L"broken", L"intro", L"shop1", L"shop2"}));
+    EXPECT_EQ(all.at(L"main").at(L"intro").music, L"MUSIC_TINY");
+    EXPECT_EQ(all.at(L"twice").at(L"movie").swf, L"Data/Movies/tiny.json");
+    EXPECT_EQ(all.count(L"empty"), 0u);
+    EXPECT_FALSE(movie.LoadMovieDefinitions("Data/Resources/Movies/none.xml"));
+    EXPECT_TRUE(movie.GetDefinitions().empty());
+}
 
-    EXPECT_EQ(Play({L"MovieLauncher", L"Main", L"Shop1", L"ProgressScreen", L"Shop", L"Continue"}),
-              std::vector<std::wstring>{L"load_screen(ProgressScreen,Shop,Continue)"});
-    EXPECT_EQ(Play({L"MovieLauncher", L"Main", L"Outro"}),
-              std::vector<std::wstring>{L"load_screen(MainMenu)"});
+TEST_F(MovieLauncherTest, TheMoviePlaysToItsEndThenTheNextScreenLoadsOnce) {
+    const struct {
+        std::vector<std::wstring> arguments;
+        bool plays;
+        std::wstring posted;
+    } cases[] = {
+        {{L"MovieLauncher", L"Main", L"Intro", L"TownScreen"}, true, L"load_screen(TownScreen)"},
+        {{L"MovieLauncher", L"MAIN", L"intro", L"ProgressScreen", L"Shop", L"Continue"},
+         true,
+         L"load_screen(ProgressScreen,Shop,Continue)"},
+        {{L"MovieLauncher", L"Main", L"Intro"}, true, L"load_screen(MainMenu)"},
+        // A movie the group does not define: the group's first one, "absent", which is not there.
+        {{L"MovieLauncher", L"Main", L"Credits", L"TownScreen"}, false, L"load_screen(TownScreen)"},
+        {{L"MovieLauncher", L"Twice", L"Other", L"TownScreen"}, true, L"load_screen(TownScreen)"},
+        {{L"MovieLauncher", L"Nowhere", L"Intro", L"TownScreen"}, false, L"load_screen(TownScreen)"},
+        {{L"MovieLauncher", L"Main", L"Broken", L"TownScreen"}, false, L"load_screen(TownScreen)"},
+        {{L"MovieLauncher", L"Main", L"Absent", L"TownScreen"}, false, L"load_screen(TownScreen)"},
+        {{L"MovieLauncher", L" "}, false, L"load_screen(MainMenu)"},
+    };
+    for (const auto& c : cases) {
+        const std::wstring name = c.arguments.size() > 2 ? c.arguments[1] + L"," + c.arguments[2] : L"(none)";
+        auto movie = Launch(c.arguments);
+        EXPECT_EQ(RunUntilPosted(*movie), std::vector<std::wstring>{c.posted}) << name;
+        // The movie finishes at 1.2 s (120 ticks); one that cannot play at the first update.
+        if (c.plays)
+            EXPECT_EQ(ticks, 120) << name;
+        else
+            EXPECT_EQ(ticks, 1) << name;
+    }
+}
 
-    // Asked for as "MovieLauncherX": nothing is recorded.
-    EXPECT_EQ(Play({L"MovieLauncherX", L"Main", L"Shop2", L"TownScreen"}, false),
-              std::vector<std::wstring>{L"load_screen(TownScreen)"});
+TEST_F(MovieLauncherTest, TheMovieIsRecordedAndSavedUnlessAskedForAsMovieLauncherX) {
+    auto unrecorded = Launch({L"MovieLauncherX", L"Main", L"Shop2", L"TownScreen"}, false);
     EXPECT_FALSE(players.IsMovieUnlocked(L"main", L"shop2"));
+
+    auto movie = Launch({L"MovieLauncher", L"Main", L"Intro", L"TownScreen"});
+    EXPECT_TRUE(players.IsMovieUnlocked(L"main", L"intro"));
+    // Saved at once: the players file read again knows it.
+    Kit::PlayerManager again{scores};
+    Kit::SaveFileSettings settings;
+    settings.rootFolder = saveRoot.Path().string();
+    again.SetSaveFileSettings(settings);
+    ASSERT_TRUE(again.LoadPlayers());
+    EXPECT_TRUE(again.IsMovieUnlocked(L"main", L"intro"));
 }
 
 TEST_F(MovieLauncherTest, AChainPlaysItsMoviesInPlaceBeforeTheScreenAfterThem) {
-    EXPECT_EQ(Play({L"MovieLauncher", L"Main", L"Shop1", L"MovieLauncher", L"Main", L"Shop2", L"TownScreen"}),
-              std::vector<std::wstring>{L"load_screen(TownScreen)"});
+    auto movie =
+        Launch({L"MovieLauncher", L"Main", L"Shop1", L"MovieLauncher", L"Main", L"Shop2", L"TownScreen"});
+    EXPECT_EQ(RunUntilPosted(*movie), std::vector<std::wstring>{L"load_screen(TownScreen)"});
+    EXPECT_EQ(ticks, 240);
     EXPECT_TRUE(players.IsMovieUnlocked(L"main", L"shop1"));
     EXPECT_TRUE(players.IsMovieUnlocked(L"main", L"shop2"));
+
+    // Only "MovieLauncher" as written chains.
+    auto lower = Launch({L"MovieLauncher", L"Main", L"Shop1", L"movielauncher", L"Main", L"Shop2"});
+    EXPECT_EQ(RunUntilPosted(*lower), std::vector<std::wstring>{L"load_screen(movielauncher,Main,Shop2)"});
+    EXPECT_EQ(ticks, 120);
+}
+
+TEST_F(MovieLauncherTest, EscapeStopsTheMovieAndTheWindowPausesIt) {
+    auto movie = Launch({L"MovieLauncher", L"Main", L"Intro", L"TownScreen"});
+    FlashPlayer* player = movie->GetPlayer();
+    ASSERT_NE(player, nullptr);
+    for (int i = 0; i < 30; ++i)
+        movie->Update();
+    EXPECT_EQ(player->Control().CurrentFrame(), 3);
+
+    active = false; // the window loses the focus: the movie waits
+    for (int i = 0; i < 50; ++i)
+        movie->Update();
+    EXPECT_EQ(player->Control().GetVariable(L"play_state"), L"0");
+    EXPECT_EQ(player->Control().CurrentFrame(), 3);
+    active = true;
+    movie->Update();
+    EXPECT_EQ(player->Control().GetVariable(L"play_state"), L"2");
+    EXPECT_TRUE(Posted().empty());
+
+    movie->StopMovie();
+    movie->StopMovie(); // asked twice: one stop
+    EXPECT_EQ(RunUntilPosted(*movie), std::vector<std::wstring>{L"load_screen(TownScreen)"});
+    EXPECT_EQ(ticks, 1);
 }
 
 } // namespace

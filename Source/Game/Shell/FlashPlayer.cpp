@@ -1,0 +1,212 @@
+#include "Game/Shell/FlashPlayer.h"
+
+#include "Framework/Files/PakInterface.h"
+#include "Framework/Fonts/Font.h"
+#include "Framework/Fonts/TextOutput.h"
+#include "Framework/Graphics/Graphics.h"
+#include "Framework/Graphics/MemoryImage.h"
+#include "Framework/Util/DebugOutput.h"
+#include "Platform/LottieMovie.h"
+#include "libCore/CommandListener.h"
+#include "libCore/Conversions.h"
+#include "libCore/FontManager.h"
+#include "libCore/XmlHelpers.h"
+
+#include <tinyxml.h>
+
+#include <cwchar>
+
+namespace Kit {
+namespace {
+
+// "play_state" is read as at most this many characters, its terminator included.
+constexpr size_t PlayStateBuffer = 3;
+
+} // namespace
+
+FlashPlayer::FlashPlayer(const std::wstring& path, const std::wstring& texts,
+                         std::unique_ptr<Platform::MovieControl> movieControl, MovieSounds* movieSounds)
+    : post([](const std::wstring& text) { CommandListener::Instance().PostCommand(text); }),
+      control(movieControl ? std::move(movieControl) : Platform::CreateLottieMovieControl()),
+      sounds(movieSounds), moviePath(path), textsFile(texts) {
+    control->SetEvents(this);
+    movieFileRead = LoadMovieFile(path);
+}
+
+FlashPlayer::~FlashPlayer() {
+    Close();
+    control->SetEvents(nullptr);
+}
+
+bool FlashPlayer::LoadMovieFile(const std::wstring& path) {
+    movieData.clear();
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(WideToUtf8(path), bytes) || bytes.size() > LargestMovieFile)
+        return false;
+    movieData = std::move(bytes);
+    return !movieData.empty();
+}
+
+void FlashPlayer::CreateWindow(const Rect& newArea) {
+    area = newArea;
+    windowOpen = true;
+    frameStale = true;
+}
+
+bool FlashPlayer::Play() {
+    if (movieData.empty())
+        return playing;
+    std::string error;
+    playing = control->LoadMovie(movieData.data(), movieData.size(), error);
+    if (!playing)
+        OutputDebugFormat("Movie %s cannot be played: %s\n", WideToUtf8(moviePath).c_str(), error.c_str());
+    if (playing) {
+        control->Play();
+        // The whole movie is in memory: it is loaded as soon as it is taken.
+        loaded = true;
+        frameStale = true;
+    }
+    return playing;
+}
+
+std::vector<std::pair<std::wstring, std::wstring>> FlashPlayer::ReadTexts(const std::wstring& path) {
+    std::vector<std::pair<std::wstring, std::wstring>> pairs;
+    TiXmlDocument document;
+    if (path.empty() || !LoadXmlDocument(path, document))
+        return pairs;
+    const TiXmlElement* root = document.FirstChildElement("FlashText");
+    if (!root)
+        return pairs;
+    for (const TiXmlElement* text = root->FirstChildElement("Text"); text;
+         text = text->NextSiblingElement("Text")) {
+        const char* id = text->Attribute("id");
+        const char* value = text->Attribute("value");
+        if (!id || !value)
+            continue;
+        std::wstring wideId, wideValue;
+        // Text that is not UTF-8 keeps its bytes, one character each.
+        if (!TryUtf8ToWide(id, wideId) || !TryUtf8ToWide(value, wideValue) || wideId.empty() ||
+            wideValue.empty()) {
+            const std::string rawId(id), rawValue(value);
+            wideId.assign(rawId.begin(), rawId.end());
+            wideValue.assign(rawValue.begin(), rawValue.end());
+        }
+        pairs.emplace_back(wideId, wideValue);
+    }
+    return pairs;
+}
+
+void FlashPlayer::SetFlashTexts() {
+    if (!windowOpen || !playing || textsFile.empty())
+        return;
+    for (const auto& [id, value] : ReadTexts(textsFile))
+        control->SetVariable(id, value);
+}
+
+std::wstring FlashPlayer::VolumeText(double volume) {
+    // Truncated toward zero as the movies expect: 0.57 gives 56.
+    return std::to_wstring(static_cast<int>(volume * 100));
+}
+
+void FlashPlayer::SetVolumes(double sfxVolume, double musicVolume) {
+    if (!playing)
+        return;
+    SetFlashTexts();
+    control->SetVariable(L"soundvol", VolumeText(sfxVolume));
+    control->SetVariable(L"musicvol", VolumeText(musicVolume));
+}
+
+void FlashPlayer::SetPlayState(int state) {
+    if (windowOpen && playing)
+        control->SetVariable(L"play_state", std::to_wstring(state));
+}
+
+int FlashPlayer::GetPlayState() const {
+    if (!windowOpen || !playing)
+        return 0;
+    const std::wstring text = control->GetVariable(L"play_state").substr(0, PlayStateBuffer - 1);
+    const long value = std::wcstol(text.c_str(), nullptr, 10);
+    return value < 0 ? 0 : static_cast<int>(value);
+}
+
+void FlashPlayer::Advance(uint32_t milliseconds) {
+    if (playing)
+        control->Advance(milliseconds);
+}
+
+void FlashPlayer::RenderFrame() {
+    if (!frameImage || frameImage->width != area.width || frameImage->height != area.height) {
+        frameImage = std::make_unique<MemoryImage>();
+        frameImage->Create(area.width, area.height);
+    }
+    textPlaces.clear();
+    if (!control->RenderFrame(frameImage->GetBits(), area.width, area.height, textPlaces))
+        std::fill_n(frameImage->GetBits(), static_cast<size_t>(area.width) * area.height, 0u);
+    frameImage->BitsChanged();
+    frameStale = false;
+}
+
+void FlashPlayer::Draw(Graphics* g) {
+    if (!windowOpen || !playing || area.width <= 0 || area.height <= 0)
+        return;
+    if (frameStale)
+        RenderFrame();
+    g->DrawImage(frameImage.get(), area.x, area.y);
+    Font* font = GetFontById(TextFont);
+    if (!font)
+        return;
+    g->PushState();
+    g->SetFont(font);
+    for (const Platform::MovieTextPlace& place : textPlaces) {
+        const std::wstring text = control->GetVariable(Utf8ToWide(place.id));
+        if (text.empty())
+            continue;
+        const Rect box(area.x + place.x, area.y + place.y, place.width, place.height);
+        g->SetColor(Color((place.color >> 16) & 0xFF, (place.color >> 8) & 0xFF, place.color & 0xFF));
+        // Centred in the box, the box's height shared out above and below.
+        const int height = GetWordWrappedHeight(*g, box.width, text);
+        WriteWordWrapped(*g, Rect(box.x, box.y + std::max(0, (box.height - height) / 2), box.width, height),
+                         text, -1, JustifyCenter);
+    }
+    g->PopState();
+}
+
+void FlashPlayer::Close() {
+    windowOpen = false;
+    movieData.clear();
+    movieData.shrink_to_fit();
+    playing = false;
+    movieFileRead = false;
+    frameImage.reset();
+    textPlaces.clear();
+}
+
+void FlashPlayer::OnMovieInvalidate(const int* /*rect*/) {
+    frameStale = true;
+}
+
+void FlashPlayer::OnMovieCommand(const std::wstring& command, const std::wstring& arguments) {
+    // Exact comparisons: "true" in lower case is not a finish.
+    if (command == L"FINISH_STATUS") {
+        if (arguments == L"TRUE") {
+            if (!finishCommand.empty() && post) {
+                post(finishCommand);
+                postedFinish = true;
+            }
+            finished = true;
+        }
+    } else if (command == L"SOUND_PLAY") {
+        if (sounds && !arguments.empty())
+            sounds->Play(arguments);
+    } else if (command == L"SOUND_STOP") {
+        if (sounds && !arguments.empty())
+            sounds->Stop(arguments);
+    } else if (command == L"SOUND_FADE") {
+        if (sounds && !arguments.empty())
+            sounds->FadeOut(arguments);
+    } else if (command == L"sugarloft" && arguments == L"kaput") {
+        aborted = true;
+    }
+}
+
+} // namespace Kit

@@ -1,0 +1,182 @@
+// Lottie movies through rlottie: what a movie file must be, its picture, its
+// text places, and the control's timeline with its marker commands and the
+// "play_state" steering.
+#include "Platform/LottieMovie.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+using Platform::LottieMovie;
+using Platform::LottieMovieControl;
+
+namespace {
+
+// 100 x 80 at 10 frames a second, 20 frames: a red background, a text place
+// "title" of 60 x 20 centred at (50, 20) and markers at frames 3, 5, 8 and 12
+// (written out of order in the file).
+std::string TinyMovie() {
+    std::ifstream in(std::string(KIT_TEST_DATA_DIR) + "/movies/tiny.json", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::unique_ptr<LottieMovie> Load(const std::string& text, std::string& error) {
+    return LottieMovie::Load(reinterpret_cast<const uint8_t*>(text.data()), text.size(), error);
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+class Recorder : public Platform::MovieEvents {
+public:
+    void OnMovieInvalidate(const int*) override { ++invalidations; }
+    void OnMovieCommand(const std::wstring& command, const std::wstring& arguments) override {
+        commands.push_back(command + L"|" + arguments);
+    }
+    std::vector<std::wstring> commands;
+    int invalidations = 0;
+};
+
+} // namespace
+
+TEST(LottieMovie, ReadsSizeRateFramesAndMarkersInFrameOrder) {
+    std::string error;
+    auto movie = Load(TinyMovie(), error);
+    ASSERT_TRUE(movie) << error;
+    EXPECT_EQ(movie->Width(), 100);
+    EXPECT_EQ(movie->Height(), 80);
+    EXPECT_DOUBLE_EQ(movie->FrameRate(), 10.0);
+    EXPECT_EQ(movie->FrameCount(), 20);
+    std::vector<std::pair<std::string, int>> markers;
+    for (const auto& m : movie->Markers())
+        markers.emplace_back(m.name, m.frame);
+    EXPECT_EQ(markers, (std::vector<std::pair<std::string, int>>{{"SOUND_PLAY:MUSIC_A", 3},
+                                                                 {"FINISH_STATUS:true", 5},
+                                                                 {"SOUND_FADE:MUSIC_A", 8},
+                                                                 {"FINISH_STATUS:TRUE", 12}}));
+}
+
+TEST(LottieMovie, AnythingElseIsRefusedWithAReason) {
+    const std::string movie = TinyMovie();
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"blanks", " \n\t "},
+        {"a picture", "GIF89a\x01\x00\x01\x00"},
+        {"a Flash movie", std::string("FWS\x08\x20\x00\x00\x00", 8)},
+        {"an empty object", "{}"},
+        {"an array", "[1,2,3]"},
+        {"half the movie", movie.substr(0, movie.size() / 2)},
+        {"no frames", Replace(movie, "\"op\":20,\"w\"", "\"op\":0,\"w\"")},
+        {"no width", Replace(movie, "\"w\":100", "\"w\":0")},
+        {"too wide", Replace(movie, "\"w\":100", "\"w\":100000")},
+        {"frame rate 0", Replace(movie, "\"fr\":10", "\"fr\":0")},
+        {"too large", movie + std::string(LottieMovie::LargestFile, ' ')},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Load(c.bytes, error)) << c.name;
+        EXPECT_FALSE(error.empty()) << c.name;
+    }
+}
+
+TEST(LottieMovie, DrawsScaledToFitWithStraightAlphaAndFindsItsTextPlaces) {
+    std::string error;
+    auto movie = Load(TinyMovie(), error);
+    ASSERT_TRUE(movie) << error;
+    // Twice as wide as the movie's shape: a bar of 50 px on each side stays clear.
+    std::vector<uint32_t> pixels(300 * 160, 0x12345678u);
+    const auto places = movie->Render(0, pixels.data(), 300, 160);
+    EXPECT_EQ(pixels[150 * 300 + 150], 0xFFFF0000u);
+    EXPECT_EQ(pixels[80 * 300 + 10], 0u);
+    EXPECT_EQ(pixels[80 * 300 + 290], 0u);
+
+    ASSERT_EQ(places.size(), 1u);
+    EXPECT_EQ(places[0].id, "title");
+    EXPECT_EQ(places[0].x, 50 + 40);
+    EXPECT_EQ(places[0].y, 20);
+    EXPECT_EQ(places[0].width, 120);
+    EXPECT_EQ(places[0].height, 40);
+    EXPECT_EQ(places[0].color, 0x0000FFu);
+}
+
+TEST(LottieMovieControl, MarkersReportTheirCommandsAsTimePassesAndTheEndFinishesOnce) {
+    const std::string bytes = TinyMovie();
+    const std::string noFinish = Replace(bytes, "FINISH_STATUS:TRUE", "SOUND_STOP:MUSIC_A");
+    const struct {
+        const char* name;
+        const std::string& movie;
+        std::vector<std::wstring> expected;
+    } cases[] = {
+        {"finish marker",
+         bytes,
+         {L"SOUND_PLAY|MUSIC_A", L"FINISH_STATUS|true", L"SOUND_FADE|MUSIC_A", L"FINISH_STATUS|TRUE"}},
+        {"finished by its end",
+         noFinish,
+         {L"SOUND_PLAY|MUSIC_A", L"FINISH_STATUS|true", L"SOUND_FADE|MUSIC_A", L"SOUND_STOP|MUSIC_A",
+          L"FINISH_STATUS|TRUE"}},
+    };
+    for (const auto& c : cases) {
+        Recorder events;
+        LottieMovieControl control;
+        control.SetEvents(&events);
+        std::string error;
+        ASSERT_TRUE(
+            control.LoadMovie(reinterpret_cast<const uint8_t*>(c.movie.data()), c.movie.size(), error));
+        EXPECT_EQ(control.Header().frameCount, 20);
+        control.Play();
+        control.Advance(290); // frame 2: nothing yet
+        EXPECT_TRUE(events.commands.empty()) << c.name;
+        control.Advance(10);
+        EXPECT_EQ(control.CurrentFrame(), 3);
+        EXPECT_EQ(events.commands, std::vector<std::wstring>{L"SOUND_PLAY|MUSIC_A"}) << c.name;
+        for (int i = 0; i < 30 && control.IsPlaying(); ++i)
+            control.Advance(100);
+        EXPECT_FALSE(control.IsPlaying()) << c.name;
+        EXPECT_EQ(control.CurrentFrame(), 19) << c.name;
+        EXPECT_EQ(events.commands, c.expected) << c.name;
+        control.Play(); // an ended movie stays ended until rewound
+        EXPECT_FALSE(control.IsPlaying());
+    }
+}
+
+TEST(LottieMovieControl, PlayStatePausesResumesAndStops) {
+    const std::string bytes = TinyMovie();
+    Recorder events;
+    LottieMovieControl control;
+    control.SetEvents(&events);
+    std::string error;
+    ASSERT_TRUE(control.LoadMovie(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), error));
+    control.Play();
+    control.Advance(100);
+    control.SetVariable(L"play_state", L"0");
+    control.Advance(1000);
+    EXPECT_EQ(control.CurrentFrame(), 1);
+    control.Play(); // a paused movie waits for "2"
+    EXPECT_FALSE(control.IsPlaying());
+    control.SetVariable(L"play_state", L"2");
+    control.Advance(100);
+    EXPECT_EQ(control.CurrentFrame(), 2);
+
+    control.SetVariable(L"play_state", L"1");
+    EXPECT_FALSE(control.IsPlaying());
+    EXPECT_EQ(events.commands, std::vector<std::wstring>{L"FINISH_STATUS|TRUE"});
+    EXPECT_EQ(control.GetVariable(L"play_state"), L"0");
+    control.SetVariable(L"play_state", L"2");
+    control.Advance(1000);
+    EXPECT_FALSE(control.IsPlaying());
+    EXPECT_EQ(events.commands.size(), 1u);
+
+    control.SetVariable(L"soundvol", L"56");
+    EXPECT_EQ(control.GetVariable(L"soundvol"), L"56");
+    EXPECT_EQ(control.GetVariable(L"never"), L"");
+}
