@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game as a person plays it: the real program under its own Xvfb, driven by
 # xdotool, checked through the trace the game writes (KIT_GAME_TRACE). A first
-# start with a new player through the main menu, the town map and the bakery's
+# start with a new player through the main menu, the intro movie (a little of
+# it watched, the rest skipped with Escape), the town map and the bakery's
 # map into its first day (the intro, the day running, a customer arriving, the
 # clock ticking once the lessons are over), left through Menu, Quit and Leave;
 # then a second start that finds the saved player, goes back through Continue to
@@ -36,6 +37,10 @@ xdotool type --window "$window" --delay 60 'Zoe Baker'
 click_until 'player Zoe Baker' 402 432                                   # OK
 click_until 'layer PlayMenu' 512 276                                     # Play
 click_until 'loading a screen|screen (MovieLauncher|TownScreen)' 512 330 # New game
+# The intro movie plays; a person watches a little of it and skips the rest with Escape.
+sed -n "${seen}p" "$trace" | grep -q 'screen MovieLauncher$' || await 'screen MovieLauncher' "$LOAD_WAIT"
+sleep 2
+xdotool key --window "$window" Escape
 await 'screen TownScreen' "$LOAD_WAIT"
 await 'dialog TutorialFirstTimeTownScreen shown'
 click_until 'dialog TutorialFirstTimeTownScreen hidden' 345 611 # its first-visit message closed

@@ -237,9 +237,9 @@ std::vector<ScriptStep> Type(int at, const std::wstring& text) {
 }
 
 // The whole loop from a first start up to the bakery's first day: the name asked
-// for and given, Play and New game through the intro movie to the town map, where
-// the bakery is revealed; its play dialog to the bakery's progress map; Play into
-// the bakery's first day and its intro's Start.
+// for and given, Play and New game into the intro movie, skipped with Escape, to
+// the town map, where the bakery is revealed; its play dialog to the bakery's
+// progress map; Play into the bakery's first day and its intro's Start.
 std::vector<ScriptStep> LoopScript() {
     return Join({
         {{5, WM_MOUSEMOVE, 0, 700, 700}},
@@ -247,20 +247,21 @@ std::vector<ScriptStep> LoopScript() {
         Click(60, 402, 432),
         Click(160, 512, 276),
         Click(280, 512, 330),
+        {{320, WM_KEYDOWN, VK_ESCAPE, 0, 0}, {322, WM_KEYUP, VK_ESCAPE, 0, 0}},
         // The town: its first-visit message closed, the bakery, Play, Yes.
-        Click(340, TutorialCloseX, TutorialCloseY),
-        Click(420, 240, 400),
-        Click(480, 402, 428),
-        Click(540, 402, 398),
+        Click(400, TutorialCloseX, TutorialCloseY),
+        Click(480, 240, 400),
+        Click(540, 402, 428),
+        Click(600, 402, 398),
         // The bakery's map: Play.
-        Click(640, 904, 738),
+        Click(700, 904, 738),
         // The bakery's first day: its intro's Start.
-        Click(760, 512, 514),
+        Click(820, 512, 514),
     });
 }
 
 // The loop's day is played from the update after its intro's Start.
-constexpr int LoopDayFrom = 764;
+constexpr int LoopDayFrom = 824;
 
 // Back on the bakery's map after the won day (counted from its arrival): the card
 // that tells of the pizza shop's opening, and its button to the town map.

@@ -7,17 +7,22 @@
 //   kit_menudemo record <out.dmo>              record the scripted run on the null platform
 //   kit_menudemo replay <file.dmo> <reference> replay it headless twice against the checksum
 //   kit_menudemo --png <out.png> [--at N]      the scripted run's frame at update N
+//   kit_menudemo --movie <name> <out.png> --at N
+//                                              the movie Main/<name> (asked for once the
+//                                              main menu is up) at update N
 //
 // The game starts without its logos and title (the main menu is up from the
 // first update), and as in every demo run of the game its loading happens between
 // two updates, so that a run is the same however fast the machine is. The
-// recorded script ends while the movie screen that has recorded the intro is up,
-// as it asks for the town's screen.
+// recorded script ends while the intro movie plays, some four seconds in; the
+// checksum sees the movie's frame number and a small drawing of that frame.
 #include "Game/Program/GameProgram.h"
 
 #include "Framework/Util/StringUtil.h"
 #include "Framework/Widgets/WidgetManager.h"
 #include "Game/Progress/PlayerManager.h"
+#include "Game/Screens/MainMenu/MovieLauncher.h"
+#include "Game/Shell/FlashPlayer.h"
 #include "Game/Shell/ScreenManager.h"
 #include "Platform/WindowMessages.h"
 #include "common/DemoHarness.h"
@@ -89,8 +94,15 @@ std::vector<ScriptStep> Script() {
     return script;
 }
 
-constexpr int MaxRecordedUpdates = 524;
+constexpr int MaxRecordedUpdates = 960;
 constexpr int PictureUpdate = 240;
+
+// The movie playing on the movie screen; null on any other screen.
+Kit::FlashPlayer* PlayingMovie(Kit::AppBase& app) {
+    Kit::ManagedScreen* active = Game(app).Screens().GetActiveScreen();
+    auto* movie = active ? dynamic_cast<Kit::MovieLauncher*>(active->GetScreen()) : nullptr;
+    return movie ? movie->GetPlayer() : nullptr;
+}
 
 std::wstring ActiveScreenName(Kit::AppBase& app) {
     Kit::ManagedScreen* active = Game(app).Screens().GetActiveScreen();
@@ -112,6 +124,18 @@ uint64_t StateChecksum(Kit::AppBase& app) {
     for (wchar_t c : players.GetCurrentPlayerName())
         fnv.Add(c);
     fnv.Add(players.IsMovieUnlocked(L"main", L"intro") ? 1 : 0);
+    if (Kit::FlashPlayer* movie = PlayingMovie(app)) {
+        fnv.Add(movie->Control().CurrentFrame());
+        // The frame itself, drawn small.
+        std::vector<uint32_t> pixels(128 * 96);
+        std::vector<Platform::MovieTextPlace> places;
+        movie->Control().RenderFrame(pixels.data(), 128, 96, places);
+        for (uint32_t pixel : pixels)
+            fnv.Add(pixel);
+        for (const auto& place : places)
+            for (char c : place.id)
+                fnv.Add(c);
+    }
     for (const auto& entry : Kit::DialogsManager::Instance().GetDialogs())
         if (entry.second->IsShown())
             for (wchar_t c : entry.first)
@@ -128,7 +152,10 @@ std::string Describe(Kit::AppBase& app) {
     return "update " + std::to_string(app.updateCount) + ", screen " +
            Kit::AsciiForLog(ActiveScreenName(app)) + ", players " + std::to_string(players.GetPlayerCount()) +
            ", current " + Kit::AsciiForLog(players.GetCurrentPlayerName()) + ", intro seen " +
-           (players.IsMovieUnlocked(L"main", L"intro") ? "yes" : "no") + ", dialogs:" + shown;
+           (players.IsMovieUnlocked(L"main", L"intro") ? "yes" : "no") +
+           (PlayingMovie(app) ? ", movie frame " + std::to_string(PlayingMovie(app)->Control().CurrentFrame())
+                              : std::string()) +
+           ", dialogs:" + shown;
 }
 
 DemoHarness::Program MenuProgram() {
@@ -146,6 +173,21 @@ int main(int argc, char** argv) {
     if (mode == "--png" && (argc == 3 || (argc == 5 && std::string(argv[3]) == "--at")))
         return DemoHarness::WritePicture(MenuProgram(), Script(),
                                          argc == 5 ? std::atoi(argv[4]) : PictureUpdate, argv[2]);
+    if (mode == "--movie" && argc == 6 && std::string(argv[4]) == "--at") {
+        // Not a player's input: the movie screen asked for straight away, as the
+        // pictures of the README show it.
+        const std::wstring request =
+            L"load_screen(MovieLauncherX,Main," + Kit::WidenString(argv[2]) + L",MainMenu)";
+        bool asked = false;
+        DemoHarness::Player player = [&](Kit::AppBase& app, std::vector<ScriptStep>&) {
+            if (!asked && ActiveScreenName(app) == L"MainMenu") {
+                Kit::CommandListener::Instance().PostCommand(request);
+                asked = true;
+            }
+            return true;
+        };
+        return DemoHarness::WritePicture(MenuProgram(), player, std::atoi(argv[5]), argv[3]);
+    }
     if (argc == 1) {
         std::unique_ptr<Kit::AppBase> app = MakeMenuApp();
         app->Init();
@@ -155,6 +197,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: kit_menudemo\n"
                          "       kit_menudemo record <out.dmo>\n"
                          "       kit_menudemo replay <file.dmo> <reference>\n"
-                         "       kit_menudemo --png <out.png> [--at N]\n");
+                         "       kit_menudemo --png <out.png> [--at N]\n"
+                         "       kit_menudemo --movie <name> <out.png> --at N\n");
     return 2;
 }

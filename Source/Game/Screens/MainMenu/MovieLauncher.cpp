@@ -120,11 +120,11 @@ void MovieLauncher::Start() {
                                       WideToUtf8(definition->swf).c_str());
                 if (!definition->music.empty())
                     Sounds().PlaySound(definition->music, false);
-                if (recordOpened) {
-                    players.UnlockMovie(group, movie);
-                    // Saved at once, so that the movie is not shown again after a crash.
-                    players.SavePlayers();
-                }
+            }
+            if (recordOpened) {
+                players.UnlockMovie(group, movie);
+                // Saved after every unlock, so that an opened movie is never shown again.
+                players.SavePlayers();
             }
         }
     }
