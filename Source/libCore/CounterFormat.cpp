@@ -136,3 +136,58 @@ std::wstring FormatCounter(const std::wstring& format, double value) {
 }
 
 } // namespace Kit
+
+namespace Kit {
+
+std::wstring FormatCountAndText(const std::wstring& format, long long count, const std::wstring& text) {
+    std::wstring out;
+    bool numberSeen = false, textSeen = false;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != L'%') {
+            out += format[i];
+            continue;
+        }
+        if (i + 1 < format.size() && format[i + 1] == L'%') {
+            out += L'%';
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        std::string spec = "%";
+        while (j < format.size() && IsFlag(format[j]))
+            spec += static_cast<char>(format[j++]);
+        int digits = 0;
+        while (j < format.size() && IsDigit(format[j]) && digits < 3) {
+            spec += static_cast<char>(format[j++]);
+            ++digits;
+        }
+        bool wide = false;
+        while (j < format.size() && (format[j] == L'h' || format[j] == L'l')) {
+            wide = wide || format[j] == L'l';
+            ++j;
+        }
+        if (j >= format.size())
+            return format;
+        const wchar_t letter = format[j];
+        if ((letter == L'd' || letter == L'i' || letter == L'u') && !numberSeen) {
+            numberSeen = true;
+            spec += "lld";
+            char buffer[64];
+            const int written = std::snprintf(buffer, sizeof buffer, spec.c_str(), count);
+            if (written < 0)
+                return format;
+            const std::string number(buffer);
+            out.append(number.begin(), number.end());
+        } else if (letter == L's' && !textSeen) {
+            (void)wide; // "%s" and "%ls" both take the text
+            textSeen = true;
+            out += text;
+        } else {
+            return format;
+        }
+        i = j;
+    }
+    return numberSeen && textSeen ? out : format;
+}
+
+} // namespace Kit

@@ -15,3 +15,14 @@ namespace Kit {
 std::wstring FormatCounter(const std::wstring& format, double value);
 
 } // namespace Kit
+
+namespace Kit {
+
+// A line from a data template holding one count and one text ("%d red %ls",
+// "%s: %d"): exactly one integer conversion (flags and width allowed) and exactly
+// one string conversion ("%s" or "%ls"), in either order, and any number of "%%".
+// Any other template (a conversion missing or repeated, "%n", "%f", "*", a lone
+// "%") is shown unchanged.
+std::wstring FormatCountAndText(const std::wstring& format, long long count, const std::wstring& text);
+
+} // namespace Kit

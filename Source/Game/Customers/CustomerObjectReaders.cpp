@@ -8,6 +8,7 @@
 #include "Game/Customers/Ice.h"
 #include "Game/Customers/Mutation.h"
 #include "Game/Customers/OrderBox.h"
+#include "Game/Customers/ShopBubble.h"
 #include "Game/Customers/TPSBubble.h"
 
 #include <tinyxml.h>
@@ -36,6 +37,14 @@ void InstallCustomerObjectReaders() {
                 bubble = std::make_shared<PizzaBubble>();
             else
                 bubble = std::make_shared<FPSBubble>();
+            if (!bubble->LoadTemplate(&element))
+                return nullptr;
+            bubble->LoadImages();
+            return bubble;
+        }
+        // The fashion shop's customers show clothes, text lines or colour lines.
+        if (kind == CustomerBubbleKind::Shop) {
+            auto bubble = std::make_shared<ShopBubble>();
             if (!bubble->LoadTemplate(&element))
                 return nullptr;
             bubble->LoadImages();

@@ -5,6 +5,7 @@
 #include "Game/Equipment/CookingOilAnimation.h"
 #include "Game/Equipment/DrinkMachine.h"
 #include "Game/Equipment/EquipmentBuilders.h"
+#include "Game/Equipment/FSBasket.h"
 #include "Game/Equipment/FlowermateDoor.h"
 #include "Game/Equipment/FoodGenerator.h"
 #include "Game/Equipment/Microwave.h"
@@ -15,6 +16,7 @@
 #include "Game/Equipment/ShopFoodTray.h"
 #include "Game/Equipment/TV.h"
 #include "Game/Equipment/Trash.h"
+#include "Game/Equipment/WrapperStation.h"
 
 namespace Kit {
 
@@ -46,6 +48,10 @@ void InstallEquipmentParts() {
         [](const std::wstring& id, bool, const FoodRef&) { return std::make_shared<Microwave>(id); };
     builders.kinds[static_cast<size_t>(EquipmentKind::DrinkMachine)] =
         [](const std::wstring& id, bool, const FoodRef&) { return std::make_shared<DrinkMachine>(id); };
+    builders.kinds[static_cast<size_t>(EquipmentKind::FSBasket)] =
+        [](const std::wstring& id, bool, const FoodRef&) { return std::make_shared<FSBasket>(id); };
+    builders.kinds[static_cast<size_t>(EquipmentKind::WrapperStation)] =
+        [](const std::wstring& id, bool, const FoodRef&) { return std::make_shared<WrapperStation>(id); };
     builders.kinds[static_cast<size_t>(EquipmentKind::Phone)] =
         [](const std::wstring& id, bool, const FoodRef&) { return std::make_shared<Phone>(id); };
 }

@@ -1,6 +1,9 @@
 // Counter formats from the string table: one numeric placeholder is filled, any
 // other text shows unchanged.
 #include "Game/Screens/Day/CounterFormat.h"
+#include "libCore/CounterFormat.h"
+
+#include <cwchar>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,37 @@ TEST(CounterFormatTest, FillsExactlyOneNumericPlaceholder) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatCounter(c.format, c.value), c.shown) << "format " << std::wstring(c.format).size();
+}
+
+} // namespace
+} // namespace Kit
+
+namespace Kit {
+namespace {
+
+// The fashion bubble's colour lines: one count and one text from a template of
+// the strings file, anything else shown as written.
+TEST(CountAndTextFormat, OnlyOneCountAndOneTextAreFilledIn) {
+    struct Case {
+        const wchar_t* format;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        {L"%d %ls", L"3 red"},
+        {L"%s: %d", L"red: 3"},
+        {L"%3d%% %ls", L"  3% red"},
+        {L"%d %d %ls", L"%d %d %ls"}, // two counts
+        {L"%d", L"%d"},               // no text
+        {L"%ls %n", L"%ls %n"},
+        {L"%f %ls", L"%f %ls"},
+        {L"%*d %ls", L"%*d %ls"},
+        {L"%d %ls %", L"%d %ls %"},
+        {L"plain", L"plain"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::string(c.format, c.format + wcslen(c.format)));
+        EXPECT_EQ(FormatCountAndText(c.format, 3, L"red"), c.expected);
+    }
 }
 
 } // namespace
