@@ -370,7 +370,21 @@ void ShopCustomer::Update() {
     const int state = GetState();
     if (state == CustomerState::LeavingServed || state == CustomerState::LeavingAngry)
         EndWrappingOnLeave();
+    if (state == CustomerState::LeavingAngry && !orderReturned) {
+        orderReturned = true;
+        for (const ClotheRef& clothe : GetCurrentClotheOrder())
+            if (clothe) {
+                clothe->ClearReserved();
+                TheFashionShopHost().AddToPool(clothe);
+            }
+    }
     Customer::Update();
+}
+
+bool ShopCustomer::Enter() {
+    if (!HasParent())
+        AttachWrapper(GetSeatIndex());
+    return Customer::Enter();
 }
 
 void ShopCustomer::RefreshClotheBubble() {

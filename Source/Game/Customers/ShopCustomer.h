@@ -83,8 +83,11 @@ public:
     float GetWrapPrice() const { return wrapPrice; }
     void WrappingDone(float price);
     void WrappingFinished(const SharedImageRef& ribbon, float price) override;
-    // Leaving ends a wrapping that waits and hides its dialog.
+    // Leaving ends a wrapping that waits and hides its dialog; leaving angry puts
+    // the clothes kept for the order back into play.
     void Update() override;
+    // At its seat: the seat's wrapping station.
+    bool Enter() override;
 
     void RefreshClotheBubble();
     void RefreshBubble() override { RefreshClotheBubble(); }
@@ -99,6 +102,7 @@ private:
     bool waitingForWrap = false;
     bool wrappingBegun = false;
     float wrapPrice = 0.0f;
+    bool orderReturned = false;
 };
 
 using ShopCustomerRef = std::shared_ptr<ShopCustomer>;

@@ -9,6 +9,7 @@
 #include "Game/Food/SpecialCakeDecoration.h"
 #include "Game/Heroine/CharacterManager.h"
 #include "Game/Screens/Play/FPSGameScreen.h"
+#include "Game/Screens/Play/FashionShop.h"
 #include "Game/Screens/PowerUps/BreakTime.h"
 #include "Game/Shell/ScreenManager.h"
 #include "libCore/scene/DialogsManager.h"
@@ -100,6 +101,7 @@ void RegisterPlayingScreens(CSceneManager& manager) {
         return std::make_shared<PlayingScreenEntry>(bakery, ScreenKind::ThirdPersonPlay);
     });
     RegisterPizzaShopScreen(manager);
+    RegisterFashionShopScreen(manager);
 }
 
 } // namespace Kit

@@ -1,6 +1,8 @@
 // The services around the playing screens: the customers' shop over the running
 // screen and the customer managers as the screen base sees them.
 #include "Game/Screens/Play/PlayServices.h"
+#include "Game/Customers/ShopCustomer.h"
+#include "Game/Screens/Play/FashionShop.h"
 
 #include "Game/Customers/BakeryOrders.h"
 #include "Game/Customers/Customer.h"
@@ -99,6 +101,8 @@ FoodRef OrderedFood(const std::wstring& name) {
 std::shared_ptr<Customer> PlayingCustomerShop::NewCustomer(CustomerBubbleKind kind) {
     if (kind == CustomerBubbleKind::Heroine)
         return std::make_shared<TPSCustomer>();
+    if (kind == CustomerBubbleKind::Shop)
+        return std::make_shared<ShopCustomer>();
     return CustomerShop::NewCustomer(kind);
 }
 
@@ -108,6 +112,11 @@ bool PlayingCustomerShop::GenerateOrder(CustomerBubbleKind kind, const CustomerP
         // No cake of the display stand is promised while the tutorial teaches.
         const PlayingScreen* running = CurrentPlayingScreen();
         return GenerateBakeryOrder(entry, customer, running && running->IsTutorialActive());
+    }
+    // The boutique's customers order clothes lying on its stacks.
+    if (kind == CustomerBubbleKind::Shop) {
+        FashionShop* boutique = FashionShop::Current();
+        return boutique && boutique->GenerateClotheOrder(entry, customer);
     }
     bool any = false;
     for (const CustomerPrototype::Order& items : entry.GetOrders()) {
@@ -120,6 +129,15 @@ bool PlayingCustomerShop::GenerateOrder(CustomerBubbleKind kind, const CustomerP
         }
     }
     return any;
+}
+
+bool PlayingCustomerShop::IsFashionShopActive() {
+    return FashionShop::Current() != nullptr;
+}
+
+bool PlayingCustomerShop::HasClothesLeft() {
+    const FashionShop* boutique = FashionShop::Current();
+    return boutique && !boutique->Stock().GetPool().empty();
 }
 
 void PlayingCustomerShop::OfferPhoneCall(const std::shared_ptr<CustomerPrototype>& entry) {

@@ -37,6 +37,9 @@ public:
     std::shared_ptr<Customer> NewCustomer(CustomerBubbleKind kind) override;
     bool GenerateOrder(CustomerBubbleKind kind, const CustomerPrototype& entry, Customer& customer) override;
     SublevelRef GetCurrentSublevel() override;
+    // The boutique is shown; it has free clothes left to order.
+    bool IsFashionShopActive() override;
+    bool HasClothesLeft() override;
     // The playing screen's tutorial; its day past its running phase (or no
     // playing screen).
     bool IsTutorialRunning() override;

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "Game/Food/FashionShopHost.h"
+#include "Game/Screens/Fashion/FashionStock.h"
+#include "Game/Screens/Fashion/HintAnimation.h"
+#include "Game/Screens/Fashion/MultyCursor.h"
+#include "Game/Screens/Play/FPSGameScreen.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Kit {
+
+class Customer;
+class CustomerPrototype;
+
+// The fashion boutique ("FashionShop"), a cursor-served screen: clothes lie on
+// stacks at the work spots (ClotheStacks.xml), the player lifts them onto the
+// cursor of lifted clothes (MultyCursor.xml) and hands them to the customers,
+// who order by picture, text or colour from the pool of free clothes. A day is
+// stocked from the collections on sale (Collections.xml: on the first day the
+// ones open at price 0) with as many sets as the day asks (`SublevelCustomize`:
+// a collection's key with its number of sets, "min" with the fewest clothes),
+// spread and placed on random channel 0 seeded with 9, so a day stocks alike
+// every time; orders are picked on channel 1 seeded by the day.
+class FashionShop : public FPSGameScreen, public FashionShopHost {
+public:
+    static constexpr const wchar_t* kFolder = L"Data/Resources/Screens/FashionShop/";
+
+    explicit FashionShop(DayServices services = DayServices::Program());
+    ~FashionShop() override;
+
+    // --- Loading ---
+    void LoadResources(const std::vector<std::string>& imagesToErase) override;
+    bool LoadProducts() override;
+    void StartLevelPlay() override;
+
+    // --- Screen ---
+    void Update() override;
+    void Draw(Graphics* g) override;
+    void MouseMove(int x, int y) override;
+    void MouseDown(int x, int y, int button, int clickCount) override;
+    void RegisterCommands() override;
+    void HandleCommand(const std::wstring& name, const std::wstring& argumentText) override;
+
+    // --- FashionShopHost ---
+    float GetClothePrice(const std::wstring& priceName) const override;
+    bool HasCustomerInteraction() const override { return false; }
+    bool IsFashionShopActive() const override { return true; }
+    bool IsPlayStarted() const override { return levelRunning; }
+    bool IsTutorialRunning() const override { return IsTutorialActive(); }
+    ClotheList GetCursorClothes() const override { return cursor.GetClothes(); }
+    void SetCursorClothes(const ClotheList& clothes) override { cursor.SetClothes(clothes); }
+    void ClearCursor() override { cursor.Clear(); }
+    void TakeClotheToCursor(int x, int y, const ClotheRef& clothe) override;
+    void AddClotheToCursor(const ClotheRef& clothe) override;
+    void SuppressNextPutBack() override { suppressNextPutBack = true; }
+    void PutBackCursorClothes() override;
+    void AddToPool(const ClotheRef& clothe) override { stock.AddToPool(clothe); }
+    void RemoveFromPool(const ClotheRef& clothe) override { stock.RemoveFromPool(clothe); }
+
+    // Every carried clothe back onto its stack, silently; one without a stack is
+    // dropped from the cursor but every other still goes back.
+    void ReturnCursorClothesToStacks();
+    // The hint over the stacked twins of the wanted clothes; false (the hint as it
+    // was) when no stack holds one.
+    bool ShowHint(const ClotheList& wanted);
+    // A customer's orders picked from the pool: each text of an order is a price
+    // name or a clothe name; an entry without orders wants one random clothe.
+    bool GenerateClotheOrder(const CustomerPrototype& entry, Customer& customer);
+
+    FashionStock& Stock() { return stock; }
+    const FashionStock& Stock() const { return stock; }
+    MultyCursor& Cursor() { return cursor; }
+    const std::map<int, ClothesStackRef>& StacksByWorkspot() const { return stacksByWorkspot; }
+    // The fashion shop shown now; null when none.
+    static FashionShop* Current();
+
+protected:
+    std::wstring CustomerManagerKind() const override { return L"fashionshop"; }
+    std::wstring ComboConfigPath() const override;
+
+private:
+    bool LoadClotheStacks();
+    void StockTheDay();
+    bool LoadCollections(const std::vector<std::wstring>& keys, bool openedOnly);
+
+    MultyCursor cursor;
+    FashionStock stock;
+    std::map<int, ClothesStackRef> stacksByLayer;
+    std::map<int, ClothesStackRef> stacksByWorkspot;
+    ClotheRef pendingClothe;
+    HintAnimation hint;
+    bool hintVisible = false;
+    bool suppressNextPutBack = false;
+    int collectionsMax = -1;
+};
+
+// Registers "FashionShop" with the screen manager's factory.
+void RegisterFashionShopScreen(CSceneManager& manager);
+
+} // namespace Kit

@@ -1,0 +1,90 @@
+// The fashion boutique's screen: the cursor of lifted clothes and the returns to
+// the stacks, the hint and the orders picked from the pool.
+#include "PlayTestSupport.h"
+
+#include "Game/Customers/CustomerPrototype.h"
+#include "Game/Customers/ShopCustomer.h"
+#include "Game/Screens/Play/FashionShop.h"
+
+#include <tinyxml.h>
+
+namespace Kit::PlayTest {
+namespace {
+
+class FashionShopScreen : public BakeryFixture {
+protected:
+    static ClothesStackRef Rail() {
+        TiXmlDocument document;
+        document.Parse(R"(<ClotheStack limit="4"><ClotheTypes><dress/></ClotheTypes>
+            <ShiftPoints><Point/><Point x="10"/><Point x="20"/><Point x="30"/></ShiftPoints></ClotheStack>)");
+        auto stack = std::make_shared<ClothesStack>();
+        stack->LoadExtraFromXml(document.RootElement());
+        return stack;
+    }
+    static ClotheRef Piece(const std::wstring& name, float price = 10) {
+        auto clothe = std::make_shared<Clothe>();
+        clothe->SetType(L"dress");
+        clothe->SetClotheName(name);
+        clothe->SetPrice(price);
+        return clothe;
+    }
+};
+
+TEST_F(FashionShopScreen, CarriedClothesGoBackToTheirStacksAtTheirPlaces) {
+    FashionShop shop(DayServices{});
+    EXPECT_EQ(&TheFashionShopHost(), &shop);
+    EXPECT_EQ(FashionShop::Current(), &shop);
+    TiXmlDocument places;
+    places.Parse("<MultyCursor><P/><P x=\"20\"/><P x=\"40\"/></MultyCursor>");
+    ASSERT_TRUE(shop.Cursor().LoadOffsets(places.RootElement()));
+    const ClothesStackRef stack = Rail();
+    const ClotheRef a = Piece(L"A"), b = Piece(L"B"), c = Piece(L"C");
+    for (const ClotheRef& clothe : {a, b, c})
+        stack->PutClothe(clothe);
+    shop.Stock().Stacks() = {stack};
+    ASSERT_TRUE(stack->RemoveClothe(a));
+    ASSERT_TRUE(stack->RemoveClothe(c));
+    shop.TakeClotheToCursor(0, 0, a);
+    shop.TakeClotheToCursor(0, 0, c);
+    // A right-click right after a customer took clothes does nothing, once.
+    shop.SuppressNextPutBack();
+    shop.PutBackCursorClothes();
+    EXPECT_EQ(shop.GetCursorClothes().size(), 2u);
+    shop.PutBackCursorClothes();
+    EXPECT_TRUE(shop.GetCursorClothes().empty());
+    EXPECT_EQ(stack->GetClothes(), (ClotheList{a, b, c}));
+    // A clothe without a stack does not keep the others from going back.
+    const ClotheRef stray = Piece(L"Stray");
+    stack->RemoveClothe(c);
+    shop.SetCursorClothes({stray, c});
+    shop.ReturnCursorClothesToStacks();
+    EXPECT_TRUE(shop.GetCursorClothes().empty());
+    EXPECT_EQ(stack->GetCount(), 3);
+    EXPECT_TRUE(stack->HasClotheName(L"C"));
+    EXPECT_FALSE(shop.ShowHint({Piece(L"Nowhere")}));
+    EXPECT_TRUE(shop.ShowHint({Piece(L"B")}));
+}
+
+TEST_F(FashionShopScreen, OrdersArePickedFromThePoolAndKeptForTheCustomer) {
+    FashionShop shop(DayServices{});
+    const ClothesStackRef stack = Rail();
+    for (const ClotheRef& clothe : {Piece(L"A", 10), Piece(L"B", 20), Piece(L"C", 30)})
+        stack->PutClothe(clothe);
+    shop.Stock().Stacks() = {stack};
+    shop.Stock().RebuildPool();
+    TiXmlDocument document;
+    document.Parse(R"(<Customer name="lady"><Orders><B/></Orders></Customer>)");
+    CustomerPrototype entry;
+    entry.Load(document.RootElement(), false);
+    ShopCustomer customer;
+    const bool made = shop.GenerateClotheOrder(entry, customer);
+    ASSERT_TRUE(made);
+    ASSERT_EQ(customer.GetClotheOrderCount(), 1);
+    const ClotheRef ordered = customer.GetClotheOrderItem(0);
+    ASSERT_TRUE(ordered);
+    EXPECT_TRUE(ordered->IsReserved());
+    EXPECT_EQ(shop.Stock().GetPool().size(), 2u);
+}
+
+} // namespace
+} // namespace Kit::PlayTest
