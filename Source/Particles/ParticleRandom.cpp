@@ -27,6 +27,11 @@ void SeedParticleRandomOnce() {
         SeedParticleRandom(0);
 }
 
+void ResetParticleRandom() {
+    seed = 0;
+    seeded = false;
+}
+
 uint32_t GetParticleRandomSeed() {
     return seed;
 }

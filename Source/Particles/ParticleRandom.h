@@ -18,6 +18,9 @@ void SeedParticleRandom(uint32_t value);
 // Seeds from the framework's generator the first time it is called, unless the
 // program seeded the generator already. Every emitter calls it when it is made.
 void SeedParticleRandomOnce();
+// Back to unseeded with seed 0, as at the program's start: a new game in the same
+// program draws what the first one drew.
+void ResetParticleRandom();
 
 uint32_t GetParticleRandomSeed();
 

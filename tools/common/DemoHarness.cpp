@@ -55,7 +55,7 @@ void AddTree(Fnv& fnv, const Kit::WidgetContainer& container, const Kit::Widget*
 } // namespace
 
 bool ReplayOnce(const Program& program, const std::string& file, uint64_t& checksum,
-                std::vector<std::string>* state) {
+                std::vector<std::string>* state, std::string* description) {
     std::string scratch = ScratchFolder();
     bool ended = false;
     {
@@ -82,7 +82,10 @@ bool ReplayOnce(const Program& program, const std::string& file, uint64_t& check
             if (state)
                 *state = std::move(lines.lines);
         }
-        std::printf("%s\n", program.describe(app).c_str());
+        const std::string described = program.describe(app);
+        std::printf("%s\n", described.c_str());
+        if (description)
+            *description = described;
         std::printf("replayed %d of %d updates, %d records\n", app.updateCount, app.demoLength,
                     app.demoRecordCount + 1);
     }
@@ -319,11 +322,15 @@ std::vector<std::string> ReadLines(const std::string& path) {
 // file, or writes it (and the state beside it) with KIT_DEMO_UPDATE_REFERENCE=1.
 // A difference prints where the states differ. Exit code.
 int CompareWithReference(const std::string (&checksums)[2], const std::vector<std::string> (&states)[2],
-                         const std::string& referencePath) {
+                         const std::string (&descriptions)[2], const std::string& referencePath) {
     const std::string& text = checksums[0];
     if (checksums[0] != checksums[1]) {
-        std::fprintf(stderr, "two replays differ: %s and %s\n%s", text.c_str(), checksums[1].c_str(),
-                     FirstDifference(states[0], "first replay", states[1], "second replay").c_str());
+        std::fprintf(
+            stderr,
+            "two replays differ: %s and %s\nwhere they ended:\n  first replay   %s\n  second replay  "
+            "%s\n%s",
+            text.c_str(), checksums[1].c_str(), descriptions[0].c_str(), descriptions[1].c_str(),
+            FirstDifference(states[0], "first replay", states[1], "second replay").c_str());
         return 1;
     }
     const std::string statePath = StatePath(referencePath);
@@ -357,55 +364,12 @@ int CompareWithReference(const std::string (&checksums)[2], const std::vector<st
 int Replay(const Program& program, const std::string& file, const std::string& referencePath) {
     uint64_t values[2] = {0, 0};
     std::vector<std::string> states[2];
+    std::string descriptions[2];
     for (int i = 0; i < 2; ++i)
-        if (!ReplayOnce(program, file, values[i], &states[i]))
+        if (!ReplayOnce(program, file, values[i], &states[i], &descriptions[i]))
             return 1;
     const std::string checksums[2] = {Hex(values[0]), Hex(values[1])};
-    return CompareWithReference(checksums, states, referencePath);
-}
-
-int ReplayInProcesses(const std::string& program, const std::string& file, const std::string& referencePath,
-                      const std::string& run) {
-    std::string checksums[2];
-    std::vector<std::string> states[2];
-    for (int i = 0; i < 2; ++i) {
-        const std::string command =
-            "'" + program + "' replay-once " + (run.empty() ? "" : "'" + run + "' ") + "'" + file + "'";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) {
-            std::perror("popen");
-            return 1;
-        }
-        // State lines are short enough for the buffer; a longer one would be cut in two.
-        char line[4096];
-        while (std::fgets(line, sizeof line, pipe)) {
-            std::string text = line;
-            if (!text.empty() && text.back() == '\n')
-                text.pop_back();
-            if (text.rfind("checksum ", 0) == 0)
-                checksums[i] = text.substr(9, 16);
-            else if (text.rfind("state ", 0) == 0)
-                states[i].push_back(text.substr(6));
-            else
-                std::printf("%s\n", text.c_str());
-        }
-        if (pclose(pipe) != 0 || checksums[i].empty()) {
-            std::fprintf(stderr, "%s: a replay failed\n", program.c_str());
-            return 1;
-        }
-    }
-    return CompareWithReference(checksums, states, referencePath);
-}
-
-int ReplayOnceInProcess(const Program& program, const std::string& file) {
-    uint64_t checksum = 0;
-    std::vector<std::string> state;
-    if (!ReplayOnce(program, file, checksum, &state))
-        return 1;
-    for (const std::string& line : state)
-        std::printf("state %s\n", line.c_str());
-    std::printf("checksum %s\n", Hex(checksum).c_str());
-    return 0;
+    return CompareWithReference(checksums, states, descriptions, referencePath);
 }
 
 int WritePicture(const Program& program, const std::vector<ScriptStep>& script, int atUpdate,

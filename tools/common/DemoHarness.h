@@ -128,9 +128,10 @@ struct Program {
 };
 
 // One replay of the file on a fresh program; false when it did not come to an end.
-// With `state`, the state the checksum covers as text.
+// With `state`, the state the checksum covers as text; with `description`, the
+// program's description of where it ended.
 bool ReplayOnce(const Program& program, const std::string& file, uint64_t& checksum,
-                std::vector<std::string>* state = nullptr);
+                std::vector<std::string>* state = nullptr, std::string* description = nullptr);
 
 // Runs the player on a fresh program headless up to an update, stepped as a
 // recording steps; with `recordTo` the run is written there as a demo. `atEnd`
@@ -145,21 +146,11 @@ int Record(const Program& program, const std::vector<ScriptStep>& script, const 
            int maxUpdates);
 // Replays twice and compares the checksum with the reference file, or writes it
 // with KIT_DEMO_UPDATE_REFERENCE=1, and beside it the state it covers as text
-// (<name>.state for <name>.checksum). When a checksum differs, the first line of
-// the state where the two replays, or the replay and the reference, differ is
-// printed. Exit code.
+// (<name>.state for <name>.checksum). Both replays run in this process, each a
+// new game. When a checksum differs, the first line of the state where the two
+// replays, or the replay and the reference, differ is printed, and where two
+// differing replays ended. Exit code.
 int Replay(const Program& program, const std::string& file, const std::string& referencePath);
-// As Replay, each replay in a process of its own for programs whose managers live
-// as long as the process: `program` run as "<program> replay-once <file>" prints
-// "checksum <16 hex digits>" and its state as lines "state <line>" (its other lines
-// are passed on), with a run's name
-// "<program> replay-once <run> <file>". Exit code.
-int ReplayInProcesses(const std::string& program, const std::string& file, const std::string& referencePath,
-                      const std::string& run = {});
-// The replay of one such process: prints "checksum <16 hex digits>" and the state
-// lines. Exit code.
-int ReplayOnceInProcess(const Program& program, const std::string& file);
-
 // Runs the player, or the script, headless up to an update and writes the last
 // frame to `path` as PNG. `report` says what the run ended in (by default the program's description).
 // Exit code.

@@ -227,7 +227,9 @@ void AppBase::Init() {
         randomSeed = static_cast<int>(Now());
         SeedRandom(static_cast<uint32_t>(randomSeed));
     }
-    std::srand(Now());
+    // The C library's generator starts from the run's seed too, so that a replay
+    // draws what its recording drew whatever the clock says now.
+    std::srand(static_cast<unsigned>(randomSeed));
 
     BeforeDisplayCreated();
 

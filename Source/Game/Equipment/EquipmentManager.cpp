@@ -70,10 +70,18 @@ EquipmentManager::~EquipmentManager() {
         SetEquipmentHost(nullptr);
 }
 
+namespace {
+
+// The game's sign prototype: every task's sign is a copy of it. It belongs to the
+// session, so that its picture goes with the game's display.
+struct CheckPrototype {
+    std::shared_ptr<Check> check = std::make_shared<Check>();
+};
+
+} // namespace
+
 const std::shared_ptr<Check>& EquipmentManager::GetCheckPrototype() {
-    // Made once and kept to the end: every task's sign is a copy of it.
-    static const std::shared_ptr<Check>* prototype = new std::shared_ptr<Check>(std::make_shared<Check>());
-    return *prototype;
+    return GameSession::Current().Get<CheckPrototype>().check;
 }
 
 void EquipmentManager::Reset() {

@@ -191,7 +191,7 @@ public:
     // file or one of its elements is missing.
     bool LoadMistakeImage();
     const ImageObjectRef& GetMistakeImage() const { return mistake; }
-    // The bill sign every heroine task copies; it lives as long as the program.
+    // The bill sign every heroine task copies; it belongs to the game session.
     static const std::shared_ptr<Check>& GetCheckPrototype();
 
     // --- Product types ----------------------------------------------------------------------------

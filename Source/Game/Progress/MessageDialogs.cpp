@@ -2,6 +2,7 @@
 
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Util/StringUtil.h"
+#include "libCore/GameSession.h"
 #include "libCore/XmlHelpers.h"
 #include "libCore/controls/Control.h"
 #include "libCore/controls/GUIImage.h"
@@ -108,10 +109,9 @@ private:
     std::map<std::pair<std::wstring, std::wstring>, SharedImageRef> shownImages;
 };
 
-// Never destroyed: the pictures it keeps must not outlive the image stores at exit.
+// The game session's: the pictures it keeps go with the game, before its display.
 MessageDialogs& TheManagerDialogs() {
-    static MessageDialogs* dialogs = new ManagerDialogs;
-    return *dialogs;
+    return GameSession::Current().Get<ManagerDialogs>();
 }
 
 std::atomic<MessageDialogs*> installed{nullptr};

@@ -18,6 +18,7 @@
 #include "libCore/ConsoleWidgets.h"
 #include "libCore/FrameworkBindings.h"
 #include "libCore/GameSession.h"
+#include "libCore/RandomRange.h"
 #include "libCore/scene/DialogsManager.h"
 
 #include <chrono>
@@ -61,6 +62,9 @@ bool FileOpens(const std::string& name) {
 GameApp::GameApp() {
     TheGameApp = this;
     TheGameConfig = &config;
+    // The particles' generator is seeded anew by this game's first emitter, as in a
+    // program's first game, whatever a game before left.
+    Particles::ResetParticleRandom();
     sounds = std::make_unique<CSoundManager>(&CommandListener::Instance());
     texts = std::make_unique<TextManager>();
     gameResources = new CResourceManager(&GetSharedImages());
@@ -201,7 +205,10 @@ void GameApp::Init() {
     if (shutdown)
         return;
     texts->LoadStrings(TextManager::DefaultPath);
+    // Every game draws its numbers from its own start: the particles' generator from
+    // the framework's, seeded for the run, and the shared range generator from 0.
     Particles::SeedParticleRandom(0);
+    SetRandomRangeSeed(0);
     sounds->SetMusicInterface(dynamic_cast<BassMusicInterface*>(musicInterface));
     SetSfxVolume(sfxVolume);
     SetMusicVolume(musicVolume);

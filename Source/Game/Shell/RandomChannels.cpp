@@ -1,5 +1,7 @@
 #include "Game/Shell/RandomChannels.h"
 
+#include "libCore/GameSession.h"
+
 #include <algorithm>
 
 namespace Kit {
@@ -33,9 +35,18 @@ uint32_t PseudoRandGenerator::NextInRange(uint32_t a, uint32_t b) {
     return low + static_cast<uint32_t>(static_cast<double>(value) / range * static_cast<double>(high - low));
 }
 
+namespace {
+
+// The channels of one game: a new game in the same program draws its sequences
+// from the start again.
+struct RandomChannelRegistry {
+    RandomGeneratorMap generators;
+};
+
+} // namespace
+
 RandomGeneratorMap& GetRandomGenerators() {
-    static RandomGeneratorMap generators;
-    return generators;
+    return GameSession::Current().Get<RandomChannelRegistry>().generators;
 }
 
 std::shared_ptr<PseudoRandGenerator> FindRandomGenerator(int channel) {

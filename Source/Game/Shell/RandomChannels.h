@@ -50,7 +50,8 @@ private:
 
 // The numbered random channels of the game logic: each channel draws from a
 // generator of its own, made with the defaults on first use, so that a channel's
-// sequence does not depend on the draws of any other. Main thread only.
+// sequence does not depend on the draws of any other. The channels belong to the
+// current game session. Main thread only.
 namespace RandomChannel {
 constexpr int FashionShopSeeded = 0;  // replaced when the fashion shop loads
 constexpr int FashionShopPicks = 1;   // the fashion shop's random picks

@@ -9,12 +9,21 @@
 #include "Game/Food/Food.h"
 #include "Game/Food/FoodManager.h"
 #include "Game/Heroine/CharacterManager.h"
+#include "Game/Progress/PlayerManager.h"
+#include "Platform/System.h"
 #include "libCore/CommandListener.h"
 #include "libCore/GameSession.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <thread>
+
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +45,76 @@ TEST(GameSessionProgram, TwoGamesInOneProgramEachHaveTheirOwnManagers) {
             EXPECT_EQ(CommandListener::Instance().PendingCount(), 0u);
             CommandListener::Instance().PostCommand(L"echo(left_waiting)");
             FoodManager::Instance().AddDefinition(std::make_shared<Food>(L"Cookie"));
+        }
+        EXPECT_EQ(session.Size(), 0u);
+    }
+}
+
+// The sample game on the null platform, in the source tree (its Data/), with its
+// per-user folders in a scratch folder of the test's own.
+class SampleGameFolders {
+public:
+    SampleGameFolders() {
+        scratch = std::filesystem::temp_directory_path() / ("kit_two_games_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(scratch);
+        for (const char* name : {"XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME"})
+            setenv(name, (scratch / name).c_str(), 1);
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(KIT_SOURCE_DIR);
+    }
+    ~SampleGameFolders() {
+        std::error_code error;
+        std::filesystem::current_path(previous, error);
+        std::filesystem::remove_all(scratch, error);
+    }
+
+private:
+    std::filesystem::path scratch;
+    std::filesystem::path previous;
+};
+
+// A whole game each time: started, loaded to its main menu with a player made, its
+// pictures on the display, ended through Shutdown as a player's Quit ends it, and
+// gone. AddressSanitizer reports any picture of the first game freed after its
+// display; the second game starts from nothing the first left.
+TEST(GameSessionProgram, TwoWholeGamesOneAfterTheOtherLeaveNoManagerBehind) {
+    SampleGameFolders folders;
+    GameSession session;
+    GameSession::Scope scope(session);
+    for (int game = 1; game <= 2; ++game) {
+        SCOPED_TRACE(game);
+        {
+            Game::ProgramOptions options;
+            options.startScreens = false;
+            std::unique_ptr<GameApp> app = Game::MakeGameApp(options);
+            app->logProgress = false;
+            app->singleInstance = false;
+            app->vsyncUpdates = false;
+            app->UseSystem(
+                std::make_unique<Platform::NullSystem>(std::make_shared<Platform::ManualClock>(100000),
+                                                       std::make_shared<Platform::MemorySettingsStore>()));
+            app->Init();
+            ASSERT_FALSE(app->shutdown) << "the sample game did not start";
+            app->StartLoadingThread();
+            app->mainLoopRunning = true;
+            // The loading thread loads while the loop runs; a generous bound only
+            // keeps a broken start from hanging the test.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+            while (!app->loaded && std::chrono::steady_clock::now() < giveUp) {
+                bool updated = false;
+                app->UpdateAppStep(&updated);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            ASSERT_TRUE(app->loaded);
+            EXPECT_NE(session.Find<EquipmentManager>(), nullptr);
+            EXPECT_NE(session.Find<PlayerManager>(), nullptr);
+            // What the game loaded, and nothing the game before added.
+            const auto& foods = FoodManager::Instance().GetFoodDefinitions();
+            EXPECT_EQ(foods.count(L"LeftByTheGameBefore"), 0u);
+            FoodManager::Instance().AddDefinition(std::make_shared<Food>(L"LeftByTheGameBefore"));
+
+            app->Shutdown();
+            EXPECT_TRUE(app->shutdown);
         }
         EXPECT_EQ(session.Size(), 0u);
     }

@@ -305,17 +305,11 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "record" && argc == 3)
         return DemoHarness::Record(BakeryProgram(), Script(), argv[2], kMaxRecordedUpdates);
-    // Each replay in a process of its own: a second game in the same process does
-    // not yet play the recorded day as the first (a tip differs).
-    if (mode == "replay-once" && argc == 3)
-        return DemoHarness::ReplayOnceInProcess(BakeryProgram(), argv[2]);
     if (mode == "replay" && argc == 4)
-        return DemoHarness::ReplayInProcesses(argv[0], argv[2], argv[3]);
+        return DemoHarness::Replay(BakeryProgram(), argv[2], argv[3]);
     // A run of another day: "day<N>" before the file.
-    if (mode == "replay-once" && argc == 4 && ParseDay(argv[2]))
-        return DemoHarness::ReplayOnceInProcess(BakeryProgram(), argv[3]);
     if (mode == "replay" && argc == 5 && ParseDay(argv[2]))
-        return DemoHarness::ReplayInProcesses(argv[0], argv[3], argv[4], argv[2]);
+        return DemoHarness::Replay(BakeryProgram(), argv[3], argv[4]);
     if (mode == "--png" && (argc == 3 || (argc == 5 && std::string(argv[3]) == "--at")))
         return DemoHarness::WritePicture(BakeryProgram(), Script(),
                                          argc == 5 ? std::atoi(argv[4]) : kPictureUpdate, argv[2]);

@@ -31,6 +31,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
@@ -195,10 +196,9 @@ int main(int argc, char** argv) {
     {
         if (!home.Made())
             return 1;
-        // Never destroyed: the game's managers hold pictures of a display gone with
-        // the game, and the process ends without their destructors, as the demo
-        // programs' do.
-        Kit::GameApp* app = MakeApp(scene).release();
+        // Declared first, the game goes last: after the widgets that measure it.
+        std::unique_ptr<Kit::GameApp> game = MakeApp(scene);
+        Kit::GameApp* app = game.get();
         app->logProgress = false;
         Guide guide(*app, scene);
         // What is on screen, as the measurement starts.
@@ -211,10 +211,9 @@ int main(int argc, char** argv) {
         });
         StartClock clock(*app);
         Kit::Widget* measuring = scene == Scene::Start ? static_cast<Kit::Widget*>(&clock) : &probe;
-        Kit::GameApp* game = app;
-        app->Startup().AddAtShutdown(Kit::ShutdownStep::RemoveWidgets, [game, measuring] {
-            if (game->widgetManager && measuring->parent)
-                game->widgetManager->RemoveWidget(measuring);
+        app->Startup().AddAtShutdown(Kit::ShutdownStep::RemoveWidgets, [app, measuring] {
+            if (app->widgetManager && measuring->parent)
+                app->widgetManager->RemoveWidget(measuring);
         });
         clock.startedInit = WallSeconds();
         app->Init();
@@ -244,7 +243,5 @@ int main(int argc, char** argv) {
         }
     }
     home.Remove();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::_Exit(code);
+    return code;
 }

@@ -506,12 +506,8 @@ int RunProgram(int argc, char** argv) {
     Run run = Run::Town;
     if (mode == "record" && argc == 4 && ParseRun(argv[2], run, true))
         return DemoHarness::Record(MapProgram(run), PlayerOf(run), argv[3], MaxRecordedUpdates(run));
-    // Each replay in a process of its own: a second game in the same process does
-    // not yet play the recorded bakery day as the first.
-    if (mode == "replay-once" && argc == 4 && ParseRun(argv[2], run, true))
-        return DemoHarness::ReplayOnceInProcess(MapProgram(run), argv[3]);
     if (mode == "replay" && argc == 5 && ParseRun(argv[2], run, true))
-        return DemoHarness::ReplayInProcesses(argv[0], argv[3], argv[4], argv[2]);
+        return DemoHarness::Replay(MapProgram(run), argv[3], argv[4]);
     if (mode == "--png" && (argc == 4 || (argc == 6 && std::string(argv[4]) == "--at")) &&
         ParseRun(argv[2], run))
         return DemoHarness::WritePicture(MapProgram(run), PlayerOf(run),

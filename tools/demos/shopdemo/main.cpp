@@ -295,11 +295,8 @@ int RunProgram(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "record" && argc == 3)
         return DemoHarness::Record(ShopProgram(), VisitPlayerOf(), argv[2], MaxRecordedUpdates);
-    // Each replay in a process of its own, as the other runs that play a bakery day.
-    if (mode == "replay-once" && argc == 3)
-        return DemoHarness::ReplayOnceInProcess(ShopProgram(), argv[2]);
     if (mode == "replay" && argc == 4)
-        return DemoHarness::ReplayInProcesses(argv[0], argv[2], argv[3]);
+        return DemoHarness::Replay(ShopProgram(), argv[2], argv[3]);
     if (mode == "--png" && (argc == 3 || (argc == 5 && std::string(argv[3]) == "--at")))
         return DemoHarness::WritePicture(ShopProgram(), VisitPlayerOf(),
                                          argc == 5 ? std::atoi(argv[4]) : PictureUpdate, argv[2]);

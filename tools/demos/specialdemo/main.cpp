@@ -185,10 +185,8 @@ int Run(int argc, char** argv) {
     argv = args.data();
     if (mode == "record" && argc == 3)
         return DemoHarness::Record(SpecialProgram(), DayPlayer(), argv[2], kMaxUpdates);
-    if (mode == "replay-once" && argc == 3)
-        return DemoHarness::ReplayOnceInProcess(SpecialProgram(), argv[2]);
     if (mode == "replay" && argc == 4)
-        return DemoHarness::ReplayInProcesses(argv[0], argv[2], argv[3], secondDay ? "two" : "");
+        return DemoHarness::Replay(SpecialProgram(), argv[2], argv[3]);
     if (mode == "--png" && argc == 5 && std::string(argv[3]) == "--at")
         return DemoHarness::WritePicture(SpecialProgram(), DayPlayer(), std::atoi(argv[4]), argv[2]);
     if (mode == "--strip" && argc == 4)
@@ -206,12 +204,7 @@ int Run(int argc, char** argv) {
     return 2;
 }
 
-// The game's managers are the process's and outlive the program's display, so the
-// process ends without running their destructors.
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const int result = Run(argc, argv);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::_Exit(result);
+    return Run(argc, argv);
 }
