@@ -1,8 +1,8 @@
 #include "Game/Customers/CustomerSeating.h"
 
 #include "Game/Customers/Customer.h"
+#include "Game/Shell/RandomChannels.h"
 
-#include <cstdlib>
 #include <vector>
 
 namespace Kit {
@@ -38,8 +38,8 @@ int FixedSeating::Take(CustomerSeats& seats, const std::shared_ptr<Customer>& ne
     int seat = -1;
     if (wanted >= 0 && static_cast<size_t>(wanted) < seats.size() && !seats[static_cast<size_t>(wanted)])
         seat = wanted;
-    else
-        seat = free[static_cast<unsigned>(std::rand()) % free.size()];
+    else // the channel the pizza shop seeds each day: a replayed day seats as the first
+        seat = free[RandomIndex(RandomChannel::FoodTemplates, static_cast<uint32_t>(free.size()))];
     seats[static_cast<size_t>(seat)] = newcomer;
     ++seated;
     return seat;

@@ -41,7 +41,8 @@ public:
 
 // The cursor shops and the fashion shop: a fixed row of seats, an empty entry a
 // free seat. A newcomer takes the seat it wants when that is free, otherwise a
-// free seat drawn at random, and keeps it; a customer leaving frees its seat.
+// free seat drawn from random channel 2 (seeded by the pizza shop each day),
+// and keeps it; a customer leaving frees its seat.
 class FixedSeating : public CustomerSeating {
 public:
     unsigned Count(const CustomerSeats& seats) const override { return seated; }

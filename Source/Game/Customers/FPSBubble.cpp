@@ -5,6 +5,7 @@
 #include "Framework/Util/StringUtil.h"
 #include "Game/Customers/Customer.h"
 #include "Game/Customers/CustomerState.h"
+#include "Game/Customers/FPSCustomer.h"
 #include "Game/Equipment/EquipmentManager.h"
 #include "Game/Equipment/FoodService.h"
 #include "Game/Scene/SceneImages.h"
@@ -146,6 +147,12 @@ void FPSBubble::ClearOrder() {
 
 void FPSBubble::RefreshOrder() {
     Bubble::RefreshOrder();
+    // The equipment serving the customer's seat alone is its shown item (the last
+    // of several).
+    if (const auto customer = std::dynamic_pointer_cast<FPSCustomer>(GetOwner()))
+        for (const EquipmentRef& slot :
+             EquipmentManager::Instance().CollectByCustomerIndex(customer->GetSeatIndex(), true))
+            customer->SetShownItem(slot);
     statuses.clear();
     components.clear();
     for (BubblePlus& plus : pluses)

@@ -3,6 +3,7 @@
 #include "Game/Customers/Bubble.h"
 #include "Game/Customers/Customer.h"
 #include "Game/Customers/CustomerManagers.h"
+#include "Game/Customers/FPSCustomer.h"
 
 namespace Kit {
 
@@ -132,6 +133,9 @@ void UniqueData::RefreshBubbles() {
         if (customer && customer->GetBubble()) {
             customer->GetBubble()->RefreshOrder();
             customer->RefreshBubble();
+            // Food already waiting on the seat's trays reaches an order that now wants it.
+            if (auto* cursorCustomer = dynamic_cast<FPSCustomer*>(customer.get()))
+                cursorCustomer->OfferSeatTrayFood();
         }
 }
 

@@ -194,11 +194,10 @@ ProductRef Microwave::GiveProduct(int index) {
 bool Microwave::MouseDown(int x, int y, int button, int) {
     if (IsBaking())
         return false;
-    // Food trays have no click of their own here: a hit counts as taken.
-    bool handled = false;
-    for (const auto& [index, tray] : GetFoodTrays())
-        handled = handled || tray->HitTest(x, y);
-    handled = ClickTrays(x, y, button) || handled;
+    // A cookie on a food tray goes onto the cursor (the shops served by hand);
+    // one on a product tray to the heroine.
+    const bool tookFood = ClickFoodTrayAt(x, y);
+    const bool handled = ClickTrays(x, y, button) || tookFood;
     StartBaking();
     if (IsBaking())
         Sounds().PlaySound(L"SOUND_COOKIEOVENRUN");

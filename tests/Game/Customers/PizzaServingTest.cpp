@@ -7,6 +7,7 @@
 #include "Game/Customers/CustomerFoodService.h"
 #include "Game/Customers/CustomerState.h"
 #include "Game/Customers/FPSBubble.h"
+#include "Game/Customers/FPSCustomer.h"
 #include "Game/Equipment/EquipmentBuilders.h"
 #include "Game/Equipment/EquipmentFactory.h"
 #include "Game/Equipment/EquipmentManager.h"
@@ -181,6 +182,38 @@ TEST_F(PizzaServing, AClickOnTheBubbleHandsTheCursorsFoodToTheSeatsTable) {
     EXPECT_TRUE(bubble->MouseDown(bubble->GetX() + 5, bubble->GetY() + 5, 0, 1));
     EXPECT_TRUE(table->AnyFoodTrayHasFood()) << "the dough went onto the seat's table";
     EXPECT_FALSE(held);
+}
+
+TEST_F(PizzaServing, TheCustomerKeepsItsSeatsTableAndItsOrderMarksFollowIt) {
+    world.StartDay(MakeDay(R"(<Customer name="Granny" deltaTime="0.01"/>)", 1));
+    ASSERT_GE(world.TicksUntilCount(1), 0);
+    const auto customer = std::dynamic_pointer_cast<FPSCustomer>(world.manager->GetCustomerAt(0));
+    ASSERT_TRUE(customer) << "the cursor shops' customers are FPSCustomer";
+    customer->OfferSeatTrayFood(); // no shown item yet: nothing happens
+    FoodRef pizza = CloneFood(FoodManager::Instance().GetFoodDefinition(L"Dough"));
+    AttachFood(pizza, CloneFood(FoodManager::Instance().GetFoodDefinition(L"Sauce")));
+    customer->AddOrder(CustomerOrder{pizza});
+    ASSERT_TRUE(customer->GiveMenu());
+    for (int i = 0; i < 500 && customer->GetState() != CustomerState::WaitingForOrder; ++i)
+        world.Tick();
+    const EquipmentRef table = PizzaTable();
+    EquipmentManager::Instance().AddEquipment(table);
+    const auto bubble = std::dynamic_pointer_cast<FPSBubble>(customer->GetBubble());
+    ASSERT_TRUE(bubble);
+    bubble->RefreshOrder();
+    EXPECT_EQ(table, customer->GetShownItem()) << "the table serves the seat alone";
+
+    PutOnTable(table, L"Dough");
+    EXPECT_EQ((std::vector<int>{1, 0}), bubble->GetStatuses()[0]);
+    // The order changed under the customer: its marks go, and the dough lying on
+    // its table is offered again and ticked.
+    customer->RefreshBubble();
+    EXPECT_EQ((std::vector<int>{0, 0}), bubble->GetStatuses()[0]);
+    customer->OfferSeatTrayFood();
+    EXPECT_EQ((std::vector<int>{1, 0}), bubble->GetStatuses()[0]);
+
+    const CustomerRef copy = customer->Clone();
+    EXPECT_EQ(table, std::dynamic_pointer_cast<FPSCustomer>(copy)->GetShownItem());
 }
 
 } // namespace

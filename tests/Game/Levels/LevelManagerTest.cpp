@@ -160,7 +160,7 @@ TEST(LevelManager, SampleDataHasTheBakeryWithItsDaysAndLocationsWithout) {
     ASSERT_TRUE(manager.LoadLevelDefinitions());
     ASSERT_EQ(manager.GetLevels().size(), 3u);
     EXPECT_GE(manager.GetSublevelCountByLevelName(L"Bakery"), 3);
-    EXPECT_EQ(manager.GetSublevelCountByLevelName(L"PizzaShop"), 0);
+    EXPECT_EQ(manager.GetSublevelCountByLevelName(L"PizzaShop"), 3);
     EXPECT_EQ(manager.GetSublevelCountByLevelName(L"FashionShop"), 0);
     ASSERT_TRUE(manager.SelectLevelByName(L"Bakery"));
     const SublevelRef& first = manager.GetCurrentSublevel();

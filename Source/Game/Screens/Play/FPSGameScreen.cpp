@@ -122,6 +122,10 @@ bool FPSGameScreen::LoadProducts() {
     return LoadDialogs();
 }
 
+void FPSGameScreen::LoadEquipmentTemplates(const std::wstring& path, bool keep) {
+    EquipmentManager::Instance().LoadTemplates(path, TemplateScreen::FirstPersonGame, keep);
+}
+
 // --- Ticks and drawing ------------------------------------------------------------------------
 
 void FPSGameScreen::Update() {

@@ -35,6 +35,8 @@ public:
     void LoadResources(const std::vector<std::string>& imagesToErase) override;
     // The shop's foods, its equipment, the combo meter, the logos and dialogs.
     bool LoadProducts() override;
+    // The equipment of these shops works on foods, not on the heroine's products.
+    void LoadEquipmentTemplates(const std::wstring& path, bool keep) override;
 
     // --- Screen ---
     void Update() override;

@@ -80,8 +80,10 @@ CustomerManagerDay::CustomerManagerDay(std::function<CustomerManager*()> current
 
 void CustomerManagerDay::Activate(bool on) {
     if (CustomerManager* manager = current()) {
+        // The start of play: the fixed seats of the cursor shops are laid anew
+        // (without them nobody sits down).
         if (on)
-            manager->Activate(false);
+            manager->Activate(true);
         else
             manager->Deactivate();
     }

@@ -1,0 +1,293 @@
+#include "common/PizzaDay.h"
+
+#include "Framework/Util/StringUtil.h"
+#include "Game/Customers/Customer.h"
+#include "Game/Customers/CustomerManagers.h"
+#include "Game/Customers/CustomerState.h"
+#include "Game/Customers/Money.h"
+#include "Game/Equipment/Equipment.h"
+#include "Game/Equipment/EquipmentManager.h"
+#include "Game/Equipment/FoodGenerator.h"
+#include "Game/Equipment/FoodService.h"
+#include "Game/Equipment/FoodTray.h"
+#include "Game/Equipment/POvenDoor.h"
+#include "Game/Levels/LevelManager.h"
+#include "Game/Program/GameProgram.h"
+#include "Game/Progress/PlayerManager.h"
+#include "Game/Screens/Play/FPSGameScreen.h"
+#include "Game/Screens/Play/PlayServices.h"
+#include "Game/Shell/GameApp.h"
+
+#include <cstdio>
+
+namespace {
+
+// The pizza shop's place in the level list (Data/Resources/Levels/LevelDefinitions.xml).
+constexpr int kPizzaLevel = 1;
+constexpr int kDecisionPause = 25;
+// The middle of the accounts' Continue button (Data/Resources/Dialogs/PizzaShop.xml).
+constexpr int kContinueX = 512;
+constexpr int kContinueY = 548;
+
+void AddClick(std::vector<DemoHarness::ScriptStep>& records, int at, int x, int y) {
+    const std::vector<DemoHarness::ScriptStep> click = DemoHarness::Click(at, x, y);
+    records.insert(records.end(), click.begin(), click.end());
+}
+
+void Middle(const Kit::ImageObject& object, int& x, int& y) {
+    x = object.GetX() + object.GetWidth() / 2;
+    y = object.GetY() + object.GetHeight() / 2;
+}
+
+void TrayMiddle(const Kit::Equipment& equipment, const Kit::FoodTray& tray, int& x, int& y) {
+    const Kit::Rect& area = tray.GetRect();
+    x = equipment.GetX() + area.x + area.width / 2;
+    y = equipment.GetY() + area.y + area.height / 2;
+}
+
+// The oven (the equipment with a door) serving the seat; null when none.
+Kit::EquipmentRef OvenOf(int seat) {
+    for (const Kit::EquipmentRef& equipment : Kit::EquipmentManager::Instance().GetEquipment()) {
+        if (!equipment || !equipment->GetOvenDoor())
+            continue;
+        for (const int index : equipment->GetCustomerIndexes())
+            if (index == seat)
+                return equipment;
+    }
+    return nullptr;
+}
+
+// A dish is built in the oven; anything else (a drink) is handed over by itself.
+bool IsDish(const Kit::FoodRef& food) {
+    return food && !food->IsDrink() && (food->HasPizzaShopType() || food->HasAddon());
+}
+
+// The tray of the oven for a drink, and the one for the dish.
+Kit::FoodTrayRef DishTray(const Kit::Equipment& oven) {
+    return oven.GetFoodTray(0);
+}
+Kit::FoodTrayRef DrinkTray(const Kit::Equipment& oven) {
+    return oven.GetFoodTray(1);
+}
+
+struct Waiting {
+    int id = 0;
+    int seat = -1;
+    Kit::EquipmentRef oven;
+    std::vector<Kit::FoodRef> foods;
+};
+
+// The customers waiting for their order, seat by seat.
+std::vector<Waiting> WaitingCustomers() {
+    std::vector<Waiting> waiting;
+    const Kit::CustomerManager* manager = Kit::CurrentCustomerManager();
+    if (!manager)
+        return waiting;
+    Kit::FoodServiceHost& host = Kit::TheFoodServiceHost();
+    for (const Kit::CustomerRef& customer : manager->GetCustomers()) {
+        if (!customer || customer->GetState() != Kit::CustomerState::WaitingForOrder || customer->IsServed())
+            continue;
+        Waiting entry;
+        entry.id = customer->GetId();
+        entry.seat = customer->GetSeatIndex();
+        entry.oven = OvenOf(entry.seat);
+        entry.foods = host.GetOrderFoods(entry.seat);
+        if (entry.oven && !entry.foods.empty())
+            waiting.push_back(entry);
+    }
+    return waiting;
+}
+
+enum class Need { None, DishTray, DrinkTray };
+
+// What the food would be for the waiting customer, and where it goes: the next
+// layer of an ordered dish onto its oven's dish tray (not while the oven bakes),
+// a ready drink it ordered onto its empty coaster.
+Need NeedOf(const Waiting& customer, const Kit::FoodRef& food) {
+    const Kit::POvenDoorRef& door = customer.oven->GetOvenDoor();
+    const Kit::FoodTrayRef dishTray = DishTray(*customer.oven);
+    const Kit::FoodTrayRef drinkTray = DrinkTray(*customer.oven);
+    for (const Kit::FoodRef& ordered : customer.foods) {
+        if (!ordered)
+            continue;
+        if (IsDish(ordered)) {
+            if (door && door->GetFood())
+                continue;
+            if (dishTray && Kit::FPSGameScreen::IsNextLayer(food, dishTray->GetFood(), ordered))
+                return Need::DishTray;
+        } else if (ordered->GetId() == food->GetId() && food->IsDrink() && food->IsCooked() && drinkTray &&
+                   !drinkTray->HasFood() && drinkTray->AllowsFoodId(food->GetId(), true)) {
+            return Need::DrinkTray;
+        }
+    }
+    return Need::None;
+}
+
+// The food a tray of the equipment holds, when its owner is not at work on it.
+Kit::FoodRef ReadyFood(const Kit::EquipmentRef& equipment, int tray) {
+    const Kit::FoodTrayRef found = equipment ? equipment->GetFoodTray(tray) : nullptr;
+    return found && found->HasFood() && !found->IsCooking() ? found->GetFood() : nullptr;
+}
+
+// The blender's jug and its coaster are both empty: a lemon can go in.
+bool BlenderFree(const Kit::EquipmentRef& blender) {
+    if (!blender)
+        return false;
+    for (const auto& [index, tray] : blender->GetFoodTrays())
+        if (tray->HasFood())
+            return false;
+    return true;
+}
+
+} // namespace
+
+namespace Game {
+
+std::unique_ptr<Kit::GameApp> MakePizzaDayGame(int day) {
+    ProgramOptions options;
+    options.startScreens = false;
+    std::unique_ptr<Kit::GameApp> app = MakeGameApp(options);
+    app->Startup().Add(Kit::StartupStep::Progress, [day] {
+        Kit::PlayerManager& players = Kit::PlayerManager::Instance();
+        if (!players.GetCurrentPlayer()) {
+            players.CreatePlayer(L"Baker");
+            players.SelectPlayer(L"Baker");
+        }
+        players.SetCurrentLocationId(kPizzaLevel);
+        players.SetCurrentSublevelId(day);
+        // A later day that brings equipment of its own has it in the player's record
+        // of the day, as the way there from the town map would have it.
+        const Kit::EquipmentMap& bought = Kit::LevelManager::Instance().GetAutoBuyEquipment(kPizzaLevel, day);
+        if (day > 1 && !bought.empty() && players.GetScreenEquipment(day).empty()) {
+            players.SetSublevelResult(kPizzaLevel, day, 0, 0, false);
+            players.SetScreenEquipment(bought);
+        }
+        Kit::LevelManager::Instance().SelectLevelAndSublevel(kPizzaLevel, day);
+    });
+    return app;
+}
+
+bool PizzaPlayer::Decide(int update, int& x, int& y, std::string& what) {
+    if (update < nextDecision)
+        return false;
+    if (!Kit::FPSGameScreen::Current() || !Kit::CurrentCustomerManager())
+        return false;
+    const bool decided = Choose(x, y, what);
+    if (decided)
+        nextDecision = update + kDecisionPause;
+    return decided;
+}
+
+bool PizzaPlayer::Choose(int& x, int& y, std::string& what) {
+    Kit::FPSGameScreen& screen = *Kit::FPSGameScreen::Current();
+    const Kit::CustomerManager& manager = *Kit::CurrentCustomerManager();
+    Kit::EquipmentManager& equipment = Kit::EquipmentManager::Instance();
+    for (const Kit::CustomerRef& customer : manager.GetCustomers())
+        if (customer && customer->GetMoney()) {
+            Middle(*customer->GetMoney(), x, y);
+            what = "the money";
+            return true;
+        }
+    for (const Kit::CustomerRef& customer : manager.GetCustomers())
+        if (customer && customer->GetState() == Kit::CustomerState::WaitingForMenu && customer->IsClickable()) {
+            Middle(*customer, x, y);
+            what = "a customer who came in";
+            return true;
+        }
+    const std::vector<Waiting> waiting = WaitingCustomers();
+    const Kit::EquipmentRef& blender = equipment.FindByGroup(L"blender");
+    const Kit::FoodRef held = screen.GetHeldFood();
+    if (held) {
+        const std::string name = Kit::NarrowString(held->GetId());
+        for (const Waiting& customer : waiting) {
+            const Need need = NeedOf(customer, held);
+            if (need == Need::None)
+                continue;
+            const Kit::FoodTrayRef tray =
+                need == Need::DrinkTray ? DrinkTray(*customer.oven) : DishTray(*customer.oven);
+            TrayMiddle(*customer.oven, *tray, x, y);
+            what = "the " + name + " onto seat " + std::to_string(customer.seat) + "'s oven";
+            return true;
+        }
+        // A cookie cheers up a waiting customer who has had none.
+        if (held->IsCookie())
+            for (const Waiting& customer : waiting)
+                if (treated.insert(customer.id).second) {
+                    Middle(*customer.oven, x, y);
+                    what = "the cookie to seat " + std::to_string(customer.seat);
+                    return true;
+                }
+        // A lemon into the blender's jug.
+        if (held->IsDrink() && !held->IsCooked() && BlenderFree(blender)) {
+            TrayMiddle(*blender, *blender->GetFoodTray(0), x, y);
+            what = "the " + name + " into the blender";
+            return true;
+        }
+        if (const Kit::EquipmentRef& bin = equipment.FindByGroup(L"trash")) {
+            Middle(*bin, x, y);
+            what = "the " + name + " nobody needs into the bin";
+            return true;
+        }
+        return false;
+    }
+    // The blender's lemonade for a customer who ordered one.
+    if (const Kit::FoodRef mixed = ReadyFood(blender, 1))
+        for (const Waiting& customer : waiting)
+            if (NeedOf(customer, mixed) != Need::None) {
+                TrayMiddle(*blender, *blender->GetFoodTray(1), x, y);
+                what = "the lemonade from the blender";
+                return true;
+            }
+    // The cookie oven's cookie for a waiting customer who has had none.
+    const Kit::EquipmentRef& cookieOven = equipment.FindByGroup(L"microwave");
+    if (ReadyFood(cookieOven, 0))
+        for (const Waiting& customer : waiting)
+            if (!treated.count(customer.id)) {
+                TrayMiddle(*cookieOven, *cookieOven->GetFoodTray(0), x, y);
+                what = "the cookie from the cookie oven";
+                return true;
+            }
+    // The next thing a waiting customer needs, from the bowl or cooler that gives
+    // it; a lemon for a lemonade while the blender is free.
+    for (const Waiting& customer : waiting)
+        for (const Kit::EquipmentRef& source : equipment.GetEquipment()) {
+            const auto* generator = dynamic_cast<const Kit::FoodGenerator*>(source.get());
+            const Kit::FoodRef food = generator ? generator->GetFood() : nullptr;
+            if (!food)
+                continue;
+            bool wanted = NeedOf(customer, food) != Need::None;
+            if (!wanted && food->IsDrink() && !food->IsCooked() && BlenderFree(blender))
+                for (const Kit::FoodRef& ordered : customer.foods)
+                    wanted = wanted || (ordered && ordered->GetId() == food->GetId());
+            if (!wanted)
+                continue;
+            Middle(*source, x, y);
+            what = "the " + Kit::NarrowString(generator->GetFoodId()) + " for seat " +
+                   std::to_string(customer.seat);
+            return true;
+        }
+    return false;
+}
+
+void PizzaDayPlayer::AddRecords(Kit::AppBase& app, std::vector<DemoHarness::ScriptStep>& records) {
+    Kit::PlayingScreen* screen = Kit::CurrentPlayingScreen();
+    if (!screen || outroAt >= 0 || app.updateCount < fromUpdate)
+        return;
+    if (screen->Day().GetPhase() == Kit::PlayingDay::Phase::Outro) {
+        const Kit::CustomerManager* customers = Kit::CurrentCustomerManager();
+        goalReached = customers && customers->GetServedCount() > 0 && screen->Day().GetCash() > 0 &&
+                      screen->Day().IsGoalReached();
+        outroAt = app.updateCount;
+        AddClick(records, outroAt + kContinueDelay, kContinueX, kContinueY);
+        return;
+    }
+    int x = 0;
+    int y = 0;
+    std::string what;
+    if (records.empty() && player.Decide(app.updateCount, x, y, what)) {
+        std::printf("update %d: click on %s at %d,%d\n", app.updateCount, what.c_str(), x, y);
+        AddClick(records, app.updateCount + 1, x, y);
+    }
+}
+
+} // namespace Game
