@@ -189,7 +189,8 @@ bool PizzaPlayer::Choose(int& x, int& y, std::string& what) {
             return true;
         }
     for (const Kit::CustomerRef& customer : manager.GetCustomers())
-        if (customer && customer->GetState() == Kit::CustomerState::WaitingForMenu && customer->IsClickable()) {
+        if (customer && customer->GetState() == Kit::CustomerState::WaitingForMenu &&
+            customer->IsClickable()) {
             Middle(*customer, x, y);
             what = "a customer who came in";
             return true;
