@@ -9,10 +9,7 @@
 //                                                customers were served and the goal is reached
 //   kit_pizzademo record-play <out.dmo> [--day N] the player's day recorded
 //   kit_pizzademo replay [dayN] <file.dmo> <reference>
-//                                                replay it headless twice (a process each) against
-//                                                the checksum
-//   kit_pizzademo --png <out.png> <file.dmo> [dayN] [--at N]
-//                                                the recorded day's frame at update N
+//                                                replay it headless twice against the checksum
 //   kit_pizzademo window <file.dmo> [dayN]       the recorded day in a window (screenshot.sh)
 //
 // Run from the repository root (where Data/ is).
@@ -220,15 +217,10 @@ int main(int argc, char** argv) {
         return PlayDay("");
     if (mode == "record-play" && argc >= 3 && ParseDayOption(argc, argv, 3))
         return PlayDay(argv[2]);
-    // Each replay in a process of its own, as the bakery's.
-    if (mode == "replay-once" && argc == 3)
-        return DemoHarness::ReplayOnceInProcess(PizzaProgram(), argv[2]);
     if (mode == "replay" && argc == 4)
-        return DemoHarness::ReplayInProcesses(argv[0], argv[2], argv[3]);
-    if (mode == "replay-once" && argc == 4 && ParseDay(argv[2]))
-        return DemoHarness::ReplayOnceInProcess(PizzaProgram(), argv[3]);
+        return DemoHarness::Replay(PizzaProgram(), argv[2], argv[3]);
     if (mode == "replay" && argc == 5 && ParseDay(argv[2]))
-        return DemoHarness::ReplayInProcesses(argv[0], argv[3], argv[4], argv[2]);
+        return DemoHarness::Replay(PizzaProgram(), argv[3], argv[4]);
     if (mode == "window" && (argc == 3 || (argc == 4 && ParseDay(argv[3]))))
         return PlayInWindow(argv[2]);
     std::fprintf(stderr, "usage: kit_pizzademo --play [--day N] | record-play <out.dmo> [--day N] |\n"
