@@ -175,6 +175,11 @@ public:
     void SetPatienceHeld(bool on) { patienceHeldByBehaviour = on; }
     bool IsPatienceHeldByBubble() const { return patienceHold; }
     void SetPatienceHeldByBubble(bool on) { patienceHold = on; }
+    // Set by an oven while it prepares this customer's order: the order is then
+    // no longer the customer's to change.
+    void SetOrderInEquipment() { orderInEquipment = true; }
+    void ClearOrderInEquipment() { orderInEquipment = false; }
+    bool IsOrderNotInEquipment() const { return !orderInEquipment; }
     // Seconds since the last heart was lost.
     float GetPatienceClock() const { return patienceClock; }
     // Runs while one heart is left, up to heartRate.
@@ -432,6 +437,7 @@ private:
     void CopyValuesFrom(const Customer& other);
 
     bool patienceHold = false;
+    bool orderInEquipment = false;
     std::wstring templateName;
     CustomerRef child;
     CustomerWeakRef parent;

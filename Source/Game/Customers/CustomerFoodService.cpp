@@ -70,6 +70,10 @@ void CustomerFoodService::SetOrderInOven(int seat, bool inOven) {
     const std::shared_ptr<Customer> customer = CustomerAt(seat);
     if (!customer)
         return;
+    if (inOven)
+        customer->SetOrderInEquipment();
+    else
+        customer->ClearOrderInEquipment();
     if (const auto bubble = std::dynamic_pointer_cast<PizzaBubble>(customer->GetBubble()))
         bubble->SetInOven(inOven);
     else

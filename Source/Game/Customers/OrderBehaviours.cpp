@@ -89,8 +89,8 @@ void CopyOrder::GiveOrderToOthers() {
     for (const CustomerRef& other : CurrentCustomers()) {
         if (!other || other == owner || !owner || owner->IsServed())
             continue;
-        if (other->IsDone() || other->HasDeliriumOrder() || other->AcceptsAnyFood() ||
-            !other->IsMenuGiven() || other->IsServed())
+        if (!other->IsOrderNotInEquipment() || other->IsDone() || other->HasDeliriumOrder() ||
+            other->AcceptsAnyFood() || !other->IsMenuGiven() || other->IsServed())
             continue;
         if (other->CopyOrderFrom(*owner)) {
             other->StartParticles(kParticleTemplate);

@@ -141,21 +141,24 @@ TEST(SRStarter, StartsTheRushASecondAfterItsEntry) {
 
 // menuRate 3 and actionTime 2: five seconds after the copier got its menu, the
 // customers that have their menu and order on their own order what it orders;
-// one without the menu and one that takes anything keep theirs; a second menu
-// does not start it again.
+// one without the menu, one that takes anything and one whose order is in the
+// oven keep theirs; a second menu does not start it again.
 TEST(CopyOrder, OthersOrderWhatTheCopierOrdersAfterItsDelay) {
-    BehaviourShop shop;
+    BehaviourShop shop(false, 5);
     const CustomerRef copier = shop.Arrive("<CopyOrder actionTime=\"2\"/>", 0);
     const CustomerRef reader = shop.Arrive("", 1);
     const CustomerRef waiting = shop.Arrive("", 2);
     const CustomerRef wild = shop.Arrive("", 3);
+    const CustomerRef baking = shop.Arrive("", 4);
     Order(*copier, L"Cake");
-    for (const CustomerRef& other : {reader, waiting, wild})
+    for (const CustomerRef& other : {reader, waiting, wild, baking})
         Order(*other, L"Pie");
     copier->GetProperties().menuRate = 3;
     reader->GiveMenu();
     wild->GiveMenu();
     wild->SetAcceptsAnyFood(true);
+    baking->GiveMenu();
+    baking->SetOrderInEquipment();
     ASSERT_TRUE(copier->GiveMenu());
     EXPECT_FALSE(copier->GiveMenu());
 
@@ -166,6 +169,7 @@ TEST(CopyOrder, OthersOrderWhatTheCopierOrdersAfterItsDelay) {
     EXPECT_NE(reader->GetCurrentOrder().front(), copier->GetCurrentOrder().front());
     EXPECT_EQ(FrontItem(*waiting), L"Pie");
     EXPECT_EQ(FrontItem(*wild), L"Pie");
+    EXPECT_EQ(FrontItem(*baking), L"Pie");
     EXPECT_EQ(FrontItem(*copier), L"Cake");
     EXPECT_EQ(shop.CountPlayed("SOUND_ID_MATCHORDER"), 1);
 }
