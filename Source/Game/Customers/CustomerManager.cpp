@@ -55,6 +55,10 @@ CustomerManager::CustomerManager(CustomerPlayStyle style, std::unique_ptr<Custom
 }
 
 CustomerManager::~CustomerManager() {
+    // A manager that goes with its game's session while current is current no more:
+    // the next game would otherwise reach it through the current manager.
+    if (CurrentCustomerManager() == this)
+        MakeCustomerManagerCurrent(nullptr);
     UnregisterCommands();
     if (CurrentCustomerHost() == this)
         SetCurrentCustomerHost(nullptr);

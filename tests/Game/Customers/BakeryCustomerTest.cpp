@@ -145,11 +145,6 @@ protected:
             "<Fallback id=\"Fallback\" definition=\"Cake\"><a name=\"r\"/></Fallback>"
             "</BakeryTemplates>",
             [](const TiXmlElement* root) { return BakeryProductTemplateLoader::Instance().Load(root); }));
-        EquipmentManager::Instance().ClearEquipment();
-    }
-    void TearDown() override {
-        EquipmentManager::Instance().ClearEquipment();
-        BakeryCustomerTest::TearDown();
     }
     // Live equipment making products of the type, one recipe button per variant.
     static void PlaceMaker(const std::wstring& type, const std::vector<std::wstring>& variants) {
@@ -278,11 +273,6 @@ protected:
             return name == L"Heart" ? heart : nullptr;
         };
         EquipmentManager::Instance().SetHooks(hooks);
-    }
-    void TearDown() override {
-        EquipmentManager::Instance().ClearEquipment();
-        EquipmentManager::Instance().SetHooks({});
-        BakeryCustomerTest::TearDown();
     }
 
     std::shared_ptr<SpecialCakeDecoration> heart = std::make_shared<SpecialCakeDecoration>();

@@ -123,8 +123,6 @@ BehaviourShop::BehaviourShop(bool queue, int seats, float specialSeconds, float 
 BehaviourShop::~BehaviourShop() {
     world.manager->ClearCustomers();
     MakeCustomerManagerCurrent(nullptr);
-    CustomerLibrary::Instance().SetFileReader(nullptr);
-    CustomerLibrary::Instance().SetReaders({});
 }
 
 CustomerRef BehaviourShop::Arrive(const std::string& behaviours, int seat, const std::string& kind) {

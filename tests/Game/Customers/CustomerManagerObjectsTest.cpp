@@ -41,10 +41,6 @@ struct ServedWorld : ManagerWorld {
         });
         InstallCustomerObjectReaders();
     }
-    ~ServedWorld() {
-        CustomerLibrary::Instance().SetFileReader(nullptr);
-        CustomerLibrary::Instance().SetReaders({});
-    }
 
     std::map<std::wstring, std::string> files;
 };

@@ -56,7 +56,6 @@ ManagerWorld::ManagerWorld(bool queue, int seats) {
 
 ManagerWorld::~ManagerWorld() {
     SetCurrentCustomerHost(nullptr);
-    CustomerLibrary::Instance().Reset();
 }
 
 void ManagerWorld::StartDay(const SublevelRef& day) {

@@ -7,6 +7,7 @@
 #include "Game/Customers/CustomerManager.h"
 #include "Game/Customers/CustomerShop.h"
 #include "Game/Customers/CustomerTestSupport.h"
+#include "libCore/OwnSession.h"
 
 #include <map>
 #include <memory>
@@ -89,7 +90,8 @@ void InstallSampleKinds();
 SublevelRef MakeDay(const std::string& customers, int maxCustomers = 3);
 
 // The pictures, sounds, kinds and shop of a running day, and a manager of the
-// seating wanted as the current customer host.
+// seating wanted as the current customer host, in a game session of its own: what
+// is made while the world lives goes with it.
 struct ManagerWorld {
     explicit ManagerWorld(bool queue, int seats = 3);
     ~ManagerWorld();
@@ -102,6 +104,7 @@ struct ManagerWorld {
     // after `limit`.
     int TicksUntilCount(unsigned count, int limit = 5000);
 
+    SessionTest::OwnSession session;
     StatePictures pictures;
     SceneTest::RecordingSounds sounds;
     TestShop shop;

@@ -34,7 +34,6 @@ class PizzaServing : public ::testing::Test {
 protected:
     PizzaServing() : savedBuilders(TheEquipmentBuilders()) {
         InstallEquipmentParts();
-        FoodManager::Instance().Reset();
         FoodManager::Instance().AddDefinition(Defined("<Dough><PizzaShopType>Round</PizzaShopType></Dough>"));
         FoodManager::Instance().AddDefinition(Defined("<Sauce/>"));
         FoodManager::Instance().AddDefinition(Defined("<Cheese/>"));
@@ -56,9 +55,7 @@ protected:
         CustomerLibrary::Instance().SetBubbleTemplate(bubble, 0);
     }
     ~PizzaServing() override {
-        EquipmentManager::Instance().ClearEquipment();
         SetFoodServiceHost(nullptr);
-        FoodManager::Instance().Reset();
         TheEquipmentBuilders() = savedBuilders;
     }
 
@@ -80,6 +77,7 @@ protected:
     }
 
     EquipmentBuilders savedBuilders;
+    // The foods, the bubble and the equipment belong to the world's session.
     ManagerWorld world{false, 1};
     CustomerFoodService service;
     FoodRef held;

@@ -21,7 +21,6 @@ std::wstring SourcePath(const std::wstring& relative) {
 }
 
 bool LoadSampleProducts() {
-    ProductManager::Instance().Reset();
     return ProductManager::Instance().LoadProductFolder(SourcePath(L"Data/Resources/Products/Bakery/"), {});
 }
 
@@ -61,8 +60,8 @@ std::wstring ConfigurationOf(const ProductRef& product) {
 class BakeryProductRulesTest : public ::testing::Test {
 protected:
     BakeryProductRulesTest() { loaded = LoadSampleProducts(); }
-    ~BakeryProductRulesTest() override { ProductManager::Instance().Reset(); }
 
+    SessionTest::OwnSession session;
     AnyPictures pictures;
     bool loaded = false;
     BakeryProductRules rules;
@@ -181,7 +180,6 @@ protected:
                  equipmentFile.LoadFile(std::filesystem::path(KIT_SOURCE_DIR) /
                                         "Data/Resources/Equipment/Bakery/Equipment.xml");
     }
-    ~SampleBakeryTest() override { ProductManager::Instance().Reset(); }
 
     EquipmentRef PlaceSample(const char* tag, int x, int y) {
         const TiXmlElement* element = equipmentFile.RootElement()->FirstChildElement(tag);

@@ -67,7 +67,6 @@ public:
 class DecoratingStationTest : public BakeryFixture {
 protected:
     void SetUp() override {
-        ProductManager::Instance().Reset();
         images.images["LAYER"] = MakeSolidSheet(1, 1, 8, 8);
         images.images["FROST"] = MakeSolidSheet(1, 1, 60, 40);
         images.images["BAKER"] = MakeSolidSheet(1, 4, 30, 60);
@@ -109,7 +108,6 @@ protected:
         widgets.RemoveWidget(&scene);
         SetActiveSceneSource(nullptr);
         dialogManager.ClearDialogs();
-        ProductManager::Instance().Reset();
     }
 
     MirelStation& Station() { return dynamic_cast<MirelStation&>(*station); }

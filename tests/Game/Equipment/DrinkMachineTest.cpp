@@ -6,7 +6,6 @@
 #include "WorkCycleSupport.h"
 
 #include "Game/Equipment/DrinkMachine.h"
-#include "Game/Food/ProductManager.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +14,7 @@ namespace {
 
 class DrinkMachineTest : public BakeryFixture {
 protected:
-    DrinkMachineTest() {
-        images.images["POUR"] = MakeSolidSheet(1, 4, 20, 30);
-        ProductManager::Instance().Reset();
-    }
-    ~DrinkMachineTest() override { CommandListener::Instance().Update(); }
+    DrinkMachineTest() { images.images["POUR"] = MakeSolidSheet(1, 4, 20, 30); }
     DrinkMachine& Machine(const std::string& preparing = "3", const std::string& animation = "1") {
         machines.push_back(
             Place(R"(<Drinks preparingTime=")" + preparing + R"(" imageID="PIC"><DrinkMachine/>

@@ -2,6 +2,7 @@
 
 #include "Game/Equipment/EquipmentFactory.h"
 #include "Game/Food/FoodManager.h"
+#include "libCore/OwnSession.h"
 
 #include <gtest/gtest.h>
 
@@ -136,16 +137,15 @@ TEST(EquipmentFactory, CookedFoodIsACopyOfTheDefinition) {
 class FactoryLoad : public ::testing::Test {
 protected:
     void SetUp() override {
-        FoodManager::Instance().Reset();
         FoodManager::Instance().AddDefinition(std::make_shared<Food>(L"Cookie"));
         host.descriptions[L"oven"] = Description(L"oven", L"oven", 300, 4.0f, 9.0f);
     }
-    void TearDown() override { FoodManager::Instance().Reset(); }
 
     EquipmentRef Make(const std::string& text, bool productMode = true) {
         return CreateEquipmentFromXml(ParseElement(text, document), productMode);
     }
 
+    SessionTest::OwnSession session;
     EquipmentImages images;
     FakeHost host;
     FakeBuilders builders;
@@ -266,9 +266,9 @@ TEST_F(FactoryLoad, BrokenPartsAreReportedByElementAndLeftOut) {
 }
 
 TEST(EquipmentFactory, PartsBuiltElsewhereAreLeftOutUntilTheirMakerIsThere) {
+    SessionTest::OwnSession session;
     EquipmentImages images;
     Reports reports;
-    FoodManager::Instance().Reset();
     FoodManager::Instance().AddDefinition(std::make_shared<Food>(L"Cookie"));
     TiXmlDocument document;
     const EquipmentRef oven = CreateEquipmentFromXml(
@@ -283,7 +283,6 @@ TEST(EquipmentFactory, PartsBuiltElsewhereAreLeftOutUntilTheirMakerIsThere) {
     EXPECT_TRUE(reports.Has(L"<ProductTray>: product trays are not available"));
     EXPECT_TRUE(reports.Has(L"<FoodTray>: food trays are not available"));
     EXPECT_TRUE(reports.Has(L"<Door>: oven doors are not available"));
-    FoodManager::Instance().Reset();
 }
 
 TEST(EquipmentDescriptions, MissingValuesTakeThePriceOrTwiceTheWorkTime) {

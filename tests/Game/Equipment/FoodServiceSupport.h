@@ -5,6 +5,7 @@
 
 #include "Game/Equipment/FoodService.h"
 #include "Game/Food/FoodManager.h"
+#include "libCore/OwnSession.h"
 
 #include <tinyxml.h>
 
@@ -106,15 +107,13 @@ inline FoodRef DefinedFood(const std::string& xml) {
     return food;
 }
 
-// The food manager knows these foods while it lives.
+// The food manager of the test's session knows these foods.
 class Kitchen {
 public:
     explicit Kitchen(const std::vector<FoodRef>& foods) {
-        FoodManager::Instance().Reset();
         for (const FoodRef& food : foods)
             FoodManager::Instance().AddDefinition(food);
     }
-    ~Kitchen() { FoodManager::Instance().Reset(); }
 };
 
 } // namespace Kit::EquipmentTest

@@ -73,6 +73,7 @@ protected:
         ASSERT_TRUE(taken);
     }
 
+    SessionTest::OwnSession session;
     EquipmentBuilders savedBuilders;
     EquipmentImages images;
     FakeHost host;

@@ -49,6 +49,7 @@ protected:
         return dynamic_cast<ShopFoodTray&>(*equipment->GetFoodTray(index));
     }
 
+    SessionTest::OwnSession session;
     EquipmentBuilders savedBuilders;
     EquipmentImages images;
     FakeHost host;

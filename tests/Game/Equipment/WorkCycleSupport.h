@@ -11,6 +11,7 @@
 #include "Game/Equipment/EquipmentParts.h"
 #include "Game/Equipment/OvenDoor.h"
 #include "Game/Food/FoodManager.h"
+#include "libCore/OwnSession.h"
 
 #include <gtest/gtest.h>
 
@@ -127,7 +128,8 @@ inline int StepsToReach(float t) {
     return steps;
 }
 
-// The factory with the real parts, and the pictures of the door and the flame.
+// The factory with the real parts, and the pictures of the door and the flame, in
+// a game session of the test's own.
 class BakeryFixture : public ::testing::Test {
 protected:
     BakeryFixture() : savedBuilders(TheEquipmentBuilders()) {
@@ -135,7 +137,6 @@ protected:
         for (int i = 0; i < 5; ++i)
             images.images["DOOR" + std::to_string(i)] = MakeSolidSheet(1, 1, 40, 10 + i);
         images.images["FLAME"] = MakeSolidSheet(1, 4, 20, 20);
-        FoodManager::Instance().Reset();
         FoodManager::Instance().AddDefinition(std::make_shared<Food>(L"Cookie"));
         host.descriptions[L"mixer"] = Description(L"mixer", L"mixer", 100, 2.0f, 6.0f);
         host.descriptions[L"oven"] = Description(L"oven", L"oven", 200, 10.0f, 20.0f);
@@ -146,10 +147,7 @@ protected:
             return nullptr;
         };
     }
-    ~BakeryFixture() override {
-        TheEquipmentBuilders() = savedBuilders;
-        FoodManager::Instance().Reset();
-    }
+    ~BakeryFixture() override { TheEquipmentBuilders() = savedBuilders; }
 
     // A live copy of the template an element describes, placed and numbered as
     // the equipment manager does.
@@ -210,6 +208,7 @@ protected:
             equipment->Update();
     }
 
+    SessionTest::OwnSession session;
     EquipmentBuilders savedBuilders;
     EquipmentImages images;
     FakeHost host;

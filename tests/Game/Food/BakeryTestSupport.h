@@ -2,8 +2,8 @@
 
 // Doubles for the cake tests: a component table of four types (a, b, c, d) with
 // three components each (p, q, r), whose pictures are 4 x 4 squares of a colour of
-// their own; configurations written in a short form; the three tables emptied
-// around each test.
+// their own; configurations written in a short form; each test with a game session
+// of its own, so that it starts with empty tables.
 
 #include "Framework/Util/StringUtil.h"
 #include "Game/Food/BakeryProduct.h"
@@ -11,6 +11,7 @@
 #include "Game/Food/ProductManager.h"
 #include "Game/Scene/SceneTestSupport.h"
 #include "libCore/Conversions.h"
+#include "libCore/OwnSession.h"
 #include "libCore/XmlHelpers.h"
 
 #include <gtest/gtest.h>
@@ -82,11 +83,10 @@ inline std::string ConfigXml(const std::string& id, const std::string& layers, c
     return xml.str();
 }
 
-// The three tables on the component set above, emptied again afterwards.
+// The three tables on the component set above, in the test's own session.
 class CakeFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        ProductManager::Instance().Reset();
         std::ostringstream xml;
         xml << "<BakeryComponents>";
         for (int t = 0; t < 4; ++t)
@@ -106,8 +106,6 @@ protected:
             return BakeryProductComponents::Instance().Load(root, ComponentFilter());
         }));
     }
-    void TearDown() override { ProductManager::Instance().Reset(); }
-
     // Loads configurations (the XML of ConfigXml, one or more).
     static void UseConfigs(const std::string& configs) {
         ASSERT_TRUE(LoadText("<BakeryConfigs>" + configs + "</BakeryConfigs>", [](const TiXmlElement* root) {
@@ -144,6 +142,7 @@ protected:
         return out;
     }
 
+    SessionTest::OwnSession session;
     SceneTest::MapSceneImages images;
 };
 

@@ -1,6 +1,7 @@
 #include "HeroineTestSupport.h"
 
 #include "Game/Equipment/EquipmentManager.h"
+#include "libCore/OwnSession.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,6 @@ protected:
         manager.SetDailySpecialSource([this] { return dailySpecial; });
         EXPECT_TRUE(manager.LoadCharacter(L"mirel"));
         EquipmentManager& equipment = EquipmentManager::Instance();
-        equipment.ClearEquipment();
         for (int node : {5, 6}) {
             auto placed = std::make_shared<Equipment>(L"Oven");
             WorkSpot spot;
@@ -30,12 +30,12 @@ protected:
         }
         work.customers[7] = {Point(300, 200), {9}};
     }
-    ~CharacterManagerTest() override { EquipmentManager::Instance().ClearEquipment(); }
 
     void Command(const std::wstring& name, const std::wstring& arguments) {
         manager.HandleCommand(name, arguments);
     }
 
+    SessionTest::OwnSession session;
     FakeScreen screen;
     std::shared_ptr<FakeFigure> figure = std::make_shared<FakeFigure>();
     std::shared_ptr<FakeIcon> icon = std::make_shared<FakeIcon>();

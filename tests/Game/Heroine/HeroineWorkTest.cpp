@@ -9,6 +9,7 @@
 #include "Game/Heroine/HeroineWork.h"
 #include "libCore/CommandHandler.h"
 #include "libCore/CommandListener.h"
+#include "libCore/OwnSession.h"
 
 #include <gtest/gtest.h>
 
@@ -71,11 +72,7 @@ public:
 // The heroine loaded on the manager, a screen, and the work done on arrival.
 class HeroineWorkTest : public ::testing::Test {
 protected:
-    HeroineWorkTest() {
-        manager.SetFigures(loaded.figure, nullptr);
-        EquipmentManager::Instance().ClearEquipment();
-    }
-    ~HeroineWorkTest() override { EquipmentManager::Instance().ClearEquipment(); }
+    HeroineWorkTest() { manager.SetFigures(loaded.figure, nullptr); }
 
     std::shared_ptr<CounterEquipment> Place(const std::wstring& group, int trays = 1) {
         auto equipment = std::make_shared<CounterEquipment>(group, trays);
@@ -99,6 +96,7 @@ protected:
         notices.Take();
     }
 
+    SessionTest::OwnSession session;
     LoadedFigure loaded;
     CharacterManager manager;
     BakeryHeroineWork work{manager};
@@ -387,7 +385,6 @@ protected:
         manager.SetDailySpecialSource([this] { return dailySpecial; });
         ForgetRecords();
     }
-    ~HeroineCustomerTest() override { TPSCustomerManager::Instance().ClearCustomers(); }
 
     // A new customer alone with the shop's manager: in the state given, with the
     // hearts, a tip of 2 and the product order.

@@ -15,6 +15,7 @@
 #include "Game/Food/ProductManager.h"
 
 #include "Game/Scene/SceneTestSupport.h"
+#include "libCore/OwnSession.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,7 @@ TEST(GameProgramEquipment, TheFactoryBuildsTheBakerysOvenWithItsDoorAndTraysMake
     const EquipmentBuilders savedBuilders = TheEquipmentBuilders();
     TheEquipmentBuilders() = EquipmentBuilders();
     {
+        SessionTest::OwnSession session;
         AnyPictures pictures;
         std::unique_ptr<GameApp> app = Game::MakeGameApp();
         app->Startup().Run(StartupStep::Equipment);
@@ -70,10 +72,6 @@ TEST(GameProgramEquipment, TheFactoryBuildsTheBakerysOvenWithItsDoorAndTraysMake
         const BakeryProduct* made = AsBakeryProduct(cake.get());
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->GetComponents().size(), 1u);
-
-        app->Startup().Run(ShutdownStep::Equipment);
-        app->Startup().Run(ShutdownStep::Products);
-        FoodManager::Instance().Reset();
     }
     TheEquipmentBuilders() = savedBuilders;
 }

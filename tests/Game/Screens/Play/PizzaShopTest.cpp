@@ -66,7 +66,7 @@ TEST(PizzaShopLayers, TheNextLayerIsWhatTheTargetStillNeeds) {
 }
 
 TEST(PizzaShopOrders, ADayFileNamesFoodsRecipesAndStacks) {
-    FoodManager::Instance().Reset();
+    SessionTest::OwnSession session;
     FoodManager::Instance().AddDefinition(Named(L"Dough"));
     FoodManager::Instance().AddDefinition(Named(L"Cheese"));
     const FoodRef single = OrderedFood(L"Dough");
@@ -78,7 +78,6 @@ TEST(PizzaShopOrders, ADayFileNamesFoodsRecipesAndStacks) {
     EXPECT_EQ(3, pizza->GetStackHeight());
     EXPECT_EQ(L"TomatoSauce", pizza->GetAddonAt(1)->GetId());
     EXPECT_EQ(L"Unknown", OrderedFood(L"Unknown")->GetId());
-    FoodManager::Instance().Reset();
 }
 
 class PizzaShopScreen : public BakeryFixture {};

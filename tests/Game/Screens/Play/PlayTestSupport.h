@@ -11,6 +11,7 @@
 #include "Game/Equipment/ProductTray.h"
 #include "Game/Screens/Play/Bakery.h"
 #include "Game/Screens/Play/HeroinePose.h"
+#include "libCore/OwnSession.h"
 
 #include <gtest/gtest.h>
 
@@ -112,10 +113,7 @@ public:
 
 class BakeryFixture : public ::testing::Test {
 protected:
-    void TearDown() override {
-        EquipmentManager::Instance().Reset();
-        bakery.reset();
-    }
+    void TearDown() override { bakery.reset(); }
 
     // The bakery of three days; `dayXml(day)` gives each day's children.
     void MakeTown(const std::function<std::string(int)>& dayChildren = nullptr) {
@@ -155,6 +153,7 @@ protected:
         return equipment;
     }
 
+    SessionTest::OwnSession session;
     ScreenTest::TestEnvironment environment;
     ScreenTest::TestSounds sounds;
     DayTest::Town town{"bakery"};
