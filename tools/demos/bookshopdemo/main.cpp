@@ -1,10 +1,16 @@
-// The pizza shop's component shop between days on the game's own program, in a
-// window, as a recorded demo replayed against its reference checksum, or as
-// pictures of the played run. The visit: a player who won the pizza shop's first
-// three days opens the shop before the fourth; the book opens at its last page
-// with a component to buy, the pages turn back and forth, a component is bought
-// through the question, and the book turns on to the next page.
+// The book shops between days on the game's own program, in a window, as a
+// recorded demo replayed against its reference checksum, or as pictures of the
+// played run. The pizza shop's visit: a player who won the pizza shop's first
+// three days opens its component shop before the fourth; the book opens at its
+// last page with a component to buy, the pages turn back and forth, a component
+// is bought through the question, and the book turns on to the next page. With
+// --collections, the boutique's visit: a player who won the boutique's first day
+// opens its collection shop before the second; the book opens at the collection
+// on sale (the free one is owned), turns back and forth, the collection is bought
+// through the question, the next collection opens and the book turns to it, and
+// on to the equipment.
 //
+//   kit_bookshopdemo [--collections] ...      the boutique's collection shop instead
 //   kit_bookshopdemo                          open the window (run from the repository root)
 //   kit_bookshopdemo record <out.dmo>         record the run on the null platform
 //   kit_bookshopdemo replay <file.dmo> <reference>
@@ -41,22 +47,32 @@ using DemoHarness::Click;
 using DemoHarness::Join;
 using DemoHarness::ScriptStep;
 
-constexpr int kPizza = 1;
-constexpr int kDay = 4;
+// The shop visited, its location and the day it comes before, and what the player
+// earned on each day before it.
+struct ShopVisit {
+    const wchar_t* screen;
+    int location;
+    int day;
+    float earnedPerDay;
+};
+constexpr ShopVisit kPizzaVisit{L"PizzaShopScreen", 1, 4, 40};
+constexpr ShopVisit kCollectionVisit{L"CollectionShopScreen", 2, 2, 150};
+ShopVisit visit = kPizzaVisit;
 
-// The demo's player, made afresh at every start: the pizza shop's first three days won.
+// The demo's player, made afresh at every start: the shop's days before the visit won.
 void PreparePlayer() {
     Kit::PlayerManager& players = Kit::PlayerManager::Instance();
     while (!players.HasNoPlayers())
         players.DeleteCurrentPlayer();
     players.CreatePlayer(L"Zo\u00eb");
-    players.SetTownUpgrades({{L"Bakery", 2}, {L"FashionShop", 0}, {L"PizzaShop", 2}});
-    players.SetCurrentLocationId(kPizza);
-    for (int day = 1; day < kDay; ++day) {
+    const int boutique = visit.location == kCollectionVisit.location ? 2 : 0;
+    players.SetTownUpgrades({{L"Bakery", 2}, {L"FashionShop", boutique}, {L"PizzaShop", 2}});
+    players.SetCurrentLocationId(visit.location);
+    for (int day = 1; day < visit.day; ++day) {
         players.SetCurrentSublevelId(day);
-        players.SetSublevelResult(kPizza, day, 40, 40, false);
+        players.SetSublevelResult(visit.location, day, visit.earnedPerDay, visit.earnedPerDay, false);
     }
-    players.SetCurrentSublevelId(kDay);
+    players.SetCurrentSublevelId(visit.day);
 }
 
 // Asks for the component shop once the main menu is up (as the progress map would).
@@ -67,8 +83,7 @@ public:
         Kit::ManagedScreen* active = screens.GetActiveScreen();
         if (asked || !active || active->Name() != L"MainMenu")
             return;
-        Kit::CommandListener::Instance().PostCommand(
-            Kit::MakeCommandText(L"load_screen", {L"PizzaShopScreen"}));
+        Kit::CommandListener::Instance().PostCommand(Kit::MakeCommandText(L"load_screen", {visit.screen}));
         asked = true;
     }
 
@@ -106,9 +121,9 @@ std::wstring ActiveScreenName(Kit::AppBase& app) {
     return active ? active->Name() : std::wstring(L"none");
 }
 
-Kit::PizzaShopScreen* ActiveShop(Kit::AppBase& app) {
+Kit::RecipeShopScreenBase* ActiveShop(Kit::AppBase& app) {
     Kit::ManagedScreen* active = Game(app).Screens().GetActiveScreen();
-    return active ? dynamic_cast<Kit::PizzaShopScreen*>(active->GetScreen()) : nullptr;
+    return active ? dynamic_cast<Kit::RecipeShopScreenBase*>(active->GetScreen()) : nullptr;
 }
 
 // The buttons under the book and the question's Buy.
@@ -119,6 +134,17 @@ constexpr int YesX = 432, YesY = 432;
 // The visit, counted from the shop's arrival.
 std::vector<ScriptStep> VisitScript(int arrival) {
     const int a = arrival;
+    if (visit.location == kCollectionVisit.location)
+        return Join({
+            {{a + 5, WM_MOUSEMOVE, 0, 600, 200}},
+            Click(a + 100, PrevX, ButtonsY),
+            Click(a + 250, NextX, ButtonsY),
+            Click(a + 400, BuyX, BuyY),
+            Click(a + 500, YesX, YesY),
+            Click(a + 650, NextX, ButtonsY),
+            Click(a + 800, NextX, ButtonsY),
+            {{a + 880, WM_MOUSEMOVE, 0, 600, 200}},
+        });
     return Join({
         {{a + 5, WM_MOUSEMOVE, 0, 600, 200}},
         Click(a + 100, PrevX, ButtonsY),
@@ -138,7 +164,7 @@ class VisitPlayer {
 public:
     bool AddRecords(Kit::AppBase& app, std::vector<ScriptStep>& records) {
         const int now = app.updateCount;
-        if (shopAt < 0 && ActiveScreenName(app) == L"PizzaShopScreen") {
+        if (shopAt < 0 && ActiveScreenName(app) == visit.screen) {
             shopAt = now;
             const std::vector<ScriptStep> visit = VisitScript(now);
             records.insert(records.end(), visit.begin(), visit.end());
@@ -172,9 +198,18 @@ std::string ShownDialogs() {
     return shown;
 }
 
+// The components or collections the player has for the day.
+std::vector<std::wstring> Bought() {
+    Kit::PlayerManager& players = Kit::PlayerManager::Instance();
+    if (visit.location == kCollectionVisit.location)
+        return players.GetCollectionsAt(visit.location, visit.day);
+    const auto& components = players.GetBoughtComponentsData(visit.location, visit.day);
+    return std::vector<std::wstring>(components.begin(), components.end());
+}
+
 std::string BoughtComponents() {
     std::string text;
-    for (const std::wstring& id : Kit::PlayerManager::Instance().GetBoughtComponentsData(kPizza, kDay))
+    for (const std::wstring& id : Bought())
         text += " " + Narrow(id);
     return text;
 }
@@ -188,11 +223,11 @@ uint64_t StateChecksum(Kit::AppBase& app) {
     for (wchar_t c : ActiveScreenName(app))
         fnv.Add(c);
     Kit::PlayerManager& players = Kit::PlayerManager::Instance();
-    fnv.Add(static_cast<int64_t>(players.GetLocationMoney(kPizza) * 100));
-    for (const std::wstring& id : players.GetBoughtComponentsData(kPizza, kDay))
+    fnv.Add(static_cast<int64_t>(players.GetLocationMoney(visit.location) * 100));
+    for (const std::wstring& id : Bought())
         for (wchar_t c : id)
             fnv.Add(c);
-    if (Kit::PizzaShopScreen* shop = ActiveShop(app))
+    if (Kit::RecipeShopScreenBase* shop = ActiveShop(app))
         fnv.Add(shop->Book().CurrentPage());
     for (const auto& entry : Kit::DialogsManager::Instance().GetDialogs())
         if (entry.second->IsShown())
@@ -205,9 +240,9 @@ std::string Describe(Kit::AppBase& app) {
     Kit::PlayerManager& players = Kit::PlayerManager::Instance();
     std::string text = "update " + std::to_string(app.updateCount) + ", screen " +
                        Narrow(ActiveScreenName(app)) + ", money " +
-                       std::to_string(static_cast<long long>(players.GetLocationMoney(kPizza))) + ", bought" +
-                       BoughtComponents();
-    if (Kit::PizzaShopScreen* shop = ActiveShop(app))
+                       std::to_string(static_cast<long long>(players.GetLocationMoney(visit.location))) +
+                       ", bought" + BoughtComponents();
+    if (Kit::RecipeShopScreenBase* shop = ActiveShop(app))
         text += ", page " + std::to_string(shop->Book().CurrentPage()) + " of " +
                 std::to_string(shop->Book().PageCount()) + " (" + Narrow(shop->Book().CurrentItem()) + ")" +
                 (shop->Book().IsTurning() ? ", turning" : "") + ", price box '" +
@@ -222,7 +257,7 @@ DemoHarness::Program ShopProgram() {
 int Trace(int toUpdate) {
     return DemoHarness::Trace(ShopProgram(), VisitPlayerOf(), toUpdate, [](Kit::AppBase& app) {
         std::string key = Narrow(ActiveScreenName(app)) + ShownDialogs() + BoughtComponents();
-        if (Kit::PizzaShopScreen* shop = ActiveShop(app))
+        if (Kit::RecipeShopScreenBase* shop = ActiveShop(app))
             key += " page " + std::to_string(shop->Book().CurrentPage()) +
                    (shop->Book().IsTurning() ? " turn" : "");
         return key;
@@ -230,7 +265,8 @@ int Trace(int toUpdate) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: kit_bookshopdemo\n"
+    std::fprintf(stderr, "usage: kit_bookshopdemo [--collections] ...\n"
+                         "       kit_bookshopdemo\n"
                          "       kit_bookshopdemo record <out.dmo>\n"
                          "       kit_bookshopdemo replay <file.dmo> <reference>\n"
                          "       kit_bookshopdemo --png <out.png> [--at N]\n"
@@ -241,6 +277,16 @@ int Usage() {
 } // namespace
 
 int RunProgram(int argc, char** argv) {
+    // --collections, wherever it stands, visits the boutique's shop.
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && std::string(argv[i]) == "--collections")
+            visit = kCollectionVisit;
+        else
+            rest.push_back(argv[i]);
+    }
+    argc = static_cast<int>(rest.size());
+    argv = rest.data();
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "record" && argc == 3)
         return DemoHarness::Record(ShopProgram(), VisitPlayerOf(), argv[2], MaxRecordedUpdates);

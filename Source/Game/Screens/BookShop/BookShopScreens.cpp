@@ -4,6 +4,7 @@
 #include "Framework/Util/StringUtil.h"
 #include "Game/Equipment/Equipment.h"
 #include "Game/Equipment/EquipmentManager.h"
+#include "Game/Food/Clothe.h"
 #include "Game/Food/Food.h"
 #include "Game/Food/FoodManager.h"
 #include "Game/Levels/LevelManager.h"
@@ -25,6 +26,7 @@
 #include <tinyxml.h>
 
 #include <cmath>
+#include <map>
 
 namespace Kit {
 
@@ -102,8 +104,11 @@ bool RecipeShopScreenBase::LoadDialogs() {
     const std::wstring folder = L"Data/Resources/Screens/" + GetName() + L"/";
     bool ok = layout.Load(folder + L"BookPages.xml", Creator(), &equipmentCreator, nullptr);
     TiXmlDocument document;
-    if (LoadXmlDocument(folder + L"BookPages.xml", document) && document.RootElement())
+    if (LoadXmlDocument(folder + L"BookPages.xml", document) && document.RootElement()) {
         priceBox.LoadFromXml(document.RootElement());
+        photoShown =
+            itemPrices.Prototype().LoadFromXml(document.RootElement()->FirstChildElement("ItemPrice"));
+    }
     if (!ok)
         Note(NarrowString(folder) + "BookPages.xml: the book's layout did not load");
     PageAnimation& turn = book->Turn();
@@ -122,6 +127,16 @@ bool RecipeShopScreenBase::LoadDialogs() {
     book->spots = workSpots;
     BuildEquipmentSection();
     book->OpenAt(book->OpeningPage());
+    if (photoShown && !photo.LoadFromXml()) {
+        Note("the photo's file did not load: the shop shows no photo");
+        photoShown = false;
+    }
+    if (photoShown) {
+        photo.LoadPicture();
+        photo.SetItem(book->CurrentItem());
+        photoPage = book->CurrentPage();
+        itemPrices.ShowFor(photo.GetPriceInfo(), book->GetLedger().cash);
+    }
     UpdatePriceBox();
     ApplyButtons();
     return ok;
@@ -172,6 +187,18 @@ void RecipeShopScreenBase::UpdatePriceBox() {
                       !BookShopRules::CanAfford(book->GetLedger().cash, offer.price));
 }
 
+void RecipeShopScreenBase::FollowShownItem(bool traded) {
+    if (!photoShown)
+        return;
+    const std::wstring item = book->CurrentItem();
+    const int page = book->CurrentPage();
+    if (!traded && item == photo.GetItemName() && page == photoPage)
+        return;
+    photo.ShowItem(item, page != photoPage ? RecipePhoto::FlyOut : RecipePhoto::CrossFade);
+    photoPage = page;
+    itemPrices.ShowFor(photo.GetPriceInfo(), book->GetLedger().cash);
+}
+
 void RecipeShopScreenBase::ApplyButtons() {
     Layer* main = GetLayer(L"MainLayer");
     if (!main)
@@ -200,6 +227,10 @@ void RecipeShopScreenBase::Update() {
     Screen::Update();
     const bool turning = book->IsTurning();
     book->Update();
+    if (photoShown) {
+        photo.Update();
+        itemPrices.Update();
+    }
     if (turning && !book->IsTurning()) {
         leafFront.reset();
         leafBack.reset();
@@ -230,6 +261,10 @@ void RecipeShopScreenBase::Draw(Graphics* g) {
     drawSide(book->RightPageIndex(), false);
     if (!book->IsTurning())
         priceBox.Draw(g);
+    if (photoShown) {
+        photo.Draw(g);
+        itemPrices.Draw(g);
+    }
     book->Turn().Draw(g);
 }
 
@@ -251,8 +286,10 @@ void RecipeShopScreenBase::TurnStarted(int from, int to, bool /*forward*/) {
 
 void RecipeShopScreenBase::MouseMove(int x, int y) {
     Screen::MouseMove(x, y);
-    if (book->MouseMove(x, y))
+    if (book->MouseMove(x, y)) {
+        FollowShownItem();
         MarkDirty();
+    }
 }
 
 void RecipeShopScreenBase::MouseDown(int x, int y, int button, int clickCount) {
@@ -260,6 +297,7 @@ void RecipeShopScreenBase::MouseDown(int x, int y, int button, int clickCount) {
     if (modalDialogShown)
         return;
     if (book->MouseDown(x, y, button, clickCount)) {
+        FollowShownItem();
         UpdatePriceBox();
         ApplyButtons();
     }
@@ -282,6 +320,8 @@ void RecipeShopScreenBase::HandleCommand(const std::wstring& name, const std::ws
             AwardTrophies();
         Screen::HandleCommand(name, argumentText);
     } else if (book->HandleCommand(command.Name(), arguments)) {
+        const std::wstring& verb = command.Name();
+        FollowShownItem(verb == L"confirm_buy" || verb == L"sell_item" || verb == L"buy_upgrade");
         UpdatePriceBox();
         ApplyButtons();
     } else {
@@ -348,11 +388,71 @@ std::vector<RecipePageRef> PizzaShopScreen::BuildFirstSection() {
 
 // --- The boutique's collections ---------------------------------------------------------------------
 
+namespace {
+
+// A clothes collection of the boutique on its page of the book.
+class ShopCollection : public BookCollection {
+public:
+    explicit ShopCollection(CollectionRef collection) : collection(std::move(collection)) {
+        for (const auto& [name, clothe] : this->collection->GetClothes())
+            if (clothe)
+                clothe->LoadImages();
+    }
+    std::wstring GetName() const override { return collection->GetName(); }
+    std::wstring GetText() const override { return collection->GetText(); }
+    std::wstring GetShopImageId() const override { return collection->GetShopImageId(); }
+    Point GetImageOffset() const override { return collection->GetImageOffset(); }
+    std::vector<std::shared_ptr<ImageObject>> GetClothes() const override {
+        std::vector<std::shared_ptr<ImageObject>> list;
+        for (const auto& [name, clothe] : collection->GetClothes())
+            if (clothe)
+                list.push_back(clothe);
+        return list;
+    }
+
+private:
+    CollectionRef collection;
+};
+
+} // namespace
+
+std::vector<CollectionShopScreen::Entry> CollectionShopScreen::LoadCollections(const std::wstring& path) {
+    TiXmlDocument document;
+    if (!LoadXmlDocument(path, document) || !document.RootElement())
+        return {};
+    std::map<int, CollectionRef> byId;
+    for (const TiXmlElement* element = document.RootElement()->FirstChildElement(); element;
+         element = element->NextSiblingElement()) {
+        auto collection = std::make_shared<Collection>();
+        if (collection->LoadFromXml(element))
+            byId[collection->GetId()] = collection;
+    }
+    std::vector<Entry> entries;
+    for (const auto& [id, collection] : byId)
+        entries.push_back({{collection->GetKey(), collection->GetShopPrice(), collection->IsOpened()},
+                           std::make_shared<ShopCollection>(collection)});
+    return entries;
+}
+
+CollectionShopScreen::CollectionShopScreen()
+    : CollectionShopScreen(PlayerManager::Instance(), LevelManager::Instance(),
+                           [] { return LoadCollections(); }) {}
+
 CollectionShopScreen::CollectionShopScreen(PlayerManager& players, LevelManager& levels, Source source)
     : RecipeShopScreenBase(L"CollectionShopScreen", players, levels), source(std::move(source)) {
     auto collections = std::make_unique<CollectionBook>(*this, players);
     collections->trophyId = TrophyIdFor;
     book = std::move(collections);
+}
+
+void CollectionShopScreen::LoadScreenFolder(const std::vector<std::string>& imagesToErase) {
+    RecipeShopScreenBase::LoadScreenFolder(imagesToErase);
+    ScreenEnvironment& environment = TheScreenEnvironment();
+    std::string group;
+    if (!environment.ParseResourcesFile("Data/Resources/Screens/FashionShop/resources.xml", group) ||
+        !environment.LoadGroup("FashionShop"))
+        Note("the boutique's pictures did not load: the collections show no pictures");
+    environment.ClearResourceError();
 }
 
 std::vector<RecipePageRef> CollectionShopScreen::BuildFirstSection() {
@@ -376,6 +476,10 @@ void RegisterBookShopScreens(CSceneManager& manager) {
     manager.RegisterFactory("pizzashopscreen", [](const std::wstring&) -> std::shared_ptr<ManagedScreen> {
         return std::make_shared<ScreenEntry>(std::make_shared<PizzaShopScreen>());
     });
+    manager.RegisterFactory(
+        "collectionshopscreen", [](const std::wstring&) -> std::shared_ptr<ManagedScreen> {
+            return std::make_shared<ScreenEntry>(std::make_shared<CollectionShopScreen>());
+        });
 }
 
 } // namespace Kit

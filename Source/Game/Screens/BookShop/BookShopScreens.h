@@ -4,6 +4,8 @@
 #include "Game/Screens/Book/BookPages.h"
 #include "Game/Screens/Book/ComponentCreators.h"
 #include "Game/Screens/Book/PriceBox.h"
+#include "Game/Screens/BookShop/FlyingPrices.h"
+#include "Game/Screens/BookShop/RecipePhoto.h"
 #include "Game/Screens/BookShop/ShopBooks.h"
 #include "Game/Screens/Screen.h"
 
@@ -25,6 +27,12 @@ class LevelManager;
 // "Data/Resources/Screens/<id>/" (the scene file, "BookPages.xml" with the page
 // shapes, creators and price box, "PageAnimation.xml"), draws it and hands it the
 // mouse and the commands.
+//
+// A shop whose book layout has an "ItemPrice" paper also shows the photo of the
+// shown item beside the book (the one photo file of every such shop) with the
+// item's price on a paper: the photo cross-fades to a new item of the same page
+// and flies out and back when the page changes. The pizza and collection shops
+// show their price in the price box instead.
 class RecipeShopScreenBase : public Screen, public BookShop::Host {
 public:
     RecipeShopScreenBase(const std::wstring& screenId, PlayerManager& players, LevelManager& levels);
@@ -55,6 +63,9 @@ public:
     const PriceBox& GetPriceBox() const { return priceBox; }
     // The equipment section anew from the offer (after a trade).
     void BuildEquipmentSection();
+    bool ShowsPhoto() const { return photoShown; }
+    const RecipePhoto& Photo() const { return photo; }
+    const FlyingPrices& ItemPrices() const { return itemPrices; }
 
 protected:
     // The shop's own pages, built from its creator prototype.
@@ -65,6 +76,9 @@ protected:
                                 const SharedImageRef& right);
     void UpdatePriceBox();
     void ApplyButtons();
+    // The photo and its paper follow the shown item; `traded` shows the item
+    // anew (a sale or a purchase changes what its paper says).
+    void FollowShownItem(bool traded = false);
 
     PlayerManager& players;
     LevelManager& levels;
@@ -79,6 +93,10 @@ protected:
     SharedImageRef leafFront;
     SharedImageRef leafBack;
     float shownCash = -1;
+    RecipePhoto photo{players};
+    FlyingPrices itemPrices;
+    bool photoShown = false;
+    int photoPage = -1;
 };
 
 // The pizza shop's component shop ("PizzaShopScreen"): one page per pizza
@@ -99,17 +117,27 @@ private:
 };
 
 // The boutique's collection shop ("CollectionShopScreen"): one page per clothes
-// collection of the given source (the boutique's collections), unlocked one
-// after another.
+// collection of the given source (the boutique's collections, by default those
+// of its collections file), unlocked one after another.
 class CollectionShopScreen : public RecipeShopScreenBase {
 public:
+    static constexpr const wchar_t* kCollections = L"Data/Resources/Screens/FashionShop/Collections.xml";
     struct Entry {
         BookShopRules::CollectionPage page;
         std::shared_ptr<BookCollection> collection;
     };
     using Source = std::function<std::vector<Entry>()>;
 
+    // The boutique's collections file: every child of its root is a collection,
+    // on sale at its "shopPrice" (0: free from the first day). The pages follow
+    // the collections' ids; a later collection of the same id replaces the
+    // earlier, one that does not load is left out, and a missing file gives none.
+    static std::vector<Entry> LoadCollections(const std::wstring& path = kCollections);
+
+    CollectionShopScreen();
     CollectionShopScreen(PlayerManager& players, LevelManager& levels, Source source);
+    // The book's folder, then the boutique's pictures (its collections and clothes).
+    void LoadScreenFolder(const std::vector<std::string>& imagesToErase) override;
     CollectionBook& Collections() { return static_cast<CollectionBook&>(*book); }
 
 protected:
@@ -121,8 +149,9 @@ private:
     Source source;
 };
 
-// "PizzaShopScreen" joins the screen manager's factories, so that the pizza
-// shop's progress map opens it before the shop's later days.
+// "PizzaShopScreen" and "CollectionShopScreen" join the screen manager's
+// factories, so that the pizza shop's and the boutique's progress maps open them
+// before the shops' later days.
 void RegisterBookShopScreens(CSceneManager& manager);
 
 } // namespace Kit
