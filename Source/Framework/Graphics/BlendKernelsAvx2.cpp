@@ -30,17 +30,19 @@ KIT_AVX2 inline __m256i AlphaLanesHigh(__m256i pixels) {
     return _mm256_shuffle_epi8(pixels, pick);
 }
 
-// (d * (256 - w) + s * w) >> 8 per 16-bit lane, the blue lanes split when splitBlue.
+// (d * (256 - w) + s * w) >> 8 per 16-bit lane (w at most 256, so the sum fits),
+// the blue lanes split when splitBlue: ((d * (256 - w)) >> 8) + ((s * w) >> 8), which
+// is the sum with the low byte of s * w left out, as (x + 256 k) >> 8 = (x >> 8) + k.
 template <bool splitBlue> KIT_AVX2 inline __m256i WeightedHalf(__m256i d, __m256i s, __m256i w) {
     __m256i iw = _mm256_sub_epi16(_mm256_set1_epi16(256), w);
     __m256i dPart = _mm256_mullo_epi16(d, iw);
     __m256i sPart = _mm256_mullo_epi16(s, w);
-    __m256i joint = _mm256_srli_epi16(_mm256_add_epi16(dPart, sPart), 8);
-    if (!splitBlue)
-        return joint;
-    const __m256i blueLanes = _mm256_setr_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
-    __m256i split = _mm256_add_epi16(_mm256_srli_epi16(dPart, 8), _mm256_srli_epi16(sPart, 8));
-    return _mm256_blendv_epi8(joint, split, blueLanes);
+    if (splitBlue) {
+        const __m256i blueHighByte =
+            _mm256_setr_epi16(-256, -1, -1, -1, -256, -1, -1, -1, -256, -1, -1, -1, -256, -1, -1, -1);
+        sPart = _mm256_and_si256(sPart, blueHighByte);
+    }
+    return _mm256_srli_epi16(_mm256_add_epi16(dPart, sPart), 8);
 }
 
 // Byte k of each pixel spread over its four 16-bit lanes, low and high halves.
@@ -62,26 +64,26 @@ KIT_AVX2 inline __m256i ByteLanesHigh(__m256i words, int k) {
     return _mm256_shuffle_epi8(words, pick);
 }
 
-// x / 255 for 0 <= x <= 65025 in 32-bit lanes.
+// x / 255 for 0 <= x < 65536 in 32-bit lanes: (x * 0x8081) >> 23, the high half of
+// the 16-bit product shifted by 7 more (the lanes' upper halves are 0 and stay so).
 KIT_AVX2 inline __m256i DivideBy255(__m256i x) {
-    __m256i t = _mm256_add_epi32(_mm256_add_epi32(x, _mm256_set1_epi32(1)), _mm256_srli_epi32(x, 8));
-    return _mm256_srli_epi32(t, 8);
+    return _mm256_srli_epi32(_mm256_mulhi_epu16(x, _mm256_set1_epi32(0x8081)), 7);
 }
 
 // The weight table's entries newAlpha | weight << 8 for eight (destination alpha,
 // a) pairs, worked out rather than looked up (a gather is slow on many processors):
 // A' = dA + (255 - dA) * a / 255 and w = a * 255 / A' in whole numbers. The
 // quotient in single precision truncates to the same whole number, as a * 255 and
-// A' are below 2^16. Lanes with a = 0 get no use (the kernels keep those pixels).
+// A' are below 2^16. A lane with a = 0 gets A' = dA and weight 0, which keeps its
+// pixel as it was; where A' is 0 too, 0 / 0 converts to 0x80000000, whose shift
+// leaves weight 0 as well.
 KIT_AVX2 inline __m256i NormalWeights(__m256i destAlpha, __m256i a) {
     const __m256i full = _mm256_set1_epi32(255);
     // Both factors below 256: the 16-bit product of each lane's low half is exact.
     __m256i covered = _mm256_mullo_epi16(_mm256_sub_epi32(full, destAlpha), a);
     __m256i newAlpha = _mm256_add_epi32(destAlpha, DivideBy255(covered));
-    __m256i numerator = _mm256_sub_epi32(_mm256_slli_epi32(a, 8), a);
-    __m256 quotient = _mm256_div_ps(_mm256_cvtepi32_ps(numerator),
-                                    _mm256_cvtepi32_ps(_mm256_max_epi32(newAlpha, _mm256_set1_epi32(1))));
-    __m256i weight = _mm256_cvttps_epi32(quotient);
+    __m256 numerator = _mm256_mul_ps(_mm256_cvtepi32_ps(a), _mm256_set1_ps(255.0f));
+    __m256i weight = _mm256_cvttps_epi32(_mm256_div_ps(numerator, _mm256_cvtepi32_ps(newAlpha)));
     return _mm256_or_si256(newAlpha, _mm256_slli_epi32(weight, 8));
 }
 
@@ -92,8 +94,8 @@ KIT_AVX2 inline __m256i BlendWeighted(__m256i d, __m256i sLow, __m256i sHigh, __
     const __m256i zero = _mm256_setzero_si256();
     __m256i lo = WeightedHalf<splitBlue>(_mm256_unpacklo_epi8(d, zero), sLow, ByteLanesLow(entries, 1));
     __m256i hi = WeightedHalf<splitBlue>(_mm256_unpackhi_epi8(d, zero), sHigh, ByteLanesHigh(entries, 1));
-    __m256i colour = _mm256_and_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(0x00FFFFFF));
-    return _mm256_or_si256(colour, _mm256_slli_epi32(entries, 24));
+    return _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), _mm256_slli_epi32(entries, 24),
+                              _mm256_set1_epi32(static_cast<int>(0xFF000000)));
 }
 
 // (a + b) >> 8 for 16-bit lanes whose sum may pass 65535.
@@ -188,15 +190,17 @@ KIT_AVX2 void BlendWhite(uint32_t* dest, const uint32_t* source, int n) {
         if (_mm256_movemask_epi8(clear) == -1)
             continue;
         __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + i));
-        // Sprites need the weight table only along their edges: inside, every
-        // pixel is opaque or clear (and clear pixels keep the destination).
-        const __m256i opaqueOrClear = _mm256_or_si256(clear, _mm256_cmpeq_epi32(sourceAlpha, opaqueAlpha));
-        __m256i blended =
-            _mm256_movemask_epi8(opaqueOrClear) == -1
-                ? OpaqueOver(d, s)
-                : BlendWeighted<true>(d, _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero),
-                                      NormalWeights(_mm256_srli_epi32(d, 24), sourceAlpha));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), _mm256_blendv_epi8(blended, d, clear));
+        // Sprites need the rule's weights only along their edges: inside, every
+        // pixel is opaque.
+        __m256i blended;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sourceAlpha, opaqueAlpha)) == -1) {
+            blended = OpaqueOver(d, s);
+        } else {
+            // A clear pixel comes out as it was: new alpha dA, weight 0.
+            blended = BlendWeighted<true>(d, _mm256_unpacklo_epi8(s, zero), _mm256_unpackhi_epi8(s, zero),
+                                          NormalWeights(_mm256_srli_epi32(d, 24), sourceAlpha));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), blended);
     }
     for (; i < n; ++i)
         dest[i] = BlendWhitePixel(dest[i], source[i]);

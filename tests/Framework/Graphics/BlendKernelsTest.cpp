@@ -126,6 +126,20 @@ TEST(BlendKernels, RowKernelsMatchThePixelFormulas) {
     });
 }
 
+TEST(BlendKernels, RowKernelsMatchForEveryPairOfDestinationAndSourceAlpha) {
+    // The normal rule's new alpha and weight are worked out per pixel: every pair,
+    // clear over clear (0 / 0) and each alpha over a clear destination among them,
+    // in rows that mix the pairs as sprite edges do.
+    std::vector<uint32_t> source, dest;
+    for (uint32_t destAlpha = 0; destAlpha < 256; ++destAlpha)
+        for (uint32_t a = 0; a < 256; ++a) {
+            const uint32_t c = (destAlpha * 37 + a * 11) & 0xFF;
+            source.push_back(a << 24 | c << 16 | (255 - c) << 8 | (a ^ c));
+            dest.push_back(destAlpha << 24 | (255 - c) << 16 | (c * 7 & 0xFF) << 8 | c);
+        }
+    UnderEachInstructionSet([&] { ExpectKernelsMatch(dest, source); });
+}
+
 TEST(BlendKernels, FillsMatchTheirPixelFormulas) {
     std::vector<uint32_t> dest;
     for (uint32_t dA = 0; dA < 256; ++dA)
