@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <set>
@@ -17,6 +18,10 @@ namespace {
 std::atomic<bool> sdlAudioOpen{false};
 
 constexpr int FirstChannelCount = 16;
+
+// The mixer's thread rests once nothing has played or been asked of the output
+// for this long.
+constexpr Uint32 RestAfterSilence = 500;
 
 int ToMixerVolume(double volume) {
     if (!(volume > 0.0)) // also NaN
@@ -41,11 +46,20 @@ struct Voice {
     int channel = -1;
 };
 
+// While nothing plays, SDL's audio thread would still wake for every buffer (about
+// 43 times a second) to mix silence. Instead it rests in the mixer's post-mix hook
+// until the next call: every call that reaches the mixer wakes it first, so that
+// the thread, which holds the device's lock while it rests, gives the lock back.
 class SdlAudio : public Audio {
 public:
     ~SdlAudio() override {
         if (!opened)
             return;
+        {
+            std::lock_guard<std::mutex> hold(restLock);
+            closing = true;
+        }
+        WakeMixer();
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
         for (auto& entry : voices)
@@ -77,6 +91,8 @@ public:
         frameBytes = std::max(1, channels * int(SDL_AUDIO_BITSIZE(format) / 8));
         channelCount = Mix_AllocateChannels(FirstChannelCount);
         Mix_ReserveChannels(channelCount);
+        silentSince = SDL_GetTicks();
+        Mix_SetPostMix(&SdlAudio::AfterMixing, this);
         opened = true;
         return true;
     }
@@ -84,6 +100,7 @@ public:
     int CreateVoice(SoundKind kind, std::vector<uint8_t> bytes) override {
         if (bytes.empty() || bytes.size() > size_t(INT32_MAX))
             return 0;
+        WakeMixer(); // decoders may take the device's lock
         Voice voice;
         voice.kind = kind;
         if (kind == SoundKind::Music) {
@@ -102,6 +119,7 @@ public:
         }
 
         std::lock_guard<std::mutex> hold(lock);
+        WakeMixer();
         if (voice.chunk)
             voice.channel = TakeChannel();
         const int handle = nextHandle++;
@@ -111,6 +129,7 @@ public:
 
     void FreeVoice(int handle) override {
         std::lock_guard<std::mutex> hold(lock);
+        WakeMixer();
         auto found = voices.find(handle);
         if (found == voices.end())
             return;
@@ -121,12 +140,14 @@ public:
 
     void SetLoop(int handle, bool loop) override {
         std::lock_guard<std::mutex> hold(lock);
+        WakeMixer();
         if (Voice* voice = Find(handle))
             voice->loop = loop;
     }
 
     void Play(int handle, bool restart, int64_t position) override {
         std::lock_guard<std::mutex> hold(lock);
+        WakeMixer();
         Voice* voice = Find(handle);
         if (!voice)
             return;
@@ -145,6 +166,7 @@ public:
 
     void Stop(int handle) override {
         std::lock_guard<std::mutex> hold(lock);
+        WakeMixer();
         Voice* voice = Find(handle);
         if (!voice)
             return;
@@ -161,6 +183,7 @@ public:
 
     bool Pause(int handle) override {
         std::lock_guard<std::mutex> hold(lock);
+        WakeMixer();
         Voice* voice = Find(handle);
         if (!voice || StateOf(handle, *voice) != VoiceState::Playing)
             return false;
@@ -173,6 +196,7 @@ public:
 
     void SetVolume(int handle, double volume) override {
         std::lock_guard<std::mutex> hold(lock);
+        WakeMixer();
         Voice* voice = Find(handle);
         if (!voice)
             return;
@@ -185,12 +209,14 @@ public:
 
     VoiceState GetState(int handle) override {
         std::lock_guard<std::mutex> hold(lock);
+        WakeMixer();
         Voice* voice = Find(handle);
         return voice ? StateOf(handle, *voice) : VoiceState::Stopped;
     }
 
     void HoldOutput() override {
         std::lock_guard<std::mutex> hold(lock);
+        WakeMixer();
         for (auto& entry : voices) {
             if (StateOf(entry.first, entry.second) != VoiceState::Playing)
                 continue;
@@ -204,6 +230,7 @@ public:
 
     bool ResumeOutput() override {
         std::lock_guard<std::mutex> hold(lock);
+        WakeMixer();
         for (int handle : heldByOutput) {
             if (Voice* voice = Find(handle))
                 ResumeVoice(*voice);
@@ -215,6 +242,37 @@ public:
     double GetOutputVolume() override { return Mix_MasterVolume(-1) / double(MIX_MAX_VOLUME); }
 
 private:
+    // On the audio thread, after each buffer is mixed, with the device locked.
+    static void SDLCALL AfterMixing(void* self, Uint8*, int) {
+        static_cast<SdlAudio*>(self)->RestWhileSilent();
+    }
+
+    void RestWhileSilent() {
+        std::unique_lock<std::mutex> hold(restLock);
+        const Uint32 now = SDL_GetTicks();
+        // Paused voices count as playing: they may be resumed at any time.
+        if (closing || Mix_Playing(-1) > 0 || Mix_PlayingMusic()) {
+            silentSince = now;
+            return;
+        }
+        if (now - silentSince < RestAfterSilence)
+            return;
+        resting = true;
+        restEnds.wait(hold, [this] { return !resting; });
+        silentSince = SDL_GetTicks();
+    }
+
+    // Before any call into the mixer: a resting mixer thread goes on, and gives
+    // the device's lock back once it has finished its buffer.
+    void WakeMixer() {
+        std::lock_guard<std::mutex> hold(restLock);
+        silentSince = SDL_GetTicks();
+        if (resting) {
+            resting = false;
+            restEnds.notify_one();
+        }
+    }
+
     Voice* Find(int handle) {
         auto found = voices.find(handle);
         return found == voices.end() ? nullptr : &found->second;
@@ -300,6 +358,12 @@ private:
 
     bool opened = false;
     std::mutex lock;
+    // The mixer thread's rest; restLock is never taken while waiting for the device.
+    std::mutex restLock;
+    std::condition_variable restEnds;
+    bool resting = false;
+    bool closing = false;
+    Uint32 silentSince = 0;
     std::map<int, Voice> voices;
     std::set<int> usedChannels;
     std::set<int> heldByOutput;

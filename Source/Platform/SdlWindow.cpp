@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace Platform {
 namespace {
@@ -234,6 +235,13 @@ public:
             Translate(event, sink);
     }
 
+    bool WaitForEvents(uint32_t milliseconds) override {
+        if (!window || !WaitsOnTheWindowSystem())
+            return false;
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<uint32_t>(milliseconds, INT32_MAX)));
+        return true;
+    }
+
     bool Present(const uint32_t* pixels, int width, int height, int pitchBytes) override {
         if (!renderer || !pixels || width <= 0 || height <= 0)
             return false;
@@ -345,6 +353,16 @@ public:
     }
 
 private:
+    // SDL waits on the window system's connection for X11 and Wayland; elsewhere
+    // (the dummy driver, say), and with joysticks or sensors open, its wait polls
+    // every millisecond, which costs more than the sleep it would replace.
+    bool WaitsOnTheWindowSystem() const {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0))
+            return false;
+        return SDL_WasInit(SDL_INIT_JOYSTICK | SDL_INIT_SENSOR) == 0;
+    }
+
     void Send(MessageSink& sink, uint32_t message, uint32_t wParam, int32_t lParam) {
         WindowMessage record;
         record.window = WindowMain;

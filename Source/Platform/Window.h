@@ -61,6 +61,13 @@ public:
     virtual void RestoreAndRaise() = 0;
     // Hands every pending event to the sink as records.
     virtual void PumpEvents(MessageSink& sink) = 0;
+    // Waits until an event is pending or the milliseconds have passed, without
+    // taking the event; false at once when this window cannot wait so (the caller
+    // then sleeps instead).
+    virtual bool WaitForEvents(uint32_t milliseconds) {
+        (void)milliseconds;
+        return false;
+    }
     // Shows a frame; false when the window cannot present (lost or closed).
     virtual bool Present(const uint32_t* pixels, int width, int height, int pitchBytes) = 0;
     // Keeps mouse events flowing while the cursor is outside the window.
@@ -93,6 +100,12 @@ public:
     void Minimize() override { minimized = true; }
     void RestoreAndRaise() override { minimized = false; }
     void PumpEvents(MessageSink& sink) override;
+    bool WaitForEvents(uint32_t milliseconds) override {
+        if (!onWait)
+            return false;
+        onWait(milliseconds);
+        return true;
+    }
     bool Present(const uint32_t* pixels, int width, int height, int pitchBytes) override;
     void SetCapture(bool on) override { captured = on; }
     bool GetMouse(int& x, int& y) const override;
@@ -110,6 +123,9 @@ public:
     // Called on every frame shown, e.g. to let a test's clock stand in for the
     // display's refresh.
     std::function<void()> onPresent;
+    // Set, the window waits for events by calling it (a test's clock standing in
+    // for the wait); unset, it cannot wait.
+    std::function<void(uint32_t milliseconds)> onWait;
 
     WindowSettings settings;
     std::deque<WindowMessage> pending;

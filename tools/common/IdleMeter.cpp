@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/resource.h>
+
 namespace IdleMeter {
 
 double WallSeconds() {
@@ -48,8 +50,9 @@ std::string Reading::Describe() const {
     std::snprintf(
         text, sizeof(text),
         "still for %.2f s: %.2f %% of one core (main thread %.2f %%); %d updates (%.1f a second), %d "
-        "frames drawn (%.1f a second)",
-        wall, 100.0 * cpu / wall, 100.0 * mainCpu / wall, updates, updates / wall, draws, draws / wall);
+        "frames drawn (%.1f a second), %d waits of the loop (%.1f a second); peak memory %.1f MB",
+        wall, 100.0 * cpu / wall, 100.0 * mainCpu / wall, updates, updates / wall, draws, draws / wall,
+        sleeps, sleeps / wall, peakMegabytes);
     return text;
 }
 
@@ -75,6 +78,7 @@ void Probe::Update() {
         startMainCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         startUpdates = app.updateCount;
         startDraws = app.drawCount;
+        startSleeps = app.sleepCount;
         return;
     }
     if (now - startWall < seconds)
@@ -84,6 +88,10 @@ void Probe::Update() {
     reading.mainCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - startMainCpu;
     reading.updates = app.updateCount - startUpdates;
     reading.draws = app.drawCount - startDraws;
+    reading.sleeps = app.sleepCount - startSleeps;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    reading.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
     app.Shutdown();
 }
 

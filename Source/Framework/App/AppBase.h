@@ -433,6 +433,14 @@ public:
     uint32_t lastTimeCheck = 0;
     uint32_t lastInputTime = 0;
     int sleepCount = 0;
+    // While the game is idle (no input for half a second, the frame standing still
+    // or changing only now and then) the loop wakes this many milliseconds apart
+    // instead of once per update, waiting on the window's events, and runs the
+    // updates it owes back to back when it wakes: the same updates, later by at most
+    // this long, and a change on the screen is drawn as late. 0: never rests.
+    int idleRestTime = 50;
+    // The loop's waits that were such rests.
+    int restCount = 0;
     std::atomic<int> drawCount{0};
     int updateCount = 0;
     // What the next step of the main loop does.
@@ -447,6 +455,7 @@ public:
     double updateMultiplier = 1.0;
     bool paused = false;
     uint32_t lastDrawTime = 0;
+    uint32_t previousDrawTime = 0;
     std::atomic<uint32_t> nextDrawTime{0};
     int cursorNumber = 0;
     struct SafeDeleteEntry {
@@ -576,6 +585,11 @@ protected:
     void HandleDeferredMessage(const Platform::WindowMessage& message);
     void QueueMessage(const Platform::WindowMessage& message);
     void VSyncCheck(uint32_t now);
+    // True when the loop may rest (see idleRestTime) at time now.
+    bool IdleEnoughToRest(uint32_t now) const;
+    // Waits the given milliseconds or until the window has an event, where the
+    // window can wait so; otherwise sleeps them.
+    void WaitForEventsOrSleep(uint32_t milliseconds);
     void IdleCheck(uint32_t now);
     // Generates the window timer's records at frameTime intervals.
     void PumpWindowTimer();

@@ -18,6 +18,13 @@ namespace {
 
 constexpr double MaxPendingUpdateTime = 200.0;
 
+// The loop rests once input has been still this long...
+constexpr uint32_t RestAfterInput = 500;
+// ...and no frame has been drawn this long, or the last two frames were drawn at
+// least this far apart (a blinking text cursor, a slow animation), so that the
+// first frames of a movement end the rest at once.
+constexpr uint32_t RestAfterFrame = 150;
+
 // True when time a comes before time b on the wrapping millisecond clock.
 bool Before(uint32_t a, uint32_t b) {
     return static_cast<int32_t>(a - b) < 0;
@@ -90,10 +97,16 @@ bool AppBase::Process(bool allowSleep) {
     if (demoPlayback && FastForwardBlock())
         return true;
     if (paused || updateMultiplier <= 0) {
-        // Nothing is due while time stands still; wait one tick instead of spinning.
+        // Nothing is due while time stands still; wait one tick (or, while idle, a
+        // rest that an event ends) instead of spinning.
         if (allowSleep) {
             ++sleepCount;
-            Sleep(static_cast<uint32_t>(frameTime));
+            if (IdleEnoughToRest(Now())) {
+                ++restCount;
+                WaitForEventsOrSleep(static_cast<uint32_t>(idleRestTime));
+            } else {
+                Sleep(static_cast<uint32_t>(frameTime));
+            }
         }
         ProcessSafeDeleteList();
         return true;
@@ -165,12 +178,17 @@ bool AppBase::Process(bool allowSleep) {
             // such; less than one (a period that is no whole number of
             // milliseconds) is waited briefly instead of polling until it passes.
             const double wait = period - pendingUpdateTime;
+            const double rest = idleRestTime - pendingUpdateTime;
             if (wait > 0) {
                 if (!allowSleep)
                     return false;
                 ++sleepCount;
                 const int whole = static_cast<int>(wait);
-                if (whole > 0) {
+                if (rest > wait && IdleEnoughToRest(now)) {
+                    // The updates owed by then run one after another on waking.
+                    ++restCount;
+                    WaitForEventsOrSleep(static_cast<uint32_t>(rest));
+                } else if (whole > 0) {
                     Sleep(static_cast<uint32_t>(whole));
                     slept = static_cast<uint32_t>(whole);
                 } else {
@@ -193,6 +211,24 @@ bool AppBase::Process(bool allowSleep) {
     }
     ProcessSafeDeleteList();
     return true;
+}
+
+bool AppBase::IdleEnoughToRest(uint32_t now) const {
+    // Not while a demo plays back (its updates wait for its records), while the
+    // loader is given time, while the refresh paces the updates (frames being
+    // drawn), at another speed, nor where owed updates would be dropped instead of
+    // run.
+    if (idleRestTime <= frameTime || demoPlayback || yieldToLoader || !loaded ||
+        (vsyncUpdates && !lastDrawSkipped) || updateMultiplier != 1.0 || noCatchUpTime > 0)
+        return false;
+    if (now - lastInputTime < RestAfterInput)
+        return false;
+    return now - lastDrawTime >= RestAfterFrame || lastDrawTime - previousDrawTime >= RestAfterFrame;
+}
+
+void AppBase::WaitForEventsOrSleep(uint32_t milliseconds) {
+    if (!window || !window->WaitForEvents(milliseconds))
+        Sleep(milliseconds);
 }
 
 void AppBase::VSyncCheck(uint32_t now) {
@@ -363,6 +399,7 @@ bool AppBase::DrawDirtyStuff() {
             Sleep(refreshPeriod - since);
     }
     uint32_t t = Now();
+    previousDrawTime = lastDrawTime;
     lastDrawTime = t;
     Redraw(nullptr);
     AccumulateUpdateTime();

@@ -67,6 +67,94 @@ TEST_F(AppTest, AFrameIsPresentedOnceASecondWithNothingDirty) {
     EXPECT_GT(app->updateCount, 290);
 }
 
+// Looks different every `period` updates.
+class Blinker : public RecordingWidget {
+public:
+    explicit Blinker(int period) : RecordingWidget("blinker", 0, 0, 10, 10), period(period) {
+        flagsAdd = Kit::WidgetFlagMarkDirty;
+    }
+    void Update() override {
+        RecordingWidget::Update();
+        ++updates;
+    }
+    void Draw(Kit::Graphics* g) override {
+        g->SetColor(Kit::Color((updates / period) & 0xFF, 0, 0));
+        g->FillRect(0, 0, width, height);
+    }
+    int period;
+    int updates = 0;
+};
+
+TEST_F(AppTest, AnIdleLoopWakesFiftyMillisecondsApartAndStillRunsEveryUpdate) {
+    struct Case {
+        const char* screen;
+        int changesEvery; // updates; 0: never
+        bool rests;
+    };
+    const Case cases[] = {
+        {"still", 0, true},
+        {"a text cursor's blink", 40, true},
+        {"an animation", 1, false},
+    };
+    for (const Case& c : cases)
+        for (bool refreshPaced : {false, true}) {
+            SCOPED_TRACE(std::string(c.screen) + (refreshPaced ? ", updates paced by the refresh" : ""));
+            TestApp& a = NewApp();
+            a.vsyncUpdates = refreshPaced;
+            Begin();
+            std::vector<uint32_t> waits;
+            window->onWait = [&](uint32_t ms) {
+                waits.push_back(ms);
+                clock.Advance(ms);
+            };
+            Blinker blinker(c.changesEvery > 0 ? c.changesEvery : 1000000);
+            a.widgetManager->AddWidget(&blinker);
+            auto run = [&](uint32_t ms) {
+                const uint32_t begin = clock.Milliseconds();
+                while (clock.Milliseconds() - begin < ms)
+                    Step();
+            };
+            run(1000);
+            const int updates = a.updateCount;
+            const int sleeps = a.sleepCount;
+            const int rests = a.restCount;
+            waits.clear();
+            run(2000);
+            EXPECT_NEAR(a.updateCount - updates, 200, 6);
+            if (c.rests) {
+                // Paced by the refresh, the loop waits in fractions of a millisecond
+                // between the frames it draws, which the test's clock counts by the
+                // thousand: only the plain loop's waits are counted.
+                if (!refreshPaced)
+                    EXPECT_LE(a.sleepCount - sleeps, 50);
+                EXPECT_GE(a.restCount - rests, 35);
+                ASSERT_FALSE(waits.empty());
+                for (uint32_t ms : waits)
+                    EXPECT_LE(ms, 50u);
+            } else {
+                EXPECT_EQ(a.restCount, rests);
+                EXPECT_GE(a.sleepCount - sleeps, 100);
+            }
+            a.widgetManager->RemoveWidget(&blinker);
+        }
+}
+
+TEST_F(AppTest, InputKeepsTheLoopAwakeForHalfASecond) {
+    TestApp& a = StartedApp();
+    auto run = [&](uint32_t ms) {
+        const uint32_t begin = clock.Milliseconds();
+        while (clock.Milliseconds() - begin < ms)
+            Step();
+    };
+    run(1000);
+    MouseMove(20, 20);
+    int rests = a.restCount;
+    run(400);
+    EXPECT_EQ(a.restCount, rests);
+    run(300);
+    EXPECT_GT(a.restCount, rests);
+}
+
 TEST_F(AppTest, UpdateMultiplierZeroOnlyPumpsMessages) {
     TestApp& a = StartedApp();
     a.updateMultiplier = 0;
@@ -154,6 +242,7 @@ TEST_F(AppTest, WaitsShorterThanAMillisecondAreSleptNotPolled) {
     // fractions of a millisecond, which the test's clock lets pass only when slept.
     NewApp();
     app->vsyncUpdates = true;
+    app->idleRestTime = 0; // the waits of a loop that does not rest
     Begin();
     ASSERT_EQ(app->refreshRate, 60);
     const uint32_t begin = clock.Milliseconds();

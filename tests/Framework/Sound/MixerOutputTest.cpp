@@ -117,3 +117,29 @@ TEST(MixerOutput, PlaysTheSampleDataAndReportsTheEnd) {
     music->UnloadAll(true, true, true);
     EXPECT_FALSE(music->IsLoaded(4));
 }
+
+TEST(MixerOutput, AMixerRestingInSilencePlaysTheNextSound) {
+    // Half a second without sound lets the mixer's thread rest; the next start
+    // wakes it, and the output can be closed while it rests.
+    ScopedAudioDriver driver("dummy");
+    auto system = Platform::CreateSdlSystem();
+    std::unique_ptr<MusicInterface> created = CreateMusicInterface(system->OpenAudio(nullptr));
+    auto* music = dynamic_cast<BassMusicInterface*>(created.get());
+    ASSERT_NE(music, nullptr) << "the dummy audio driver should open";
+    EndNotices notices;
+    music->endListener = &notices;
+    // A song's end is reported once: a click of its own for each round.
+    ASSERT_TRUE(music->LoadSample(1, DataDir + "Sounds/click"));
+    ASSERT_TRUE(music->LoadSample(2, DataDir + "Sounds/click"));
+    for (int round = 1; round <= 2; ++round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        music->PlayMusic(round, 0, true);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (notices.seen.size() < size_t(round) && std::chrono::steady_clock::now() < deadline) {
+            music->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_EQ(notices.seen.size(), size_t(round)) << "round " << round;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+}

@@ -11,9 +11,10 @@
 // The measurement starts once the screen has been up for a few seconds and lasts
 // the given seconds (default 5). --draw-every-mark draws every frame something
 // marks dirty, as the widget manager did before it compared frames, to show what
-// the comparison saves.
+// the comparison saves; --awake keeps the main loop from resting while the game
+// is idle (a wake per update), as it did before it rested.
 //
-//   kit_gameidlecpu [--draw-every-mark] [menu|town|bakery|start] [seconds]
+//   kit_gameidlecpu [--draw-every-mark] [--awake] [menu|town|bakery|start] [seconds]
 #include "Game/Program/GameProgram.h"
 
 #include "Framework/Util/StringUtil.h"
@@ -171,10 +172,13 @@ int main(int argc, char** argv) {
     double seconds = 5.0;
     Scene scene = Scene::Menu;
     bool drawEveryMark = false;
+    bool awake = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--draw-every-mark")
             drawEveryMark = true;
+        else if (argument == "--awake")
+            awake = true;
         else if (argument == "menu")
             scene = Scene::Menu;
         else if (argument == "town")
@@ -187,8 +191,9 @@ int main(int argc, char** argv) {
             seconds = std::atof(argv[i]);
     }
     if (!(seconds > 0)) {
-        std::fprintf(stderr,
-                     "usage: kit_gameidlecpu [--draw-every-mark] [menu|town|bakery|start] [seconds]\n");
+        std::fprintf(
+            stderr,
+            "usage: kit_gameidlecpu [--draw-every-mark] [--awake] [menu|town|bakery|start] [seconds]\n");
         return 2;
     }
     int code = 1;
@@ -223,6 +228,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         app->widgetManager->compareFrames = !drawEveryMark;
+        if (awake)
+            app->idleRestTime = 0;
         app->widgetManager->AddWidget(measuring);
         app->Start();
         if (scene == Scene::Start && clock.mainMenu >= 0) {
@@ -235,8 +242,8 @@ int main(int argc, char** argv) {
         } else if (scene == Scene::Start) {
             std::fprintf(stderr, "the run ended before the main menu\n");
         } else if (probe.Measured()) {
-            std::printf("%s%s, %s\n", shown.c_str(), drawEveryMark ? ", every mark drawn" : "",
-                        probe.reading.Describe().c_str());
+            std::printf("%s%s%s, %s\n", shown.c_str(), drawEveryMark ? ", every mark drawn" : "",
+                        awake ? ", awake" : "", probe.reading.Describe().c_str());
             code = 0;
         } else {
             std::fprintf(stderr, "the run ended before the measurement\n");
