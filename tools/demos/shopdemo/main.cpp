@@ -15,6 +15,10 @@
 //                                         upgrade dialog, the README's picture)
 //   kit_shopdemo --trace [--to N]         the run headless, a line whenever the screen,
 //                                         the dialogs shown or the shop's trades change
+//   kit_shopdemo --previews               the drop previews checked headless: the oven
+//                                         dragged shows a ghost on the free oven place,
+//                                         gone once it is let go far away (it flies
+//                                         back) and once it is put down there (a swap)
 #include "Game/Program/GameProgram.h"
 
 #include "Framework/Util/StringUtil.h"
@@ -206,6 +210,121 @@ DemoHarness::Player VisitPlayerOf() {
     };
 }
 
+// --- The drop previews ----------------------------------------------------------------------
+
+// The oven dragged from its place, while the place in front of the counter still
+// holds the ghost of an oven to buy: first let go far from every oven place (it
+// flies back), then put down on the ghost (the two swap). While the oven is held
+// the ghost's spot shows a preview in the ghost's place in the scene; once the
+// piece in hand has landed no preview is left and the ghost is back in the scene.
+class PreviewsCheck {
+public:
+    static constexpr int FrontSpot = 25;
+    static constexpr int OvenSpot = 2;
+    static constexpr int Steps = 20;
+    // The drags, counted from the shop's arrival.
+    static constexpr int AwayAt = 220;
+    static constexpr int OntoAt = 420;
+    static constexpr int Settle = 100; // updates after a release: the flight is over
+
+    bool AddRecords(Kit::AppBase& app, std::vector<ScriptStep>& records) {
+        const std::wstring screen = ActiveScreenName(app);
+        const int now = app.updateCount;
+        if (mapAt < 0 && screen == L"ProgressScreen") {
+            mapAt = now;
+            const std::vector<ScriptStep> play =
+                Join({{{now + 5, WM_MOUSEMOVE, 0, 700, 700}}, Click(now + 120, MapPlayX, MapPlayY)});
+            records.insert(records.end(), play.begin(), play.end());
+        } else if (shopAt < 0 && screen == L"BakeryShopScreen") {
+            shopAt = now;
+            const std::vector<ScriptStep> drags =
+                Join({{{now + 5, WM_MOUSEMOVE, 0, 600, 200}},
+                      Drag(now + AwayAt, OvenX, OvenY, 600, 150, Steps),
+                      Drag(now + OntoAt, OvenX, OvenY, FrontX, FrontY + 5, Steps)});
+            records.insert(records.end(), drags.begin(), drags.end());
+        }
+        if (shopAt < 0)
+            return now < 3000;
+        Kit::BakeryShopScreen* shop = ActiveShop(app);
+        if (!shop) {
+            Fail("the shop went away");
+            return false;
+        }
+        // The player is asked more than once an update: each check runs once.
+        const int t = now - shopAt;
+        if (checks == 0 && t >= AwayAt + 2 + Steps)
+            CheckHeld(*shop, t);
+        else if (checks == 1 && t >= AwayAt + 4 + Steps + Settle)
+            CheckLanded(*shop, "let go far away", false);
+        else if (checks == 2 && t >= OntoAt + 2 + Steps)
+            CheckHeld(*shop, t);
+        else if (checks == 3 && t >= OntoAt + 4 + Steps + Settle)
+            CheckLanded(*shop, "put down on the ghost", true);
+        return checks < 4;
+    }
+
+    int Result() const {
+        if (shopAt < 0)
+            std::printf("FAIL: the shop never showed\n");
+        const bool passed = shopAt >= 0 && failures == 0 && checks == 4;
+        std::printf("%s: %d checks, %d failures\n", passed ? "PASS" : "FAIL", checks, failures);
+        return passed ? 0 : 1;
+    }
+
+private:
+    void Fail(const std::string& what) {
+        ++failures;
+        std::printf("FAIL: %s\n", what.c_str());
+    }
+
+    // The oven is in hand: one preview, on the front place, a ghost of an oven in
+    // the ghost's place in the scene.
+    void CheckHeld(Kit::BakeryShopScreen& shop, int t) {
+        ++checks;
+        const std::string when = "at " + std::to_string(t) + ": ";
+        if (!shop.IsDragging())
+            return Fail(when + "the oven is not in hand");
+        const auto& previews = shop.DropPreviews();
+        if (previews.size() != 1 || previews.count(FrontSpot) == 0)
+            return Fail(when + std::to_string(previews.size()) + " previews, not one on spot 25");
+        const Kit::ShopItemRef& preview = previews.at(FrontSpot);
+        if (preview->state != Kit::ShopRules::ItemState::Ghost ||
+            Kit::LowerCaseCopyW(preview->GetName()) != L"oven")
+            Fail(when + "the preview is not an oven's ghost");
+        if (!shop.sceneObjects.Contains(preview))
+            Fail(when + "the preview is not in the scene");
+        if (shop.sceneObjects.Contains(shop.Items().at(FrontSpot)))
+            Fail(when + "the ghost stays in the scene beside its preview");
+    }
+
+    // The piece in hand has landed: no preview, every item of the room in the scene.
+    void CheckLanded(Kit::BakeryShopScreen& shop, const std::string& how, bool swapped) {
+        ++checks;
+        const std::string when = how + ": ";
+        if (shop.IsDragging() || shop.IsFlying())
+            return Fail(when + "still in hand or flying");
+        if (!shop.DropPreviews().empty())
+            Fail(when + std::to_string(shop.DropPreviews().size()) + " previews left");
+        for (const auto& [spot, item] : shop.Items())
+            if (!shop.sceneObjects.Contains(item))
+                Fail(when + "the item of spot " + std::to_string(spot) + " is not in the scene");
+        const auto& owned = shop.GetLedger().screen;
+        const int ovenAt = swapped ? FrontSpot : OvenSpot;
+        if (owned.count(ovenAt) == 0 ||
+            Kit::LowerCaseCopyW(owned.at(ovenAt)).find(L"oven") == std::wstring::npos)
+            Fail(when + "the oven is not on spot " + std::to_string(ovenAt));
+        const int ghostAt = swapped ? OvenSpot : FrontSpot;
+        if (shop.Items().count(ghostAt) == 0 ||
+            shop.Items().at(ghostAt)->state != Kit::ShopRules::ItemState::Ghost)
+            Fail(when + "the ghost is not on spot " + std::to_string(ghostAt));
+    }
+
+    int mapAt = -1;
+    int shopAt = -1;
+    int checks = 0;
+    int failures = 0;
+};
+
 constexpr int MaxRecordedUpdates = 30000;
 
 std::string Narrow(std::wstring text) {
@@ -270,6 +389,17 @@ DemoHarness::Program ShopProgram() {
     return {MakeShopApp, StateChecksum, Describe};
 }
 
+int CheckPreviews() {
+    auto check = std::make_shared<PreviewsCheck>();
+    DemoHarness::RunPlayer(
+        ShopProgram(),
+        [check](Kit::AppBase& app, std::vector<ScriptStep>& records) {
+            return check->AddRecords(app, records);
+        },
+        MaxRecordedUpdates, {}, nullptr);
+    return check->Result();
+}
+
 int Trace(int toUpdate) {
     return DemoHarness::Trace(ShopProgram(), VisitPlayerOf(), toUpdate, [](Kit::AppBase& app) {
         std::string key = Narrow(ActiveScreenName(app)) + ShownDialogs();
@@ -285,7 +415,8 @@ int Usage() {
                          "       kit_shopdemo record <out.dmo>\n"
                          "       kit_shopdemo replay <file.dmo> <reference>\n"
                          "       kit_shopdemo --png <out.png> [--at N]\n"
-                         "       kit_shopdemo --trace [--to N]\n");
+                         "       kit_shopdemo --trace [--to N]\n"
+                         "       kit_shopdemo --previews\n");
     return 2;
 }
 
@@ -302,6 +433,8 @@ int RunProgram(int argc, char** argv) {
                                          argc == 5 ? std::atoi(argv[4]) : PictureUpdate, argv[2]);
     if (mode == "--trace" && (argc == 2 || (argc == 4 && std::string(argv[2]) == "--to")))
         return Trace(argc == 4 ? std::atoi(argv[3]) : MaxRecordedUpdates);
+    if (mode == "--previews" && argc == 2)
+        return CheckPreviews();
     if (argc == 1) {
         std::unique_ptr<Kit::AppBase> app = MakeShopApp();
         app->Init();

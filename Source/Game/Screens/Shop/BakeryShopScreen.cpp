@@ -614,6 +614,37 @@ void BakeryShopScreen::BeginItemDrag(const ShopItemRef& item, int x, int y) {
     sceneObjects.Add(item, kTopLayer);
     originSpot = targetSpot = item->key;
     TheScreenEnvironment().SetCursor(kDragCursor);
+    ShowDropPreviews();
+}
+
+void BakeryShopScreen::ShowDropPreviews() {
+    previews.clear();
+    const std::wstring group = draggedItem->GetName();
+    const std::wstring firstId = EquipmentManager::Instance().GetFirstTemplateInGroup(group);
+    if (firstId.empty())
+        return;
+    std::map<int, ShopRules::ItemState> states;
+    for (const auto& [spot, shown] : items)
+        states[spot] = shown->state;
+    for (int spot : ShopRules::DropPreviewSpots(workSpots, states, originSpot, group)) {
+        ShopItemRef preview = CreateShopItem(firstId, spot, true, false);
+        if (!preview)
+            continue;
+        sceneObjects.Erase(items.at(spot));
+        sceneObjects.Add(preview, SpotLayer(spot));
+        previews[spot] = preview;
+    }
+}
+
+// The spot's own item takes its place again in the layer list.
+void BakeryShopScreen::HideDropPreview(int spot) {
+    auto found = previews.find(spot);
+    if (found == previews.end())
+        return;
+    sceneObjects.Erase(found->second);
+    previews.erase(found);
+    if (items.count(spot))
+        sceneObjects.Add(items.at(spot), SpotLayer(spot));
 }
 
 int BakeryShopScreen::FindDropSpot() const {
@@ -647,6 +678,9 @@ void BakeryShopScreen::EndItemDrag() {
     if (target >= 0 && originValid && items.count(target) && items.count(origin) &&
         workSpots[static_cast<size_t>(origin)].Allows(items.at(target)->GetName())) {
         ShopItemRef other = items.at(target);
+        // The piece going back flies from the room, not from behind a preview; and no
+        // preview stays under the piece put down.
+        HideDropPreview(target);
         targetSpot = target;
         DropDraggedItem(false);
         ledger.screen.erase(origin);
@@ -707,11 +741,15 @@ void BakeryShopScreen::DropDraggedItem(bool refresh) {
     sceneObjects.Add(item, SpotLayer(targetSpot));
     draggedItem.reset();
     originSpot = targetSpot = -1;
-    if (refresh)
-        for (auto& [key, shown] : items) {
-            sceneObjects.Erase(shown);
-            sceneObjects.Add(shown, SpotLayer(key));
-        }
+    if (!refresh)
+        return;
+    for (const auto& [key, preview] : previews)
+        sceneObjects.Erase(preview);
+    previews.clear();
+    for (auto& [key, shown] : items) {
+        sceneObjects.Erase(shown);
+        sceneObjects.Add(shown, SpotLayer(key));
+    }
 }
 
 void BakeryShopScreen::FlyItemToSpot(const ShopItemRef& item, int spot) {

@@ -107,6 +107,8 @@ public:
     bool IsDialogOpen() const { return dialogOpen; }
     bool IsFlying() const { return flightItem != nullptr; }
     bool IsDragging() const { return draggedItem != nullptr; }
+    // The ghosts shown on the empty spots a dragged item can go to, by spot.
+    const std::map<int, ShopItemRef>& DropPreviews() const { return previews; }
     const Rect& HeroineArea() const { return heroineArea; }
     // The point a spot's piece is placed at for an item of that size.
     Point SpotPlacement(int spot, int width, int height) const;
@@ -143,6 +145,8 @@ private:
 
     // Dragging and flying.
     void BeginItemDrag(const ShopItemRef& item, int x, int y);
+    void ShowDropPreviews();
+    void HideDropPreview(int spot);
     int FindDropSpot() const;
     void EndItemDrag();
     void DropDraggedItem(bool refresh);
@@ -164,6 +168,7 @@ private:
     Rect arrowArea;
     Rect heroineArea;
     ShopItemRef draggedItem;
+    std::map<int, ShopItemRef> previews;
     Point grabOffset;
     Point pressPoint;
     ShopItemRef upgradeItem;

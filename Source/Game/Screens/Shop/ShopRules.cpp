@@ -153,6 +153,19 @@ Rect HeroineClickArea(int x, int y) {
     return Rect(x - 25, y - 105, 50, 210);
 }
 
+std::vector<int> DropPreviewSpots(const std::vector<WorkSpot>& spots, const std::map<int, ItemState>& states,
+                                  int origin, const std::wstring& group) {
+    std::vector<int> found;
+    for (const auto& [spot, state] : states) {
+        if (spot == origin || spot < 0 || spot >= static_cast<int>(spots.size()) || state != ItemState::Ghost)
+            continue;
+        const WorkSpot& place = spots[static_cast<size_t>(spot)];
+        if (!place.allow.empty() && place.Allows(group))
+            found.push_back(spot);
+    }
+    return found;
+}
+
 int NearestDropSpot(const Point& centre, int reach, const std::vector<DropCandidate>& candidates) {
     const long long limit = static_cast<long long>(reach) * reach;
     long long best = std::numeric_limits<long long>::max();

@@ -93,6 +93,11 @@ struct DropCandidate {
 // the first one on a tie; -1 for none.
 int NearestDropSpot(const Point& centre, int reach, const std::vector<DropCandidate>& candidates);
 
+// The spots that show a drop preview while a piece of `group` is dragged from
+// `origin`: those holding a ghost (`states`, by spot) whose allow list takes the group.
+std::vector<int> DropPreviewSpots(const std::vector<WorkSpot>& spots, const std::map<int, ItemState>& states,
+                                  int origin, const std::wstring& group);
+
 // What stands on one spot of the room.
 struct PlannedItem {
     int spot = -1;

@@ -1,6 +1,6 @@
 // The bakery shop's arithmetic: the dialog an item opens (with the rule that keeps
 // the room's own pieces), where the dialog stands, flight times, the heroine's
-// click area, the drop target, the items of the room, each trade on the money and
+// click area, the drop target and its previews, the items of the room, each trade on the money and
 // the maps (and the trades refused whatever a button showed), and the trophies.
 #include "Game/Screens/Shop/ShopRules.h"
 
@@ -174,6 +174,21 @@ TEST(ShopRules, DropTargetIsTheNearestWithinReach) {
     EXPECT_EQ(NearestDropSpot(Point(500, 500), 50, spots), -1);
     EXPECT_EQ(NearestDropSpot(Point(500, 500), 0, spots), 5) << "no reach: any distance";
     EXPECT_EQ(NearestDropSpot(Point(0, 0), 0, {}), -1);
+}
+
+TEST(ShopRules, PreviewsShowOnTheEmptySpotsThatTakeTheDraggedPiece) {
+    // 0: the oven's own spot; 1: an empty oven spot; 2: an oven spot with a piece;
+    // 3: an empty mixer spot; 4: an empty spot taking anything (no allow list).
+    const std::vector<WorkSpot> spots{Spot(100, 400, {L"oven"}), Spot(300, 400, {L"Oven", L"mixer"}),
+                                      Spot(500, 400, {L"oven"}), Spot(700, 400, {L"mixer"}),
+                                      Spot(900, 400, {})};
+    const std::map<int, ItemState> states{{0, ItemState::Owned},  {1, ItemState::Ghost},
+                                          {2, ItemState::Broken}, {3, ItemState::Ghost},
+                                          {4, ItemState::Ghost},  {9, ItemState::Ghost}};
+    EXPECT_EQ(DropPreviewSpots(spots, states, 0, L"oven"), std::vector<int>{1});
+    EXPECT_EQ(DropPreviewSpots(spots, states, 1, L"oven"), std::vector<int>{}) << "not on its own spot";
+    EXPECT_EQ(DropPreviewSpots(spots, states, -1, L"mixer"), (std::vector<int>{1, 3}));
+    EXPECT_EQ(DropPreviewSpots(spots, states, 0, L"tv"), std::vector<int>{});
 }
 
 TEST(ShopRules, RoomOnTheFirstVisitOffersAGhostPerSpot) {
