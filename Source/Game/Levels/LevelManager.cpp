@@ -245,6 +245,13 @@ std::map<std::wstring, int> LevelManager::GetLevelIdsByName() const {
     return ids;
 }
 
+int LevelManager::GetEndingLevelId() const {
+    for (auto it = levels.rbegin(); it != levels.rend(); ++it)
+        if (it->second->GetSublevelCount() > 0)
+            return it->first;
+    return -1;
+}
+
 std::wstring LevelManager::DescribeSelection() const {
     if (!current)
         return L"No location selected";

@@ -98,6 +98,10 @@ public:
     // day. An empty map when the location or day is missing.
     const std::map<int, std::wstring>& GetAutoBuyEquipment(int levelId, int dayId) const;
     std::map<std::wstring, int> GetLevelIdsByName() const;
+    // The location whose last day ends the game: the last one in id order that has
+    // days (-1 when none has). A location without days cannot be finished, so it
+    // cannot hold the ending either.
+    int GetEndingLevelId() const;
 
     // "Location 0 Bakery, day 2 of 3: Second day", or that none is selected.
     std::wstring DescribeSelection() const;

@@ -400,8 +400,10 @@ bool Screen::HandleDialogButton(const std::wstring& button) {
                 if (last == (earned ? count : count + 1))
                     ++finishedLocations;
             }
+            // The last day of the last location ends the game, whatever the player
+            // left unfinished elsewhere: the ending follows it, not a shop movie.
             const int levelCount = static_cast<int>(all.size());
-            if (finishedLocations == levelCount)
+            if (finishedLocations == levelCount || levelId == levels.GetEndingLevelId())
                 arguments.insert(arguments.end(), {L"MovieLauncher", L"Main", L"Outro", L"TownScreen"});
             else if (finishedLocations == 1)
                 arguments.insert(arguments.end(), {L"MovieLauncher", L"Main", L"Shop1", L"TownScreen"});

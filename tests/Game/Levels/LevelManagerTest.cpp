@@ -65,6 +65,7 @@ TEST_F(LevelManagerTest, ReadsTheDefinitionsAndLooksUpLocations) {
     EXPECT_EQ(manager.GetSublevelCount(1), 0);
     EXPECT_EQ(manager.GetSublevelCount(7), 0);
     EXPECT_EQ(manager.GetLevelIdsByName(), (std::map<std::wstring, int>{{L"Bakery", 0}, {L"PizzaShop", 1}}));
+    EXPECT_EQ(manager.GetEndingLevelId(), 0) << "the pizza shop after the bakery has no days";
     EXPECT_EQ(manager.GetAutoBuyEquipment(0, 2), (std::map<int, std::wstring>{{2, L"Oven"}}));
     EXPECT_TRUE(manager.GetAutoBuyEquipment(0, 9).empty());
     EXPECT_TRUE(manager.GetAutoBuyEquipment(5, 2).empty());
@@ -150,6 +151,7 @@ TEST(LevelManager, MissingOrOddDefinitionsGiveNoLocations) {
     manager.SetDefinitionsPath(Wide(folder.Join("other.xml")));
     EXPECT_FALSE(manager.LoadLevelDefinitions());
     EXPECT_TRUE(manager.GetLevels().empty());
+    EXPECT_EQ(manager.GetEndingLevelId(), -1);
 }
 
 TEST(LevelManager, SampleDataHasTheBakeryWithItsDaysAndLocationsWithout) {

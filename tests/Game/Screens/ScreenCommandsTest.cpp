@@ -314,6 +314,13 @@ TEST_F(ScreenCommandsTest, PostContinueGoesToTheNextDayOrTheLocationsMovie) {
     NavigatingScreen last(L"Shop");
     EXPECT_TRUE(last.HandleDialogButton(L"post_continue"));
     EXPECT_EQ(Posted(), std::vector<std::wstring>{L"load_screen(MovieLauncher,Main,Shop1,TownScreen)"});
+
+    // The last day of the last location: the ending, though the first location's
+    // days are not all won.
+    ASSERT_TRUE(LevelManager::Instance().SelectLevelAndSublevel(1, 1));
+    NavigatingScreen ending(L"Bakery");
+    EXPECT_TRUE(ending.HandleDialogButton(L"post_continue"));
+    EXPECT_EQ(Posted(), std::vector<std::wstring>{L"load_screen(MovieLauncher,Main,Outro,TownScreen)"});
 }
 
 TEST_F(ScreenCommandsTest, FadeCommandsGoThroughTheGameFader) {
