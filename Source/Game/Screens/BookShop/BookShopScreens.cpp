@@ -333,6 +333,15 @@ void RecipeShopScreenBase::SaveToPlayer() {
     book->Save();
 }
 
+void RecipeShopScreenBase::AddAutoBuyEquipment() {
+    // Without this a day that brings new equipment (the pizza shop's third) would
+    // be laid out from the day before's, which the visit saves for it.
+    BookShopRules::Ledger& ledger = book->GetLedger();
+    for (const auto& [index, name] :
+         levels.GetAutoBuyEquipment(levels.GetCurrentLevelId(), levels.GetCurrentSublevelId()))
+        ledger.screen.emplace(index, name);
+}
+
 void RecipeShopScreenBase::AwardTrophies() {
     for (int id : book->CollectTrophies())
         if (id > 0 && !players.HasTrophy(id))

@@ -51,6 +51,9 @@ public:
     void HandleCommand(const std::wstring& name, const std::wstring& argumentText) override;
     void SaveToPlayer() override;
     void AwardTrophies() override;
+    // The day's own equipment (its AutoBuyEquipment) joins the visit's screen
+    // equipment, which the day is laid out from.
+    void AddAutoBuyEquipment() override;
 
     // BookShop::Host
     void ShowDialog(const std::wstring& name) override;
