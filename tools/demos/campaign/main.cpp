@@ -195,6 +195,9 @@ public:
         if (screen != lastScreen) {
             lastScreen = screen;
             arrivedAt = now;
+            // A day whose accounts were shown is over once its screen has gone.
+            if (day && day->outroAt() >= 0)
+                day.reset();
             repairAsked.clear();
             bookBuyAsked = false;
             std::printf("update %d: %s\n", now, Kit::NarrowString(screen).c_str());
