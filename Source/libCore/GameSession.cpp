@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace Kit {
 
@@ -55,6 +56,8 @@ void GameSession::Destroy(std::size_t index) {
     entry.destroy(entry.object);
     if (slots[entry.slot].load(std::memory_order_acquire) == entry.object)
         slots[entry.slot].store(nullptr, std::memory_order_release);
+    if (goneListener)
+        goneListener(*entry.type);
 }
 
 void GameSession::Clear() {
@@ -77,6 +80,19 @@ void GameSession::Clear() {
 std::size_t GameSession::Size() const {
     std::lock_guard<std::recursive_mutex> hold(mutex);
     return made.size();
+}
+
+std::vector<const std::type_info*> GameSession::MadeOrder() const {
+    std::lock_guard<std::recursive_mutex> hold(mutex);
+    std::vector<const std::type_info*> order;
+    for (const Entry& entry : made)
+        order.push_back(entry.type);
+    return order;
+}
+
+void GameSession::SetGoneListener(std::function<void(const std::type_info&)> listener) {
+    std::lock_guard<std::recursive_mutex> hold(mutex);
+    goneListener = std::move(listener);
 }
 
 } // namespace Kit

@@ -3,7 +3,9 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <mutex>
+#include <typeinfo>
 #include <vector>
 
 namespace Kit {
@@ -51,7 +53,7 @@ public:
         if (void* found = slots[slot].load(std::memory_order_acquire))
             return *static_cast<T*>(found);
         T* object = make();
-        Keep({object, [](void* doomed) { delete static_cast<T*>(doomed); }, slot});
+        Keep({object, [](void* doomed) { delete static_cast<T*>(doomed); }, slot, &typeid(T)});
         return *object;
     }
     template <class T> T& Get() {
@@ -76,6 +78,13 @@ public:
     // How many managers the session holds.
     std::size_t Size() const;
 
+    // The kinds of manager the session holds, in the order they were made.
+    std::vector<const std::type_info*> MadeOrder() const;
+
+    // Told of each manager's kind once the manager has gone (Clear), so that the
+    // order of a game's end can be watched.
+    void SetGoneListener(std::function<void(const std::type_info&)> listener);
+
 private:
     static constexpr std::size_t MaxSlots = 96;
 
@@ -83,6 +92,7 @@ private:
         void* object = nullptr;
         void (*destroy)(void*) = nullptr;
         std::size_t slot = 0;
+        const std::type_info* type = nullptr;
     };
 
     static std::size_t NextSlot();
@@ -98,6 +108,7 @@ private:
     std::array<std::atomic<void*>, MaxSlots> slots{};
     std::vector<Entry> made; // in the order they were made
     std::vector<std::size_t> teardownOrder;
+    std::function<void(const std::type_info&)> goneListener;
 };
 
 } // namespace Kit

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -64,8 +65,15 @@ TEST_F(GameSessionTest, ClearGoesInTheTeardownOrderThenNewestFirst) {
     session.Get<Manager<1>>();
     session.Get<Manager<2>>();
     session.Get<Manager<3>>();
+    EXPECT_EQ(session.MadeOrder(),
+              (std::vector<const std::type_info*>{&typeid(Manager<0>), &typeid(Manager<1>),
+                                                  &typeid(Manager<2>), &typeid(Manager<3>)}));
+    std::vector<const std::type_info*> heard;
+    session.SetGoneListener([&heard](const std::type_info& kind) { heard.push_back(&kind); });
     session.Clear();
     EXPECT_EQ(Gone(), (std::vector<std::string>{"third", "first", "fourth", "second"}));
+    EXPECT_EQ(heard, (std::vector<const std::type_info*>{&typeid(Manager<2>), &typeid(Manager<0>),
+                                                         &typeid(Manager<3>), &typeid(Manager<1>)}));
     EXPECT_EQ(session.Size(), 0u);
     EXPECT_EQ(session.Find<Manager<0>>(), nullptr);
 }

@@ -377,13 +377,18 @@ std::unique_ptr<Kit::GameApp> MakeGameApp(const ProgramOptions& options) {
         Kit::CharacterManager::Instance().ClearCharacters();
         Kit::SetProductRules(nullptr);
     });
-    // The customer managers: the day files' customer elements become schedule
-    // entries (before the levels read them); the fashion shop's prices; the
-    // customer kinds, difficulties, bubbles, box and lock sign (their manifest read
-    // again on each load, so that a reload defines its pictures anew).
+    // The customers' behaviour kinds, once the command registry exists.
+    app->Startup().Add(Kit::StartupStep::CustomerKinds, [] { Kit::InstallUniqueDataMaker(); });
+    // The customer managers, third-person, first-person, pizza and shop: the day
+    // files' customer elements become schedule entries (before the levels read
+    // them); the fashion shop's prices; the customer kinds, difficulties, bubbles,
+    // box and lock sign (their manifest read again on each load, so that a reload
+    // defines its pictures anew).
     app->Startup().Add(Kit::StartupStep::CustomerManagers, [game] {
+        Kit::TPSCustomerManager::Instance();
+        Kit::FPSCustomerManager::Instance();
+        Kit::PizzaCustomerManager::Instance();
         Kit::InstallCustomerPrototypeReader();
-        Kit::InstallUniqueDataMaker();
         Kit::InstallCustomerObjectReaders();
         Kit::CustomerObjectReaders readers = Kit::CustomerLibrary::Instance().GetReaders();
         readers.manifest = [game](const std::wstring& path) {
@@ -395,8 +400,6 @@ std::unique_ptr<Kit::GameApp> MakeGameApp(const ProgramOptions& options) {
         readers.unloadCustomerImages = [game] { game->Resources().UnloadGroup("Customers"); };
         Kit::CustomerLibrary::Instance().SetReaders(readers);
         Kit::ShopCustomerManager::Instance().LoadPrices();
-        Kit::FPSCustomerManager::Instance();
-        Kit::PizzaCustomerManager::Instance();
         Kit::TPSCustomerManager::Instance().Init();
     });
     // The playing screens' customers: their shop over the running screen and the

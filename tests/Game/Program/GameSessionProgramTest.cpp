@@ -5,22 +5,33 @@
 
 #include "Game/Program/GameProgram.h"
 
+#include "Framework/Display/DDInterface.h"
+#include "Game/Customers/CustomerManagers.h"
 #include "Game/Equipment/EquipmentManager.h"
 #include "Game/Food/Food.h"
 #include "Game/Food/FoodManager.h"
+#include "Game/Food/ProductManager.h"
 #include "Game/Heroine/CharacterManager.h"
+#include "Game/Levels/LevelManager.h"
+#include "Game/Progress/HighScores.h"
 #include "Game/Progress/PlayerManager.h"
+#include "Game/Progress/TrophyManager.h"
+#include "Game/Progress/TutorialManager.h"
+#include "Game/Screens/MainMenu/SaveSlots.h"
 #include "Platform/System.h"
 #include "libCore/CommandListener.h"
 #include "libCore/GameSession.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
+#include <typeinfo>
+#include <vector>
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -73,6 +84,82 @@ private:
     std::filesystem::path previous;
 };
 
+// The sample game on the null platform, started without its start-up screens.
+std::unique_ptr<GameApp> StartSampleGame() {
+    Game::ProgramOptions options;
+    options.startScreens = false;
+    std::unique_ptr<GameApp> app = Game::MakeGameApp(options);
+    app->logProgress = false;
+    app->singleInstance = false;
+    app->vsyncUpdates = false;
+    app->UseSystem(std::make_unique<Platform::NullSystem>(std::make_shared<Platform::ManualClock>(100000),
+                                                          std::make_shared<Platform::MemorySettingsStore>()));
+    app->Init();
+    return app;
+}
+
+// The kinds of `order` in the order `kinds` holds them (those it lacks left out).
+std::vector<const std::type_info*> InOrderOf(const std::vector<const std::type_info*>& kinds,
+                                             const std::vector<const std::type_info*>& order) {
+    std::vector<const std::type_info*> found;
+    for (const std::type_info* kind : kinds)
+        for (const std::type_info* wanted : order)
+            if (*kind == *wanted)
+                found.push_back(wanted);
+    return found;
+}
+
+// The start-up makes the game's managers in its order: the save slots, the
+// tutorials, food, equipment and the heroine, the third-person, first-person,
+// pizza and shop customer managers, then trophies and products. The game's shutdown
+// destroys the foods, the four customer managers, equipment, the heroine, the
+// products and the trophies first, in that order, while the display still exists.
+TEST(GameSessionProgram, TheStartUpMakesTheManagersInItsOrderAndTheShutdownDestroysThemInItsOrder) {
+    SampleGameFolders folders;
+    GameSession session;
+    GameSession::Scope scope(session);
+    // The save slots hold the players (with their high scores) and the levels:
+    // those are made just before them.
+    const std::vector<const std::type_info*> startUp = {&typeid(HSDB),
+                                                        &typeid(PlayerManager),
+                                                        &typeid(LevelManager),
+                                                        &typeid(SaveSlots),
+                                                        &typeid(TutorialManager),
+                                                        &typeid(FoodManager),
+                                                        &typeid(EquipmentManager),
+                                                        &typeid(CharacterManager),
+                                                        &typeid(TPSCustomerManager),
+                                                        &typeid(FPSCustomerManager),
+                                                        &typeid(PizzaCustomerManager),
+                                                        &typeid(ShopCustomerManager),
+                                                        &typeid(TrophyManager),
+                                                        &typeid(ProductManager)};
+    const std::vector<const std::type_info*> shutdown = {
+        &typeid(FoodManager),         &typeid(TPSCustomerManager),   &typeid(FPSCustomerManager),
+        &typeid(ShopCustomerManager), &typeid(PizzaCustomerManager), &typeid(EquipmentManager),
+        &typeid(CharacterManager),    &typeid(ProductManager),       &typeid(TrophyManager)};
+    std::vector<const std::type_info*> gone;
+    bool goneWithoutDisplay = false;
+    {
+        std::unique_ptr<GameApp> app = StartSampleGame();
+        ASSERT_FALSE(app->shutdown) << "the sample game did not start";
+        EXPECT_EQ(InOrderOf(session.MadeOrder(), startUp), startUp);
+        const GameApp* game = app.get();
+        session.SetGoneListener([&gone, &goneWithoutDisplay, game](const std::type_info& kind) {
+            gone.push_back(&kind);
+            goneWithoutDisplay = goneWithoutDisplay || !game->display;
+        });
+        ASSERT_NE(app->display, nullptr);
+        app->Shutdown();
+    }
+    session.SetGoneListener(nullptr);
+    EXPECT_EQ(session.Size(), 0u);
+    ASSERT_GE(gone.size(), shutdown.size());
+    gone.resize(shutdown.size());
+    EXPECT_EQ(InOrderOf(gone, shutdown), shutdown);
+    EXPECT_FALSE(goneWithoutDisplay);
+}
+
 // A whole game each time: started, loaded to its main menu with a player made, its
 // pictures on the display, ended through Shutdown as a player's Quit ends it, and
 // gone. AddressSanitizer reports any picture of the first game freed after its
@@ -84,16 +171,7 @@ TEST(GameSessionProgram, TwoWholeGamesOneAfterTheOtherLeaveNoManagerBehind) {
     for (int game = 1; game <= 2; ++game) {
         SCOPED_TRACE(game);
         {
-            Game::ProgramOptions options;
-            options.startScreens = false;
-            std::unique_ptr<GameApp> app = Game::MakeGameApp(options);
-            app->logProgress = false;
-            app->singleInstance = false;
-            app->vsyncUpdates = false;
-            app->UseSystem(
-                std::make_unique<Platform::NullSystem>(std::make_shared<Platform::ManualClock>(100000),
-                                                       std::make_shared<Platform::MemorySettingsStore>()));
-            app->Init();
+            std::unique_ptr<GameApp> app = StartSampleGame();
             ASSERT_FALSE(app->shutdown) << "the sample game did not start";
             app->StartLoadingThread();
             app->mainLoopRunning = true;
