@@ -154,7 +154,7 @@ TEST(LevelManager, MissingOrOddDefinitionsGiveNoLocations) {
     EXPECT_EQ(manager.GetEndingLevelId(), -1);
 }
 
-TEST(LevelManager, SampleDataHasTheBakeryWithItsDaysAndLocationsWithout) {
+TEST(LevelManager, SampleDataHasEveryLocationWithItsDays) {
     ASSERT_EQ(::chdir(KIT_SOURCE_DIR), 0);
     HSDB scores;
     PlayerManager players(scores);
@@ -163,7 +163,7 @@ TEST(LevelManager, SampleDataHasTheBakeryWithItsDaysAndLocationsWithout) {
     ASSERT_EQ(manager.GetLevels().size(), 3u);
     EXPECT_GE(manager.GetSublevelCountByLevelName(L"Bakery"), 3);
     EXPECT_EQ(manager.GetSublevelCountByLevelName(L"PizzaShop"), 3);
-    EXPECT_EQ(manager.GetSublevelCountByLevelName(L"FashionShop"), 0);
+    EXPECT_EQ(manager.GetSublevelCountByLevelName(L"FashionShop"), 3);
     ASSERT_TRUE(manager.SelectLevelByName(L"Bakery"));
     const SublevelRef& first = manager.GetCurrentSublevel();
     EXPECT_EQ(first->GetId(), 1);
