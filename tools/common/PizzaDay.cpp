@@ -25,15 +25,6 @@ namespace {
 // The pizza shop's place in the level list (Data/Resources/Levels/LevelDefinitions.xml).
 constexpr int kPizzaLevel = 1;
 constexpr int kDecisionPause = 25;
-// The middle of the accounts' Continue button (Data/Resources/Dialogs/PizzaShop.xml).
-constexpr int kContinueX = 512;
-constexpr int kContinueY = 548;
-
-void AddClick(std::vector<DemoHarness::ScriptStep>& records, int at, int x, int y) {
-    const std::vector<DemoHarness::ScriptStep> click = DemoHarness::Click(at, x, y);
-    records.insert(records.end(), click.begin(), click.end());
-}
-
 void Middle(const Kit::ImageObject& object, int& x, int& y) {
     x = object.GetX() + object.GetWidth() / 2;
     y = object.GetY() + object.GetHeight() / 2;
@@ -144,27 +135,7 @@ bool BlenderFree(const Kit::EquipmentRef& blender) {
 namespace Game {
 
 std::unique_ptr<Kit::GameApp> MakePizzaDayGame(int day) {
-    ProgramOptions options;
-    options.startScreens = false;
-    std::unique_ptr<Kit::GameApp> app = MakeGameApp(options);
-    app->Startup().Add(Kit::StartupStep::Progress, [day] {
-        Kit::PlayerManager& players = Kit::PlayerManager::Instance();
-        if (!players.GetCurrentPlayer()) {
-            players.CreatePlayer(L"Baker");
-            players.SelectPlayer(L"Baker");
-        }
-        players.SetCurrentLocationId(kPizzaLevel);
-        players.SetCurrentSublevelId(day);
-        // A later day that brings equipment of its own has it in the player's record
-        // of the day, as the way there from the town map would have it.
-        const Kit::EquipmentMap& bought = Kit::LevelManager::Instance().GetAutoBuyEquipment(kPizzaLevel, day);
-        if (day > 1 && !bought.empty() && players.GetScreenEquipment(day).empty()) {
-            players.SetSublevelResult(kPizzaLevel, day, 0, 0, false);
-            players.SetScreenEquipment(bought);
-        }
-        Kit::LevelManager::Instance().SelectLevelAndSublevel(kPizzaLevel, day);
-    });
-    return app;
+    return MakeShopDayGame(kPizzaLevel, day);
 }
 
 bool PizzaPlayer::Decide(int update, int& x, int& y, std::string& what) {
@@ -268,27 +239,6 @@ bool PizzaPlayer::Choose(int& x, int& y, std::string& what) {
             return true;
         }
     return false;
-}
-
-void PizzaDayPlayer::AddRecords(Kit::AppBase& app, std::vector<DemoHarness::ScriptStep>& records) {
-    Kit::PlayingScreen* screen = Kit::CurrentPlayingScreen();
-    if (!screen || outroAt >= 0 || app.updateCount < fromUpdate)
-        return;
-    if (screen->Day().GetPhase() == Kit::PlayingDay::Phase::Outro) {
-        const Kit::CustomerManager* customers = Kit::CurrentCustomerManager();
-        goalReached = customers && customers->GetServedCount() > 0 && screen->Day().GetCash() > 0 &&
-                      screen->Day().IsGoalReached();
-        outroAt = app.updateCount;
-        AddClick(records, outroAt + kContinueDelay, kContinueX, kContinueY);
-        return;
-    }
-    int x = 0;
-    int y = 0;
-    std::string what;
-    if (records.empty() && player.Decide(app.updateCount, x, y, what)) {
-        std::printf("update %d: click on %s at %d,%d\n", app.updateCount, what.c_str(), x, y);
-        AddClick(records, app.updateCount + 1, x, y);
-    }
 }
 
 } // namespace Game

@@ -1,21 +1,16 @@
 #pragma once
 
-#include "common/DemoHarness.h"
+#include "common/ShopDay.h"
 
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-namespace Kit {
-class GameApp;
-}
-
 namespace Game {
 
-// The game, without its logos and title, with a player of its own ("Baker", made
-// when the save file has none) on a day of the pizza shop, chosen as the town map
-// chooses it; the shop itself is loaded by "load_screen(PizzaShop)".
+// The game on a day of the pizza shop (MakeShopDayGame); the shop itself is loaded
+// by "load_screen(PizzaShop)".
 std::unique_ptr<Kit::GameApp> MakePizzaDayGame(int day);
 
 // A player who runs a pizza day from what the screen shows, one click at a time:
@@ -27,10 +22,9 @@ std::unique_ptr<Kit::GameApp> MakePizzaDayGame(int day);
 // the oven whose pizza needs it next (or the coaster of a customer who ordered
 // that cola), a lemon into the blender, a cookie to a waiting customer's oven, and
 // the bin when nobody needs it.
-class PizzaPlayer {
+class PizzaPlayer : public ShopClicker {
 public:
-    // The click to make at this update, if any, and what it clicks.
-    bool Decide(int update, int& x, int& y, std::string& what);
+    bool Decide(int update, int& x, int& y, std::string& what) override;
 
 private:
     bool Choose(int& x, int& y, std::string& what);
@@ -40,25 +34,14 @@ private:
     std::set<int> treated;
 };
 
-// A pizza day played to its accounts, as part of a run's player: from a given
-// update on, the clicks of a PizzaPlayer (one at a time, each on the update after
-// its decision), and once the outro shows the accounts, a click on their Continue
-// button, which stores the day and goes on.
-class PizzaDayPlayer {
+// A pizza day played to its accounts by a PizzaPlayer (ShopDayPlayer); the player
+// is built before the day that uses it.
+struct PizzaPlayerHolder {
+    PizzaPlayer pizzaPlayer;
+};
+class PizzaDayPlayer : private PizzaPlayerHolder, public ShopDayPlayer {
 public:
-    explicit PizzaDayPlayer(int fromUpdate) : fromUpdate(fromUpdate) {}
-
-    void AddRecords(Kit::AppBase& app, std::vector<DemoHarness::ScriptStep>& records);
-    int OutroAt() const { return outroAt; }
-    bool GoalReached() const { return goalReached; }
-
-    static constexpr int kContinueDelay = 300;
-
-private:
-    PizzaPlayer player;
-    int fromUpdate;
-    int outroAt = -1;
-    bool goalReached = false;
+    explicit PizzaDayPlayer(int fromUpdate) : ShopDayPlayer(pizzaPlayer, fromUpdate) {}
 };
 
 } // namespace Game

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "common/DemoHarness.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Kit {
+class GameApp;
+}
+
+namespace Game {
+
+// The game, without its logos and title, with a player of its own ("Baker", made
+// when the save file has none) on a day of a location of the town, chosen as the
+// town map chooses it; the shop itself is loaded by "load_screen(<its name>)". A
+// later day that brings equipment of its own has it in the player's record of the
+// day, as the way there from the town map would have it.
+std::unique_ptr<Kit::GameApp> MakeShopDayGame(int level, int day);
+
+// A player of a shop served with the cursor: the click to make at an update, if
+// any, and what it clicks.
+class ShopClicker {
+public:
+    virtual ~ShopClicker() = default;
+    virtual bool Decide(int update, int& x, int& y, std::string& what) = 0;
+};
+
+// A shop's day played to its accounts, as part of a run's player: from a given
+// update on, the clicks of a ShopClicker (one at a time, each on the update after
+// its decision), and once the outro shows the accounts, a click on their Continue
+// button, which stores the day and goes on.
+class ShopDayPlayer {
+public:
+    ShopDayPlayer(ShopClicker& player, int fromUpdate) : player(player), fromUpdate(fromUpdate) {}
+
+    void AddRecords(Kit::AppBase& app, std::vector<DemoHarness::ScriptStep>& records);
+    int OutroAt() const { return outroAt; }
+    bool GoalReached() const { return goalReached; }
+
+    static constexpr int kContinueDelay = 300;
+
+private:
+    ShopClicker& player;
+    int fromUpdate;
+    int outroAt = -1;
+    bool goalReached = false;
+};
+
+} // namespace Game
