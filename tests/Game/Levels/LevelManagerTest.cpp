@@ -164,6 +164,7 @@ TEST(LevelManager, SampleDataHasEveryLocationWithItsDays) {
     EXPECT_GE(manager.GetSublevelCountByLevelName(L"Bakery"), 3);
     EXPECT_EQ(manager.GetSublevelCountByLevelName(L"PizzaShop"), 3);
     EXPECT_EQ(manager.GetSublevelCountByLevelName(L"FashionShop"), 3);
+    EXPECT_EQ(manager.GetEndingLevelId(), 2) << "the ending follows the boutique's last day";
     ASSERT_TRUE(manager.SelectLevelByName(L"Bakery"));
     const SublevelRef& first = manager.GetCurrentSublevel();
     EXPECT_EQ(first->GetId(), 1);
