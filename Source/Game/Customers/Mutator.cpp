@@ -6,8 +6,13 @@
 #include "Game/Customers/CustomerLibrary.h"
 #include "Game/Customers/CustomerManagers.h"
 #include "Game/Customers/CustomerState.h"
+#include "Game/Customers/FPSBubble.h"
+#include "Game/Customers/FPSCustomer.h"
+#include "Game/Customers/ShopCustomer.h"
 #include "Game/Customers/TPSCustomer.h"
 #include "Game/Equipment/EquipmentManager.h"
+#include "Game/Food/FashionShopHost.h"
+#include "Game/Food/FoodManager.h"
 #include "libCore/XmlHelpers.h"
 
 #include <tinyxml.h>
@@ -175,10 +180,11 @@ bool Mutator::MutateCustomer(const CustomerRef& customer) {
     return true;
 }
 
-void RemakeMutantOrder(Customer& customer) {
-    auto* bakery = dynamic_cast<TPSCustomer*>(&customer);
-    if (!bakery || CurrentCustomerManager() != &TPSCustomerManager::Instance())
-        return;
+namespace {
+
+// The bakery: each cake built again from the product template it was made from,
+// with the products the live equipment makes today.
+void RemakeBakeryOrder(TPSCustomer& bakery) {
     BakeryVariants variants;
     for (const auto& [type, names] : EquipmentManager::Instance().CollectProductsByEquipment(true))
         for (const std::wstring& name : names)
@@ -195,15 +201,110 @@ void RemakeMutantOrder(Customer& customer) {
         }
         return fresh;
     };
-    auto* child = dynamic_cast<TPSCustomer*>(bakery->GetChild().get());
-    const ProductOrder own = remake(*bakery);
+    auto* child = dynamic_cast<TPSCustomer*>(bakery.GetChild().get());
+    const ProductOrder own = remake(bakery);
     const ProductOrder childs = child ? remake(*child) : ProductOrder();
     // Dropping the pair's current order drops the child's too.
-    bakery->DropCurrentOrder();
-    bakery->PushProductOrderFront(own);
+    bakery.DropCurrentOrder();
+    bakery.PushProductOrderFront(own);
     if (child)
         child->PushProductOrderFront(childs);
-    bakery->RefreshProductBubble();
+    bakery.RefreshProductBubble();
+}
+
+// A customer's current clothes order as it goes back into the boutique's pool: how
+// many clothes it held and its wrapping; nothing for a customer without an order.
+struct ReturnedOrder {
+    bool had = false;
+    size_t count = 0;
+    bool wrap = false;
+};
+
+ReturnedOrder ReturnClothes(const ShopCustomer* who, FashionShopHost& shop) {
+    ReturnedOrder returned;
+    if (!who || who->GetClotheOrderCount() == 0)
+        return returned;
+    returned.had = true;
+    returned.wrap = !who->GetWrapFlags().empty() && who->GetWrapFlags().front();
+    for (const ClotheRef& clothe : who->GetCurrentClotheOrder())
+        if (clothe) {
+            clothe->ClearReserved();
+            shop.AddToPool(clothe);
+            ++returned.count;
+        }
+    return returned;
+}
+
+void PushDrawnClothes(ShopCustomer* who, const ReturnedOrder& returned, FashionShopHost& shop) {
+    if (!who || !returned.had)
+        return;
+    ClotheOrder drawn;
+    for (size_t i = 0; i < returned.count; ++i)
+        if (ClotheRef clothe = shop.DrawFromPool())
+            drawn.push_back(clothe);
+    who->PushClotheOrderFront(drawn, returned.wrap);
+}
+
+// The boutique: the clothes of the current order (the child's too) go back into
+// the pool before as many are drawn from it again, so that any of them can come
+// back; the new order keeps the old one's wrapping and stays the current one.
+void RemakeClotheOrder(ShopCustomer& shopper) {
+    FashionShopHost& shop = TheFashionShopHost();
+    if (!shop.IsFashionShopActive())
+        return;
+    auto* child = dynamic_cast<ShopCustomer*>(shopper.GetChild().get());
+    const ReturnedOrder own = ReturnClothes(&shopper, shop);
+    const ReturnedOrder childs = ReturnClothes(child, shop);
+    // Dropping the pair's current order drops the child's too.
+    shopper.DropCurrentOrder();
+    PushDrawnClothes(&shopper, own, shop);
+    PushDrawnClothes(child, childs, shop);
+    shopper.RefreshClotheBubble();
+}
+
+// Every item of an order replaced by one of the player's recipes of the same
+// kind, drawn at random (the item itself when the player has none).
+CustomerOrder SimilarFoods(const CustomerOrder& order) {
+    CustomerOrder similar;
+    for (const FoodRef& item : order)
+        similar.push_back(FoodManager::Instance().PickBoughtRecipeOfKind(item));
+    return similar;
+}
+
+// The cursor shops: each customer of a pair orders foods like its own, and only
+// its own (the combined order would hand the child's items to the parent too).
+void RemakeFoodOrder(Customer& customer) {
+    Customer* child = customer.GetChild().get();
+    const bool had = customer.GetOrderCount() > 0;
+    const bool childHad = child && child->GetOrderCount() > 0;
+    const CustomerOrder own = SimilarFoods(customer.GetCurrentOrder());
+    const CustomerOrder childs = childHad ? SimilarFoods(child->GetCurrentOrder()) : CustomerOrder();
+    customer.DropCurrentOrder();
+    if (had)
+        customer.PushOrderFront(own);
+    if (childHad)
+        child->PushOrderFront(childs);
+    auto* cursorCustomer = dynamic_cast<FPSCustomer*>(&customer);
+    const auto bubble = std::dynamic_pointer_cast<FPSBubble>(customer.GetBubble());
+    if (!cursorCustomer || !bubble)
+        return;
+    bubble->RefreshOrder();
+    cursorCustomer->RefreshBubble();
+    // Food already lying on the seat's trays reaches the order that now wants it.
+    cursorCustomer->OfferSeatTrayFood();
+}
+
+} // namespace
+
+void RemakeMutantOrder(Customer& customer) {
+    if (auto* bakery = dynamic_cast<TPSCustomer*>(&customer)) {
+        if (CurrentCustomerManager() == &TPSCustomerManager::Instance())
+            RemakeBakeryOrder(*bakery);
+    } else if (auto* shopper = dynamic_cast<ShopCustomer*>(&customer)) {
+        RemakeClotheOrder(*shopper);
+    } else {
+        RemakeFoodOrder(customer);
+    }
 }
 
 } // namespace Kit

@@ -56,9 +56,12 @@ private:
     bool acted = false;
 };
 
-// A mutated customer's order made anew for its new kind: a bakery customer's
-// cakes built again from the product templates they were made from (the bakery's
-// manager current); other shops' orders stay as they are.
+// A mutated customer's current order made anew for its new kind, its child's with
+// it: a bakery customer's cakes built again from the product templates they were
+// made from (the bakery's manager current); a boutique customer's clothes put back
+// into the shop's pool and as many drawn from it (on the fashion shop); any other
+// customer's foods replaced by recipes of the same kind the player has, its bubble
+// shown anew (a cursor shop's) with the food on its seat's trays offered again.
 void RemakeMutantOrder(Customer& customer);
 
 } // namespace Kit

@@ -1,7 +1,12 @@
 #include "Game/Customers/RescueBehaviours.h"
 
+#include "Framework/Util/StringUtil.h"
 #include "Game/Customers/CustomerManagers.h"
 #include "Game/Customers/CustomerState.h"
+#include "Game/Equipment/EquipmentManager.h"
+#include "Game/Equipment/FoodGenerator.h"
+#include "Game/Food/FoodManager.h"
+#include "Game/Shell/RandomChannels.h"
 #include "libCore/XmlHelpers.h"
 
 #include <algorithm>
@@ -181,7 +186,34 @@ bool Jack::OnEnter() {
     CustomerManager* manager = CurrentCustomerManager();
     owner->SetDelirium(manager ? manager->GetJackDeliriumTemplate() : nullptr);
     owner->SetDeliriumOrder(true);
+    // The pizza shop's manager is the one that seats pizza customers.
+    if (manager && manager->GetStyle().kind == CustomerBubbleKind::Pizza)
+        if (const FoodRef item = MakeJackOrder()) {
+            owner->DropCurrentOrder();
+            owner->PushOrderFront(CustomerOrder{item});
+        }
     return true;
+}
+
+FoodRef MakeJackOrder() {
+    std::vector<std::wstring> names;
+    for (const EquipmentRef& equipment : EquipmentManager::Instance().CollectFoodGenerators()) {
+        const auto* supply = dynamic_cast<const FoodGenerator*>(equipment.get());
+        if (supply && !supply->IsCooker() && supply->GetFood() && !supply->GetFood()->IsCooked())
+            names.push_back(supply->GetFoodId());
+    }
+    if (names.empty())
+        return nullptr;
+    const std::wstring& name =
+        names[RandomIndex(RandomChannel::CustomerBehaviours, static_cast<uint32_t>(names.size()))];
+    FoodRef item = CloneFood(FoodManager::Instance().GetFoodDefinition(name));
+    if (!item)
+        return nullptr;
+    const std::wstring lower = LowerCaseCopyW(name);
+    if (lower == L"eggplant" || lower == L"chicken")
+        item->CopyAnimationSlot(Food::IconImage, Food::RawImage);
+    item->SetImageState(Food::RawImage);
+    return item;
 }
 
 } // namespace Kit

@@ -88,7 +88,9 @@ private:
 };
 
 // "Jack": never loses a heart and shows the shop's Jack delirium in its bubble
-// (the file "load_jack_delirium" names), its order flagged as a delirium order.
+// (the file "load_jack_delirium" names), its order flagged as a delirium order. In
+// the pizza shop he orders one raw food of the day's supplies instead of the order
+// he came with (which he keeps when the shop has no raw food to give).
 class Jack : public UniqueData, public UDDummy<Jack> {
 public:
     Jack() : UniqueData(L"Jack") {}
@@ -97,6 +99,13 @@ public:
     bool OnEnter() override;
     bool OnChangeHearts(int delta) override { return delta >= 0; }
 };
+
+// Jack's order in the pizza shop: a copy of the food of one of the live food
+// supplies that hand their food out raw and cook nothing, drawn on the customer
+// behaviours' random channel, showing its raw look (also in the bubble for an
+// eggplant or a chicken, whose bubble look is the cooked one). Empty when there
+// is no such supply or its food has no definition.
+FoodRef MakeJackOrder();
 
 // The special pose that faces the neighbour: 11 when the owner stands left of it
 // (less than a pixel to its right), otherwise 12.

@@ -70,6 +70,11 @@ void ShopCustomer::PushClotheOrder(const ClotheOrder& order, bool wrap) {
     wrapFlags.push_back(wrap);
 }
 
+void ShopCustomer::PushClotheOrderFront(const ClotheOrder& order, bool wrap) {
+    clotheOrders.push_front(order);
+    wrapFlags.insert(wrapFlags.begin(), wrap);
+}
+
 const ClotheOrder& ShopCustomer::GetClotheOrder(int index) const {
     return index >= 0 && index < GetClotheOrderCount() ? clotheOrders[static_cast<size_t>(index)]
                                                        : EmptyOrder();

@@ -33,7 +33,8 @@ public:
 
     // --- Orders ----------------------------------------------------------------------
     void PushClotheOrder(const ClotheOrder& order, bool wrap);
-    void PushClotheOrderFront(const ClotheOrder& order) { clotheOrders.push_front(order); }
+    // The order becomes the current one, with its wrapping.
+    void PushClotheOrderFront(const ClotheOrder& order, bool wrap);
     int GetClotheOrderCount() const { return static_cast<int>(clotheOrders.size()); }
     const ClotheOrder& GetClotheOrder(int index) const;
     const ClotheOrder& GetCurrentClotheOrder() const;

@@ -47,6 +47,9 @@ public:
     // --- The clothes in play (the pool orders are picked from) -----------------------
     virtual void AddToPool(const ClotheRef& /*clothe*/) {}
     virtual void RemoveFromPool(const ClotheRef& /*clothe*/) {}
+    // A clothe of the pool drawn at random, taken out of it and kept for an order;
+    // empty when the pool is.
+    virtual ClotheRef DrawFromPool() { return nullptr; }
 };
 
 FashionShopHost& TheFashionShopHost();

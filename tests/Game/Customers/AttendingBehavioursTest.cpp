@@ -9,9 +9,18 @@
 #include "Game/Customers/MenuHelper.h"
 #include "Game/Customers/Pirate.h"
 #include "Game/Customers/RescueBehaviours.h"
+#include "Game/Equipment/EquipmentBuilders.h"
+#include "Game/Equipment/EquipmentFactory.h"
+#include "Game/Equipment/EquipmentManager.h"
+#include "Game/Equipment/EquipmentParts.h"
+#include "Game/Food/FoodTestSupport.h"
+#include "libCore/XmlHelpers.h"
+
+#include <tinyxml.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -287,4 +296,84 @@ TEST(Jack, NeverLosesHeartsAndHasADeliriumOrder) {
     jack->ChangeHearts(-2);
     EXPECT_EQ(jack->GetHearts(), 5);
     EXPECT_FALSE(jack->GetCurrentOrder().empty());
+}
+
+namespace {
+
+// The pizza shop's food supplies of a day, live while the fixture lives: an
+// eggplant crate and a tomato box handing their food out raw, a cheese bin handing
+// it cooked and a dough bowl that cooks.
+struct PizzaSupplies {
+    PizzaSupplies() : savedBuilders(TheEquipmentBuilders()) {
+        InstallEquipmentParts();
+        for (const char* food : {"Eggplant", "Tomato", "Cheese", "Dough"})
+            FoodManager::Instance().AddDefinition(FoodTest::FoodFromXml(
+                std::string("<") + food +
+                "><Images><RawImage id=\"RAW\"/><IconImage id=\"ICON\"/></Images></" + food + ">"));
+    }
+    ~PizzaSupplies() {
+        EquipmentManager::Instance().ClearEquipment();
+        TheEquipmentBuilders() = savedBuilders;
+    }
+    void Add(const std::string& xml) {
+        TiXmlDocument document;
+        ParseXmlDocument(xml, document);
+        EquipmentManager::Instance().AddEquipment(
+            CreateEquipmentFromXml(document.RootElement(), false)->Clone());
+    }
+    void AddCookedAndCookers() {
+        Add(R"(<CheeseBin><ClickGenerator/><Food foodType="Cheese" cooked="true"/></CheeseBin>)");
+        Add(R"(<DoughBowl itCooker="true"><ClickGenerator/><Food foodType="Dough"/></DoughBowl>)");
+    }
+    EquipmentBuilders savedBuilders;
+};
+
+} // namespace
+
+// In the pizza shop Jack orders one raw food of the day's supplies in place of the
+// order he came with; an eggplant shows its raw look in his bubble too. Neither a
+// supply handing out its food cooked nor one that cooks is drawn from.
+TEST(Jack, OrdersOneRawFoodOfTheSuppliesInThePizzaShop) {
+    BehaviourShop shop(false, 4, 0.4f, 0.4f, true);
+    shop.world.pictures.images["RAW"] = SceneTest::MakeSolidSheet(1, 1, 20, 20);
+    shop.world.pictures.images["ICON"] = SceneTest::MakeSolidSheet(1, 1, 10, 10);
+    PizzaSupplies supplies;
+    supplies.AddCookedAndCookers();
+    supplies.Add(R"(<EggplantCrate><ClickGenerator/><Food foodType="Eggplant"/></EggplantCrate>)");
+    const CustomerRef jack = shop.Arrive("<Jack/>", 0);
+    ASSERT_EQ(jack->GetOrderCount(), 1);
+    const CustomerOrder order = jack->GetCurrentOrder();
+    ASSERT_EQ(order.size(), 1u);
+    EXPECT_EQ(order[0]->GetId(), L"Eggplant");
+    EXPECT_EQ(order[0]->GetImageState(), Food::RawImage);
+    EXPECT_EQ(order[0]->GetAnimations()[Food::IconImage], order[0]->GetAnimations()[Food::RawImage]);
+    EXPECT_TRUE(jack->HasDeliriumOrder());
+
+    // A tomato keeps its own bubble look; the draw is one of the two raw supplies.
+    supplies.Add(R"(<TomatoBox><ClickGenerator/><Food foodType="Tomato"/></TomatoBox>)");
+    std::vector<std::wstring> drawn;
+    for (int i = 0; i < 12; ++i) {
+        const FoodRef item = MakeJackOrder();
+        ASSERT_TRUE(item);
+        drawn.push_back(item->GetId());
+        if (item->GetId() == L"Tomato")
+            EXPECT_NE(item->GetAnimations()[Food::IconImage], item->GetAnimations()[Food::RawImage]);
+    }
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), L"Tomato"), drawn.end());
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), L"Eggplant"), drawn.end());
+}
+
+// Jack keeps the order he came with in the other shops, and in the pizza shop when
+// no supply hands out a raw food.
+TEST(Jack, KeepsHisOrderWithoutARawFoodOrOutsideThePizzaShop) {
+    for (const bool pizza : {false, true}) {
+        BehaviourShop shop(false, 4, 0.4f, 0.4f, pizza);
+        PizzaSupplies supplies;
+        supplies.AddCookedAndCookers();
+        if (!pizza)
+            supplies.Add(R"(<EggplantCrate><ClickGenerator/><Food foodType="Eggplant"/></EggplantCrate>)");
+        const CustomerRef jack = shop.Arrive("<Jack/>", 0);
+        ASSERT_EQ(jack->GetCurrentOrder().size(), 1u) << pizza;
+        EXPECT_EQ(jack->GetCurrentOrder()[0]->GetId(), L"Pie") << pizza;
+    }
 }

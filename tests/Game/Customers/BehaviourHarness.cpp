@@ -82,8 +82,8 @@ std::string SmokeXml(float timeToSmoke, const std::string& sequence, float timeT
            "<SmokeColor red=\"40\" green=\"40\" blue=\"60\"/></Smoke>";
 }
 
-BehaviourShop::BehaviourShop(bool queue, int seats, float specialSeconds, float special2Seconds)
-    : world(queue, seats) {
+BehaviourShop::BehaviourShop(bool queue, int seats, float specialSeconds, float special2Seconds, bool pizza)
+    : world(queue, seats, pizza) {
     RegisterUniqueDataKinds();
     InstallUniqueDataMaker();
     InstallKinds(specialSeconds, special2Seconds);

@@ -21,9 +21,10 @@ namespace Kit::CustomerTest {
 class BehaviourShop {
 public:
     // Customer pictures are 40 x 60; the special poses last `specialSeconds`
-    // (state 11) and `special2Seconds` (state 12).
+    // (state 11) and `special2Seconds` (state 12). The seats are the pizza shop's
+    // with `pizza`.
     explicit BehaviourShop(bool queue = false, int seats = 4, float specialSeconds = 0.4f,
-                           float special2Seconds = 0.4f);
+                           float special2Seconds = 0.4f, bool pizza = false);
     ~BehaviourShop();
 
     // A customer of the kind made from an entry with these behaviours (the

@@ -38,13 +38,17 @@ SublevelRef MakeDay(const std::string& customers, int maxCustomers) {
     return day;
 }
 
-ManagerWorld::ManagerWorld(bool queue, int seats) {
+ManagerWorld::ManagerWorld(bool queue, int seats, bool pizza) {
     InstallSampleKinds();
     shop.LayOutSeats(seats);
     CustomerPlayStyle style;
     style.queue = queue;
     style.cursorShop = !queue;
-    style.kind = queue ? CustomerBubbleKind::Heroine : CustomerBubbleKind::Cursor;
+    style.kind = CustomerBubbleKind::Cursor;
+    if (queue)
+        style.kind = CustomerBubbleKind::Heroine;
+    else if (pizza)
+        style.kind = CustomerBubbleKind::Pizza;
     std::unique_ptr<CustomerSeating> seating;
     if (queue)
         seating = std::make_unique<QueueSeating>();

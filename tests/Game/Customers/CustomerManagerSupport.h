@@ -90,10 +90,11 @@ void InstallSampleKinds();
 SublevelRef MakeDay(const std::string& customers, int maxCustomers = 3);
 
 // The pictures, sounds, kinds and shop of a running day, and a manager of the
-// seating wanted as the current customer host, in a game session of its own: what
-// is made while the world lives goes with it.
+// seating wanted as the current customer host (with fixed seats, the pizza
+// shop's when asked), in a game session of its own: what is made while the world
+// lives goes with it.
 struct ManagerWorld {
-    explicit ManagerWorld(bool queue, int seats = 3);
+    explicit ManagerWorld(bool queue, int seats = 3, bool pizza = false);
     ~ManagerWorld();
 
     // Starts a day: layout and schedule taken over, seats made, arrivals on.

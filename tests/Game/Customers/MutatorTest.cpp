@@ -3,11 +3,18 @@
 #include "Game/Customers/Mutator.h"
 #include "BehaviourHarness.h"
 #include "Game/Customers/AttentionBehaviours.h"
+#include "Game/Customers/FPSBubble.h"
+#include "Game/Customers/FPSCustomer.h"
 #include "Game/Customers/Mutation.h"
+#include "Game/Customers/ShopCustomer.h"
+#include "Game/Food/FashionShopHost.h"
+#include "Game/Food/FoodTestSupport.h"
+#include "libCore/OwnSession.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace Kit;
 using namespace Kit::CustomerTest;
@@ -86,4 +93,145 @@ TEST(Mutation, ShowsEachRowInTurn) {
         shop.Tick(row == 0 ? 10 : 25);
         EXPECT_EQ(mutation->CurrentRow(), row);
     }
+}
+
+// --- The orders made anew -------------------------------------------------------------
+
+namespace {
+
+std::vector<std::wstring> Ids(const CustomerOrder& order) {
+    std::vector<std::wstring> ids;
+    for (const FoodRef& food : order)
+        ids.push_back(food ? food->GetId() : L"-");
+    return ids;
+}
+
+// The player's recipes: a pizza and a cola.
+struct Recipes {
+    Recipes() {
+        progress.recipes = {L"Margherita", L"Cola"};
+        FoodManager& foods = FoodManager::Instance();
+        foods.SetProgress(&progress);
+        foods.SetRecipe(L"Margherita", FoodTest::MakeFood(L"Margherita", 5), 1, 0, true);
+        foods.SetRecipe(L"Cola", FoodTest::MakeFood(L"Cola", 2, Food::Drink), 1, 0, true);
+    }
+    ~Recipes() { FoodManager::Instance().SetProgress(nullptr); }
+    FoodTest::FakeProgress progress;
+};
+
+} // namespace
+
+// In a cursor shop the turned customer orders, for each food, one of the player's
+// recipes of the same kind; the new order is the current one and its bubble shows it.
+TEST(Mutator, ACursorShopsCustomerOrdersTheRecipesOfItsFoodsKinds) {
+    MutationShop shop;
+    Recipes recipes;
+    const CustomerRef granny = shop.Arrive("", 0);
+    granny->ClearOrders();
+    granny->AddOrder({FoodTest::MakeFood(L"Pie"), FoodTest::MakeFood(L"Tea", 1, Food::Drink)});
+    granny->AddOrder({FoodTest::MakeFood(L"Later")});
+    shop.Arrive(kMutator, 1);
+    ASSERT_GE(shop.TicksUntil([&] { return granny->IsMutated(); }), 0);
+    EXPECT_EQ(Ids(granny->GetCurrentOrder()), (std::vector<std::wstring>{L"Margherita", L"Cola"}));
+    EXPECT_EQ(Ids(granny->GetOrder(1)), std::vector<std::wstring>{L"Later"});
+    const auto bubble = std::dynamic_pointer_cast<FPSBubble>(granny->GetBubble());
+    ASSERT_TRUE(bubble);
+    EXPECT_EQ(Ids(bubble->GetOrderItems()), (std::vector<std::wstring>{L"Margherita", L"Cola"}));
+}
+
+// A pair's parent and child each order anew as many foods as they had, the child's
+// staying the child's; a kind the player has no recipe of keeps its food.
+TEST(Mutator, EachOfAPairOrdersForItself) {
+    SessionTest::OwnSession own;
+    Recipes recipes;
+    World world;
+    const auto parent = std::make_shared<FPSCustomer>();
+    const auto child = std::make_shared<FPSCustomer>();
+    parent->SetChild(child);
+    child->SetParent(parent);
+    parent->AddOrder({FoodTest::MakeFood(L"Pie")});
+    child->AddOrder(
+        {FoodTest::MakeFood(L"Tea", 1, Food::Drink), FoodTest::MakeFood(L"Box", 1, Food::Holder)});
+    RemakeMutantOrder(*parent);
+    EXPECT_EQ(Ids(parent->GetCurrentOrder()), std::vector<std::wstring>{L"Margherita"});
+    EXPECT_EQ(Ids(child->GetCurrentOrder()), (std::vector<std::wstring>{L"Cola", L"Box"}));
+    EXPECT_EQ(parent->GetOrderCount(), 1);
+    EXPECT_EQ(child->GetOrderCount(), 1);
+}
+
+namespace {
+
+// The boutique's pool: clothes come back at its end and are drawn from its front.
+class PoolBoutique : public FashionShopHost {
+public:
+    PoolBoutique() { SetFashionShopHost(this); }
+    ~PoolBoutique() override { SetFashionShopHost(nullptr); }
+    bool IsFashionShopActive() const override { return active; }
+    void AddToPool(const ClotheRef& clothe) override { pool.push_back(clothe); }
+    ClotheRef DrawFromPool() override {
+        if (pool.empty())
+            return nullptr;
+        ClotheRef drawn = pool.front();
+        pool.erase(pool.begin());
+        drawn->SetReserved(true);
+        return drawn;
+    }
+    bool active = true;
+    ClotheList pool;
+};
+
+ClotheRef Reserved(const wchar_t* name) {
+    auto clothe = std::make_shared<Clothe>();
+    clothe->SetClotheName(name);
+    clothe->SetReserved(true);
+    return clothe;
+}
+
+std::vector<std::wstring> Names(const ClotheOrder& order) {
+    std::vector<std::wstring> names;
+    for (const ClotheRef& clothe : order)
+        names.push_back(clothe->GetClotheName());
+    return names;
+}
+
+} // namespace
+
+// On the fashion shop the clothes of the current orders (the child's too) go back
+// into the pool, free again, and as many are drawn from it: the current order
+// stays the current one with its wrapping, the next one is kept. Elsewhere nothing
+// changes.
+TEST(Mutator, ABoutiqueCustomerDrawsItsClothesAnewFromThePool) {
+    World world;
+    PoolBoutique boutique;
+    const ClotheRef dress = Reserved(L"Dress"), hat = Reserved(L"Hat"), scarf = Reserved(L"Scarf");
+    const ClotheRef coat = Reserved(L"Coat");
+    boutique.pool = {std::make_shared<Clothe>(), std::make_shared<Clothe>()};
+    boutique.pool[0]->SetClotheName(L"Shirt");
+    boutique.pool[1]->SetClotheName(L"Belt");
+    const auto parent = std::make_shared<ShopCustomer>();
+    const auto child = std::make_shared<ShopCustomer>();
+    parent->SetChild(child);
+    child->SetParent(parent);
+    parent->PushClotheOrder({dress, hat}, true);
+    parent->PushClotheOrder({coat}, false);
+    child->PushClotheOrder({scarf}, false);
+
+    boutique.active = false;
+    RemakeMutantOrder(*parent);
+    EXPECT_EQ(Names(parent->GetCurrentClotheOrder()), (std::vector<std::wstring>{L"Dress", L"Hat"}));
+    EXPECT_EQ(boutique.pool.size(), 2u);
+
+    boutique.active = true;
+    RemakeMutantOrder(*parent);
+    EXPECT_EQ(Names(parent->GetCurrentClotheOrder()), (std::vector<std::wstring>{L"Shirt", L"Belt"}));
+    EXPECT_EQ(parent->GetWrapFlags(), (std::vector<bool>{true, false}));
+    EXPECT_EQ(Names(parent->GetClotheOrder(1)), std::vector<std::wstring>{L"Coat"});
+    EXPECT_EQ(Names(child->GetCurrentClotheOrder()), std::vector<std::wstring>{L"Dress"});
+    EXPECT_EQ(child->GetClotheOrderCount(), 1);
+    // Back in play: the ones not drawn again are free.
+    EXPECT_EQ(Names(ClotheOrder(boutique.pool.begin(), boutique.pool.end())),
+              (std::vector<std::wstring>{L"Hat", L"Scarf"}));
+    EXPECT_FALSE(hat->IsReserved());
+    EXPECT_FALSE(scarf->IsReserved());
+    EXPECT_TRUE(dress->IsReserved());
 }

@@ -20,6 +20,8 @@ public:
     virtual int GetCustomerCount() const = 0;
     // Customers served so far this day.
     virtual unsigned GetServedCount() const = 0;
+    // The customers that held the shop still for a tutorial let go of it.
+    virtual void RemoveScenarioHolders() = 0;
 };
 
 // The tutorial scenario a screen runs during a day (the game's Tutorial, or a

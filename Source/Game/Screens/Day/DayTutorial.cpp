@@ -105,6 +105,11 @@ void PlayingDay::EndTutorial() {
         tutorial->Stop();
         tutorial->HideCurrentStep();
         tutorial.reset();
+        // The customers who came in during the scenario and held the arrivals
+        // back let go: the arrivals go on (unless the day has closed meanwhile)
+        // and their patience runs again.
+        if (DayCustomers* customers = stage.GetCustomers())
+            customers->RemoveScenarioHolders();
     }
     tutorialTimer.Stop();
     tutorialStepTimer.Stop();

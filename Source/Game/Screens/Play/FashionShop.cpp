@@ -248,6 +248,13 @@ bool FashionShop::GenerateClotheOrder(const CustomerPrototype& entry, Customer& 
     return any;
 }
 
+ClotheRef FashionShop::DrawFromPool() {
+    const ClotheRef picked = stock.TakeRandomPoolClothe();
+    if (picked)
+        picked->SetReserved(true);
+    return picked;
+}
+
 // --- Ticks and drawing ------------------------------------------------------------------------
 
 void FashionShop::Update() {

@@ -60,6 +60,7 @@ public:
     void PutBackCursorClothes() override;
     void AddToPool(const ClotheRef& clothe) override { stock.AddToPool(clothe); }
     void RemoveFromPool(const ClotheRef& clothe) override { stock.RemoveFromPool(clothe); }
+    ClotheRef DrawFromPool() override;
 
     // Every carried clothe back onto its stack, silently; one without a stack is
     // dropped from the cursor but every other still goes back.

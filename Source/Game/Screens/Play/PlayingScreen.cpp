@@ -114,6 +114,11 @@ unsigned CustomerManagerDay::GetServedCount() const {
     return manager ? static_cast<unsigned>(manager->GetServedCount()) : 0;
 }
 
+void CustomerManagerDay::RemoveScenarioHolders() {
+    if (CustomerManager* manager = current())
+        manager->RemoveScenarioHolders();
+}
+
 // --- The screen -------------------------------------------------------------------------
 
 PlayingScreen::PlayingScreen(const std::wstring& name, DayServices services)

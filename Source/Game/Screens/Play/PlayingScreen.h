@@ -30,6 +30,7 @@ public:
     void StopArrivals() override;
     int GetCustomerCount() const override;
     unsigned GetServedCount() const override;
+    void RemoveScenarioHolders() override;
 
 private:
     std::function<CustomerManager*()> current;

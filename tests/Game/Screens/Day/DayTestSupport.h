@@ -32,12 +32,14 @@ public:
     void StopArrivals() override { arriving = false; }
     int GetCustomerCount() const override { return present; }
     unsigned GetServedCount() const override { return served; }
+    void RemoveScenarioHolders() override { ++holdersRemoved; }
 
     bool active = false;
     bool looping = false;
     bool arriving = false;
     int present = 0;
     unsigned served = 0;
+    int holdersRemoved = 0;
 };
 
 // Steps by name; an event that names the next step's message advances it.

@@ -63,6 +63,23 @@ TEST_F(DayTutorialTest, StepTimeoutsAdvanceTheScenarioAndItsLastStepEndsIt) {
     EXPECT_FALSE(stage.hud[L"skip_tutorial"].visible);
 }
 
+// The customers who held the arrivals back for the scenario let go once it ends,
+// by its last step or by the shop closing (the arrivals then stay stopped); a day
+// without a scenario asks nothing of them.
+TEST_F(DayTutorialTest, ItsEndLetsTheScenarioHoldersGo) {
+    PlayingDay& day = LoadDay();
+    day.HandleCommand(L"deactivate_tutorial_system", L"");
+    EXPECT_EQ(stage.customers.holdersRemoved, 0);
+    ASSERT_TRUE(day.StartTutorial(L"first.xml"));
+    day.HandleCommand(L"deactivate_tutorial_system", L"");
+    EXPECT_EQ(stage.customers.holdersRemoved, 1);
+    ASSERT_TRUE(day.StartTutorial(L"first.xml"));
+    stage.customers.arriving = true;
+    day.HandleCommand(L"close_place", L"");
+    EXPECT_EQ(stage.customers.holdersRemoved, 2);
+    EXPECT_FALSE(stage.customers.arriving);
+}
+
 TEST_F(DayTutorialTest, WhileItRunsOnlyWhatTheStepWaitsForIsAccepted) {
     PlayingDay& day = LoadDay();
     EXPECT_FALSE(day.TutorialAcceptsEvent(L"oven_clicked")); // no tutorial
