@@ -198,6 +198,10 @@ public:
             // A day whose accounts were shown is over once its screen has gone.
             if (day && day->outroAt() >= 0)
                 day.reset();
+            // The last day asked for is stored by its accounts' Continue: the run ends
+            // as its screen goes.
+            if (LimitReached())
+                return false;
             repairAsked.clear();
             bookBuyAsked = false;
             std::printf("update %d: %s\n", now, Kit::NarrowString(screen).c_str());
@@ -212,9 +216,8 @@ public:
                 return true;
             }
             day->addRecords(app, records);
-            // A day lost ends the run: the campaign has failed; so does the last
-            // day asked for, won.
-            return day->outroAt() < 0 || (EndDay(app) && !LimitReached());
+            // A day lost ends the run: the campaign has failed.
+            return day->outroAt() < 0 || EndDay(app);
         }
         if (day)
             day->addRecords(app, records); // the accounts' Continue
