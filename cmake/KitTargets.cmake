@@ -71,8 +71,11 @@ function(kit_add_tests)
         KIT_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
         KIT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     kit_warnings(${ARG_NAME})
+    # Listing a test program's tests can take seconds on a loaded machine under the
+    # sanitizers; the default limit of 5 s then fails the whole run.
     gtest_discover_tests(${ARG_NAME}
         DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 120
         PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()
 
