@@ -9,7 +9,12 @@ inside drawn behind the pizza and the glass door in four pictures from open to
 shut),
 the bowls the foods are taken from (dough, sauce, cheese and each topping, with
 the food's own picture from Data/Images/Food in them), the cola cooler, the
-bowl of lemons and the blender that mixes a lemonade from one, and a highlighted picture of each.
+bowl of lemons and the blender that mixes a lemonade from one, and a highlighted picture of each;
+into Data/Images/Character the heroine's portrait in the corner of the shop, as she
+looks while she waits, when a customer is pleased and when one leaves angry, and
+beside it her portrait's folder Data/Resources/Character/PizzaShop; into
+Data/Images/PowerUps the combo chain's bar (a pizza slice beside the slot, the
+tomato filling drawn into the slot) and its logo.
 
 Usage: /usr/bin/python3 tools/art/pizzaart/pizzaart.py [--out DATA_DIR]
 Deterministic: the same code writes the same bytes.
@@ -399,6 +404,187 @@ def wrong(ctx):
         ctx.stroke()
 
 
+# --- The heroine's portrait ------------------------------------------------------------------
+
+PORTRAIT = 84  # the cameo's width and height
+DRAWN = 112  # the size the face is drawn at, scaled down to the cameo
+PORTRAIT_AT = (466, 0)  # its top left corner on the screen: on the frieze above the cookie oven
+SKIN = (1.00, 0.85, 0.73)
+HAIR = (0.55, 0.30, 0.16)
+
+
+def portrait(mood):
+    """The heroine's face in a round cameo with a strawberry rim: "idle" smiles,
+    "happy" beams with closed eyes and rosy cheeks, "angry" frowns."""
+
+    def draw(ctx):
+        ctx.scale(PORTRAIT / DRAWN, PORTRAIT / DRAWN)
+        c = DRAWN / 2.0
+        ring = {"idle": "strawberry", "happy": "gold", "angry": "cherry"}[mood]
+        ctx.arc(c, c, c - 3, 0, 2 * math.pi)
+        ctx.set_source(ts.radial_gradient(c, c * 0.8, c, ts.lighter(ts.PALETTE["sky"], 0.6), ts.PALETTE["sky"]))
+        ctx.fill_preserve()
+        ctx.set_source_rgba(*ts.color(ring))
+        ctx.set_line_width(6)
+        ctx.stroke()
+        ctx.save()
+        ctx.arc(c, c, c - 7, 0, 2 * math.pi)
+        ctx.clip()
+        # Shoulders in her dress and apron.
+        ts.ellipse(ctx, c, DRAWN + 14, 46, 40)
+        ts.fill_and_outline(ctx, "strawberry")
+        ts.ellipse(ctx, c, DRAWN + 18, 24, 30)
+        ts.fill_and_outline(ctx, "cream")
+        # Her hair behind the face, the face, her fringe.
+        ts.ellipse(ctx, c, c - 2, 36, 38)
+        ts.fill_and_outline(ctx, HAIR)
+        ts.ellipse(ctx, c, c + 6, 28, 31)
+        ts.fill_and_outline(ctx, SKIN)
+        ctx.move_to(c - 30, c - 2)
+        ctx.curve_to(c - 24, c - 30, c + 18, c - 34, c + 30, c - 4)
+        ctx.curve_to(c + 14, c - 16, c - 8, c - 16, c - 30, c - 2)
+        ctx.close_path()
+        ts.fill_and_outline(ctx, HAIR, width=2)
+        # The baker's cap.
+        ts.ellipse(ctx, c, c - 36, 30, 14)
+        ts.fill_and_outline(ctx, "white", width=2.5)
+        ctx.restore()
+        ink = ts.color("ink")
+        ctx.set_source_rgba(*ink)
+        ctx.set_line_width(3)
+        eye_y = c + 4
+        for ex in (c - 11, c + 11):
+            if mood == "happy":  # closed, smiling eyes
+                ctx.arc_negative(ex, eye_y + 3, 5, 0, math.pi)
+                ctx.stroke()
+            else:
+                ts.ellipse(ctx, ex, eye_y, 3.5, 4.5)
+                ctx.fill()
+        if mood == "angry":  # brows drawn down towards the nose
+            for ex, d in ((c - 11, 1), (c + 11, -1)):
+                ctx.move_to(ex - 7 * d, eye_y - 11)
+                ctx.line_to(ex + 6 * d, eye_y - 6)
+                ctx.stroke()
+        cheeks = {"idle": 0.35, "happy": 0.7, "angry": 0.0}[mood]
+        for ex in (c - 18, c + 18):
+            ts.ellipse(ctx, ex, eye_y + 11, 6, 4)
+            ctx.set_source_rgba(*ts.color("strawberry", cheeks))
+            ctx.fill()
+        ctx.set_source_rgba(*ink)
+        mouth_y = c + 22
+        if mood == "happy":
+            ctx.move_to(c - 10, mouth_y - 3)
+            ctx.curve_to(c - 6, mouth_y + 9, c + 6, mouth_y + 9, c + 10, mouth_y - 3)
+            ctx.close_path()
+            ts.fill_and_outline(ctx, "cherry", width=2)
+        elif mood == "angry":
+            ctx.move_to(c - 8, mouth_y + 3)
+            ctx.curve_to(c - 4, mouth_y - 4, c + 4, mouth_y - 4, c + 8, mouth_y + 3)
+            ctx.stroke()
+        else:
+            ctx.move_to(c - 7, mouth_y - 1)
+            ctx.curve_to(c - 3, mouth_y + 4, c + 3, mouth_y + 4, c + 7, mouth_y - 1)
+            ctx.stroke()
+
+    return draw
+
+
+PORTRAIT_STATES = (
+    # state, picture, show time (ms), return state, scale
+    ("Idle", "idle", 0, None, None),
+    ("Happy", "happy", 1500, "idle", "1.1"),
+    ("Angry", "angry", 2000, "idle", None),
+)
+
+
+def portrait_folder(out):
+    """The portrait's pictures (group "Character") and its states."""
+    folder = os.path.join(out, "Resources", "Character", "PizzaShop")
+    os.makedirs(folder, exist_ok=True)
+    images = "".join('    <Image id="PIZZA_PORTRAIT_%s" path="pizza_portrait_%s.png"/>\n' % (p.upper(), p)
+                     for _, p, _, _, _ in PORTRAIT_STATES)
+    with open(os.path.join(folder, "resources.xml"), "w") as f:
+        f.write('<?xml version="1.0"?>\n<!-- The heroine\'s portrait in the pizza shop '
+                '(tools/art/pizzaart/pizzaart.py). -->\n<ResourceManifest>\n  <Resources id="Character">\n'
+                '    <SetDefaults path="Data/Images/Character" idprefix="IMAGE_"/>\n' + images +
+                '  </Resources>\n</ResourceManifest>\n')
+    states = ""
+    for name, p, show, back, scale in PORTRAIT_STATES:
+        attrs = ' image="IMAGE_PIZZA_PORTRAIT_%s"' % p.upper()
+        if show:
+            attrs += ' show="%d" return="%s"' % (show, back)
+        if scale:
+            attrs += ' scale="%s"' % scale
+        states += "    <%s%s/>\n" % (name, attrs)
+    with open(os.path.join(folder, "config.xml"), "w") as f:
+        f.write('<?xml version="1.0"?>\n<!--\n  The heroine\'s portrait at the top of the pizza shop, over the frieze '
+                '(tools/art/pizzaart/pizzaart.py):\n  she smiles while she waits, beams for a pleased '
+                'customer and frowns at an angry\n  one, each for a while before she goes back to '
+                'waiting.\n-->\n<Character>\n  <Behaviour xdec="%d" ydec="%d">\n%s  </Behaviour>\n'
+                '</Character>\n' % (PORTRAIT_AT[0], PORTRAIT_AT[1], states))
+
+
+# --- The combo chain ---------------------------------------------------------------------------
+
+# The bar's size and its slot, as the combo chain's configuration places the filling.
+COMBO_W, COMBO_H = 236, 44
+COMBO_SLOT = (54, 14, 168, 16)
+
+
+def pizza_slice(ctx, x, y):
+    """A 40 x 38 slice of pizza, its crust at the top, with its top-left corner at (x, y)."""
+    ctx.move_to(x + 2, y + 8)
+    ctx.curve_to(x + 14, y + 2, x + 26, y + 2, x + 38, y + 8)
+    ctx.line_to(x + 20, y + 37)
+    ctx.close_path()
+    ts.shaded_fill(ctx, "butter", y + 2, y + 37, width=2)
+    ctx.move_to(x + 2, y + 8)
+    ctx.curve_to(x + 14, y + 2, x + 26, y + 2, x + 38, y + 8)
+    ctx.curve_to(x + 26, y + 13, x + 14, y + 13, x + 2, y + 8)
+    ctx.close_path()
+    ts.fill_and_outline(ctx, "caramel", width=2)
+    for px, py in ((13, 15), (25, 16), (19, 25)):
+        ctx.arc(x + px, y + py, 3.5, 0, 2 * math.pi)
+        ts.fill_and_outline(ctx, "cherry", width=1.5)
+
+
+def combo_back(ctx):
+    sx, sy, sw, sh = COMBO_SLOT
+    ts.rounded_rect(ctx, 2, 2, COMBO_W - 4, COMBO_H - 4, 16)
+    ts.shaded_fill(ctx, "cream", 2, COMBO_H - 2)
+    ts.rounded_rect(ctx, sx - 3, sy - 3, sw + 6, sh + 6, 10)
+    ts.fill_and_outline(ctx, ts.darker(ts.PALETTE["chocolate"], 0.2), width=2)
+    pizza_slice(ctx, 8, 3)
+
+
+def combo_meter(ctx):
+    _, _, sw, sh = COMBO_SLOT
+    ts.rounded_rect(ctx, 0, 0, sw, sh, 8)
+    ctx.save()
+    ctx.clip_preserve()
+    ctx.set_source(ts.vertical_gradient(0, sh, ts.lighter(ts.PALETTE["cherry"], 0.35), ts.PALETTE["cherry"]))
+    ctx.fill()
+    for x in range(8, sw, 22):  # cheese bubbles on the sauce
+        ts.ellipse(ctx, x, sh / 2.0 + (3 if (x // 22) % 2 else -2), 6, 3.5)
+        ctx.set_source_rgba(*ts.color("butter", 0.85))
+        ctx.fill()
+    ctx.rectangle(0, 2, sw, 3)
+    ctx.set_source_rgba(1, 1, 1, 0.35)
+    ctx.fill()
+    ctx.restore()
+
+
+def combo_logo(ctx):
+    w = 380
+    ts.rounded_rect(ctx, 30, 24, w - 60, 62, 20)
+    ts.shaded_fill(ctx, "leaf", 24, 86)
+    ts.shine(ctx, 60, 30, 200, 18, alpha=0.5)
+    ts.text(ctx, w / 2, 70, "COMBO!", size=40, fill="cream", align="center", outline="ink")
+    for sx, sy in ((40, 20), (340, 24), (300, 100), (74, 98)):
+        ctx.arc(sx, sy, 7, 0, 2 * math.pi)
+        ts.fill_and_outline(ctx, "butter", width=1.5)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", default=os.path.join(os.path.dirname(__file__), "..", "..", "..", "Data"))
@@ -433,6 +619,15 @@ def main():
     }
     for name, surface in sorted(marks.items()):
         ts.save(surface, os.path.join(out, "Images", "Bubbles", name))
+    for _, mood, _, _, _ in PORTRAIT_STATES:
+        ts.save(single(PORTRAIT, PORTRAIT, portrait(mood)),
+                os.path.join(out, "Images", "Character", "pizza_portrait_%s.png" % mood))
+    portrait_folder(out)
+    _, _, sw, sh = COMBO_SLOT
+    for name, surface in (("combo_bar_back.png", single(COMBO_W, COMBO_H, combo_back)),
+                          ("combo_bar_meter.png", single(sw, sh, combo_meter)),
+                          ("combo_logo.png", single(380, 120, combo_logo))):
+        ts.save(surface, os.path.join(out, "Images", "PowerUps", name))
 
 
 if __name__ == "__main__":

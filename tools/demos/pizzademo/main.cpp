@@ -11,6 +11,9 @@
 //   kit_pizzademo replay [dayN] <file.dmo> <reference>
 //                                                replay it headless twice against the checksum
 //   kit_pizzademo window <file.dmo> [dayN]       the recorded day in a window (screenshot.sh)
+//   kit_pizzademo --png <out.png> [--day N] [--at N]
+//                                                the player's day headless, its frame at update N
+//                                                (by default the day in full swing)
 //
 // Run from the repository root (where Data/ is).
 #include "Framework/Util/StringUtil.h"
@@ -30,6 +33,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -130,27 +134,33 @@ DemoHarness::Program PizzaProgram() {
     return {MakePizzaApp, StateChecksum, Describe};
 }
 
+// The start (the console loads the shop, the intro's Start), then the player's
+// clicks; the run goes on up to some time after the outro.
+DemoHarness::Player DayPlayer(const std::shared_ptr<Game::PizzaDayPlayer>& day) {
+    const DemoHarness::Player script = DemoHarness::Scripted(StartScript());
+    return [script, day](Kit::AppBase& app, std::vector<ScriptStep>& records) {
+        script(app, records);
+        const bool outroShown = day->OutroAt() >= 0;
+        day->AddRecords(app, records);
+        if (!outroShown && day->OutroAt() >= 0)
+            std::printf("%s\n", Describe(app).c_str());
+        return day->OutroAt() < 0 || app.updateCount < day->OutroAt() + kAfterOutro;
+    };
+}
+
 // The start (the console loads the shop, the intro's Start), then the player up to
 // the outro, whose Continue it clicks; the day must end with customers served,
 // their money booked, its goal reached and the day earned. With a path the run is
 // recorded there as a demo. Exit code.
 int PlayDay(const std::string& recordTo) {
-    const DemoHarness::Player script = DemoHarness::Scripted(StartScript());
-    Game::PizzaDayPlayer day(kIntroStartAt + 1);
-    const DemoHarness::Player player = [&](Kit::AppBase& app, std::vector<ScriptStep>& records) {
-        script(app, records);
-        const bool outroShown = day.OutroAt() >= 0;
-        day.AddRecords(app, records);
-        if (!outroShown && day.OutroAt() >= 0)
-            std::printf("%s\n", Describe(app).c_str());
-        return day.OutroAt() < 0 || app.updateCount < day.OutroAt() + kAfterOutro;
-    };
+    auto day = std::make_shared<Game::PizzaDayPlayer>(kIntroStartAt + 1);
+    const DemoHarness::Player player = DayPlayer(day);
     bool won = false;
     uint64_t checksum = 0;
     DemoHarness::RunPlayer(PizzaProgram(), player, kMaxPlayedUpdates, recordTo, [&](Kit::AppBase& app) {
         std::printf("%s\n", Describe(app).c_str());
         const std::shared_ptr<Kit::Player>& progress = Kit::PlayerManager::Instance().GetCurrentPlayer();
-        won = day.GoalReached() && progress && progress->IsSublevelEarned(kPizzaLevel, pizzaDay) &&
+        won = day->GoalReached() && progress && progress->IsSublevelEarned(kPizzaLevel, pizzaDay) &&
               progress->GetLocationMoney(kPizzaLevel) > 0;
         checksum = StateChecksum(app);
     });
@@ -190,6 +200,24 @@ int PlayInWindow(const std::string& file) {
     });
 }
 
+// "--png <out.png> [--day N] [--at N]": the player's day up to the update.
+int WriteDayPicture(int argc, char** argv) {
+    int at = kPictureUpdate;
+    for (int i = 3; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--day")
+            pizzaDay = std::atoi(argv[i + 1]);
+        else if (option == "--at")
+            at = std::atoi(argv[i + 1]);
+        else
+            return 2;
+    }
+    if (argc % 2 == 0 || pizzaDay < 1 || at < 1)
+        return 2;
+    return DemoHarness::WritePicture(
+        PizzaProgram(), DayPlayer(std::make_shared<Game::PizzaDayPlayer>(kIntroStartAt + 1)), at, argv[2]);
+}
+
 // "day<N>": the day of a recorded run; false for anything else.
 bool ParseDay(const std::string& run) {
     if (run.rfind("day", 0) != 0 || run.size() == 3)
@@ -223,7 +251,13 @@ int main(int argc, char** argv) {
         return DemoHarness::Replay(PizzaProgram(), argv[3], argv[4]);
     if (mode == "window" && (argc == 3 || (argc == 4 && ParseDay(argv[3]))))
         return PlayInWindow(argv[2]);
+    if (mode == "--png" && argc >= 3) {
+        const int code = WriteDayPicture(argc, argv);
+        if (code != 2)
+            return code;
+    }
     std::fprintf(stderr, "usage: kit_pizzademo --play [--day N] | record-play <out.dmo> [--day N] |\n"
-                         "       replay [dayN] <file.dmo> <reference> | window <file.dmo> [dayN]\n");
+                         "       replay [dayN] <file.dmo> <reference> | window <file.dmo> [dayN] |\n"
+                         "       --png <out.png> [--day N] [--at N]\n");
     return 2;
 }

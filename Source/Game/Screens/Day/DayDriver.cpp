@@ -245,6 +245,7 @@ void PlayingDay::OnIntroStart() {
         StartTutorial(currentSublevel->GetTutorialConfig());
     if (!tutorial || !tutorial->PausesGamePlay())
         StartLevelPlay();
+    stage.ShowIconCharacter();
 }
 
 bool PlayingDay::HandleCommand(const std::wstring& name, const std::wstring& argument) {

@@ -87,7 +87,9 @@ public:
     // The screen fader's veil, held over a screen being left, lifts.
     virtual void LiftFaderHold() {}
     virtual void SetArrowCursor() {}
+    // The heroine's portrait of the cursor shops: hidden at once, faded in.
     virtual void HideIconCharacter() {}
+    virtual void ShowIconCharacter() {}
     // The customer manager of the screen; null when it has none.
     virtual DayCustomers* GetCustomers() { return nullptr; }
     // Play is about to start (the screen queues what it wants run first), and has

@@ -44,15 +44,23 @@ Rect CharacterPlace::GetBounds() const {
     return Rect(figure->GetX(), figure->GetY(), figure->GetWidth(), figure->GetHeight());
 }
 
-HeroineCharacters::HeroineCharacters(CharacterManager& manager, std::shared_ptr<Character> figure)
-    : manager(manager), place(std::make_shared<CharacterPlace>(std::move(figure))) {
-    manager.SetFigures(place->Figure(), nullptr);
+HeroineCharacters::HeroineCharacters(CharacterManager& manager, std::shared_ptr<Character> figure,
+                                     std::shared_ptr<Kit::IconCharacter> icon)
+    : manager(manager), place(std::make_shared<CharacterPlace>(std::move(figure))),
+      iconPlace(std::make_shared<IconPlace>(std::move(icon))) {
+    manager.SetFigures(place->Figure(), iconPlace->Icon());
 }
 
 std::shared_ptr<ScreenCharacter> HeroineCharacters::Heroine() {
     if (manager.GetMode() != CharacterManager::WalkingHeroine || manager.GetFigure() != place->Figure())
         return nullptr;
     return place;
+}
+
+std::shared_ptr<ScreenCharacter> HeroineCharacters::IconCharacter() {
+    if (manager.GetMode() != CharacterManager::PortraitIcon || !iconPlace->Icon())
+        return nullptr;
+    return iconPlace;
 }
 
 const std::shared_ptr<Character>& InstallHeroine() {

@@ -2,6 +2,7 @@
 
 #include "Game/Heroine/Character.h"
 #include "Game/Heroine/CharacterManager.h"
+#include "Game/Heroine/IconCharacter.h"
 #include "Game/Screens/Play/HeroinePose.h"
 #include "Game/Screens/ScreenServices.h"
 
@@ -42,11 +43,35 @@ private:
     std::shared_ptr<Character> figure;
 };
 
+// The heroine's portrait icon as a screen places it: a scene object and nothing
+// of the walking figure's (no walk graph, shoes or idle variants).
+class IconPlace : public ScreenCharacter {
+public:
+    explicit IconPlace(std::shared_ptr<IconCharacter> icon) : icon(std::move(icon)) {}
+
+    std::shared_ptr<ImageObject> Object() override { return icon; }
+    void SetIdleAnimations(bool) override {}
+    void SetStartSpot(unsigned char) override {}
+    void BuildWalkGraph(const std::deque<Point>&, const std::vector<std::vector<int>>&) override {}
+    void ShowParticle(bool) override {}
+    void SetShoesLevel(int) override {}
+    void ClearShoes() override {}
+    void LoadShoes() override {}
+    void SetInShop(bool) override {}
+
+    const std::shared_ptr<IconCharacter>& Icon() const { return icon; }
+
+private:
+    std::shared_ptr<IconCharacter> icon;
+};
+
 // The characters a screen asks for, as the heroine's manager keeps them: her
-// walking figure (loaded through the manager) and the manager's tick.
+// walking figure and her portrait icon (each loaded through the manager) and the
+// manager's tick.
 class HeroineCharacters : public ScreenCharacters {
 public:
-    HeroineCharacters(CharacterManager& manager, std::shared_ptr<Character> figure);
+    HeroineCharacters(CharacterManager& manager, std::shared_ptr<Character> figure,
+                      std::shared_ptr<Kit::IconCharacter> icon = std::make_shared<Kit::IconCharacter>());
 
     bool LoadCharacter(const std::wstring& name) override { return manager.LoadCharacter(name); }
     bool LoadIconCharacter(const std::wstring& name) override { return manager.LoadIconCharacter(name); }
@@ -54,14 +79,16 @@ public:
     void Update() override { manager.Update(); }
     // Null unless her walking figure is the manager's active one.
     std::shared_ptr<ScreenCharacter> Heroine() override;
-    // The portrait icon is not part of the bakery: none.
-    std::shared_ptr<ScreenCharacter> IconCharacter() override { return nullptr; }
+    // Null unless her portrait icon is the manager's active one.
+    std::shared_ptr<ScreenCharacter> IconCharacter() override;
 
     const std::shared_ptr<Character>& Figure() const { return place->Figure(); }
+    const std::shared_ptr<Kit::IconCharacter>& Icon() const { return iconPlace->Icon(); }
 
 private:
     CharacterManager& manager;
     std::shared_ptr<CharacterPlace> place;
+    std::shared_ptr<IconPlace> iconPlace;
 };
 
 // The game's heroine: one figure made for the manager, given to it with the work

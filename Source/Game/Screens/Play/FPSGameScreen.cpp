@@ -98,6 +98,9 @@ void FPSGameScreen::LoadResources(const std::vector<std::string>& imagesToErase)
     if (shop)
         shop->LoadBubbleTemplates();
     PlayingScreen::LoadResources(imagesToErase);
+    // The heroine's portrait of the shop (its folder is named after the screen);
+    // hidden until the intro dialog's button fades it in.
+    AddIconCharacterToScene(L"");
 }
 
 std::wstring FPSGameScreen::ComboConfigPath() const {
@@ -142,6 +145,7 @@ void FPSGameScreen::Draw(Graphics* g) {
 
 void FPSGameScreen::Deactivate() {
     PlayingScreen::Deactivate();
+    RemoveIconCharacterFromScene();
     heldFood.reset();
 }
 

@@ -293,6 +293,17 @@ void PlayingScreen::SetArrowCursor() {
     TheScreenEnvironment().SetCursor(0);
 }
 
+// Only a screen that shows the portrait (the cursor shops) has anything to do.
+void PlayingScreen::HideIconCharacter() {
+    if (ScreenCharacters* characters = TheScreenCharacters(); characters && characters->IconCharacter())
+        HandleDialogButton(L"icon_char_hide");
+}
+
+void PlayingScreen::ShowIconCharacter() {
+    if (ScreenCharacters* characters = TheScreenCharacters(); characters && characters->IconCharacter())
+        HandleDialogButton(L"icon_char_show");
+}
+
 DayCustomers* PlayingScreen::GetCustomers() {
     return customers.get();
 }

@@ -98,6 +98,8 @@ public:
     void Report(const std::string& line) override;
     void LiftFaderHold() override;
     void SetArrowCursor() override;
+    void HideIconCharacter() override;
+    void ShowIconCharacter() override;
     DayCustomers* GetCustomers() override;
     void LevelPlayStarting() override {}
     void LevelPlayStarted() override { levelRunning = true; }

@@ -45,6 +45,32 @@ TEST(HeroinePlace, TheScreensSideOfTheFigure) {
     EXPECT_EQ(figure->GetAnimationCount(), 0);
 }
 
+// In the cursor shops her portrait is the screen's character once loaded, the
+// walking figure none.
+TEST(HeroinePlace, ThePortraitIconWhileItIsTheActiveFigure) {
+    DataFolder data;
+    FakeResources resources;
+    resources.images["FACE"] = SceneTest::MakeSolidSheet(1, 1, 40, 40);
+    data.Write("Data/Resources/Character/Icon/resources.xml", "<ResourceManifest/>");
+    data.Write("Data/Resources/Character/Icon/config.xml",
+               "<Character><Behaviour xdec=\"5\" ydec=\"6\"><Idle image=\"FACE\"/></Behaviour></Character>");
+    CharacterManager manager;
+    auto icon = std::make_shared<IconCharacter>();
+    HeroineCharacters characters(manager, std::make_shared<Character>(), icon);
+    EXPECT_EQ(characters.IconCharacter(), nullptr) << "not loaded yet";
+    EXPECT_FALSE(characters.LoadIconCharacter(L"Nobody"));
+    ASSERT_TRUE(characters.LoadIconCharacter(L"Icon"));
+    const std::shared_ptr<ScreenCharacter> place = characters.IconCharacter();
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->Object(), icon);
+    EXPECT_EQ(characters.Heroine(), nullptr);
+    EXPECT_EQ(icon->GetPosition(), Point(5, 6));
+
+    characters.UnloadCharacters();
+    EXPECT_EQ(characters.IconCharacter(), nullptr);
+    EXPECT_EQ(icon->GetStateCount(), 0u);
+}
+
 // The end of the day: the pose holds (or plays once) whatever her idle timer says,
 // and only a product leaves her hands for the charge.
 TEST(HeroinePlace, TheEndOfDayPoseAndWhatSheCarries) {

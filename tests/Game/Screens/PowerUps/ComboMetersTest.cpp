@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 namespace Kit {
 namespace {
 
@@ -130,6 +133,38 @@ TEST_F(ComboTest, ComboTimingWithoutStepZeroPaysNothing) {
     meter.OnAction(L"ACTION_MONEY_TAKEN");
     meter.OnAction(L"ACTION_MONEY_TAKEN");
     EXPECT_EQ(commands.Take(), Commands{L"activate_tutorial(TutorialFirstTimeComboTiming)"});
+}
+
+// The pizza shop's sample chain: three of the same service pay at the meter, the
+// bin breaks a run, and the fourth chain fills the bar for the bonus.
+TEST_F(ComboTest, ThePizzaShopsSampleChain) {
+    std::ifstream in(std::string(KIT_SOURCE_DIR) +
+                     "/Data/Resources/PowerUps/Config_ComboChainBonus_PizzaShop.xml");
+    std::stringstream text;
+    text << in.rdbuf();
+    ComboChain meter;
+    ASSERT_TRUE(LoadFromText(meter, text.str()));
+    const Commands chain{L"mirel_command(5,earn_money,566,14)",
+                         L"activate_tutorial(TutorialFirstTimeComboChain)"};
+    Serve(meter, L"ACTION_MONEY_TAKEN", 3);
+    EXPECT_EQ(commands.Take(), chain);
+    // The bin breaks a run of menus, an order the next one; taking food counts for
+    // no chain and breaks none.
+    Serve(meter, L"ACTION_MENUS_GIVEN", 2);
+    Serve(meter, L"ACTION_USE_TRASH", 1);
+    Serve(meter, L"ACTION_MENUS_GIVEN", 2);
+    Serve(meter, L"ACTION_ORDER_GIVEN", 1);
+    Serve(meter, L"ACTION_FOOD_TAKEN", 5);
+    EXPECT_TRUE(commands.Take().empty());
+    EXPECT_EQ(meter.GetCharge(), 1);
+    Serve(meter, L"ACTION_ORDER_GIVEN", 2);
+    EXPECT_EQ(commands.Take(), chain);
+    Serve(meter, L"ACTION_MENUS_GIVEN", 3);
+    EXPECT_EQ(meter.GetCharge(), 3);
+    commands.Take();
+    Serve(meter, L"ACTION_MONEY_TAKEN", 3);
+    EXPECT_EQ(commands.Take(), (Commands{L"mirel_command(30,earn_money,566,14)", chain[0], chain[1]}));
+    EXPECT_EQ(meter.GetCharge(), 0);
 }
 
 } // namespace
