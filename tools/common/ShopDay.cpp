@@ -1,15 +1,21 @@
 #include "common/ShopDay.h"
 
+#include "Framework/Util/StringUtil.h"
 #include "Game/Customers/CustomerManagers.h"
 #include "Game/Equipment/EquipmentManager.h"
 #include "Game/Levels/LevelManager.h"
 #include "Game/Program/GameProgram.h"
+#include "Game/Progress/Player.h"
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Screens/Play/PlayServices.h"
 #include "Game/Screens/Play/PlayingScreen.h"
 #include "Game/Shell/GameApp.h"
+#include "Game/Shell/ScreenManager.h"
+#include "Platform/WindowMessages.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -20,6 +26,10 @@ constexpr int kContinueY = 548;
 void AddClick(std::vector<DemoHarness::ScriptStep>& records, int at, int x, int y) {
     const std::vector<DemoHarness::ScriptStep> click = DemoHarness::Click(at, x, y);
     records.insert(records.end(), click.begin(), click.end());
+}
+
+int64_t Cents(float value) {
+    return static_cast<int64_t>(std::lround(static_cast<double>(value) * 100.0));
 }
 
 } // namespace
@@ -67,6 +77,91 @@ void ShopDayPlayer::AddRecords(Kit::AppBase& app, std::vector<DemoHarness::Scrip
         std::printf("update %d: click on %s at %d,%d\n", app.updateCount, what.c_str(), x, y);
         AddClick(records, app.updateCount + 1, x, y);
     }
+}
+
+std::vector<DemoHarness::ScriptStep> ShopDayDemo::StartScript() const {
+    using namespace DemoHarness;
+    const std::vector<ScriptStep> script = Join({{{10, Platform::WM_MOUSEMOVE, 0, 512, 700}},
+                                                 Key(kConsoleAt, Platform::VK_F1),
+                                                 Key(kConsoleAt + 40, Platform::VK_F1),
+                                                 Click(kIntroStartAt, 512, 514)});
+    const std::wstring command = L"load_screen(" + screen + L")";
+    return WithTypedLines(script, {{kConsoleAt + 5, command.c_str()}});
+}
+
+uint64_t ShopDayDemo::StateChecksum(Kit::AppBase& app) const {
+    DemoHarness::Fnv fnv;
+    DemoHarness::AddWidgetTree(fnv, *app.widgetManager);
+    fnv.Add(app.updateCount);
+    if (Kit::PlayingScreen* playing = Kit::CurrentPlayingScreen()) {
+        const Kit::PlayingDay& playingDay = playing->Day();
+        fnv.Add(static_cast<int>(playingDay.GetPhase()));
+        fnv.Add(Cents(playingDay.GetCash()));
+        fnv.Add(Cents(playingDay.dayResult.balance));
+        fnv.Add(static_cast<int64_t>(playingDay.startCommands.size() + playingDay.outroCommands.size()));
+        fnv.Add(static_cast<int64_t>(playing->sceneObjects.Size()));
+    }
+    if (const std::shared_ptr<Kit::Player>& player = Kit::PlayerManager::Instance().GetCurrentPlayer()) {
+        fnv.Add(Cents(player->GetLocationMoney(level)));
+        fnv.Add(Cents(player->GetPoints()));
+        fnv.Add(player->GetLastSublevelId(level));
+        for (int d = 1; d <= 3; ++d)
+            fnv.Add(player->IsSublevelEarned(level, d) ? 1 : 0);
+    }
+    return fnv.hash;
+}
+
+std::string ShopDayDemo::Describe(Kit::AppBase& app) const {
+    char text[256];
+    std::string where = "no playing screen";
+    if (Kit::PlayingScreen* playing = Kit::CurrentPlayingScreen()) {
+        const Kit::PlayingDay& playingDay = playing->Day();
+        const Kit::CustomerManager* customers = Kit::CurrentCustomerManager();
+        std::snprintf(
+            text, sizeof text, "%s, cash %.2f, balance %.2f, customers %u of %zu (served %d, lost %d)",
+            Kit::PlayingDay::PhaseName(playingDay.GetPhase()), static_cast<double>(playingDay.GetCash()),
+            static_cast<double>(playingDay.dayResult.balance), customers ? customers->GetCustomerCount() : 0u,
+            customers ? customers->GetScheduleLength() : 0u, customers ? customers->GetServedCount() : 0,
+            customers ? customers->GetLostCount() : 0);
+        where = text;
+        for (const std::string& note : playing->loadNotes)
+            where += "\n  note: " + note;
+    }
+    std::string progress = "no player";
+    if (const std::shared_ptr<Kit::Player>& player = Kit::PlayerManager::Instance().GetCurrentPlayer()) {
+        std::snprintf(text, sizeof text, "%s money %.2f, day %d %s", label.c_str(),
+                      static_cast<double>(player->GetLocationMoney(level)), day,
+                      player->IsSublevelEarned(level, day) ? "earned" : "not earned");
+        progress = text;
+    }
+    std::string active = "none";
+    if (auto* game = dynamic_cast<Kit::GameApp*>(&app))
+        if (Kit::ManagedScreen* managed = game->Screens().GetActiveScreen())
+            active = Kit::NarrowString(managed->Name());
+    std::snprintf(text, sizeof text, "update %d, screen %s, ", app.updateCount, active.c_str());
+    return text + where + "; " + progress;
+}
+
+bool ShopDayDemo::DayEarned() const {
+    const std::shared_ptr<Kit::Player>& player = Kit::PlayerManager::Instance().GetCurrentPlayer();
+    return player && player->IsSublevelEarned(level, day) && player->GetLocationMoney(level) > 0;
+}
+
+bool ShopDayDemo::ParseDay(const std::string& run) {
+    if (run.rfind("day", 0) != 0 || run.size() == 3)
+        return false;
+    day = std::atoi(run.c_str() + 3);
+    return day > 0;
+}
+
+bool ShopDayDemo::ParseDayOption(int argc, char** argv, int at) {
+    if (argc == at)
+        return true;
+    if (argc == at + 2 && std::string(argv[at]) == "--day") {
+        day = std::atoi(argv[at + 1]);
+        return day > 0;
+    }
+    return false;
 }
 
 } // namespace Game

@@ -2,6 +2,7 @@
 
 #include "common/DemoHarness.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,38 @@ private:
     int fromUpdate;
     int outroAt = -1;
     bool goalReached = false;
+};
+
+// What the cursor shops' day tools share: the run's start (the console loads the
+// shop's screen, the intro's Start opens the day), the state a recorded day's
+// checksum covers, a line on where a run is, and the day the command line chose.
+class ShopDayDemo {
+public:
+    ShopDayDemo(int level, std::wstring screen, std::string label)
+        : level(level), screen(std::move(screen)), label(std::move(label)) {}
+
+    // Updates until the main menu is up and the shop's screen switch, and the
+    // intro's Start.
+    static constexpr int kConsoleAt = 600;
+    static constexpr int kIntroStartAt = 1300;
+
+    std::vector<DemoHarness::ScriptStep> StartScript() const;
+    // The widget tree, the update count, the shop's day (phase, cash, result,
+    // commands waiting, scene objects) and the current player's progress here.
+    uint64_t StateChecksum(Kit::AppBase& app) const;
+    std::string Describe(Kit::AppBase& app) const;
+    // The chosen day is earned by the current player, with money booked here.
+    bool DayEarned() const;
+
+    // "day<N>": the day of a recorded run; false for anything else.
+    bool ParseDay(const std::string& run);
+    // Nothing or "--day N" from argv[at] on.
+    bool ParseDayOption(int argc, char** argv, int at);
+
+    int level;
+    std::wstring screen;
+    std::string label;
+    int day = 1;
 };
 
 } // namespace Game
