@@ -138,13 +138,10 @@ void IconCharacter::SetState(const std::wstring& state) {
 void IconCharacter::Update() {
     ImageObject::Update();
     if (!pendingReturn.empty() && returnTimer.Tick()) {
-        auto pending = states.find(pendingReturn);
-        if (pending != states.end()) {
-            const std::wstring back = LowerCaseCopyW(pending->second->returnState);
-            auto target = states.find(back);
-            if (target != states.end()) {
-                stateName = back;
-                ShowAnimation(target->second->animationIndex, 1.0f);
+        if (const Action* pending = FindState(pendingReturn)) {
+            if (const Action* target = FindState(pending->returnState)) {
+                stateName = LowerCaseCopyW(pending->returnState);
+                ShowAnimation(target->animationIndex, 1.0f);
             }
         }
         pendingReturn.clear();
