@@ -6,10 +6,11 @@
 // location's movie (skipped with Escape) and ends on the town map. The cards the
 // maps show (trophies earned, shops unlocked) are closed on the way.
 //
-//   kit_campaign --play bakery|pizza [--days N]
+//   kit_campaign --play bakery|pizza|boutique [--days N]
 //                      exit code 0 when every day of the location was won and the run
-//                      came to the town map; with --days, when the first N days were
-//                      won in order (the run ends after the Nth day's accounts)
+//                      came to the town map (after the ending, for the location whose
+//                      last day ends the game); with --days, when the first N days
+//                      were won in order (the run ends after the Nth day's accounts)
 //
 // Run from the repository root (where Data/ is).
 #include "Game/Program/GameProgram.h"
@@ -19,12 +20,14 @@
 #include "Game/Levels/LevelManager.h"
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Screens/BookShop/BookShopScreens.h"
+#include "Game/Screens/Screen.h"
 #include "Game/Screens/Shop/BakeryShopScreen.h"
 #include "Game/Shell/GameApp.h"
 #include "Game/Shell/ScreenManager.h"
 #include "Platform/WindowMessages.h"
 #include "common/BakeryPlayer.h"
 #include "common/DemoHarness.h"
+#include "common/FashionDay.h"
 #include "common/PizzaDay.h"
 #include "libCore/CommandListener.h"
 #include "libCore/CommandString.h"
@@ -59,6 +62,7 @@ struct Location {
 const Location kLocations[] = {
     {"bakery", 0, L"Bakery", L"BakeryShopScreen"},
     {"pizza", 1, L"PizzaShop", L"PizzaShopScreen"},
+    {"boutique", 2, L"FashionShop", L"CollectionShopScreen"},
 };
 
 // The day's player of the location: its records for this update, the update its
@@ -101,7 +105,9 @@ void PreparePlayer(const Location& location) {
     while (!players.HasNoPlayers())
         players.DeleteCurrentPlayer();
     players.CreatePlayer(L"Zo\u00eb");
-    players.SetTownUpgrades({{L"Bakery", 2}, {L"FashionShop", 0}, {L"PizzaShop", location.id == 1 ? 2 : 0}});
+    players.SetTownUpgrades({{L"Bakery", 2},
+                             {L"FashionShop", location.id == 2 ? 2 : 0},
+                             {L"PizzaShop", location.id == 1 ? 2 : 0}});
     players.SetCurrentLocationId(location.id);
     players.SetCurrentSublevelId(1);
 }
@@ -221,6 +227,8 @@ public:
         }
         if (day)
             day->addRecords(app, records); // the accounts' Continue
+        if (screen == L"MovieLauncher")
+            NoteMovie(app);
         if (screen == L"TownScreen")
             return now < arrivedAt + TownStay;
         if (!records.empty() || now < arrivedAt + Pause || now < nextStep)
@@ -253,8 +261,24 @@ public:
     bool LimitReached() const { return dayLimit > 0 && static_cast<int>(won.size()) >= dayLimit; }
     int Days() const { return days; }
     const std::vector<int>& Won() const { return won; }
+    // The movies played, "group/movie" lower-cased, in order.
+    const std::vector<std::wstring>& Movies() const { return movies; }
 
 private:
+    // The movie the movie screen plays now (a chain plays its movies in place).
+    void NoteMovie(Kit::AppBase& app) {
+        Kit::ManagedScreen* active = static_cast<Kit::GameApp&>(app).Screens().GetActiveScreen();
+        const Kit::Screen* launcher = active ? active->GetScreen() : nullptr;
+        if (!launcher || launcher->arguments.size() < 3)
+            return;
+        const std::wstring movie =
+            Kit::LowerCaseCopyW(launcher->arguments[1]) + L"/" + Kit::LowerCaseCopyW(launcher->arguments[2]);
+        if (movies.empty() || movies.back() != movie) {
+            movies.push_back(movie);
+            std::printf("update %d: the movie %s\n", app.updateCount, Kit::NarrowString(movie).c_str());
+        }
+    }
+
     void ClickAt(std::vector<ScriptStep>& records, int now, int x, int y, const char* what) {
         std::printf("update %d: click on %s at %d,%d\n", now, what, x, y);
         const std::vector<ScriptStep> click = Click(now, x, y);
@@ -312,8 +336,9 @@ private:
     void StartDay(int from) {
         currentDay = Kit::LevelManager::Instance().GetCurrentSublevelId();
         days = Kit::LevelManager::Instance().GetSublevelCount(location.id);
-        day = std::make_unique<DayPlayer>(location.id == 0 ? MakeDayPlayer<Game::BakeryDayPlayer>(from)
-                                                           : MakeDayPlayer<Game::PizzaDayPlayer>(from));
+        day = std::make_unique<DayPlayer>(location.id == 0   ? MakeDayPlayer<Game::BakeryDayPlayer>(from)
+                                          : location.id == 1 ? MakeDayPlayer<Game::PizzaDayPlayer>(from)
+                                                             : MakeDayPlayer<Game::FashionDayPlayer>(from));
     }
 
     // Whether the day was won, the next in order.
@@ -338,6 +363,7 @@ private:
     int currentDay = 0;
     int days = 0;
     std::vector<int> won;
+    std::vector<std::wstring> movies;
 };
 
 std::string Describe(Kit::AppBase& app, const Location& location) {
@@ -370,15 +396,24 @@ int Play(const Location& location, int dayLimit) {
     };
     bool ended = false;
     bool earned = false;
+    bool endsGame = false;
     DemoHarness::RunPlayer(program, steps, MaxUpdates, "", [&](Kit::AppBase& app) {
         std::printf("%s\n", Describe(app, location).c_str());
         ended = ActiveScreenName(app) == L"TownScreen";
+        endsGame = location.id == Kit::LevelManager::Instance().GetEndingLevelId();
         earned = true;
         const std::shared_ptr<Kit::Player>& progress = Kit::PlayerManager::Instance().GetCurrentPlayer();
         for (int d = 1; d <= static_cast<int>(player.Won().size()); ++d)
             earned = earned && progress && progress->IsSublevelEarned(location.id, d);
     });
-    const bool ok = player.AllWon() && earned && (ended || player.LimitReached());
+    // The last day of the last location ends the game: its ending is the last movie
+    // of the run; no other location's last day plays it.
+    const std::vector<std::wstring>& movies = player.Movies();
+    const bool ending = !movies.empty() && movies.back() == L"main/outro";
+    const bool movieRight = player.LimitReached() || ending == endsGame;
+    if (!movieRight)
+        std::printf("%s: the ending %s\n", location.option, endsGame ? "was not played" : "was played");
+    const bool ok = player.AllWon() && earned && (ended || player.LimitReached()) && movieRight;
     std::printf("%s: %zu of %d days won in order%s\n", location.option, player.Won().size(), player.Days(),
                 ended ? ", then the town map" : ", the town map not reached");
     return ok ? 0 : 1;
@@ -393,6 +428,6 @@ int main(int argc, char** argv) {
         for (const Location& location : kLocations)
             if (location.option == std::string(argv[2]))
                 return Play(location, limited ? std::atoi(argv[4]) : 0);
-    std::fprintf(stderr, "usage: kit_campaign --play bakery|pizza [--days N]\n");
+    std::fprintf(stderr, "usage: kit_campaign --play bakery|pizza|boutique [--days N]\n");
     return 2;
 }
