@@ -3,7 +3,18 @@
 #include "Framework/Util/StringUtil.h"
 #include "Game/Customers/Customer.h"
 #include "Game/Customers/CustomerManagers.h"
+#include "Game/Customers/CustomerState.h"
+#include "Game/Customers/Money.h"
+#include "Game/Equipment/Equipment.h"
+#include "Game/Equipment/EquipmentManager.h"
+#include "Game/Equipment/FoodGenerator.h"
+#include "Game/Equipment/FoodService.h"
+#include "Game/Equipment/FoodTray.h"
+#include "Game/Equipment/POvenDoor.h"
+#include "Game/Food/Food.h"
 #include "Game/Progress/PlayerManager.h"
+#include "Game/Screens/BookShop/BookShopScreens.h"
+#include "Game/Screens/Play/FPSGameScreen.h"
 #include "Game/Screens/Play/PlayServices.h"
 #include "Game/Screens/Play/PlayingScreen.h"
 #include "Game/Screens/PowerUps/CustomClock.h"
@@ -16,9 +27,19 @@
 #include "libCore/scene/GUIDialog.h"
 #include "libCore/scene/Layer.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace Game {
+
+namespace {
+
+std::string Centre(const Kit::ImageObject& object) {
+    return std::to_string(object.GetX() + object.GetWidth() / 2) + "," +
+           std::to_string(object.GetY() + object.GetHeight() / 2);
+}
+
+} // namespace
 
 GameTrace::GameTrace(Kit::GameApp& game, std::FILE* file) : game(game), file(file) {
     Resize(0, 0, 0, 0);
@@ -62,6 +83,7 @@ void GameTrace::Update() {
     NoteChange(screen, name, "screen " + name);
     TraceProgressMap(*active);
     TraceShop(*active);
+    TraceBookShop(*active);
     // A screen's menus are its interface layers, one shown at a time.
     const Kit::Layer* shownLayer = active->Scene().GetCurrentLayer();
     const std::string layerName = shownLayer ? Kit::AsciiForLog(shownLayer->GetName()) : std::string();
@@ -143,6 +165,24 @@ void GameTrace::TraceShop(Kit::ManagedScreen& active) {
     NoteChange(shopDialog, dialog, "shop dialog " + dialog);
 }
 
+// The book shops between days: the page open once a turn has ended, the item it
+// shows and the cash: "book PizzaShopScreen: page 3 of 8, item Pepperoni, cash 40".
+void GameTrace::TraceBookShop(Kit::ManagedScreen& active) {
+    auto* shop = dynamic_cast<Kit::RecipeShopScreenBase*>(active.GetScreen());
+    if (!shop) {
+        bookPage.clear();
+        return;
+    }
+    const Kit::BookShop& book = shop->Book();
+    if (book.IsTurning())
+        return;
+    const std::string text =
+        "book " + Kit::AsciiForLog(active.Name()) + ": page " + std::to_string(book.CurrentPage() + 1) +
+        " of " + std::to_string(book.PageCount()) + ", item " + Kit::AsciiForLog(book.CurrentItem()) +
+        ", cash " + std::to_string(static_cast<int>(book.GetLedger().cash));
+    NoteChange(bookPage, text, text);
+}
+
 void GameTrace::TraceDay() {
     Kit::PlayingScreen* playing = Kit::CurrentPlayingScreen();
     if (!playing) {
@@ -175,7 +215,86 @@ void GameTrace::TraceDay() {
         NoteChange(served, manager->GetServedCount(),
                    "customers served " + std::to_string(manager->GetServedCount()));
         NoteChange(effects, CustomerEffects(*manager), "customer effects: " + CustomerEffects(*manager));
+        TraceCustomers(*manager);
     }
+}
+
+// The customers who have just come in and wait for the menu, with the points to
+// click (a shop served with the cursor hands it over on a click), and each one who
+// has read it and ordered.
+void GameTrace::TraceCustomers(const Kit::CustomerManager& manager) {
+    std::string wanted;
+    int nowOrdering = 0;
+    for (const Kit::CustomerRef& customer : manager.GetCustomers()) {
+        if (!customer)
+            continue;
+        const int state = customer->GetState();
+        nowOrdering += state == Kit::CustomerState::WaitingForOrder ? 1 : 0;
+        if (state == Kit::CustomerState::WaitingForMenu && customer->IsClickable())
+            wanted += " " + Centre(*customer);
+    }
+    NoteChange(menusWanted, wanted,
+               "menu wanted" + (wanted.empty() ? std::string(" by nobody") : " at" + wanted));
+    if (nowOrdering > ordering)
+        Note("customer ordered (" + std::to_string(nowOrdering) + " waiting for their order)");
+    ordering = nowOrdering;
+    std::string money;
+    for (const Kit::CustomerRef& customer : manager.GetCustomers())
+        if (customer && customer->GetMoney())
+            money += " " + Centre(*customer->GetMoney());
+    NoteChange(moneyLeft, money, "money" + (money.empty() ? std::string(" taken") : " left at" + money));
+    TracePizzaOrder(manager);
+}
+
+// The pizza shop: the food on the cursor, and for the first customer waiting for
+// a pizza (by seat) the layer it needs next, as its bubble shows it, with the bowl
+// that gives it and the oven that builds it: "order seat 1: next Cheese from
+// 300,600 to 420,380", or "order seat 1: baking".
+void GameTrace::TracePizzaOrder(const Kit::CustomerManager& manager) {
+    Kit::FPSGameScreen* shop = Kit::FPSGameScreen::Current();
+    if (!shop) {
+        held.clear();
+        pizzaOrder.clear();
+        return;
+    }
+    const Kit::FoodRef& food = shop->GetHeldFood();
+    const std::string holding = food ? Kit::AsciiForLog(food->GetId()) : "nothing";
+    NoteChange(held, holding, "cursor holds " + holding);
+    Kit::FoodServiceHost& service = Kit::TheFoodServiceHost();
+    const Kit::EquipmentManager& equipment = Kit::EquipmentManager::Instance();
+    std::string order;
+    for (const Kit::CustomerRef& customer : manager.GetCustomers()) {
+        if (!order.empty())
+            break;
+        if (!customer || customer->GetState() != Kit::CustomerState::WaitingForOrder || customer->IsServed())
+            continue;
+        const int seat = customer->GetSeatIndex();
+        for (const Kit::EquipmentRef& oven : equipment.GetEquipment()) {
+            if (!oven || !oven->GetOvenDoor() || !order.empty())
+                continue;
+            const auto& seats = oven->GetCustomerIndexes();
+            const Kit::FoodTrayRef tray = oven->GetFoodTray(0);
+            if (!tray || std::find(seats.begin(), seats.end(), seat) == seats.end())
+                continue;
+            if (oven->GetOvenDoor()->GetFood()) {
+                order = "order seat " + std::to_string(seat) + ": baking";
+                continue;
+            }
+            for (const Kit::FoodRef& ordered : service.GetOrderFoods(seat))
+                for (const Kit::EquipmentRef& source : equipment.GetEquipment()) {
+                    const auto* bowl = dynamic_cast<const Kit::FoodGenerator*>(source.get());
+                    if (!order.empty() || !bowl || !ordered || ordered->IsDrink() ||
+                        !Kit::FPSGameScreen::IsNextLayer(bowl->GetFood(), tray->GetFood(), ordered))
+                        continue;
+                    const Kit::Rect& area = tray->GetRect();
+                    order = "order seat " + std::to_string(seat) + ": next " +
+                            Kit::AsciiForLog(bowl->GetFoodId()) + " from " + Centre(*source) + " to " +
+                            std::to_string(oven->GetX() + area.x + area.width / 2) + "," +
+                            std::to_string(oven->GetY() + area.y + area.height / 2);
+                }
+        }
+    }
+    NoteChange(pizzaOrder, order, order.empty() ? "order none" : order);
 }
 
 // What holds or marks the special customers, by kind: "ice 1, lock 2", or "none".

@@ -22,7 +22,10 @@ namespace Game {
 // clock (every five seconds), the customers in the shop and what holds or marks
 // the special ones (ice, smoke, locks, delirium, couples, mutation), and the
 // equipment shop between days (its cash and pieces with their centres, the dialog
-// open on one). The program keeps
+// open on one), the book shops between days (the page open and its item), the
+// customers who wait for the menu and the money left on the counter, with the
+// points to click, and in the pizza shop the food on the cursor and the next layer
+// the first waiting customer's pizza needs (its bowl and its oven). The program keeps
 // one while KIT_GAME_TRACE names the file; each line is written at once, so that
 // a run that ends abruptly keeps its trace.
 class GameTrace : public Kit::Widget {
@@ -48,6 +51,9 @@ private:
     void TraceDialogs();
     void TraceProgressMap(Kit::ManagedScreen& active);
     void TraceShop(Kit::ManagedScreen& active);
+    void TraceBookShop(Kit::ManagedScreen& active);
+    void TraceCustomers(const Kit::CustomerManager& manager);
+    void TracePizzaOrder(const Kit::CustomerManager& manager);
     void TraceDay();
     static std::string CustomerEffects(const Kit::CustomerManager& manager);
 
@@ -61,6 +67,12 @@ private:
     std::string mapDays;
     std::string shopRoom;
     std::string shopDialog;
+    std::string bookPage;
+    std::string menusWanted;
+    std::string moneyLeft;
+    std::string held;
+    std::string pizzaOrder;
+    int ordering = 0;
     std::string playingDay;
     std::string phase;
     int clockFiveSeconds = -1;

@@ -32,6 +32,7 @@ live_setup() {
     STEP_WAIT=${KIT_LIVE_STEP_WAIT:-90}
     DAY_WAIT=${KIT_LIVE_DAY_WAIT:-300}
     run=first
+    menu_at="904 729"
     trace="$scratch/trace-first.txt"
     steps="$scratch/steps.txt"
     # The trace lines already matched: each wait looks only at the lines after the
@@ -212,17 +213,21 @@ continue_game() {
     click_until 'layer PlayMenu' 512 276                                         # Play
     click_until 'loading a screen|screen (MovieLauncher|ProgressScreen)' 512 276 # Continue
     await 'screen ProgressScreen' "$LOAD_WAIT"
-    await '^update [0-9]+: map Bakery:'
+    await '^update [0-9]+: map [A-Za-z]+:'
 }
 
-# From the town map, the bakery's play dialog and its map.
-town_to_bakery_map() {
-    click_until 'dialog PlayDialog shown' 240 400           # the bakery
-    click_until 'dialog ConfirmPlayCompleted shown' 402 428 # Play
+# town_to_map <location> <x> <y>: from the town map, the location's building (at
+# the point) for its play dialog, Play, Yes, and its progress map.
+town_to_map() {
+    click_until 'dialog PlayDialog shown' "$2" "$3"          # the building
+    click_until 'dialog ConfirmPlayCompleted shown' 402 428  # Play
     click_until 'dialog ConfirmPlayCompleted hidden' 402 398 # Yes
     await 'screen ProgressScreen' "$LOAD_WAIT"
-    await '^update [0-9]+: map Bakery:'
+    await "^update [0-9]+: map $1:"
 }
+town_to_bakery_map() { town_to_map Bakery 240 400; }
+town_to_pizza_map() { town_to_map PizzaShop 670 265; }
+town_to_boutique_map() { town_to_map FashionShop 810 485; }
 
 # From a progress map to the town map.
 map_to_town() {
@@ -251,6 +256,33 @@ replay_day() {
 map_to_first_day() {
     click_until 'loading a screen|screen MovieLauncher$' 904 738 # Play
     await 'screen Bakery$' "$LOAD_WAIT"
+}
+
+# map_to_book_shop <shop screen>: Play on the map of the pizza shop or the boutique
+# after a won day: its book shop between days, open at a page.
+map_to_book_shop() {
+    click_until 'loading a screen|screen MovieLauncher$' 904 738 # Play
+    await "screen $1\$" "$LOAD_WAIT"
+    await "^update [0-9]+: book $1: page "
+}
+
+# The book shop's page turned, back when there is a page before, else on; the
+# trace's next "book" line is the page the leaf lands on.
+turn_book_page() {
+    local page
+    page=$(head -n "$seen" "$trace" | grep -E '^update [0-9]+: book ' | tail -1 | sed -E 's/.*: page ([0-9]+) .*/\1/')
+    [ -n "$page" ] || fail "no book shop's page in the trace"
+    if [ "$page" -gt 1 ]; then
+        click_until '^update [0-9]+: book .*: page ' 232 658 # PrevPage
+    else
+        click_until '^update [0-9]+: book .*: page ' 792 658 # NextPage
+    fi
+}
+
+# book_shop_to_day <location>: the book shop's Play, the location's next day.
+book_shop_to_day() {
+    click_until 'loading a screen|screen MovieLauncher$' 904 728 # PlayGame
+    await "screen $1\$" "$LOAD_WAIT"
 }
 
 # Play on the map after a won day: the bakery's equipment shop between days, its
@@ -293,11 +325,15 @@ shop_to_day() {
     await 'screen Bakery$' "$LOAD_WAIT"
 }
 
-# The bakery's day loading after a replay or Play: the day named, the intro and
-# its Start, the day running and a customer arriving.
+# enter_day <day> [location]: a day (the bakery's by default) loading after a
+# replay or Play: the day named, the intro and its Start, the day running and a
+# customer arriving. The shops served with the cursor have their Menu button at
+# the top, the bakery at the bottom.
 enter_day() {
-    local day=$1
-    await "playing Bakery day $day "
+    local day=$1 location=${2:-Bakery}
+    menu_at="904 729"
+    [ "$location" = Bakery ] || menu_at="904 42"
+    await "playing $location day $day "
     await 'dialog IntroDialog shown'
     # The intro goes and the day runs on the same update, in either order.
     click_until 'dialog IntroDialog hidden|day running' 512 514 # Start
@@ -312,16 +348,53 @@ await_clock() {
     await 'clock [0-9]+ s left'
 }
 
+# A customer of a shop served with the cursor who waits for the menu is handed it
+# with a click (the trace's "menu wanted" line gives the point), and orders.
+hand_menu() {
+    local point
+    point=$(await_peek '^update [0-9]+: menu wanted at ' "$DAY_WAIT" | sed -E 's/.* at ([0-9]+),([0-9]+).*/\1 \2/')
+    # shellcheck disable=SC2086 # the point is two words, x and y
+    click_until 'customer ordered' $point
+}
+
+# The pizza shop: the first waiting customer's pizza built with the mouse, layer
+# by layer as its bubble shows them (the trace's "order" line gives the next
+# layer's bowl and the oven), baked and taken, and its money collected from the
+# counter.
+serve_pizza() {
+    local line from to
+    for _ in $(seq 12); do
+        line=$(await_peek '^update [0-9]+: order seat [0-9]+: (next|baking)' "$DAY_WAIT")
+        case $line in *baking) break ;; esac
+        from=$(echo "$line" | sed -E 's/.* from ([0-9]+),([0-9]+) .*/\1 \2/')
+        to=$(echo "$line" | sed -E 's/.* to ([0-9]+),([0-9]+)$/\1 \2/')
+        # shellcheck disable=SC2086 # the points are two words, x and y
+        click_until 'cursor holds [A-Z]' $from # the bowl
+        # shellcheck disable=SC2086
+        click_until 'cursor holds nothing' $to # the oven's mouth
+    done
+    await 'order seat [0-9]+: baking'
+    # The customer counts as served once gone, before or after the money is taken.
+    local baked=$seen
+    line=$(await_peek '^update [0-9]+: money left at ' "$DAY_WAIT")
+    # shellcheck disable=SC2046 # the point is two words, x and y
+    click_until 'money taken' $(echo "$line" | sed -E 's/.* at ([0-9]+),([0-9]+).*/\1 \2/')
+    seen=$baked
+    await 'customers served [1-9]' "$DAY_WAIT"
+}
+
 # Menu and Main menu: from a day back to the main menu.
 day_to_main_menu() {
-    click_until 'dialog MenuDialog shown' 904 729 # Menu
+    # shellcheck disable=SC2086 # the point is two words, x and y
+    click_until 'dialog MenuDialog shown' $menu_at # Menu
     click_until 'loading a screen|screen MainMenu' 512 418 # Main menu
     await 'screen MainMenu' "$LOAD_WAIT"
 }
 
 # Menu and Quit: the question whether to leave the game.
 exit_question() {
-    click_until 'dialog MenuDialog shown' 904 729      # Menu
+    # shellcheck disable=SC2086 # the point is two words, x and y
+    click_until 'dialog MenuDialog shown' $menu_at     # Menu
     click_until 'dialog ExitDialogShure shown' 512 487 # Quit
 }
 
@@ -351,11 +424,12 @@ answer_leave() {
 # prepare_returning_player <name> <last day won> <save file>: the save file, in
 # the game's own format (written scrambled by kit_savefile, beside the program),
 # of a player with the bakery's days 1 to the last won, each with the equipment
-# its day file brings as the player's record of it, the town's shops revealed and
-# the lessons done. The save file's path is the one the game wrote in an earlier
+# its day file brings as the player's record of it, the first day of the pizza shop
+# and of the boutique won (so that their maps lead to their book shops), the
+# town's shops revealed and the lessons done. The save file's path is the one the game wrote in an earlier
 # run; that save and its backup are replaced.
 prepare_returning_player() {
-    local name=$1 last=$2 save=$3 plain="$scratch/returning-player.xml" day file
+    local name=$1 last=$2 save=$3 plain="$scratch/returning-player.xml" day file location
     local tool
     tool="$(dirname "$program")/kit_savefile"
     [ -x "$tool" ] || fail "kit_savefile is missing beside $program"
@@ -379,6 +453,13 @@ prepare_returning_player() {
             echo "          </Sublevel>"
         done
         echo "        </Location>"
+        for location in 1 2; do
+            echo "        <Location ID=\"$location\" Money=\"150\">"
+            echo "          <Sublevel ID=\"1\" MoneyEarned=\"150\" PointsEarned=\"40\">"
+            echo "            <ShopExpences MoneySpend=\"0\" MoneyGet=\"0\" />"
+            echo "          </Sublevel>"
+            echo "        </Location>"
+        done
         echo "      </Settings>"
         echo "    </Player>"
         echo "  </Players>"

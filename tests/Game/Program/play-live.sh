@@ -11,9 +11,15 @@
 # Continue, the town map and the bakery's map into each of the later days: the
 # played ones picked on the map for a replay, each left through Menu and Main
 # menu for the next, the last through Play as the next day by way of the
-# equipment shop (a piece's dialog opened and closed), left through Menu, Quit
-# and Leave. Each run must end by itself with exit code 0 and leave no crash
-# report.
+# equipment shop (a piece's dialog opened and closed), left through Menu and Main
+# menu. The same run goes on to the shops served with the cursor, whose first day
+# the save has won: Continue, the town map and the pizza shop's map, its component
+# shop (a page turned), Play into its second day (the intro, the day running, a
+# customer handed the menu with a click and ordering, its pizza built layer by
+# layer with the mouse, baked and paid for), Menu and Main menu; then
+# the boutique the same way through its collection shop into its second day, left
+# through Menu, Quit and Leave. Each run must end by itself with exit code 0 and
+# leave no crash report.
 #
 #   play-live.sh <shoptown> [folder for the traces, logs and pictures]
 # Run it from the folder that holds Data/; kit_savefile must stand beside the
@@ -82,10 +88,32 @@ for day in $RETURNING_DAYS; do
         close_shop_dialog
         shop_to_day
         enter_day "$day"
-        leave
+        day_to_main_menu
     fi
 done
+
+# --- The same player in the pizza shop and the boutique, through their book shops.
+continue_game
+map_to_town
+town_to_pizza_map
+map_to_book_shop PizzaShopScreen
+turn_book_page
+book_shop_to_day PizzaShop
+enter_day 2 PizzaShop
+hand_menu
+serve_pizza
+day_to_main_menu
+continue_game
+map_to_town
+town_to_boutique_map
+map_to_book_shop CollectionShopScreen
+turn_book_page
+book_shop_to_day FashionShop
+enter_day 2 FashionShop
+hand_menu
+leave
 [ -n "$(find "$XDG_DATA_HOME" -name 'SaveSlots.qz' -newer "$scratch/returning-player.xml" -type f)" ] ||
     fail "the returning player's game was not saved"
-echo "The bakery's first day came in both live runs, and days $RETURNING_DAYS for a returning player" \
+echo "The bakery's first day came in both live runs, and days $RETURNING_DAYS for a returning player," \
+    "then the pizza shop's and the boutique's book shops and second days" \
     "(after $SECONDS s); each run ended with exit code 0 and no crash report."
