@@ -143,6 +143,12 @@ void FPSGameScreen::Draw(Graphics* g) {
         heldFood->Draw(g);
 }
 
+void FPSGameScreen::AddedToManager(WidgetManager* manager) {
+    PlayingScreen::AddedToManager(manager);
+    day->SetupCashLabels();
+    day->SetCashDirty();
+}
+
 void FPSGameScreen::Deactivate() {
     PlayingScreen::Deactivate();
     RemoveIconCharacterFromScene();

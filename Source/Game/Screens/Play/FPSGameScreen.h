@@ -45,6 +45,8 @@ public:
     void MouseMove(int x, int y) override;
     void MouseDown(int x, int y, int button, int clickCount) override;
     void MouseDrag(int x, int y) override;
+    // As the walking heroine's screens: the cash and goal labels set up and shown.
+    void AddedToManager(WidgetManager* manager) override;
     void Deactivate() override;
     void RegisterCommands() override;
     void HandleCommand(const std::wstring& name, const std::wstring& argumentText) override;
