@@ -1,5 +1,6 @@
 #include "common/FashionDay.h"
 
+#include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Util/StringUtil.h"
 #include "Game/Customers/CustomerManagers.h"
 #include "Game/Customers/CustomerState.h"
@@ -7,8 +8,12 @@
 #include "Game/Customers/ShopCustomer.h"
 #include "Game/Equipment/ClothesStack.h"
 #include "Game/Equipment/EquipmentManager.h"
+#include "Game/Equipment/WrapperStation.h"
+#include "Game/Food/SpecialCakeDecoration.h"
 #include "Game/Screens/Play/FashionShop.h"
 #include "Game/Shell/GameApp.h"
+#include "libCore/controls/GUICakePlace.h"
+#include "libCore/scene/DialogsManager.h"
 
 #include <algorithm>
 #include <vector>
@@ -68,6 +73,59 @@ Kit::ClotheRef NextOnAStand(const Kit::ShopCustomer& customer, const Kit::Clothe
     return nullptr;
 }
 
+// The wrapping tables of the shop.
+std::vector<Kit::WrapperStation*> WrappingTables() {
+    std::vector<Kit::WrapperStation*> tables;
+    for (const Kit::EquipmentRef& equipment : Kit::EquipmentManager::Instance().GetEquipment())
+        if (auto* table = dynamic_cast<Kit::WrapperStation*>(equipment.get()))
+            tables.push_back(table);
+    return tables;
+}
+
+// A ribbon dialog is open: the next point of its ribbon not yet tied. True with a
+// point to click, and also while the tied ribbon's dialog waits to close (nothing
+// else is clicked meanwhile: the dialog covers the stands).
+bool RibbonToTie(int& x, int& y, std::string& what, bool& click) {
+    click = false;
+    for (Kit::WrapperStation* table : WrappingTables()) {
+        if (!Kit::DialogsManager::Instance().IsDialogShown(table->GetDialogId()))
+            continue;
+        Kit::GUICakePlace* place = table->GetCakePlace();
+        auto* ribbon =
+            place ? dynamic_cast<Kit::SpecialCakeDecoration*>(place->GetDecoration().get()) : nullptr;
+        if (!ribbon || table->IsRibbonDone())
+            return true;
+        for (const Kit::DecorationSegment& point : ribbon->GetSegments())
+            if (!point.filled) {
+                const Kit::Point origin = place->GetAbsPos();
+                x = origin.x + point.x;
+                y = origin.y + point.y;
+                what = "a point of the ribbon at table " + std::to_string(table->GetId());
+                click = true;
+                return true;
+            }
+        return true;
+    }
+    return false;
+}
+
+// The gift box blinking for a customer who waits for the wrapping; false when none.
+bool BlinkingGift(int& x, int& y, std::string& what) {
+    for (Kit::WrapperStation* table : WrappingTables()) {
+        const Kit::ImageObjectRef& box = table->GetBigBox();
+        if (!table->IsActive() || !table->GetBlinkTimer().IsRunning() || table->IsRibbonDone() || !box)
+            continue;
+        const Kit::StationMarker& record = table->GetBoxRecord();
+        const int w = record.image ? record.image->GetWidth() : 0;
+        const int h = record.image ? record.image->GetHeight() : 0;
+        x = box->GetX() + record.point.x + w / 2;
+        y = box->GetY() + record.point.y + h / 2;
+        what = "the gift box at table " + std::to_string(table->GetId());
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 namespace Game {
@@ -96,6 +154,11 @@ bool FashionPlayer::Choose(int& x, int& y, std::string& what) {
             what = "the money";
             return true;
         }
+    bool click = false;
+    if (RibbonToTie(x, y, what, click))
+        return click;
+    if (BlinkingGift(x, y, what))
+        return true;
     for (const Kit::CustomerRef& customer : manager.GetCustomers())
         if (customer && customer->GetState() == Kit::CustomerState::WaitingForMenu &&
             customer->IsClickable()) {

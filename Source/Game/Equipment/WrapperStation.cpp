@@ -220,7 +220,11 @@ bool WrapperStation::MakeRibbon(const Point& point, const SharedImageRef& image)
     const std::wstring event = L"equipment_" + EventName() + L"_makes_ribbon";
     if (!TheEquipmentHost().CheckTutorialEvent(event))
         return false;
-    const std::shared_ptr<SpecialCakeDecoration> picked = TheEquipmentHost().PickRandomDecoration(L"");
+    // The day's decorations are the whole game's (the bakery's cakes of the same
+    // day number among them): a ribbon first, any of them only when the day has none.
+    std::shared_ptr<SpecialCakeDecoration> picked = TheEquipmentHost().PickRandomDecoration(kGiftShape);
+    if (!picked)
+        picked = TheEquipmentHost().PickRandomDecoration(L"");
     if (!picked)
         return false;
     SpecialCakeDecoration decoration(*picked);
@@ -269,10 +273,16 @@ void WrapperStation::HideRibbonDialog() {
         DialogsManager::Instance().HideDialog(dialogId);
 }
 
+bool WrapperStation::MakeRibbonOnBigBox() {
+    // The dialog shows the big box record's picture at its place in the ribbon
+    // control (the blinking box on the table is the small one).
+    return MakeRibbon(bigBoxRecord.point, bigBoxRecord.image);
+}
+
 bool WrapperStation::StartWrappingFromCustomer() {
     if (!blinkTimer.IsRunning() || !bigBox)
         return false;
-    if (!MakeRibbon(bigBox->GetPosition(), bigBox->GetAnimationImage(0) ? box.image : nullptr))
+    if (!MakeRibbonOnBigBox())
         return false;
     TheEquipmentHost().SetCursor(kCustomCursor);
     StopBlink();
@@ -283,13 +293,13 @@ bool WrapperStation::SendHeroine(const std::wstring& action, const std::wstring&
                                  const ImageObject& source) {
     if (!active)
         return Equipment::SendHeroine(action, argument, source);
-    return bigBox && MakeRibbon(bigBox->GetPosition(), box.image);
+    return bigBox && MakeRibbonOnBigBox();
 }
 
 bool WrapperStation::MouseDown(int x, int y, int button, int clickCount) {
     const bool wrapping = customer && !customer->GetWrapFlags().empty() && customer->GetWrapFlags().front();
     if (wrapping && blinkTimer.IsRunning() && bigBox && !ribbonDone &&
-        bigBox->MouseDown(x, y, button, clickCount) && MakeRibbon(bigBox->GetPosition(), box.image)) {
+        bigBox->MouseDown(x, y, button, clickCount) && MakeRibbonOnBigBox()) {
         TheEquipmentHost().SetCursor(kCustomCursor);
         StopBlink();
         return true;

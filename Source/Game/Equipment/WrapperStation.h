@@ -95,15 +95,23 @@ public:
     bool IsRibbonDone() const override { return ribbonDone; }
     int GetCloseCountdown() const { return closeCountdown; }
     const std::wstring& GetDialogId() const { return dialogId; }
+    const StationMarker& GetBoxRecord() const { return box; }
+    const StationMarker& GetBigBoxRecord() const { return bigBoxRecord; }
     const StationMarker& GetBubbleIconRecord() const { return bubbleIcon; }
     const StationMarker& GetFinalRibbonRecord() const { return finalRibbon; }
     const ImageObjectRef& GetBigBox() const { return bigBox; }
     const ActionTimer& GetBlinkTimer() const { return blinkTimer; }
+    // The ribbon control of the station's dialog; null without one.
+    GUICakePlace* GetCakePlace() const;
+
+    // The shape that the day's ribbons offer (a decoration's "Shapes").
+    static constexpr const wchar_t* kGiftShape = L"gift";
 
 private:
     void BindBlinkTimer();
     void StopBlink();
-    GUICakePlace* GetCakePlace() const;
+    // Opens the dialog on the big box record's picture.
+    bool MakeRibbonOnBigBox();
     std::wstring EventName() const;
     bool OpenRibbonDialog();
     void PlaceBigBox();

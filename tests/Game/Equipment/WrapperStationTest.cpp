@@ -1,10 +1,19 @@
 // The boutique's wrapping station: what it reads, the big box's blinking while an
-// order waits, and the clicks that cannot start a ribbon.
+// order waits, the clicks that cannot start a ribbon, and a ribbon tied through
+// the dialog with the wrap price it brings.
 
 #include "SpecialEquipmentSupport.h"
 #include "WorkCycleSupport.h"
 
+#include "Framework/Widgets/TestWidgetManager.h"
 #include "Game/Equipment/WrapperStation.h"
+#include "Game/Food/SpecialCakeDecoration.h"
+#include "Game/Food/SpecialDecorationTable.h"
+#include "libCore/controls/GUICakePlace.h"
+#include "libCore/scene/AScene.h"
+#include "libCore/scene/ActiveScene.h"
+#include "libCore/scene/DialogsManager.h"
+#include "libCore/scene/GUIDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +111,109 @@ TEST_F(WrapperStationTest, WithoutItsRecordsTheStationIsNotMade) {
     WrapperStation gift(L"Gift");
     EXPECT_FALSE(gift.LoadKindParameters(ParseElement("<Gift><WrapperStation id=\"1\"/></Gift>", document)));
     EXPECT_EQ(gift.GetId(), 1);
+}
+
+// A cake's heart and a gift's ribbon of two points, both on every day without a
+// sublevel: the table must take the ribbon.
+const char* const kDecorations = R"(<SpecialDecorations>
+  <AHeart maxRadius="5"><Segments><Rose x="10" y="10"/></Segments><Sublevels>-1</Sublevels>
+    <Shapes><Vanilla/></Shapes></AHeart>
+  <Ribbon maxRadius="5"><Segments><Knot x="20" y="20" multySegment="true"/><Knot x="60" y="20" multySegment="true"/>
+    </Segments><Sublevels>-1</Sublevels><Shapes><Gift/></Shapes></Ribbon>
+</SpecialDecorations>)";
+
+class RibbonHost : public FakeHost {
+public:
+    RibbonHost() {
+        TiXmlDocument document;
+        EXPECT_TRUE(ParseXmlDocument(kDecorations, document));
+        EXPECT_TRUE(table.LoadFrom(document.RootElement()));
+        table.CollectForSublevel(-1);
+    }
+    std::shared_ptr<SpecialCakeDecoration> PickRandomDecoration(const std::wstring& shape) override {
+        return table.PickRandom(shape);
+    }
+    SpecialDecorationTable table;
+};
+
+// The station with its ribbon dialog shown by the running screen's scene.
+class RibbonTest : public BakeryFixture {
+protected:
+    void SetUp() override {
+        images.images["BIG"] = MakeSolidSheet(1, 1, 100, 80);
+        images.images["KNOT"] = MakeSolidSheet(1, 1, 6, 6);
+        TiXmlDocument dialogs, sceneFile;
+        ASSERT_TRUE(ParseXmlDocument(R"(<Dialogs><RIBBON rect="0 0 200 200">
+            <CakePlace name="CakePlace"><Size>0 0 200 200</Size></CakePlace></RIBBON></Dialogs>)",
+                                     dialogs));
+        ASSERT_TRUE(dialogManager.LoadDialogElements(dialogs.RootElement()));
+        ASSERT_TRUE(ParseXmlDocument("<Shop><InterfaceLayer><Dialog/></InterfaceLayer></Shop>", sceneFile));
+        ASSERT_TRUE(scene.Load(sceneFile.RootElement()));
+        widgets.AddWidget(&scene);
+        scene.Activate(&widgets);
+        SetActiveSceneSource([this] { return &scene; });
+    }
+    void TearDown() override {
+        dialogManager.HideAllDialogs();
+        scene.RemoveDialog(dialogManager.GetDialog(L"RIBBON"));
+        widgets.RemoveWidget(&scene);
+        SetActiveSceneSource(nullptr);
+        dialogManager.ClearDialogs();
+    }
+    WrapperStation& Station(const std::string& priceAttribute) {
+        station =
+            Place(R"(<GiftTable><WrapperStation id="0" upgradeID="1" dialogID="RIBBON" )" + priceAttribute +
+                      R"(><WrapperAttributes><Box imageID="BIG"/><BigBox imageID="BIG" x="7" y="8"/>
+                 <DragImage imageID="KNOT"/><CheckedPoint imageID="KNOT"/></WrapperAttributes>
+               </WrapperStation><Images><Image id="PIC"/></Images></GiftTable>)",
+                  200, 100);
+        EXPECT_TRUE(station);
+        return dynamic_cast<WrapperStation&>(*station);
+    }
+    bool Shown() const { return dialogManager.IsDialogShown(L"RIBBON"); }
+
+    RibbonHost ribbons;
+    DialogsManager dialogManager;
+    TestWidgetManager widgets{1024, 768};
+    AScene scene{L"Shop"};
+    EquipmentRef station;
+    Waiting customer;
+};
+
+// The ribbon is tied on the big box in the dialog; the price reaches the customer
+// only when the dialog closes, 150 ticks after the last point.
+TEST_F(RibbonTest, ATiedRibbonBringsTheWrapPriceWhenTheDialogCloses) {
+    const std::pair<const char*, float> prices[] = {
+        {R"(wrapPrice="6")", 6.0f}, {R"(wrapPrice="2.5")", 2.5f}, {"", 0.0f}, {R"(wrapPrice="free")", 0.0f}};
+    for (const auto& [attribute, price] : prices) {
+        SCOPED_TRACE(attribute);
+        customer.prices.clear();
+        WrapperStation& gift = Station(attribute);
+        ASSERT_TRUE(gift.BeginWrapping(&customer));
+        ASSERT_TRUE(gift.StartWrappingFromCustomer());
+        EXPECT_TRUE(Shown());
+        EXPECT_FALSE(gift.GetBlinkTimer().IsRunning());
+        GUICakePlace* place = gift.GetCakePlace();
+        ASSERT_NE(place, nullptr);
+        auto* ribbon = dynamic_cast<SpecialCakeDecoration*>(place->GetDecoration().get());
+        ASSERT_NE(ribbon, nullptr);
+        EXPECT_EQ(ribbon->GetName(), L"Ribbon");
+        // The dialog shows the big box record's picture at its point.
+        EXPECT_EQ(ribbon->GetImagePosition(), Point(7, 8));
+        EXPECT_EQ(ribbon->GetImage().get(), images.images["BIG"].get());
+
+        place->MouseDown(21, 19, 1, 1);
+        EXPECT_FALSE(gift.IsRibbonDone());
+        place->MouseDown(60, 22, 1, 1);
+        EXPECT_TRUE(gift.IsRibbonDone());
+        Tick(station, WrapperStation::kCloseTicks - 1);
+        EXPECT_TRUE(Shown());
+        EXPECT_TRUE(customer.prices.empty());
+        Tick(station);
+        EXPECT_FALSE(Shown());
+        EXPECT_EQ(customer.prices, std::vector<float>{price});
+        gift.EndWrapping();
+    }
 }
 
 } // namespace

@@ -4,8 +4,12 @@ into Data/Images/FashionShop the room seen from behind the counter (the back wal
 with its window, mirror and door, the counter the customers stand at and the
 shop floor in front), the rail and shelf the clothes lie on (the game lights
 them up itself), the basket and its lit picture, the hint's sparkle, the closed
-sign, every clothe of the collections (Collections.xml) and a picture of each
-collection for the collection shop.
+sign, every clothe of the collections (Collections.xml), a picture of each
+collection for the collection shop, and the gift-wrapping: the little table on
+the counter beside each customer place, the gift box that blinks on it, the big
+box of the ribbon dialog with the ribbon's points (open and tied), the ribbon
+piece on the pointer, the finished ribbon, the gift in the bubble, and the
+speed bonus's sign.
 
 Usage: /usr/bin/python3 tools/art/boutiqueart/boutiqueart.py [--out DATA_DIR]
 Deterministic: the same code writes the same bytes.
@@ -370,6 +374,136 @@ def collection(back, names):
     return draw
 
 
+# --- Gift-wrapping ----------------------------------------------------------------------------
+
+TABLE = (80, 64)  # the wrapping table on the counter, beside a customer place
+GIFT = (56, 48)  # the gift box that blinks on it while a customer waits
+BIG_GIFT = (240, 200)  # the box of the ribbon dialog
+# The ribbon's points on the dialog's box (its own coordinates): the bow on the lid,
+# down the middle and across; the segments of the GiftRibbon decoration
+# (Data/Resources/MirelStation/SpecialDecorations.xml) lie on them, moved by the
+# box's place in the dialog.
+RIBBON_POINTS = ((120, 30), (120, 85), (40, 125), (120, 125), (200, 125), (120, 170))
+
+
+def gift_box(ctx, w, h, paper="lilac", lid_h=None):
+    """A closed gift box without its ribbon filling w x h."""
+    lid_h = lid_h or h * 0.28
+    ts.rounded_rect(ctx, w * 0.08, lid_h * 0.8, w * 0.84, h - lid_h * 0.8 - 2, 4)
+    ts.shaded_fill(ctx, paper, lid_h, h)
+    for i in range(1, 4):  # dots on the paper
+        ctx.arc(w * i / 4, lid_h + (h - lid_h) * (0.35 + 0.3 * (i % 2)), max(2, w / 40), 0, 2 * math.pi)
+        ctx.set_source_rgba(*ts.color("cream", 0.8))
+        ctx.fill()
+    ts.rounded_rect(ctx, 2, 2, w - 4, lid_h, 4)
+    ts.shaded_fill(ctx, ts.darker(ts.PALETTE[paper], 0.1), 2, lid_h + 2)
+
+
+def ribbon(ctx, w, h, lid_h, band, colour="strawberry"):
+    """The ribbon's bands down and across a box and its bow."""
+    ctx.rectangle(w / 2 - band / 2, 2, band, h - 4)
+    ts.fill_and_outline(ctx, colour, width=2)
+    ctx.rectangle(w * 0.08, lid_h + (h - lid_h) * 0.5 - band / 2, w * 0.84, band)
+    ts.fill_and_outline(ctx, colour, width=2)
+    bow(ctx, w / 2, lid_h * 0.45, band * 2.6, colour)
+
+
+def bow(ctx, cx, cy, size, colour="strawberry"):
+    """A bow of two loops and two tails about (cx, cy), size across each loop."""
+    for side in (-1, 1):  # the tails
+        ctx.move_to(cx, cy)
+        ctx.line_to(cx + side * size * 0.55, cy + size * 0.9)
+        ctx.line_to(cx + side * size * 0.25, cy + size * 0.8)
+        ctx.close_path()
+        ts.fill_and_outline(ctx, ts.darker(ts.PALETTE[colour], 0.1), width=1.5)
+    for side in (-1, 1):  # the loops
+        ts.ellipse(ctx, cx + side * size * 0.5, cy - size * 0.12, size * 0.5, size * 0.34)
+        ts.fill_and_outline(ctx, colour, width=1.5)
+    ctx.arc(cx, cy, size * 0.2, 0, 2 * math.pi)
+    ts.fill_and_outline(ctx, ts.darker(ts.PALETTE[colour], 0.15), width=1.5)
+
+
+def gift_table(ctx):
+    w, h = TABLE
+    ts.soft_shadow(ctx, w / 2, h - 4, w / 2 - 6, 5)
+    for x in (14, w - 22):  # legs
+        ctx.rectangle(x, 30, 8, h - 36)
+        ts.shaded_fill(ctx, "wood", 30, h - 6, width=2)
+    ctx.move_to(4, 16)  # the cloth over the top
+    ctx.line_to(w - 4, 16)
+    ctx.line_to(w - 8, 38)
+    ctx.curve_to(w * 0.7, 44, w * 0.3, 44, 8, 38)
+    ctx.close_path()
+    ts.shaded_fill(ctx, "mint", 16, 44)
+    for i in range(3):  # rolls of wrapping paper
+        ts.rounded_rect(ctx, 10 + i * 8, 6 - i * 2, 8, 12 + i * 2, 3)
+        ts.fill_and_outline(ctx, ("strawberry", "sky", "butter")[i], width=1.5)
+
+
+def gift(lit):
+    def draw(ctx):
+        w, h = GIFT
+        gift_box(ctx, w, h)
+        if lit:
+            glow(ctx, w, h)
+    return draw
+
+
+def big_gift(ctx):
+    w, h = BIG_GIFT
+    ts.soft_shadow(ctx, w / 2, h - 6, w / 2 - 10, 8)
+    gift_box(ctx, w, h - 6, lid_h=56)
+    ts.shine(ctx, 26, 64, 30, 50, 0.35)
+
+
+def big_ribbon(ctx):
+    w, h = BIG_GIFT
+    ribbon(ctx, w, h - 6, 56, 18)
+
+
+def point_open(ctx):
+    ctx.arc(12, 12, 9, 0, 2 * math.pi)
+    ctx.set_source_rgba(*ts.color("cream", 0.7))
+    ctx.fill_preserve()
+    ctx.set_dash([4, 3])
+    ctx.set_source_rgba(*ts.color("cherry"))
+    ctx.set_line_width(2.5)
+    ctx.stroke()
+
+
+def point_tied(ctx):
+    bow(ctx, 14, 13, 13)
+
+
+def ribbon_piece(ctx):
+    bow(ctx, 16, 13, 15)
+
+
+def final_gift(ctx):
+    w, h = 48, 40
+    gift_box(ctx, w, h)
+    ribbon(ctx, w, h, h * 0.28, 6)
+
+
+def bubble_gift(ctx):
+    w, h = 40, 40
+    gift_box(ctx, w, h - 4)
+    ribbon(ctx, w, h - 4, (h - 4) * 0.28, 5)
+
+
+def speed_sign(ctx):
+    w, h = 240, 90
+    ts.rounded_rect(ctx, 6, 10, w - 12, h - 20, 22)
+    ts.shaded_fill(ctx, "strawberry", 10, h - 10)
+    for i in range(3):  # speed lines
+        ctx.move_to(18, 30 + i * 14)
+        ctx.line_to(40 - i * 6, 30 + i * 14)
+    ctx.set_source_rgba(*ts.color("cream", 0.9))
+    ctx.set_line_width(4)
+    ctx.stroke()
+    ts.text(ctx, w / 2 + 10, 58, "Quick hands!", size=26, fill="cream", align="center", outline="ink")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", default=os.path.join(os.path.dirname(__file__), "..", "..", "..", "Data"))
@@ -383,6 +517,17 @@ def main():
         "basket.png": single(120, 90, basket(False)),
         "basket_hl.png": single(120, 90, basket(True)),
         "hint.png": ts.strip(HINT_FRAMES, 80, 80, hint),
+        "gift_table.png": single(*TABLE, gift_table),
+        "gift_box.png": single(*GIFT, gift(False)),
+        "gift_box_hl.png": single(*GIFT, gift(True)),
+        "gift_big.png": single(*BIG_GIFT, big_gift),
+        "gift_big_ribbon.png": single(*BIG_GIFT, big_ribbon),
+        "gift_point_open.png": single(24, 24, point_open),
+        "gift_point_tied.png": single(28, 28, point_tied),
+        "gift_ribbon_piece.png": single(32, 32, ribbon_piece),
+        "gift_final.png": single(48, 40, final_gift),
+        "gift_bubble.png": single(40, 40, bubble_gift),
+        "speed_bonus.png": single(240, 90, speed_sign),
     }
     for name, kind, colour_name in CLOTHES:
         pictures["clothe_%s.png" % name] = clothe(kind, colour_name)

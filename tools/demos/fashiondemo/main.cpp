@@ -12,6 +12,8 @@
 //   kit_fashiondemo record-play <out.dmo> [--day N] the player's day recorded
 //   kit_fashiondemo replay [dayN] <file.dmo> <reference>
 //                                                   replay it headless against the checksum
+//   kit_fashiondemo --png <out.png> [--day N] [--at N]
+//                                                   the player's day headless, its frame at update N
 //
 // Run from the repository root (where Data/ is).
 #include "Game/Shell/GameApp.h"
@@ -20,6 +22,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +35,8 @@ using DemoHarness::ScriptStep;
 constexpr int kMaxPlayedUpdates = 30000;
 // After the outro shows, the end of the player's run.
 constexpr int kAfterOutro = 800;
+// The picture of the day in play.
+constexpr int kPictureUpdate = 4200;
 Game::ShopDayDemo boutique(2, L"FashionShop", "boutique");
 
 std::unique_ptr<Kit::AppBase> MakeFashionApp() {
@@ -82,6 +88,30 @@ int PlayDay(const std::string& recordTo, bool idle) {
     return won ? 0 : 1;
 }
 
+// "--png <out.png> [--day N] [--at N]": the player's day up to the update.
+int WriteDayPicture(int argc, char** argv) {
+    int at = kPictureUpdate;
+    for (int i = 3; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--day")
+            boutique.day = std::atoi(argv[i + 1]);
+        else if (option == "--at")
+            at = std::atoi(argv[i + 1]);
+        else
+            return 2;
+    }
+    if (argc % 2 == 0 || boutique.day < 1 || at < 1)
+        return 2;
+    const DemoHarness::Player script = DemoHarness::Scripted(boutique.StartScript());
+    auto day = std::make_shared<Game::FashionDayPlayer>(Game::ShopDayDemo::kIntroStartAt + 1);
+    const DemoHarness::Player player = [script, day](Kit::AppBase& app, std::vector<ScriptStep>& records) {
+        script(app, records);
+        day->AddRecords(app, records);
+        return true;
+    };
+    return DemoHarness::WritePicture(FashionProgram(), player, at, argv[2]);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -95,7 +125,13 @@ int main(int argc, char** argv) {
         return DemoHarness::Replay(FashionProgram(), argv[2], argv[3]);
     if (mode == "replay" && argc == 5 && boutique.ParseDay(argv[2]))
         return DemoHarness::Replay(FashionProgram(), argv[3], argv[4]);
+    if (mode == "--png" && argc >= 3) {
+        const int code = WriteDayPicture(argc, argv);
+        if (code != 2)
+            return code;
+    }
     std::fprintf(stderr, "usage: kit_fashiondemo --play [--day N] | --idle [--day N] |\n"
-                         "       record-play <out.dmo> [--day N] | replay [dayN] <file.dmo> <reference>\n");
+                         "       record-play <out.dmo> [--day N] | replay [dayN] <file.dmo> <reference> |\n"
+                         "       --png <out.png> [--day N] [--at N]\n");
     return 2;
 }

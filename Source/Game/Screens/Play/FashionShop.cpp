@@ -9,6 +9,7 @@
 #include "Game/Customers/CustomerPrototype.h"
 #include "Game/Customers/ShopCustomer.h"
 #include "Game/Equipment/FSBasket.h"
+#include "Game/Heroine/CharacterManager.h"
 #include "Game/Levels/LevelManager.h"
 #include "Game/Levels/Sublevel.h"
 #include "Game/Progress/PlayerManager.h"
@@ -214,6 +215,12 @@ void FashionShop::StartLevelPlay() {
     FPSGameScreen::StartLevelPlay();
 }
 
+void FashionShop::LevelPlayStarted() {
+    FPSGameScreen::LevelPlayStarted();
+    if (collectDecorations)
+        collectDecorations();
+}
+
 // --- Orders ----------------------------------------------------------------------------------
 
 bool FashionShop::GenerateClotheOrder(const CustomerPrototype& entry, Customer& customer) {
@@ -380,8 +387,9 @@ void FashionShop::HandleCommand(const std::wstring& name, const std::wstring& ar
 
 void RegisterFashionShopScreen(CSceneManager& manager) {
     manager.RegisterFactory("fashionshop", [](const std::wstring&) -> std::shared_ptr<ManagedScreen> {
-        return std::make_shared<PlayingScreenEntry>(std::make_shared<FashionShop>(),
-                                                    ScreenKind::FirstPersonPlay);
+        auto shop = std::make_shared<FashionShop>();
+        shop->collectDecorations = [] { CharacterManager::Instance().CollectLevelDecorations(); };
+        return std::make_shared<PlayingScreenEntry>(shop, ScreenKind::FirstPersonPlay);
     });
 }
 

@@ -6,6 +6,7 @@
 #include "Game/Screens/Fashion/MultyCursor.h"
 #include "Game/Screens/Play/FPSGameScreen.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,6 +37,10 @@ public:
     void LoadResources(const std::vector<std::string>& imagesToErase) override;
     bool LoadProducts() override;
     void StartLevelPlay() override;
+    // The day's special decorations (the ribbons of the wrapping tables) are
+    // collected as play starts.
+    void LevelPlayStarted() override;
+    std::function<void()> collectDecorations;
 
     // --- Screen ---
     void Update() override;

@@ -167,5 +167,69 @@ TEST_F(ComboTest, ThePizzaShopsSampleChain) {
     EXPECT_EQ(meter.GetCharge(), 0);
 }
 
+// The boutique's sample speed bonus: three orders handed over within twelve
+// seconds of the first pay 15 at once; other services do not count, and a window
+// that runs out starts the count again.
+TEST_F(ComboTest, TheBoutiquesSampleSpeedBonus) {
+    std::ifstream in(std::string(KIT_SOURCE_DIR) +
+                     "/Data/Resources/PowerUps/Config_SpeedBonus_FashionShop.xml");
+    std::stringstream text;
+    text << in.rdbuf();
+    struct Served {
+        int ticksBefore;
+        const wchar_t* action;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Served> served;
+        int bonuses;
+        int stepAfter;
+    };
+    const Case cases[] = {
+        {"three orders at once",
+         {{0, L"ACTION_ORDER_GIVEN"}, {0, L"ACTION_ORDER_GIVEN"}, {0, L"ACTION_ORDER_GIVEN"}},
+         1,
+         0},
+        {"the third just inside twelve seconds",
+         {{0, L"ACTION_ORDER_GIVEN"}, {600, L"ACTION_ORDER_GIVEN"}, {590, L"ACTION_ORDER_GIVEN"}},
+         1,
+         0},
+        {"the third after twelve seconds begins anew",
+         {{0, L"ACTION_ORDER_GIVEN"}, {600, L"ACTION_ORDER_GIVEN"}, {610, L"ACTION_ORDER_GIVEN"}},
+         0,
+         1},
+        {"menus and money do not count",
+         {{0, L"ACTION_ORDER_GIVEN"},
+          {0, L"ACTION_MENUS_GIVEN"},
+          {0, L"ACTION_MONEY_TAKEN"},
+          {0, L"ACTION_ORDER_GIVEN"}},
+         0,
+         2},
+        {"six orders at once pay twice",
+         {{0, L"ACTION_ORDER_GIVEN"},
+          {0, L"ACTION_ORDER_GIVEN"},
+          {0, L"ACTION_ORDER_GIVEN"},
+          {0, L"ACTION_ORDER_GIVEN"},
+          {0, L"ACTION_ORDER_GIVEN"},
+          {0, L"ACTION_ORDER_GIVEN"}},
+         2,
+         0},
+    };
+    for (const Case& c : cases) {
+        ComboTiming meter;
+        ASSERT_TRUE(LoadFromText(meter, text.str()));
+        commands.Take();
+        for (const Served& served : c.served) {
+            Ticks(meter, served.ticksBefore);
+            meter.OnAction(served.action);
+        }
+        int bonuses = 0;
+        for (const std::wstring& command : commands.Take())
+            bonuses += command == L"mirel_command(15,earn_money,-400,-400)";
+        EXPECT_EQ(bonuses, c.bonuses) << c.name;
+        EXPECT_EQ(meter.GetStep(), c.stepAfter) << c.name;
+    }
+}
+
 } // namespace
 } // namespace Kit
