@@ -14,11 +14,30 @@
 //                                                   replay it headless against the checksum
 //   kit_fashiondemo --png <out.png> [--day N] [--at N]
 //                                                   the player's day headless, its frame at update N
+//   kit_fashiondemo record town <out.dmo>           the boutique from the town map, recorded: a player
+//                                                   who won the bakery's days opens the boutique on the
+//                                                   town map, plays its first day from its map, back on
+//                                                   the map opens the collection shop, buys the summer
+//                                                   collection and goes on to the second day's intro
+//   kit_fashiondemo replay town <file.dmo> <reference>
+//   kit_fashiondemo --png town <out.png> [--at N]   a frame of that run (by default its last)
+//   kit_fashiondemo --trace town [--to N]           that run headless, a line whenever the screen,
+//                                                   the dialogs shown or the collections change
 //
 // Run from the repository root (where Data/ is).
+#include "Framework/Util/StringUtil.h"
+#include "Framework/Widgets/WidgetManager.h"
+#include "Game/Program/GameProgram.h"
+#include "Game/Progress/PlayerManager.h"
 #include "Game/Shell/GameApp.h"
+#include "Game/Shell/ScreenManager.h"
+#include "Platform/WindowMessages.h"
 #include "common/DemoHarness.h"
 #include "common/FashionDay.h"
+#include "libCore/CommandListener.h"
+#include "libCore/CommandString.h"
+#include "libCore/scene/DialogsManager.h"
+#include "libCore/scene/GUIDialog.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +48,8 @@
 
 namespace {
 
+using DemoHarness::Click;
+using DemoHarness::Join;
 using DemoHarness::ScriptStep;
 
 // The longest day with its intro and outro.
@@ -112,6 +133,208 @@ int WriteDayPicture(int argc, char** argv) {
     return DemoHarness::WritePicture(FashionProgram(), player, at, argv[2]);
 }
 
+// --- The boutique from the town map -----------------------------------------------------------
+
+// The boutique's place in the level list.
+constexpr int kBoutique = 2;
+
+// The run's player, made afresh at every start (a replay runs twice in one
+// process): the bakery's three days won, which opened the boutique, revealed on
+// the town map and not yet played.
+void PrepareTownPlayer() {
+    Kit::PlayerManager& players = Kit::PlayerManager::Instance();
+    while (!players.HasNoPlayers())
+        players.DeleteCurrentPlayer();
+    players.CreatePlayer(L"Zo\u00eb");
+    players.SetTownUpgrades({{L"Bakery", 2}, {L"FashionShop", 2}, {L"PizzaShop", 2}});
+    for (int day = 1; day <= 3; ++day)
+        players.SetSublevelResult(0, day, 120, 140, false);
+    players.SetCurrentLocationId(0);
+    players.SetCurrentSublevelId(3);
+}
+
+// Asks for the town map once the main menu is up (as its Play would).
+class TownRequest : public Kit::Widget {
+public:
+    explicit TownRequest(Kit::CSceneManager& screens) : screens(screens) { Resize(0, 0, 0, 0); }
+    void Update() override {
+        Kit::ManagedScreen* active = screens.GetActiveScreen();
+        if (asked || !active || active->Name() != L"MainMenu")
+            return;
+        Kit::CommandListener::Instance().PostCommand(L"load_screen(TownScreen)");
+        asked = true;
+    }
+
+private:
+    Kit::CSceneManager& screens;
+    bool asked = false;
+};
+
+std::unique_ptr<Kit::AppBase> MakeTownApp() {
+    Game::ProgramOptions options;
+    options.startScreens = false;
+    std::unique_ptr<Kit::GameApp> app = Game::MakeGameApp(options);
+    app->logProgress = false;
+    app->Startup().Add(Kit::StartupStep::Progress, [] { PrepareTownPlayer(); });
+    Kit::GameApp* game = app.get();
+    auto request = std::make_shared<std::unique_ptr<TownRequest>>();
+    app->Startup().Add(Kit::StartupStep::Options, [game, request] {
+        *request = std::make_unique<TownRequest>(game->Screens());
+        game->widgetManager->AddWidget(request->get());
+    });
+    app->Startup().AddAtShutdown(Kit::ShutdownStep::RemoveWidgets, [game, request] {
+        if (*request && game->widgetManager)
+            game->widgetManager->RemoveWidget(request->get());
+        request->reset();
+    });
+    return app;
+}
+
+std::wstring ActiveScreenName(Kit::AppBase& app) {
+    Kit::ManagedScreen* active = static_cast<Kit::GameApp&>(app).Screens().GetActiveScreen();
+    return active ? active->Name() : std::wstring(L"none");
+}
+
+std::string ShownDialogs() {
+    std::string shown;
+    for (const auto& entry : Kit::DialogsManager::Instance().GetDialogs())
+        if (entry.second->IsShown())
+            shown += " " + Kit::AsciiForLog(entry.first);
+    return shown;
+}
+
+std::vector<std::wstring> CollectionsOfDayTwo() {
+    return Kit::PlayerManager::Instance().GetCollectionsAt(kBoutique, 2);
+}
+
+// The boutique's day state (ShopDayDemo's), the active screen, the dialogs shown
+// and the collections the player has for the second day.
+uint64_t TownChecksum(Kit::AppBase& app) {
+    DemoHarness::Fnv fnv;
+    fnv.Add(boutique.StateChecksum(app));
+    for (wchar_t c : ActiveScreenName(app))
+        fnv.Add(c);
+    for (const auto& entry : Kit::DialogsManager::Instance().GetDialogs())
+        if (entry.second->IsShown())
+            for (wchar_t c : entry.first)
+                fnv.Add(c);
+    for (const std::wstring& key : CollectionsOfDayTwo())
+        for (wchar_t c : key)
+            fnv.Add(c);
+    return fnv.hash;
+}
+
+std::string DescribeTown(Kit::AppBase& app) {
+    std::string collections;
+    for (const std::wstring& key : CollectionsOfDayTwo())
+        collections += " " + Kit::AsciiForLog(key);
+    return "screen " + Kit::AsciiForLog(ActiveScreenName(app)) + ", " + boutique.Describe(app) +
+           ", dialogs:" + ShownDialogs() + ", collections of day 2:" + collections;
+}
+
+DemoHarness::Program TownProgram() {
+    return {MakeTownApp, TownChecksum, DescribeTown};
+}
+
+// The town map's first-visit message, its close button.
+constexpr int kTutorialCloseX = 345, kTutorialCloseY = 611;
+// The boutique on the town map, the play dialog's Play and the question's Yes.
+constexpr int kBoutiqueX = 810, kBoutiqueY = 485;
+constexpr int kPlayX = 402, kPlayY = 428, kYesX = 402, kYesY = 398;
+// The progress map's Play.
+constexpr int kMapPlayX = 904, kMapPlayY = 738;
+// The intro's Start.
+constexpr int kStartX = 512, kStartY = 514;
+// The collection shop: the buttons under the book, Buy, the question's Yes, Play.
+constexpr int kPrevX = 232, kNextX = 792, kBookButtonsY = 658;
+constexpr int kBuyX = 660, kBuyY = 728, kBuyYesX = 432, kBuyYesY = 432;
+constexpr int kShopPlayX = 904, kShopPlayY = 728;
+// When the intro's Start is clicked after the day's screen arrives.
+constexpr int kStartAfter = 300;
+// The run ends that long after the second day's screen arrives (its intro shown).
+constexpr int kSecondDayStay = 100;
+
+std::vector<ScriptStep> TownScript(int a) {
+    return Join({{{a + 5, Platform::WM_MOUSEMOVE, 0, 900, 700}},
+                 Click(a + 60, kTutorialCloseX, kTutorialCloseY),
+                 Click(a + 200, kBoutiqueX, kBoutiqueY),
+                 Click(a + 260, kPlayX, kPlayY),
+                 Click(a + 320, kYesX, kYesY)});
+}
+
+std::vector<ScriptStep> MapScript(int a) {
+    return Join({{{a + 5, Platform::WM_MOUSEMOVE, 0, 700, 700}}, Click(a + 200, kMapPlayX, kMapPlayY)});
+}
+
+// The collection shop: back and forth, the summer collection bought, the next
+// page, then Play.
+std::vector<ScriptStep> ShopScript(int a) {
+    return Join({{{a + 5, Platform::WM_MOUSEMOVE, 0, 600, 200}},
+                 Click(a + 100, kPrevX, kBookButtonsY),
+                 Click(a + 250, kNextX, kBookButtonsY),
+                 Click(a + 400, kBuyX, kBuyY),
+                 Click(a + 500, kBuyYesX, kBuyYesY),
+                 Click(a + 650, kNextX, kBookButtonsY),
+                 Click(a + 800, kShopPlayX, kShopPlayY)});
+}
+
+// The run's player: on each screen's arrival the script of that screen, counted
+// from it; the first day played by the boutique's player from its Start to its
+// accounts' Continue.
+class TownRunPlayer {
+public:
+    bool AddRecords(Kit::AppBase& app, std::vector<ScriptStep>& records) {
+        const int now = app.updateCount;
+        const std::wstring screen = ActiveScreenName(app);
+        auto append = [&records](const std::vector<ScriptStep>& steps) {
+            records.insert(records.end(), steps.begin(), steps.end());
+        };
+        if (screen != lastScreen) {
+            lastScreen = screen;
+            if (screen == L"TownScreen" && townAt < 0) {
+                townAt = now;
+                append(TownScript(now));
+            } else if (screen == L"ProgressScreen") {
+                append(MapScript(now));
+            } else if (screen == L"FashionShop" && !day) {
+                append(Click(now + kStartAfter, kStartX, kStartY));
+                day = std::make_unique<Game::FashionDayPlayer>(now + kStartAfter + 1);
+            } else if (screen == L"CollectionShopScreen") {
+                append(ShopScript(now));
+            } else if (screen == L"FashionShop") {
+                secondDayAt = now;
+            }
+        }
+        if (day)
+            day->AddRecords(app, records);
+        return secondDayAt < 0 || now < secondDayAt + kSecondDayStay;
+    }
+
+private:
+    std::wstring lastScreen;
+    int townAt = -1;
+    int secondDayAt = -1;
+    std::unique_ptr<Game::FashionDayPlayer> day;
+};
+
+DemoHarness::Player TownRunPlayerOf() {
+    auto player = std::make_shared<TownRunPlayer>();
+    return [player](Kit::AppBase& app, std::vector<ScriptStep>& records) {
+        return player->AddRecords(app, records);
+    };
+}
+
+constexpr int kMaxTownUpdates = 24000;
+
+int TraceTown(int toUpdate) {
+    return DemoHarness::Trace(TownProgram(), TownRunPlayerOf(), toUpdate, [](Kit::AppBase& app) {
+        std::string key = Kit::AsciiForLog(ActiveScreenName(app)) + ShownDialogs();
+        for (const std::wstring& k : CollectionsOfDayTwo())
+            key += " " + Kit::AsciiForLog(k);
+        return key;
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -121,6 +344,15 @@ int main(int argc, char** argv) {
         return PlayDay("", mode == "--idle");
     if (mode == "record-play" && argc >= 3 && boutique.ParseDayOption(argc, argv, 3))
         return PlayDay(argv[2], false);
+    if (mode == "record" && argc == 4 && std::string(argv[2]) == "town")
+        return DemoHarness::Record(TownProgram(), TownRunPlayerOf(), argv[3], kMaxTownUpdates);
+    if (mode == "replay" && argc == 5 && std::string(argv[2]) == "town")
+        return DemoHarness::Replay(TownProgram(), argv[3], argv[4]);
+    if (mode == "--png" && (argc == 4 || argc == 6) && std::string(argv[2]) == "town")
+        return DemoHarness::WritePicture(TownProgram(), TownRunPlayerOf(),
+                                         argc == 6 ? std::atoi(argv[5]) : kMaxTownUpdates, argv[3]);
+    if (mode == "--trace" && argc >= 3 && std::string(argv[2]) == "town")
+        return TraceTown(argc == 5 && std::string(argv[3]) == "--to" ? std::atoi(argv[4]) : kMaxTownUpdates);
     if (mode == "replay" && argc == 4)
         return DemoHarness::Replay(FashionProgram(), argv[2], argv[3]);
     if (mode == "replay" && argc == 5 && boutique.ParseDay(argv[2]))
@@ -132,6 +364,9 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "usage: kit_fashiondemo --play [--day N] | --idle [--day N] |\n"
                          "       record-play <out.dmo> [--day N] | replay [dayN] <file.dmo> <reference> |\n"
-                         "       --png <out.png> [--day N] [--at N]\n");
+                         "       --png <out.png> [--day N] [--at N] |\n"
+                         "       record town <out.dmo> | replay town <file.dmo> <reference> | --png town "
+                         "<out.png> [--at N] |\n"
+                         "       --trace town [--to N]\n");
     return 2;
 }
