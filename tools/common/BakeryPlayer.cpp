@@ -114,6 +114,48 @@ bool TelevisionKnob(const std::vector<std::shared_ptr<Kit::TPSCustomer>>& custom
     return false;
 }
 
+// What a customer still waits for: its current order and, for a pair ordering in
+// one bubble (twiners), its partner's, which is handed over through it.
+Kit::ProductOrder OrderOf(const Kit::TPSCustomer& customer) {
+    Kit::ProductOrder order = customer.GetCurrentProductOrder();
+    if (const auto* partner = dynamic_cast<const Kit::TPSCustomer*>(customer.GetChild().get()))
+        for (const Kit::ProductRef& item : partner->GetCurrentProductOrder())
+            order.push_back(item);
+    return order;
+}
+
+// A customer who has read the menu and waits for the order: most show it, but
+// one a neighbour's behaviour or its last heart has upset shows another state over
+// it.
+bool WaitsForOrder(const Kit::TPSCustomer& customer) {
+    const int state = customer.GetState();
+    if (state == Kit::CustomerState::WaitingForOrder)
+        return true;
+    return customer.IsMenuGiven() && !customer.IsServed() && !customer.IsLeavingState() &&
+           !customer.IsLeaving() && !customer.GetMoney() && state != Kit::CustomerState::ReadingMenu &&
+           customer.GetBottomState() == Kit::CustomerState::WaitingForOrder;
+}
+
+// A customer who has come in and still waits for the menu: most just stand
+// waiting for it, but one the rush or a neighbour's behaviour has upset or set
+// waiting shows another state, and one held in ice, smoke or a lock cannot take
+// it until let go.
+bool WaitsForMenu(const Kit::TPSCustomer& customer) {
+    if (customer.IsMenuGiven() || !customer.IsClickable() || customer.IsLeavingState() ||
+        customer.IsLeaving() || customer.IsFrozen() || customer.IsSmoking() || customer.IsLocked())
+        return false;
+    switch (customer.GetState()) {
+    case Kit::CustomerState::WaitingForMenu:
+    case Kit::CustomerState::WaitingForOrder:
+    case Kit::CustomerState::Idle:
+    case Kit::CustomerState::Upset:
+    case Kit::CustomerState::Happy:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The products a customer who waits or chooses wants, and the caller's order
 // once the phone has been answered.
 std::vector<Kit::ProductRef> WantedItems(const std::vector<std::shared_ptr<Kit::TPSCustomer>>& customers,
@@ -124,8 +166,8 @@ std::vector<Kit::ProductRef> WantedItems(const std::vector<std::shared_ptr<Kit::
     for (const auto& customer : customers) {
         const bool choosing = customer->IsMenuGiven() && !customer->IsServed() &&
                               !customer->IsLeavingState() && !customer->GetMoney();
-        if (choosing || customer->GetState() == Kit::CustomerState::WaitingForOrder)
-            for (const Kit::ProductRef& item : customer->GetCurrentProductOrder())
+        if (choosing || WaitsForOrder(*customer))
+            for (const Kit::ProductRef& item : OrderOf(*customer))
                 if (item)
                     wanted.push_back(item);
     }
@@ -193,12 +235,24 @@ bool BakeryPlayer::Decide(int update, int& x, int& y, std::string& what) {
         return false;
     const std::shared_ptr<Kit::Character> heroine = Heroine();
     const Kit::CustomerManager* manager = Kit::CurrentCustomerManager();
-    if (!heroine || !manager || heroine->IsMoving() || !Kit::CharacterManager::Instance().GetTasks().empty())
+    if (!heroine || !manager)
         return false;
     std::vector<std::shared_ptr<Kit::TPSCustomer>> customers;
     for (const Kit::CustomerRef& seated : manager->GetCustomers())
         if (auto customer = std::dynamic_pointer_cast<Kit::TPSCustomer>(seated))
             customers.push_back(customer);
+    // A newcomer's menu does not depend on what she carries: it joins her tasks
+    // while she is busy, once per customer, so that a crowd coming in at once (the
+    // rush) is not kept waiting one walk after the other.
+    for (const auto& customer : customers)
+        if (WaitsForMenu(*customer) && menuAsked.insert(customer->GetId()).second) {
+            Middle(*customer, x, y);
+            what = "a customer who came in (queued)";
+            nextDecision = update + kDecisionPause;
+            return true;
+        }
+    if (heroine->IsMoving() || !Kit::CharacterManager::Instance().GetTasks().empty())
+        return false;
     const Kit::PlayingScreen* screen = Kit::CurrentPlayingScreen();
     const bool tutorial = screen && screen->Day().tutorialActive;
     const bool decided = Choose(*heroine, customers, tutorial, x, y, what);
@@ -237,9 +291,8 @@ bool BakeryPlayer::ChooseDecorating(Kit::Character& heroine,
     if (bellLifted) {
         bellLifted = false;
         for (const auto& customer : customers)
-            if (customer->GetState() == Kit::CustomerState::WaitingForOrder &&
-                customer->GetOrderItemCount() > 0 && customer->GetProductOrderItem(0) &&
-                customer->GetProductOrderItem(0)->GetName().empty()) {
+            if (WaitsForOrder(*customer) && customer->GetOrderItemCount() > 0 &&
+                customer->GetProductOrderItem(0) && customer->GetProductOrderItem(0)->GetName().empty()) {
                 Middle(*customer, x, y);
                 what = "the bell to a waiting customer";
                 return true;
@@ -250,9 +303,8 @@ bool BakeryPlayer::ChooseDecorating(Kit::Character& heroine,
     const Kit::EquipmentRef server = equipment.FindByGroup(L"autoserver");
     if (auto* bell = dynamic_cast<Kit::AutoServer*>(server.get()); bell && bell->GetCount() > 0)
         for (const auto& customer : customers)
-            if (customer->GetState() == Kit::CustomerState::WaitingForOrder &&
-                customer->GetOrderItemCount() > 0 && customer->GetProductOrderItem(0) &&
-                customer->GetProductOrderItem(0)->GetName().empty()) {
+            if (WaitsForOrder(*customer) && customer->GetOrderItemCount() > 0 &&
+                customer->GetProductOrderItem(0) && customer->GetProductOrderItem(0)->GetName().empty()) {
                 Middle(*bell, x, y);
                 bellLifted = true;
                 what = "the automatic server's bell";
@@ -262,7 +314,7 @@ bool BakeryPlayer::ChooseDecorating(Kit::Character& heroine,
     bool wantsFrosted = false;
     bool wantsDecorated = false;
     for (const auto& customer : customers)
-        for (const Kit::ProductRef& item : customer->GetCurrentProductOrder()) {
+        for (const Kit::ProductRef& item : OrderOf(*customer)) {
             wantsFrosted = wantsFrosted || HasType(item.get(), L"frosting");
             wantsDecorated = wantsDecorated || HasType(item.get(), L"decoration");
         }
@@ -271,8 +323,7 @@ bool BakeryPlayer::ChooseDecorating(Kit::Character& heroine,
     const Kit::ProductTrayRef frosterTray = froster->GetTray(0);
     if (carried) {
         for (const auto& customer : customers)
-            if (customer->GetState() == Kit::CustomerState::WaitingForOrder &&
-                Matches(customer->GetCurrentProductOrder(), *carried))
+            if (WaitsForOrder(*customer) && Matches(OrderOf(*customer), *carried))
                 return false; // the plain steps take it to its customer
         const bool frosted = HasType(carried.get(), L"frosting");
         if (!frosted && wantsFrosted && TrayFree(froster)) {
@@ -322,7 +373,7 @@ bool BakeryPlayer::Choose(Kit::Character& heroine,
             return true;
         }
     for (const auto& customer : customers)
-        if (customer->GetState() == Kit::CustomerState::WaitingForMenu && customer->IsClickable()) {
+        if (WaitsForMenu(*customer)) {
             Middle(*customer, x, y);
             what = "a customer who came in";
             return true;
@@ -345,10 +396,10 @@ bool BakeryPlayer::Choose(Kit::Character& heroine,
     for (const auto& customer : customers) {
         const bool choosing = customer->IsMenuGiven() && !customer->IsServed() &&
                               !customer->IsLeavingState() && !customer->GetMoney();
-        if (!choosing && customer->GetState() != Kit::CustomerState::WaitingForOrder)
+        if (!choosing && !WaitsForOrder(*customer))
             continue;
-        ordering.emplace_back(customer, customer->GetCurrentProductOrder());
-        if (customer->GetState() == Kit::CustomerState::WaitingForOrder)
+        ordering.emplace_back(customer, OrderOf(*customer));
+        if (WaitsForOrder(*customer))
             waiting.push_back(ordering.back());
     }
     // The first cake some customer waits for that is neither in her hands

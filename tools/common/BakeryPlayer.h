@@ -3,6 +3,7 @@
 #include "common/DemoHarness.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,11 @@ namespace Game {
 // taken when someone waits for one, and the drink and the flower machine are
 // started when someone waits and none is there. Each decision is a click at the
 // middle of what it clicks, made only while the heroine stands with nothing left
-// to do.
+// to do; but a newcomer's menu joins her tasks at once, so that a crowd (the
+// rush) does not wait one walk after the other. A customer counts as waiting for
+// the menu or the order by what it waits for, not by the state it shows (a
+// neighbour's behaviour may upset it meanwhile), and a pair ordering in one
+// bubble (twiners) waits for both orders, handed over through the first.
 class BakeryPlayer {
 public:
     // The click to make at this update, if any, and what it clicks.
@@ -53,6 +58,8 @@ private:
                       std::string& what);
 
     int nextDecision = 0;
+    // The customers whose menu was asked for while she was busy.
+    std::set<int> menuAsked;
     // The next cake was started (or there was none to start) for the one she carries.
     bool startedNext = false;
     // The automatic server's bell is carried: the next click is on its customer.
