@@ -19,8 +19,9 @@ namespace Kit {
 // new game in the same program starts with new managers.
 //
 // The current session is the innermost one a Scope made current, else the program's
-// own. The game application clears the current session when it goes, after its
-// screens and before its display; a test makes a session of its own with a Scope.
+// own. The game application clears the current session when the game is torn
+// down at its end, after its screens and before its display; a test makes a
+// session of its own with a Scope.
 class GameSession {
 public:
     GameSession() = default;

@@ -24,7 +24,9 @@ std::wstring FillNameFormat(const std::wstring& format, const std::wstring& text
     return filled;
 }
 
-TrophyManager::TrophyManager(PlayerManager& players) : players(players) {}
+TrophyManager::TrophyManager(PlayerManager& players) : players(&players) {}
+
+TrophyManager::TrophyManager() = default;
 
 TrophyManager::~TrophyManager() {
     if (registry)
@@ -32,8 +34,11 @@ TrophyManager::~TrophyManager() {
 }
 
 TrophyManager& TrophyManager::Instance() {
-    return GameSession::Current().Get<TrophyManager>(
-        [] { return new TrophyManager(PlayerManager::Instance()); });
+    return GameSession::Current().Get<TrophyManager>([] { return new TrophyManager(); });
+}
+
+PlayerManager& TrophyManager::Players() {
+    return players ? *players : PlayerManager::Instance();
 }
 
 bool TrophyManager::RegisterCommands() {
@@ -144,7 +149,7 @@ bool TrophyManager::BuildAwardDialog(const std::wstring& dialog, int id, int var
 }
 
 bool TrophyManager::AwardTrophy(int id, int variant) {
-    if (id == 0 || !players.AwardTrophy(id))
+    if (id == 0 || !Players().AwardTrophy(id))
         return false;
     Sounds().PlaySoundNoPause("SOUND_TROPHY_EARNED", true);
 
@@ -169,12 +174,12 @@ bool TrophyManager::AwardTrophy(int id, int variant) {
     }
     dialogs.SetPressCommand(dialog, L"trophy_close", FillNameFormat(hideFormat, dialog));
     Post(FillNameFormat(showFormat, dialog));
-    players.RemoveTrophyNotify(id);
+    Players().RemoveTrophyNotify(id);
     return true;
 }
 
 bool TrophyManager::UnlockMapObject(const std::wstring& name, bool redirect) {
-    std::map<std::wstring, int> town = players.GetTownUpgrades();
+    std::map<std::wstring, int> town = Players().GetTownUpgrades();
     auto found = town.find(name);
     if (found == town.end() || (!redirect && found->second != 0))
         return false;
@@ -184,7 +189,7 @@ bool TrophyManager::UnlockMapObject(const std::wstring& name, bool redirect) {
     const bool built = dialogs.CreateFromFile(
         templatesPath, redirect ? L"TemplateAttractionUnlockRedirect" : L"TemplateAttractionUnlock", dialog);
     found->second = 1;
-    players.SetTownUpgrades(town);
+    Players().SetTownUpgrades(town);
 
     if (built && dialogs.Exists(dialog)) {
         const std::wstring text =

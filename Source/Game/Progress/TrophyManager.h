@@ -37,6 +37,9 @@ public:
     static constexpr const char* kDialogTemplatesPath = "Data/Resources/Dialogs/TutorialTemplates.xml";
 
     explicit TrophyManager(PlayerManager& players);
+    // Over the current session's player manager, found when first used: making the
+    // trophies at start-up (their commands) makes no players.
+    TrophyManager();
     ~TrophyManager() override;
     TrophyManager(const TrophyManager&) = delete;
     TrophyManager& operator=(const TrophyManager&) = delete;
@@ -99,8 +102,9 @@ private:
     // Builds the award dialog "ShowTrophy<id>" from the first template that exists.
     bool BuildAwardDialog(const std::wstring& dialog, int id, int variant);
     void Post(const std::wstring& command);
+    PlayerManager& Players();
 
-    PlayerManager& players;
+    PlayerManager* players = nullptr; // null: the session's
     CommandListener* registry = nullptr;
     std::string templatesPath = kDialogTemplatesPath;
     mutable std::mutex trophiesLock;

@@ -57,6 +57,16 @@ std::wstring ArrowOf(const std::wstring& name) {
 Tutorial::Tutorial(CommandListener& registry, PlayerManager* seenBy)
     : registry(registry), seenBy(seenBy), showOncePerPlayer(seenBy != nullptr) {}
 
+Tutorial::Tutorial(CommandListener& registry, std::function<PlayerManager&()> findSeenBy)
+    : registry(registry), seenBy(nullptr), findSeenBy(std::move(findSeenBy)),
+      showOncePerPlayer(static_cast<bool>(this->findSeenBy)) {}
+
+PlayerManager* Tutorial::SeenBy() const {
+    if (seenBy)
+        return seenBy;
+    return findSeenBy ? &findSeenBy() : nullptr;
+}
+
 Tutorial::~Tutorial() = default;
 
 void Tutorial::Post(const std::wstring& command) {
@@ -109,8 +119,8 @@ void Tutorial::Clear() {
 }
 
 void Tutorial::ResetSeen() {
-    if (showOncePerPlayer && seenBy)
-        seenBy->ResetTutorialsSeen();
+    if (PlayerManager* players = showOncePerPlayer ? SeenBy() : nullptr)
+        players->ResetTutorialsSeen();
 }
 
 bool Tutorial::LoadScenario(const std::wstring& path) {
@@ -229,8 +239,8 @@ bool Tutorial::ShowMessage(const std::wstring& name, const std::wstring& command
     if (!templateDocument || !templateDocument->RootElement() || found == templates.end())
         return false;
     const TutorialTemplate& message = found->second;
-    const bool oncePerPlayer = showOncePerPlayer && seenBy;
-    if (oncePerPlayer && seenBy->IsTutorialSeen(name))
+    PlayerManager* players = showOncePerPlayer ? SeenBy() : nullptr;
+    if (players && players->IsTutorialSeen(name))
         return false;
 
     MessageDialogs& dialogs = GameDialogs();
@@ -239,8 +249,8 @@ bool Tutorial::ShowMessage(const std::wstring& name, const std::wstring& command
         return false;
     // Seen once its dialog exists, so that a message whose dialog could not be
     // built is shown when it can be.
-    if (oncePerPlayer)
-        seenBy->MarkTutorialSeen(name);
+    if (players)
+        players->MarkTutorialSeen(name);
 
     if (!message.text.empty()) {
         std::wstring text = Texts().GetText(message.text);

@@ -5,6 +5,7 @@
 #include "libCore/CommandHandler.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -64,6 +65,9 @@ public:
     // Commands go to the registry; with `seenBy`, each message is shown once per
     // player of that player manager.
     explicit Tutorial(CommandListener& registry, PlayerManager* seenBy = nullptr);
+    // The same with the player manager found when first needed, so that a tutorial
+    // made before the players does not make them.
+    Tutorial(CommandListener& registry, std::function<PlayerManager&()> findSeenBy);
     ~Tutorial() override;
     Tutorial(const Tutorial&) = delete;
     Tutorial& operator=(const Tutorial&) = delete;
@@ -134,8 +138,12 @@ protected:
     // removed and its message asked to hide; later ones wait for the next tick.
     void TickAutoHide();
 
+    // The player manager the messages are shown once per player of; null: none.
+    PlayerManager* SeenBy() const;
+
     CommandListener& registry;
     PlayerManager* seenBy;
+    std::function<PlayerManager&()> findSeenBy;
     // Off for one "activate_tutorial_multi".
     bool showOncePerPlayer;
 

@@ -12,6 +12,15 @@ namespace Kit {
 
 TutorialManager::TutorialManager(PlayerManager& players, CommandListener& commands)
     : Tutorial(commands, &players) {
+    RegisterCommands(commands);
+}
+
+TutorialManager::TutorialManager(std::function<PlayerManager&()> findPlayers, CommandListener& commands)
+    : Tutorial(commands, std::move(findPlayers)) {
+    RegisterCommands(commands);
+}
+
+void TutorialManager::RegisterCommands(CommandListener& commands) {
     mouseVisible = false;
     for (const wchar_t* name :
          {L"activate_tutorial", L"activate_tutorial_multi", L"deactivate_tutorial", L"reset_tutorials"})
@@ -25,7 +34,7 @@ TutorialManager::~TutorialManager() {
 
 TutorialManager& TutorialManager::Instance() {
     return GameSession::Current().Get<TutorialManager>(
-        [] { return new TutorialManager(PlayerManager::Instance(), CommandListener::Instance()); });
+        [] { return new TutorialManager(&PlayerManager::Instance, CommandListener::Instance()); });
 }
 
 void TutorialManager::AddToWidgetManager(WidgetManager& manager) {

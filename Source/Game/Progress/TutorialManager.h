@@ -27,9 +27,11 @@ public:
 
     // Registers the commands with the registry.
     TutorialManager(PlayerManager& players, CommandListener& registry);
+    // The players found when first needed (the game's manager is made before them).
+    TutorialManager(std::function<PlayerManager&()> findPlayers, CommandListener& registry);
     ~TutorialManager() override;
 
-    // The program's manager, over the program's player manager and registry.
+    // The game's manager, over the game's player manager and registry.
     static TutorialManager& Instance();
 
     // Joins the application's widgets, behind all others (it draws nothing and
@@ -47,6 +49,9 @@ public:
     // takes every child element's name; without the element the set stays empty.
     static void SaveSeen(TiXmlElement& settings, const std::set<std::wstring>& seen);
     static void LoadSeen(const TiXmlElement& settings, std::set<std::wstring>& seen);
+
+private:
+    void RegisterCommands(CommandListener& registry);
 };
 
 } // namespace Kit

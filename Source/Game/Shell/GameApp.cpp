@@ -100,58 +100,9 @@ GameApp::GameApp() {
 }
 
 GameApp::~GameApp() {
-    // The loading thread uses everything below: it stops first.
-    AppBase::Shutdown();
-    WaitForLoadingThread();
-
-    CommandListener& commands = CommandListener::Instance();
-    commands.UnregisterHandler(this);
-    if (widgetManager && loadingAnimation && loadingAnimation->manager)
-        loadingAnimation->manager->RemoveWidget(loadingAnimation.get());
-    // The start-up screens go with their provider, whose screens leave the tree.
-    startup.SetScreens(nullptr);
-    screenManager->StopLoaderThread();
-    screenManager->UnloadScreens();
-    if (TheDialogsManager)
-        TheDialogsManager->ClearDialogs();
-    // Managers that outlive the application let go of what it made (pictures of
-    // its display) also when it goes without a shutdown of the game, as after a
-    // demo's replay: another application in the same program would free them
-    // after this display has gone.
-    if (!managersReset)
-        ResetManagerSteps();
-    startup.Run(ShutdownStep::Teardown);
-    // The managers drop the pictures they hold before the display they belong to
-    // goes, also when the game ended without ShutdownGame (a headless run); after
-    // it, they are empty already.
-    for (ShutdownStep step : {ShutdownStep::Food, ShutdownStep::Customers, ShutdownStep::Equipment,
-                              ShutdownStep::Products, ShutdownStep::Trophies})
-        startup.Run(step);
-    for (const char* group : {"Init", "TitleScreen", "TittleScreen", "Game"})
-        gameResources->UnloadGroup(group);
-
-    SetGameServices(nullptr);
-    SetTextService(nullptr);
-    SetSoundService(nullptr);
-    if (console) {
-        console->view.Hide();
-        console.reset();
-    }
-    commands.DetachFromWidgetManager();
-    BindCoreToResources(nullptr);
-    if (widgetManager && mouseTrail)
-        widgetManager->RemoveWidget(mouseTrail.get());
-    mouseTrail.reset();
-    particleTemplates.clear();
-    options.reset();
-    screenManager.reset();
-    loadingAnimationView = nullptr;
-    loadingAnimation.reset();
-    sounds->LeaveRegistry();
-    // The game's session goes with every manager of the game, in the shutdown order,
-    // while the resources and the display their pictures come from still exist. A
-    // next game in this program starts with new managers.
-    GameSession::Current().Clear();
+    // A game that never ended, or ended within an update of a loop a tool drove
+    // itself, is torn down here.
+    TearDownGame();
 
     // The resources go while the sound manager can still take their sound lists
     // back, and the sound manager lets go of the music interface before the
@@ -528,8 +479,11 @@ void GameApp::ReadFromRegistry() {
 
 void GameApp::WriteToRegistry() {
     AppBase::WriteToRegistry();
-    RegistryWriteBoolean(TutorialsSetting, options->GetOptions().tutorial);
-    RegistryWriteBoolean(RelaxedModeSetting, options->GetOptions().relaxedMode);
+    // After the teardown the options' last record is written (the main loop's end
+    // writes the settings once more).
+    const OptionsRecord& record = options ? options->GetOptions() : keptOptions;
+    RegistryWriteBoolean(TutorialsSetting, record.tutorial);
+    RegistryWriteBoolean(RelaxedModeSetting, record.relaxedMode);
 }
 
 void GameApp::ApplyOptionsAtStart() {
@@ -635,15 +589,27 @@ void GameApp::SavePlayers() {
 void GameApp::Shutdown() {
     // Asked from another thread, the framework only notes it; the main loop calls
     // here again.
-    if (!OnMainThread() || shutdown) {
+    if (!OnMainThread()) {
         AppBase::Shutdown();
         return;
     }
-    const bool askedByPlayer = userExitRequested;
-    userExitRequested = false;
-    if (askedByPlayer)
-        closeRequested = true;
-    RequestClose(askedByPlayer);
+    if (!shutdown) {
+        const bool askedByPlayer = userExitRequested;
+        userExitRequested = false;
+        if (askedByPlayer)
+            closeRequested = true;
+        RequestClose(askedByPlayer);
+    }
+    // Within an update (a command, a window's message, a recorded close) the
+    // screens and the command registry are still at work below this call: the
+    // game is torn down once the main loop has ended (OnMainLoopEnded). Outside
+    // one, the game is gone when this returns.
+    if (shutdown && stepDepth == 0)
+        TearDownGame();
+}
+
+void GameApp::OnMainLoopEnded() {
+    TearDownGame();
 }
 
 void GameApp::ReportScreenLoadFailure(const std::wstring& screen, bool goingBack) {
@@ -761,6 +727,57 @@ void GameApp::ResetManagerSteps() {
     for (ShutdownStep step : {ShutdownStep::Food, ShutdownStep::Customers, ShutdownStep::Equipment,
                               ShutdownStep::Products, ShutdownStep::Trophies})
         startup.Run(step);
+}
+
+void GameApp::TearDownGame() {
+    if (tornDown)
+        return;
+    tornDown = true;
+    // The loading thread uses everything below: it stops first.
+    AppBase::Shutdown();
+    WaitForLoadingThread();
+
+    CommandListener& commands = CommandListener::Instance();
+    commands.UnregisterHandler(this);
+    if (widgetManager && loadingAnimation && loadingAnimation->manager)
+        loadingAnimation->manager->RemoveWidget(loadingAnimation.get());
+    // The start-up screens go with their provider, whose screens leave the tree.
+    startup.SetScreens(nullptr);
+    screenManager->StopLoaderThread();
+    screenManager->UnloadScreens();
+    if (TheDialogsManager)
+        TheDialogsManager->ClearDialogs();
+    // A game that ended without its shutdown (a replay that ran to its length) has
+    // its managers reset in the shutdown order too, after its screens.
+    if (!managersReset)
+        ResetManagerSteps();
+    startup.Run(ShutdownStep::Teardown);
+    for (const char* group : {"Init", "TitleScreen", "TittleScreen", "Game"})
+        gameResources->UnloadGroup(group);
+
+    SetGameServices(nullptr);
+    SetTextService(nullptr);
+    SetSoundService(nullptr);
+    if (console) {
+        console->view.Hide();
+        console.reset();
+    }
+    commands.DetachFromWidgetManager();
+    BindCoreToResources(nullptr);
+    if (widgetManager && mouseTrail)
+        widgetManager->RemoveWidget(mouseTrail.get());
+    mouseTrail.reset();
+    particleTemplates.clear();
+    keptOptions = options->GetOptions();
+    options.reset();
+    screenManager.reset();
+    loadingAnimationView = nullptr;
+    loadingAnimation.reset();
+    sounds->LeaveRegistry();
+    // The game's session goes with every manager of the game, in the shutdown order,
+    // while the resources and the display their pictures come from still exist. A
+    // next game in this program starts with new managers.
+    GameSession::Current().Clear();
 }
 
 void GameApp::Exit(int code) {

@@ -49,6 +49,10 @@ class WidgetConsole;
 // playing screen opens "MenuDialog" instead); a stop that does not come from the
 // player, and "exit_game", shut the game down at once: the save file is written,
 // the managers reset, and the framework ends the loop and writes the settings.
+// Then the game is torn down (TearDownGame): the screens unloaded, the loaders
+// joined and the game's session cleared, so that no manager of the game is left.
+// A shutdown asked outside an update tears down before it returns; one asked
+// within an update (a command, a window's message) when the main loop has ended.
 class GameApp : public AppBase, public CommandHandler, private ScreenManagerHost, private OptionsHost {
 public:
     static constexpr const char* ManifestPath = "Data\\Properties\\resources.xml";
@@ -69,6 +73,8 @@ public:
     void LoadingThreadProc() override;
     void OnLoadingThreadCompleted() override;
     void OnInitStart() override;
+    // The main loop has ended: the game is torn down.
+    void OnMainLoopEnded() override;
 
     // Where the parts built on the shell plug in (before Init).
     GameStartup& Startup() { return startup; }
@@ -142,6 +148,7 @@ public:
     // --- Close, Escape, exit ---------------------------------------------------------
     // The framework's shutdown entry: a close asked for by the player (the window's
     // close button) goes to RequestClose, any other request shuts the game down.
+    // Called outside an update, a game that has shut down is torn down too.
     void Shutdown() override;
     // `asked`: the player asked (close button, Escape, "quit"); otherwise the game
     // shuts down at once.
@@ -151,6 +158,13 @@ public:
     // managers are reset (the save file written first), then the framework's.
     void ShutdownGame();
     void ResetManagers();
+    // Once, after the shutdown: the loading thread joined, the screens unloaded and
+    // their loader ended, the dialogs emptied, the start-up's groups unloaded, the
+    // console, mouse trail, particles, options and screen manager gone, then every
+    // manager of the game's session, those of the shutdown order first. The
+    // display, the resources and the sound manager stay for the application's end.
+    void TearDownGame();
+    bool IsTornDown() const { return tornDown; }
     // Fatal errors: the screens go and the loader ends before the process does.
     [[noreturn]] void Exit(int code) override;
     // "exit_game", "exit_dialog", "request_quit_game_on", "request_quit_game_off".
@@ -244,9 +258,12 @@ protected:
 private:
     // Both volumes to the sound manager: 0 while paused, else the stored ones.
     void PassPausedVolumes();
-    // The managers' shutdown steps, once (the shutdown, else the destructor).
+    // The managers' shutdown steps, once (the shutdown, else the teardown).
     void ResetManagerSteps();
     bool managersReset = false;
+    bool tornDown = false;
+    // The options' record when the options manager has gone with the teardown.
+    OptionsRecord keptOptions;
     // The game services the core library, particles and scenes ask for.
     class Services : public GameServices {
     public:

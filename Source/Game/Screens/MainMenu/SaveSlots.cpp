@@ -70,7 +70,9 @@ void SetDisabled(GUIDialog& dialog, const wchar_t* name, bool disabled) {
 
 } // namespace
 
-SaveSlots::SaveSlots(PlayerManager& players, LevelManager& levels) : players(players), levels(levels) {}
+SaveSlots::SaveSlots(PlayerManager& players, LevelManager& levels) : players(&players), levels(&levels) {}
+
+SaveSlots::SaveSlots() = default;
 
 SaveSlots::~SaveSlots() {
     if (registry)
@@ -78,8 +80,15 @@ SaveSlots::~SaveSlots() {
 }
 
 SaveSlots& SaveSlots::Instance() {
-    return GameSession::Current().Get<SaveSlots>(
-        [] { return new SaveSlots(PlayerManager::Instance(), LevelManager::Instance()); });
+    return GameSession::Current().Get<SaveSlots>([] { return new SaveSlots(); });
+}
+
+PlayerManager& SaveSlots::Players() {
+    return players ? *players : PlayerManager::Instance();
+}
+
+LevelManager& SaveSlots::Levels() {
+    return levels ? *levels : LevelManager::Instance();
 }
 
 bool SaveSlots::LoadConfig(const std::string& path) {
@@ -133,7 +142,7 @@ void SaveSlots::Post(const std::wstring& text) {
 
 int SaveSlots::RefreshSlotTexts() {
     std::map<int, std::wstring> lines;
-    players.ListSavedSlots(lines);
+    Players().ListSavedSlots(lines);
     int filled = 0;
     for (size_t k = 0; k < slotTexts.size(); ++k) {
         auto found = lines.find(static_cast<int>(k));
@@ -196,6 +205,8 @@ void SaveSlots::BuildSlotsDialog(int page) {
 
 void SaveSlots::LoadGameFromSlot(int slot) {
     pendingLoadSlot = slot;
+    PlayerManager& players = Players();
+    LevelManager& levels = Levels();
     if (players.HasSavedSlot(slot) && players.LoadProgressFromSlot(slot)) {
         const int location = players.GetCurrentLocationId();
         int day = players.GetLastSublevelId(location);
@@ -233,12 +244,12 @@ void SaveSlots::HandleCommand(const std::wstring& name, const std::wstring& argu
         if (hasNumber) {
             pendingSaveSlot = number;
             if (number >= 0)
-                Post(players.HasSavedSlot(number) ? L"show_dlg(ConfirmOverwriteSlot)"
-                                                  : L"show_dlg(ConfirmSaveSlot)");
+                Post(Players().HasSavedSlot(number) ? L"show_dlg(ConfirmOverwriteSlot)"
+                                                    : L"show_dlg(ConfirmSaveSlot)");
         }
     } else if (name == L"save_slot_confirmed") {
         if (pendingSaveSlot >= 0)
-            players.SaveToSlot(pendingSaveSlot);
+            Players().SaveToSlot(pendingSaveSlot);
         pendingSaveSlot = -1;
     } else if (name == L"save_slot_confirm_cancel") {
         if (GUIDialog* dialog = DialogsManager::Instance().GetDialog(L"SaveGame"))

@@ -30,6 +30,9 @@ public:
     static constexpr int MaxSlots = 1000;
 
     SaveSlots(PlayerManager& players, LevelManager& levels);
+    // Over the current session's player and level managers, found when first used:
+    // making the save slots at start-up makes neither.
+    SaveSlots();
     ~SaveSlots() override;
     SaveSlots(const SaveSlots&) = delete;
     SaveSlots& operator=(const SaveSlots&) = delete;
@@ -61,9 +64,11 @@ public:
 private:
     void LoadGameFromSlot(int slot);
     void Post(const std::wstring& text);
+    PlayerManager& Players();
+    LevelManager& Levels();
 
-    PlayerManager& players;
-    LevelManager& levels;
+    PlayerManager* players = nullptr; // null: the session's
+    LevelManager* levels = nullptr;   // null: the session's
     CommandListener* registry = nullptr;
     int pageAmount = 1;
     int slotsAmount = 1;
