@@ -245,8 +245,11 @@ void AppBase::Init() {
     }
 
     MakeWindow();
-    // The recording's first display initialisation left its screen mode.
-    if (demoPlayback && DemoTakeRecord(Demo::ScreenMode)) {
+    // Each display initialisation of the recording (the window's, the 3-D test's)
+    // left its screen mode; the last one holds. Every one is taken, so that the
+    // records after them (settings, file reads) meet the operations that asked
+    // for them.
+    while (demoPlayback && DemoTakeRecord(Demo::ScreenMode)) {
         windowed = demoBuffer.ReadByte() != 0;
         refreshRate = demoBuffer.ReadByte();
     }

@@ -270,8 +270,11 @@ bool AppBase::DoUpdateFrames() {
         if (loaded != demoLoadingDone || DemoHoldsUpdate())
             return false;
     } else if (loadingThreadCompleted && !loaded) {
-        CompleteLoading();
+        // Recorded before the completion, so that what the completion records (the
+        // save file read by the screen it opens) follows it, in the order a replay
+        // meets them.
         DemoRecordSimple(Demo::LoadingDone);
+        CompleteLoading();
     }
     UpdateFrames();
     return true;

@@ -53,7 +53,11 @@ public:
     [[noreturn]] void Exit(int code) override { throw ExitCalled{code}; }
     void OnMenuKey() override { ++menuKeys; }
     void OpenConfigUrl() override { ++shutdowns; }
-    void OnLoadingThreadCompleted() override { ++loadingCompletions; }
+    void OnLoadingThreadCompleted() override {
+        ++loadingCompletions;
+        if (loadingCompleted)
+            loadingCompleted(this);
+    }
     void LoadingThreadProc() override {
         if (loadingBody)
             loadingBody(this);
@@ -75,6 +79,7 @@ public:
     std::vector<int> drawnAtUpdate;
     std::vector<std::wstring> popups;
     std::function<void(TestApp*)> loadingBody;
+    std::function<void(TestApp*)> loadingCompleted;
 };
 
 // Application objects on the null platform: no window system, a clock that moves

@@ -499,6 +499,67 @@ TEST_F(DemoTest, PlaybackTakesTheRecordedScreenModeAfterTheWindowExists) {
     EXPECT_TRUE(a.demoNeedRecord); // taken
 }
 
+TEST_F(DemoTest, PlaybackTakesEveryScreenModeOfTheStartSoThatTheRecordsAfterThemMeetTheirReads) {
+    // The window's display and the 3-D test's each left a screen mode; the save
+    // file read at start-up follows them.
+    Kit::Buffer stream;
+    for (int rate : {60, 60, 75}) {
+        stream.WriteBits(0, Demo::DeltaBits);
+        stream.WriteBits(0, 1);
+        stream.WriteBits(Demo::ScreenMode, Demo::CommandBits);
+        stream.WriteByte(rate == 75 ? 0 : 1);
+        stream.WriteByte(static_cast<uint8_t>(rate));
+    }
+    const std::string saved = "saved players";
+    stream.WriteBits(0, Demo::DeltaBits);
+    stream.WriteBits(0, 1);
+    stream.WriteBits(Demo::FileRead, Demo::CommandBits);
+    stream.WriteBits(1, 1);
+    stream.WriteInt32(static_cast<int>(saved.size()));
+    stream.WriteBytes(reinterpret_cast<const uint8_t*>(saved.data()), static_cast<int>(saved.size()));
+    WriteFile(
+        FileBytes(2, "", std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetDataLength())));
+    TestApp& a = PlaybackApp();
+    EXPECT_FALSE(a.windowed);
+    EXPECT_EQ(a.refreshRate, 75);
+    Kit::Buffer contents;
+    ASSERT_TRUE(a.ReadBufferFromFile((folder / "nowhere.qz").string(), contents));
+    EXPECT_EQ(std::string(contents.GetData(), contents.GetData() + contents.GetDataLength()), saved);
+}
+
+TEST_F(DemoTest, AFileReadWhenLoadingCompletesIsReplayedAtTheCompletion) {
+    // The main menu that the completion opens reads the save file.
+    const std::string path = (folder / "players.qz").string();
+    { std::ofstream(path) << "saved players"; }
+    std::string read;
+    auto readSave = [&path, &read](TestApp* app) {
+        Kit::Buffer contents;
+        read = app->ReadBufferFromFile(path, contents)
+                   ? std::string(contents.GetData(), contents.GetData() + contents.GetDataLength())
+                   : "(not read)";
+    };
+    RecordingApp();
+    ClearRecording();
+    app->loadingCompleted = readSave;
+    app->loaded = false;
+    app->loadingThreadCompleted = true;
+    ASSERT_TRUE(app->DoUpdateFrames());
+    ASSERT_EQ(read, "saved players");
+    const std::vector<uint8_t> stream = Recorded();
+
+    std::filesystem::remove(path);
+    read.clear();
+    ReplayOf(stream);
+    app->loadingCompleted = readSave;
+    app->loadingThreadCompleted = true;
+    for (int step = 0; step < 5 && !app->loaded; ++step) {
+        app->DemoPlaybackStep();
+        app->DoUpdateFrames();
+    }
+    EXPECT_TRUE(app->loaded);
+    EXPECT_EQ(read, "saved players");
+}
+
 TEST_F(DemoTest, TheEnvironmentNamesTheDemoFile) {
     setenv("KIT_DEMO_RECORD", "run.dmo", 1);
     NewApp();
