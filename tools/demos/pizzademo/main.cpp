@@ -14,18 +14,45 @@
 //   kit_pizzademo --png <out.png> [--day N] [--at N]
 //                                                the player's day headless, its frame at update N
 //                                                (by default the day in full swing)
+//   kit_pizzademo record town <out.dmo>          the run from the town map recorded: a returning
+//                                                player (who won the bakery's first day) continues
+//                                                from the main menu, goes from the bakery's map to
+//                                                the town map and into the pizza shop, plays and
+//                                                wins its first day, visits the component shop
+//                                                from its map (buys what the book offers) and plays
+//                                                the second day to its accounts
+//   kit_pizzademo replay town <file.dmo> <reference>
+//   kit_pizzademo --trace town [--to N]          that run headless, a line whenever the screen or
+//                                                the dialogs shown change
 //
 // Run from the repository root (where Data/ is).
+#include "Framework/Util/StringUtil.h"
+#include "Game/Customers/CustomerManager.h"
+#include "Game/Customers/CustomerManagers.h"
+#include "Game/Levels/LevelManager.h"
+#include "Game/Program/GameProgram.h"
+#include "Game/Progress/HighScores.h"
+#include "Game/Progress/PlayerManager.h"
+#include "Game/Screens/BookShop/BookShopScreens.h"
+#include "Game/Screens/Play/FPSGameScreen.h"
 #include "Game/Screens/Play/PlayServices.h"
 #include "Game/Screens/Play/PlayingScreen.h"
 #include "Game/Shell/GameApp.h"
+#include "Game/Shell/ScreenManager.h"
+#include "Platform/Folders.h"
+#include "Platform/WindowMessages.h"
 #include "common/DemoHarness.h"
 #include "common/PizzaDay.h"
+#include "libCore/controls/GUIButton.h"
+#include "libCore/scene/DialogsManager.h"
+#include "libCore/scene/GUIDialog.h"
+#include "libCore/scene/Layer.h"
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -136,6 +163,264 @@ int WriteDayPicture(int argc, char** argv) {
         PizzaProgram(), DayPlayer(std::make_shared<Game::PizzaDayPlayer>(kIntroStartAt + 1)), at, argv[2]);
 }
 
+// --- The run from the town map ----------------------------------------------------------------
+
+using DemoHarness::Click;
+using namespace Platform;
+
+constexpr int kPizzaLevel = 1;
+
+// The returning player's save, written where the game reads it before the game's
+// start-up reads it, by a player manager of the tool's own (as kit_savefile writes
+// one): she won the bakery's first day, which opened the pizza shop, and stands on
+// the bakery's second.
+void WriteReturningPlayerSave(const Kit::GameConfig& config) {
+    Kit::HSDB scores;
+    Kit::PlayerManager saves(scores);
+    Kit::SaveFileSettings settings;
+    settings.debug = config.saveDebug;
+    settings.rootFolder = Platform::UserDataFolder();
+    settings.folder = Kit::NarrowString(config.savePath);
+    settings.fileName = Kit::NarrowString(config.saveFile);
+    saves.SetSaveFileSettings(settings);
+    saves.CreatePlayer(L"Zo\u00eb");
+    saves.SetTownUpgrades({{L"Bakery", 2}, {L"FashionShop", 0}, {L"PizzaShop", 2}});
+    saves.SetSublevelResult(0, 1, 120, 140, false);
+    saves.SetCurrentLocationId(0);
+    saves.SetCurrentSublevelId(2);
+    if (!saves.SavePlayers())
+        std::fprintf(stderr, "kit_pizzademo: the returning player's save was not written\n");
+}
+
+std::unique_ptr<Kit::AppBase> MakeTownApp() {
+    Game::ProgramOptions options;
+    options.startScreens = false;
+    std::unique_ptr<Kit::GameApp> app = Game::MakeGameApp(options);
+    app->logProgress = false;
+    Kit::GameApp* game = app.get();
+    app->Startup().Add(Kit::StartupStep::SaveSlots, [game] { WriteReturningPlayerSave(game->Config()); });
+    return app;
+}
+
+std::wstring ActiveScreenName(Kit::AppBase& app) {
+    Kit::ManagedScreen* active = static_cast<Kit::GameApp&>(app).Screens().GetActiveScreen();
+    return active ? active->Name() : std::wstring(L"none");
+}
+
+Kit::Screen* ActiveScreen(Kit::AppBase& app) {
+    Kit::ManagedScreen* active = static_cast<Kit::GameApp&>(app).Screens().GetActiveScreen();
+    return active ? active->GetScreen() : nullptr;
+}
+
+std::string ShownDialogs() {
+    std::string shown;
+    for (const auto& entry : Kit::DialogsManager::Instance().GetDialogs())
+        if (entry.second->IsShown())
+            shown += " " + Kit::NarrowString(entry.first);
+    return shown;
+}
+
+bool Shown(const wchar_t* dialog) {
+    Kit::GUIDialog* found = Kit::DialogsManager::Instance().GetDialog(dialog);
+    return found && found->IsShown();
+}
+
+// The middle of a named button of a dialog shown; false when none has it.
+bool ShownButton(std::initializer_list<const wchar_t*> names, int& x, int& y) {
+    for (const auto& entry : Kit::DialogsManager::Instance().GetDialogs()) {
+        if (!entry.second->IsShown())
+            continue;
+        for (const wchar_t* name : names)
+            if (Kit::GUIButton* button = entry.second->GetButton(name)) {
+                const Kit::Point at = button->GetAbsPos();
+                x = at.x + button->width / 2;
+                y = at.y + button->height / 2;
+                return true;
+            }
+    }
+    return false;
+}
+
+// Where the run clicks (the game's 1024 x 768 window).
+constexpr int kMenuX = 512, kMenuY = 276;           // the main menu's Play, then Continue
+constexpr int kTownMapX = 120, kTownMapY = 738;     // a progress map's Town map
+constexpr int kMapPlayX = 904, kMapPlayY = 738;     // a progress map's Play
+constexpr int kPizzaShopX = 670, kPizzaShopY = 270; // the pizza shop on the town map
+constexpr int kTownPlayX = 402, kTownPlayY = 428;   // the town's play dialog's Play
+constexpr int kTownYesX = 402, kTownYesY = 398;     // and its question's Yes
+constexpr int kShopPlayX = 904, kShopPlayY = 728;   // the component shop's Play
+constexpr int kBookBuyX = 660, kBookBuyY = 728;     // the book's Buy
+constexpr int kQuestionYesX = 432, kQuestionYesY = 432;
+constexpr int kIntroStartX = 512, kIntroStartY = 514;
+
+// The pause before each click between days, so that every screen has come in and
+// its dialogs have opened.
+constexpr int kPause = 120;
+// The run ends that long after the second day's accounts came up (before their
+// Continue), with the pizza shop's screen still there.
+constexpr int kSecondDayOutroStay = 200;
+constexpr int kTownRunUpdates = 60000;
+
+// The run's player: one step at a time, each waiting for the one before to take
+// effect (a screen's arrival, a dialog opening or closing); the days are played by
+// the pizza player.
+class TownRunPlayer {
+public:
+    bool AddRecords(Kit::AppBase& app, std::vector<ScriptStep>& records) {
+        const int now = app.updateCount;
+        const std::wstring screen = ActiveScreenName(app);
+        if (screen != lastScreen) {
+            lastScreen = screen;
+            arrivedAt = now;
+            steps = 0;
+            if (day && day->OutroAt() >= 0)
+                day.reset();
+            std::printf("update %d: %s%s\n", now, Kit::NarrowString(screen).c_str(), ShownDialogs().c_str());
+        }
+        int x = 0;
+        int y = 0;
+        if (day) {
+            // A card that comes up during the day (a trophy earned) is closed.
+            if (day->OutroAt() < 0 && records.empty() && now >= nextStep &&
+                ShownButton({L"trophy_close", L"attract_close"}, x, y)) {
+                ClickAt(records, now, x, y, "the card's close");
+                return true;
+            }
+            day->AddRecords(app, records);
+            if (daysPlayed == 2 && day->OutroAt() >= 0)
+                return now < day->OutroAt() + kSecondDayOutroStay;
+            return true;
+        }
+        if (!records.empty() || now < arrivedAt + kPause || now < nextStep)
+            return true;
+        if (ShownButton({L"trophy_close", L"attract_close"}, x, y)) {
+            ClickAt(records, now, x, y, "the card's close");
+        } else if (screen == L"MainMenu" && steps < 2) {
+            ClickAt(records, now, kMenuX, kMenuY, steps == 0 ? "Play" : "Continue");
+        } else if (screen == L"ProgressScreen" && steps == 0) {
+            if (Kit::LevelManager::Instance().GetCurrentLevelId() == kPizzaLevel)
+                ClickAt(records, now, kMapPlayX, kMapPlayY, "the map's Play");
+            else
+                ClickAt(records, now, kTownMapX, kTownMapY, "the map's Town map");
+        } else if (screen == L"TownScreen" && steps < 3) {
+            const int xs[] = {kPizzaShopX, kTownPlayX, kTownYesX};
+            const int ys[] = {kPizzaShopY, kTownPlayY, kTownYesY};
+            const char* what[] = {"the pizza shop", "the play dialog's Play", "the question's Yes"};
+            ClickAt(records, now, xs[steps], ys[steps], what[steps]);
+        } else if (screen == L"PizzaShopScreen") {
+            VisitShop(app, records, now);
+        } else if (screen == L"PizzaShop" && (Shown(L"IntroDialog") || Shown(L"IntroDialog1"))) {
+            ClickAt(records, now, kIntroStartX, kIntroStartY, "the intro's Start");
+            day = std::make_unique<Game::PizzaDayPlayer>(now + 4);
+            ++daysPlayed;
+        }
+        return true;
+    }
+
+private:
+    void ClickAt(std::vector<ScriptStep>& records, int now, int x, int y, const char* what) {
+        std::printf("update %d: click on %s at %d,%d\n", now, what, x, y);
+        const std::vector<ScriptStep> click = Click(now, x, y);
+        records.insert(records.end(), click.begin(), click.end());
+        nextStep = now + kPause;
+        ++steps;
+    }
+
+    // The component shop: the component the book opens on when it can be bought
+    // (through the question's Yes), then Play.
+    void VisitShop(Kit::AppBase& app, std::vector<ScriptStep>& records, int now) {
+        auto* book = dynamic_cast<Kit::RecipeShopScreenBase*>(ActiveScreen(app));
+        bool dialogShown = !ShownDialogs().empty();
+        if (book && dialogShown && bookBuyAsked && !bookBought) {
+            bookBought = true;
+            ClickAt(records, now, kQuestionYesX, kQuestionYesY, "the question's Yes");
+            return;
+        }
+        Kit::Layer* main = book ? book->GetLayer(L"MainLayer") : nullptr;
+        Kit::GUIButton* buy = main ? main->GetButton(L"BuyItem") : nullptr;
+        if (!bookBuyAsked && buy && !buy->disabled) {
+            bookBuyAsked = true;
+            ClickAt(records, now, kBookBuyX, kBookBuyY, "the book's Buy");
+            return;
+        }
+        if (!dialogShown && !shopLeft) {
+            shopLeft = true;
+            ClickAt(records, now, kShopPlayX, kShopPlayY, "the shop's Play");
+        }
+    }
+
+    std::unique_ptr<Game::PizzaDayPlayer> day;
+    int daysPlayed = 0;
+    std::wstring lastScreen;
+    int arrivedAt = 0;
+    int nextStep = 0;
+    int steps = 0;
+    bool bookBuyAsked = false;
+    bool bookBought = false;
+    bool shopLeft = false;
+};
+
+DemoHarness::Player TownRun() {
+    auto player = std::make_shared<TownRunPlayer>();
+    return [player](Kit::AppBase& app, std::vector<ScriptStep>& records) {
+        return player->AddRecords(app, records);
+    };
+}
+
+// The pizza day's state (the widget tree, the update count, the day's phase, cash
+// and balance, the player's money and days earned), the active screen and the
+// dialogs shown, the customers (there, served, lost), the food on the cursor and
+// the components the player has for the second day.
+uint64_t TownChecksum(Kit::AppBase& app) {
+    const uint64_t day = pizzaShop.StateChecksum(app);
+    DemoHarness::Fnv fnv;
+    fnv.Note("the checksum of the widget tree, the pizza day and the player's progress above");
+    fnv.Add(static_cast<int64_t>(day));
+    fnv.Note("the active screen, the dialogs shown");
+    for (wchar_t c : ActiveScreenName(app))
+        fnv.Add(c);
+    for (char c : ShownDialogs())
+        fnv.Add(c);
+    if (const Kit::CustomerManager* customers = Kit::CurrentCustomerManager()) {
+        fnv.Note("customers there, served, lost");
+        fnv.Add(static_cast<int64_t>(customers->GetCustomerCount()));
+        fnv.Add(customers->GetServedCount());
+        fnv.Add(customers->GetLostCount());
+    }
+    if (auto* shop = dynamic_cast<Kit::FPSGameScreen*>(ActiveScreen(app))) {
+        fnv.Note("the food on the cursor");
+        for (wchar_t c : shop->IsHoldingFood() ? shop->GetHeldFood()->GetName() : std::wstring(L"-"))
+            fnv.Add(c);
+    }
+    fnv.Note("the second day's components");
+    for (const std::wstring& id : Kit::PlayerManager::Instance().GetBoughtComponentsData(kPizzaLevel, 2))
+        for (wchar_t c : id)
+            fnv.Add(c);
+    return fnv.hash;
+}
+
+std::string DescribeTown(Kit::AppBase& app) {
+    std::string text = pizzaShop.Describe(app) + ", day 2 components:";
+    for (const std::wstring& id : Kit::PlayerManager::Instance().GetBoughtComponentsData(kPizzaLevel, 2))
+        text += " " + Kit::NarrowString(id);
+    if (auto* shop = dynamic_cast<Kit::FPSGameScreen*>(ActiveScreen(app)))
+        text += shop->IsHoldingFood() ? ", holding " + Kit::NarrowString(shop->GetHeldFood()->GetName())
+                                      : ", holding nothing";
+    return text + ", dialogs:" + ShownDialogs();
+}
+
+DemoHarness::Program TownProgram() {
+    return {MakeTownApp, TownChecksum, DescribeTown};
+}
+
+int TraceTown(int toUpdate) {
+    return DemoHarness::Trace(TownProgram(), TownRun(), toUpdate, [](Kit::AppBase& app) {
+        const Kit::PlayingScreen* screen = Kit::CurrentPlayingScreen();
+        return Kit::NarrowString(ActiveScreenName(app)) + ShownDialogs() +
+               (screen ? std::string(" ") + Kit::PlayingDay::PhaseName(screen->Day().GetPhase()) : "");
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -145,6 +430,12 @@ int main(int argc, char** argv) {
         return PlayDay("");
     if (mode == "record-play" && argc >= 3 && pizzaShop.ParseDayOption(argc, argv, 3))
         return PlayDay(argv[2]);
+    if (mode == "record" && argc == 4 && std::string(argv[2]) == "town")
+        return DemoHarness::Record(TownProgram(), TownRun(), argv[3], kTownRunUpdates);
+    if (mode == "replay" && argc == 5 && std::string(argv[2]) == "town")
+        return DemoHarness::Replay(TownProgram(), argv[3], argv[4]);
+    if (mode == "--trace" && argc >= 3 && std::string(argv[2]) == "town")
+        return TraceTown(argc == 5 && std::string(argv[3]) == "--to" ? std::atoi(argv[4]) : kTownRunUpdates);
     if (mode == "replay" && argc == 4)
         return DemoHarness::Replay(PizzaProgram(), argv[2], argv[3]);
     if (mode == "replay" && argc == 5 && pizzaShop.ParseDay(argv[2]))
@@ -158,6 +449,7 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "usage: kit_pizzademo --play [--day N] | record-play <out.dmo> [--day N] |\n"
                          "       replay [dayN] <file.dmo> <reference> | window <file.dmo> [dayN] |\n"
-                         "       --png <out.png> [--day N] [--at N]\n");
+                         "       --png <out.png> [--day N] [--at N] | record town <out.dmo> |\n"
+                         "       replay town <file.dmo> <reference> | --trace town [--to N]\n");
     return 2;
 }
