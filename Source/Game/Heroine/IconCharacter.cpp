@@ -43,6 +43,10 @@ bool IconCharacter::LoadConfig(const std::wstring& name) {
     TiXmlDocument document;
     if (!LoadXmlDocument(IconFile(name, L"config.xml"), document))
         return false;
+    return LoadConfigDocument(document);
+}
+
+bool IconCharacter::LoadConfigDocument(const TiXmlDocument& document) {
     const TiXmlElement* root = document.FirstChildElement("Character");
     if (!root)
         return true;

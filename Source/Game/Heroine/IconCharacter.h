@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+class TiXmlDocument;
+
 namespace Particles {
 class ParticleSystem;
 }
@@ -51,6 +53,8 @@ public:
     // Reads the states; false when the file does not read or a state names no
     // known picture (the other states stay loaded).
     bool LoadConfig(const std::wstring& name) override;
+    // The same from the file's document.
+    bool LoadConfigDocument(const TiXmlDocument& document);
     void Unload() override;
     // A name not among the states changes nothing.
     void SetState(const std::wstring& state) override;
