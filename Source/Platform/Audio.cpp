@@ -19,6 +19,15 @@ std::atomic<bool> sdlAudioOpen{false};
 
 constexpr int FirstChannelCount = 16;
 
+// Sample frames mixed at a time. SDL's audio thread wakes once per buffer, and on
+// a busy machine each wake costs far more than the mixing (a music that plays keeps
+// it waking): 2,048 frames at 44.1 kHz, 46 ms, wake it 21.5 times a second where
+// 1,024 took about twice the processor time. A sound then starts within one buffer
+// of being asked for, plus the device's own queue of about one buffer: 46 to 93 ms
+// after the click instead of 23 to 46 ms, which stays below the 125 ms at which a
+// sound lagging its picture begins to be noticed.
+constexpr int OutputBufferFrames = 2048;
+
 // The mixer's thread rests once nothing has played or been asked of the output
 // for this long.
 constexpr Uint32 RestAfterSilence = 500;
@@ -47,7 +56,7 @@ struct Voice {
 };
 
 // While nothing plays, SDL's audio thread would still wake for every buffer (about
-// 43 times a second) to mix silence. Instead it rests in the mixer's post-mix hook
+// 21 times a second) to mix silence. Instead it rests in the mixer's post-mix hook
 // until the next call: every call that reaches the mixer wakes it first, so that
 // the thread, which holds the device's lock while it rests, gives the lock back.
 class SdlAudio : public Audio {
@@ -78,7 +87,7 @@ public:
         }
         // Decoders that are missing only make those formats fail to load.
         Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_MOD);
-        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, OutputBufferFrames) != 0) {
             whyNot = Mix_GetError();
             Mix_Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);

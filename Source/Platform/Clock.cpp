@@ -15,16 +15,4 @@ void SteadyClock::Sleep(uint32_t milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-void SteadyClock::SleepMicroseconds(uint32_t microseconds) {
-    std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
-}
-
-void ManualClock::SleepMicroseconds(uint32_t microseconds) {
-    uint32_t total = microsecondsWaited.fetch_add(microseconds) + microseconds;
-    if (total >= 1000) {
-        microsecondsWaited -= 1000 * (total / 1000);
-        now += total / 1000;
-    }
-}
-
 } // namespace Platform

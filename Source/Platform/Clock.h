@@ -12,13 +12,6 @@ public:
     virtual ~Clock() = default;
     virtual uint32_t Milliseconds() = 0;
     virtual void Sleep(uint32_t milliseconds) = 0;
-    // Waits less than a millisecond (microseconds below 1000), for the loop's waits
-    // that fall between two ticks of the millisecond count. Clocks that cannot wait
-    // so briefly wait a whole millisecond.
-    virtual void SleepMicroseconds(uint32_t microseconds) {
-        if (microseconds > 0)
-            Sleep(1);
-    }
 };
 
 // Wall time from the steady clock.
@@ -26,22 +19,18 @@ class SteadyClock : public Clock {
 public:
     uint32_t Milliseconds() override;
     void Sleep(uint32_t milliseconds) override;
-    void SleepMicroseconds(uint32_t microseconds) override;
 };
 
-// Time that moves only when told to; Sleep advances it at once, and brief waits
-// add up until they make a millisecond.
+// Time that moves only when told to; Sleep advances it at once.
 class ManualClock : public Clock {
 public:
     explicit ManualClock(uint32_t start = 0) : now(start) {}
     uint32_t Milliseconds() override { return now.load(); }
     void Sleep(uint32_t milliseconds) override { now += milliseconds; }
-    void SleepMicroseconds(uint32_t microseconds) override;
     void Advance(uint32_t milliseconds) { now += milliseconds; }
 
 private:
     std::atomic<uint32_t> now;
-    std::atomic<uint32_t> microsecondsWaited{0};
 };
 
 } // namespace Platform

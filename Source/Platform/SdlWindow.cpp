@@ -259,8 +259,16 @@ public:
         if (SDL_UpdateTexture(texture, &area, pixels, pitchBytes) != 0)
             return false;
         SDL_SetRenderTarget(renderer, nullptr);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
+        // The bars beside a scaled picture are cleared; a picture of the output's
+        // own size covers it whole, and a clear first would only cost a fill of
+        // the whole frame (on a software renderer as much as the copy).
+        int outputWidth = 0;
+        int outputHeight = 0;
+        if (SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight) != 0 ||
+            outputWidth != settings.logicalWidth || outputHeight != settings.logicalHeight) {
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            SDL_RenderClear(renderer);
+        }
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
         SDL_RenderPresent(renderer);
         return true;

@@ -9,14 +9,6 @@ TEST(ManualClock, MovesOnlyWhenToldAndWrapsAt32Bits) {
     EXPECT_EQ(clock.Milliseconds(), 0u);
     clock.Advance(25);
     EXPECT_EQ(clock.Milliseconds(), 25u);
-    // Brief waits add up to whole milliseconds.
-    clock.SleepMicroseconds(600);
-    EXPECT_EQ(clock.Milliseconds(), 25u);
-    clock.SleepMicroseconds(600);
-    EXPECT_EQ(clock.Milliseconds(), 26u);
-    clock.SleepMicroseconds(999);
-    clock.SleepMicroseconds(801);
-    EXPECT_EQ(clock.Milliseconds(), 28u);
 }
 
 TEST(SteadyClock, NeverRunsBackwards) {

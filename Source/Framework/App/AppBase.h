@@ -560,10 +560,6 @@ protected:
         if (clock)
             clock->Sleep(ms);
     }
-    void SleepMicroseconds(uint32_t microseconds) {
-        if (clock)
-            clock->SleepMicroseconds(microseconds);
-    }
     bool OnMainThread() const;
     // The key path of the settings, with a subkey taken from a value name that
     // contains '\'; false when there is no registry key.

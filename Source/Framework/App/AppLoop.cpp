@@ -174,25 +174,25 @@ bool AppBase::Process(bool allowSleep) {
         if (updatedSinceDraw) {
             DrawDirtyStuff();
         } else {
-            // The time left to the next update: whole milliseconds are slept as
-            // such; less than one (a period that is no whole number of
-            // milliseconds) is waited briefly instead of polling until it passes.
+            // The time left to the next update (or to the end of a rest), slept in
+            // one wait rounded up to the millisecond clock: with a period that is
+            // no whole number of milliseconds (16 2/3 at 60 Hz) a wait rounded down
+            // would need a second, brief one, and every wake costs more than the
+            // wait saves. The update then comes up to a millisecond late; the time
+            // over stays in pendingUpdateTime, so the rate stays exact.
             const double wait = period - pendingUpdateTime;
             const double rest = idleRestTime - pendingUpdateTime;
             if (wait > 0) {
                 if (!allowSleep)
                     return false;
                 ++sleepCount;
-                const int whole = static_cast<int>(wait);
                 if (rest > wait && IdleEnoughToRest(now)) {
                     // The updates owed by then run one after another on waking.
                     ++restCount;
-                    WaitForEventsOrSleep(static_cast<uint32_t>(rest));
-                } else if (whole > 0) {
-                    Sleep(static_cast<uint32_t>(whole));
-                    slept = static_cast<uint32_t>(whole);
+                    WaitForEventsOrSleep(static_cast<uint32_t>(std::ceil(rest)));
                 } else {
-                    SleepMicroseconds(std::max(1u, static_cast<uint32_t>(wait * 1000)));
+                    slept = static_cast<uint32_t>(std::ceil(wait));
+                    Sleep(slept);
                 }
             }
         }

@@ -122,11 +122,8 @@ TEST_F(AppTest, AnIdleLoopWakesFiftyMillisecondsApartAndStillRunsEveryUpdate) {
             run(2000);
             EXPECT_NEAR(a.updateCount - updates, 200, 6);
             if (c.rests) {
-                // Paced by the refresh, the loop waits in fractions of a millisecond
-                // between the frames it draws, which the test's clock counts by the
-                // thousand: only the plain loop's waits are counted.
-                if (!refreshPaced)
-                    EXPECT_LE(a.sleepCount - sleeps, 50);
+                // Besides the rests, at most a wait for each frame drawn.
+                EXPECT_LE(a.sleepCount - sleeps, 50 + (c.changesEvery > 0 ? 200 / c.changesEvery : 0));
                 EXPECT_GE(a.restCount - rests, 35);
                 ASSERT_FALSE(waits.empty());
                 for (uint32_t ms : waits)
@@ -237,9 +234,10 @@ TEST_F(AppTest, AtSixtyHertzEachRefreshRunsOneAndTwoThirdsUpdates) {
     app->widgetManager->RemoveWidget(&smooth);
 }
 
-TEST_F(AppTest, WaitsShorterThanAMillisecondAreSleptNotPolled) {
+TEST_F(AppTest, AnUpdatePeriodOfNoWholeMillisecondsIsWaitedOnceNotPolled) {
     // At 60 Hz the update period is 16 2/3 ms: with nothing to draw the loop waits
-    // fractions of a millisecond, which the test's clock lets pass only when slept.
+    // once per period, rounded up to the millisecond clock, rather than twice (the
+    // whole milliseconds, then the fraction) or polling until the fraction passes.
     NewApp();
     app->vsyncUpdates = true;
     app->idleRestTime = 0; // the waits of a loop that does not rest
@@ -247,6 +245,7 @@ TEST_F(AppTest, WaitsShorterThanAMillisecondAreSleptNotPolled) {
     ASSERT_EQ(app->refreshRate, 60);
     const uint32_t begin = clock.Milliseconds();
     const int before = app->updateCount;
+    const int sleeps = app->sleepCount;
     int steps = 0;
     while (clock.Milliseconds() - begin < 2000 && steps < 100000) {
         Step();
@@ -254,6 +253,8 @@ TEST_F(AppTest, WaitsShorterThanAMillisecondAreSleptNotPolled) {
     }
     EXPECT_LT(steps, 100000);
     EXPECT_NEAR(app->updateCount - before, 200, 2);
+    // 120 periods, and a frame presented each second.
+    EXPECT_LE(app->sleepCount - sleeps, 124);
 }
 
 TEST_F(AppTest, SafeDeletedWidgetsWaitUntilTheirLoopLevelIsLeft) {
