@@ -100,11 +100,18 @@ template <bool splitBlue> inline __m128i BlendWeighted(__m128i d, __m128i s, __m
     return _mm_or_si128(_mm_or_si128(rb, g), _mm_slli_epi32(entries, 24));
 }
 
-// The table entries of four (destination alpha, a) pairs.
-inline __m128i Weights(const uint32_t* dest, const int* a) {
-    const auto& table = PixelOps::TheNormalWeightTable().packed;
-    return _mm_setr_epi32(table[dest[0] >> 24][a[0]], table[dest[1] >> 24][a[1]], table[dest[2] >> 24][a[2]],
-                          table[dest[3] >> 24][a[3]]);
+// The weight table's entries newAlpha | weight << 8 for four (destination alpha, a)
+// pairs, worked out rather than looked up pixel by pixel: A' = dA + (255 - dA) * a
+// / 255 and w = a * 255 / A' in whole numbers, the quotient in single precision
+// (which truncates to the same whole number, as in the AVX2 form). A lane with
+// a = 0 gets weight 0, or 0 / 0, which converts to 0x80000000 and shifts out.
+inline __m128i NormalWeights(__m128i destAlpha, __m128i a) {
+    // Both factors below 256: the 16-bit product of each lane's low half is exact.
+    __m128i covered = _mm_mullo_epi16(_mm_sub_epi32(Words(255), destAlpha), a);
+    __m128i newAlpha = _mm_add_epi32(destAlpha, DivideBy255(covered));
+    __m128 numerator = _mm_mul_ps(_mm_cvtepi32_ps(a), _mm_set1_ps(255.0f));
+    __m128i weight = _mm_cvttps_epi32(_mm_div_ps(numerator, _mm_cvtepi32_ps(newAlpha)));
+    return _mm_or_si128(newAlpha, _mm_slli_epi32(weight, 8));
 }
 
 inline bool AllOpaque(__m128i pixels) {
@@ -153,16 +160,14 @@ template <bool grey> void ModulatedRow(uint32_t* dest, const uint32_t* source, i
             continue;
         __m128i d = Load(dest + i);
         // Over opaque pixels the new alpha is 255 and the weight a itself (a pixel
-        // of a = 0 comes out as it was); other pixels look their weights up.
+        // of a = 0 comes out as it was); other pixels work their weights out.
         const bool opaque = AllOpaque(d);
         __m128i w, newAlpha;
         if (opaque) {
             w = Pairs(alpha);
             newAlpha = Words(0xFF000000);
         } else {
-            alignas(16) int a[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(a), alpha);
-            __m128i entries = Weights(dest + i, a);
+            __m128i entries = NormalWeights(AlphaOf(d), alpha);
             w = Pairs(_mm_and_si128(_mm_srli_epi32(entries, 8), Words(0xFF)));
             newAlpha = _mm_slli_epi32(entries, 24);
         }
@@ -253,22 +258,21 @@ inline __m128i OpaqueOver(__m128i d, __m128i s) {
 }
 
 void BlendWhite(uint32_t* dest, const uint32_t* source, int n) {
+    const __m128i zero = _mm_setzero_si128();
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         __m128i s = Load(source + i);
-        __m128i clear = ClearPixels(s);
+        __m128i alpha = AlphaOf(s);
+        __m128i clear = _mm_cmpeq_epi32(alpha, zero);
         if (AllSet(clear))
             continue;
         __m128i d = Load(dest + i);
-        const int a[4] = {static_cast<int>(source[i] >> 24), static_cast<int>(source[i + 1] >> 24),
-                          static_cast<int>(source[i + 2] >> 24), static_cast<int>(source[i + 3] >> 24)};
-        // Sprites need the weight table only along their edges: inside, every
+        // Sprites need the rule's weights only along their edges: inside, every
         // pixel is opaque or clear (and clear pixels keep the destination).
-        auto opaqueOrClear = [](int alpha) { return alpha == 0 || alpha == 255; };
-        const bool inside =
-            opaqueOrClear(a[0]) && opaqueOrClear(a[1]) && opaqueOrClear(a[2]) && opaqueOrClear(a[3]);
-        Store(dest + i,
-              Select(clear, d, inside ? OpaqueOver(d, s) : BlendWeighted<true>(d, s, Weights(dest + i, a))));
+        const bool inside = AllSet(_mm_or_si128(clear, _mm_cmpeq_epi32(alpha, Words(255))));
+        Store(dest + i, Select(clear, d,
+                               inside ? OpaqueOver(d, s)
+                                      : BlendWeighted<true>(d, s, NormalWeights(AlphaOf(d), alpha))));
     }
     for (; i < n; ++i)
         dest[i] = BlendWhitePixel(dest[i], source[i]);
@@ -291,7 +295,7 @@ void FillBlend(uint32_t* dest, int n, uint32_t colorRgb, int a) {
             __m128i ga = _mm_add_epi16(_mm_mullo_epi16(GreenAlpha(d), iw), colourGreenAlpha);
             return _mm_or_si128(rb, _mm_and_si128(ga, Words(0xFF00FF00)));
         };
-        const int alphas[4] = {a, a, a, a};
+        const __m128i alphas = Words(static_cast<uint32_t>(a));
         for (; i + 8 <= n; i += 8) {
             __m128i d0 = Load(dest + i);
             __m128i d1 = Load(dest + i + 4);
@@ -302,9 +306,9 @@ void FillBlend(uint32_t* dest, int n, uint32_t colorRgb, int a) {
             }
             for (int k = 0; k < 8; k += 4) {
                 __m128i d = Load(dest + i + k);
-                Store(dest + i + k,
-                      AllOpaque(d) ? overOpaque(d)
-                                   : BlendWeighted<false>(d, Words(color), Weights(dest + i + k, alphas)));
+                Store(dest + i + k, AllOpaque(d) ? overOpaque(d)
+                                                 : BlendWeighted<false>(d, Words(color),
+                                                                        NormalWeights(AlphaOf(d), alphas)));
             }
         }
     }
