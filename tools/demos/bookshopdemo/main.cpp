@@ -28,6 +28,7 @@
 #include "Game/Shell/ScreenManager.h"
 #include "Platform/WindowMessages.h"
 #include "common/DemoHarness.h"
+#include "common/GameTool.h"
 #include "libCore/CommandListener.h"
 #include "libCore/CommandString.h"
 #include "libCore/scene/DialogsManager.h"
@@ -41,6 +42,8 @@
 #include <vector>
 
 namespace {
+
+using Game::ActiveScreenName;
 
 using namespace Platform;
 using DemoHarness::Click;
@@ -98,27 +101,13 @@ std::unique_ptr<Kit::AppBase> MakeShopApp() {
     std::unique_ptr<Kit::GameApp> app = Game::MakeGameApp(options);
     app->logProgress = false;
     app->Startup().Add(Kit::StartupStep::Progress, [] { PreparePlayer(); });
-    Kit::GameApp* game = app.get();
-    auto request = std::make_shared<std::unique_ptr<ScreenRequest>>();
-    app->Startup().Add(Kit::StartupStep::Options, [game, request] {
-        *request = std::make_unique<ScreenRequest>(game->Screens());
-        game->widgetManager->AddWidget(request->get());
-    });
-    app->Startup().AddAtShutdown(Kit::ShutdownStep::RemoveWidgets, [game, request] {
-        if (*request && game->widgetManager)
-            game->widgetManager->RemoveWidget(request->get());
-        request->reset();
-    });
+    Game::AddToolWidget(*app,
+                        [](Kit::GameApp& game) { return std::make_unique<ScreenRequest>(game.Screens()); });
     return app;
 }
 
 Kit::GameApp& Game(Kit::AppBase& app) {
     return static_cast<Kit::GameApp&>(app);
-}
-
-std::wstring ActiveScreenName(Kit::AppBase& app) {
-    Kit::ManagedScreen* active = Game(app).Screens().GetActiveScreen();
-    return active ? active->Name() : std::wstring(L"none");
 }
 
 Kit::RecipeShopScreenBase* ActiveShop(Kit::AppBase& app) {

@@ -28,6 +28,7 @@
 #include "common/BakeryPlayer.h"
 #include "common/DemoHarness.h"
 #include "common/FashionDay.h"
+#include "common/GameTool.h"
 #include "common/PizzaDay.h"
 #include "libCore/CommandListener.h"
 #include "libCore/CommandString.h"
@@ -46,6 +47,8 @@
 #include <vector>
 
 namespace {
+
+using Game::ActiveScreenName;
 
 using namespace Platform;
 using DemoHarness::Click;
@@ -140,23 +143,10 @@ std::unique_ptr<Kit::AppBase> MakeCampaignApp(const Location& location) {
     std::unique_ptr<Kit::GameApp> app = Game::MakeGameApp(options);
     app->logProgress = false;
     app->Startup().Add(Kit::StartupStep::Progress, [&location] { PreparePlayer(location); });
-    Kit::GameApp* game = app.get();
-    auto request = std::make_shared<std::unique_ptr<ScreenRequest>>();
-    app->Startup().Add(Kit::StartupStep::Options, [game, request, &location] {
-        *request = std::make_unique<ScreenRequest>(game->Screens(), location.name);
-        game->widgetManager->AddWidget(request->get());
-    });
-    app->Startup().AddAtShutdown(Kit::ShutdownStep::RemoveWidgets, [game, request] {
-        if (*request && game->widgetManager)
-            game->widgetManager->RemoveWidget(request->get());
-        request->reset();
+    Game::AddToolWidget(*app, [&location](Kit::GameApp& game) {
+        return std::make_unique<ScreenRequest>(game.Screens(), location.name);
     });
     return app;
-}
-
-std::wstring ActiveScreenName(Kit::AppBase& app) {
-    Kit::ManagedScreen* active = static_cast<Kit::GameApp&>(app).Screens().GetActiveScreen();
-    return active ? active->Name() : std::wstring(L"none");
 }
 
 bool Shown(const wchar_t* dialog) {

@@ -34,6 +34,7 @@
 #include "Platform/WindowMessages.h"
 #include "common/DemoHarness.h"
 #include "common/FashionDay.h"
+#include "common/GameTool.h"
 #include "libCore/CommandListener.h"
 #include "libCore/CommandString.h"
 #include "libCore/scene/DialogsManager.h"
@@ -47,6 +48,8 @@
 #include <vector>
 
 namespace {
+
+using Game::ActiveScreenName;
 
 using DemoHarness::Click;
 using DemoHarness::Join;
@@ -176,23 +179,9 @@ std::unique_ptr<Kit::AppBase> MakeTownApp() {
     std::unique_ptr<Kit::GameApp> app = Game::MakeGameApp(options);
     app->logProgress = false;
     app->Startup().Add(Kit::StartupStep::Progress, [] { PrepareTownPlayer(); });
-    Kit::GameApp* game = app.get();
-    auto request = std::make_shared<std::unique_ptr<TownRequest>>();
-    app->Startup().Add(Kit::StartupStep::Options, [game, request] {
-        *request = std::make_unique<TownRequest>(game->Screens());
-        game->widgetManager->AddWidget(request->get());
-    });
-    app->Startup().AddAtShutdown(Kit::ShutdownStep::RemoveWidgets, [game, request] {
-        if (*request && game->widgetManager)
-            game->widgetManager->RemoveWidget(request->get());
-        request->reset();
-    });
+    Game::AddToolWidget(*app,
+                        [](Kit::GameApp& game) { return std::make_unique<TownRequest>(game.Screens()); });
     return app;
-}
-
-std::wstring ActiveScreenName(Kit::AppBase& app) {
-    Kit::ManagedScreen* active = static_cast<Kit::GameApp&>(app).Screens().GetActiveScreen();
-    return active ? active->Name() : std::wstring(L"none");
 }
 
 std::string ShownDialogs() {

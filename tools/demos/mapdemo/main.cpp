@@ -45,6 +45,7 @@
 #include "Platform/WindowMessages.h"
 #include "common/BakeryPlayer.h"
 #include "common/DemoHarness.h"
+#include "common/GameTool.h"
 #include "libCore/CommandListener.h"
 #include "libCore/CommandString.h"
 #include "libCore/scene/DialogsManager.h"
@@ -59,6 +60,8 @@
 #include <vector>
 
 namespace {
+
+using Game::ActiveScreenName;
 
 using namespace Platform;
 using DemoHarness::Click;
@@ -136,31 +139,18 @@ std::unique_ptr<Kit::AppBase> MakeMapApp(Run run) {
     app->Startup().Add(Kit::StartupStep::Progress, [run] { PreparePlayer(run); });
     if (run == Run::Loop)
         return app;
-    Kit::GameApp* game = app.get();
-    auto request = std::make_shared<std::unique_ptr<ScreenRequest>>();
-    app->Startup().Add(Kit::StartupStep::Options, [game, run, request] {
+    Game::AddToolWidget(*app, [run](Kit::GameApp& game) {
         std::vector<std::wstring> arguments{ScreenOf(run)};
         if (run == Run::Progress)
             arguments.insert(arguments.end(), {L"Bakery", L"Continue"});
-        *request =
-            std::make_unique<ScreenRequest>(game->Screens(), Kit::MakeCommandText(L"load_screen", arguments));
-        game->widgetManager->AddWidget(request->get());
-    });
-    app->Startup().AddAtShutdown(Kit::ShutdownStep::RemoveWidgets, [game, request] {
-        if (*request && game->widgetManager)
-            game->widgetManager->RemoveWidget(request->get());
-        request->reset();
+        return std::make_unique<ScreenRequest>(game.Screens(),
+                                               Kit::MakeCommandText(L"load_screen", arguments));
     });
     return app;
 }
 
 Kit::GameApp& Game(Kit::AppBase& app) {
     return static_cast<Kit::GameApp&>(app);
-}
-
-std::wstring ActiveScreenName(Kit::AppBase& app) {
-    Kit::ManagedScreen* active = Game(app).Screens().GetActiveScreen();
-    return active ? active->Name() : std::wstring(L"none");
 }
 
 // The close button of the award and unlock cards (Data/Resources/Dialogs/TutorialTemplates.xml).

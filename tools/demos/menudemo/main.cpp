@@ -26,6 +26,7 @@
 #include "Game/Shell/ScreenManager.h"
 #include "Platform/WindowMessages.h"
 #include "common/DemoHarness.h"
+#include "common/GameTool.h"
 #include "libCore/CommandListener.h"
 #include "libCore/scene/AScene.h"
 #include "libCore/scene/DialogsManager.h"
@@ -37,6 +38,8 @@
 #include <vector>
 
 namespace {
+
+using Game::ActiveScreenName;
 
 using namespace Platform;
 using DemoHarness::Click;
@@ -102,11 +105,6 @@ Kit::FlashPlayer* PlayingMovie(Kit::AppBase& app) {
     Kit::ManagedScreen* active = Game(app).Screens().GetActiveScreen();
     auto* movie = active ? dynamic_cast<Kit::MovieLauncher*>(active->GetScreen()) : nullptr;
     return movie ? movie->GetPlayer() : nullptr;
-}
-
-std::wstring ActiveScreenName(Kit::AppBase& app) {
-    Kit::ManagedScreen* active = Game(app).Screens().GetActiveScreen();
-    return active ? active->Name() : std::wstring(L"none");
 }
 
 // The widget tree, the update count, the active screen, the players with the

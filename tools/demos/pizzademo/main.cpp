@@ -42,6 +42,7 @@
 #include "Platform/Folders.h"
 #include "Platform/WindowMessages.h"
 #include "common/DemoHarness.h"
+#include "common/GameTool.h"
 #include "common/PizzaDay.h"
 #include "libCore/controls/GUIButton.h"
 #include "libCore/scene/DialogsManager.h"
@@ -59,6 +60,8 @@
 #include <vector>
 
 namespace {
+
+using Game::ActiveScreenName;
 
 using DemoHarness::ScriptStep;
 
@@ -200,11 +203,6 @@ std::unique_ptr<Kit::AppBase> MakeTownApp() {
     Kit::GameApp* game = app.get();
     app->Startup().Add(Kit::StartupStep::SaveSlots, [game] { WriteReturningPlayerSave(game->Config()); });
     return app;
-}
-
-std::wstring ActiveScreenName(Kit::AppBase& app) {
-    Kit::ManagedScreen* active = static_cast<Kit::GameApp&>(app).Screens().GetActiveScreen();
-    return active ? active->Name() : std::wstring(L"none");
 }
 
 Kit::Screen* ActiveScreen(Kit::AppBase& app) {
