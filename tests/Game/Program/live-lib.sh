@@ -70,7 +70,13 @@ start_display() {
         Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >"$scratch/xvfb.txt" 2>&1 &
         xvfb=$!
         for _ in $(seq 100); do
-            [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return 0; }
+            # The socket may be another server's that took the number first: ours
+            # then gives up at once, and the next number is tried.
+            if [ -e "/tmp/.X11-unix/X$n" ]; then
+                sleep 0.3
+                kill -0 "$xvfb" 2>/dev/null && { export DISPLAY=":$n"; return 0; }
+                break
+            fi
             kill -0 "$xvfb" 2>/dev/null || break
             sleep 0.1
         done
