@@ -15,125 +15,36 @@
 //   frames.
 //
 // Run from anywhere; it uses the source tree's Data/.
-#include "Framework/Display/DDImage.h"
+#include "Common/BusyShopDay.h"
 #include "Game/Customers/CustomerManager.h"
 #include "Game/Customers/CustomerManagers.h"
-#include "Game/Customers/CustomerPrototype.h"
-#include "Game/Customers/CustomerShop.h"
 #include "Game/Customers/ShopCustomer.h"
 #include "Game/Equipment/ClothesStack.h"
-#include "Game/Levels/Sublevel.h"
 #include "Game/Screens/Play/FashionShop.h"
-#include "Game/Screens/Play/PlayServices.h"
-#include "Game/Screens/Play/PlayingScreen.h"
 #include "Game/Shell/GameApp.h"
-#include "common/DemoHarness.h"
 #include "common/FashionDay.h"
-#include "libCore/CommandListener.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Updates of 10 ms the set-up may take at most before it gives up.
-constexpr int kSetupUpdates = 6000;
-// Timed frames between two refreshes of the busy scene.
-constexpr int kRefreshEvery = 25;
-constexpr int kCustomers = 4;
 constexpr int kCarried = 3;
 
-bool Prepare() {
-    static const bool prepared = [] {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        return ::chdir(KIT_SOURCE_DIR) == 0;
-    }();
-    return prepared;
-}
-
-std::string ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kit_bench_fashion_XXXXXX").string();
-    return mkdtemp(pattern.data()) ? pattern : std::string();
-}
-
-std::unique_ptr<Kit::AppBase> MakeGame() {
-    std::unique_ptr<Kit::GameApp> app = Game::MakeFashionDayGame(3);
-    app->logProgress = false;
-    return app;
-}
-
 // The game running the boutique's third day, kept busy.
-class BusyBoutique {
+class BusyBoutique : public Kit::Bench::BusyShopDay {
 public:
-    BusyBoutique() : scratch(ScratchFolder()), run(MakeGame(), scratch), app(run.App()) {}
-
-    // Loads the boutique from the console's command, starts the day and fills
-    // the shop. False with the reason in `error`.
-    bool Start(std::string& error) {
-        // As in a recorded run, so that the update waits for a screen being loaded.
-        app.demoRecording = true;
-        run.Begin();
-        if (!StepUntil([this] { return app.loaded; })) {
-            error = "the game did not finish loading";
-            return false;
-        }
-        Kit::CommandListener::Instance().ExecuteCommand(L"load_screen(FashionShop)");
-        if (!StepUntil([] {
-                Kit::PlayingScreen* screen = Kit::CurrentPlayingScreen();
-                return screen && screen->Day().GetPhase() == Kit::PlayingDay::Phase::Intro;
-            })) {
-            error = "the boutique did not come to its intro";
-            return false;
-        }
-        Kit::CommandListener::Instance().ExecuteCommand(L"intro_dialog");
-        if (!StepUntil([] {
-                Kit::PlayingScreen* screen = Kit::CurrentPlayingScreen();
-                return screen && screen->Day().GetPhase() == Kit::PlayingDay::Phase::Running;
-            })) {
-            error = "the boutique's day did not start";
-            return false;
-        }
-        app.demoRecording = false;
-        if (!Kit::FashionShop::Current() || Kit::FashionShop::Current()->Stock().Stacks().empty()) {
-            error = "the boutique has no stands";
-            return false;
-        }
-        Refresh();
-        return true;
-    }
-
-    // One frame: a mouse move over the stands, an update, then a draw; the
-    // seconds of each.
-    void Frame(double& update, double& draw) {
-        sweep = (sweep + 7) % 860;
-        const Clock::time_point start = Clock::now();
-        Kit::FashionShop::Current()->MouseMove(40 + sweep, 520 + (sweep % 160));
-        app.UpdateFrames();
-        const Clock::time_point updated = Clock::now();
-        app.DrawDirtyStuff();
-        update = std::chrono::duration<double>(updated - start).count();
-        draw = std::chrono::duration<double>(Clock::now() - updated).count();
-    }
+    BusyBoutique() : BusyShopDay(MakeGame(), Kit::Bench::ScratchFolder("fashion")) {}
 
     // Keeps everything busy: four customers waiting, three clothes carried, the
     // hint over the first customer's clothes.
-    void Refresh() {
+    void Refresh() override {
         Kit::FashionShop& shop = *Kit::FashionShop::Current();
         Kit::CustomerManager* customers = Kit::CurrentCustomerManager();
         if (customers) {
-            customers->SetMaxCustomerCount(kCustomers);
-            for (int tries = 0; customers->GetCustomerCount() < kCustomers && tries < kCustomers; ++tries)
-                AddCustomer(*customers);
+            FillCustomers(*customers);
             for (const Kit::CustomerRef& customer : customers->GetCustomers())
                 if (auto* shopper = dynamic_cast<Kit::ShopCustomer*>(customer.get())) {
                     shopper->GiveShopMenu();
@@ -152,106 +63,36 @@ public:
             }
     }
 
-    int Customers() const {
-        Kit::CustomerManager* customers = Kit::CurrentCustomerManager();
-        return customers ? static_cast<int>(customers->GetCustomerCount()) : 0;
+    void Count(std::map<std::string, int64_t>& counts) const override {
+        counts["carried"] += Kit::FashionShop::Current()->Cursor().GetCount();
     }
-    int Carried() const { return Kit::FashionShop::Current()->Cursor().GetCount(); }
-    Kit::AppBase& App() { return app; }
 
-    void UsePath(int path) {
-        if (path == 0)
-            return;
-        run.System()->softwareRenderers = true;
-        app.Set3DAcceleration(false, true);
-        Steps(2);
+protected:
+    bool Ready(std::string& error) override {
+        if (!Kit::FashionShop::Current() || Kit::FashionShop::Current()->Stock().Stacks().empty()) {
+            error = "the boutique has no stands";
+            return false;
+        }
+        Refresh();
+        return true;
+    }
+
+    // Over the stands.
+    void MoveMouse(int sweep) override {
+        Kit::FashionShop::Current()->MouseMove(40 + sweep, 520 + (sweep % 160));
     }
 
 private:
-    template <typename Done> bool StepUntil(Done done) {
-        for (int i = 0; i < kSetupUpdates * 4 && !app.shutdown; ++i) {
-            if (done())
-                return true;
-            run.Step();
-        }
-        return done();
+    static std::unique_ptr<Kit::AppBase> MakeGame() {
+        std::unique_ptr<Kit::GameApp> app = Game::MakeFashionDayGame(3);
+        app->logProgress = false;
+        return app;
     }
-    void Steps(int updates) {
-        const int until = app.updateCount + updates;
-        StepUntil([this, until] { return app.updateCount >= until; });
-    }
-
-    // The day's customers in turn, each with an order picked from the stands.
-    void AddCustomer(Kit::CustomerManager& customers) {
-        const Kit::SublevelRef day = Kit::CurrentCustomerShop().GetCurrentSublevel();
-        if (!day || day->GetCustomerPrototypes().empty())
-            return;
-        const Kit::CustomerPrototypeList& entries = day->GetCustomerPrototypes();
-        const Kit::CustomerPrototypeRef& entry = entries[customerCount++ % entries.size()];
-        if (!entry)
-            return;
-        if (const Kit::CustomerRef customer = customers.CreateCustomer(*entry)) {
-            customer->SetId(Kit::NextCustomerId());
-            customers.AddCustomer(customer);
-        }
-    }
-
-    std::string scratch;
-    DemoHarness::HeadlessRun run;
-    Kit::AppBase& app;
-    size_t customerCount = 0;
-    int sweep = 0;
 };
 
 void BM_BusyFashionFrame(benchmark::State& state) {
-    if (!Prepare()) {
-        state.SkipWithError("no source tree");
-        return;
-    }
-    // One game for the process: its managers are the process's.
-    static BusyBoutique* boutique = nullptr;
-    static std::string error;
-    if (!boutique && error.empty()) {
-        boutique = new BusyBoutique;
-        if (!boutique->Start(error))
-            boutique = nullptr;
-    }
-    if (!boutique) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    Kit::AppBase& app = boutique->App();
-    boutique->UsePath(static_cast<int>(state.range(0)));
-    const int drawsBefore = app.drawCount;
-    int64_t frames = 0;
-    int64_t customers = 0;
-    int64_t carried = 0;
-    double updateSeconds = 0;
-    double drawSeconds = 0;
-    for (auto _ : state) {
-        if (frames % kRefreshEvery == 0)
-            boutique->Refresh();
-        customers += boutique->Customers();
-        carried += boutique->Carried();
-        double update = 0;
-        double draw = 0;
-        boutique->Frame(update, draw);
-        state.SetIterationTime(update + draw);
-        updateSeconds += update;
-        drawSeconds += draw;
-        ++frames;
-    }
-    const double n = static_cast<double>(std::max<int64_t>(frames, 1));
-    state.counters["update_us"] = updateSeconds * 1e6 / n;
-    state.counters["draw_us"] = drawSeconds * 1e6 / n;
-    state.counters["drawn"] = (app.drawCount - drawsBefore) / n;
-    state.counters["renderer3d"] = app.Is3DMode() ? 1 : 0;
-    state.counters["customers"] = static_cast<double>(customers) / n;
-    state.counters["carried"] = static_cast<double>(carried) / n;
-    if (Kit::DDImage* screen = app.GetScreenImage()) {
-        state.counters["width"] = screen->GetWidth();
-        state.counters["height"] = screen->GetHeight();
-    }
+    Kit::Bench::TimeBusyFrames(
+        state, [] { return std::unique_ptr<Kit::Bench::BusyShopDay>(new BusyBoutique); }, L"FashionShop");
 }
 BENCHMARK(BM_BusyFashionFrame)
     ->ArgName("path")
