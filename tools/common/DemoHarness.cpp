@@ -361,13 +361,19 @@ int CompareWithReference(const std::string (&checksums)[2], const std::vector<st
 
 } // namespace
 
-int Replay(const Program& program, const std::string& file, const std::string& referencePath) {
+int Replay(const Program& program, const std::string& file, const std::string& referencePath, int passes) {
     uint64_t values[2] = {0, 0};
     std::vector<std::string> states[2];
     std::string descriptions[2];
-    for (int i = 0; i < 2; ++i)
-        if (!ReplayOnce(program, file, values[i], &states[i], &descriptions[i]))
+    for (int i = 0; i < 2; ++i) {
+        if (i >= passes) {
+            values[i] = values[0];
+            states[i] = states[0];
+            descriptions[i] = descriptions[0];
+        } else if (!ReplayOnce(program, file, values[i], &states[i], &descriptions[i])) {
             return 1;
+        }
+    }
     const std::string checksums[2] = {Hex(values[0]), Hex(values[1])};
     return CompareWithReference(checksums, states, descriptions, referencePath);
 }

@@ -1,0 +1,250 @@
+#include "common/CampaignPlayer.h"
+
+#include "Framework/Util/StringUtil.h"
+#include "Game/Levels/LevelManager.h"
+#include "Game/Screens/BookShop/BookShopScreens.h"
+#include "Game/Screens/Screen.h"
+#include "Game/Screens/Shop/BakeryShopScreen.h"
+#include "Game/Shell/GameApp.h"
+#include "Game/Shell/ScreenManager.h"
+#include "Platform/WindowMessages.h"
+#include "common/BakeryPlayer.h"
+#include "common/FashionDay.h"
+#include "common/GameTool.h"
+#include "common/PizzaDay.h"
+#include "libCore/controls/GUIButton.h"
+#include "libCore/scene/DialogsManager.h"
+#include "libCore/scene/GUIDialog.h"
+#include "libCore/scene/Layer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace Game {
+
+using namespace Platform;
+using DemoHarness::Click;
+using DemoHarness::ScriptStep;
+
+const CampaignLocation kCampaignLocations[3] = {
+    {"bakery", 0, L"Bakery", L"BakeryShopScreen"},
+    {"pizza", 1, L"PizzaShop", L"PizzaShopScreen"},
+    {"boutique", 2, L"FashionShop", L"CollectionShopScreen"},
+};
+
+namespace {
+
+// After the accounts showed, the wait before their Continue is clicked again.
+constexpr int ContinueAgainAfter = 1000;
+// After the town map is reached, the end of the run.
+constexpr int TownStay = 200;
+
+} // namespace
+
+// The day's player of the location: its records for this update, the update its
+// accounts were shown at (-1 before) and whether the day's goal was reached.
+struct CampaignPlayer::DayPlayer {
+    std::function<void(Kit::AppBase&, std::vector<ScriptStep>&)> addRecords;
+    std::function<int()> outroAt;
+    std::function<bool()> goalReached;
+};
+
+namespace {
+
+template <class T> std::unique_ptr<CampaignPlayer::DayPlayer> MakeDayPlayer(int fromUpdate) {
+    auto player = std::make_shared<T>(fromUpdate);
+    return std::unique_ptr<CampaignPlayer::DayPlayer>(new CampaignPlayer::DayPlayer{
+        [player](Kit::AppBase& app, std::vector<ScriptStep>& records) { player->AddRecords(app, records); },
+        [player] { return player->OutroAt(); }, [player] { return player->GoalReached(); }});
+}
+
+} // namespace
+
+bool DialogShown(const wchar_t* dialog) {
+    Kit::GUIDialog* found = Kit::DialogsManager::Instance().GetDialog(dialog);
+    return found && found->IsShown();
+}
+
+bool AnyDialogShown() {
+    for (const auto& entry : Kit::DialogsManager::Instance().GetDialogs())
+        if (entry.second->IsShown())
+            return true;
+    return false;
+}
+
+bool CardClose(int& x, int& y) {
+    for (const auto& entry : Kit::DialogsManager::Instance().GetDialogs()) {
+        if (!entry.second->IsShown())
+            continue;
+        for (const wchar_t* name : {L"trophy_close", L"attract_close"})
+            if (Kit::GUIButton* button = entry.second->GetButton(name)) {
+                const Kit::Point at = button->GetAbsPos();
+                const Kit::Rect area = button->GetRect();
+                x = at.x + area.width / 2;
+                y = at.y + area.height / 2;
+                return true;
+            }
+    }
+    return false;
+}
+
+CampaignPlayer::CampaignPlayer(const CampaignLocation& location, int dayLimit)
+    : location(location), dayLimit(dayLimit) {}
+
+CampaignPlayer::~CampaignPlayer() = default;
+
+bool CampaignPlayer::AddRecords(Kit::AppBase& app, std::vector<ScriptStep>& records) {
+    const int now = app.updateCount;
+    const std::wstring screen = ActiveScreenName(app);
+    if (screen != lastScreen) {
+        lastScreen = screen;
+        arrivedAt = now;
+        // A day whose accounts were shown is over once its screen has gone.
+        if (day && day->outroAt() >= 0)
+            day.reset();
+        // The last day asked for is stored by its accounts' Continue: the run ends
+        // as its screen goes.
+        if (LimitReached())
+            return false;
+        repairAsked.clear();
+        bookBuyAsked = false;
+        std::printf("update %d: %s\n", now, Kit::NarrowString(screen).c_str());
+    }
+    int x = 0;
+    int y = 0;
+    if (day && day->outroAt() < 0) {
+        // A card that comes up during the day (a trophy earned) holds the day
+        // until it is closed.
+        if (records.empty() && now >= nextStep && CardClose(x, y)) {
+            ClickAt(records, now, x, y, "the card's close");
+            return true;
+        }
+        day->addRecords(app, records);
+        // A day lost ends the run: the campaign has failed.
+        return day->outroAt() < 0 || EndDay(app);
+    }
+    if (day)
+        day->addRecords(app, records); // the accounts' Continue
+    if (screen == L"MovieLauncher")
+        NoteMovie(app);
+    if (screen == L"TownScreen")
+        return now < arrivedAt + TownStay;
+    if (!records.empty() || now < arrivedAt + Pause || now < nextStep)
+        return true;
+    if (CardClose(x, y)) {
+        ClickAt(records, now, x, y, "the card's close");
+    } else if (screen == L"ProgressScreen") {
+        ClickAt(records, now, MapPlayX, MapPlayY, "the map's Play");
+    } else if (screen == location.shop) {
+        VisitShop(app, records, now);
+    } else if (screen == L"MovieLauncher") {
+        records.push_back({now, WM_KEYDOWN, VK_ESCAPE, 0, 0});
+        records.push_back({now + 2, WM_KEYUP, VK_ESCAPE, 0, 0});
+        nextStep = now + Pause;
+    } else if (screen == location.name && day && day->outroAt() >= 0 &&
+               now > day->outroAt() + ContinueAgainAfter) {
+        // The accounts still up (a card took the first click): Continue again.
+        ClickAt(records, now, ContinueX, ContinueY, "the accounts' Continue");
+    } else if (screen == location.name && (DialogShown(L"IntroDialog") || DialogShown(L"IntroDialog1"))) {
+        ClickAt(records, now, IntroStartX, IntroStartY, "the intro's Start");
+        StartDay(now + 4);
+    }
+    return true;
+}
+
+bool CampaignPlayer::AllWon() const {
+    return days > 0 && static_cast<int>(won.size()) == (dayLimit > 0 ? std::min(dayLimit, days) : days);
+}
+
+bool CampaignPlayer::LimitReached() const {
+    return dayLimit > 0 && static_cast<int>(won.size()) >= dayLimit;
+}
+
+// The movie the movie screen plays now (a chain plays its movies in place).
+void CampaignPlayer::NoteMovie(Kit::AppBase& app) {
+    Kit::ManagedScreen* active = static_cast<Kit::GameApp&>(app).Screens().GetActiveScreen();
+    const Kit::Screen* launcher = active ? active->GetScreen() : nullptr;
+    if (!launcher || launcher->arguments.size() < 3)
+        return;
+    const std::wstring movie =
+        Kit::LowerCaseCopyW(launcher->arguments[1]) + L"/" + Kit::LowerCaseCopyW(launcher->arguments[2]);
+    if (movies.empty() || movies.back() != movie) {
+        movies.push_back(movie);
+        std::printf("update %d: the movie %s\n", app.updateCount, Kit::NarrowString(movie).c_str());
+    }
+}
+
+void CampaignPlayer::ClickAt(std::vector<ScriptStep>& records, int now, int x, int y, const char* what) {
+    std::printf("update %d: click on %s at %d,%d\n", now, what, x, y);
+    const std::vector<ScriptStep> click = Click(now, x, y);
+    records.insert(records.end(), click.begin(), click.end());
+    nextStep = now + Pause;
+}
+
+// The shop between two days: what the next day needs (in the bakery's shop a
+// broken piece repaired, as the day of the broken oven asks), in a book shop the
+// item the book opens on when it can be bought; then Play.
+void CampaignPlayer::VisitShop(Kit::AppBase& app, std::vector<ScriptStep>& records, int now) {
+    Kit::ManagedScreen* active = static_cast<Kit::GameApp&>(app).Screens().GetActiveScreen();
+    Kit::Screen* screen = active ? active->GetScreen() : nullptr;
+    if (auto* shop = dynamic_cast<Kit::BakeryShopScreen*>(screen)) {
+        if (shop->IsDialogOpen()) {
+            // The repair when it can be paid, else the way out.
+            const Kit::GUIDialog* open = Kit::DialogsManager::Instance().GetDialog(shop->OpenDialog());
+            for (const wchar_t* name : {L"repair_upgrade", L"close"}) {
+                const Kit::Control* control = open ? open->GetControl(name) : nullptr;
+                if (control && control->widget && !control->widget->disabled) {
+                    ClickMiddle(records, now, *control->widget, Kit::NarrowString(name).c_str());
+                    return;
+                }
+            }
+        }
+        for (const auto& [key, item] : shop->Items())
+            if (item && item->state == Kit::ShopRules::ItemState::Broken && !repairAsked.count(key)) {
+                repairAsked.insert(key);
+                ClickAt(records, now, item->GetX() + item->GetWidth() / 2, item->GetY() + item->GetHeight() / 2,
+                        "a broken piece");
+                return;
+            }
+    } else if (auto* book = dynamic_cast<Kit::RecipeShopScreenBase*>(screen)) {
+        if (AnyDialogShown() && bookBuyAsked) {
+            ClickAt(records, now, QuestionYesX, QuestionYesY, "the question's Yes");
+            return;
+        }
+        Kit::Layer* main = book->GetLayer(L"MainLayer");
+        Kit::GUIButton* buy = main ? main->GetButton(L"BuyItem") : nullptr;
+        if (!bookBuyAsked && buy && !buy->disabled) {
+            bookBuyAsked = true;
+            ClickAt(records, now, BookBuyX, BookBuyY, "the book's Buy");
+            return;
+        }
+    }
+    if (!AnyDialogShown())
+        ClickAt(records, now, ShopPlayX, ShopPlayY, "the shop's Play");
+}
+
+void CampaignPlayer::ClickMiddle(std::vector<ScriptStep>& records, int now, const Kit::Widget& widget,
+                                 const char* what) {
+    const Kit::Point at = widget.GetAbsPos();
+    ClickAt(records, now, at.x + widget.width / 2, at.y + widget.height / 2, what);
+}
+
+void CampaignPlayer::StartDay(int from) {
+    currentDay = Kit::LevelManager::Instance().GetCurrentSublevelId();
+    days = Kit::LevelManager::Instance().GetSublevelCount(location.id);
+    day = location.id == 0   ? MakeDayPlayer<BakeryDayPlayer>(from)
+          : location.id == 1 ? MakeDayPlayer<PizzaDayPlayer>(from)
+                             : MakeDayPlayer<FashionDayPlayer>(from);
+}
+
+// Whether the day was won, the next in order.
+bool CampaignPlayer::EndDay(Kit::AppBase& app) {
+    const bool goal = day->goalReached();
+    std::printf("update %d: day %d of %d %s\n", app.updateCount, currentDay, days, goal ? "won" : "not won");
+    if (!goal || currentDay != static_cast<int>(won.size()) + 1)
+        return false;
+    won.push_back(currentDay);
+    return true;
+}
+
+} // namespace Game

@@ -1,0 +1,100 @@
+#pragma once
+#include "common/DemoHarness.h"
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Kit {
+class AppBase;
+class Widget;
+} // namespace Kit
+
+namespace Game {
+
+// A location of the level definitions: its option on the command line, its id, its
+// name (the screen of its days) and the screen of its shop between days.
+struct CampaignLocation {
+    const char* option;
+    int id;
+    const wchar_t* name;
+    const wchar_t* shop;
+};
+
+// The town's three locations in the order they open.
+extern const CampaignLocation kCampaignLocations[3];
+
+// Whether the dialog is shown; whether any is.
+bool DialogShown(const wchar_t* dialog);
+bool AnyDialogShown();
+// The middle of the close button of a card shown by a map or a shop (a trophy
+// earned, a shop unlocked); false when none is shown.
+bool CardClose(int& x, int& y);
+
+// The screens between days: where they are clicked (the progress map's and the
+// shops' Play, the day intro's Start and the accounts' Continue, the book shop's
+// Buy and its question's Yes).
+constexpr int MapPlayX = 904, MapPlayY = 738;
+constexpr int ShopPlayX = 904, ShopPlayY = 728;
+constexpr int IntroStartX = 512, IntroStartY = 514;
+constexpr int ContinueX = 512, ContinueY = 548;
+constexpr int BookBuyX = 660, BookBuyY = 728;
+constexpr int QuestionYesX = 432, QuestionYesY = 432;
+
+// Plays a location's days in order the way a player meets them, one step at a time,
+// each waiting for the one before to take effect (a screen's arrival, a dialog
+// opening or closing): the progress map's Play, the shop between two days (a
+// purchase when one is offered, then its Play), the day's intro and the day played
+// to a win by the location's player, its accounts' Continue back to the map, and so
+// on; a movie is skipped with Escape and the cards the maps show are closed. On the
+// town map it waits a while and ends the run.
+class CampaignPlayer {
+public:
+    // With a day limit above 0 the run ends as the accounts of that day go.
+    CampaignPlayer(const CampaignLocation& location, int dayLimit);
+    ~CampaignPlayer();
+
+    // The records of this update (a DemoHarness::Player); false when the run is over.
+    bool AddRecords(Kit::AppBase& app, std::vector<DemoHarness::ScriptStep>& records);
+
+    // Every day of the location won, in order (up to the limit).
+    bool AllWon() const;
+    bool LimitReached() const;
+    int Days() const { return days; }
+    const std::vector<int>& Won() const { return won; }
+    // The movies played, "group/movie" lower-cased, in order.
+    const std::vector<std::wstring>& Movies() const { return movies; }
+
+    // The pause before each click of the screens between days, so that every screen
+    // has come in and its dialogs have opened.
+    static constexpr int Pause = 120;
+
+    // The day's player of the location, whichever it is.
+    struct DayPlayer;
+
+private:
+    void NoteMovie(Kit::AppBase& app);
+    void ClickAt(std::vector<DemoHarness::ScriptStep>& records, int now, int x, int y, const char* what);
+    void VisitShop(Kit::AppBase& app, std::vector<DemoHarness::ScriptStep>& records, int now);
+    void ClickMiddle(std::vector<DemoHarness::ScriptStep>& records, int now, const Kit::Widget& widget,
+                     const char* what);
+    void StartDay(int from);
+    bool EndDay(Kit::AppBase& app);
+
+    const CampaignLocation& location;
+    int dayLimit;
+    std::unique_ptr<DayPlayer> day;
+    std::wstring lastScreen;
+    int arrivedAt = 0;
+    int nextStep = 0;
+    std::set<int> repairAsked;
+    bool bookBuyAsked = false;
+    int currentDay = 0;
+    int days = 0;
+    std::vector<int> won;
+    std::vector<std::wstring> movies;
+};
+
+} // namespace Game
