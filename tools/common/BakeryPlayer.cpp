@@ -174,6 +174,86 @@ std::vector<Kit::ProductRef> WantedItems(const std::vector<std::shared_ptr<Kit::
     return wanted;
 }
 
+// What the customers who have the menu still wait for (ordering), and those of
+// them who have chosen (waiting).
+using Orders = std::vector<std::pair<std::shared_ptr<Kit::TPSCustomer>, Kit::ProductOrder>>;
+
+void CollectOrders(const std::vector<std::shared_ptr<Kit::TPSCustomer>>& customers, Orders& ordering,
+                   Orders& waiting) {
+    for (const auto& customer : customers) {
+        const bool choosing = customer->IsMenuGiven() && !customer->IsServed() &&
+                              !customer->IsLeavingState() && !customer->GetMoney();
+        if (!choosing && !WaitsForOrder(*customer))
+            continue;
+        ordering.emplace_back(customer, OrderOf(*customer));
+        if (WaitsForOrder(*customer))
+            waiting.push_back(ordering.back());
+    }
+}
+
+// The first cake some customer of `ordering` waits for that is neither in her
+// hands (`carried`, the first match only) nor on the display stand (each cake there
+// counted once). On the decorating day the cakes being iced or decorated count
+// too, by their cake: each will be what one order waits for.
+std::wstring NextWantedCake(const Orders& ordering, const Kit::ProductRef& carried) {
+    Kit::EquipmentManager& equipment = Kit::EquipmentManager::Instance();
+    const Kit::EquipmentRef froster = equipment.FindByGroup(L"froster");
+    const Kit::EquipmentRef& station = equipment.FindMirelStation();
+    std::vector<Kit::ProductRef> inProgress;
+    if (froster && station)
+        for (const Kit::EquipmentRef& place : {froster, station})
+            if (const Kit::ProductTrayRef tray = place->GetTray(0); tray && tray->HasProduct())
+                inProgress.push_back(tray->GetProductRef());
+    std::vector<Kit::ProductRef> onStand;
+    if (const Kit::EquipmentRef& stand = equipment.FindDisplayStand())
+        for (const auto& [index, tray] : stand->GetProductTrays())
+            if (tray && tray->HasProduct())
+                onStand.push_back(tray->GetProductRef());
+    // Takes the first product of `from` the test accepts; false when none does.
+    const auto claim = [](std::vector<Kit::ProductRef>& from, const auto& accepts) {
+        for (auto it = from.begin(); it != from.end(); ++it)
+            if (accepts(*it)) {
+                from.erase(it);
+                return true;
+            }
+        return false;
+    };
+    bool handsCounted = !carried;
+    for (const auto& [customer, order] : ordering)
+        for (const Kit::ProductRef& item : order) {
+            // Cookies, drinks and flowers come from machines of their own.
+            if (!item || CakeOf(item).empty())
+                continue;
+            const bool sameCake = froster && station && CakeOf(item) == CakeOf(carried);
+            if (!handsCounted && (Matches({item}, *carried) || sameCake)) {
+                handsCounted = true;
+                continue;
+            }
+            if (claim(inProgress, [&](const Kit::ProductRef& cake) { return CakeOf(cake) == CakeOf(item); }))
+                continue;
+            if (!claim(onStand, [&](const Kit::ProductRef& cake) { return Matches({item}, *cake); }))
+                return CakeOf(item);
+        }
+    return L"";
+}
+
+// The mixer's button of a cake ("Vanilla"), when the mixer is free to mix it: not
+// broken, not at work, and its tray empty (or about to be emptied, `trayTaken`).
+bool MixerButton(const std::wstring& wanted, bool trayTaken, int& x, int& y, std::string& what) {
+    const Kit::EquipmentRef mixer = Mixer();
+    const Kit::ProductTrayRef tray = mixer ? mixer->GetTray(0) : nullptr;
+    if (wanted.empty() || !tray || mixer->IsBroken() || mixer->IsAnyTrayWorking() ||
+        (tray->HasProduct() && !trayTaken))
+        return false;
+    for (const Kit::EqButtonRef& button : mixer->GetButtons())
+        if (Kit::LowerCaseCopyW(button->GetName()) == Kit::LowerCaseCopyW(wanted)) {
+            Middle(*button, x, y);
+            what = "the mixer's " + Kit::NarrowString(Kit::LowerCaseCopyW(wanted)) + " button";
+            return true;
+        }
+    return false;
+}
+
 } // namespace
 
 namespace Game {
@@ -241,6 +321,33 @@ bool BakeryPlayer::Decide(int update, int& x, int& y, std::string& what) {
     for (const Kit::CustomerRef& seated : manager->GetCustomers())
         if (auto customer = std::dynamic_pointer_cast<Kit::TPSCustomer>(seated))
             customers.push_back(customer);
+    // The next cake is mixed as soon as she has taken the mixer's: its button
+    // joins her tasks right behind the take, before she walks off with the cake.
+    if (pressAfterTake) {
+        pressAfterTake = false;
+        const Kit::EquipmentRef mixer = Mixer();
+        const Kit::ProductTrayRef tray = mixer ? mixer->GetTray(0) : nullptr;
+        Kit::ProductRef taken = tray ? tray->GetProductRef() : nullptr;
+        if (!taken)
+            taken = std::dynamic_pointer_cast<Kit::Product>(heroine->GetCarriedItem());
+        Orders ordering;
+        Orders waiting;
+        CollectOrders(customers, ordering, waiting);
+        if (taken && MixerButton(NextWantedCake(ordering, taken), true, x, y, what)) {
+            startedNext = true;
+            nextDecision = update + kDecisionPause;
+            return true;
+        }
+    }
+    // The money a customer leaves joins her tasks as soon as it shows, once per
+    // customer (she walks to it), so that a neighbour who grabs money finds none.
+    for (const auto& customer : customers)
+        if (customer->GetMoney() && moneyAsked.insert(customer->GetId()).second) {
+            Middle(*customer->GetMoney(), x, y);
+            what = "the money";
+            nextDecision = update + kDecisionPause;
+            return true;
+        }
     // A newcomer's menu does not depend on what she carries: it joins her tasks
     // while she is busy, once per customer, so that a crowd coming in at once (the
     // rush) is not kept waiting one walk after the other.
@@ -366,6 +473,7 @@ bool BakeryPlayer::ChooseDecorating(Kit::Character& heroine,
 bool BakeryPlayer::Choose(Kit::Character& heroine,
                           const std::vector<std::shared_ptr<Kit::TPSCustomer>>& customers, bool tutorial,
                           int& x, int& y, std::string& what) {
+    // Money still there once she stands idle (its first click came too early).
     for (const auto& customer : customers)
         if (customer->GetMoney()) {
             Middle(*customer->GetMoney(), x, y);
@@ -388,75 +496,11 @@ bool BakeryPlayer::Choose(Kit::Character& heroine,
     const Kit::ProductTrayRef mixerTray = mixer ? mixer->GetTray(0) : nullptr;
     const Kit::EquipmentRef& stand = Kit::EquipmentManager::Instance().FindDisplayStand();
     const auto carried = std::dynamic_pointer_cast<Kit::Product>(heroine.GetCarriedItem());
-    // What the customers who have the menu still wait for (ordering), and those of
-    // them who have chosen (waiting).
-    using Orders = std::vector<std::pair<std::shared_ptr<Kit::TPSCustomer>, Kit::ProductOrder>>;
     Orders ordering;
     Orders waiting;
-    for (const auto& customer : customers) {
-        const bool choosing = customer->IsMenuGiven() && !customer->IsServed() &&
-                              !customer->IsLeavingState() && !customer->GetMoney();
-        if (!choosing && !WaitsForOrder(*customer))
-            continue;
-        ordering.emplace_back(customer, OrderOf(*customer));
-        if (WaitsForOrder(*customer))
-            waiting.push_back(ordering.back());
-    }
-    // The first cake some customer waits for that is neither in her hands
-    // (the first match only) nor on the display stand.
-    // On the decorating day the cakes being iced or decorated count too, by their
-    // cake: each will be what one order waits for.
-    std::vector<Kit::ProductRef> inProgress;
-    Kit::EquipmentManager& equipment = Kit::EquipmentManager::Instance();
-    const Kit::EquipmentRef froster = equipment.FindByGroup(L"froster");
-    const Kit::EquipmentRef& station = equipment.FindMirelStation();
-    if (froster && station)
-        for (const Kit::EquipmentRef& place : {froster, station})
-            if (const Kit::ProductTrayRef tray = place->GetTray(0); tray && tray->HasProduct())
-                inProgress.push_back(tray->GetProductRef());
-    auto nextWanted = [&]() -> std::wstring {
-        bool handsCounted = !carried;
-        std::vector<Kit::ProductRef> unclaimed = inProgress;
-        for (const auto& [customer, order] : ordering)
-            for (const Kit::ProductRef& item : order) {
-                // Cookies, drinks and flowers come from machines of their own.
-                if (!item || CakeOf(item).empty())
-                    continue;
-                const bool sameCake =
-                    froster && station && !CakeOf(item).empty() && CakeOf(item) == CakeOf(carried);
-                if (!handsCounted && (Matches({item}, *carried) || sameCake)) {
-                    handsCounted = true;
-                    continue;
-                }
-                bool claimed = false;
-                for (auto it = unclaimed.begin(); it != unclaimed.end() && !claimed; ++it)
-                    if (CakeOf(*it) == CakeOf(item)) {
-                        unclaimed.erase(it);
-                        claimed = true;
-                    }
-                if (claimed)
-                    continue;
-                bool onStand = false;
-                if (stand)
-                    for (const auto& [index, tray] : stand->GetProductTrays())
-                        onStand = onStand ||
-                                  (tray && tray->HasProduct() && Matches({item}, *tray->GetProductRef()));
-                if (!onStand)
-                    return CakeOf(item);
-            }
-        return L"";
-    };
-    auto mixerButton = [&](const std::wstring& wanted) {
-        if (!mixer || !mixerTray || mixer->IsBroken() || mixer->IsAnyTrayWorking() || mixerTray->HasProduct())
-            return false;
-        for (const Kit::EqButtonRef& button : mixer->GetButtons())
-            if (!wanted.empty() && Kit::LowerCaseCopyW(button->GetName()) == Kit::LowerCaseCopyW(wanted)) {
-                Middle(*button, x, y);
-                what = "the mixer's " + Kit::NarrowString(Kit::LowerCaseCopyW(wanted)) + " button";
-                return true;
-            }
-        return false;
-    };
+    CollectOrders(customers, ordering, waiting);
+    auto mixerButton = [&](const std::wstring& wanted) { return MixerButton(wanted, false, x, y, what); };
+    auto nextWanted = [&] { return NextWantedCake(ordering, carried); };
     if (carried) {
         // The next cake mixes while she carries this one.
         if (!startedNext && mixerButton(nextWanted())) {
@@ -503,6 +547,7 @@ bool BakeryPlayer::Choose(Kit::Character& heroine,
     if (mixer && mixerTray && !mixer->IsBroken() && !mixer->IsAnyTrayWorking() && mixerTray->HasProduct()) {
         TrayMiddle(*mixer, *mixerTray, x, y);
         what = "the cake from the mixer";
+        pressAfterTake = true;
         return true;
     }
     // A vanilla cake while the tutorial asks for it.

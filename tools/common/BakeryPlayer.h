@@ -29,11 +29,13 @@ namespace Game {
 // taken when someone waits for one, and the drink and the flower machine are
 // started when someone waits and none is there. Each decision is a click at the
 // middle of what it clicks, made only while the heroine stands with nothing left
-// to do; but a newcomer's menu joins her tasks at once, so that a crowd (the
-// rush) does not wait one walk after the other. A customer counts as waiting for
-// the menu or the order by what it waits for, not by the state it shows (a
-// neighbour's behaviour may upset it meanwhile), and a pair ordering in one
-// bubble (twiners) waits for both orders, handed over through the first.
+// to do; but some join her tasks at once: a newcomer's menu, so that a crowd (the
+// rush) does not wait one walk after the other; the money a customer leaves, so
+// that a neighbour who grabs money finds none; and the mixer's next cake, right
+// behind the take of the last while she is still at the mixer. A customer counts
+// as waiting for the menu or the order by what it waits for, not by the state it
+// shows (a neighbour's behaviour may upset it meanwhile), and a pair ordering in
+// one bubble (twiners) waits for both orders, handed over through the first.
 class BakeryPlayer {
 public:
     // The click to make at this update, if any, and what it clicks.
@@ -60,8 +62,12 @@ private:
     int nextDecision = 0;
     // The customers whose menu was asked for while she was busy.
     std::set<int> menuAsked;
+    // The customers whose money was asked for.
+    std::set<int> moneyAsked;
     // The next cake was started (or there was none to start) for the one she carries.
     bool startedNext = false;
+    // The mixer's cake is about to be taken: the next cake's button follows.
+    bool pressAfterTake = false;
     // The automatic server's bell is carried: the next click is on its customer.
     bool bellLifted = false;
 };
