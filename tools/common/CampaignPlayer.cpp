@@ -202,8 +202,8 @@ void CampaignPlayer::VisitShop(Kit::AppBase& app, std::vector<ScriptStep>& recor
         for (const auto& [key, item] : shop->Items())
             if (item && item->state == Kit::ShopRules::ItemState::Broken && !repairAsked.count(key)) {
                 repairAsked.insert(key);
-                ClickAt(records, now, item->GetX() + item->GetWidth() / 2, item->GetY() + item->GetHeight() / 2,
-                        "a broken piece");
+                ClickAt(records, now, item->GetX() + item->GetWidth() / 2,
+                        item->GetY() + item->GetHeight() / 2, "a broken piece");
                 return;
             }
     } else if (auto* book = dynamic_cast<Kit::RecipeShopScreenBase*>(screen)) {

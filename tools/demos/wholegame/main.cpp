@@ -174,7 +174,8 @@ private:
     // the map once more up to their shop (the boutique's collection shop is this
     // player's own).
     bool Delegated(const std::wstring& screen) const {
-        if (!campaign || screen == L"TownScreen" || screen == L"MainMenu" || screen == L"CollectionShopScreen")
+        if (!campaign || screen == L"TownScreen" || screen == L"MainMenu" ||
+            screen == L"CollectionShopScreen")
             return false;
         const bool daysDone = static_cast<int>(campaign->Won().size()) >= DaysToWin[location];
         if (!daysDone)
@@ -265,7 +266,8 @@ private:
     // The middle of the close button of a first-visit message shown; false when none is.
     static bool TutorialClose(int& x, int& y) {
         for (const auto& entry : Kit::DialogsManager::Instance().GetDialogs()) {
-            Kit::GUIButton* button = entry.second->IsShown() ? entry.second->GetButton(L"close_this") : nullptr;
+            Kit::GUIButton* button =
+                entry.second->IsShown() ? entry.second->GetButton(L"close_this") : nullptr;
             if (!button)
                 continue;
             const Kit::Point at = button->GetAbsPos();
@@ -505,10 +507,11 @@ bool WentTheWholeWay(Kit::AppBase& app, const WholeGamePlayer& player) {
         revealed = revealed && level > 0;
     const bool trophy = !Kit::PlayerManager::Instance().GetOpenedTrophies().empty() ||
                         !Kit::PlayerManager::Instance().GetNewTrophies().empty();
-    std::printf("days won in order %s, trophy %s, trophy room %s, loaded %s, town map %s, every location %s\n",
-                days ? "yes" : "no", trophy ? "yes" : "no", player.TrophyRoomSeen() ? "yes" : "no",
-                player.Loaded() ? "yes" : "no", ActiveScreenName(app) == L"TownScreen" ? "yes" : "no",
-                revealed ? "revealed" : "not revealed");
+    std::printf(
+        "days won in order %s, trophy %s, trophy room %s, loaded %s, town map %s, every location %s\n",
+        days ? "yes" : "no", trophy ? "yes" : "no", player.TrophyRoomSeen() ? "yes" : "no",
+        player.Loaded() ? "yes" : "no", ActiveScreenName(app) == L"TownScreen" ? "yes" : "no",
+        revealed ? "revealed" : "not revealed");
     return !player.Failed() && days && trophy && player.TrophyRoomSeen() && player.Loaded() &&
            ActiveScreenName(app) == L"TownScreen" && revealed;
 }
