@@ -200,6 +200,10 @@ void WidgetContainer::RemoveWidget(Widget* widget) {
     // that shows or hides another widget) must not find it under the mouse again.
     WidgetManager* root = widget->manager;
     Widget* over = root ? root->overWidget : nullptr;
+    // Its area is marked while it is still in the list, where the marking finds
+    // the widgets below and above it: what it covered is drawn again.
+    if (root)
+        widget->MarkDirtyFull();
     Unlink(entry);
     DetachFromManager(widget);
     if (!HasWidget(widget))

@@ -16,6 +16,9 @@ const int RectColors[][4] = {{128, 128, 128, 255}, {255, 255, 255, 255}};
 
 GUIRect::GUIRect(int id) : gui::GUIBase(id) {
     SetColorsRgba(RectColors, 2);
+    // Its fill may be see-through (a fader's veil over a paused screen): what lies
+    // below is drawn again with it, or the veil would darken its own last picture.
+    hasAlpha = true;
 }
 
 void GUIRect::Draw(Graphics* g) {

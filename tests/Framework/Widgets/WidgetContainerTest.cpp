@@ -144,6 +144,26 @@ TEST_F(TreeTest, MarkDirtyFullStopsAtTheFirstOpaqueWidgetCoveringTheArea) {
     EXPECT_TRUE(bottom->dirty);
 }
 
+// What a removed widget covered is drawn again: the widgets below it (down to
+// the first opaque one covering it) and those above it that it overlapped.
+TEST_F(TreeTest, RemovingAWidgetMarksWhatItCoveredDirty) {
+    RecordingWidget* bottom = Add("bottom", 0, 0, 0, 400, 400);
+    RecordingWidget* below = Add("below", 0, 0, 0, 300, 300);
+    below->hasAlpha = true;
+    RecordingWidget* gone = Add("gone", 0, 50, 50, 100, 100);
+    RecordingWidget* above = Add("above", 0, 100, 100, 100, 100);
+    RecordingWidget* apart = Add("apart", 0, 500, 500, 10, 10);
+    for (Widget* w : manager.children)
+        w->dirty = false;
+    manager.dirty = false;
+    manager.RemoveWidget(gone);
+    EXPECT_TRUE(below->dirty);
+    EXPECT_TRUE(bottom->dirty);
+    EXPECT_TRUE(above->dirty);
+    EXPECT_FALSE(apart->dirty);
+    EXPECT_TRUE(manager.dirty);
+}
+
 TEST_F(TreeTest, MarkDirtyReachesOverlappingWidgetsAbove) {
     RecordingWidget* below = Add("below", 0, 0, 0, 100, 100);
     RecordingWidget* over = Add("over", 0, 50, 50, 100, 100);

@@ -227,6 +227,23 @@ TEST_F(DisplayTest, TabStripStartsOnDefaultAndDisablesTheCurrentTab) {
     EXPECT_TRUE(SameColor(At(20 + 50, 30 + 27), Red));
 }
 
+// A rectangle's fill may be a see-through veil (a fader's): when it changes, the
+// widget below it is drawn again, or the veil would darken its own last picture.
+TEST_F(DisplayTest, ARectsChangeHasTheWidgetBelowItDrawnAgain) {
+    Widget below;
+    below.Resize(0, 0, 300, 200);
+    GUIRect veil(1);
+    veil.Resize(0, 0, 300, 200);
+    manager.AddWidget(&below);
+    manager.AddWidget(&veil);
+    below.dirty = veil.dirty = false;
+    veil.SetColor(0, Color(0, 0, 0, 100));
+    EXPECT_TRUE(veil.dirty);
+    EXPECT_TRUE(below.dirty);
+    manager.RemoveWidget(&veil);
+    manager.RemoveWidget(&below);
+}
+
 TEST_F(DisplayTest, GroupBoxPlacesItsControlsWithItself) {
     Load(R"(<GroupBox name="g" offset="40 50"><Width>100</Width><Height>60</Height>
               <Controls><GUIRect name="inner" offset="10 5"><Width>20</Width><Height>20</Height></GUIRect></Controls>

@@ -19,9 +19,7 @@
 #   progress.png  the bakery's map, a played day's results under the mouse
 #   save.png      the save slots on the bakery's map (then saved into the first)
 #   replay.png    the question before a played day is played again
-#   dayintro.png  the intro of day 4 (it pauses the day and the transition into
-#                 it, drawn at random: the map fading or turning away stops where
-#                 it stands, over the intro)
+#   dayintro.png  the intro of day 4 over the day it pauses
 #   day4.png      the decorating station, the froster and the automatic server
 #   menu.png      the menu of a day (Resume, Options, Main menu, Quit)
 #   day5.png      special customers, one of them in ice or smoke

@@ -173,13 +173,18 @@ void LoadingAnimation::Update() {
         ApplyFinish();
 
     // The out-transition runs until it reports its end; the tick after, it goes
-    // together with the still picture.
+    // together with the still picture. Each of its steps is drawn, and what it
+    // uncovers when it goes, even over a screen that marks nothing of its own (a
+    // day paused under its intro).
     if (transitionRunning) {
-        if (transition)
+        if (transition) {
             transition->Update();
+            MarkDirty();
+        }
     } else if (transition) {
         transition.reset();
         snapshot.reset();
+        MarkDirty();
     }
 
     if (loaded && animating)

@@ -1,6 +1,7 @@
 #include "Game/Scene/Transitions/LoadingAnimation.h"
 
 #include "Framework/Graphics/Graphics.h"
+#include "Framework/Widgets/TestWidgetManager.h"
 #include "Game/Scene/ImageObjectContainer.h"
 #include "Game/Scene/SceneTestSupport.h"
 #include "Game/Scene/Transitions/GridTransitions.h"
@@ -187,6 +188,32 @@ TEST_F(LoadingAnimationTest, TheOutTransitionDrawsInPlaceOfEverythingElse) {
     Graphics g(target.get());
     a->Draw(&g);
     EXPECT_EQ(PixelAt(*target, 2, 2), 0xFF000000u) << "the page has lifted off the top-left corner";
+}
+
+// Over a screen that marks nothing of its own (a day paused under its intro),
+// every step of the out-transition is drawn, and so is the screen it uncovers.
+TEST_F(LoadingAnimationTest, TheOutTransitionIsRedrawnOverAStillScreen) {
+    auto a = Make();
+    Kit::Widget still;
+    still.Resize(0, 0, 160, 120);
+    TestWidgetManager widgets{160, 120};
+    widgets.AddWidget(&still);
+    a->zOrder = 4;
+    widgets.AddWidget(a.get());
+    a->Start(0, OutTransition::ScreenFade, false);
+    a->Finish();
+    ASSERT_GT(UpdatesUntilTransition(*a), 0);
+    int ticks = 0;
+    while (a->GetOutTransition() && ticks < 1000) {
+        still.dirty = a->dirty = false;
+        a->Update();
+        ++ticks;
+        EXPECT_TRUE(a->dirty) << "tick " << ticks;
+        EXPECT_TRUE(still.dirty) << "tick " << ticks;
+    }
+    EXPECT_EQ(a->GetOutTransition(), nullptr);
+    EXPECT_GT(ticks, 2);
+    widgets.RemoveWidget(a.get());
 }
 
 TEST_F(LoadingAnimationTest, FinishRightAfterStartHandsOverOnTheSecondUpdate) {
