@@ -1,6 +1,6 @@
 #include "Common/BusyShopDay.h"
 
-#include "Framework/Display/DDImage.h"
+#include "Common/TimedFrames.h"
 #include "Game/Customers/CustomerManager.h"
 #include "Game/Customers/CustomerManagers.h"
 #include "Game/Customers/CustomerPrototype.h"
@@ -11,7 +11,6 @@
 #include "Game/Shell/GameApp.h"
 #include "libCore/CommandListener.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -150,37 +149,16 @@ void TimeBusyFrames(benchmark::State& state, std::unique_ptr<BusyShopDay> (*make
         state.SkipWithError(error.c_str());
         return;
     }
-    Kit::AppBase& app = shop->App();
     shop->UsePath(static_cast<int>(state.range(0)));
-    const int drawsBefore = app.drawCount;
-    int64_t frames = 0;
-    std::map<std::string, int64_t> counts;
-    double updateSeconds = 0;
-    double drawSeconds = 0;
-    for (auto _ : state) {
-        if (frames % kRefreshEvery == 0)
-            shop->Refresh();
-        counts["customers"] += shop->Customers();
-        shop->Count(counts);
-        double update = 0;
-        double draw = 0;
-        shop->Frame(update, draw);
-        state.SetIterationTime(update + draw);
-        updateSeconds += update;
-        drawSeconds += draw;
-        ++frames;
-    }
-    const double n = static_cast<double>(std::max<int64_t>(frames, 1));
-    state.counters["update_us"] = updateSeconds * 1e6 / n;
-    state.counters["draw_us"] = drawSeconds * 1e6 / n;
-    state.counters["drawn"] = (app.drawCount - drawsBefore) / n;
-    state.counters["renderer3d"] = app.Is3DMode() ? 1 : 0;
-    for (const auto& [name, total] : counts)
-        state.counters[name] = static_cast<double>(total) / n;
-    if (Kit::DDImage* screenImage = app.GetScreenImage()) {
-        state.counters["width"] = screenImage->GetWidth();
-        state.counters["height"] = screenImage->GetHeight();
-    }
+    TimeFrames(
+        state, shop->App(),
+        [](int64_t frame, std::map<std::string, int64_t>& counts) {
+            if (frame % kRefreshEvery == 0)
+                shop->Refresh();
+            counts["customers"] += shop->Customers();
+            shop->Count(counts);
+        },
+        [](double& update, double& draw) { shop->Frame(update, draw); });
 }
 
 } // namespace Kit::Bench

@@ -24,7 +24,7 @@
 //   included. Goal: 500 updates a second or more.
 //
 // Run from anywhere; both use the source tree's Data/.
-#include "Framework/Display/DDImage.h"
+#include "Common/TimedFrames.h"
 #include "Game/Customers/CustomerManager.h"
 #include "Game/Customers/CustomerManagers.h"
 #include "Game/Customers/CustomerPrototype.h"
@@ -46,6 +46,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -252,43 +253,19 @@ void BM_BusyBakeryFrame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    Kit::AppBase& app = bakery->App();
     bakery->UsePath(static_cast<int>(state.range(0)));
-    const int drawsBefore = app.drawCount;
-    int64_t frames = 0;
-    int64_t customers = 0;
-    int64_t working = 0;
-    int64_t walking = 0;
-    double updateSeconds = 0;
-    double drawSeconds = 0;
-    for (auto _ : state) {
-        if (frames % kRefreshEvery == 0)
-            bakery->Refresh();
-        if (frames % kWalkEvery == 0)
-            bakery->Walk();
-        customers += bakery->Customers();
-        working += bakery->Working();
-        walking += Kit::CharacterManager::Instance().IsWalking() ? 1 : 0;
-        double update = 0;
-        double draw = 0;
-        bakery->Frame(update, draw);
-        state.SetIterationTime(update + draw);
-        updateSeconds += update;
-        drawSeconds += draw;
-        ++frames;
-    }
-    const double n = static_cast<double>(std::max<int64_t>(frames, 1));
-    state.counters["update_us"] = updateSeconds * 1e6 / n;
-    state.counters["draw_us"] = drawSeconds * 1e6 / n;
-    state.counters["drawn"] = (app.drawCount - drawsBefore) / n;
-    state.counters["renderer3d"] = app.Is3DMode() ? 1 : 0;
-    state.counters["customers"] = static_cast<double>(customers) / n;
-    state.counters["working"] = static_cast<double>(working) / n;
-    state.counters["walking"] = static_cast<double>(walking) / n;
-    if (Kit::DDImage* screen = app.GetScreenImage()) {
-        state.counters["width"] = screen->GetWidth();
-        state.counters["height"] = screen->GetHeight();
-    }
+    Kit::Bench::TimeFrames(
+        state, bakery->App(),
+        [](int64_t frame, std::map<std::string, int64_t>& counts) {
+            if (frame % kRefreshEvery == 0)
+                bakery->Refresh();
+            if (frame % kWalkEvery == 0)
+                bakery->Walk();
+            counts["customers"] += bakery->Customers();
+            counts["working"] += bakery->Working();
+            counts["walking"] += Kit::CharacterManager::Instance().IsWalking() ? 1 : 0;
+        },
+        [](double& update, double& draw) { bakery->Frame(update, draw); });
 }
 BENCHMARK(BM_BusyBakeryFrame)
     ->ArgName("path")
