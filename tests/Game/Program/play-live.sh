@@ -8,7 +8,8 @@
 # then a second start that finds the saved player, goes back through Continue to
 # the bakery's day and is stopped by SIGTERM while the day runs. Then a returning
 # player (a save prepared with the bakery's earlier days won) goes through
-# Continue, the town map and the bakery's map into each of the later days: the
+# the trophy room (the main menu's Trophies), the town map and the bakery's map,
+# whose save slots save the game into the first, into each of the later days: the
 # played ones picked on the map for a replay, each left through Menu and Main
 # menu for the next, the last through Play as the next day by way of the
 # equipment shop (a piece's dialog opened and closed), left through Menu and Main
@@ -72,9 +73,17 @@ last_won=$(($(echo "$RETURNING_DAYS" | awk '{ print $NF }') - 1))
 prepare_returning_player 'Rosa Returning' "$last_won" "$save"
 start_game returning
 await 'player Rosa Returning'
-continue_game
-map_to_town
+# The trophy room from the main menu's Trophies, and the town map from it; on the
+# bakery's map the save slots, the game saved into the first.
+click_until 'loading a screen|screen TrophyRoom' 512 384 # Trophies
+await 'screen TrophyRoom' "$LOAD_WAIT"
+click_until 'loading a screen|screen TownScreen' 512 720 # Town map
+await 'screen TownScreen' "$LOAD_WAIT"
 town_to_bakery_map
+click_until 'dialog SaveGame shown' 512 738         # Save game
+click_until 'dialog ConfirmSaveSlot shown' 512 235  # the first slot
+click_until 'dialog ConfirmSaveSlot hidden' 412 442 # Yes
+click_until 'dialog SaveGame hidden' 512 574        # Close
 for day in $RETURNING_DAYS; do
     if [ "$day" -le "$last_won" ]; then
         replay_day "$day"
