@@ -293,12 +293,20 @@ std::vector<std::wstring> CarryCollections(PlayerManager& players, const std::ve
                                            int location, int day) {
     const std::vector<std::wstring> previous =
         day > 1 ? players.GetCollectionsAt(location, day - 1) : std::vector<std::wstring>();
+    // What an earlier visit of the same day bought stays: it was paid for once.
+    const std::vector<std::wstring> boughtToday = players.GetCollectionsAt(location, day);
     players.ClearCollections();
+    const auto own = [&players](const std::wstring& key) {
+        if (!Contains(players.GetCollections(), key))
+            players.AddCollection(key);
+    };
     for (const std::wstring& key : previous)
-        players.AddCollection(key);
+        own(key);
+    for (const std::wstring& key : boughtToday)
+        own(key);
     for (const CollectionPage& page : pages)
-        if (page.price == 0.0f && !Contains(players.GetCollections(), page.key))
-            players.AddCollection(page.key);
+        if (page.price == 0.0f)
+            own(page.key);
     return players.GetCollections();
 }
 

@@ -133,8 +133,8 @@ struct CollectionPage {
     float price = 0;
     bool opened = false; // unlocked by the collection's own rule
 };
-// The collections the current day starts with: the previous day's, then every
-// free one. Returns the keys owned.
+// The collections the current day starts with: the previous day's, those an
+// earlier visit of the same day bought, then every free one. Returns the keys owned.
 std::vector<std::wstring> CarryCollections(PlayerManager& players, const std::vector<CollectionPage>& pages,
                                            int location, int day);
 // The collection pages open to the player: up to the last opened or owned one,

@@ -97,3 +97,22 @@ TEST_F(BookVisit, TheDayStartsWithThePreviousDaysCollectionsAndTheFreeOnes) {
     EXPECT_EQ(owned.size(), 2u);
     EXPECT_EQ(UnlockedPageCount(pages, owned), 3);
 }
+
+TEST_F(BookVisit, ASecondVisitBeforeTheDayKeepsTheCollectionsTheFirstBought) {
+    const std::vector<CollectionPage> pages{{L"spring", 0}, {L"summer", 60}, {L"autumn", 100}};
+    NextDay(2, 100);
+    Ledger first = OpenVisit(players, kPizza, 2);
+    SaveVisit(players, first);
+    CarryCollections(players, pages, kPizza, 2);
+    ASSERT_EQ(BuyPriced(first, 60), Trade::Done);
+    players.AddCollection(L"summer");
+    SaveVisit(players, first);
+
+    // Back to the map, Continue, and the map's Play opens the shop again.
+    const Ledger second = OpenVisit(players, kPizza, 2);
+    SaveVisit(players, second);
+    EXPECT_EQ(CarryCollections(players, pages, kPizza, 2), (std::vector<std::wstring>{L"spring", L"summer"}));
+    EXPECT_FLOAT_EQ(second.cash, first.cash) << "paid once";
+    EXPECT_FLOAT_EQ(second.spent, 60);
+    EXPECT_EQ(UnlockedPageCount(pages, players.GetCollections()), 3);
+}
