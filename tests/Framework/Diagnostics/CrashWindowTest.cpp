@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -101,11 +102,18 @@ TEST_F(CrashWindowTest, TransferResultsPassThroughTheDemo) {
     other.UpdateStatus(); // another transfer's poll leaves the record where it is
     EXPECT_EQ(other.GetResult(), HTTPTransfer::NotStarted);
     // Both runs count their ids from the same start; here the recorded one is set.
+    // The recording holds what the live polls saw: Pending while the answer was
+    // under way (none when the worker was done before the first poll), then Done.
     replayed.transferId = recordedId;
-    replayed.UpdateStatus();
-    EXPECT_EQ(replayed.GetResult(), HTTPTransfer::Pending);
-    replayed.UpdateStatus();
-    EXPECT_EQ(replayed.GetResult(), HTTPTransfer::Done);
+    std::vector<int> results;
+    for (int poll = 0; poll < 4 && replayed.GetResult() != HTTPTransfer::Done; ++poll) {
+        replayed.UpdateStatus();
+        results.push_back(replayed.GetResult());
+    }
+    ASSERT_FALSE(results.empty());
+    EXPECT_EQ(results.back(), HTTPTransfer::Done);
+    for (size_t i = 0; i + 1 < results.size(); ++i)
+        EXPECT_EQ(results[i], HTTPTransfer::Pending) << "poll " << i;
     EXPECT_EQ(replayed.content, "ok");
     EXPECT_FALSE(replayed.transferActive);
     EXPECT_EQ(server.Connections(), 1);
