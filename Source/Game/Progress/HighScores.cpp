@@ -1,4 +1,5 @@
 #include "Game/Progress/HighScores.h"
+#include "Game/Progress/HighScoreDialogControls.h"
 #include "libCore/GameSession.h"
 
 #include "Game/Progress/SaveText.h"
@@ -36,6 +37,9 @@ HSDB& HSDB::Instance() {
         auto* created = new HSDB;
         created->RegisterCommands(CommandListener::Instance());
         created->LoadCertificates("Data/HSC/HSCertificate.xml");
+        // The game's dialog, found in the current dialogs manager while it is shown.
+        auto controls = std::make_shared<HighScoreDialogControls>();
+        created->SetDialogFinder([controls] { return controls->Find(); });
         return created;
     });
 }

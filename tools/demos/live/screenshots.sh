@@ -226,7 +226,7 @@ bakery() {
         xdotool mousemove --window "$window" 900 700
         shot load 2
         click_until 'dialog LoadGame hidden' 512 574   # Close
-        click_until 'layer FirstMenu' 512 464          # Back
+        click_until 'layer FirstMenu' 512 492          # Back
     fi
 }
 

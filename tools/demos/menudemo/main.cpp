@@ -1,6 +1,7 @@
 // The main menu on the game's own program: a first start that asks for a name,
-// a player created, the list of players, and a new game through the intro movie
-// on its way to the town. In a window, as a recorded demo replayed against a
+// a player created, the list of players, the high scores (the play menu's High
+// scores, and the dialog's Close), and a new game through the intro movie on its
+// way to the town. In a window, as a recorded demo replayed against a
 // reference checksum, or as pictures of the scripted run.
 //
 //   kit_menudemo                               open the window (run from the repository root)
@@ -70,7 +71,9 @@ Kit::GameApp& Game(Kit::AppBase& app) {
 
 // Button centres of the sample main menu (Data/Resources/Screens/MainMenu).
 constexpr int ColumnX = 512;
-constexpr int SecondRowY = 330; // "Players" of the first menu, "New game" of the play menu
+constexpr int SecondRowY = 330;       // "Players" of the first menu, "New game" of the play menu
+constexpr int HighScoresY = 438;      // "High scores" of the play menu
+constexpr int HighScoresCloseY = 582; // the high-score dialog's "Close"
 
 std::vector<ScriptStep> Script() {
     std::vector<std::vector<ScriptStep>> parts = {
@@ -89,15 +92,18 @@ std::vector<ScriptStep> Script() {
         // "Players": the list with Zoë selected; "Back".
         Click(160, ColumnX, SecondRowY),
         Click(280, ColumnX, 666),
-        // "Play", then "New game": the intro movie on the way to the town.
+        // "Play", its "High scores" (no score yet) and the dialog's "Close".
         Click(400, ColumnX, 276),
-        Click(520, ColumnX, SecondRowY),
+        Click(520, ColumnX, HighScoresY),
+        Click(600, ColumnX, HighScoresCloseY),
+        // "New game": the intro movie on the way to the town.
+        Click(680, ColumnX, SecondRowY),
     };
     std::vector<ScriptStep> script = Join(parts);
     return script;
 }
 
-constexpr int MaxRecordedUpdates = 960;
+constexpr int MaxRecordedUpdates = 1120;
 constexpr int PictureUpdate = 240;
 
 // The movie playing on the movie screen; null on any other screen.

@@ -2,7 +2,9 @@
 // switches between its menus, a new game and the way a saved game continues.
 #include "MenuTestSupport.h"
 
+#include "Framework/Fonts/Font.h"
 #include "Framework/Graphics/MemoryImage.h"
+#include "Game/Progress/HighScoreDialogControls.h"
 #include "Game/Screens/MainMenu/MainMenu.h"
 #include "libCore/controls/GUIButton.h"
 #include "libCore/controls/GUIEdit.h"
@@ -10,6 +12,10 @@
 #include "libCore/scene/Faders.h"
 #include "libCore/scene/GUIDialog.h"
 #include "libCore/scene/Layer.h"
+
+#include <tinyxml.h>
+
+#include <set>
 
 using namespace Kit;
 using namespace MenuTest;
@@ -286,6 +292,85 @@ TEST_F(MainMenuTest, ThePlayMenuOffersWhatThePlayerHas) {
     }
     menu->ShowLayer(L"FirstMenu");
     EXPECT_FALSE(Get<GUIButton>(L"FirstMenu", L"Goodies")->disabled);
+}
+
+// Six pixels a character, for rows of a known width.
+class SixPixelFont : public Font {
+public:
+    int StringWidth(const std::wstring& text) override { return 6 * static_cast<int>(text.size()); }
+    std::unique_ptr<Font> Duplicate() const override { return std::make_unique<SixPixelFont>(*this); }
+};
+
+TEST_F(MainMenuTest, ThePlayMenusHighScoresShowTheScoresTenARowWithTheirPages) {
+    HighScoreDialogControls controls;
+    scores.RegisterCommands(CommandListener::Instance());
+    scores.SetDialogFinder([&controls] { return controls.Find(); });
+    GUIDialog* dialog = dialogs.GetDialog(L"HighScoreDialog");
+    ASSERT_TRUE(dialog);
+    auto label = [dialog](int i) {
+        return dialog->GetControlWidget<GUILabel>(L"hspos_" + std::to_wstring(i));
+    };
+    for (int i = 0; i < 10; ++i)
+        label(i)->SetFont(std::make_unique<SixPixelFont>());
+    auto row = [&label](int i) { return label(i)->GetText(); };
+    auto visible = [dialog](const wchar_t* name) {
+        return dialog->GetControlWidget<GUIButton>(name)->visible;
+    };
+
+    Show();
+    for (int i = 1; i <= 12; ++i)
+        scores.AddLocalCareerScore(L"Baker^" + std::to_wstring(i), i * 100);
+    menu->ShowLayer(L"PlayMenu");
+    const std::wstring open =
+        menu->GetLayer(L"PlayMenu")->GetControl(L"HighScores")->commands.Get(L"ButtonDepress");
+    Posted();
+    Run(open);
+    // The dialog is asked for (this fixture only records it) and filled.
+    EXPECT_EQ(Posted(), std::vector<std::wstring>{L"show_dlg(HighScoreDialog)"});
+    // The best first, its score at the row's end after the dots that fill the row
+    // (200 px: "1. Baker^12" and "1200" leave 18 dots); a caret in a name shows as
+    // typed.
+    EXPECT_EQ(Narrow(row(0)), "1. Baker^^12" + std::string(18, '.') + "1200");
+    EXPECT_EQ(row(9).rfind(L"10. Baker^^3.", 0), 0u) << Narrow(row(9));
+    EXPECT_TRUE(visible(L"button_next"));
+    EXPECT_FALSE(visible(L"button_prev"));
+
+    Run(L"show_next_hs_page");
+    EXPECT_EQ(row(1).rfind(L"12. Baker^^1.", 0), 0u) << Narrow(row(1));
+    EXPECT_EQ(row(2), L"");
+    EXPECT_FALSE(visible(L"button_next"));
+    EXPECT_TRUE(visible(L"button_prev"));
+
+    EXPECT_EQ(dialog->GetControl(L"close")->commands.Get(L"ButtonDepress"), L"hide_dlg(HighScoreDialog)");
+}
+
+// The sample main menu opens the high scores from its play menu, and the sample
+// dialog has what the high scores fill.
+TEST(SampleMainMenu, ItsPlayMenuOpensTheHighScoreDialog) {
+    const std::string root = std::string(KIT_SOURCE_DIR) + "/Data/Resources/";
+    TiXmlDocument menu((root + "Screens/MainMenu/MainMenu.xml").c_str());
+    ASSERT_TRUE(menu.LoadFile());
+    const TiXmlElement* button = menu.RootElement()
+                                     ->FirstChildElement("InterfaceLayer")
+                                     ->FirstChildElement("PlayMenu")
+                                     ->FirstChildElement("BUTTON");
+    while (button && std::string(button->Attribute("name")) != "HighScores")
+        button = button->NextSiblingElement("BUTTON");
+    ASSERT_TRUE(button);
+    EXPECT_STREQ(button->FirstChildElement("Cmd")->FirstChildElement("ButtonDepress")->GetText(),
+                 "show_high_score_dialog");
+
+    TiXmlDocument dialogFile((root + "Dialogs/MainMenu.xml").c_str());
+    ASSERT_TRUE(dialogFile.LoadFile());
+    const TiXmlElement* dialog = dialogFile.RootElement()->FirstChildElement("HighScoreDialog");
+    ASSERT_TRUE(dialog);
+    std::set<std::string> names;
+    for (const TiXmlElement* control = dialog->FirstChildElement(); control;
+         control = control->NextSiblingElement())
+        if (const char* name = control->Attribute("name"))
+            names.insert(name);
+    for (const std::string wanted : {"hspos_0", "hspos_9", "button_next", "button_prev", "close"})
+        EXPECT_EQ(names.count(wanted), 1u) << wanted;
 }
 
 TEST_F(MainMenuTest, ANewGameAsksFirstWhenOneIsInProgress) {
