@@ -174,7 +174,7 @@ void GameTrace::TraceBookShop(Kit::ManagedScreen& active) {
         return;
     }
     const Kit::BookShop& book = shop->Book();
-    if (book.IsTurning())
+    if (book.IsPageTurning())
         return;
     const std::string text =
         "book " + Kit::AsciiForLog(active.Name()) + ": page " + std::to_string(book.CurrentPage() + 1) +

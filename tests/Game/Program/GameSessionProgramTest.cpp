@@ -4,6 +4,7 @@
 // starts with new ones.
 
 #include "Game/Program/GameProgram.h"
+#include "SampleGame.h"
 
 #include "Framework/Display/DDInterface.h"
 #include "Game/Customers/CustomerManagers.h"
@@ -61,43 +62,6 @@ TEST(GameSessionProgram, TwoGamesInOneProgramEachHaveTheirOwnManagers) {
     }
 }
 
-// The sample game on the null platform, in the source tree (its Data/), with its
-// per-user folders in a scratch folder of the test's own.
-class SampleGameFolders {
-public:
-    SampleGameFolders() {
-        scratch = std::filesystem::temp_directory_path() / ("kit_two_games_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(scratch);
-        for (const char* name : {"XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME"})
-            setenv(name, (scratch / name).c_str(), 1);
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(KIT_SOURCE_DIR);
-    }
-    ~SampleGameFolders() {
-        std::error_code error;
-        std::filesystem::current_path(previous, error);
-        std::filesystem::remove_all(scratch, error);
-    }
-
-private:
-    std::filesystem::path scratch;
-    std::filesystem::path previous;
-};
-
-// The sample game on the null platform, started without its start-up screens.
-std::unique_ptr<GameApp> StartSampleGame() {
-    Game::ProgramOptions options;
-    options.startScreens = false;
-    std::unique_ptr<GameApp> app = Game::MakeGameApp(options);
-    app->logProgress = false;
-    app->singleInstance = false;
-    app->vsyncUpdates = false;
-    app->UseSystem(std::make_unique<Platform::NullSystem>(std::make_shared<Platform::ManualClock>(100000),
-                                                          std::make_shared<Platform::MemorySettingsStore>()));
-    app->Init();
-    return app;
-}
-
 // The names of the kinds of `order` in the order `kinds` holds them (those it
 // lacks left out).
 std::vector<std::string> InOrderOf(const std::vector<const std::type_info*>& kinds,
@@ -146,7 +110,7 @@ private:
 // products and the trophies first, in that order, before Shutdown returns and
 // while the display still exists.
 TEST(GameSessionProgram, TheStartUpMakesTheManagersInItsOrderAndTheShutdownDestroysThemInItsOrder) {
-    SampleGameFolders folders;
+    SampleGame::Folders folders;
     GameSession session;
     GameSession::Scope scope(session);
     const std::vector<const std::type_info*> startUp = {&typeid(SaveSlots),
@@ -167,7 +131,7 @@ TEST(GameSessionProgram, TheStartUpMakesTheManagersInItsOrderAndTheShutdownDestr
         &typeid(FoodManager),         &typeid(TPSCustomerManager),   &typeid(FPSCustomerManager),
         &typeid(ShopCustomerManager), &typeid(PizzaCustomerManager), &typeid(EquipmentManager),
         &typeid(CharacterManager),    &typeid(ProductManager),       &typeid(TrophyManager)};
-    std::unique_ptr<GameApp> app = StartSampleGame();
+    std::unique_ptr<GameApp> app = SampleGame::Start();
     ASSERT_FALSE(app->shutdown) << "the sample game did not start";
     EXPECT_EQ(InOrderOf(session.MadeOrder(), startUp), NamesOf(startUp));
     GoneWatch watch(session, *app);
@@ -185,20 +149,6 @@ TEST(GameSessionProgram, TheStartUpMakesTheManagersInItsOrderAndTheShutdownDestr
     EXPECT_EQ(session.Size(), 0u);
 }
 
-// Loads the game to its main menu as the main loop would, the loading thread
-// loading meanwhile.
-void LoadToMainMenu(GameApp& app) {
-    app.StartLoadingThread();
-    app.mainLoopRunning = true;
-    // A generous bound only keeps a broken start from hanging the test.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-    while (!app.loaded && std::chrono::steady_clock::now() < giveUp) {
-        bool updated = false;
-        app.UpdateAppStep(&updated);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
 // Two whole games, one after the other: each started, loaded to its main menu, its
 // pictures on the display, and ended, the first by a stop from outside (the
 // system's), the second by the player's "exit_game" inside the main loop, whose
@@ -207,14 +157,14 @@ void LoadToMainMenu(GameApp& app) {
 // nothing the first left, and the settings written at the loop's end keep the
 // player's options.
 TEST(GameSessionProgram, TwoWholeGamesOneAfterTheOtherLeaveNoManagerBehind) {
-    SampleGameFolders folders;
+    SampleGame::Folders folders;
     GameSession session;
     GameSession::Scope scope(session);
     for (int game = 1; game <= 2; ++game) {
         SCOPED_TRACE(game);
-        std::unique_ptr<GameApp> app = StartSampleGame();
+        std::unique_ptr<GameApp> app = SampleGame::Start();
         ASSERT_FALSE(app->shutdown) << "the sample game did not start";
-        LoadToMainMenu(*app);
+        SampleGame::LoadToMainMenu(*app);
         ASSERT_TRUE(app->loaded);
         EXPECT_NE(session.Find<EquipmentManager>(), nullptr);
         EXPECT_NE(session.Find<PlayerManager>(), nullptr);

@@ -8,7 +8,7 @@ with the mouth the pizza is built in, a coaster for a drink at its side, the dar
 inside drawn behind the pizza and the glass door in four pictures from open to
 shut),
 the bowls the foods are taken from (dough, sauce, cheese and each topping, with
-the food's own picture from Data/Images/Food in them), the cola cooler, the
+the food's own picture from Data/Images/Food in them), the cola cooler and its upgrade the fridge, the
 bowl of lemons and the blender that mixes a lemonade from one, and a highlighted picture of each;
 into Data/Images/Character the heroine's portrait in the corner of the shop, as she
 looks while she waits, when a customer is pleased and when one leaves angry, and
@@ -301,6 +301,35 @@ def cooler(lit):
             ctx.restore()
         ts.shine(ctx, 20, 22, 24, 40, 0.35)
         ts.text(ctx, 50, 110, "Cola", size=14, fill="cream", align="center")
+        if lit:
+            glow(ctx, 100, 124)
+    return draw
+
+
+def fridge(lit):
+    """The cooler's upgrade: a red fridge with a glass door, two shelves of colas."""
+    def draw(ctx):
+        ts.soft_shadow(ctx, 50, 118, 46, 6)
+        ts.rounded_rect(ctx, 4, 4, 92, 112, 10)
+        ts.shaded_fill(ctx, "cherry", 4, 116)
+        ts.rounded_rect(ctx, 12, 14, 76, 84, 6)
+        ts.fill_and_outline(ctx, ts.lighter(ts.PALETTE["sky"], 0.55), width=2)
+        pic = food_picture("cola.png")
+        for row in range(2):
+            ctx.move_to(14, 56 + row * 40)
+            ctx.line_to(86, 56 + row * 40)
+            ctx.set_source_rgba(1, 1, 1, 0.8)
+            ctx.set_line_width(2)
+            ctx.stroke()
+            for i in range(4):
+                ctx.save()
+                ctx.translate(16 + i * 17, 22 + row * 40)
+                ctx.scale(0.4, 0.55)
+                ctx.set_source_surface(pic, 0, 0)
+                ctx.paint()
+                ctx.restore()
+        ts.shine(ctx, 16, 18, 20, 70, 0.3)
+        ts.text(ctx, 50, 112, "Cola", size=13, fill="cream", align="center")
         if lit:
             glow(ctx, 100, 124)
     return draw
@@ -599,6 +628,8 @@ def main():
         "pizza_oven_inside.png": single(OVEN_W, OVEN_H, oven_inside),
         "pizza_cooler.png": single(100, 124, cooler(False)),
         "pizza_cooler_hl.png": single(100, 124, cooler(True)),
+        "pizza_fridge.png": single(100, 124, fridge(False)),
+        "pizza_fridge_hl.png": single(100, 124, fridge(True)),
         "pizza_blender.png": single(150, 140, blender(False)),
         "pizza_blender_hl.png": single(150, 140, blender(True)),
         "pizza_bowl_lemons.png": single(BOWL_W, BOWL_H, lemon_bowl(False)),

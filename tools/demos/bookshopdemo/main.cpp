@@ -234,7 +234,7 @@ std::string Describe(Kit::AppBase& app) {
     if (Kit::RecipeShopScreenBase* shop = ActiveShop(app))
         text += ", page " + std::to_string(shop->Book().CurrentPage()) + " of " +
                 std::to_string(shop->Book().PageCount()) + " (" + Narrow(shop->Book().CurrentItem()) + ")" +
-                (shop->Book().IsTurning() ? ", turning" : "") + ", price box '" +
+                (shop->Book().IsPageTurning() ? ", turning" : "") + ", price box '" +
                 Narrow(shop->GetPriceBox().GetShownText()) + "'";
     return text + ", dialogs:" + ShownDialogs();
 }
@@ -248,7 +248,7 @@ int Trace(int toUpdate) {
         std::string key = Narrow(ActiveScreenName(app)) + ShownDialogs() + BoughtComponents();
         if (Kit::RecipeShopScreenBase* shop = ActiveShop(app))
             key += " page " + std::to_string(shop->Book().CurrentPage()) +
-                   (shop->Book().IsTurning() ? " turn" : "");
+                   (shop->Book().IsPageTurning() ? " turn" : "");
         return key;
     });
 }

@@ -90,6 +90,8 @@ RecipePageRef BookPages::MakePage(const std::vector<CreatorRef>& blocks) const {
                                                         static_cast<float>(layout.rightPageRect.width),
                                                         static_cast<float>(layout.rightPageRect.height)));
         item->SetState(ItemState(block->GetState()));
+        // An equipment block is traded through its dialogs, whatever its state.
+        item->SetSelectable(dynamic_cast<const EquipmentComponentCreator*>(block.get()) != nullptr);
         items.push_back(item);
     }
     page->SetItems(items);

@@ -592,6 +592,21 @@ SharedImageRef FoodComponentCreator::RenderRightImage() {
     return picture;
 }
 
+SharedImageRef FoodComponentCreator::RenderTextPage(const std::wstring& title,
+                                                    const std::wstring& text) const {
+    SharedImageRef picture = NewPagePicture(rightImageRect);
+    if (!picture)
+        return picture;
+    Graphics g(picture.get());
+    TextBlock heading = titleBlock;
+    heading.text = title;
+    heading.Draw(&g);
+    TextBlock body = descriptionBlock;
+    body.text = text;
+    body.Draw(&g);
+    return picture;
+}
+
 // --- CollComponentCreator ------------------------------------------------------------
 
 bool CollComponentCreator::Load(const TiXmlElement* element) {

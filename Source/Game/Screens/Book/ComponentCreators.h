@@ -182,6 +182,9 @@ public:
     // New pictures of the left and right image rectangles' sizes; the caller owns them.
     virtual SharedImageRef RenderLeftImage();
     virtual SharedImageRef RenderRightImage();
+    // A right page in this book's words: the title block with `title`, the
+    // description block with `text` (an equipment item's page of the same book).
+    SharedImageRef RenderTextPage(const std::wstring& title, const std::wstring& text) const;
 
     const TextBlock& GetNameBlock(int i) const { return nameBlocks[i]; }
     const TextBlock& GetTitleBlock() const { return titleBlock; }

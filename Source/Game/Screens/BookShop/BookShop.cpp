@@ -45,12 +45,12 @@ RecipePage* BookShop::Page(int i) const {
     return pages[static_cast<size_t>(i)].get();
 }
 
-int BookShop::LeftPageIndex() const {
-    return IsTurning() ? turn.GetFromPage() : currentPage;
+int BookShop::GetLeftPageIndex() const {
+    return IsPageTurning() ? turn.GetFromPage() : currentPage;
 }
 
-int BookShop::RightPageIndex() const {
-    return IsTurning() ? turn.GetToPage() : currentPage;
+int BookShop::GetRightPageIndex() const {
+    return IsPageTurning() ? turn.GetToPage() : currentPage;
 }
 
 // --- What the shop sells ---------------------------------------------------------------------
@@ -92,11 +92,11 @@ int BookShop::OpeningPage() const {
 void BookShop::OpenAt(int page) {
     turn.Stop();
     currentPage = std::clamp(page, 0, std::max(PageCount() - 1, 0));
-    equipmentMode = IsEquipmentPage(currentPage);
+    SetModeFromPage();
     SelectFirstItem();
     UpdatePageButtons();
     buttons.play = buttons.modes = true;
-    RefreshButtons();
+    UpdateBuyButton();
 }
 
 int BookShop::FindNextAvailablePage(bool anywhere) const {
@@ -106,8 +106,8 @@ int BookShop::FindNextAvailablePage(bool anywhere) const {
     return BookShopRules::NextAvailablePage(currentPage, firstEquipmentPage, available, anywhere);
 }
 
-bool BookShop::TurnTo(int to) {
-    if (IsTurning() || to < 0 || to >= PageCount() || to == currentPage)
+bool BookShop::TurnToPage(int to) {
+    if (IsPageTurning() || to < 0 || to >= PageCount() || to == currentPage)
         return false;
     BeginTurn(currentPage, to);
     return true;
@@ -121,18 +121,18 @@ void BookShop::BeginTurn(int from, int to) {
     SelectFirstItem();
     host.TurnStarted(std::min(from, to), std::max(from, to), forward);
     turn.Start(forward ? PageAnimation::Backward : PageAnimation::Forward);
-    if (IsTurning())
-        HoldButtons();
+    if (IsPageTurning())
+        DisableButtons();
     else
         OnPageTurned(); // a book without a turning leaf turns at once
 }
 
 void BookShop::ShowNextPage() {
-    TurnTo(currentPage + 1);
+    TurnToPage(currentPage + 1);
 }
 
 void BookShop::ShowPrevPage() {
-    TurnTo(currentPage - 1);
+    TurnToPage(currentPage - 1);
 }
 
 void BookShop::ShowNextAvailablePage(bool wrap) {
@@ -144,14 +144,14 @@ void BookShop::ShowNextAvailablePage(bool wrap) {
             return;
         target = 0;
     }
-    TurnTo(target);
+    TurnToPage(target);
 }
 
 void BookShop::SetMode(int mode) {
     if (IsEquipmentPage(currentPage) && mode == 0)
         ShowNextAvailablePage(true);
     else if (!IsEquipmentPage(currentPage) && mode == 1)
-        TurnTo(firstEquipmentPage);
+        TurnToPage(firstEquipmentPage);
 }
 
 void BookShop::ToggleMode() {
@@ -159,7 +159,7 @@ void BookShop::ToggleMode() {
 }
 
 void BookShop::Update() {
-    if (IsTurning())
+    if (IsPageTurning())
         turn.Update();
 }
 
@@ -167,11 +167,16 @@ void BookShop::SetCurrentPageIndex(int index) {
     currentPage = std::clamp(index, 0, std::max(PageCount() - 1, 0));
 }
 
-void BookShop::OnPageTurned() {
+void BookShop::SetModeFromPage() {
     equipmentMode = IsEquipmentPage(currentPage);
+    buttons.equipmentSection = equipmentMode;
+}
+
+void BookShop::OnPageTurned() {
+    SetModeFromPage();
     UpdatePageButtons();
     buttons.play = buttons.modes = true;
-    RefreshButtons();
+    UpdateBuyButton();
 }
 
 void BookShop::UpdatePageButtons() {
@@ -179,21 +184,21 @@ void BookShop::UpdatePageButtons() {
     buttons.next = currentPage < PageCount() - 1;
 }
 
-void BookShop::HoldButtons() {
+void BookShop::DisableButtons() {
     buttons.prev = buttons.next = buttons.buy = buttons.play = buttons.modes = false;
 }
 
 // --- Items and buttons -------------------------------------------------------------------------------
 
 std::wstring BookShop::CurrentItem() const {
-    const RecipePage* page = Current();
+    const RecipePage* page = GetCurrentPage();
     if (!page)
         return std::wstring();
     return page->GetItemCount() > 0 ? page->GetShownName() : page->GetName();
 }
 
 void BookShop::SelectFirstItem() {
-    RecipePage* page = Current();
+    RecipePage* page = GetCurrentPage();
     if (!page || page->GetItemCount() == 0)
         return;
     RecipeContainer* chosen = nullptr;
@@ -218,7 +223,7 @@ void BookShop::SelectFirstItem() {
     page->SetShownItem(chosen);
 }
 
-void BookShop::RefreshButtons() {
+void BookShop::UpdateBuyButton() {
     buttons.buyText = L"ID_TEXT__BUY_ITEM";
     const std::wstring item = CurrentItem();
     const BookItemOffer offer = OfferOf(currentPage, item);
@@ -236,26 +241,27 @@ void BookShop::RefreshButtons() {
         case BookShopRules::EquipmentAction::Buy:
             break;
         }
-        buttons.buy = true;
+        // A piece the shop keeps, with nothing above it, has no dialog to open.
+        buttons.buy = !BookShopRules::DialogFor(catalogue, ledger.screen, required, item).name.empty();
     } else {
         buttons.buy = !offer.locked && !offer.owned && BookShopRules::CanAfford(ledger.cash, offer.price);
     }
 }
 
 bool BookShop::MouseMove(int x, int y) {
-    RecipePage* page = Current();
-    if (IsTurning() || !page)
+    RecipePage* page = GetCurrentPage();
+    if (IsPageTurning() || !page)
         return false;
     return page->MouseMove(x, y);
 }
 
 bool BookShop::MouseDown(int x, int y, int button, int clicks) {
-    RecipePage* page = Current();
-    if (IsTurning() || !page || button != kLeftButton || !openDialog.empty())
+    RecipePage* page = GetCurrentPage();
+    if (IsPageTurning() || !page || button != kLeftButton || !openDialog.empty())
         return false;
     if (!page->MouseDown(x, y))
         return false;
-    RefreshButtons();
+    UpdateBuyButton();
     if (clicks > 1 && buttons.buy)
         BuyCurrentItem();
     return true;
@@ -276,18 +282,20 @@ bool BookShop::HandleCommand(const std::wstring& name, const std::vector<std::ws
         SetMode(1);
     else if (name == L"change_mode_rc")
         SetMode(0);
+    else if (name == L"change_sell_mode")
+        ToggleEquipmentMode();
     else if (name == L"buy_item")
         BuyCurrentItem();
     else if (name == L"buy_dialog") {
         if (!arguments.empty() && arguments[0] == L"show")
-            ShowDialog(L"ConfirmBuyRecipe");
+            ShowConfirmBuy();
         else if (!arguments.empty() && arguments[0] == L"close")
-            HideDialogs({kConfirmDialogs[0], kConfirmDialogs[1]});
+            HideConfirmBuy();
     } else if (name == L"confirm_buy") {
         ConfirmBuy();
         host.PlaySound("SOUND_BUYEQUIPMENT");
     } else if (name == L"buy_upgrade") {
-        BuyEquipment();
+        BuyEquipmentByName();
         host.PlaySound("SOUND_BUYEQUIPMENT");
         HideDialogs(arguments);
     } else if (name == L"sell_item") {
@@ -302,8 +310,8 @@ bool BookShop::HandleCommand(const std::wstring& name, const std::vector<std::ws
 }
 
 void BookShop::ShowDialog(const std::wstring& name) {
-    openDialog = name;
-    host.ShowDialog(name);
+    if (host.ShowDialog(name))
+        openDialog = name;
 }
 
 void BookShop::HideDialogs(const std::vector<std::wstring>& names) {
@@ -315,7 +323,7 @@ void BookShop::HideDialogs(const std::vector<std::wstring>& names) {
 }
 
 void BookShop::BuyCurrentItem() {
-    if (IsTurning())
+    if (IsPageTurning())
         return;
     const std::wstring item = CurrentItem();
     if (item.empty())
@@ -323,23 +331,36 @@ void BookShop::BuyCurrentItem() {
     const BookItemOffer offer = OfferOf(currentPage, item);
     dialogItem = item;
     if (offer.equipment) {
-        const std::wstring dialog = BookShopRules::DialogFor(catalogue, ledger.screen, item);
-        if (!dialog.empty())
-            ShowDialog(dialog);
+        ShowEquipmentDialogs(item);
         return;
     }
     if (!offer.locked && !offer.owned && BookShopRules::CanAfford(ledger.cash, offer.price))
-        ShowDialog(L"ConfirmBuyRecipe");
+        ShowConfirmBuy();
+}
+
+void BookShop::ShowConfirmBuy() {
+    ShowDialog(L"ConfirmBuyRecipe");
+}
+
+void BookShop::HideConfirmBuy() {
+    HideDialogs({std::begin(kConfirmDialogs), std::end(kConfirmDialogs)});
+}
+
+void BookShop::ShowEquipmentDialogs(const std::wstring& item) {
+    const BookShopRules::EquipmentDialog trade =
+        BookShopRules::DialogFor(catalogue, ledger.screen, required, item);
+    if (!trade.name.empty() && host.ShowEquipmentDialog(trade))
+        openDialog = trade.name;
 }
 
 void BookShop::ConfirmBuy() {
-    HideDialogs({kConfirmDialogs[0], kConfirmDialogs[1]});
+    HideConfirmBuy();
     const std::wstring item = CurrentItem();
     if (item.empty() || item != dialogItem)
         return;
     const BookItemOffer offer = OfferOf(currentPage, item);
     if (offer.equipment) {
-        BuyEquipment();
+        BuyEquipmentByName();
         return;
     }
     lastTrade = BookShopRules::Trade::Refused;
@@ -349,52 +370,52 @@ void BookShop::ConfirmBuy() {
     lastTrade = BookShopRules::BuyPriced(ledger, offer.price);
     if (lastTrade != BookShopRules::Trade::Done)
         return;
-    Save(); // the day's record first: the purchase is written to it
+    SaveToPlayer(); // the day's record first: the purchase is written to it
     if (!Purchase(currentPage, item)) {
         ledger = before;
         lastTrade = BookShopRules::Trade::Refused;
     }
-    Save();
-    RefreshButtons();
+    SaveToPlayer();
+    UpdateBuyButton();
 }
 
-void BookShop::BuyEquipment() {
+void BookShop::BuyEquipmentByName() {
     const std::wstring item = dialogItem.empty() ? CurrentItem() : dialogItem;
-    lastTrade = BookShopRules::BuyEquipment(ledger, spots, catalogue, item);
+    lastTrade = BookShopRules::BuyEquipmentByName(ledger, spots, catalogue, item);
     if (lastTrade == BookShopRules::Trade::Done) {
         RebuildEquipmentSection();
-        Save();
-        if (RecipePage* page = Current())
+        SaveToPlayer();
+        if (RecipePage* page = GetCurrentPage())
             page->SelectByName(item);
     } else {
         host.Report("the purchase of " + NarrowString(item) + " was not made");
     }
-    RefreshButtons();
+    UpdateBuyButton();
 }
 
 void BookShop::SellCurrentItem() {
     const std::wstring item = dialogItem.empty() ? CurrentItem() : dialogItem;
     HideDialogs({std::begin(kEquipmentDialogs), std::end(kEquipmentDialogs)});
-    lastTrade = BookShopRules::SellEquipment(ledger, catalogue, item);
+    lastTrade = BookShopRules::SellEquipment(ledger, catalogue, required, item);
     if (lastTrade == BookShopRules::Trade::Done) {
         RebuildEquipmentSection();
-        Save();
+        SaveToPlayer();
     }
     SelectFirstItem();
-    RefreshButtons();
+    UpdateBuyButton();
 }
 
-void BookShop::Save() {
-    BookShopRules::SaveVisit(players, ledger);
+void BookShop::SaveToPlayer() {
+    BookShopRules::SaveToPlayer(players, ledger);
 }
 
-void BookShop::AwardTrophies() {
+void BookShop::AwardShopTrophies() {
     for (int id : CollectTrophies()) {
         if (id <= 0 || players.HasTrophy(id))
             continue;
         players.AddTrophyNotify(id);
     }
-    Save();
+    SaveToPlayer();
 }
 
 } // namespace Kit

@@ -37,7 +37,12 @@ public:
     class Host {
     public:
         virtual ~Host() = default;
-        virtual void ShowDialog(const std::wstring& name) = 0;
+        // False when the dialog cannot be shown: the book goes on without it.
+        virtual bool ShowDialog(const std::wstring& name) = 0;
+        // An equipment dialog, its labels filled from the trade it offers.
+        virtual bool ShowEquipmentDialog(const BookShopRules::EquipmentDialog& trade) {
+            return ShowDialog(trade.name);
+        }
         virtual void HideDialog(const std::wstring& name) = 0;
         virtual void PlaySound(const std::string& /*id*/) {}
         virtual void Report(const std::string& /*line*/) {}
@@ -53,6 +58,9 @@ public:
         bool play = true;
         bool modes = true;
         std::wstring buyText = L"ID_TEXT__BUY_ITEM";
+        // The section the mode buttons name as the one shown (set when a page is
+        // reached, not by change_sell_mode).
+        bool equipmentSection = false;
     };
 
     BookShop(Host& host, PlayerManager& players);
@@ -69,14 +77,14 @@ public:
     int FirstEquipmentPage() const { return firstEquipmentPage; }
     int CurrentPage() const { return currentPage; }
     RecipePage* Page(int i) const;
-    RecipePage* Current() const { return Page(currentPage); }
+    RecipePage* GetCurrentPage() const { return Page(currentPage); }
     bool IsEquipmentPage(int i) const { return i >= firstEquipmentPage && i < PageCount(); }
     // The page drawn on the left and on the right (both change while a leaf turns).
-    int LeftPageIndex() const;
-    int RightPageIndex() const;
+    int GetLeftPageIndex() const;
+    int GetRightPageIndex() const;
     PageAnimation& Turn() { return turn; }
     const PageAnimation& Turn() const { return turn; }
-    bool IsTurning() const { return turn.IsRunning(); }
+    bool IsPageTurning() const { return turn.IsRunning(); }
 
     // --- What the shop sells (its own section; equipment is the base's) --------------------
     virtual BookItemOffer OfferOf(int page, const std::wstring& item) const;
@@ -109,8 +117,12 @@ public:
     void SetMode(int mode);
     void ToggleMode();
     bool IsEquipmentMode() const { return equipmentMode; }
+    // Flips the mode alone: no page turns, no button changes.
+    bool ToggleEquipmentMode() { return equipmentMode = !equipmentMode; }
+    // The mode, and the mode buttons, from the current page's section.
+    void SetModeFromPage();
     // A leaf turns from the current page to `to`; false when there is nothing to turn.
-    bool TurnTo(int to);
+    bool TurnToPage(int to);
     // One 10 ms tick of the turning leaf.
     void Update();
     void SetCurrentPageIndex(int index) override;
@@ -127,7 +139,7 @@ public:
     // A left click selects; a double click on something to buy asks for it.
     bool MouseDown(int x, int y, int button, int clicks);
     const Buttons& GetButtons() const { return buttons; }
-    void RefreshButtons();
+    void UpdateBuyButton();
 
     // --- Trades ---------------------------------------------------------------------------------
     // The book's commands (show_next_page, buy_item, confirm_buy, buy_upgrade, ...);
@@ -135,16 +147,19 @@ public:
     bool HandleCommand(const std::wstring& name, const std::vector<std::wstring>& arguments);
     void BuyCurrentItem();
     void ConfirmBuy();
-    void BuyEquipment();
+    void BuyEquipmentByName();
     void SellCurrentItem();
     // The visit to the player, then the trophies it earned as notices.
-    void Save();
-    void AwardTrophies();
+    void SaveToPlayer();
+    void AwardShopTrophies();
     BookShopRules::Ledger& GetLedger() { return ledger; }
     const BookShopRules::Ledger& GetLedger() const { return ledger; }
     void SetLedger(const BookShopRules::Ledger& value) { ledger = value; }
     BookShopRules::Catalogue catalogue;
     std::vector<WorkSpot> spots;
+    // The pieces the shop's layout starts with: the shop keeps at least as many of
+    // each group (see BookShopRules::CanSell).
+    BookShopRules::EquipmentMap required;
     // What the last trade came to, and the dialog the last buy_item opened.
     BookShopRules::Trade LastTrade() const { return lastTrade; }
     const std::wstring& OpenDialog() const { return openDialog; }
@@ -156,8 +171,13 @@ protected:
 private:
     void BeginTurn(int from, int to);
     void UpdatePageButtons();
-    void HoldButtons();
+    void DisableButtons();
     void ShowDialog(const std::wstring& name);
+    // The question before a component or collection is bought, and its closing.
+    void ShowConfirmBuy();
+    void HideConfirmBuy();
+    // The dialog of an equipment item (buy, upgrade or sell), when it has one.
+    void ShowEquipmentDialogs(const std::wstring& item);
     void HideDialogs(const std::vector<std::wstring>& names);
 
     std::vector<RecipePageRef> pages;

@@ -124,8 +124,8 @@ int OwnedKey(const EquipmentMap& screen, const std::wstring& id) {
     return -1;
 }
 
-Trade BuyEquipment(Ledger& ledger, const std::vector<WorkSpot>& spots, const Catalogue& catalogue,
-                   const std::wstring& id) {
+Trade BuyEquipmentByName(Ledger& ledger, const std::vector<WorkSpot>& spots, const Catalogue& catalogue,
+                         const std::wstring& id) {
     const CatalogueItem* item = catalogue.Find(id);
     if (!item || item->group.empty() || OwnedKey(ledger.screen, item->id) != -1)
         return Trade::Refused;
@@ -152,12 +152,33 @@ Trade BuyEquipment(Ledger& ledger, const std::vector<WorkSpot>& spots, const Cat
     return Trade::Done;
 }
 
-Trade SellEquipment(Ledger& ledger, const Catalogue& catalogue, const std::wstring& id) {
+std::wstring SoldFor(const Catalogue& catalogue, const EquipmentMap& screen, const std::wstring& id) {
+    int key = OwnedKey(screen, id);
+    if (key == -1)
+        key = OwnedKey(screen, catalogue.UpgradingTo(id));
+    return key == -1 ? std::wstring() : LowerCaseCopyW(screen.at(key));
+}
+
+bool CanSell(const Catalogue& catalogue, const EquipmentMap& screen, const EquipmentMap& required,
+             const std::wstring& id) {
+    const std::wstring sold = SoldFor(catalogue, screen, id);
+    if (sold.empty())
+        return false;
+    const std::wstring group = catalogue.GroupOf(sold);
+    const auto countIn = [&catalogue, &group](const EquipmentMap& map) {
+        return std::count_if(map.begin(), map.end(),
+                             [&](const auto& entry) { return catalogue.GroupOf(entry.second) == group; });
+    };
+    return countIn(screen) > countIn(required);
+}
+
+Trade SellEquipment(Ledger& ledger, const Catalogue& catalogue, const EquipmentMap& required,
+                    const std::wstring& id) {
+    if (!CanSell(catalogue, ledger.screen, required, id))
+        return Trade::Refused;
     int key = OwnedKey(ledger.screen, id);
     if (key == -1)
         key = OwnedKey(ledger.screen, catalogue.UpgradingTo(id));
-    if (key == -1)
-        return Trade::Refused;
     const CatalogueItem* sold = catalogue.Find(ledger.screen[key]);
     const float price = sold ? static_cast<float>(sold->sellPrice) : 0.0f;
     ledger.screen.erase(key);
@@ -166,7 +187,7 @@ Trade SellEquipment(Ledger& ledger, const Catalogue& catalogue, const std::wstri
     return Trade::Done;
 }
 
-std::vector<std::wstring> EquipmentOffers(const Catalogue& catalogue, const EquipmentMap& screen) {
+std::vector<std::wstring> BuildEquipmentOffers(const Catalogue& catalogue, const EquipmentMap& screen) {
     std::set<std::wstring> ownedGroups;
     for (const auto& entry : screen)
         ownedGroups.insert(catalogue.GroupOf(entry.second));
@@ -196,14 +217,21 @@ EquipmentAction ActionFor(const Catalogue& catalogue, const EquipmentMap& screen
     return EquipmentAction::Buy;
 }
 
-std::wstring DialogFor(const Catalogue& catalogue, const EquipmentMap& screen, const std::wstring& id) {
-    if (!catalogue.Find(id))
-        return std::wstring();
-    if (OwnedKey(screen, id) != -1)
-        return L"SellEquipmentDialog";
-    if (OwnedKey(screen, catalogue.UpgradingTo(id)) != -1)
-        return L"SellBuyEquipmentDialog";
-    return L"BuyEquipmentDialog";
+EquipmentDialog DialogFor(const Catalogue& catalogue, const EquipmentMap& screen,
+                          const EquipmentMap& required, const std::wstring& id) {
+    EquipmentDialog dialog;
+    const CatalogueItem* item = catalogue.Find(id);
+    if (!item)
+        return dialog;
+    if (CanSell(catalogue, screen, required, id))
+        dialog.sold = SoldFor(catalogue, screen, id);
+    if (OwnedKey(screen, id) == -1)
+        dialog.offered = item->id;
+    if (!dialog.offered.empty())
+        dialog.name = dialog.sold.empty() ? L"BuyEquipmentDialog" : L"SellBuyEquipmentDialog";
+    else if (!dialog.sold.empty())
+        dialog.name = L"SellEquipmentDialog";
+    return dialog;
 }
 
 // --- Pages ----------------------------------------------------------------------------------
@@ -243,7 +271,7 @@ Ledger OpenVisit(PlayerManager& players, int level, int day) {
     return ledger;
 }
 
-void SaveVisit(PlayerManager& players, const Ledger& ledger) {
+void SaveToPlayer(PlayerManager& players, const Ledger& ledger) {
     const int level = players.GetCurrentLocationId();
     const int day = players.GetCurrentSublevelId();
     if (!players.IsSublevelEarned(level, day))
@@ -310,7 +338,7 @@ std::vector<std::wstring> CarryCollections(PlayerManager& players, const std::ve
     return players.GetCollections();
 }
 
-int UnlockedPageCount(const std::vector<CollectionPage>& pages, const std::vector<std::wstring>& owned) {
+int CountUnlockedPages(const std::vector<CollectionPage>& pages, const std::vector<std::wstring>& owned) {
     int unlocked = 0;
     int ownedPages = 0;
     for (size_t i = 0; i < pages.size(); ++i) {

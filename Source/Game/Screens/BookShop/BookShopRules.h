@@ -64,12 +64,21 @@ Trade BuyPriced(Ledger& ledger, float price);
 // pay it and a work spot must take its group. The upgrade takes the spot of the
 // model it replaces when that spot allows it, otherwise the first free spot that
 // does (a spot with another piece on it is never written over).
-Trade BuyEquipment(Ledger& ledger, const std::vector<WorkSpot>& spots, const Catalogue& catalogue,
-                   const std::wstring& id);
+Trade BuyEquipmentByName(Ledger& ledger, const std::vector<WorkSpot>& spots, const Catalogue& catalogue,
+                         const std::wstring& id);
 // A sale of the owned model `id`, or of the owned model that the offered `id`
 // upgrades: exactly that one piece goes, for its sell price. Nothing owned to
-// sell: refused, nothing changes.
-Trade SellEquipment(Ledger& ledger, const Catalogue& catalogue, const std::wstring& id);
+// sell, or a piece the shop's layout needs (see CanSell): refused, nothing changes.
+Trade SellEquipment(Ledger& ledger, const Catalogue& catalogue, const EquipmentMap& required,
+                    const std::wstring& id);
+// The owned piece that a sale of `id` would take: `id` itself when owned, else
+// the owned model that `id` upgrades; empty for none.
+std::wstring SoldFor(const Catalogue& catalogue, const EquipmentMap& screen, const std::wstring& id);
+// The shop keeps at least the pieces of every group that its layout starts with
+// (`required`, the layout's default equipment): a sale that would leave fewer is
+// not offered. Without a piece to sell, false.
+bool CanSell(const Catalogue& catalogue, const EquipmentMap& screen, const EquipmentMap& required,
+             const std::wstring& id);
 
 // The key of the owned piece `id` (letter case ignored); -1 for none.
 int OwnedKey(const EquipmentMap& screen, const std::wstring& id);
@@ -77,15 +86,23 @@ int OwnedKey(const EquipmentMap& screen, const std::wstring& id);
 // What the equipment section offers, in id order: the first model of every group
 // the player has nothing of, and for every owned piece its upgrade, or the piece
 // itself at the top of its line.
-std::vector<std::wstring> EquipmentOffers(const Catalogue& catalogue, const EquipmentMap& screen);
+std::vector<std::wstring> BuildEquipmentOffers(const Catalogue& catalogue, const EquipmentMap& screen);
 
 // The buy button's words on an equipment item.
 enum class EquipmentAction { Buy, Upgrade, Sell };
 EquipmentAction ActionFor(const Catalogue& catalogue, const EquipmentMap& screen, const std::wstring& id);
-// The dialog an equipment item opens: "BuyEquipmentDialog" for a new model,
-// "SellBuyEquipmentDialog" for an upgrade of an owned model, "SellEquipmentDialog"
-// for an owned piece; empty for an unknown id.
-std::wstring DialogFor(const Catalogue& catalogue, const EquipmentMap& screen, const std::wstring& id);
+// The dialog an equipment item opens, with the piece it offers and the piece it
+// sells: "BuyEquipmentDialog" for a model to buy (or an upgrade whose lower model
+// cannot be sold), "SellBuyEquipmentDialog" for an upgrade of an owned model,
+// "SellEquipmentDialog" for an owned piece; no dialog for an unknown id or an
+// owned piece that cannot be sold.
+struct EquipmentDialog {
+    std::wstring name;
+    std::wstring offered; // empty: no upgrade part
+    std::wstring sold;    // empty: no sell part
+};
+EquipmentDialog DialogFor(const Catalogue& catalogue, const EquipmentMap& screen,
+                          const EquipmentMap& required, const std::wstring& id);
 
 // The page the book opens at: the last page with an item to buy, else `fallback`.
 int OpeningPage(const std::vector<bool>& pageHasBuyable, int fallback);
@@ -105,7 +122,7 @@ Ledger OpenVisit(PlayerManager& players, int level, int day);
 // The visit into the current day's record: its start money (not for a day won,
 // whose result stays), the screen equipment, what the visit spent and took, and
 // the location's money.
-void SaveVisit(PlayerManager& players, const Ledger& ledger);
+void SaveToPlayer(PlayerManager& players, const Ledger& ledger);
 
 // --- The pizza shop's components ----------------------------------------------------------------
 
@@ -139,7 +156,7 @@ std::vector<std::wstring> CarryCollections(PlayerManager& players, const std::ve
                                            int location, int day);
 // The collection pages open to the player: up to the last opened or owned one,
 // and one more when every one of those is owned (never past the last page).
-int UnlockedPageCount(const std::vector<CollectionPage>& pages, const std::vector<std::wstring>& owned);
+int CountUnlockedPages(const std::vector<CollectionPage>& pages, const std::vector<std::wstring>& owned);
 bool AllCollectionsOwned(const std::vector<CollectionPage>& pages, const std::vector<std::wstring>& owned);
 
 } // namespace BookShopRules

@@ -3,6 +3,7 @@
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Util/StringUtil.h"
 #include "Game/Equipment/Equipment.h"
+#include "Game/Equipment/EquipmentInfo.h"
 #include "Game/Equipment/EquipmentManager.h"
 #include "Game/Food/Clothe.h"
 #include "Game/Food/Food.h"
@@ -12,6 +13,7 @@
 #include "Game/Progress/TrophyManager.h"
 #include "Game/Screens/ScreenEntry.h"
 #include "Game/Screens/ScreenServices.h"
+#include "Game/Screens/Shop/ShopDialogs.h"
 #include "Game/Shell/ScreenManager.h"
 #include "libCore/CommandListener.h"
 #include "libCore/CommandString.h"
@@ -21,6 +23,8 @@
 #include "libCore/XmlHelpers.h"
 #include "libCore/controls/GUIButton.h"
 #include "libCore/controls/GUILabel.h"
+#include "libCore/scene/DialogsManager.h"
+#include "libCore/scene/GUIDialog.h"
 #include "libCore/scene/Layer.h"
 
 #include <tinyxml.h>
@@ -32,12 +36,13 @@ namespace Kit {
 
 namespace {
 
-const wchar_t* const kBookCommands[] = {L"show_next_page", L"show_next_unlocked_page",
-                                        L"show_prev_page", L"buy_item",
-                                        L"buy_dialog",     L"confirm_buy",
-                                        L"sell_item",      L"change_mode",
-                                        L"change_mode_eq", L"change_mode_rc",
-                                        L"close_dialog",   L"buy_upgrade"};
+const wchar_t* const kBookCommands[] = {L"show_next_page",  L"show_next_unlocked_page",
+                                        L"show_prev_page",  L"buy_item",
+                                        L"buy_dialog",      L"confirm_buy",
+                                        L"sell_item",       L"change_mode",
+                                        L"change_mode_eq",  L"change_mode_rc",
+                                        L"close_dialog",    L"buy_upgrade",
+                                        L"change_sell_mode"};
 
 void Post(const std::wstring& text) {
     CommandListener::Instance().PostCommand(text, 0);
@@ -85,12 +90,35 @@ void RecipeShopScreenBase::ReadArguments() {
         day = players.GetCurrentSublevelId();
     }
     shopName = levelName;
-    if (!levelName.empty())
-        EquipmentManager::Instance().LoadDescriptions(L"Data/Resources/Equipment/" + levelName +
-                                                      L"/Description.xml");
+    LoadEquipmentDescriptions();
     book->SetLedger(BookShopRules::OpenVisit(players, level, day));
-    book->Save(); // the day's record, which the purchases are written to
-    book->rebuildEquipment = [this] { BuildEquipmentSection(); };
+    book->SaveToPlayer(); // the day's record, which the purchases are written to
+    book->rebuildEquipment = [this] { BuildPages(); };
+}
+
+void RecipeShopScreenBase::LoadEquipmentDescriptions() {
+    if (levelName.empty())
+        return;
+    const std::wstring folder = L"Data/Resources/Equipment/" + levelName + L"/";
+    EquipmentManager::Instance().LoadDescriptions(folder + L"Description.xml");
+    ScreenEnvironment& environment = TheScreenEnvironment();
+    std::string group;
+    if (!environment.ParseResourcesFile(NarrowString(folder) + "resources.xml", group) ||
+        !environment.LoadGroup(group))
+        Note(NarrowString(folder) + "resources.xml: the equipment's pictures did not load");
+    environment.ClearResourceError();
+}
+
+void RecipeShopScreenBase::LoadLocationWorkSpots() {
+    if (levelName.empty())
+        return;
+    SceneLayerList scratch; // the layout's layers are the day's, not the shop's
+    if (!LoadLayout(scratch, "Data/Resources/Screens/" + NarrowString(levelName) + "/layout.xml"))
+        Note("the layout of " + NarrowString(levelName) + " did not load: the shop sells no equipment");
+    book->spots = workSpots;
+    book->required = defaultEquipment;
+    if (book->GetLedger().screen.empty())
+        book->GetLedger().screen = defaultEquipment;
 }
 
 void RecipeShopScreenBase::LoadScreenFolder(const std::vector<std::string>& imagesToErase) {
@@ -116,7 +144,7 @@ bool RecipeShopScreenBase::LoadDialogs() {
         turn.LoadFlipbook();
         turn.BuildMeshes(layout.maxPageSize);
     }
-    book->SetFirstSection(BuildFirstSection());
+    book->SetFirstSection(BuildRecipePages());
 
     // The location's equipment, when it has a file of its own (otherwise the book
     // has no equipment section: the templates of another shop are not its own).
@@ -124,8 +152,8 @@ bool RecipeShopScreenBase::LoadDialogs() {
         EquipmentManager::Instance().LoadTemplates(
             L"Data/Resources/Equipment/" + levelName + L"/Equipment.xml", TemplateScreen::RecipeShop, false))
         book->catalogue = BookShopRules::Catalogue::FromEquipmentManager(EquipmentManager::Instance());
-    book->spots = workSpots;
-    BuildEquipmentSection();
+    LoadLocationWorkSpots();
+    BuildPages();
     book->OpenAt(book->OpeningPage());
     if (photoShown && !photo.LoadFromXml()) {
         Note("the photo's file did not load: the shop shows no photo");
@@ -142,12 +170,15 @@ bool RecipeShopScreenBase::LoadDialogs() {
     return ok;
 }
 
-void RecipeShopScreenBase::BuildEquipmentSection() {
-    if (!equipmentBook)
+void RecipeShopScreenBase::BuildPages() {
+    if (!equipmentBook) {
         equipmentBook = std::make_unique<BookPages>(layout);
+        equipmentBook->SetDescriber([this](RecipeComponentCreator& block) { return RenderItemTitle(block); });
+    }
     std::vector<BookPages::CreatorRef> creators;
     EquipmentManager& manager = EquipmentManager::Instance();
-    for (const std::wstring& id : BookShopRules::EquipmentOffers(book->catalogue, book->GetLedger().screen)) {
+    for (const std::wstring& id :
+         BookShopRules::BuildEquipmentOffers(book->catalogue, book->GetLedger().screen)) {
         EquipmentRef clone = manager.CloneTemplate(id);
         if (!clone)
             continue;
@@ -168,8 +199,45 @@ void RecipeShopScreenBase::BuildEquipmentSection() {
     book->SetEquipmentSection(list);
 }
 
+SharedImageRef RecipeShopScreenBase::RenderItemTitle(RecipeComponentCreator& block) {
+    const auto* item = dynamic_cast<EquipmentComponentCreator*>(&block);
+    const auto* words = dynamic_cast<FoodComponentCreator*>(&Creator());
+    if (!item || !item->GetEquipment() || !words)
+        return nullptr;
+    const Equipment& equipment = *item->GetEquipment();
+    const EquipmentInfo* info =
+        EquipmentManager::Instance().FindDescription(LowerCaseCopyW(equipment.GetId()));
+    return words->RenderTextPage(Texts().GetText(equipment.GetExtraName()), info ? info->text : L"");
+}
+
+SharedImageRef RecipeShopScreenBase::MakeEquipmentPicture(const std::wstring& id) const {
+    EquipmentRef equipment = EquipmentManager::Instance().CloneTemplate(id);
+    if (!equipment)
+        return nullptr;
+    equipment->ResolveResources();
+    if (SharedImageRef picture = equipment->GetShopImage(false))
+        return picture;
+    const auto& animations = equipment->GetAnimations();
+    return !animations.empty() && animations[0] ? animations[0]->image : nullptr;
+}
+
+void RecipeShopScreenBase::RefreshPageImages(int index) {
+    const RecipePage* page = book->Page(index);
+    if (!page || book->IsEquipmentPage(index))
+        return;
+    for (const SharedImageRef& picture : {page->GetLeftImage(), page->GetRightImage()})
+        if (picture)
+            MakeGrey(*picture);
+    MarkDirty();
+}
+
 RecipePageRef RecipeShopScreenBase::MakeWholePage(const std::wstring& name, const SharedImageRef& left,
-                                                  const SharedImageRef& right) {
+                                                  const SharedImageRef& right, bool owned) {
+    // What the player has shows in grey.
+    if (owned)
+        for (const SharedImageRef& picture : {left, right})
+            if (picture)
+                MakeGrey(*picture);
     auto page = std::make_shared<RecipePage>();
     page->SetName(name);
     page->SetLeftMesh(layout.LeftShape().ShapeMesh(left.get()));
@@ -204,16 +272,16 @@ void RecipeShopScreenBase::ApplyButtons() {
     if (!main)
         return;
     const BookShop::Buttons& state = book->GetButtons();
-    const std::pair<const wchar_t*, bool> enabled[] = {{L"PrevPage", state.prev},
-                                                       {L"NextPage", state.next},
-                                                       {L"BuyItem", state.buy},
-                                                       {L"PlayGame", state.play},
-                                                       {L"ModeButton", state.modes}};
+    const std::pair<const wchar_t*, bool> enabled[] = {
+        {L"PrevPage", state.prev},     {L"NextPage", state.next},    {L"BuyItem", state.buy},
+        {L"PlayGame", state.play},     {L"ModeButton", state.modes}, {L"ModeButtonEq", state.modes},
+        {L"ModeButtonRc", state.modes}};
     for (const auto& [name, on] : enabled)
         if (GUIButton* button = main->GetButton(name))
             button->SetDisabled(!on);
     if (GUIButton* buy = main->GetButton(L"BuyItem"))
         buy->SetTextById(state.buyText);
+    UpdateModeButtons(*main);
     if (shownCash != book->GetLedger().cash) {
         shownCash = book->GetLedger().cash;
         if (GUILabel* cash = main->GetLabel(L"game_cash"))
@@ -221,17 +289,31 @@ void RecipeShopScreenBase::ApplyButtons() {
     }
 }
 
+void RecipeShopScreenBase::UpdateModeButtons(Layer& main) {
+    const bool equipment = book->GetButtons().equipmentSection;
+    const std::pair<const wchar_t*, const std::wstring*> texts[] = {
+        {L"ModeButton", equipment ? &layout.recipeModeText : &layout.equipmentModeText},
+        {L"ModeButtonEq", &layout.equipmentModeText},
+        {L"ModeButtonRc", &layout.recipeModeText}};
+    if (modeButtonsShown == static_cast<int>(equipment))
+        return;
+    modeButtonsShown = equipment;
+    for (const auto& [name, text] : texts)
+        if (GUIButton* button = main.GetButton(name); button && !text->empty())
+            button->SetTextById(*text);
+}
+
 void RecipeShopScreenBase::Update() {
     if (TickPause())
         return;
     Screen::Update();
-    const bool turning = book->IsTurning();
+    const bool turning = book->IsPageTurning();
     book->Update();
     if (photoShown) {
         photo.Update();
-        itemPrices.Update();
+        itemPrices.UpdateItemPrices();
     }
-    if (turning && !book->IsTurning()) {
+    if (turning && !book->IsPageTurning()) {
         leafFront.reset();
         leafBack.reset();
         UpdatePriceBox();
@@ -257,13 +339,13 @@ void RecipeShopScreenBase::Draw(Graphics* g) {
             page->DrawRight(g);
         }
     };
-    drawSide(book->LeftPageIndex(), true);
-    drawSide(book->RightPageIndex(), false);
-    if (!book->IsTurning())
+    drawSide(book->GetLeftPageIndex(), true);
+    drawSide(book->GetRightPageIndex(), false);
+    if (!book->IsPageTurning())
         priceBox.Draw(g);
     if (photoShown) {
         photo.Draw(g);
-        itemPrices.Draw(g);
+        itemPrices.DrawItemPrices(g);
     }
     book->Turn().Draw(g);
 }
@@ -321,6 +403,9 @@ void RecipeShopScreenBase::HandleCommand(const std::wstring& name, const std::ws
         Screen::HandleCommand(name, argumentText);
     } else if (book->HandleCommand(command.Name(), arguments)) {
         const std::wstring& verb = command.Name();
+        // The component or collection just bought shows as the player's.
+        if (verb == L"confirm_buy" && book->LastTrade() == BookShopRules::Trade::Done)
+            RefreshPageImages(book->CurrentPage());
         FollowShownItem(verb == L"confirm_buy" || verb == L"sell_item" || verb == L"buy_upgrade");
         UpdatePriceBox();
         ApplyButtons();
@@ -330,7 +415,7 @@ void RecipeShopScreenBase::HandleCommand(const std::wstring& name, const std::ws
 }
 
 void RecipeShopScreenBase::SaveToPlayer() {
-    book->Save();
+    book->SaveToPlayer();
 }
 
 void RecipeShopScreenBase::AddAutoBuyEquipment() {
@@ -346,11 +431,55 @@ void RecipeShopScreenBase::AwardTrophies() {
     for (int id : book->CollectTrophies())
         if (id > 0 && !players.HasTrophy(id))
             Post(L"add_trophy(" + std::to_wstring(id) + L",1)");
-    book->AwardTrophies();
+    book->AwardShopTrophies();
 }
 
-void RecipeShopScreenBase::ShowDialog(const std::wstring& name) {
+bool RecipeShopScreenBase::ShowDialog(const std::wstring& name) {
+    if (!DialogsManager::Instance().GetDialog(name)) {
+        Note("the dialog " + NarrowString(name) + " is missing: the shop goes on without it");
+        return false;
+    }
     Post(MakeCommandText(L"show_dlg", {name}));
+    return true;
+}
+
+bool RecipeShopScreenBase::ShowEquipmentDialog(const BookShopRules::EquipmentDialog& trade) {
+    GUIDialog* dialog = DialogsManager::Instance().GetDialog(trade.name);
+    if (!dialog)
+        return ShowDialog(trade.name);
+    const BookShopRules::Catalogue& catalogue = book->catalogue;
+    const EquipmentManager& manager = EquipmentManager::Instance();
+    const auto textOf = [&manager](const std::wstring& id) {
+        const EquipmentInfo* info = manager.FindDescription(LowerCaseCopyW(id));
+        return info ? info->text : std::wstring();
+    };
+    const auto nameOf = [&manager, this](const std::wstring& id) {
+        const EquipmentInfo* info = manager.FindDescription(LowerCaseCopyW(id));
+        if (info && !info->desc.empty())
+            return info->desc;
+        const EquipmentRef equipment = EquipmentManager::Instance().FindTemplate(id);
+        return equipment ? Texts().GetText(equipment->GetExtraName()) : id;
+    };
+    upgradePicture.reset();
+    sellPicture.reset();
+    if (const BookShopRules::CatalogueItem* offered = catalogue.Find(trade.offered)) {
+        const bool shortOfCash = !BookShopRules::CanAfford(book->GetLedger().cash, offered->price);
+        if (GUIButton* buy = dialog->GetButton(L"buy_upgrade"))
+            buy->SetDisabled(shortOfCash);
+        upgradePicture = MakeEquipmentPicture(offered->id);
+        ShopDialogs::SetLabel(*dialog, L"upgrade_name", nameOf(offered->id));
+        ShopDialogs::SetPicture(*dialog, L"upgrade_image", upgradePicture);
+        ShopDialogs::SetPriceLabel(*dialog, L"upgrade_price", offered->price, shortOfCash, upgradePriceColor);
+        ShopDialogs::SetLabel(*dialog, L"upgrade_text", textOf(offered->id));
+    }
+    if (const BookShopRules::CatalogueItem* sold = catalogue.Find(trade.sold)) {
+        sellPicture = MakeEquipmentPicture(sold->id);
+        ShopDialogs::SetLabel(*dialog, L"sell_name", nameOf(sold->id));
+        ShopDialogs::SetPicture(*dialog, L"sell_image", sellPicture);
+        ShopDialogs::SetPriceLabel(*dialog, L"sell_price", sold->sellPrice, false, sellPriceColor);
+        ShopDialogs::SetLabel(*dialog, L"sell_text", textOf(sold->id));
+    }
+    return ShowDialog(trade.name);
 }
 
 void RecipeShopScreenBase::HideDialog(const std::wstring& name) {
@@ -372,7 +501,7 @@ PizzaShopScreen::PizzaShopScreen(PlayerManager& players, LevelManager& levels)
     book = std::move(components);
 }
 
-std::vector<RecipePageRef> PizzaShopScreen::BuildFirstSection() {
+std::vector<RecipePageRef> PizzaShopScreen::BuildComponentPages() {
     const FoodManager::DefinitionMap foods = LoadShopFoods(kFoods);
     std::vector<BookShopRules::Component> all;
     // The foods the shop sells have a shop name; the dough and the sauce are no components.
@@ -383,14 +512,8 @@ std::vector<RecipePageRef> PizzaShopScreen::BuildFirstSection() {
     for (const BookShopRules::Component& component : Components().Prepare(all, level, day)) {
         FoodComponentCreator block(creator);
         block.SetFood(CloneFood(FoodManager::Instance().GetFoodDefinition(component.id)));
-        const SharedImageRef left = block.RenderLeftImage();
-        const SharedImageRef right = block.RenderRightImage();
-        // A component the player has shows in grey.
-        if (players.IsComponentBought(component.id, -1, -1))
-            for (const SharedImageRef& picture : {left, right})
-                if (picture)
-                    MakeGrey(*picture);
-        pages.push_back(MakeWholePage(component.id, left, right));
+        pages.push_back(MakeWholePage(component.id, block.RenderLeftImage(), block.RenderRightImage(),
+                                      players.IsComponentBought(component.id, -1, -1)));
     }
     return pages;
 }
@@ -464,7 +587,7 @@ void CollectionShopScreen::LoadScreenFolder(const std::vector<std::string>& imag
     environment.ClearResourceError();
 }
 
-std::vector<RecipePageRef> CollectionShopScreen::BuildFirstSection() {
+std::vector<RecipePageRef> CollectionShopScreen::BuildCollectionPages() {
     std::vector<Entry> entries = source ? source() : std::vector<Entry>();
     std::vector<BookShopRules::CollectionPage> list;
     for (const Entry& entry : entries)
@@ -474,7 +597,9 @@ std::vector<RecipePageRef> CollectionShopScreen::BuildFirstSection() {
     for (const Entry& entry : entries) {
         CollComponentCreator block(creator);
         block.SetCollection(entry.collection);
-        pages.push_back(MakeWholePage(entry.page.key, block.RenderLeftImage(), block.RenderRightImage()));
+        pages.push_back(
+            MakeWholePage(entry.page.key, block.RenderLeftImage(), block.RenderRightImage(),
+                          Collections().OfferOf(static_cast<int>(pages.size()), entry.page.key).owned));
     }
     return pages;
 }

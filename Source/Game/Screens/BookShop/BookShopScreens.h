@@ -16,6 +16,7 @@
 namespace Kit {
 
 class CSceneManager;
+class Layer;
 class LevelManager;
 
 // The book shops between days: an open book on the desk whose left page lists
@@ -56,7 +57,8 @@ public:
     void AddAutoBuyEquipment() override;
 
     // BookShop::Host
-    void ShowDialog(const std::wstring& name) override;
+    bool ShowDialog(const std::wstring& name) override;
+    bool ShowEquipmentDialog(const BookShopRules::EquipmentDialog& trade) override;
     void HideDialog(const std::wstring& name) override;
     void PlaySound(const std::string& id) override;
     void Report(const std::string& line) override { Note(line); }
@@ -65,20 +67,37 @@ public:
     BookShop& Book() { return *book; }
     const PriceBox& GetPriceBox() const { return priceBox; }
     // The equipment section anew from the offer (after a trade).
-    void BuildEquipmentSection();
+    void BuildPages();
     bool ShowsPhoto() const { return photoShown; }
     const RecipePhoto& Photo() const { return photo; }
     const FlyingPrices& ItemPrices() const { return itemPrices; }
 
 protected:
-    // The shop's own pages, built from its creator prototype.
-    virtual std::vector<RecipePageRef> BuildFirstSection() = 0;
+    // The shop's own section (its components or collections), built from its
+    // creator prototype.
+    virtual std::vector<RecipePageRef> BuildRecipePages() = 0;
     virtual RecipeComponentCreator& Creator() = 0;
-    // A page picture on its side of the book, as a page of the book shows it.
+    // A page picture on its side of the book, as a page of the book shows it (in
+    // grey when the player owns its item).
     RecipePageRef MakeWholePage(const std::wstring& name, const SharedImageRef& left,
-                                const SharedImageRef& right);
+                                const SharedImageRef& right, bool owned);
     void UpdatePriceBox();
     void ApplyButtons();
+    // The mode buttons name the section shown ("ModeButtonEq", "ModeButtonRc") and
+    // the other one ("ModeButton").
+    void UpdateModeButtons(Layer& main);
+    // The location's equipment: its descriptions and pictures.
+    void LoadEquipmentDescriptions();
+    // The work spots of the location's own layout, where what is bought stands in
+    // the day, and the pieces the layout starts with (kept by the shop, and the
+    // visit's equipment when it has none yet).
+    void LoadLocationWorkSpots();
+    // The shop's picture of a piece of equipment: its shop picture, else its own.
+    SharedImageRef MakeEquipmentPicture(const std::wstring& id) const;
+    // The right page of an equipment item: its name and what it does.
+    SharedImageRef RenderItemTitle(RecipeComponentCreator& block);
+    // A page of the shop's own section in grey: its item is the player's.
+    void RefreshPageImages(int page);
     // The photo and its paper follow the shown item; `traded` shows the item
     // anew (a sale or a purchase changes what its paper says).
     void FollowShownItem(bool traded = false);
@@ -97,6 +116,12 @@ protected:
     SharedImageRef leafBack;
     float shownCash = -1;
     RecipePhoto photo{players};
+    // The pictures the open equipment dialog shows, and its price label's own colour.
+    SharedImageRef upgradePicture;
+    SharedImageRef sellPicture;
+    Color upgradePriceColor{0, 0, 0, 0};
+    Color sellPriceColor{0, 0, 0, 0};
+    int modeButtonsShown = -1; // the section the mode buttons' texts are for
     FlyingPrices itemPrices;
     bool photoShown = false;
     int photoPage = -1;
@@ -112,10 +137,13 @@ public:
     PizzaComponentBook& Components() { return static_cast<PizzaComponentBook&>(*book); }
 
 protected:
-    std::vector<RecipePageRef> BuildFirstSection() override;
+    std::vector<RecipePageRef> BuildRecipePages() override { return BuildComponentPages(); }
     RecipeComponentCreator& Creator() override { return creator; }
 
 private:
+    // One page per component offered on the day.
+    std::vector<RecipePageRef> BuildComponentPages();
+
     FoodComponentCreator creator;
 };
 
@@ -144,10 +172,13 @@ public:
     CollectionBook& Collections() { return static_cast<CollectionBook&>(*book); }
 
 protected:
-    std::vector<RecipePageRef> BuildFirstSection() override;
+    std::vector<RecipePageRef> BuildRecipePages() override { return BuildCollectionPages(); }
     RecipeComponentCreator& Creator() override { return creator; }
 
 private:
+    // One page per collection, the owned ones in grey.
+    std::vector<RecipePageRef> BuildCollectionPages();
+
     CollComponentCreator creator;
     Source source;
 };

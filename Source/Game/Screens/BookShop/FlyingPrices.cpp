@@ -11,8 +11,8 @@ int FlyingPrices::StateFor(int price, bool bought, float cash) {
     return price > static_cast<int>(std::trunc(cash)) ? ItemPrice::NotAffordable : ItemPrice::Affordable;
 }
 
-void FlyingPrices::Show(int price, bool bought, float cash) {
-    HideAll();
+void FlyingPrices::ShowItemPrice(int price, bool bought, float cash) {
+    HideItemPrices();
     auto paper = std::make_unique<ItemPrice>(prototype);
     paper->LoadResources();
     paper->SetPrice(price);
@@ -21,25 +21,25 @@ void FlyingPrices::Show(int price, bool bought, float cash) {
     live.push_back(std::move(paper));
 }
 
-void FlyingPrices::HideAll() {
+void FlyingPrices::HideItemPrices() {
     for (const auto& paper : live)
         paper->Hide();
 }
 
 void FlyingPrices::ShowFor(const RecipePhoto::PriceInfo& info, float cash) {
     if (info.locked)
-        HideAll();
+        HideItemPrices();
     else
-        Show(info.price, info.owned, cash);
+        ShowItemPrice(info.price, info.owned, cash);
 }
 
-void FlyingPrices::Update() {
+void FlyingPrices::UpdateItemPrices() {
     for (const auto& paper : live)
         paper->Update();
-    RemoveRetired();
+    RemoveRetiredItemPrices();
 }
 
-void FlyingPrices::Draw(Graphics* g) {
+void FlyingPrices::DrawItemPrices(Graphics* g) {
     for (const auto& paper : live)
         paper->Draw(g);
 }
@@ -48,7 +48,7 @@ void FlyingPrices::RetireItemPrice(ItemPrice* price) {
     retired.push_back(price);
 }
 
-void FlyingPrices::RemoveRetired() {
+void FlyingPrices::RemoveRetiredItemPrices() {
     for (ItemPrice* paper : retired) {
         const auto found = std::find_if(live.begin(), live.end(),
                                         [paper](const auto& entry) { return entry.get() == paper; });

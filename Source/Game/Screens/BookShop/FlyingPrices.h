@@ -26,19 +26,19 @@ public:
     // (100 is affordable with 100.0 and not with 99.9), else affordable.
     static int StateFor(int price, bool bought, float cash);
     // Fades out every paper shown, then fades a new one in.
-    void Show(int price, bool bought, float cash);
-    void HideAll();
+    void ShowItemPrice(int price, bool bought, float cash);
+    void HideItemPrices();
     // The photo's item: no paper for a locked item, else its price.
     void ShowFor(const RecipePhoto::PriceInfo& info, float cash);
     // One tick of every paper, then the papers that faded out leave.
-    void Update();
-    void Draw(Graphics* g);
+    void UpdateItemPrices();
+    void DrawItemPrices(Graphics* g);
     void RetireItemPrice(ItemPrice* price) override;
 
     const std::vector<std::unique_ptr<ItemPrice>>& Live() const { return live; }
 
 private:
-    void RemoveRetired();
+    void RemoveRetiredItemPrices();
 
     ItemPrice prototype{*this};
     std::vector<std::unique_ptr<ItemPrice>> live;

@@ -67,7 +67,7 @@ std::set<int> PizzaComponentBook::CollectTrophies() const {
 
 void CollectionBook::Prepare(const std::vector<BookShopRules::CollectionPage>& list, int location, int day) {
     collections = list;
-    unlocked = BookShopRules::UnlockedPageCount(
+    unlocked = BookShopRules::CountUnlockedPages(
         collections, BookShopRules::CarryCollections(players, collections, location, day));
 }
 
@@ -95,7 +95,7 @@ bool CollectionBook::Purchase(int page, const std::wstring& item) {
         return false;
     players.AddCollection(collections[static_cast<size_t>(page)].key);
     // Every collection open so far owned: the next one opens.
-    unlocked = std::max(unlocked, BookShopRules::UnlockedPageCount(collections, players.GetCollections()));
+    unlocked = std::max(unlocked, BookShopRules::CountUnlockedPages(collections, players.GetCollections()));
     (void)item;
     return true;
 }

@@ -10,6 +10,7 @@
 #include "Game/Progress/TrophyManager.h"
 #include "Game/Screens/Effects.h"
 #include "Game/Screens/ScreenServices.h"
+#include "Game/Screens/Shop/ShopDialogs.h"
 #include "Particles/ParticleSystem.h"
 #include "libCore/CommandListener.h"
 #include "libCore/CommandString.h"
@@ -40,7 +41,6 @@ constexpr int kPointerCursor = 0;
 constexpr int kHandCursor = 1;
 constexpr int kDragCursor = 2;
 constexpr int kPressCursor = 12;
-const Color kShortOfCash{255, 0, 0, 255};
 const Color kGhostTint{140, 222, 230, 120};
 
 void Post(const std::wstring& text) {
@@ -891,34 +891,6 @@ bool BakeryShopScreen::ShowShoesDialog() {
     return true;
 }
 
-void BakeryShopScreen::SetDialogLabel(GUIDialog& dialog, const std::wstring& name,
-                                      const std::wstring& textId) {
-    if (GUILabel* label = dialog.GetLabel(name))
-        label->SetTextById(textId);
-}
-
-void BakeryShopScreen::SetDialogPicture(GUIDialog& dialog, const std::wstring& name,
-                                        const SharedImageRef& picture) {
-    GUIImage* image = dialog.GetImage(name);
-    if (!image || !picture)
-        return;
-    image->normalImage = picture.get();
-    image->normalRect = Rect(0, 0, picture->GetWidth(), picture->GetHeight());
-    image->Resize(image->x, image->y, picture->GetWidth(), picture->GetHeight());
-}
-
-void BakeryShopScreen::SetPriceLabel(GUIDialog& dialog, const std::wstring& name, int price, bool shortOfCash,
-                                     Color& own) {
-    GUILabel* label = dialog.GetLabel(name);
-    if (!label)
-        return;
-    if (own == Color(0, 0, 0, 0))
-        own = label->GetColor(2);
-    // The price text comes from data: one numeric conversion at most, never a printf format.
-    label->SetTextById(ShopRules::PriceText(Texts().GetText(L"ID_TEXT__PRICE_PLUS_VALUE"), price));
-    label->SetColor(2, shortOfCash ? kShortOfCash : own);
-}
-
 bool BakeryShopScreen::FillAndShowDialog(const ShopRules::DialogSections& sections, const Rect& itemRect) {
     const std::wstring name = ShopRules::DialogName(sections.dialog);
     GUIDialog* dialog = name.empty() ? nullptr : DialogsManager::Instance().GetDialog(name);
@@ -941,28 +913,31 @@ bool BakeryShopScreen::FillAndShowDialog(const ShopRules::DialogSections& sectio
         const bool shortOfCash = !ShopRules::CanAfford(ledger.cash, upgradeItem->price);
         if (GUIButton* buy = dialog->GetButton(L"buy_upgrade"))
             buy->SetDisabled(shortOfCash);
-        SetDialogLabel(*dialog, L"upgrade_name", upgradeItem->desc);
-        SetDialogPicture(*dialog, L"upgrade_image", upgradeItem->picture);
-        SetPriceLabel(*dialog, L"upgrade_price", upgradeItem->price, shortOfCash, upgradePriceColor);
-        SetDialogLabel(*dialog, L"upgrade_text", itemText(*upgradeItem));
+        ShopDialogs::SetLabel(*dialog, L"upgrade_name", upgradeItem->desc);
+        ShopDialogs::SetPicture(*dialog, L"upgrade_image", upgradeItem->picture);
+        ShopDialogs::SetPriceLabel(*dialog, L"upgrade_price", upgradeItem->price, shortOfCash,
+                                   upgradePriceColor);
+        ShopDialogs::SetLabel(*dialog, L"upgrade_text", itemText(*upgradeItem));
     }
     if (sections.sale && dialogItem) {
-        SetDialogLabel(*dialog, L"sell_name", dialogItem->desc);
-        SetDialogPicture(*dialog, L"sell_image", dialogItem->picture);
-        SetPriceLabel(*dialog, L"sell_price",
-                      sections.repair ? dialogItem->sellBrokenPrice : dialogItem->sellPrice, false,
-                      upgradePriceColor);
-        SetDialogLabel(*dialog, L"sell_text",
-                       sections.repair ? dialogItem->repairText : itemText(*dialogItem));
+        ShopDialogs::SetLabel(*dialog, L"sell_name", dialogItem->desc);
+        ShopDialogs::SetPicture(*dialog, L"sell_image", dialogItem->picture);
+        ShopDialogs::SetPriceLabel(*dialog, L"sell_price",
+                                   sections.repair ? dialogItem->sellBrokenPrice : dialogItem->sellPrice,
+                                   false, upgradePriceColor);
+        ShopDialogs::SetLabel(*dialog, L"sell_text",
+                              sections.repair ? dialogItem->repairText : itemText(*dialogItem));
     }
     if (sections.repair && dialogItem) {
         const bool shortOfCash = !ShopRules::CanAfford(ledger.cash, dialogItem->repairPrice);
         if (GUIButton* repair = dialog->GetButton(L"repair_upgrade"))
             repair->SetDisabled(shortOfCash);
-        SetDialogLabel(*dialog, L"repair_name", shoes && upgradeItem ? upgradeItem->desc : dialogItem->desc);
-        SetDialogPicture(*dialog, L"repair_image", dialogItem->picture);
-        SetPriceLabel(*dialog, L"repair_price", dialogItem->repairPrice, shortOfCash, repairPriceColor);
-        SetDialogLabel(*dialog, L"repair_text", dialogItem->repairText);
+        ShopDialogs::SetLabel(*dialog, L"repair_name",
+                              shoes && upgradeItem ? upgradeItem->desc : dialogItem->desc);
+        ShopDialogs::SetPicture(*dialog, L"repair_image", dialogItem->picture);
+        ShopDialogs::SetPriceLabel(*dialog, L"repair_price", dialogItem->repairPrice, shortOfCash,
+                                   repairPriceColor);
+        ShopDialogs::SetLabel(*dialog, L"repair_text", dialogItem->repairText);
     }
     openDialog = name;
     Post(MakeCommandText(L"show_dialog", {name}));

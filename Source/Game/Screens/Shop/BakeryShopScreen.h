@@ -132,9 +132,6 @@ private:
     // Dialogs.
     bool FillAndShowDialog(const ShopRules::DialogSections& sections, const Rect& itemRect);
     void CloseDialogs(const std::vector<std::wstring>& names);
-    void SetDialogLabel(GUIDialog& dialog, const std::wstring& name, const std::wstring& textId);
-    void SetDialogPicture(GUIDialog& dialog, const std::wstring& name, const SharedImageRef& picture);
-    void SetPriceLabel(GUIDialog& dialog, const std::wstring& name, int price, bool shortOfCash, Color& own);
 
     // Trades.
     void Buy(const std::vector<std::wstring>& dialogs);

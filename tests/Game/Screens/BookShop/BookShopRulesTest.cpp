@@ -76,7 +76,7 @@ TEST(BookShopRules, TheCatalogueAnswersInLowerCaseAndIdOrder) {
 
 TEST(BookShopRules, ANewModelTakesTheFirstFreeSpotThatAllowsItsGroup) {
     Ledger ledger = WithCash(1000, {{0, L"oven1"}});
-    EXPECT_EQ(BuyEquipment(ledger, Room(), Town(), L"table1"), Trade::Done);
+    EXPECT_EQ(BuyEquipmentByName(ledger, Room(), Town(), L"table1"), Trade::Done);
     EXPECT_EQ(ledger.screen, (EquipmentMap{{0, L"oven1"}, {2, L"table1"}}));
     EXPECT_FLOAT_EQ(ledger.cash, 940);
     EXPECT_FLOAT_EQ(ledger.spent, 60);
@@ -84,7 +84,7 @@ TEST(BookShopRules, ANewModelTakesTheFirstFreeSpotThatAllowsItsGroup) {
 
 TEST(BookShopRules, AnUpgradeReplacesTheLowerModelOnItsSpot) {
     Ledger ledger = WithCash(1000, {{0, L"oven1"}, {1, L"mixer1"}});
-    EXPECT_EQ(BuyEquipment(ledger, Room(), Town(), L"oven2"), Trade::Done);
+    EXPECT_EQ(BuyEquipmentByName(ledger, Room(), Town(), L"oven2"), Trade::Done);
     EXPECT_EQ(ledger.screen, (EquipmentMap{{0, L"oven2"}, {1, L"mixer1"}}));
     EXPECT_FLOAT_EQ(ledger.cash, 800);
 }
@@ -104,55 +104,73 @@ TEST(BookShopRules, AnEquipmentPurchaseThatCannotBeMadeChangesNothing) {
                  {1000, L"table1", {{2, L"oven1"}, {3, L"table1"}}, Trade::Refused}};
     for (const Case& c : cases) {
         Ledger ledger = WithCash(c.cash, c.screen);
-        EXPECT_EQ(BuyEquipment(ledger, Room(), Town(), c.id), c.expected)
+        EXPECT_EQ(BuyEquipmentByName(ledger, Room(), Town(), c.id), c.expected)
             << std::string(c.id.begin(), c.id.end());
         EXPECT_EQ(ledger.screen, c.screen);
         EXPECT_FLOAT_EQ(ledger.cash, c.cash);
         EXPECT_FLOAT_EQ(ledger.spent, 0);
     }
     Ledger noSpot = WithCash(1000, {{0, L"oven1"}, {2, L"oven2"}});
-    EXPECT_EQ(BuyEquipment(noSpot, {Spot({L"oven"}), Spot({L"mixer"}), Spot({L"oven"})}, Town(), L"table1"),
-              Trade::Refused);
+    EXPECT_EQ(
+        BuyEquipmentByName(noSpot, {Spot({L"oven"}), Spot({L"mixer"}), Spot({L"oven"})}, Town(), L"table1"),
+        Trade::Refused);
 }
 
 TEST(BookShopRules, ASaleRemovesExactlyThePieceSold) {
     // Two ovens: selling the better one leaves the other where it is.
     Ledger ledger = WithCash(10, {{0, L"oven1"}, {1, L"mixer1"}, {2, L"oven3"}});
-    EXPECT_EQ(SellEquipment(ledger, Town(), L"OVEN3"), Trade::Done);
+    EXPECT_EQ(SellEquipment(ledger, Town(), {}, L"OVEN3"), Trade::Done);
     EXPECT_EQ(ledger.screen, (EquipmentMap{{0, L"oven1"}, {1, L"mixer1"}}));
     EXPECT_FLOAT_EQ(ledger.cash, 210);
     EXPECT_FLOAT_EQ(ledger.got, 200);
 
     // The offered upgrade of an owned model sells the owned model.
-    EXPECT_EQ(SellEquipment(ledger, Town(), L"mixer2"), Trade::Done);
+    EXPECT_EQ(SellEquipment(ledger, Town(), {}, L"mixer2"), Trade::Done);
     EXPECT_EQ(ledger.screen, (EquipmentMap{{0, L"oven1"}}));
     EXPECT_FLOAT_EQ(ledger.got, 240);
 
     // Nothing owned to sell: nothing credited.
-    EXPECT_EQ(SellEquipment(ledger, Town(), L"table1"), Trade::Refused);
+    EXPECT_EQ(SellEquipment(ledger, Town(), {}, L"table1"), Trade::Refused);
+    EXPECT_FLOAT_EQ(ledger.cash, 250);
+
+    // The layout starts with an oven: the last oven stays, whatever its model.
+    EXPECT_EQ(SellEquipment(ledger, Town(), {{0, L"oven3"}}, L"oven1"), Trade::Refused);
+    EXPECT_EQ(ledger.screen, (EquipmentMap{{0, L"oven1"}}));
     EXPECT_FLOAT_EQ(ledger.cash, 250);
 }
 
 TEST(BookShopRules, TheOfferHoldsFirstModelsUpgradesAndTheTopOfALine) {
-    EXPECT_EQ(EquipmentOffers(Town(), {}), (std::vector<std::wstring>{L"mixer1", L"oven1", L"table1"}));
-    EXPECT_EQ(EquipmentOffers(Town(), {{0, L"oven1"}, {1, L"mixer2"}}),
+    EXPECT_EQ(BuildEquipmentOffers(Town(), {}), (std::vector<std::wstring>{L"mixer1", L"oven1", L"table1"}));
+    EXPECT_EQ(BuildEquipmentOffers(Town(), {{0, L"oven1"}, {1, L"mixer2"}}),
               (std::vector<std::wstring>{L"mixer2", L"oven2", L"table1"}));
 }
 
 TEST(BookShopRules, TheButtonAndTheDialogOfAnEquipmentItem) {
     const EquipmentMap screen{{0, L"oven1"}, {1, L"mixer2"}};
+    const EquipmentMap needsAnOven{{0, L"oven1"}};
     struct Case {
         std::wstring id;
+        EquipmentMap required;
         EquipmentAction action;
-        std::wstring dialog;
-    } cases[] = {{L"oven1", EquipmentAction::Sell, L"SellEquipmentDialog"},
-                 {L"oven2", EquipmentAction::Upgrade, L"SellBuyEquipmentDialog"},
-                 {L"oven3", EquipmentAction::Upgrade, L"BuyEquipmentDialog"},
-                 {L"table1", EquipmentAction::Buy, L"BuyEquipmentDialog"},
-                 {L"sofa", EquipmentAction::Buy, L""}};
+        std::wstring dialog, offered, sold;
+    } cases[] = {
+        {L"oven1", {}, EquipmentAction::Sell, L"SellEquipmentDialog", L"", L"oven1"},
+        {L"oven2", {}, EquipmentAction::Upgrade, L"SellBuyEquipmentDialog", L"oven2", L"oven1"},
+        {L"oven3", {}, EquipmentAction::Upgrade, L"BuyEquipmentDialog", L"oven3", L""},
+        {L"table1", {}, EquipmentAction::Buy, L"BuyEquipmentDialog", L"table1", L""},
+        {L"sofa", {}, EquipmentAction::Buy, L"", L"", L""},
+        // The layout's own oven is not for sale: its upgrade is only bought.
+        {L"oven1", needsAnOven, EquipmentAction::Sell, L"", L"", L""},
+        {L"oven2", needsAnOven, EquipmentAction::Upgrade, L"BuyEquipmentDialog", L"oven2", L""},
+    };
     for (const Case& c : cases) {
-        EXPECT_EQ(ActionFor(Town(), screen, c.id), c.action) << std::string(c.id.begin(), c.id.end());
-        EXPECT_EQ(DialogFor(Town(), screen, c.id), c.dialog);
+        SCOPED_TRACE(std::string(c.id.begin(), c.id.end()) + (c.required.empty() ? "" : " (required)"));
+        EXPECT_EQ(ActionFor(Town(), screen, c.id), c.action);
+        const EquipmentDialog dialog = DialogFor(Town(), screen, c.required, c.id);
+        EXPECT_EQ(dialog.name, c.dialog);
+        EXPECT_EQ(dialog.offered, c.offered);
+        EXPECT_EQ(dialog.sold, c.sold);
+        EXPECT_EQ(CanSell(Town(), screen, c.required, c.id), !c.sold.empty());
     }
 }
 
@@ -187,13 +205,13 @@ TEST(BookShopRules, ComponentsAreOfferedAfterTheirDayByUnlockDay) {
 
 TEST(BookShopRules, CollectionsOpenOnePastTheLastOwned) {
     const std::vector<CollectionPage> five{{L"c1", 0}, {L"c2", 10}, {L"c3", 20}, {L"c4", 30}, {L"c5", 40}};
-    EXPECT_EQ(UnlockedPageCount(five, {}), 1);
-    EXPECT_EQ(UnlockedPageCount(five, {L"c1", L"c2"}), 3);
-    EXPECT_EQ(UnlockedPageCount(five, {L"c1", L"c2", L"c3", L"c4", L"c5"}), 5);
+    EXPECT_EQ(CountUnlockedPages(five, {}), 1);
+    EXPECT_EQ(CountUnlockedPages(five, {L"c1", L"c2"}), 3);
+    EXPECT_EQ(CountUnlockedPages(five, {L"c1", L"c2", L"c3", L"c4", L"c5"}), 5);
     std::vector<CollectionPage> opened = five;
     opened[3].opened = true; // opened by its own rule, not yet bought
-    EXPECT_EQ(UnlockedPageCount(opened, {L"C1"}), 4);
-    EXPECT_EQ(UnlockedPageCount({}, {}), 0);
+    EXPECT_EQ(CountUnlockedPages(opened, {L"C1"}), 4);
+    EXPECT_EQ(CountUnlockedPages({}, {}), 0);
     EXPECT_FALSE(AllCollectionsOwned(five, {L"c1", L"c2", L"c3", L"c4"}));
     EXPECT_TRUE(AllCollectionsOwned(five, {L"c5", L"c4", L"c3", L"c2", L"c1"}));
 }

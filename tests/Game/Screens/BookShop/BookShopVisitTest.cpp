@@ -37,7 +37,7 @@ const std::vector<Component> kComponents{{L"cheese", 0, 0}, {L"olive", 0, 100}, 
 TEST_F(BookVisit, ASecondVisitOnTheFirstDayKeepsWhatTheFirstPaidFor) {
     Ledger first = OpenVisit(players, kPizza, 1);
     ASSERT_EQ(BuyPriced(first, 100), Trade::Done);
-    SaveVisit(players, first);
+    SaveToPlayer(players, first);
     players.AddBoughtComponent(L"olive");
 
     // Back to the map and into the shop again before playing the day.
@@ -45,7 +45,7 @@ TEST_F(BookVisit, ASecondVisitOnTheFirstDayKeepsWhatTheFirstPaidFor) {
     EXPECT_FLOAT_EQ(second.cash, 400);
     EXPECT_FLOAT_EQ(second.spent, 100);
     EXPECT_TRUE(players.IsComponentBought(L"olive")) << "paid for and still had";
-    SaveVisit(players, second);
+    SaveToPlayer(players, second);
     EXPECT_FLOAT_EQ(players.GetLocationMoney(kPizza), 400);
 }
 
@@ -55,7 +55,7 @@ TEST_F(BookVisit, ADayAlreadyWonKeepsItsResult) {
     Ledger visit = OpenVisit(players, kPizza, 1);
     EXPECT_FLOAT_EQ(visit.cash, 800);
     ASSERT_EQ(BuyPriced(visit, 100), Trade::Done);
-    SaveVisit(players, visit);
+    SaveToPlayer(players, visit);
     float money = 0, points = 0;
     ASSERT_TRUE(players.GetSublevelResult(kPizza, 1, money, points));
     EXPECT_FLOAT_EQ(money, 300);
@@ -63,12 +63,12 @@ TEST_F(BookVisit, ADayAlreadyWonKeepsItsResult) {
 }
 
 TEST_F(BookVisit, TheBookBuysFreeComponentsAndThoseOfTheDayBefore) {
-    SaveVisit(players, OpenVisit(players, kPizza, 1));
+    SaveToPlayer(players, OpenVisit(players, kPizza, 1));
     EXPECT_EQ(AutoBuyComponents(players, kComponents, kPizza, 1), (std::vector<std::wstring>{L"cheese"}));
     players.AddBoughtComponent(L"ham");
 
     NextDay(2, 200);
-    SaveVisit(players, OpenVisit(players, kPizza, 2));
+    SaveToPlayer(players, OpenVisit(players, kPizza, 2));
     EXPECT_EQ(AutoBuyComponents(players, kComponents, kPizza, 2),
               (std::vector<std::wstring>{L"cheese", L"ham"}));
     // A second visit of the day buys nothing twice.
@@ -80,39 +80,39 @@ TEST_F(BookVisit, TheBookBuysFreeComponentsAndThoseOfTheDayBefore) {
 
     // Day 3 consults day 2 only: what day 1 had and day 2 did not carry is not bought.
     NextDay(3, 200);
-    SaveVisit(players, OpenVisit(players, kPizza, 3));
+    SaveToPlayer(players, OpenVisit(players, kPizza, 3));
     players.SetBoughtComponents({L"cheese"}, kPizza, 2);
     EXPECT_EQ(AutoBuyComponents(players, kComponents, kPizza, 3), (std::vector<std::wstring>{L"cheese"}));
 }
 
 TEST_F(BookVisit, TheDayStartsWithThePreviousDaysCollectionsAndTheFreeOnes) {
     const std::vector<CollectionPage> pages{{L"summer", 0}, {L"autumn", 50}, {L"winter", 80}};
-    SaveVisit(players, OpenVisit(players, kPizza, 1));
+    SaveToPlayer(players, OpenVisit(players, kPizza, 1));
     EXPECT_EQ(CarryCollections(players, pages, kPizza, 1), (std::vector<std::wstring>{L"summer"}));
     players.AddCollection(L"autumn");
 
     NextDay(2, 100);
-    SaveVisit(players, OpenVisit(players, kPizza, 2));
+    SaveToPlayer(players, OpenVisit(players, kPizza, 2));
     const std::vector<std::wstring> owned = CarryCollections(players, pages, kPizza, 2);
     EXPECT_EQ(owned.size(), 2u);
-    EXPECT_EQ(UnlockedPageCount(pages, owned), 3);
+    EXPECT_EQ(CountUnlockedPages(pages, owned), 3);
 }
 
 TEST_F(BookVisit, ASecondVisitBeforeTheDayKeepsTheCollectionsTheFirstBought) {
     const std::vector<CollectionPage> pages{{L"spring", 0}, {L"summer", 60}, {L"autumn", 100}};
     NextDay(2, 100);
     Ledger first = OpenVisit(players, kPizza, 2);
-    SaveVisit(players, first);
+    SaveToPlayer(players, first);
     CarryCollections(players, pages, kPizza, 2);
     ASSERT_EQ(BuyPriced(first, 60), Trade::Done);
     players.AddCollection(L"summer");
-    SaveVisit(players, first);
+    SaveToPlayer(players, first);
 
     // Back to the map, Continue, and the map's Play opens the shop again.
     const Ledger second = OpenVisit(players, kPizza, 2);
-    SaveVisit(players, second);
+    SaveToPlayer(players, second);
     EXPECT_EQ(CarryCollections(players, pages, kPizza, 2), (std::vector<std::wstring>{L"spring", L"summer"}));
     EXPECT_FLOAT_EQ(second.cash, first.cash) << "paid once";
     EXPECT_FLOAT_EQ(second.spent, 60);
-    EXPECT_EQ(UnlockedPageCount(pages, players.GetCollections()), 3);
+    EXPECT_EQ(CountUnlockedPages(pages, players.GetCollections()), 3);
 }

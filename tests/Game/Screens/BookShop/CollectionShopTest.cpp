@@ -23,7 +23,7 @@ std::wstring Fixture() {
 
 class SilentHost : public BookShop::Host {
 public:
-    void ShowDialog(const std::wstring&) override {}
+    bool ShowDialog(const std::wstring&) override { return true; }
     void HideDialog(const std::wstring&) override {}
 };
 
@@ -67,7 +67,7 @@ TEST(CollectionShop, SellsOneCollectionPastTheLastOwnedForWholeCoinsUntilAllAreO
         return key == L"FASHIONSHOPSCREEN_ALL_ITEMS_PURCHASED" ? 5 : 0;
     };
     shop.SetLedger(OpenVisit(players, kBoutique, 1));
-    shop.Save();
+    shop.SaveToPlayer();
 
     std::vector<CollectionPage> list;
     std::vector<RecipePageRef> pages;

@@ -191,7 +191,7 @@ protected:
     }
     void Tick(int count) {
         for (int i = 0; i < count; ++i)
-            prices.Update();
+            prices.UpdateItemPrices();
     }
     FlyingPrices prices;
 };
@@ -210,17 +210,17 @@ TEST_F(Papers, TheColourFollowsTheCashInWholeCoins) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.price << " with " << c.cash);
-        prices.Show(c.price, c.bought, c.cash);
+        prices.ShowItemPrice(c.price, c.bought, c.cash);
         EXPECT_EQ(prices.Live().back()->GetState(), c.state);
         EXPECT_EQ(prices.Live().back()->GetPrice(), c.price);
     }
 }
 
 TEST_F(Papers, ANewPaperFadesTheOlderOnesOutAndTheyLeaveWhenFaded) {
-    prices.Show(10, false, 50);
+    prices.ShowItemPrice(10, false, 50);
     Tick(3);
-    prices.Show(20, false, 50);
-    prices.Show(30, false, 50);
+    prices.ShowItemPrice(20, false, 50);
+    prices.ShowItemPrice(30, false, 50);
     ASSERT_EQ(prices.Live().size(), 3u);
     EXPECT_EQ(prices.Live()[0]->GetFadeTimer().GetDirection(), ActionTimer::Down);
     EXPECT_EQ(prices.Live()[1]->GetFadeTimer().GetDirection(), ActionTimer::Down);
@@ -246,9 +246,9 @@ TEST_F(Papers, ALockedItemOnlyFadesThePapersOutAndAPaperOfNoTimeLeavesOnTheNextT
     document.Parse(
         R"(<ItemPrice><RecipeTemplate/><Colors/><TextAttributes/><Paper appearTime="0"/></ItemPrice>)");
     ASSERT_TRUE(prices.Prototype().LoadFromXml(document.RootElement()));
-    prices.Show(5, false, 10);
+    prices.ShowItemPrice(5, false, 10);
     EXPECT_EQ(prices.Live().back()->GetAlpha(), 255);
-    prices.HideAll();
+    prices.HideItemPrices();
     Tick(1);
     EXPECT_TRUE(prices.Live().empty());
 }

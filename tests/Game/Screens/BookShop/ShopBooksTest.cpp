@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace Kit;
 using namespace Kit::BookShopRules;
 
@@ -16,7 +18,13 @@ constexpr int kPizza = 1;
 
 class RecordingHost : public BookShop::Host {
 public:
-    void ShowDialog(const std::wstring& name) override { shown.push_back(name); }
+    bool ShowDialog(const std::wstring& name) override {
+        if (missing.count(name))
+            return false;
+        shown.push_back(name);
+        return true;
+    }
+    std::set<std::wstring> missing; // dialogs the screen's file lacks
     void HideDialog(const std::wstring& name) override { hidden.push_back(name); }
     void PlaySound(const std::string& id) override { sounds.push_back(id); }
     std::vector<std::wstring> shown;
@@ -64,7 +72,7 @@ protected:
     void OpenPizzaBook(int day, const std::vector<Component>& all) {
         players.SetCurrentSublevelId(day);
         book.SetLedger(OpenVisit(players, kPizza, day));
-        book.Save();
+        book.SaveToPlayer();
         std::vector<RecipePageRef> list;
         for (const Component& c : book.Prepare(all, kPizza, day))
             list.push_back(NamedPage(c.id));
@@ -73,11 +81,12 @@ protected:
         oven.allow = {L"oven"};
         book.spots = {oven};
         book.SetFirstSection(list);
-        book.SetEquipmentSection({EquipmentPage(EquipmentOffers(book.catalogue, book.GetLedger().screen))});
+        book.SetEquipmentSection(
+            {EquipmentPage(BuildEquipmentOffers(book.catalogue, book.GetLedger().screen))});
         book.OpenAt(book.OpeningPage());
     }
     void FinishTurn() {
-        for (int tick = 0; tick < 200 && book.IsTurning(); ++tick)
+        for (int tick = 0; tick < 200 && book.IsPageTurning(); ++tick)
             book.Update();
     }
 
@@ -107,7 +116,7 @@ TEST_F(Books, ButtonsAreHeldWhileALeafTurns) {
     EXPECT_FALSE(book.GetButtons().prev);
     EXPECT_TRUE(book.GetButtons().next);
     ASSERT_TRUE(book.HandleCommand(L"show_next_page", {}));
-    ASSERT_TRUE(book.IsTurning());
+    ASSERT_TRUE(book.IsPageTurning());
     EXPECT_EQ(book.CurrentPage(), 1);
     const BookShop::Buttons held = book.GetButtons();
     EXPECT_FALSE(held.prev || held.next || held.buy || held.play || held.modes);
@@ -119,7 +128,7 @@ TEST_F(Books, ButtonsAreHeldWhileALeafTurns) {
 
     book.OpenAt(book.PageCount() - 1);
     book.HandleCommand(L"show_next_page", {});
-    EXPECT_FALSE(book.IsTurning());
+    EXPECT_FALSE(book.IsPageTurning());
     EXPECT_EQ(book.CurrentPage(), book.PageCount() - 1);
     EXPECT_FALSE(book.GetButtons().next);
 }
@@ -130,7 +139,7 @@ TEST_F(Books, BuyingGoesThroughTheConfirmationAndTruncatesTheCash) {
     ASSERT_EQ(book.CurrentItem(), L"olive");
 
     book.GetLedger().cash = 99.9f;
-    book.RefreshButtons();
+    book.UpdateBuyButton();
     EXPECT_FALSE(book.GetButtons().buy);
     book.HandleCommand(L"buy_item", {});
     EXPECT_TRUE(host.shown.empty());
@@ -140,7 +149,7 @@ TEST_F(Books, BuyingGoesThroughTheConfirmationAndTruncatesTheCash) {
     EXPECT_FLOAT_EQ(book.GetLedger().cash, 99.9f);
 
     book.GetLedger().cash = 100.0f;
-    book.RefreshButtons();
+    book.UpdateBuyButton();
     EXPECT_TRUE(book.GetButtons().buy);
     book.HandleCommand(L"buy_item", {});
     ASSERT_EQ(host.shown, (std::vector<std::wstring>{L"ConfirmBuyRecipe"}));
@@ -172,7 +181,7 @@ TEST_F(Books, EquipmentIsBoughtUpgradedAndSoldThroughItsDialogs) {
     EXPECT_FLOAT_EQ(players.GetLocationMoney(kPizza), 300);
 
     // The section is built anew by its screen; here: the upgrade on offer.
-    book.SetEquipmentSection({EquipmentPage(EquipmentOffers(book.catalogue, book.GetLedger().screen))});
+    book.SetEquipmentSection({EquipmentPage(BuildEquipmentOffers(book.catalogue, book.GetLedger().screen))});
     book.OpenAt(book.FirstEquipmentPage());
     EXPECT_EQ(book.CurrentItem(), L"oven2");
     EXPECT_EQ(book.GetButtons().buyText, L"ID_TEXT__UPGRADE_ITEM");
@@ -182,7 +191,7 @@ TEST_F(Books, EquipmentIsBoughtUpgradedAndSoldThroughItsDialogs) {
     EXPECT_EQ(book.GetLedger().screen, (EquipmentMap{{0, L"oven2"}}));
     EXPECT_FLOAT_EQ(book.GetLedger().cash, 50);
 
-    book.SetEquipmentSection({EquipmentPage(EquipmentOffers(book.catalogue, book.GetLedger().screen))});
+    book.SetEquipmentSection({EquipmentPage(BuildEquipmentOffers(book.catalogue, book.GetLedger().screen))});
     book.OpenAt(book.FirstEquipmentPage());
     EXPECT_EQ(book.GetButtons().buyText, L"ID_TEXT__SELL_ITEM");
     book.HandleCommand(L"buy_item", {});
@@ -191,6 +200,57 @@ TEST_F(Books, EquipmentIsBoughtUpgradedAndSoldThroughItsDialogs) {
     EXPECT_TRUE(book.GetLedger().screen.empty());
     EXPECT_FLOAT_EQ(players.GetLocationMoney(kPizza), 170);
     EXPECT_TRUE(book.OpenDialog().empty());
+}
+
+TEST_F(Books, TheModeButtonsFollowTheSectionReachedAndChangeSellModeFlipsTheModeAlone) {
+    OpenPizzaBook(1, kFour);
+    EXPECT_FALSE(book.GetButtons().equipmentSection);
+    book.HandleCommand(L"change_mode", {});
+    FinishTurn();
+    EXPECT_TRUE(book.IsEquipmentMode());
+    EXPECT_TRUE(book.GetButtons().equipmentSection) << "the mode buttons name the other section";
+    ASSERT_TRUE(book.HandleCommand(L"change_sell_mode", {}));
+    EXPECT_FALSE(book.IsEquipmentMode());
+    EXPECT_TRUE(book.GetButtons().equipmentSection) << "no button changes";
+    EXPECT_EQ(book.CurrentPage(), book.FirstEquipmentPage()) << "no page turns";
+}
+
+TEST_F(Books, ADialogThatCannotBeShownLeavesTheBookUsable) {
+    players.SetLocationMoney(400.0f);
+    OpenPizzaBook(1, kFour);
+    book.OpenAt(book.FirstEquipmentPage());
+    host.missing = {L"BuyEquipmentDialog"};
+    book.HandleCommand(L"buy_item", {});
+    EXPECT_TRUE(book.OpenDialog().empty()) << "the book waits for no dialog";
+    EXPECT_TRUE(book.GetButtons().buy);
+    host.missing.clear();
+    book.HandleCommand(L"buy_item", {});
+    EXPECT_EQ(book.OpenDialog(), L"BuyEquipmentDialog");
+}
+
+TEST_F(Books, ThePiecesTheLayoutStartsWithAreKept) {
+    players.SetLocationMoney(400.0f);
+    OpenPizzaBook(1, kFour);
+    book.required = {{0, L"oven1"}};
+    book.GetLedger().screen = book.required;
+    book.SetEquipmentSection({EquipmentPage({L"oven1", L"oven2"})});
+    book.OpenAt(book.FirstEquipmentPage());
+    ASSERT_EQ(book.CurrentItem(), L"oven1");
+    EXPECT_EQ(book.GetButtons().buyText, L"ID_TEXT__SELL_ITEM");
+    EXPECT_FALSE(book.GetButtons().buy) << "nothing to do with the layout's own oven";
+    book.HandleCommand(L"sell_item", {});
+    EXPECT_EQ(book.GetLedger().screen, book.required);
+    EXPECT_FLOAT_EQ(book.GetLedger().cash, 400);
+
+    // Its upgrade is bought without the sale, and replaces it on its spot.
+    book.GetCurrentPage()->SelectByName(L"oven2");
+    book.UpdateBuyButton();
+    ASSERT_EQ(book.CurrentItem(), L"oven2");
+    book.HandleCommand(L"buy_item", {});
+    EXPECT_EQ(host.shown.back(), L"BuyEquipmentDialog");
+    book.HandleCommand(L"buy_upgrade", {L"BuyEquipmentDialog"});
+    EXPECT_EQ(book.GetLedger().screen, (EquipmentMap{{0, L"oven2"}}));
+    EXPECT_FLOAT_EQ(book.GetLedger().cash, 150);
 }
 
 TEST_F(Books, TheComponentsTrophyNeedsEveryComponentOfTheShop) {
@@ -203,7 +263,7 @@ TEST_F(Books, TheComponentsTrophyNeedsEveryComponentOfTheShop) {
     book.HandleCommand(L"buy_item", {});
     book.HandleCommand(L"confirm_buy", {});
     EXPECT_EQ(book.CollectTrophies(), (std::set<int>{7}));
-    book.AwardTrophies();
+    book.AwardShopTrophies();
     EXPECT_EQ(players.GetTrophyNotifies(), (std::set<int>{7}));
 }
 
@@ -211,7 +271,7 @@ TEST_F(Books, CollectionsOpenOneAfterAnotherAndTurnOnToTheEquipment) {
     CollectionBook shop(host, players);
     shop.trophyId = [](const std::wstring&) { return 9; };
     shop.SetLedger(OpenVisit(players, kPizza, 1));
-    shop.Save();
+    shop.SaveToPlayer();
     const std::vector<CollectionPage> list{{L"spring", 0}, {L"summer", 60}, {L"autumn", 80}};
     shop.Prepare(list, kPizza, 1);
     EXPECT_EQ(shop.UnlockedPageCount(), 2) << "the free spring is owned, summer opens";
@@ -224,11 +284,11 @@ TEST_F(Books, CollectionsOpenOneAfterAnotherAndTurnOnToTheEquipment) {
 
     // "next" on the last unlocked collection goes on to the equipment, "previous" back.
     shop.HandleCommand(L"show_next_page", {});
-    for (int tick = 0; tick < 200 && shop.IsTurning(); ++tick)
+    for (int tick = 0; tick < 200 && shop.IsPageTurning(); ++tick)
         shop.Update();
     EXPECT_EQ(shop.CurrentPage(), 3);
     shop.HandleCommand(L"show_prev_page", {});
-    for (int tick = 0; tick < 200 && shop.IsTurning(); ++tick)
+    for (int tick = 0; tick < 200 && shop.IsPageTurning(); ++tick)
         shop.Update();
     EXPECT_EQ(shop.CurrentPage(), 1);
 

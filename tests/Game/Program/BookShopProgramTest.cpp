@@ -1,0 +1,118 @@
+// The pizza shop's component shop in the game's own program on the sample data:
+// its equipment section shows the shop's pieces with their pictures, and a piece
+// is bought through the equipment dialog, its labels filled, onto the work spot
+// the pizza shop's layout has for it.
+
+#include "Game/Levels/LevelManager.h"
+#include "Game/Progress/PlayerManager.h"
+#include "Game/Screens/BookShop/BookShopScreens.h"
+#include "Game/Shell/ScreenManager.h"
+#include "SampleGame.h"
+#include "libCore/CommandListener.h"
+#include "libCore/GameSession.h"
+#include "libCore/ShellServices.h"
+#include "libCore/controls/GUIButton.h"
+#include "libCore/controls/GUIImage.h"
+#include "libCore/controls/GUILabel.h"
+#include "libCore/scene/DialogsManager.h"
+#include "libCore/scene/GUIDialog.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Kit;
+
+constexpr int kPizzaShop = 1;
+constexpr int kCoolerSpot = 28; // the cooler's spot on the pizza shop's layout
+
+// A player who won the pizza shop's first day with $100, before its second.
+void PreparePlayer() {
+    PlayerManager& players = PlayerManager::Instance();
+    players.CreatePlayer(L"Ann");
+    players.SetTownUpgrades({{L"Bakery", 2}, {L"PizzaShop", 2}});
+    players.SetCurrentLocationId(kPizzaShop);
+    players.SetCurrentSublevelId(1);
+    players.SetSublevelResult(kPizzaShop, 1, 100, 100, false);
+    players.SetCurrentSublevelId(2);
+}
+
+// Runs the game's loop until `done` or a generous bound (a broken shop must not hang
+// the test).
+template <typename Done> bool RunUntil(GameApp& app, Done done) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!done() && std::chrono::steady_clock::now() < giveUp) {
+        bool updated = false;
+        app.UpdateAppStep(&updated);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
+RecipeShopScreenBase* ActiveShop(GameApp& app) {
+    ManagedScreen* active = app.Screens().GetActiveScreen();
+    return active ? dynamic_cast<RecipeShopScreenBase*>(active->GetScreen()) : nullptr;
+}
+
+std::wstring LabelText(GUIDialog& dialog, const wchar_t* name) {
+    GUILabel* label = dialog.GetLabel(name);
+    return label ? label->GetText() : L"(no label)";
+}
+
+TEST(BookShopProgram, TheComponentShopSellsTheCoolersUpgradeThroughItsDialog) {
+    SampleGame::Folders folders;
+    GameSession session;
+    GameSession::Scope scope(session);
+    std::unique_ptr<GameApp> app =
+        SampleGame::Start([](GameApp& game) { game.Startup().Add(StartupStep::Progress, PreparePlayer); });
+    SampleGame::LoadToMainMenu(*app);
+    ASSERT_TRUE(app->loaded);
+    // As the pizza shop's map opens the shop before the day it plays.
+    ASSERT_TRUE(LevelManager::Instance().SelectLevelAndSublevel(kPizzaShop, 2));
+    CommandListener::Instance().PostCommand(L"load_screen(PizzaShopScreen)");
+    ASSERT_TRUE(RunUntil(*app, [&] { return ActiveShop(*app) != nullptr; }));
+    RecipeShopScreenBase& shop = *ActiveShop(*app);
+    BookShop& book = shop.Book();
+    PlayerManager& players = PlayerManager::Instance();
+
+    // The layout's pieces are the shop's: the cooler stands on its spot, and the
+    // section offers its upgrade in its place.
+    ASSERT_EQ(book.GetLedger().screen.count(kCoolerSpot), 1u);
+    EXPECT_EQ(book.GetLedger().screen.at(kCoolerSpot), L"colacooler");
+    int fridgePage = -1;
+    for (int page = book.FirstEquipmentPage(); page < book.PageCount() && fridgePage < 0; ++page)
+        for (const RecipeContainerRef& item : book.Page(page)->GetItems())
+            if (item->GetName() == L"ColaFridge")
+                fridgePage = page;
+    ASSERT_GE(fridgePage, 0) << "the fridge is not on offer";
+    book.OpenAt(fridgePage);
+    book.GetCurrentPage()->SelectByName(L"ColaFridge");
+    book.UpdateBuyButton();
+    EXPECT_EQ(book.GetButtons().buyText, L"ID_TEXT__UPGRADE_ITEM");
+    ASSERT_TRUE(book.GetButtons().buy);
+
+    CommandListener::Instance().PostCommand(L"buy_item");
+    GUIDialog* dialog = DialogsManager::Instance().GetDialog(L"BuyEquipmentDialog");
+    ASSERT_NE(dialog, nullptr) << "the shop's dialog file lacks the dialog";
+    ASSERT_TRUE(RunUntil(*app, [&] { return dialog->IsShown(); }));
+    EXPECT_EQ(LabelText(*dialog, L"upgrade_name"), L"Cola fridge");
+    EXPECT_EQ(LabelText(*dialog, L"upgrade_price"), L"$40");
+    EXPECT_NE(LabelText(*dialog, L"upgrade_text").find(L"glass door"), std::wstring::npos);
+    GUIImage* picture = dialog->GetImage(L"upgrade_image");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_NE(picture->normalImage, nullptr) << "the fridge's picture did not load";
+    ASSERT_NE(dialog->GetButton(L"buy_upgrade"), nullptr);
+    EXPECT_FALSE(dialog->GetButton(L"buy_upgrade")->disabled);
+
+    const float cash = players.GetLocationMoney(kPizzaShop);
+    ASSERT_GE(cash, 40.0f);
+    CommandListener::Instance().PostCommand(L"buy_upgrade(BuyEquipmentDialog)");
+    ASSERT_TRUE(RunUntil(*app, [&] { return !dialog->IsShown(); }));
+    EXPECT_EQ(players.GetScreenEquipment().at(kCoolerSpot), L"colafridge");
+    EXPECT_EQ(players.GetScreenEquipment().count(16), 1u) << "the layout's ovens stay";
+    EXPECT_FLOAT_EQ(players.GetLocationMoney(kPizzaShop), cash - 40);
+    EXPECT_TRUE(book.OpenDialog().empty());
+    app->Shutdown();
+}
+
+} // namespace
