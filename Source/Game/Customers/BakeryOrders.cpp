@@ -2,6 +2,7 @@
 
 #include "Framework/Util/StringUtil.h"
 #include "Game/Customers/CustomerPrototype.h"
+#include "Game/Customers/OrderBehaviours.h"
 #include "Game/Customers/TPSCustomer.h"
 #include "Game/Equipment/Equipment.h"
 #include "Game/Equipment/EquipmentManager.h"
@@ -16,6 +17,8 @@ namespace Kit {
 namespace {
 
 constexpr int kDisplayChance = 20;
+constexpr int kAlwaysFromDisplay = 101;
+constexpr int kNeverFromDisplay = -1;
 
 int RandomBelow(size_t count) {
     return count == 0 ? 0 : static_cast<int>(static_cast<size_t>(std::rand()) % count);
@@ -84,6 +87,14 @@ ProductRef PickDisplayProduct(int chance) {
     return nullptr;
 }
 
+int DisplayChanceFor(const Customer& customer, bool tutorialActive) {
+    // A tutorial asks for what it teaches to be made, and a copier's order is
+    // handed on to others: neither is served from the stand.
+    if (tutorialActive || customer.FindUniqueData<CopyOrder>())
+        return kNeverFromDisplay;
+    return customer.HasDCWatcher() ? kAlwaysFromDisplay : kDisplayChance;
+}
+
 bool GenerateBakeryOrder(const CustomerPrototype& entry, Customer& customer, bool tutorialActive) {
     auto* bakeryCustomer = dynamic_cast<TPSCustomer*>(&customer);
     if (!bakeryCustomer)
@@ -94,7 +105,7 @@ bool GenerateBakeryOrder(const CustomerPrototype& entry, Customer& customer, boo
     for (const auto& [type, names] : equipment.CollectProductsByEquipment(true))
         for (const std::wstring& name : names)
             variants[LowerCaseCopyW(type)].push_back(LowerCaseCopyW(name));
-    const int chance = tutorialActive ? -1 : kDisplayChance;
+    const int chance = DisplayChanceFor(customer, tutorialActive);
 
     const auto& orders = entry.GetOrders();
     const auto& specialIds = entry.GetSpecialOrderIds();

@@ -33,6 +33,11 @@ ProductRef BuildBakeryOrder(const std::wstring& itemName, const BakeryVariants& 
 // not the bare "cake". Empty when none is chosen.
 ProductRef PickDisplayProduct(int chance);
 
+// The chance PickDisplayProduct is given for the customer's items: 20 as a rule,
+// 101 for a customer watching the display stand (DCWatcher), -1 while a tutorial
+// runs or for an order copier (CopyOrder).
+int DisplayChanceFor(const Customer& customer, bool tutorialActive);
+
 // The orders of a day's customer entry for a bakery customer (TPSCustomer): one
 // per order list that yields at least one product. No product comes from the
 // display stand while a tutorial runs. False for a customer of another kind.

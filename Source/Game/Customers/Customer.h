@@ -272,6 +272,10 @@ public:
     // Takes any food (a delirium): every order vanishes with the first food.
     bool AcceptsAnyFood() const { return acceptsAnyFood; }
     void SetAcceptsAnyFood(bool on) { acceptsAnyFood = on; }
+    // The flags the Dude and Jack behaviours set on entering: the trays hand such
+    // a lone customer its food at once.
+    bool IsDudeCustomer() const { return acceptsAnyFood; }
+    bool IsJackCustomer() const { return deliriumOrder; }
     // The position of the first item of the order the food fulfils (an item with a
     // pizza-shop type compared itself, others by their add-on); the order's size
     // when none. ...ToTake also compares an item without add-on itself.

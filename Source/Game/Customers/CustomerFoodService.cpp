@@ -35,6 +35,16 @@ bool CustomerFoodService::IsCustomerHeld(int seat) const {
                         customer->IsOrderJustDone());
 }
 
+bool CustomerFoodService::IsDudeCustomer(int seat) const {
+    const std::shared_ptr<Customer> customer = CustomerAt(seat);
+    return customer && customer->IsDudeCustomer();
+}
+
+bool CustomerFoodService::IsJackCustomer(int seat) const {
+    const std::shared_ptr<Customer> customer = CustomerAt(seat);
+    return customer && customer->IsJackCustomer();
+}
+
 FoodRef CustomerFoodService::GetFirstOrderItem(int seat) const {
     const std::shared_ptr<Customer> customer = CustomerAt(seat);
     return customer ? customer->GetFrontOrderItem(0) : nullptr;

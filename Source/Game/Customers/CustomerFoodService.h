@@ -23,6 +23,8 @@ public:
     bool IsCustomerServed(int seat) const override;
     bool IsCustomerLeaving(int seat) const override;
     bool IsCustomerHeld(int seat) const override;
+    bool IsDudeCustomer(int seat) const override;
+    bool IsJackCustomer(int seat) const override;
     FoodRef GetFirstOrderItem(int seat) const override;
     // The order foods of a customer that has been given the menu and is not
     // reading it.

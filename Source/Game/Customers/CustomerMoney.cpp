@@ -4,6 +4,7 @@
 #include "Game/Customers/Customer.h"
 #include "Game/Customers/CustomerHost.h"
 #include "Game/Customers/Money.h"
+#include "Game/Equipment/EquipmentManager.h"
 #include "libCore/CommandListener.h"
 #include "libCore/ShellServices.h"
 
@@ -16,6 +17,7 @@ void Customer::LeaveMoney(float price, float tip) {
     money = std::make_shared<Money>(price, tip);
     money->SetOwner(weak_from_this());
     money->ChooseImage();
+    EquipmentManager::Instance().FinishBlenderWork();
     if (CustomerHost* host = CurrentCustomerHost())
         host->RefreshPlacement();
 }

@@ -133,6 +133,7 @@ void Mutator::Mutate() {
         if (MutateCustomer(customer) && customer->GetChild())
             MutateCustomer(customer->GetChild());
     }
+    EquipmentManager::Instance().FinishBlenderWork();
 }
 
 bool Mutator::MutateCustomer(const CustomerRef& customer) {

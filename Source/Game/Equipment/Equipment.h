@@ -214,6 +214,9 @@ public:
     void SendFoodToCustomerBox(int seat, Point point);
     // A blender moves the drink finished on tray 0 onto tray 1.
     bool PassBlenderDrink();
+    // True unless this is a blender whose tray-0 drink one of its seats' customers
+    // still orders.
+    bool IsBlenderFoodUnwanted() const;
     // The pizza oven's door takes the food to bake; false without a door.
     bool OvenDoorAccepts(const FoodRef& food);
     // The door has baked the food: the waiting customer takes it. False when that

@@ -213,6 +213,19 @@ bool Equipment::PassBlenderDrink() {
     return true;
 }
 
+bool Equipment::IsBlenderFoodUnwanted() const {
+    const FoodTrayRef tray = IsBlender() ? GetFoodTray(0) : nullptr;
+    if (!tray || !tray->HasFood())
+        return true;
+    const FoodRef drink = tray->GetFood();
+    const FoodServiceHost& host = TheFoodServiceHost();
+    for (const int seat : GetCustomerIndexes())
+        for (const FoodRef& ordered : host.GetOrderFoods(seat))
+            if (ordered && ordered->Matches(*drink))
+                return false;
+    return true;
+}
+
 bool Equipment::OvenDoorAccepts(const FoodRef& food) {
     return ovenDoor && food && ovenDoor->StartCooking(food);
 }

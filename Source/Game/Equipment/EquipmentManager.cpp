@@ -472,6 +472,18 @@ void EquipmentManager::MouseOverAll(int x, int y) {
             equipment->HitTestIfHoverable(x, y);
 }
 
+void EquipmentManager::FinishBlenderWork() {
+    for (const EquipmentRef& equipment : live)
+        // A blender with nothing on its tray 0 has nothing to throw away: the
+        // next one is looked at.
+        if (equipment && equipment->IsBlender() && equipment->FoodTrayHasFood(0) &&
+            equipment->IsBlenderFoodUnwanted()) {
+            equipment->GetFoodTray(0)->ClearFood();
+            equipment->UpdateWorkSound();
+            return;
+        }
+}
+
 EquipmentManager::EquipmentList EquipmentManager::CollectByCustomerIndex(int index, bool singleOnly) const {
     EquipmentList found;
     for (const EquipmentRef& equipment : live) {

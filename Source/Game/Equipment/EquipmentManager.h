@@ -221,6 +221,10 @@ public:
     // alone), in live order.
     EquipmentList CollectByCustomerIndex(int index, bool singleOnly) const;
     bool PutFoodInHand(const FoodRef& food);
+    // Orders changed (a customer left its money, a behaviour changed orders): the
+    // first blender holding a drink that nobody orders any more throws it away
+    // and falls quiet; the others are left for a later call.
+    void FinishBlenderWork();
 
     // EquipmentHost.
     bool CheckTutorialEvent(const std::wstring& event) override;

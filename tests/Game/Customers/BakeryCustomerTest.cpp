@@ -1,9 +1,11 @@
 // The bakery's customers: their product orders, what they take from the heroine,
 // and the orders a day's entry gives them.
 
+#include "Game/Customers/AttentionBehaviours.h"
 #include "Game/Customers/BakeryOrders.h"
 #include "Game/Customers/CustomerPrototype.h"
 #include "Game/Customers/CustomerTestSupport.h"
+#include "Game/Customers/OrderBehaviours.h"
 #include "Game/Customers/TPSCustomer.h"
 #include "Game/Equipment/BakeryProductTray.h"
 #include "Game/Equipment/CarriedIcon.h"
@@ -246,6 +248,24 @@ TEST_F(BakeryOrdersTest, DisplayStandProducts) {
     ASSERT_EQ(customer->GetOrderItemCount(), 1);
     EXPECT_NE(customer->GetProductOrderItem(0), third);
     EXPECT_FALSE(third->GetTrayFlag());
+
+    // A customer watching the stand always takes its first eligible product; an
+    // order copier never does, even when it watches the stand too.
+    std::srand(1);
+    auto watcher = std::make_shared<TPSCustomer>();
+    watcher->AddUniqueData(std::make_shared<DCWatcher>());
+    auto copier = std::make_shared<TPSCustomer>();
+    copier->AddUniqueData(std::make_shared<DCWatcher>());
+    copier->AddUniqueData(std::make_shared<CopyOrder>());
+    EXPECT_EQ(DisplayChanceFor(*customer, false), 20);
+    EXPECT_EQ(DisplayChanceFor(*watcher, true), -1) << "a tutorial holds for every customer";
+    EXPECT_TRUE(GenerateBakeryOrder(entry, *copier, false));
+    ASSERT_EQ(copier->GetOrderItemCount(), 1);
+    EXPECT_NE(copier->GetProductOrderItem(0), third);
+    EXPECT_TRUE(GenerateBakeryOrder(entry, *watcher, false));
+    ASSERT_EQ(watcher->GetOrderItemCount(), 1);
+    EXPECT_EQ(watcher->GetProductOrderItem(0), third);
+    EXPECT_TRUE(third->GetTrayFlag());
 }
 
 } // namespace

@@ -123,14 +123,34 @@ bool FashionShop::LoadClotheStacks() {
     return true;
 }
 
+void FashionShop::ReadCollectionLimits(const TiXmlElement* root) {
+    GetXmlIntAttr(root, "collections_max", collectionsMax);
+    GetXmlIntAttr(root, "clothes_min", stock.ClothesMin());
+}
+
+bool FashionShop::LoadCollectionLimits() {
+    TiXmlDocument document;
+    if (!LoadXmlDocument(std::wstring(kFolder) + L"Collections.xml", document) || !document.RootElement())
+        return false;
+    ReadCollectionLimits(document.RootElement());
+    return true;
+}
+
+std::vector<std::wstring> FashionShop::CollectionsOnSale(std::vector<std::wstring> owned) {
+    // The limit is read first: the screen has not read the collections yet.
+    LoadCollectionLimits();
+    if (collectionsMax > 0 && static_cast<int>(owned.size()) > collectionsMax)
+        owned.erase(owned.begin(), owned.end() - collectionsMax); // the last bought stay
+    return owned;
+}
+
 bool FashionShop::LoadCollections(const std::vector<std::wstring>& keys, bool openedOnly) {
     stock.Collections().clear();
     TiXmlDocument document;
     if (!LoadXmlDocument(std::wstring(kFolder) + L"Collections.xml", document) || !document.RootElement())
         return false;
     const TiXmlElement* root = document.RootElement();
-    GetXmlIntAttr(root, "collections_max", collectionsMax);
-    GetXmlIntAttr(root, "clothes_min", stock.ClothesMin());
+    ReadCollectionLimits(root);
     for (const TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
         auto collection = std::make_shared<Collection>();
         if (!collection->LoadFromXml(e) || (openedOnly && !collection->IsOpened()))
@@ -172,8 +192,7 @@ void FashionShop::StockTheDay() {
                 players.AddCollection(key);
         }
     } else {
-        if (collectionsMax > 0 && static_cast<int>(owned.size()) > collectionsMax)
-            owned.erase(owned.begin(), owned.end() - collectionsMax); // the last bought stay
+        owned = CollectionsOnSale(std::move(owned));
         LoadCollections(owned, false);
         for (const std::wstring& key : owned)
             if (const auto found = stock.Collections().find(key); found != stock.Collections().end())

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class TiXmlElement;
+
 namespace Kit {
 
 class Customer;
@@ -77,6 +79,11 @@ public:
     // name or a clothe name; an entry without orders wants one random clothe.
     bool GenerateClotheOrder(const CustomerPrototype& entry, Customer& customer);
 
+    // The player's collections (in the order bought) that go on sale on a day
+    // after the first: the last `collections_max` of Collections.xml, all of them
+    // when it is 0 or less.
+    std::vector<std::wstring> CollectionsOnSale(std::vector<std::wstring> owned);
+
     FashionStock& Stock() { return stock; }
     const FashionStock& Stock() const { return stock; }
     MultyCursor& Cursor() { return cursor; }
@@ -91,6 +98,9 @@ protected:
 private:
     bool LoadClotheStacks();
     void StockTheDay();
+    // `collections_max` and `clothes_min` of Collections.xml; false when it does not load.
+    bool LoadCollectionLimits();
+    void ReadCollectionLimits(const TiXmlElement* root);
     bool LoadCollections(const std::vector<std::wstring>& keys, bool openedOnly);
 
     MultyCursor cursor;

@@ -4,6 +4,7 @@
 
 #include "Game/Customers/CustomerPrototype.h"
 #include "Game/Customers/ShopCustomer.h"
+#include "Game/ScratchDataFolder.h"
 #include "Game/Screens/Play/FashionShop.h"
 
 #include <tinyxml.h>
@@ -84,6 +85,21 @@ TEST_F(FashionShopScreen, OrdersArePickedFromThePoolAndKeptForTheCustomer) {
     ASSERT_TRUE(ordered);
     EXPECT_TRUE(ordered->IsReserved());
     EXPECT_EQ(shop.Stock().GetPool().size(), 2u);
+}
+
+// A day after the first puts only the last collections bought on sale, as many
+// as Collections.xml allows, though the screen has read no collection yet.
+TEST_F(FashionShopScreen, OnlyTheLastCollectionsBoughtGoOnSale) {
+    ScratchDataFolder folder("fashionlimits");
+    FashionShop shop(DayServices{});
+    const std::vector<std::wstring> owned = {L"spring", L"summer", L"evening", L"winter"};
+    EXPECT_EQ(shop.CollectionsOnSale(owned), owned) << "no Collections.xml: no limit";
+    folder.Write("Data/Resources/Screens/FashionShop/Collections.xml",
+                 "<Collections collections_max=\"2\"/>");
+    EXPECT_EQ(shop.CollectionsOnSale(owned), (std::vector<std::wstring>{L"evening", L"winter"}));
+    folder.Write("Data/Resources/Screens/FashionShop/Collections.xml",
+                 "<Collections collections_max=\"0\"/>");
+    EXPECT_EQ(shop.CollectionsOnSale(owned), owned);
 }
 
 } // namespace

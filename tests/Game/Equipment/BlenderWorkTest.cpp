@@ -1,0 +1,100 @@
+// A blender's drink that nobody orders any more is thrown away when orders
+// change, one blender at a time.
+#include "EquipmentTestSupport.h"
+#include "FoodServiceSupport.h"
+
+#include "Game/Equipment/EquipmentFactory.h"
+#include "Game/Equipment/EquipmentManager.h"
+#include "Game/Equipment/EquipmentParts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace Kit::EquipmentTest {
+namespace {
+
+class BlenderWorkTest : public ::testing::Test {
+protected:
+    BlenderWorkTest() : savedBuilders(TheEquipmentBuilders()) {
+        InstallEquipmentParts();
+        host.descriptions[L"blender"] = Description(L"blender", L"blender", 10, 2.0f, 4.0f);
+        host.descriptions[L"table"] = Description(L"table", L"tray1", 10, 2.0f, 4.0f);
+        service.manager = true;
+    }
+    ~BlenderWorkTest() override { TheEquipmentBuilders() = savedBuilders; }
+
+    // A live blender (or a plain table) serving the seat, its tray 0 holding a
+    // lemonade (raw on the blender, finished on the table) that the seat orders.
+    EquipmentRef Placed(const char* kind, int seat) {
+        const std::string blender =
+            kind == std::string("Blender") ? " itCooker=\"true\" itBlener=\"true\"" : "";
+        const std::string xml =
+            std::string("<") + kind + " itCompulsory=\"true\"" + blender +
+            "><Food foodType=\"Lemonade\"/><Images><Image id=\"PIC\"/></Images><CustomerIndexes indexes=\"" +
+            std::to_string(seat) +
+            "\"/><FoodTrays><FoodTray id=\"0\" width=\"40\" height=\"70\" itDrink=\"true\"/>"
+            "<FoodTray id=\"1\" x=\"80\" width=\"40\" height=\"70\" itDrink=\"true\"/>"
+            "</FoodTrays></" +
+            kind + ">";
+        TiXmlDocument document;
+        const EquipmentRef made = CreateEquipmentFromXml(ParseElement(xml, document), false);
+        EXPECT_TRUE(made) << xml;
+        if (!made)
+            return nullptr;
+        EquipmentRef equipment = made->Clone();
+        equipment->SetPosition(100, 200, true);
+        service.seats[seat].order = {Lemonade()};
+        const FoodRef drink = Lemonade();
+        if (blender.empty())
+            drink->SetCooked();
+        bool taken = false;
+        EXPECT_TRUE(equipment->GetFoodTray(0)->TryAcceptFood(drink, taken)) << kind;
+        EquipmentManager::Instance().AddEquipment(equipment);
+        return equipment;
+    }
+    static FoodRef Lemonade() { return MakeFood(L"Lemonade", Food::Drink); }
+    bool Played(const std::string& entry) const {
+        return std::count(sounds.log.begin(), sounds.log.end(), entry) != 0;
+    }
+
+    SessionTest::OwnSession session;
+    EquipmentBuilders savedBuilders;
+    EquipmentImages images;
+    FakeHost host;
+    SceneTest::RecordingSounds sounds;
+    FakeFoodService service;
+    Kitchen kitchen{{Lemonade()}};
+};
+
+TEST_F(BlenderWorkTest, OnlyTheFirstBlenderWhoseDrinkNobodyOrdersIsEmptied) {
+    const EquipmentRef table = Placed("Table", 0);
+    const EquipmentRef first = Placed("Blender", 1);
+    const EquipmentRef second = Placed("Blender", 2);
+    ASSERT_TRUE(table && first && second);
+    EXPECT_TRUE(table->IsBlenderFoodUnwanted()) << "not a blender";
+
+    // Every drink still ordered: nothing happens.
+    EXPECT_FALSE(first->IsBlenderFoodUnwanted());
+    EquipmentManager::Instance().FinishBlenderWork();
+    EXPECT_TRUE(first->FoodTrayHasFood(0) && second->FoodTrayHasFood(0));
+    EXPECT_FALSE(Played("play:SOUND_BLENDER_DONE"));
+
+    // Nobody wants either drink any more: the first blender's goes and it falls
+    // quiet; the second keeps its drink until the next call, which passes over
+    // the emptied first; the table is no blender and keeps its drink.
+    for (const int seat : {0, 1, 2})
+        service.seats[seat].order = {MakeFood(L"Cola", Food::Drink)};
+    EquipmentManager::Instance().FinishBlenderWork();
+    EXPECT_FALSE(first->FoodTrayHasFood(0));
+    EXPECT_TRUE(second->FoodTrayHasFood(0));
+    EXPECT_TRUE(table->FoodTrayHasFood(0));
+    EXPECT_TRUE(Played("play:SOUND_BLENDER_DONE"));
+    EXPECT_TRUE(Played("stop:SOUND_BLENDER_WORKING"));
+    EquipmentManager::Instance().FinishBlenderWork();
+    EXPECT_FALSE(second->FoodTrayHasFood(0));
+    EXPECT_TRUE(table->FoodTrayHasFood(0));
+}
+
+} // namespace
+} // namespace Kit::EquipmentTest
