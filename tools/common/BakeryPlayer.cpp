@@ -470,9 +470,24 @@ bool BakeryPlayer::ChooseDecorating(Kit::Character& heroine,
     return false;
 }
 
+bool BakeryPlayer::TakeMixerCake(int& x, int& y, std::string& what) {
+    const Kit::EquipmentRef mixer = Mixer();
+    const Kit::ProductTrayRef tray = mixer ? mixer->GetTray(0) : nullptr;
+    if (!tray || mixer->IsBroken() || mixer->IsAnyTrayWorking() || !tray->HasProduct())
+        return false;
+    TrayMiddle(*mixer, *tray, x, y);
+    what = "the cake from the mixer";
+    pressAfterTake = true;
+    return true;
+}
+
 bool BakeryPlayer::Choose(Kit::Character& heroine,
                           const std::vector<std::shared_ptr<Kit::TPSCustomer>>& customers, bool tutorial,
                           int& x, int& y, std::string& what) {
+    // The tutorial lets nothing else through before the cake of the lesson is
+    // taken from the mixer.
+    if (tutorial && TakeMixerCake(x, y, what))
+        return true;
     // Money still there once she stands idle (its first click came too early).
     for (const auto& customer : customers)
         if (customer->GetMoney()) {
@@ -492,8 +507,6 @@ bool BakeryPlayer::Choose(Kit::Character& heroine,
         return true;
     if (ChooseTreats(heroine, customers, x, y, what))
         return true;
-    const Kit::EquipmentRef mixer = Mixer();
-    const Kit::ProductTrayRef mixerTray = mixer ? mixer->GetTray(0) : nullptr;
     const Kit::EquipmentRef& stand = Kit::EquipmentManager::Instance().FindDisplayStand();
     const auto carried = std::dynamic_pointer_cast<Kit::Product>(heroine.GetCarriedItem());
     Orders ordering;
@@ -544,12 +557,8 @@ bool BakeryPlayer::Choose(Kit::Character& heroine,
                         return true;
                     }
     startedNext = false;
-    if (mixer && mixerTray && !mixer->IsBroken() && !mixer->IsAnyTrayWorking() && mixerTray->HasProduct()) {
-        TrayMiddle(*mixer, *mixerTray, x, y);
-        what = "the cake from the mixer";
-        pressAfterTake = true;
+    if (TakeMixerCake(x, y, what))
         return true;
-    }
     // A vanilla cake while the tutorial asks for it.
     return mixerButton(tutorial && customers.empty() ? std::wstring(L"Vanilla") : nextWanted());
 }

@@ -44,6 +44,8 @@ public:
 private:
     bool Choose(Kit::Character& heroine, const std::vector<std::shared_ptr<Kit::TPSCustomer>>& customers,
                 bool tutorial, int& x, int& y, std::string& what);
+    // The finished cake on the mixer's tray; false when there is none.
+    bool TakeMixerCake(int& x, int& y, std::string& what);
 
     // The decorating day's steps (a shop with a froster and a decorating station):
     // the decorating dialog's roses, the automatic server's bell, cakes iced on the

@@ -344,7 +344,17 @@ enter_day() {
     # The intro goes and the day runs on the same update, in either order.
     click_until 'dialog IntroDialog hidden|day running' 512 514 # Start
     await 'dialog IntroDialog hidden|day running' "$DAY_WAIT"
+    [ "$location $day" = "Bakery 1" ] && bakery_lesson
     await 'customer arrived' "$DAY_WAIT"
+}
+
+# The bakery's first day opens with its lesson, whose steps wait for what they
+# ask: the mixer's Vanilla button, then, once the cake is ready and the
+# customers start coming, the cake taken from the mixer.
+bakery_lesson() {
+    click_until 'dialog TutorialBakeryMix hidden' 200 307 # the mixer's Vanilla button
+    await 'dialog TutorialBakeryServe shown' "$DAY_WAIT"
+    click_until 'dialog TutorialBakeryServe hidden' 218 407 # the cake on the mixer
 }
 
 # The clock starts once the first day's lessons are over; two of its marks show

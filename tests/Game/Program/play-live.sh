@@ -3,8 +3,9 @@
 # xdotool, checked through the trace the game writes (KIT_GAME_TRACE). A first
 # start with a new player through the main menu, the intro movie (a little of
 # it watched, the rest skipped with Escape), the town map and the bakery's
-# map into its first day (the intro, the day running, a customer arriving, the
-# clock ticking once the lessons are over), left through Menu, Quit and Leave;
+# map into its first day (the intro, its lesson: a vanilla cake mixed and taken,
+# a customer arriving, the clock ticking once the lesson is over), left through
+# Menu, Quit and Leave;
 # then a second start that finds the saved player, goes back through Continue to
 # the bakery's day and is stopped by SIGTERM while the day runs. Then a returning
 # player (a save prepared with the bakery's earlier days won) goes through

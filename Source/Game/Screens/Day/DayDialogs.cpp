@@ -16,6 +16,13 @@ void PlayingDay::DropIn(const std::wstring& dialog) {
                           std::to_wstring(rect.y) + L", 8.0)");
 }
 
+void PlayingDay::SetCounterVisible(const std::wstring& dialog, const std::wstring& counter, bool visible) {
+    // A counter's caption is named after it; a hidden counter takes it along, so
+    // that no caption stands without its number.
+    stage.SetDialogControlVisible(dialog, counter, visible);
+    stage.SetDialogControlVisible(dialog, counter + L"_label", visible);
+}
+
 void PlayingDay::ShowIntroDialog() {
     bool daily = services.levels && services.levels->HasDailySpecial();
     std::wstring dialog = daily ? L"IntroDialog1" : L"IntroDialog";
@@ -30,13 +37,10 @@ void PlayingDay::ShowIntroDialog() {
     });
     stage.SetDialogControlVisible(dialog, L"button_start_relaxed", !relaxedMode);
     stage.SetDialogControlVisible(dialog, L"button_start_normal", relaxedMode);
-    if (daily) {
-        stage.SetDialogControlVisible(dialog, L"customers_supergoal", true);
+    SetCounterVisible(dialog, L"customers_supergoal", daily);
+    if (daily)
         stage.SetDialogLabelText(dialog, L"customers_supergoal",
                                  FormatCounter(L"%g", services.levels->GetDailyGoal()));
-    } else {
-        stage.SetDialogControlVisible(dialog, L"customers_supergoal", false);
-    }
     stage.SetDialogLabelText(dialog, L"game_goal", FormatCounter(L"%g", goal));
     stage.SetDialogLabelText(dialog, L"game_supergoal", FormatCounter(L"%g", superGoal));
 }
@@ -85,11 +89,11 @@ void PlayingDay::FillOutroDialog(const std::wstring& dialog) {
     for (const auto& [label, value] : values)
         stage.SetDialogLabelText(dialog, label, FormatCounter(L"%g", value));
     DayCustomers* customers = stage.GetCustomers();
-    if (services.levels && services.levels->HasDailySpecial() && customers)
+    const bool served = services.levels && services.levels->HasDailySpecial() && customers;
+    SetCounterVisible(dialog, L"game_customers_served", served);
+    if (served)
         stage.SetDialogLabelText(dialog, L"game_customers_served",
                                  FormatCounter(L"%d", customers->GetServedCount()));
-    else
-        stage.SetDialogControlVisible(dialog, L"game_customers_served", false);
 }
 
 } // namespace Kit

@@ -149,7 +149,9 @@ void PlayingDay::Update() {
                 RefreshCash();
                 return;
             }
-            if (levelTimer.Tick())
+            // The shop also closes once nobody is left in it and nobody else
+            // is to come: the player is not kept waiting for the clock.
+            if (levelTimer.Tick() || IsEveryCustomerGone())
                 CloseLevel();
         }
     }
@@ -167,6 +169,11 @@ void PlayingDay::Update() {
         warningTimer.Update();
     }
     RefreshCash();
+}
+
+bool PlayingDay::IsEveryCustomerGone() {
+    DayCustomers* customers = stage.GetCustomers();
+    return customers && customers->GetCustomerCount() == 0 && !customers->HasArrivalsLeft();
 }
 
 void PlayingDay::ClockWarning() {

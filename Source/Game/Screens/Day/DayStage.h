@@ -22,6 +22,9 @@ public:
     virtual unsigned GetServedCount() const = 0;
     // The customers that held the shop still for a tutorial let go of it.
     virtual void RemoveScenarioHolders() = 0;
+    // Someone may still come: a customer of the day's schedule has yet to
+    // arrive (a looping schedule always has one), or a call is on the phone.
+    virtual bool HasArrivalsLeft() const { return true; }
 };
 
 // The tutorial scenario a screen runs during a day (the game's Tutorial, or a

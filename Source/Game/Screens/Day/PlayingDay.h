@@ -89,6 +89,8 @@ public:
     void Update();
     void StartLevelPlay();
     void CloseLevel();
+    // The shop is empty and nobody else is to come.
+    bool IsEveryCustomerGone();
     void ComputeDayResult();
     bool IsGoalReached();
     bool IsSuperGoalReached() const { return dayResult.Reaches(superGoal); }
@@ -220,6 +222,9 @@ private:
     const std::wstring* CounterFormat(const std::wstring& label);
     void ShowCounterPair(const std::wstring& label, const std::wstring& label1, float value);
     void DropIn(const std::wstring& dialog);
+    // Shows or hides a dialog's counter together with its caption (the control
+    // named after it with "_label").
+    void SetCounterVisible(const std::wstring& dialog, const std::wstring& counter, bool visible);
     void FillOutroDialog(const std::wstring& dialog);
     int CurrentLevelId() const;
     int CurrentSublevelId() const;

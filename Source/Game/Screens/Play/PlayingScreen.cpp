@@ -7,6 +7,7 @@
 #include "Framework/Util/StringUtil.h"
 #include "Game/Customers/CustomerManagers.h"
 #include "Game/Equipment/EquipmentManager.h"
+#include "Game/Equipment/Phone.h"
 #include "Game/Levels/LevelManager.h"
 #include "Game/Screens/Day/EquipmentPlacement.h"
 #include "Game/Screens/Effects.h"
@@ -117,6 +118,19 @@ unsigned CustomerManagerDay::GetServedCount() const {
 void CustomerManagerDay::RemoveScenarioHolders() {
     if (CustomerManager* manager = current())
         manager->RemoveScenarioHolders();
+}
+
+bool CustomerManagerDay::HasArrivalsLeft() const {
+    const CustomerManager* manager = current();
+    if (!manager)
+        return false;
+    // A day without a schedule runs to its clock.
+    if (manager->GetScheduleLength() == 0 || manager->IsScheduleLooping() ||
+        manager->GetNextEntryIndex() < manager->GetScheduleLength())
+        return true;
+    // A caller on the phone still waits for the order.
+    const auto* phone = dynamic_cast<const Phone*>(EquipmentManager::Instance().FindPhone().get());
+    return phone && (phone->IsRinging() || phone->IsTalking() || phone->IsWaiting());
 }
 
 // --- The screen -------------------------------------------------------------------------

@@ -31,6 +31,7 @@ public:
     int GetCustomerCount() const override;
     unsigned GetServedCount() const override;
     void RemoveScenarioHolders() override;
+    bool HasArrivalsLeft() const override;
 
 private:
     std::function<CustomerManager*()> current;

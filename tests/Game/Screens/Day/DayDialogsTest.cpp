@@ -13,7 +13,7 @@ protected:
             auto& controls = stage.dialogs[name].controls;
             for (const wchar_t* control :
                  {L"intro_content", L"header", L"button_start_relaxed", L"button_start_normal",
-                  L"customers_supergoal", L"game_goal", L"game_supergoal"})
+                  L"customers_supergoal", L"customers_supergoal_label", L"game_goal", L"game_supergoal"})
                 controls[control];
             controls[L"header"].textId = L"ID_HEADER";
         }
@@ -23,7 +23,7 @@ protected:
             for (const wchar_t* control :
                  {L"outro_content", L"star_image", L"game_cash_earned", L"game_cash_lost",
                   L"game_tips_earned", L"game_cash_total", L"game_cash_to_town", L"game_current_income",
-                  L"game_customers_served"})
+                  L"game_customers_served", L"game_customers_served_label"})
                 controls[control];
         }
         town.AddLocation("Bakery", 0, 2);
@@ -55,6 +55,7 @@ TEST_F(DayDialogsTest, TheIntroDropsInWithTheDaysTextsAndTheButtonOfTheOtherMode
         EXPECT_EQ(Control(L"IntroDialog", L"button_start_relaxed").visible, !relaxed);
         EXPECT_EQ(Control(L"IntroDialog", L"button_start_normal").visible, relaxed);
         EXPECT_FALSE(Control(L"IntroDialog", L"customers_supergoal").visible);
+        EXPECT_FALSE(Control(L"IntroDialog", L"customers_supergoal_label").visible) << "no bare caption";
         EXPECT_EQ(Control(L"IntroDialog", L"game_goal").text, L"100");
         EXPECT_EQ(Control(L"IntroDialog", L"game_supergoal").text, L"150");
         EXPECT_EQ(stage.effectCommands.back(),
@@ -64,6 +65,7 @@ TEST_F(DayDialogsTest, TheIntroDropsInWithTheDaysTextsAndTheButtonOfTheOtherMode
     playing->HandleCommand(L"start_intro_dialog", L"");
     EXPECT_EQ(stage.shownDialogs.back(), L"IntroDialog1");
     EXPECT_EQ(Control(L"IntroDialog1", L"customers_supergoal").text, L"4");
+    EXPECT_TRUE(Control(L"IntroDialog1", L"customers_supergoal_label").visible);
     EXPECT_EQ(Control(L"IntroDialog1", L"header").text, L"Day 2");
 }
 
@@ -92,11 +94,19 @@ TEST_F(DayDialogsTest, AWonDayShowsItsTotalsAndTheStarOnlyAtTheSuperGoal) {
 
 TEST_F(DayDialogsTest, DailySpecialAndReplayOutros) {
     stage.customers.served = 3;
+    // The failure dialog serves both kinds of day: an ordinary day hides the
+    // served count and its caption, a daily special shows both again.
+    LoadDay(1);
+    Outro(50);
+    EXPECT_FALSE(Control(L"FailedDialog", L"game_customers_served").visible);
+    EXPECT_FALSE(Control(L"FailedDialog", L"game_customers_served_label").visible);
     LoadDay(2);
     Outro(50);
     EXPECT_EQ(stage.shownDialogs.back(), L"FailedDialog"); // no second failure dialog
     EXPECT_EQ(Control(L"FailedDialog", L"outro_content").textId, L"ID_LOST");
     EXPECT_EQ(Control(L"FailedDialog", L"game_customers_served").text, L"3");
+    EXPECT_TRUE(Control(L"FailedDialog", L"game_customers_served").visible);
+    EXPECT_TRUE(Control(L"FailedDialog", L"game_customers_served_label").visible);
     EXPECT_EQ(stage.sounds.back(), L"SOUND_LOSELEVEL");
     LoadDay(2);
     Outro(150);

@@ -73,6 +73,31 @@ TEST_F(DayDriverTest, ANormalDayFromIntroToOutro) {
     EXPECT_FALSE(day.IsSuperGoalReached());
 }
 
+// Once the last customer of the day has left and nobody else is to come, the
+// shop closes at once and the accounts follow as after the clock; a customer
+// still inside or one still to come keep it open.
+TEST_F(DayDriverTest, TheShopClosesWhenTheLastCustomerHasLeftAndNobodyElseIsToCome) {
+    PlayingDay& day = LoadDay();
+    StartPlay();
+    stage.customers.arrivalsLeft = false;
+    stage.customers.present = 1;
+    Run(100);
+    EXPECT_FALSE(day.levelClosed) << "a customer is still inside";
+    stage.customers.present = 0;
+    stage.customers.arrivalsLeft = true;
+    Run(100);
+    EXPECT_FALSE(day.levelClosed) << "a customer is still to come";
+    stage.customers.arrivalsLeft = false;
+    Run(1);
+    EXPECT_TRUE(day.levelClosed);
+    EXPECT_FALSE(stage.customers.arriving);
+    EXPECT_EQ(stage.clockStops, 1);
+    EXPECT_TRUE(stage.closedSignShown);
+    Run(1);
+    EXPECT_EQ(day.GetPhase(), Phase::PreparingOutro);
+    EXPECT_EQ(RunUntil([&] { return day.outroStarted; }), 151);
+}
+
 TEST_F(DayDriverTest, ARunningTutorialHoldsTheTimerAndTheClock) {
     town.AddLocation("Bakery", 0, 1, [](int) { return "time=\"20\" goal=\"10\""; });
     town.WriteDay(

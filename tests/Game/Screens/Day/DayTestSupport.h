@@ -33,7 +33,9 @@ public:
     int GetCustomerCount() const override { return present; }
     unsigned GetServedCount() const override { return served; }
     void RemoveScenarioHolders() override { ++holdersRemoved; }
+    bool HasArrivalsLeft() const override { return arrivalsLeft; }
 
+    bool arrivalsLeft = true;
     bool active = false;
     bool looping = false;
     bool arriving = false;
