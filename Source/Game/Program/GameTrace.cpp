@@ -166,7 +166,10 @@ void GameTrace::TraceShop(Kit::ManagedScreen& active) {
 }
 
 // The book shops between days: the page open once a turn has ended, the item it
-// shows and the cash: "book PizzaShopScreen: page 3 of 8, item Pepperoni, cash 40".
+// shows, the cash and what the player owns of the shop's own section; on an
+// equipment page its pieces with what the buy button does with each and where
+// it stands: "book PizzaShopScreen: page 3 of 8, item Pepperoni, cash 40, owned
+// Cheese+Dough" or "..., equipment: ColaFridge upgrade at 250,300 PizzaBin sell at ...".
 void GameTrace::TraceBookShop(Kit::ManagedScreen& active) {
     auto* shop = dynamic_cast<Kit::RecipeShopScreenBase*>(active.GetScreen());
     if (!shop) {
@@ -176,10 +179,31 @@ void GameTrace::TraceBookShop(Kit::ManagedScreen& active) {
     const Kit::BookShop& book = shop->Book();
     if (book.IsPageTurning())
         return;
-    const std::string text =
-        "book " + Kit::AsciiForLog(active.Name()) + ": page " + std::to_string(book.CurrentPage() + 1) +
-        " of " + std::to_string(book.PageCount()) + ", item " + Kit::AsciiForLog(book.CurrentItem()) +
-        ", cash " + std::to_string(static_cast<int>(book.GetLedger().cash));
+    std::string text = "book " + Kit::AsciiForLog(active.Name()) + ": page " +
+                       std::to_string(book.CurrentPage() + 1) + " of " + std::to_string(book.PageCount()) +
+                       ", item " + Kit::AsciiForLog(book.CurrentItem()) + ", cash " +
+                       std::to_string(static_cast<int>(book.GetLedger().cash));
+    std::string owned;
+    for (int i = 0; i < book.FirstEquipmentPage(); ++i) {
+        const Kit::RecipePage* page = book.Page(i);
+        if (page && book.OfferOf(i, page->GetName()).owned)
+            owned += (owned.empty() ? "" : "+") + Kit::AsciiForLog(page->GetName());
+    }
+    text += ", owned " + (owned.empty() ? std::string("none") : owned);
+    const Kit::RecipePage* page = book.GetCurrentPage();
+    if (page && book.IsEquipmentPage(book.CurrentPage())) {
+        static const char* const kActions[] = {"buy", "upgrade", "sell"};
+        text += ", equipment:";
+        for (const Kit::RecipeContainerRef& item : page->GetItems()) {
+            const Kit::Rect& bounds = item->GetBounds();
+            const Kit::Point& at = item->GetLeftPos();
+            const auto action =
+                Kit::BookShopRules::ActionFor(book.catalogue, book.GetLedger().screen, item->GetName());
+            text += " " + Kit::AsciiForLog(item->GetName()) + " " + kActions[static_cast<int>(action)] +
+                    " at " + std::to_string(at.x + bounds.x + bounds.width / 2) + "," +
+                    std::to_string(at.y + bounds.y + bounds.height / 2);
+        }
+    }
     NoteChange(bookPage, text, text);
 }
 

@@ -1,8 +1,11 @@
 // The pizza shop's component shop in the game's own program on the sample data:
-// its equipment section shows the shop's pieces with their pictures, and a piece
-// is bought through the equipment dialog, its labels filled, onto the work spot
-// the pizza shop's layout has for it.
+// a component bought shows its page in grey at once; its equipment section shows
+// the shop's pieces with their pictures, and a piece is bought through the
+// equipment dialog, its labels filled, onto the work spot the pizza shop's layout
+// has for it.
 
+#include "Framework/Graphics/MemoryImage.h"
+#include "Framework/Util/StringUtil.h"
 #include "Game/Levels/LevelManager.h"
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Screens/BookShop/BookShopScreens.h"
@@ -26,15 +29,32 @@ using namespace Kit;
 constexpr int kPizzaShop = 1;
 constexpr int kCoolerSpot = 28; // the cooler's spot on the pizza shop's layout
 
-// A player who won the pizza shop's first day with $100, before its second.
+constexpr int kDay = 3;
+
+// A player who won the pizza shop's first two days with $100 each, before its third.
 void PreparePlayer() {
     PlayerManager& players = PlayerManager::Instance();
     players.CreatePlayer(L"Ann");
     players.SetTownUpgrades({{L"Bakery", 2}, {L"PizzaShop", 2}});
     players.SetCurrentLocationId(kPizzaShop);
-    players.SetCurrentSublevelId(1);
-    players.SetSublevelResult(kPizzaShop, 1, 100, 100, false);
-    players.SetCurrentSublevelId(2);
+    for (int day = 1; day < kDay; ++day) {
+        players.SetCurrentSublevelId(day);
+        players.SetSublevelResult(kPizzaShop, day, 100, 100, false);
+    }
+    players.SetCurrentSublevelId(kDay);
+}
+
+// Every pixel of the picture is grey (red, green and blue alike).
+bool IsGrey(MemoryImage* picture) {
+    const uint32_t* bits = picture ? picture->GetBits() : nullptr;
+    if (!bits)
+        return false;
+    for (int i = 0; i < picture->width * picture->height; ++i) {
+        const uint32_t p = bits[i];
+        if (((p >> 16) & 0xFF) != (p & 0xFF) || ((p >> 8) & 0xFF) != (p & 0xFF))
+            return false;
+    }
+    return true;
 }
 
 // Runs the game's loop until `done` or a generous bound (a broken shop must not hang
@@ -59,7 +79,7 @@ std::wstring LabelText(GUIDialog& dialog, const wchar_t* name) {
     return label ? label->GetText() : L"(no label)";
 }
 
-TEST(BookShopProgram, TheComponentShopSellsTheCoolersUpgradeThroughItsDialog) {
+TEST(BookShopProgram, TheComponentShopGreysABoughtPageAndSellsTheCoolersUpgradeThroughItsDialog) {
     SampleGame::Folders folders;
     GameSession session;
     GameSession::Scope scope(session);
@@ -68,12 +88,27 @@ TEST(BookShopProgram, TheComponentShopSellsTheCoolersUpgradeThroughItsDialog) {
     SampleGame::LoadToMainMenu(*app);
     ASSERT_TRUE(app->loaded);
     // As the pizza shop's map opens the shop before the day it plays.
-    ASSERT_TRUE(LevelManager::Instance().SelectLevelAndSublevel(kPizzaShop, 2));
+    ASSERT_TRUE(LevelManager::Instance().SelectLevelAndSublevel(kPizzaShop, kDay));
     CommandListener::Instance().PostCommand(L"load_screen(PizzaShopScreen)");
     ASSERT_TRUE(RunUntil(*app, [&] { return ActiveShop(*app) != nullptr; }));
     RecipeShopScreenBase& shop = *ActiveShop(*app);
     BookShop& book = shop.Book();
     PlayerManager& players = PlayerManager::Instance();
+
+    // The component on sale is bought, and its page turns grey at once.
+    const int componentPage = book.CurrentPage();
+    const std::wstring component = book.CurrentItem();
+    ASSERT_FALSE(book.IsEquipmentPage(componentPage));
+    ASSERT_FALSE(players.IsComponentBought(component, -1, -1)) << AsciiForLog(component);
+    EXPECT_FALSE(IsGrey(book.Page(componentPage)->GetLeftImage().get()));
+    CommandListener::Instance().PostCommand(L"buy_item");
+    GUIDialog* question = DialogsManager::Instance().GetDialog(L"ConfirmBuyRecipe");
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(RunUntil(*app, [&] { return question->IsShown(); }));
+    CommandListener::Instance().PostCommand(L"confirm_buy");
+    ASSERT_TRUE(RunUntil(*app, [&] { return players.IsComponentBought(component, -1, -1); }));
+    EXPECT_TRUE(IsGrey(book.Page(componentPage)->GetLeftImage().get()));
+    EXPECT_TRUE(IsGrey(book.Page(componentPage)->GetRightImage().get()));
 
     // The layout's pieces are the shop's: the cooler stands on its spot, and the
     // section offers its upgrade in its place.

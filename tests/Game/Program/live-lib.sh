@@ -285,6 +285,47 @@ turn_book_page() {
     fi
 }
 
+# The last "book" line of the trace seen so far.
+last_book_line() { head -n "$seen" "$trace" | grep -E '^update [0-9]+: book ' | tail -1; }
+
+# buy_book_equipment <piece>: the book shop's equipment section (through its mode
+# button unless the book is open there), its pages turned on until one lists the piece, the piece picked, Buy,
+# and Buy on the piece's dialog; the section lists the piece as the player's.
+buy_book_equipment() {
+    local piece=$1 point turns=0
+    last_book_line | grep -q ', equipment:' ||
+        click_until '^update [0-9]+: book .*, equipment:' 512 658 # ModeButton
+    while ! last_book_line | grep -qE " $piece [a-z]+ at "; do
+        turns=$((turns + 1))
+        [ "$turns" -le 8 ] || fail "no page of the equipment section lists $piece: $(last_book_line)"
+        click_until '^update [0-9]+: book .*, equipment:' 792 658 # NextPage
+    done
+    point=$(last_book_line | grep -oE " $piece [a-z]+ at [0-9]+,[0-9]+" | sed -E 's/.* at ([0-9]+),([0-9]+)/\1 \2/')
+    # shellcheck disable=SC2086 # the point is two words, x and y
+    click_until "^update [0-9]+: book .*, item $piece," $point
+    click_until 'dialog BuyEquipmentDialog shown' 660 728                # Buy
+    click_until "^update [0-9]+: book .* $piece sell at " 512 508 # the dialog's Buy
+    await 'dialog BuyEquipmentDialog hidden'
+}
+
+# buy_book_item: Buy on the book's page and Buy on the question; the item bought
+# ($bought_item) is then listed as the player's.
+buy_book_item() {
+    bought_item=$(last_book_line | sed -E 's/.*, item ([^,]+), .*/\1/')
+    [ -n "$bought_item" ] || fail "the book shows no item to buy"
+    click_until 'dialog ConfirmBuyRecipe shown' 660 728 # Buy
+    click_until "$(owned_pattern "$bought_item")" 412 432 # the question's Buy
+}
+
+# owned_pattern <item>: a "book" line that lists the item as the player's.
+owned_pattern() { echo "^update [0-9]+: book .*, owned ([^ ]*[+])?$1([+,]|\$)"; }
+
+# book_owns <item>: the book shop's line last seen lists the item as the player's.
+book_owns() {
+    last_book_line | grep -qE "$(owned_pattern "$1")" ||
+        fail "the book shop does not list $1 as the player's: $(last_book_line)"
+    step "the book shop lists $1 as the player's"
+}
 # book_shop_to_day <location>: the book shop's Play, the location's next day.
 book_shop_to_day() {
     click_until 'loading a screen|screen MovieLauncher$' 904 728 # PlayGame

@@ -16,11 +16,14 @@
 # equipment shop (a piece's dialog opened and closed), left through Menu and Main
 # menu. The same run goes on to the shops served with the cursor, whose first day
 # the save has won: Continue, the town map and the pizza shop's map, its component
-# shop (a page turned), Play into its second day (the intro, the day running, a
-# customer handed the menu with a click and ordering, its pizza built layer by
-# layer with the mouse, baked and paid for), Menu and Main menu; then
-# the boutique the same way through its collection shop into its second day, left
-# through Menu, Quit and Leave. Each run must end by itself with exit code 0 and
+# shop (a page turned, the cooler's upgrade bought in its equipment section), Play
+# into its second day (the intro, the day running, a customer handed the menu with
+# a click and ordering, its pizza built layer by layer with the mouse, baked and
+# paid for), Menu and Main menu; then the boutique the same way through its
+# collection shop (a collection bought) into its second day, left through Menu,
+# Quit and Leave; the game started again, Continue and Play on the boutique's map
+# into the shop before the day is played, where the collection is still the
+# player's, and into the day, left through Menu, Quit and Leave. Each run must end by itself with exit code 0 and
 # leave no crash report.
 #
 #   play-live.sh <shoptown> [folder for the traces, logs and pictures]
@@ -108,6 +111,7 @@ map_to_town
 town_to_pizza_map
 map_to_book_shop PizzaShopScreen
 turn_book_page
+buy_book_equipment ColaFridge
 book_shop_to_day PizzaShop
 enter_day 2 PizzaShop
 hand_menu
@@ -117,7 +121,18 @@ continue_game
 map_to_town
 town_to_boutique_map
 map_to_book_shop CollectionShopScreen
+buy_book_item
 turn_book_page
+book_shop_to_day FashionShop
+enter_day 2 FashionShop
+leave
+# The game again, back before the day is played: the shop again, the collection
+# still the player's.
+start_game boutique
+await 'player Rosa Returning'
+continue_game
+map_to_book_shop CollectionShopScreen
+book_owns "$bought_item"
 book_shop_to_day FashionShop
 enter_day 2 FashionShop
 hand_menu
@@ -125,5 +140,5 @@ leave
 [ -n "$(find "$XDG_DATA_HOME" -name 'SaveSlots.qz' -newer "$scratch/returning-player.xml" -type f)" ] ||
     fail "the returning player's game was not saved"
 echo "The bakery's first day came in both live runs, and days $RETURNING_DAYS for a returning player," \
-    "then the pizza shop's and the boutique's book shops and second days" \
+    "then the pizza shop's and the boutique's book shops (a piece of equipment bought, a collection kept on a second visit) and second days" \
     "(after $SECONDS s); each run ended with exit code 0 and no crash report."
