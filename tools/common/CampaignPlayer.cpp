@@ -51,11 +51,21 @@ struct CampaignPlayer::DayPlayer {
 
 namespace {
 
+// A cursor shop's day is won when its goal is reached and what the day asked of the
+// player was met (a break taken, the order hint seen).
+bool MetTheDaysParts(const ShopDayPlayer& player) {
+    return player.MetTheDaysParts();
+}
+bool MetTheDaysParts(const BakeryDayPlayer&) {
+    return true;
+}
+
 template <class T> std::unique_ptr<CampaignPlayer::DayPlayer> MakeDayPlayer(int fromUpdate) {
     auto player = std::make_shared<T>(fromUpdate);
     return std::unique_ptr<CampaignPlayer::DayPlayer>(new CampaignPlayer::DayPlayer{
         [player](Kit::AppBase& app, std::vector<ScriptStep>& records) { player->AddRecords(app, records); },
-        [player] { return player->OutroAt(); }, [player] { return player->GoalReached(); }});
+        [player] { return player->OutroAt(); },
+        [player] { return player->GoalReached() && MetTheDaysParts(*player); }});
 }
 
 } // namespace

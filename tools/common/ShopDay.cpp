@@ -3,12 +3,16 @@
 #include "Framework/Util/StringUtil.h"
 #include "Game/Customers/CustomerManagers.h"
 #include "Game/Equipment/EquipmentManager.h"
+#include "Game/Equipment/FoodService.h"
 #include "Game/Levels/LevelManager.h"
+#include "Game/Levels/Sublevel.h"
 #include "Game/Program/GameProgram.h"
 #include "Game/Progress/Player.h"
 #include "Game/Progress/PlayerManager.h"
+#include "Game/Screens/Play/FashionShop.h"
 #include "Game/Screens/Play/PlayServices.h"
 #include "Game/Screens/Play/PlayingScreen.h"
+#include "Game/Screens/PowerUps/BreakTime.h"
 #include "Game/Shell/GameApp.h"
 #include "Game/Shell/ScreenManager.h"
 #include "Platform/WindowMessages.h"
@@ -26,6 +30,22 @@ constexpr int kContinueY = 548;
 void AddClick(std::vector<DemoHarness::ScriptStep>& records, int at, int x, int y) {
     const std::vector<DemoHarness::ScriptStep> click = DemoHarness::Click(at, x, y);
     records.insert(records.end(), click.begin(), click.end());
+}
+
+// The break power-up's tray when a break is worth taking: a cup on it, no break
+// running, the hand free (a click with food on the cursor would not reach the
+// tray) and two customers or more waiting. Its middle then.
+bool BreakWanted(Kit::PlayingScreen& screen, int& x, int& y) {
+    const Kit::BreakTime* tray = screen.breakSlot.get();
+    if (!tray || tray->GetPoints() < 1 || tray->GetRemaining() > 0 || tray->IsActive() ||
+        tray->IsLogoEffectActive() || tray->GetAlpha() < 255 || Kit::TheFoodServiceHost().GetHeldFood())
+        return false;
+    const Kit::CustomerManager* customers = Kit::CurrentCustomerManager();
+    if (!customers || customers->GetCustomerCount() < 2)
+        return false;
+    x = tray->GetX() + tray->GetWidth() / 2;
+    y = tray->GetY() + tray->GetHeight() / 2;
+    return true;
 }
 
 int64_t Cents(float value) {
@@ -73,10 +93,42 @@ void ShopDayPlayer::AddRecords(Kit::AppBase& app, std::vector<DemoHarness::Scrip
     int x = 0;
     int y = 0;
     std::string what;
+    NoteDaysParts(*screen);
+    if (records.empty() && BreakWanted(*screen, x, y)) {
+        std::printf("update %d: click on the break tray at %d,%d\n", app.updateCount, x, y);
+        AddClick(records, app.updateCount + 1, x, y);
+        ++breaksTaken;
+        return;
+    }
     if (records.empty() && player.Decide(app.updateCount, x, y, what)) {
         std::printf("update %d: click on %s at %d,%d\n", app.updateCount, what.c_str(), x, y);
         AddClick(records, app.updateCount + 1, x, y);
     }
+}
+
+void ShopDayPlayer::NoteDaysParts(Kit::PlayingScreen& screen) {
+    if (const Kit::SublevelRef& today = screen.Day().currentSublevel) {
+        breakDay = today->GetBreakTimeMaximum() > 0;
+        hintDay = today->ShowsOrderHints();
+    }
+    if (const Kit::FashionShop* boutique = Kit::FashionShop::Current())
+        hintSeen = hintSeen || boutique->IsHintVisible();
+    if (screen.breakSlot && screen.breakSlot->GetPoints() > 0 && !cupSeen) {
+        cupSeen = true;
+        std::printf("a cup on the break tray\n");
+    }
+}
+
+bool ShopDayPlayer::MetTheDaysParts() const {
+    // A cup comes only with a customer served at the last moment, which a good
+    // player may never leave it to.
+    if (breakDay && !cupSeen)
+        std::printf("the day sets a break, and no cup came onto its tray\n");
+    if (cupSeen && breaksTaken == 0)
+        std::printf("a cup came onto the break tray, and no break was taken\n");
+    if (hintDay && !hintSeen)
+        std::printf("the day shows order hints, and none was shown\n");
+    return (!cupSeen || breaksTaken > 0) && (!hintDay || hintSeen);
 }
 
 std::vector<DemoHarness::ScriptStep> ShopDayDemo::StartScript() const {

@@ -9,7 +9,8 @@
 
 namespace Kit {
 class GameApp;
-}
+class PlayingScreen;
+} // namespace Kit
 
 namespace Game {
 
@@ -30,7 +31,8 @@ public:
 
 // A shop's day played to its accounts, as part of a run's player: from a given
 // update on, the clicks of a ShopClicker (one at a time, each on the update after
-// its decision), and once the outro shows the accounts, a click on their Continue
+// its decision), a click on the break power-up's tray whenever a cup is on it and
+// customers wait, and once the outro shows the accounts, a click on their Continue
 // button, which stores the day and goes on.
 class ShopDayPlayer {
 public:
@@ -39,14 +41,26 @@ public:
     void AddRecords(Kit::AppBase& app, std::vector<DemoHarness::ScriptStep>& records);
     int OutroAt() const { return outroAt; }
     bool GoalReached() const { return goalReached; }
+    int BreaksTaken() const { return breaksTaken; }
+    // What the day asked of its player was met: a break taken once a cup came onto
+    // the break power-up's tray, the order hint seen on a day of hints (each
+    // missing one is printed).
+    bool MetTheDaysParts() const;
 
     static constexpr int kContinueDelay = 300;
 
 private:
+    void NoteDaysParts(Kit::PlayingScreen& screen);
+
     ShopClicker& player;
     int fromUpdate;
     int outroAt = -1;
     bool goalReached = false;
+    int breaksTaken = 0;
+    bool breakDay = false;
+    bool cupSeen = false;
+    bool hintDay = false;
+    bool hintSeen = false;
 };
 
 // What the cursor shops' day tools share: the run's start (the console loads the

@@ -82,6 +82,7 @@ void Customer::CopyValuesFrom(const Customer& other) {
     mutated = other.mutated;
     done = other.done;
     patienceHold = other.patienceHold;
+    onBreak = other.onBreak;
 }
 
 void Customer::TakeTemplate(const CustomerTemplate& kind) {
@@ -130,7 +131,7 @@ void Customer::Update() {
         return;
     flashTimer.Update();
     properties.clock += 0.01f;
-    const bool patienceStands = patienceHold || patienceHeldByBehaviour;
+    const bool patienceStands = patienceHold || patienceHeldByBehaviour || onBreak;
     if (!patienceStands)
         patienceClock += 0.01f;
     if (!IsAnimationPlaying())

@@ -175,6 +175,10 @@ public:
     void SetPatienceHeld(bool on) { patienceHeldByBehaviour = on; }
     bool IsPatienceHeldByBubble() const { return patienceHold; }
     void SetPatienceHeldByBubble(bool on) { patienceHold = on; }
+    // The break power-up's hold: patience and behaviours wait while it lasts. Kept
+    // apart from the shop's hold, which an oven clears when it gives the order back.
+    void SetOnBreak(bool on) { onBreak = on; }
+    bool IsOnBreak() const { return onBreak; }
     // Set by an oven while it prepares this customer's order: the order is then
     // no longer the customer's to change.
     void SetOrderInEquipment() { orderInEquipment = true; }
@@ -441,6 +445,7 @@ private:
     void CopyValuesFrom(const Customer& other);
 
     bool patienceHold = false;
+    bool onBreak = false;
     bool orderInEquipment = false;
     std::wstring templateName;
     CustomerRef child;

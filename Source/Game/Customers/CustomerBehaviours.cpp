@@ -50,7 +50,7 @@ void Customer::ClearUniqueData() {
 }
 
 void Customer::TickBehaviours() {
-    if (patienceHold || IsLocked())
+    if (patienceHold || onBreak || IsLocked())
         return;
     for (const std::shared_ptr<UniqueData>& behaviour : UniqueDataList(behaviours))
         behaviour->Tick();

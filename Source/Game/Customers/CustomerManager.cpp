@@ -498,6 +498,12 @@ void CustomerManager::HoldAllPatience(bool on) {
             customer->SetPatienceHeldByBubble(on);
 }
 
+void CustomerManager::SetBreakForAll(bool on) {
+    for (const CustomerRef& customer : CustomerSeats(customers))
+        if (customer)
+            customer->SetOnBreak(on);
+}
+
 void CustomerManager::PlaceCustomers() {
     for (size_t j = 0; j < customers.size(); ++j) {
         const CustomerRef& customer = customers[j];

@@ -141,6 +141,8 @@ public:
     void ApplyInteraction(const Customer& newcomer);
     void NotifyTv(int channel, int hearts);
     void HoldAllPatience(bool on);
+    // The break power-up: every live customer is on a break, or back from it.
+    void SetBreakForAll(bool on);
     // The first customer with a fortune teller that is not on its way out takes
     // its special pose (its child too); false when there is none.
     bool TriggerFortuneTeller();

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <tinyxml.h>
 
+#include <algorithm>
+
 namespace Kit {
 
 namespace {
@@ -115,6 +117,18 @@ bool Sublevel::LoadFromXml(const TiXmlElement* element) {
     mainCharacter = ChildText(*element, "MainCharacter");
     customComboConfig = ChildText(*element, "CustomComboConfig");
     tutorialConfig = ChildText(*element, "TutorialConfig");
+
+    breakTimeMaximum = 0;
+    breakTimeDuration = 0;
+    if (const TiXmlElement* breakTime = element->FirstChildElement("BreakTime")) {
+        GetXmlIntAttr(breakTime, "maximum", breakTimeMaximum);
+        GetXmlIntAttr(breakTime, "duration", breakTimeDuration);
+        // A negative number gives no power-up, not a meter that counts below zero.
+        breakTimeMaximum = std::max(0, breakTimeMaximum);
+        breakTimeDuration = std::max(0, breakTimeDuration);
+    }
+
+    orderHints = element->FirstChildElement("OrderHints") != nullptr;
 
     std::wstring broken = ChildText(*element, "BrokenEquipment");
     if (!broken.empty())

@@ -34,7 +34,8 @@ struct MovieRecord {
 
 // One playing day of a location, read from its own day file (root element
 // `Sublevel`): its length, money goals, customers, dialog texts, folders, movies,
-// broken and automatically bought equipment, daily special and tutorial.
+// broken and automatically bought equipment, daily special, tutorial and break
+// power-up.
 class Sublevel {
 public:
     static constexpr int kDefaultMaxCustomers = 4;
@@ -76,6 +77,13 @@ public:
     float GetDailyOrderPrice() const { return dailyOrderPrice; }
     const std::wstring& GetInteriorFolder() const { return interiorFolder; }
     int GetMaxCustomerCount() const { return maxCustomerCount; }
+    // The break power-up of the day (`BreakTime maximum=".." duration=".."`): the
+    // most points it collects and a break's length in seconds; 0 and 0, no break
+    // power-up, without the element.
+    int GetBreakTimeMaximum() const { return breakTimeMaximum; }
+    int GetBreakTimeDuration() const { return breakTimeDuration; }
+    // The boutique points at what its first waiting customer wants (`OrderHints`).
+    bool ShowsOrderHints() const { return orderHints; }
     // Work-spot index -> equipment name.
     const std::map<int, std::wstring>& GetAutoBuyEquipment() const { return autoBuyEquipment; }
     // The free name -> text pairs of `SublevelCustomize`.
@@ -108,6 +116,9 @@ private:
     float dailyOrderPrice = 0;
     std::wstring interiorFolder;
     int maxCustomerCount = kDefaultMaxCustomers;
+    int breakTimeMaximum = 0;
+    int breakTimeDuration = 0;
+    bool orderHints = false;
     std::map<int, std::wstring> autoBuyEquipment;
     std::map<std::wstring, std::wstring> customization;
     std::wstring filePath;

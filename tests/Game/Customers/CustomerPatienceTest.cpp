@@ -113,17 +113,20 @@ TEST(CustomerHearts, PatienceLosesAHeartEveryHeartRateSeconds) {
     }
 }
 
-// Held patience (a behaviour's hold or the shop's) loses no heart however long the
-// customer waits, while its own clock runs on; reactions still change hearts.
+// Held patience (a behaviour's hold, the shop's or a break's) loses no heart however
+// long the customer waits, while its own clock runs on; reactions still change
+// hearts.
 TEST(CustomerHearts, HeldPatienceKeepsTheHearts) {
-    for (const bool byBubble : {false, true}) {
+    for (const int hold : {0, 1, 2}) {
         World world;
         CustomerRef customer = world.Waiting(5, 0.0f);
         customer->AddOrder(PieOrder(4));
-        if (byBubble)
+        if (hold == 0)
             customer->SetPatienceHeldByBubble(true);
-        else
+        else if (hold == 1)
             customer->SetPatienceHeld(true);
+        else
+            customer->SetOnBreak(true);
         for (int tick = 0; tick < 3000; ++tick)
             world.Tick(*customer);
         EXPECT_EQ(customer->GetHearts(), 5);
@@ -132,6 +135,22 @@ TEST(CustomerHearts, HeldPatienceKeepsTheHearts) {
         customer->React(-2, L"dog walker");
         EXPECT_EQ(customer->GetHearts(), 3);
     }
+}
+
+// A break ends apart from the shop's hold: an order in the oven keeps holding.
+TEST(CustomerHearts, TheEndOfABreakLeavesTheShopsHold) {
+    World world;
+    CustomerRef customer = world.Waiting(5, 0.0f);
+    customer->AddOrder(PieOrder(4));
+    customer->SetPatienceHeldByBubble(true);
+    customer->SetOnBreak(true);
+    customer->SetOnBreak(false);
+    for (int tick = 0; tick < 300; ++tick)
+        world.Tick(*customer);
+    EXPECT_EQ(customer->GetHearts(), 5);
+    customer->SetPatienceHeldByBubble(false);
+    world.Tick(*customer);
+    EXPECT_LT(customer->GetHearts(), 5);
 }
 
 // Frozen or in smoke: the customer's patience clock runs on and its effects run,

@@ -99,6 +99,23 @@ TEST(Sublevel, TableOfSmallDayFiles) {
              EXPECT_EQ(day.GetMovieIntro(), MovieRecord());
              EXPECT_TRUE(day.GetCustomerPrototypes().empty());
              EXPECT_TRUE(day.GetBrokenEquipmentList().empty());
+             EXPECT_EQ(day.GetBreakTimeMaximum(), 0);
+             EXPECT_EQ(day.GetBreakTimeDuration(), 0);
+             EXPECT_FALSE(day.ShowsOrderHints());
+         }},
+        {"a break power-up",
+         R"(<Sublevel id="1" name="One"><BreakTime maximum="3" duration="6"/></Sublevel>)", true,
+         [](const Sublevel& day) {
+             EXPECT_EQ(day.GetBreakTimeMaximum(), 3);
+             EXPECT_EQ(day.GetBreakTimeDuration(), 6);
+         }},
+        {"order hints", R"(<Sublevel id="1" name="One"><OrderHints/></Sublevel>)", true,
+         [](const Sublevel& day) { EXPECT_TRUE(day.ShowsOrderHints()); }},
+        {"a break power-up of negative numbers is none",
+         R"(<Sublevel id="1" name="One"><BreakTime maximum="-2" duration="-1"/></Sublevel>)", true,
+         [](const Sublevel& day) {
+             EXPECT_EQ(day.GetBreakTimeMaximum(), 0);
+             EXPECT_EQ(day.GetBreakTimeDuration(), 0);
          }},
         {"without id", R"(<Sublevel name="One" time="60"/>)", false, nullptr},
         {"without name", R"(<Sublevel id="1" time="60"/>)", false, nullptr},

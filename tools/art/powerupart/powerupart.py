@@ -2,7 +2,9 @@
 """Draws the power-ups' art into Data/Images/PowerUps: the day clock (an alarm
 clock face with eight sectors, and its hand, which turns about the middle of its
 bottom edge), the bakery's sugar-rush bar (background with a cupcake and the slot,
-and the candy filling drawn into the slot) and the rush logo. Everything is drawn
+and the candy filling drawn into the slot) and the rush logo, and the break
+power-up (a tray with a teacup and four empty saucers, the cup of tea one point
+sets on a saucer, and the break logo). Everything is drawn
 with the town's look (tools/art/townstyle.py) and is deterministic.
 
 Usage: /usr/bin/python3 tools/art/powerupart/powerupart.py [--out DATA_DIR]
@@ -175,6 +177,70 @@ def rush_logo():
     return surface
 
 
+# The break power-up: the tray, and the saucers a point is drawn on.
+BREAK_W, BREAK_H = 200, 56
+SAUCER_X, SAUCER_STEP, SAUCER_Y = 64, 34, 28
+POINT_SIZE = 30
+
+
+def teacup(ctx, cx, cy, scale, body="mint"):
+    """A teacup on its saucer centred on (cx, cy), about 40 x 34 at scale 1."""
+    ts.ellipse(ctx, cx, cy + 12 * scale, 19 * scale, 5 * scale)
+    ts.fill_and_outline(ctx, "cream", width=1.5)
+    ctx.arc(cx + 13 * scale, cy - 1 * scale, 6 * scale, -math.pi / 2, math.pi / 2)
+    ctx.set_source_rgba(*ts.color("ink"))
+    ctx.set_line_width(3 * scale)
+    ctx.stroke()
+    ctx.move_to(cx - 14 * scale, cy - 9 * scale)
+    ctx.line_to(cx + 14 * scale, cy - 9 * scale)
+    ctx.curve_to(cx + 13 * scale, cy + 6 * scale, cx + 8 * scale, cy + 11 * scale, cx, cy + 11 * scale)
+    ctx.curve_to(cx - 8 * scale, cy + 11 * scale, cx - 13 * scale, cy + 6 * scale, cx - 14 * scale, cy - 9 * scale)
+    ctx.close_path()
+    ts.shaded_fill(ctx, body, cy - 9 * scale, cy + 11 * scale, width=2)
+    ts.ellipse(ctx, cx, cy - 9 * scale, 14 * scale, 3 * scale)
+    ts.fill_and_outline(ctx, "caramel", width=1.5)
+    ts.shine(ctx, cx - 10 * scale, cy - 5 * scale, 8 * scale, 5 * scale, alpha=0.6)
+
+
+def steam(ctx, cx, top, height):
+    for dx in (-5, 4):
+        ctx.move_to(cx + dx, top + height)
+        ctx.curve_to(cx + dx - 6, top + height * 0.66, cx + dx + 6, top + height * 0.33, cx + dx, top)
+        ctx.set_source_rgba(*ts.color("white", 0.9))
+        ctx.set_line_width(3)
+        ctx.stroke()
+
+
+def break_back():
+    surface, ctx = ts.canvas(BREAK_W, BREAK_H)
+    ts.rounded_rect(ctx, 2, 2, BREAK_W - 4, BREAK_H - 4, 18)
+    ts.shaded_fill(ctx, "cream", 2, BREAK_H - 2)
+    teacup(ctx, 28, 30, 1.0, body="strawberry")
+    steam(ctx, 28, 4, 14)
+    for i in range(4):
+        ts.ellipse(ctx, SAUCER_X + i * SAUCER_STEP + POINT_SIZE / 2, SAUCER_Y + 10, 14, 4)
+        ts.fill_and_outline(ctx, ts.darker(ts.PALETTE["cream"], 0.12), width=1.5)
+    return surface
+
+
+def break_point():
+    surface, ctx = ts.canvas(POINT_SIZE, POINT_SIZE)
+    teacup(ctx, POINT_SIZE / 2, POINT_SIZE / 2 + 1, 0.62)
+    return surface
+
+
+def break_logo():
+    w, h = 380, 120
+    surface, ctx = ts.canvas(w, h)
+    ts.rounded_rect(ctx, 30, 24, w - 60, 62, 20)
+    ts.shaded_fill(ctx, "mint", 24, 86)
+    ts.shine(ctx, 60, 30, 200, 18, alpha=0.5)
+    ts.text(ctx, w / 2 + 24, 70, "TEA BREAK!", size=36, fill="cream", align="center", outline="ink")
+    teacup(ctx, 62, 58, 1.1, body="strawberry")
+    steam(ctx, 62, 14, 22)
+    return surface
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "Data")
@@ -183,7 +249,8 @@ def main():
     folder = os.path.join(args.out, "Images", "PowerUps")
     for name, draw in (("clock_back.png", clock_face), ("clock_hand.png", clock_hand),
                        ("rush_bar_back.png", bar_back), ("rush_bar_meter.png", bar_meter),
-                       ("rush_logo.png", rush_logo)):
+                       ("rush_logo.png", rush_logo), ("break_back.png", break_back),
+                       ("break_point.png", break_point), ("break_logo.png", break_logo)):
         ts.save(draw(), os.path.join(folder, name))
         print(os.path.join(folder, name))
 

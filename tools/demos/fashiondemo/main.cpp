@@ -101,7 +101,7 @@ int PlayDay(const std::string& recordTo, bool idle) {
     uint64_t checksum = 0;
     DemoHarness::RunPlayer(FashionProgram(), player, kMaxPlayedUpdates, recordTo, [&](Kit::AppBase& app) {
         std::printf("%s\n", boutique.Describe(app).c_str());
-        won = day.GoalReached() && boutique.DayEarned();
+        won = day.GoalReached() && boutique.DayEarned() && (idle || day.MetTheDaysParts());
         checksum = boutique.StateChecksum(app);
     });
     if (!recordTo.empty())

@@ -109,7 +109,7 @@ int PlayDay(const std::string& recordTo) {
     uint64_t checksum = 0;
     DemoHarness::RunPlayer(PizzaProgram(), player, kMaxPlayedUpdates, recordTo, [&](Kit::AppBase& app) {
         std::printf("%s\n", pizzaShop.Describe(app).c_str());
-        won = day->GoalReached() && pizzaShop.DayEarned();
+        won = day->GoalReached() && pizzaShop.DayEarned() && day->MetTheDaysParts();
         checksum = pizzaShop.StateChecksum(app);
     });
     if (!recordTo.empty())

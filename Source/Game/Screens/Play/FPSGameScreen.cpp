@@ -121,6 +121,7 @@ bool FPSGameScreen::LoadProducts() {
         else
             rushSlot.reset();
     }
+    PlaceBreakTime(kMeterLayer);
     day->CreateGoalLogos();
     return LoadDialogs();
 }

@@ -5,8 +5,10 @@
 #include "Framework/Util/StringUtil.h"
 #include "Game/Customers/Bubble.h"
 #include "Game/Customers/Customer.h"
+#include "Game/Customers/CustomerManager.h"
 #include "Game/Customers/CustomerManagers.h"
 #include "Game/Customers/CustomerPrototype.h"
+#include "Game/Customers/CustomerState.h"
 #include "Game/Customers/ShopCustomer.h"
 #include "Game/Equipment/FSBasket.h"
 #include "Game/Heroine/CharacterManager.h"
@@ -293,6 +295,8 @@ void FashionShop::Update() {
         if (ClothesStack* stack = pushed->GetStack())
             stack->InsertClothe(pushed, pushed->GetIndex());
     }
+    if (levelRunning && day->currentSublevel && day->currentSublevel->ShowsOrderHints())
+        UpdateOrderHint();
     if (hintVisible)
         hint.Update();
 }
@@ -379,6 +383,41 @@ bool FashionShop::ShowHint(const ClotheList& wanted) {
     hintVisible = true;
     hint.ShowAt(points);
     return true;
+}
+
+namespace {
+
+// The order of the customer who came first among those waiting for their clothes;
+// empty when nobody waits.
+ClotheList FirstWaitingOrder() {
+    const CustomerManager* manager = CurrentCustomerManager();
+    if (!manager)
+        return {};
+    const ShopCustomer* first = nullptr;
+    for (const CustomerRef& customer : manager->GetCustomers()) {
+        auto* shopper = dynamic_cast<const ShopCustomer*>(customer.get());
+        if (shopper && shopper->GetState() == CustomerState::WaitingForOrder && !shopper->IsServed() &&
+            !shopper->IsLeaving() && !shopper->GetCurrentClotheOrder().empty() &&
+            (!first || shopper->GetId() < first->GetId()))
+            first = shopper;
+    }
+    if (!first)
+        return {};
+    const ClotheOrder& order = first->GetCurrentClotheOrder();
+    return ClotheList(order.begin(), order.end());
+}
+
+} // namespace
+
+void FashionShop::UpdateOrderHint() {
+    ClotheList wanted = FirstWaitingOrder();
+    if (wanted == hintedOrder)
+        return;
+    hintedOrder = std::move(wanted);
+    if (!hintedOrder.empty() && ShowHint(hintedOrder))
+        return;
+    hint.ShowAt({});
+    hintVisible = false;
 }
 
 // --- Commands ---------------------------------------------------------------------------------

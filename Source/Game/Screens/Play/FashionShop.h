@@ -75,6 +75,11 @@ public:
     // The hint over the stacked twins of the wanted clothes; false (the hint as it
     // was) when no stack holds one.
     bool ShowHint(const ClotheList& wanted);
+    // On a day of order hints: the hint over the clothes the first waiting customer
+    // (the first come) still wants, moved as its order changes and taken away
+    // while nobody waits.
+    void UpdateOrderHint();
+    bool IsHintVisible() const { return hintVisible; }
     // A customer's orders picked from the pool: each text of an order is a price
     // name or a clothe name; an entry without orders wants one random clothe.
     bool GenerateClotheOrder(const CustomerPrototype& entry, Customer& customer);
@@ -110,6 +115,7 @@ private:
     ClotheRef pendingClothe;
     HintAnimation hint;
     bool hintVisible = false;
+    ClotheList hintedOrder;
     bool suppressNextPutBack = false;
     int collectionsMax = -1;
 };

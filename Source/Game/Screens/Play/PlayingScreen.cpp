@@ -5,10 +5,12 @@
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
+#include "Game/Customers/CustomerManager.h"
 #include "Game/Customers/CustomerManagers.h"
 #include "Game/Equipment/EquipmentManager.h"
 #include "Game/Equipment/Phone.h"
 #include "Game/Levels/LevelManager.h"
+#include "Game/Levels/Sublevel.h"
 #include "Game/Screens/Day/EquipmentPlacement.h"
 #include "Game/Screens/Effects.h"
 #include "Game/Screens/Play/PlayServices.h"
@@ -451,6 +453,33 @@ void PlayingScreen::CreateLogos(bool dailySpecial) {
     }
     if (dailySpecial)
         SetClockDailySpecial();
+}
+
+void PlayingScreen::PlaceBreakTime(int meterLayer) {
+    if (!breakSlot)
+        return;
+    const Sublevel* today = day->currentSublevel.get();
+    const int maximum = today ? today->GetBreakTimeMaximum() : 0;
+    if (maximum <= 0) {
+        breakSlot.reset();
+        return;
+    }
+    breakSlot->SetMaximum(maximum);
+    breakSlot->SetDuration(today->GetBreakTimeDuration());
+    breakSlot->SetHost(&breakHost);
+    if (breakSlot->LoadConfig(L"Data/Resources/PowerUps/Config_BreakTime_" + GetName() + L".xml"))
+        sceneObjects.Add(breakSlot, meterLayer);
+    else
+        breakSlot.reset();
+}
+
+void PlayingScreen::BreakHost::SetBreakForAll(bool on) {
+    if (CustomerManager* customers = CurrentCustomerManager())
+        customers->SetBreakForAll(on);
+}
+
+void PlayingScreen::BreakHost::SetCursor(int number) {
+    TheScreenEnvironment().SetCursor(number);
 }
 
 bool PlayingScreen::IsMeterLogoActive() const {

@@ -3,6 +3,7 @@
 #include "Game/Heroine/HeroineServices.h"
 #include "Game/Screens/Day/DayStage.h"
 #include "Game/Screens/Day/PlayingDay.h"
+#include "Game/Screens/PowerUps/PowerUpServices.h"
 #include "Game/Screens/Screen.h"
 #include "Game/Shell/ManagedScreen.h"
 
@@ -174,10 +175,21 @@ public:
     float lostMoney = 0;
 
 protected:
+    // The day's break power-up in the scene's meter layer, with the screen's look
+    // (Data/Resources/PowerUps/Config_BreakTime_<screen>.xml); none on a day that
+    // sets no break.
+    void PlaceBreakTime(int meterLayer);
+
     ImageObjectRef& LogoSlot(DayLogo logo);
     const ImageObjectRef& LogoSlot(DayLogo logo) const;
 
     std::unique_ptr<PlayingDay> day;
+    // What a break changes: the current customer manager's customers and the cursor.
+    class BreakHost : public BreakTimeHost {
+    public:
+        void SetBreakForAll(bool on) override;
+        void SetCursor(int number) override;
+    } breakHost;
     // The texts the rewritten dialog labels were made with.
     std::map<const void*, std::wstring> ownLabelTexts;
 };

@@ -137,6 +137,7 @@ bool TPSGameScreen::LoadProducts() {
         else
             rushSlot.reset();
     }
+    PlaceBreakTime(kMeterLayer);
     day->CreateGoalLogos();
     return LoadDialogs();
 }

@@ -5,6 +5,9 @@
 #include "Game/Screens/PowerUps/PowerUpServices.h"
 
 #include <memory>
+#include <string>
+
+class TiXmlDocument;
 
 namespace Kit {
 
@@ -34,8 +37,9 @@ protected:
 // waits while the logo shows. Animation 0 is the background, animations 1 to
 // maximum one symbol per point.
 //
-// Nothing in the game sets the maximum or the duration yet, and no screen shows
-// it: with both at 0 it collects nothing.
+// A day sets the maximum and the duration (its `BreakTime` element); the playing
+// screen then gives the power-up its look and place and shows it. With a maximum
+// of 0 it collects nothing.
 class BreakTime : public ProgressPoints {
 public:
     BreakTime();
@@ -56,6 +60,13 @@ public:
     // Spends a point on a break.
     void UseBreak();
     bool IsLogoEffectActive() const { return logo && logo->IsVisible(); }
+
+    // The look and place from a power-up file: the tray (animation 0), one point's
+    // picture for each of `maximum` points (set the maximum first) and the logo.
+    // Hidden until the first point. False, with a message, when the file does not
+    // read or has no tray picture: the power-up is then left out.
+    bool LoadConfig(const std::wstring& path);
+    bool LoadConfigDocument(const TiXmlDocument& document, const std::wstring& name);
 
     void SetHost(BreakTimeHost* host) { this->host = host; }
     void SetMaximum(int points) { maximum = points; }

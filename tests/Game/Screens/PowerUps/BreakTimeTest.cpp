@@ -118,6 +118,61 @@ TEST_F(BreakTimeTest, ABreakOfNoSecondsEndsAtOnceWithoutTheEndReport) {
     EXPECT_EQ(host.log, (Strings{"cursor 12", "break on"}));
 }
 
+std::string BreakTimeFile(const std::string& children) {
+    return "<PowerUp><BreakTime x=\"580\" y=\"8\">" + children + "</BreakTime></PowerUp>";
+}
+
+bool LoadBreakTime(BreakTime& breakTime, const std::string& text) {
+    TiXmlDocument document;
+    ParseXmlText(document, text);
+    return breakTime.LoadConfigDocument(document, L"test.xml");
+}
+
+// The day's maximum gives the tray its saucers' cups, the file its look and place:
+// hidden until the first cup, then a click on the tray takes a break.
+TEST(BreakTimeFile, TheTrayHoldsTheDaysCupsAndTakesAClick) {
+    MapSceneImages images;
+    images.images["IMG_TRAY"] = MakeSolidSheet(1, 1, 200, 56);
+    images.images["IMG_CUP"] = MakeSheet(1, 1, 30, 30, [](int, int) { return 0xffff0000u; });
+    images.images["IMG_LOGO"] = MakeSolidSheet(1, 1, 64, 32);
+    LogoMaker logos;
+    RecordingSounds sounds;
+    PostedCommands commands({L"activate_tutorial"});
+    RecordingBreakHost host;
+    BreakTime breakTime;
+    breakTime.SetMaximum(3);
+    breakTime.SetDuration(6);
+    breakTime.SetHost(&host);
+    ASSERT_TRUE(LoadBreakTime(breakTime, BreakTimeFile(R"(<Image id="BACK" image="IMG_TRAY" x="0" y="0"/>
+        <Image id="POINT" image="IMG_CUP" x="64" y="15" step="34"/>
+        <Image id="LOGO" image="IMG_LOGO" x="-32" y="-16"/>)")));
+    EXPECT_EQ(breakTime.GetAnimationCount(), 4);
+    EXPECT_EQ(breakTime.GetAnimations()[3]->offsetX, 64 + 2 * 34);
+    EXPECT_EQ(breakTime.GetX(), 580);
+    EXPECT_EQ(breakTime.GetWidth(), 200);
+    EXPECT_EQ(breakTime.GetAlpha(), 0);
+    ASSERT_EQ(logos.made.at(0)->images.size(), 1u);
+    EXPECT_EQ(logos.made.at(0)->images[0].x, -32);
+
+    EXPECT_FALSE(breakTime.MouseDown(680, 36, 1, 1)); // no cup yet
+    breakTime.AddPoint();
+    EXPECT_TRUE(breakTime.IsFadingIn());
+    EXPECT_TRUE(breakTime.MouseDown(680, 36, 1, 1));
+    EXPECT_EQ(breakTime.GetRemaining(), 6);
+    EXPECT_EQ(host.log, Strings{"cursor 12"});
+}
+
+TEST(BreakTimeFile, WithoutItsTrayThePowerUpIsLeftOut) {
+    MapSceneImages images;
+    images.images["IMG_CUP"] = MakeSolidSheet(1, 1, 30, 30);
+    BreakTime breakTime;
+    breakTime.SetMaximum(3);
+    EXPECT_FALSE(LoadBreakTime(breakTime, BreakTimeFile(R"(<Image id="BACK" image="NOT_LOADED"/>
+        <Image id="POINT" image="IMG_CUP"/>)")));
+    EXPECT_FALSE(LoadBreakTime(breakTime, "<PowerUp><ProgressMeter/></PowerUp>"));
+    EXPECT_FALSE(LoadBreakTime(breakTime, "<PowerUp><BreakTime"));
+}
+
 TEST(BreakTime, AsTheGameBuildsItCollectsNothing) {
     RecordingSounds sounds;
     BreakTime breakTime;
