@@ -302,8 +302,18 @@ public:
 };
 
 TEST_F(MainMenuTest, ThePlayMenusHighScoresShowTheScoresTenARowWithTheirPages) {
+    // A registry of the test's own: the program's may hold another game's high
+    // scores. It records the dialog asked for.
+    CommandListener registry;
+    struct DialogShower : CommandHandler {
+        std::vector<std::wstring> shown;
+        void HandleCommand(const std::wstring& name, const std::wstring& args) override {
+            shown.push_back(name + L"(" + args + L")");
+        }
+    } shower;
+    registry.RegisterCommand(L"show_dlg", &shower, L"");
     HighScoreDialogControls controls;
-    scores.RegisterCommands(CommandListener::Instance());
+    scores.RegisterCommands(registry);
     scores.SetDialogFinder([&controls] { return controls.Find(); });
     GUIDialog* dialog = dialogs.GetDialog(L"HighScoreDialog");
     ASSERT_TRUE(dialog);
@@ -323,10 +333,9 @@ TEST_F(MainMenuTest, ThePlayMenusHighScoresShowTheScoresTenARowWithTheirPages) {
     menu->ShowLayer(L"PlayMenu");
     const std::wstring open =
         menu->GetLayer(L"PlayMenu")->GetControl(L"HighScores")->commands.Get(L"ButtonDepress");
-    Posted();
-    Run(open);
-    // The dialog is asked for (this fixture only records it) and filled.
-    EXPECT_EQ(Posted(), std::vector<std::wstring>{L"show_dlg(HighScoreDialog)"});
+    registry.ExecuteCommand(open, 0);
+    // The dialog is asked for (recorded here) and filled.
+    EXPECT_EQ(shower.shown, std::vector<std::wstring>{L"show_dlg(HighScoreDialog)"});
     // The best first, its score at the row's end after the dots that fill the row
     // (200 px: "1. Baker^12" and "1200" leave 18 dots); a caret in a name shows as
     // typed.
@@ -335,13 +344,14 @@ TEST_F(MainMenuTest, ThePlayMenusHighScoresShowTheScoresTenARowWithTheirPages) {
     EXPECT_TRUE(visible(L"button_next"));
     EXPECT_FALSE(visible(L"button_prev"));
 
-    Run(L"show_next_hs_page");
+    registry.ExecuteCommand(L"show_next_hs_page", 0);
     EXPECT_EQ(row(1).rfind(L"12. Baker^^1.", 0), 0u) << Narrow(row(1));
     EXPECT_EQ(row(2), L"");
     EXPECT_FALSE(visible(L"button_next"));
     EXPECT_TRUE(visible(L"button_prev"));
 
     EXPECT_EQ(dialog->GetControl(L"close")->commands.Get(L"ButtonDepress"), L"hide_dlg(HighScoreDialog)");
+    scores.UnregisterCommands();
 }
 
 // The sample main menu opens the high scores from its play menu, and the sample
