@@ -48,6 +48,17 @@ void Post(const std::wstring& text) {
     CommandListener::Instance().PostCommand(text, 0);
 }
 
+// A piece's name in the shop: its description's `Desc`, else its book name
+// (`bookName`), else its id.
+std::wstring EquipmentTitle(const std::wstring& id) {
+    EquipmentManager& manager = EquipmentManager::Instance();
+    const EquipmentInfo* info = manager.FindDescription(LowerCaseCopyW(id));
+    if (info && !info->desc.empty())
+        return info->desc;
+    const EquipmentRef equipment = manager.FindTemplate(id);
+    return equipment && !equipment->GetExtraName().empty() ? Texts().GetText(equipment->GetExtraName()) : id;
+}
+
 int TrophyIdFor(const std::wstring& key) {
     return TrophyManager::Instance().FindTrophyIdByAwardedFor(key);
 }
@@ -207,7 +218,7 @@ SharedImageRef RecipeShopScreenBase::RenderItemTitle(RecipeComponentCreator& blo
     const Equipment& equipment = *item->GetEquipment();
     const EquipmentInfo* info =
         EquipmentManager::Instance().FindDescription(LowerCaseCopyW(equipment.GetId()));
-    return words->RenderTextPage(Texts().GetText(equipment.GetExtraName()), info ? info->text : L"");
+    return words->RenderTextPage(EquipmentTitle(equipment.GetId()), info ? info->text : L"");
 }
 
 SharedImageRef RecipeShopScreenBase::MakeEquipmentPicture(const std::wstring& id) const {
@@ -453,13 +464,6 @@ bool RecipeShopScreenBase::ShowEquipmentDialog(const BookShopRules::EquipmentDia
         const EquipmentInfo* info = manager.FindDescription(LowerCaseCopyW(id));
         return info ? info->text : std::wstring();
     };
-    const auto nameOf = [&manager, this](const std::wstring& id) {
-        const EquipmentInfo* info = manager.FindDescription(LowerCaseCopyW(id));
-        if (info && !info->desc.empty())
-            return info->desc;
-        const EquipmentRef equipment = EquipmentManager::Instance().FindTemplate(id);
-        return equipment ? Texts().GetText(equipment->GetExtraName()) : id;
-    };
     upgradePicture.reset();
     sellPicture.reset();
     if (const BookShopRules::CatalogueItem* offered = catalogue.Find(trade.offered)) {
@@ -467,14 +471,14 @@ bool RecipeShopScreenBase::ShowEquipmentDialog(const BookShopRules::EquipmentDia
         if (GUIButton* buy = dialog->GetButton(L"buy_upgrade"))
             buy->SetDisabled(shortOfCash);
         upgradePicture = MakeEquipmentPicture(offered->id);
-        ShopDialogs::SetLabel(*dialog, L"upgrade_name", nameOf(offered->id));
+        ShopDialogs::SetLabel(*dialog, L"upgrade_name", EquipmentTitle(offered->id));
         ShopDialogs::SetPicture(*dialog, L"upgrade_image", upgradePicture);
         ShopDialogs::SetPriceLabel(*dialog, L"upgrade_price", offered->price, shortOfCash, upgradePriceColor);
         ShopDialogs::SetLabel(*dialog, L"upgrade_text", textOf(offered->id));
     }
     if (const BookShopRules::CatalogueItem* sold = catalogue.Find(trade.sold)) {
         sellPicture = MakeEquipmentPicture(sold->id);
-        ShopDialogs::SetLabel(*dialog, L"sell_name", nameOf(sold->id));
+        ShopDialogs::SetLabel(*dialog, L"sell_name", EquipmentTitle(sold->id));
         ShopDialogs::SetPicture(*dialog, L"sell_image", sellPicture);
         ShopDialogs::SetPriceLabel(*dialog, L"sell_price", sold->sellPrice, false, sellPriceColor);
         ShopDialogs::SetLabel(*dialog, L"sell_text", textOf(sold->id));
