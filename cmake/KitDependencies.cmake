@@ -1,5 +1,6 @@
 # Libraries from Debian. The platform ones (SDL2, SDL2_mixer, FreeType, fontconfig,
-# OpenJPEG, rlottie) are linked by Source/Platform only.
+# OpenJPEG, rlottie) are linked by Source/Platform only, and so is nlohmann-json, which
+# checks a movie before rlottie reads it.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
@@ -14,6 +15,7 @@ find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(Boost REQUIRED)
 find_package(Threads REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
 
 find_path(TINYXML_INCLUDE_DIR tinyxml.h REQUIRED)
 find_library(TINYXML_LIBRARY tinyxml REQUIRED)

@@ -2,7 +2,7 @@
 # needs when any is missing. Sourced, not run.
 KIT_PACKAGES="build-essential cmake ninja-build ccache pkg-config \
 libsdl2-dev libsdl2-mixer-dev libtinyxml-dev libboost-dev libpng-dev libjpeg-dev zlib1g-dev \
-libopenjp2-7-dev librlottie-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core \
+libopenjp2-7-dev librlottie-dev nlohmann-json3-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core \
 libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev clang-format \
 xvfb xdotool python3"
 

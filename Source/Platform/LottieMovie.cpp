@@ -1,5 +1,7 @@
 #include "Platform/LottieMovie.h"
 
+#include "Platform/LottieCheck.h"
+
 #include <rlottie.h>
 #include <rlottiecommon.h>
 
@@ -95,6 +97,8 @@ std::unique_ptr<LottieMovie> LottieMovie::Load(const uint8_t* data, size_t size,
         error = "the file is not a Lottie animation";
         return nullptr;
     }
+    if (!CheckLottieMovie(data, size, error))
+        return nullptr;
     std::string json(reinterpret_cast<const char*>(data), size);
     // No cache: every load parses its own bytes.
     std::unique_ptr<rlottie::Animation> animation = rlottie::Animation::loadFromData(json, "", "", false);

@@ -2,6 +2,7 @@
 // text places, and the control's timeline with its marker commands and the
 // "play_state" steering.
 #include "Platform/LottieMovie.h"
+#include "Platform/LottieCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -179,4 +180,127 @@ TEST(LottieMovieControl, PlayStatePausesResumesAndStops) {
     control.SetVariable(L"soundvol", L"56");
     EXPECT_EQ(control.GetVariable(L"soundvol"), L"56");
     EXPECT_EQ(control.GetVariable(L"never"), L"");
+}
+
+// --- Movies checked before rlottie reads them -------------------------------------------------
+
+namespace {
+
+// A movie of 32 x 32 at 25 frames a second with the layers given.
+std::string MovieOf(const std::string& layers, const std::string& assets = "[]") {
+    return R"({"v":"5.5.2","fr":25,"ip":0,"op":20,"w":32,"h":32,"assets":)" + assets + R"(,"layers":[)" +
+           layers + "]}";
+}
+
+std::string ShapeLayer(const std::string& shapes, const std::string& extra = "") {
+    return R"({"ty":4,"ip":0,"op":20,"st":0,"ks":{},"shapes":[)" + shapes + "]" + extra + "}";
+}
+
+std::string Rectangle() {
+    return R"({"ty":"rc","p":{"k":[16,16]},"s":{"k":[32,32]}})";
+}
+
+// A group of a full-screen rectangle, its fill and its transform: four shapes.
+std::string RectangleGroup() {
+    return R"({"ty":"gr","it":[)" + Rectangle() + R"(,{"ty":"fl","c":{"k":[1,0,0,1]}},{"ty":"tr"}]})";
+}
+
+std::string Repeated(const std::string& item, size_t count) {
+    std::string list;
+    for (size_t i = 0; i < count; ++i)
+        list += (i ? "," : "") + item;
+    return list;
+}
+
+// Shape groups nested the given number of levels deep.
+std::string NestedGroups(size_t depth) {
+    std::string text;
+    for (size_t i = 0; i < depth; ++i)
+        text += R"({"ty":"gr","it":[)";
+    text += Rectangle();
+    for (size_t i = 0; i < depth; ++i)
+        text += "]}";
+    return text;
+}
+
+} // namespace
+
+// The three files that broke the game through rlottie, and their kin: each is
+// refused with a reason before rlottie reads it, and the limits' own edges load.
+// (A layer's keys sit three levels deep: the movie, its layer list, the layer.)
+TEST(LottieMovie, AMovieRlottieCannotTakeIsRefusedBeforeItIsRead) {
+    using Platform::LottieLimits;
+    const std::string picture = R"({"id":"pic","w":4,"h":4,"p":"data:image/png;base64,"})";
+    const std::string composition = R"({"id":"comp","layers":[)" + ShapeLayer(Rectangle()) + "]}";
+    const std::string selfUse = R"({"id":"loop","layers":[{"ty":0,"refId":"loop","ip":0,"op":20,"ks":{}}]})";
+    const std::string fiftyRectangles =
+        R"({"id":"many","layers":[)" + ShapeLayer(Repeated(Rectangle(), 50)) + "]}";
+    const std::string usesOfMany = Repeated(R"({"ty":0,"refId":"many","ip":0,"op":20,"ks":{}})", 101);
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason; // empty: it loads
+    } cases[] = {
+        {"an image layer without its asset (the 100-byte crash)",
+         R"({"v":"5.5.2","fr":25,"ip":0,"op":20,"w":32,"h":32,"layers":[{"ty":2,"ip":0,"op":10,"st":0,"ks":{}}]})",
+         "names a missing picture"},
+        {"100,000 nested shape groups", MovieOf(ShapeLayer(NestedGroups(100000))), "nests deeper than 64"},
+        {"22,000 full-screen rectangle groups", MovieOf(ShapeLayer(Repeated(RectangleGroup(), 22000))),
+         "more than 5000 shapes"},
+        {"shapes at the limit", MovieOf(ShapeLayer(Repeated(Rectangle(), LottieLimits::MostShapes))), ""},
+        {"one shape over", MovieOf(ShapeLayer(Repeated(Rectangle(), LottieLimits::MostShapes + 1))),
+         "more than 5000 shapes"},
+        {"nesting at the limit",
+         MovieOf(ShapeLayer(Rectangle(), ",\"x\":" + std::string(61, '[') + std::string(61, ']'))), ""},
+        {"one level over",
+         MovieOf(ShapeLayer(Rectangle(), ",\"x\":" + std::string(62, '[') + std::string(62, ']'))),
+         "nests deeper than 64"},
+        {"layers over the limit", MovieOf(Repeated(R"({"ty":3,"ip":0,"op":20,"ks":{}})", 1001)),
+         "more than 1000 layers"},
+        {"a composition used often enough to draw too much", MovieOf(usesOfMany, "[" + fiftyRectangles + "]"),
+         "more than 5000 shapes"},
+        {"an image layer with its picture",
+         MovieOf(R"({"ty":2,"refId":"pic","ip":0,"op":20,"ks":{}})", "[" + picture + "]"), ""},
+        {"an image layer naming a composition",
+         MovieOf(R"({"ty":2,"refId":"comp","ip":0,"op":20,"ks":{}})", "[" + composition + "]"),
+         "names a missing picture \"comp\""},
+        {"a composition layer with its composition",
+         MovieOf(R"({"ty":0,"refId":"comp","ip":0,"op":20,"ks":{}})", "[" + composition + "]"), ""},
+        {"a composition layer naming nothing", MovieOf(R"({"ty":0,"refId":"none","ip":0,"op":20,"ks":{}})"),
+         "names a missing composition \"none\""},
+        {"a composition that contains itself",
+         MovieOf(R"({"ty":0,"refId":"loop","ip":0,"op":20,"ks":{}})", "[" + selfUse + "]"),
+         "contains itself"},
+        {"an unknown layer type", MovieOf(R"({"ty":13,"nm":"camera","ip":0,"op":20,"ks":{}})"),
+         "layer 1 (\"camera\") is of an unknown type"},
+        {"a layer type in words", MovieOf(R"({"ty":"4","ip":0,"op":20,"ks":{}})"), "unknown type"},
+        {"a layer without a type", MovieOf(R"({"ip":0,"op":20,"ks":{}})"), "unknown type"},
+        {"a missing parent", MovieOf(ShapeLayer(Rectangle(), R"(,"ind":1,"parent":7)")), "missing parent 7"},
+        {"parents in a ring",
+         MovieOf(ShapeLayer(Rectangle(), R"(,"ind":1,"parent":2)") + "," +
+                 ShapeLayer(Rectangle(), R"(,"ind":2,"parent":1)")),
+         "its own ancestor"},
+        {"a layer its own parent", MovieOf(ShapeLayer(Rectangle(), R"(,"ind":1,"parent":1)")),
+         "its own ancestor"},
+        {"a parent chain",
+         MovieOf(ShapeLayer(Rectangle(), R"(,"ind":1,"parent":2)") + "," +
+                 ShapeLayer(Rectangle(), R"(,"ind":2)")),
+         ""},
+        {"a repeated key", R"({"v":"5.5.2","fr":25,"ip":0,"op":20,"w":32,"h":32,"layers":[],"layers":[]})",
+         "repeats the key \"layers\""},
+        {"two assets of one name", MovieOf(ShapeLayer(Rectangle()), "[" + picture + "," + picture + "]"),
+         "two assets"},
+        {"no layers", R"({"v":"5.5.2","fr":25,"ip":0,"op":20,"w":32,"h":32})", "has no layers"},
+        {"text after the movie", MovieOf(ShapeLayer(Rectangle())) + "{}", "not well-formed"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const bool loaded = static_cast<bool>(Load(c.bytes, error));
+        if (!*c.reason) {
+            EXPECT_TRUE(loaded) << c.name << ": " << error;
+            continue;
+        }
+        EXPECT_FALSE(loaded) << c.name;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+    }
 }

@@ -9,6 +9,8 @@
 
 #include <tinyxml.h>
 
+#include <sstream>
+
 namespace Kit {
 namespace {
 
@@ -131,7 +133,7 @@ void Collection::CopyFrom(const Collection& other) {
     imageOffset = other.imageOffset;
 }
 
-bool Collection::LoadFromXml(const TiXmlElement* element) {
+bool Collection::LoadFromXml(const TiXmlElement* element, std::string* why) {
     clothes.clear();
     if (!element)
         return false;
@@ -140,6 +142,15 @@ bool Collection::LoadFromXml(const TiXmlElement* element) {
     GetXmlStringAttr(element, "name", name);
     GetXmlIntAttr(element, "id", id);
     GetXmlFloatAttr(element, "shopPrice", shopPrice);
+    if (!(shopPrice >= 0 && shopPrice <= kHighestShopPrice)) {
+        if (why) {
+            std::ostringstream text;
+            text << "the collection " << element->Value() << " is left out: its shopPrice " << shopPrice
+                 << " is not from 0 to " << kHighestShopPrice;
+            *why = text.str();
+        }
+        return false;
+    }
     opened = GetXmlBoolAttr(element, "opened", false);
     GetXmlStringAttr(element, "shopImageID", shopImageId);
     GetXmlIntPairAttr(element, L"imageOffset", imageOffset.x, imageOffset.y);

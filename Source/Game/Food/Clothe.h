@@ -128,8 +128,12 @@ public:
 
     // Every field; the clothes are fresh copies of the other's.
     void CopyFrom(const Collection& other);
-    // False without an element; a later clothe of the same name replaces the earlier.
-    bool LoadFromXml(const TiXmlElement* element);
+    // The highest shop price a collection may have.
+    static constexpr float kHighestShopPrice = 1e9f;
+    // False without an element, and (with the reason in `why`) for a shop price
+    // below 0, beyond kHighestShopPrice or not a number; a later clothe of the
+    // same name replaces the earlier.
+    bool LoadFromXml(const TiXmlElement* element, std::string* why = nullptr);
     // A new copy of the named clothe (exact name); empty when unknown.
     ClotheRef CreateClothe(const std::wstring& clotheName) const;
     const ClotheMap& GetClothes() const { return clothes; }

@@ -38,6 +38,7 @@ bool LoadBoughtComponents(const TiXmlElement* parent, std::deque<std::wstring>& 
         return false;
     for (const TiXmlElement* child = list->FirstChildElement(); child; child = child->NextSiblingElement())
         ids.push_back(NodeName(*child));
+    CheckSavedNames(SavedNames::Components, ids);
     return true;
 }
 

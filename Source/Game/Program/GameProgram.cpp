@@ -22,6 +22,7 @@
 #include "Game/Levels/LevelManager.h"
 #include "Game/Progress/MessageDialogs.h"
 #include "Game/Progress/PlayerManager.h"
+#include "Game/Progress/SaveChildren.h"
 #include "Game/Progress/TrophyManager.h"
 #include "Game/Progress/TutorialManager.h"
 #include "Game/Scene/SceneImages.h"
@@ -35,6 +36,7 @@
 #include "Game/Screens/MainMenu/SaveSlots.h"
 #include "Game/Screens/Play/Bakery.h"
 #include "Game/Screens/Play/FPSGameScreen.h"
+#include "Game/Screens/Play/FashionShop.h"
 #include "Game/Screens/Play/PlayServices.h"
 #include "Game/Screens/ScreenEntry.h"
 #include "Game/Screens/Shop/ShopScreens.h"
@@ -236,6 +238,9 @@ std::unique_ptr<Kit::GameApp> MakeGameApp(const ProgramOptions& options) {
     movies.sfxVolume = [game] { return game->GetSfxVolume(); };
     movies.musicVolume = [game] { return game->GetMusicVolume(); };
     movies.quit = [game] { game->ShutdownGame(); };
+    // The application's clock: wall time in the game, still in headless and replayed
+    // runs, whose movies are therefore never skipped for their speed.
+    movies.drawClock = [game] { return game->GetClock() ? game->GetClock()->Milliseconds() : 0u; };
     Kit::RegisterMainMenuScreens(
         app->Screens(), [game] { return game->IsCloseRequested(); }, movies);
     app->Startup().Add(Kit::StartupStep::SaveSlots,
@@ -257,6 +262,11 @@ std::unique_ptr<Kit::GameApp> MakeGameApp(const ProgramOptions& options) {
     Kit::RegisterShopScreens(app->Screens());
     // The book shops between the pizza shop's days ("PizzaShopScreen").
     Kit::RegisterBookShopScreens(app->Screens());
+    // A save's collections and bought components keep the names the boutique's and
+    // the component shop's data define.
+    Kit::SetSavedNamesFile(Kit::SavedNames::Collections,
+                           Kit::NarrowString(std::wstring(Kit::FashionShop::kFolder) + L"Collections.xml"));
+    Kit::SetSavedNamesFile(Kit::SavedNames::Components, Kit::NarrowString(Kit::PizzaShopScreen::kFoods));
     // The run's trace, when KIT_GAME_TRACE asks for one.
     auto trace = std::make_shared<std::unique_ptr<GameTrace>>();
     app->Startup().Add(Kit::StartupStep::Options, [game, trace] {

@@ -3,56 +3,35 @@
 #include "Framework/Util/DebugOutput.h"
 #include "Game/Progress/SaveChildren.h"
 #include "Game/Progress/SaveText.h"
+#include "Game/Progress/SaveValues.h"
 #include "libCore/XmlHelpers.h"
 
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <sstream>
 #include <tuple>
 
 namespace Kit {
 
 namespace {
 
-// The ranges of what the game itself stores; a save holding more was edited or
-// damaged, and its values are brought back into them.
-constexpr float kMostPointsOrMoney = 1e9f;
+// The ids the game itself gives locations and days.
 constexpr int kHighestLocationId = 99;
 constexpr int kHighestDayId = 999;
-
-template <class Value> std::string Shown(Value value) {
-    std::ostringstream text;
-    text << value;
-    return text.str();
-}
-
-void LogSaveValue(const std::string& what, const std::string& read, const std::string& used) {
-    WriteDebugOutput("Save file: " + what + " " + read + " is out of range; " + used + " is used\n");
-}
-
-// Points and money: 0 up to kMostPointsOrMoney (not a number: 0).
-float SavedAmount(const std::string& what, float value) {
-    float used = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, kMostPointsOrMoney);
-    if (used != value || std::isnan(value))
-        LogSaveValue(what, Shown(value), Shown(used));
-    return used;
-}
 
 // A current location or day: -1 (none) when outside the ids the game has.
 int SavedCurrentId(const std::string& what, int value, int lowest, int highest) {
     if (value == -1 || (value >= lowest && value <= highest))
         return value;
-    LogSaveValue(what, Shown(value), "-1");
+    LogSaveValue(what, ShownSaveValue(value), "-1");
     return -1;
 }
 
 bool IsSavedRecordId(const std::string& what, int value, int lowest, int highest) {
     if (value >= lowest && value <= highest)
         return true;
-    WriteDebugOutput("Save file: " + what + " " + Shown(value) +
+    WriteDebugOutput("Save file: " + what + " " + ShownSaveValue(value) +
                      " is out of range; its record is left out\n");
     return false;
 }
@@ -96,10 +75,8 @@ void WriteSublevel(TiXmlElement& location, int id, const SublevelProgress& day,
 
 void ReadSublevel(const TiXmlElement& element, SublevelProgress& day,
                   const SaveChildList<SublevelProgress>::List& children) {
-    GetXmlFloatAttr(&element, "MoneyEarned", day.moneyEarned);
-    GetXmlFloatAttr(&element, "PointsEarned", day.pointsEarned);
-    day.moneyEarned = SavedAmount("a day's money", day.moneyEarned);
-    day.pointsEarned = SavedAmount("a day's points", day.pointsEarned);
+    ReadSavedAmount(&element, "MoneyEarned", "a day's money", day.moneyEarned);
+    ReadSavedAmount(&element, "PointsEarned", "a day's points", day.pointsEarned);
     day.superStar = GetXmlBoolAttr(&element, "SuperStar", false);
     for (const auto& child : children)
         child.read(element, day);
@@ -132,12 +109,12 @@ bool PlayerProgress::LoadFromXml(const TiXmlElement* element) {
     float readPoints = 0;
     int readLocation = -1;
     int readSublevel = -1;
-    if (!GetXmlFloatAttr(element, "points", readPoints) ||
-        !GetXmlIntAttr(element, "curLocationID", readLocation) ||
+    if (!element->Attribute("points") || !GetXmlIntAttr(element, "curLocationID", readLocation) ||
         !GetXmlIntAttr(element, "curSubLevelID", readSublevel))
         return false;
     id = readId;
-    points = SavedAmount("the points", readPoints);
+    ReadSavedAmount(element, "points", "the points", readPoints);
+    points = readPoints;
     curLocationID = SavedCurrentId("the current location", readLocation, 0, kHighestLocationId);
     curSubLevelID = SavedCurrentId("the current day", readSublevel, 0, kHighestDayId);
     auto children = SettingsChildren().Current();
@@ -172,16 +149,23 @@ void PlayerProgress::LoadLocations(const TiXmlElement& element) {
         GetXmlIntAttr(entry, "ID", locationId);
         if (!IsSavedRecordId("the location", locationId, 0, kHighestLocationId))
             continue;
+        // A second record of an id would overwrite the first's money and lists.
+        if (locations.count(locationId)) {
+            LogSaveLeftOut("the location", ShownSaveValue(locationId), "comes a second time");
+            continue;
+        }
         LocationProgress& location = locations[locationId];
-        float money = 0;
-        if (GetXmlFloatAttr(entry, "Money", money))
-            location.money = SavedAmount("a location's money", money);
+        ReadSavedAmount(entry, "Money", "a location's money", location.money);
         location.brokenEquipmentStarted = GetXmlBoolAttr(entry, "BrokenEquipmentStarted", false);
         for (const TiXmlElement* dayEntry = entry->FirstChildElement("Sublevel"); dayEntry;
              dayEntry = dayEntry->NextSiblingElement("Sublevel")) {
             int dayId = -1;
             GetXmlIntAttr(dayEntry, "ID", dayId);
-            if (IsSavedRecordId("the day", dayId, 1, kHighestDayId))
+            if (!IsSavedRecordId("the day", dayId, 1, kHighestDayId))
+                continue;
+            if (location.sublevels.count(dayId))
+                LogSaveLeftOut("the day", ShownSaveValue(dayId), "comes a second time in its location");
+            else
                 ReadSublevel(*dayEntry, location.sublevels[dayId], *children);
         }
         KeepUnclaimed<SublevelProgress>(*entry, noChildren, "Sublevel", location.unclaimed);

@@ -92,7 +92,8 @@ struct PlayerProgress {
 
     void SaveLocations(TiXmlElement& element) const;
     // Empties the locations, then reads every `Location` (id 0 and up) with its
-    // `Sublevel` children (id 1 and up); repeated ids merge into one record.
+    // `Sublevel` children (id 1 and up). A repeated id keeps its first record: the
+    // second is left out, with a log line.
     void LoadLocations(const TiXmlElement& element);
 
     bool operator==(const PlayerProgress& other) const;

@@ -1,12 +1,19 @@
 #include "Game/Progress/SaveChildren.h"
 
+#include "Framework/Util/DebugOutput.h"
+#include "Framework/Util/StringUtil.h"
 #include "Game/Progress/SaveText.h"
+#include "Game/Progress/SaveValues.h"
 #include "Game/Progress/TrophyManager.h"
 #include "Game/Progress/TutorialManager.h"
 #include "libCore/Conversions.h"
 #include "libCore/XmlHelpers.h"
 
 #include <tinyxml.h>
+
+#include <map>
+#include <optional>
+#include <set>
 
 namespace Kit {
 
@@ -43,7 +50,96 @@ void ReadNameList(const TiXmlElement* list, Names& names, bool withOtherNodes = 
     }
 }
 
+// --- Names the game's data defines -------------------------------------------------
+
+// The names each list's data file defines, lower-cased; read once when first needed.
+class KnownNames {
+public:
+    static KnownNames& Instance() {
+        static KnownNames names;
+        return names;
+    }
+    void SetFile(SavedNames list, const std::string& path) {
+        std::lock_guard<std::mutex> guard(lock);
+        if (path.empty())
+            lists.erase(list);
+        else
+            lists[list] = {path, std::nullopt};
+    }
+    // Null: every name is taken (no file set, or it did not load).
+    std::shared_ptr<const std::set<std::wstring>> Names(SavedNames list) {
+        std::lock_guard<std::mutex> guard(lock);
+        const auto found = lists.find(list);
+        if (found == lists.end())
+            return nullptr;
+        Entry& entry = found->second;
+        if (!entry.names)
+            entry.names = Read(entry.path);
+        return *entry.names;
+    }
+
+private:
+    struct Entry {
+        std::string path;
+        std::optional<std::shared_ptr<const std::set<std::wstring>>> names;
+    };
+    static std::shared_ptr<const std::set<std::wstring>> Read(const std::string& path) {
+        TiXmlDocument document;
+        if (!LoadXmlDocumentA(path, document) || !document.RootElement()) {
+            WriteDebugOutput("Save file: " + path +
+                             " did not load; the save's names are not checked against it\n");
+            return nullptr;
+        }
+        auto names = std::make_shared<std::set<std::wstring>>();
+        for (const TiXmlElement* e = document.RootElement()->FirstChildElement(); e;
+             e = e->NextSiblingElement())
+            names->insert(LowerCaseCopyW(NodeName(*e)));
+        return names;
+    }
+
+    std::mutex lock;
+    std::map<SavedNames, Entry> lists;
+};
+
+template <class Names> void CheckNames(SavedNames list, Names& names) {
+    constexpr int kNamedLines = 5;
+    const char* what = list == SavedNames::Collections ? "the collection" : "the bought component";
+    const auto known = KnownNames::Instance().Names(list);
+    std::set<std::wstring> seen;
+    int leftOut = 0;
+    Names kept;
+    for (const std::wstring& name : names) {
+        const std::wstring key = LowerCaseCopyW(name);
+        // The components are kept in the order of buying, and one may be there twice.
+        const bool twice = !seen.insert(key).second && list == SavedNames::Collections;
+        const char* why = twice                         ? "is there twice"
+                          : known && !known->count(key) ? "is named by no location"
+                                                        : nullptr;
+        if (!why) {
+            kept.push_back(name);
+            continue;
+        }
+        if (++leftOut <= kNamedLines)
+            LogSaveLeftOut(what, "\"" + WideToUtf8(name) + "\"", why);
+    }
+    if (leftOut > kNamedLines)
+        WriteDebugOutput("Save file: " + std::to_string(leftOut - kNamedLines) + " more of " + what +
+                         "s are left out\n");
+    names = std::move(kept);
+}
+
 // --- Settings children -------------------------------------------------------------
+
+// A town-map object is locked (0), unlocked to be revealed (1) or revealed (2).
+constexpr int kHighestTownLevel = 2;
+
+// The town's money, unless the element holds -1 or less (none: the record's own stays).
+bool ReadSavedAmountUnlessNone(const TiXmlElement* town, float& money) {
+    float read = 0;
+    if (!GetXmlFloatAttr(town, "money", read) || read <= -1)
+        return false;
+    return ReadSavedAmount(town, "money", "the town's money", money);
+}
 
 // The town money is kept with the map, also while the map has no entry yet.
 void WriteTownMap(TiXmlElement& parent, const PlayerProgress& record) {
@@ -63,11 +159,22 @@ void ReadTownMap(const TiXmlElement& parent, PlayerProgress& record) {
     record.townValues.clear();
     for (const TiXmlElement* entry = town->FirstChildElement(); entry; entry = entry->NextSiblingElement()) {
         int level = -1;
-        if (GetXmlIntAttr(entry, "upgrade", level) && level >= 0)
-            record.townUpgrades[NodeName(*entry)] = level;
+        if (!GetXmlIntAttr(entry, "upgrade", level))
+            continue;
+        const std::string what = "the town map's level of " + WideToUtf8(NodeName(*entry));
+        if (level < 0) {
+            LogSaveLeftOut(what, ShownSaveValue(level), "is below 0");
+            continue;
+        }
+        if (level > kHighestTownLevel) {
+            LogSaveValue(what, ShownSaveValue(level), ShownSaveValue(kHighestTownLevel));
+            level = kHighestTownLevel;
+        }
+        record.townUpgrades[NodeName(*entry)] = level;
     }
+    // -1 and below keep the money the record had.
     float money = 0;
-    if (GetXmlFloatAttr(town, "money", money) && money > -1)
+    if (ReadSavedAmountUnlessNone(town, money))
         record.townMoney = money;
 }
 
@@ -138,8 +245,8 @@ void WriteShopExpenses(TiXmlElement& parent, const SublevelProgress& day) {
 
 void ReadShopExpenses(const TiXmlElement& parent, SublevelProgress& day) {
     const TiXmlElement* expenses = parent.FirstChildElement("ShopExpences");
-    GetXmlFloatAttr(expenses, "MoneySpend", day.moneySpend);
-    GetXmlFloatAttr(expenses, "MoneyGet", day.moneyGet);
+    ReadSavedAmount(expenses, "MoneySpend", "a day's shop expenses", day.moneySpend);
+    ReadSavedAmount(expenses, "MoneyGet", "a day's shop takings", day.moneyGet);
 }
 
 void WriteFridgeProducts(TiXmlElement& parent, const SublevelProgress& day) {
@@ -172,6 +279,7 @@ void ReadCollections(const TiXmlElement& parent, SublevelProgress& day) {
     for (const TiXmlElement* list = parent.FirstChildElement("Collections"); list;
          list = list->NextSiblingElement("Collections"))
         ReadNameList(list, day.collections, true);
+    CheckSavedNames(SavedNames::Collections, day.collections);
 }
 
 void WriteBoughtComponents(TiXmlElement& parent, const SublevelProgress& day) {
@@ -181,6 +289,7 @@ void WriteBoughtComponents(TiXmlElement& parent, const SublevelProgress& day) {
 void ReadBoughtComponents(const TiXmlElement& parent, SublevelProgress& day) {
     day.boughtComponents.clear();
     ReadNameList(parent.FirstChildElement("BuyedComponents"), day.boughtComponents);
+    CheckSavedNames(SavedNames::Components, day.boughtComponents);
 }
 
 void WriteDecorationSegments(TiXmlElement& parent, const SublevelProgress& day) {
@@ -222,6 +331,18 @@ void ReadScreenEquipment(const TiXmlElement& parent, EquipmentMap& map, const ch
         if (GetXmlIntAttr(entry, "workspot", spot) && spot >= 0)
             map[spot] = NodeName(*entry);
     }
+}
+
+void SetSavedNamesFile(SavedNames list, const std::string& path) {
+    KnownNames::Instance().SetFile(list, path);
+}
+
+void CheckSavedNames(SavedNames list, std::vector<std::wstring>& names) {
+    CheckNames(list, names);
+}
+
+void CheckSavedNames(SavedNames list, std::deque<std::wstring>& names) {
+    CheckNames(list, names);
 }
 
 // The trophy and tutorial elements are their managers' (TrophyManager,

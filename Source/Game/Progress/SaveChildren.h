@@ -2,6 +2,7 @@
 
 #include "Game/Progress/PlayerProgress.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -99,5 +100,19 @@ void WriteScreenEquipment(TiXmlElement& parent, const EquipmentMap& map, const c
 // `workspot` of 0 or more maps it to the child's tag. Also reads the day files'
 // `AutoBuyEquipment`.
 void ReadScreenEquipment(const TiXmlElement& parent, EquipmentMap& map, const char* tag = "ScreenEquipment");
+
+// The lists of names a day keeps whose names the game's data defines.
+enum class SavedNames { Collections, Components };
+// The data file whose root's child elements name what such a list may hold (the
+// boutique's collections, the component shop's foods), read when first needed.
+// Until a file is set, or while it does not load, no name is refused as unknown;
+// an empty path takes the file away again.
+void SetSavedNamesFile(SavedNames list, const std::string& path);
+// Leaves out the names a list read from a save does not keep, each with a log
+// line (the first few by name, the rest counted): those its data file does not
+// define, and a collection there twice (letter case aside; the bought components
+// may repeat one, as buying order is kept).
+void CheckSavedNames(SavedNames list, std::vector<std::wstring>& names);
+void CheckSavedNames(SavedNames list, std::deque<std::wstring>& names);
 
 } // namespace Kit

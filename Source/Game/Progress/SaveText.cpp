@@ -88,18 +88,4 @@ std::wstring TextAttribute(const TiXmlElement& element, const char* name) {
     return DecodeSaveText(element.Attribute(name));
 }
 
-int LeadingInt(const char* text) {
-    if (!text)
-        return 0;
-    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
-        ++text;
-    bool negative = *text == '-';
-    if (*text == '-' || *text == '+')
-        ++text;
-    uint32_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text)
-        value = value * 10u + static_cast<uint32_t>(*text - '0');
-    return static_cast<int>(negative ? 0u - value : value);
-}
-
 } // namespace Kit

@@ -35,8 +35,4 @@ void SetTextAttribute(TiXmlElement& element, const char* name, const std::wstrin
 // Empty when the attribute is absent.
 std::wstring TextAttribute(const TiXmlElement& element, const char* name);
 
-// The number a text starts with: blanks skipped, an optional sign, decimal digits
-// up to the first other character, 32-bit wrap-around; 0 when there are none.
-int LeadingInt(const char* text);
-
 } // namespace Kit

@@ -5,6 +5,7 @@
 #include "Game/Progress/MessageDialogs.h"
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Progress/SaveText.h"
+#include "Game/Progress/SaveValues.h"
 #include "Game/Scene/SceneImages.h"
 #include "libCore/CommandListener.h"
 #include "libCore/Conversions.h"
@@ -13,6 +14,12 @@
 #include "libCore/XmlHelpers.h"
 
 #include <tinyxml.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <optional>
 
 namespace Kit {
 
@@ -218,6 +225,60 @@ void TrophyManager::HandleCommand(const std::wstring& name, const std::wstring& 
 
 // --- Save elements ----------------------------------------------------------------------
 
+namespace {
+
+// A trophy id as a save holds it: a whole number from 1 up to what an int holds.
+std::optional<int> SavedTrophyId(const std::string& text) {
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || errno == ERANGE || *end != '\0' || value < 1 || value > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+// Takes an id read from a save into the list; a line in the log for one that is
+// no trophy id or is there already.
+template <class Ids> void TakeSavedTrophyId(const std::string& text, const char* what, Ids& ids) {
+    const std::optional<int> id = SavedTrophyId(text);
+    if (!id)
+        LogSaveLeftOut(what, text, "is no trophy id");
+    else if (std::find(ids.begin(), ids.end(), *id) != ids.end())
+        LogSaveLeftOut(what, text, "is there twice");
+    else
+        ids.insert(ids.end(), *id);
+}
+
+// The number a notice's name starts with (the whole name when none).
+std::string LeadingNumber(const std::string& name) {
+    const size_t start = name.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos)
+        return name;
+    const std::string number = name.substr(start, name.find_first_not_of("+-0123456789", start) - start);
+    return number.empty() ? name : number;
+}
+
+// The ids of a list attribute: the runs of digits and '-' in it, as the form has
+// always been read.
+std::vector<int> ReadSavedTrophyIds(const char* list, const char* what) {
+    std::vector<int> ids;
+    std::string run;
+    for (const char* c = list ? list : "";; ++c) {
+        if ((*c >= '0' && *c <= '9') || *c == '-') {
+            run += *c;
+            continue;
+        }
+        if (!run.empty())
+            TakeSavedTrophyId(run, what, ids);
+        run.clear();
+        if (!*c)
+            break;
+    }
+    return ids;
+}
+
+} // namespace
+
 void TrophyManager::SaveTrophies(TiXmlElement& settings, const std::vector<int>& opened,
                                  const std::vector<int>& fresh) {
     TiXmlElement element("Trophies");
@@ -233,8 +294,8 @@ bool TrophyManager::LoadTrophies(const TiXmlElement& settings, std::vector<int>&
     const TiXmlElement* element = settings.FirstChildElement("Trophies");
     if (!element)
         return false;
-    opened = ParseIntListC(element->Attribute("opened"));
-    fresh = ParseIntListC(element->Attribute("new"));
+    opened = ReadSavedTrophyIds(element->Attribute("opened"), "the opened trophy");
+    fresh = ReadSavedTrophyIds(element->Attribute("new"), "the new trophy");
     return true;
 }
 
@@ -254,7 +315,7 @@ void TrophyManager::LoadTrophyNotifies(const TiXmlElement& settings, std::set<in
     if (!list)
         return;
     for (const TiXmlNode* node = list->FirstChild(); node; node = node->NextSibling())
-        pending.insert(LeadingInt(node->Value()));
+        TakeSavedTrophyId(LeadingNumber(node->ValueStr()), "the trophy notice", pending);
 }
 
 } // namespace Kit

@@ -1,5 +1,7 @@
 #include "Game/Screens/Screen.h"
 
+#include "Framework/Util/DebugOutput.h"
+#include "Framework/Util/StringUtil.h"
 #include "Framework/Widgets/WidgetManager.h"
 #include "Game/Equipment/EquipmentManager.h"
 #include "Game/Progress/Tutorial.h"
@@ -61,6 +63,12 @@ Screen::~Screen() {
 
 void Screen::Note(const std::string& line) {
     loadNotes.push_back(line);
+    WriteDebugOutput(NarrowString(GetName()) + ": " + line + "\n");
+}
+
+void Screen::NoteUnusable(const std::string& line) {
+    Note(line);
+    unusable = true;
 }
 
 bool Screen::TakeOnce(const std::wstring& key) {

@@ -29,6 +29,7 @@ class ImageObjectTextBox;
 class ScreenCharacter;
 class ScreenCustomerManager;
 class ScreenFader;
+class Sublevel;
 class Tutorial;
 
 // The base of every game and menu screen: a scene (AScene) with its scene objects
@@ -205,20 +206,31 @@ public:
     bool finished = false;
     bool replayMode = false;
     std::wstring shopName;
-    // What LoadScreenFolder and the folder readers noticed, one line each (for
-    // the developer: the console and the tests).
+    // What LoadScreenFolder and the folder readers noticed, one line each; each
+    // line goes to the log too, after the screen's name.
     std::vector<std::string> loadNotes;
     // Command names and dialog buttons that act once per screen object.
     std::map<std::wstring, int> onceCommands;
+
+    // A file the screen cannot work without did not load when it was last loaded:
+    // the screen manager then reports it as not loaded, and the player is told.
+    bool IsUnusable() const { return unusable; }
 
 protected:
     // True the first time for a key (lower-cased), false after.
     bool TakeOnce(const std::wstring& key);
     void Note(const std::string& line);
+    // A note of a file the screen cannot work without (IsUnusable).
+    void NoteUnusable(const std::string& line);
+    // Notes the current day's AutoBuyEquipment entries for a work spot this screen
+    // has not, or of equipment that neither a loaded template nor the location's
+    // descriptions name, with the day file.
+    void CheckAutoBuyEquipment(const Sublevel& day);
 
 private:
     void ClearObjects(bool withEquipment);
 
+    bool unusable = false;
     std::deque<std::pair<ImageObjectRef, int>> pendingAdds;
     std::deque<const ImageObject*> pendingRemoves;
 };

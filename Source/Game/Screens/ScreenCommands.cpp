@@ -1,7 +1,10 @@
 // The screen's commands: the names it registers, its command handler, the
 // navigation buttons of its dialogs and the commands with arguments for hints,
 // images, the cursor and particle effects.
+#include "Framework/Util/StringUtil.h"
+#include "Game/Equipment/EquipmentManager.h"
 #include "Game/Levels/LevelManager.h"
+#include "Game/Levels/Sublevel.h"
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Progress/Tutorial.h"
 #include "Game/Screens/EffectPaths.h"
@@ -554,6 +557,19 @@ bool Screen::HandleParamCommand(const std::wstring& name, const std::wstring& ar
         return true;
     }
     return false;
+}
+
+void Screen::CheckAutoBuyEquipment(const Sublevel& day) {
+    const std::string file = NarrowString(day.GetFilePath());
+    for (const auto& [spot, id] : day.GetAutoBuyEquipment()) {
+        const std::string element =
+            file + ": AutoBuyEquipment " + AsciiForLog(id) + " (work spot " + std::to_string(spot) + ")";
+        if (!workSpots.empty() && static_cast<size_t>(spot) >= workSpots.size())
+            Note(element + ": the screen has work spots 0 to " + std::to_string(workSpots.size() - 1));
+        const EquipmentManager& equipment = EquipmentManager::Instance();
+        if (equipment.FindTemplateGroup(id).empty() && !equipment.FindDescription(LowerCaseCopyW(id)))
+            Note(element + ": no equipment of that name");
+    }
 }
 
 } // namespace Kit

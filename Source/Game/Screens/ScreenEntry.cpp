@@ -33,7 +33,8 @@ bool ScreenEntry::LoadContent(const std::wstring& /*previousScreen*/,
     if (!screen->LoadDocument(ScreenScenePath(screen->GetName())))
         return false;
     screen->LoadDialogs();
-    return true;
+    // A screen missing a file it cannot work without is not shown: the player is told.
+    return !screen->IsUnusable();
 }
 
 void ScreenEntry::ClearSceneObjects() {

@@ -55,13 +55,10 @@ void SetCommands(ImageObject& object, const SceneObjectDesc& desc) {
         object.SetLeaveCommand(desc.commandLeave);
 }
 
-void AddNotes(std::vector<std::string>& notes, const SceneDescProblems& problems) {
-    notes.insert(notes.end(), problems.begin(), problems.end());
-}
-
 } // namespace
 
 void Screen::LoadScreenFolder(const std::vector<std::string>& imagesToErase) {
+    unusable = false;
     ScreenEnvironment& environment = TheScreenEnvironment();
     std::vector<std::wstring> customerNames;
     ScreenCustomerManager* customers = GetCurrentCustomerManager();
@@ -325,7 +322,8 @@ void Screen::LoadSceneImagesFrom(const TiXmlElement& element, const std::string&
             sceneObjects.Add(box, 255);
         }
     }
-    AddNotes(loadNotes, problems);
+    for (const std::string& problem : problems)
+        Note(problem);
 }
 
 void Screen::LoadAnimations(const std::string& path) {
@@ -353,7 +351,8 @@ void Screen::LoadAnimations(const std::string& path) {
         backgroundAnimations[key] = container;
         sceneObjects.Add(container, layer);
     }
-    AddNotes(loadNotes, problems);
+    for (const std::string& problem : problems)
+        Note(problem);
 }
 
 void Screen::ClearBackgroundAnimations() {

@@ -14,6 +14,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cwchar>
 
 namespace Kit {
@@ -23,6 +24,18 @@ namespace {
 constexpr size_t PlayStateBuffer = 3;
 
 } // namespace
+
+MovieFrameCost::MovieFrameCost(uint32_t frameMilliseconds)
+    : budget(std::max<uint32_t>(1, frameMilliseconds) * SlowFactor) {}
+
+bool MovieFrameCost::Note(uint32_t costMilliseconds) {
+    if (timed < TimedFrames) {
+        ++timed;
+        if (costMilliseconds > budget)
+            ++slow;
+    }
+    return TooSlow();
+}
 
 FlashPlayer::FlashPlayer(const std::wstring& path, const std::wstring& texts,
                          std::unique_ptr<Platform::MovieControl> movieControl, MovieSounds* movieSounds)
@@ -65,6 +78,9 @@ bool FlashPlayer::Play() {
         // The whole movie is in memory: it is loaded as soon as it is taken.
         loaded = true;
         frameStale = true;
+        // The header's rate is frames a second in 8.8 fixed point.
+        const uint32_t rate = std::max<uint32_t>(1, control->Header().frameRate);
+        frameCost = std::make_unique<MovieFrameCost>(1000u * 256u / rate);
     }
     return playing;
 }
@@ -140,10 +156,24 @@ void FlashPlayer::RenderFrame() {
         frameImage->Create(area.width, area.height);
     }
     textPlaces.clear();
+    const uint32_t start = drawClock ? drawClock() : 0;
     if (!control->RenderFrame(frameImage->GetBits(), area.width, area.height, textPlaces))
         std::fill_n(frameImage->GetBits(), static_cast<size_t>(area.width) * area.height, 0u);
     frameImage->BitsChanged();
     frameStale = false;
+    if (drawClock)
+        TimeFrame(drawClock() - start);
+}
+
+void FlashPlayer::TimeFrame(uint32_t cost) {
+    if (!frameCost || skipped || !frameCost->Note(cost))
+        return;
+    OutputDebugFormat("Movie %s is skipped: a frame took %u ms to draw, more than %u ms "
+                      "(%u times its frame time)\n",
+                      WideToUtf8(moviePath).c_str(), cost, frameCost->Budget(), MovieFrameCost::SlowFactor);
+    skipped = true;
+    finished = true;
+    playing = false;
 }
 
 void FlashPlayer::Draw(Graphics* g) {

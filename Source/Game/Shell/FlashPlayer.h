@@ -2,6 +2,7 @@
 #include "Framework/Util/Rect.h"
 #include "Platform/MovieControl.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,30 @@ public:
     virtual void Play(const std::wstring& alias) = 0;
     virtual void Stop(const std::wstring& alias) = 0;
     virtual void FadeOut(const std::wstring& alias) = 0;
+};
+
+// Decides from the cost of a movie's first frames whether it can be shown: a
+// movie that draws a frame in several times its frame time would hold the game
+// up, and is skipped. The margin is wide (ten frame times, twice in the first
+// three frames), so that a busy machine or a sanitizer build does not lose a
+// movie. The cost is measured by the caller: the rule never reads a clock.
+class MovieFrameCost {
+public:
+    static constexpr int TimedFrames = 3;
+    static constexpr int SlowFramesToSkip = 2;
+    static constexpr uint32_t SlowFactor = 10;
+
+    // The movie's frame time in milliseconds (at least 1).
+    explicit MovieFrameCost(uint32_t frameMilliseconds);
+    // Notes the cost of one frame drawn; true once the movie is too slow to show.
+    bool Note(uint32_t costMilliseconds);
+    bool TooSlow() const { return slow >= SlowFramesToSkip; }
+    uint32_t Budget() const { return budget; }
+
+private:
+    uint32_t budget;
+    int timed = 0;
+    int slow = 0;
 };
 
 // Shows one movie (a Lottie animation, ".json") over the game: reads the movie
@@ -73,6 +98,9 @@ public:
     bool IsLoaded() const { return loaded; }
     bool IsFinished() const { return finished; }
     bool IsAborted() const { return aborted; }
+    // The movie drew its first frames too slowly and was given up: it counts as
+    // finished, without its finish command.
+    bool IsSkipped() const { return skipped; }
     // The finish command was posted when the movie finished.
     bool PostedFinishCommand() const { return postedFinish; }
     Platform::MovieControl& Control() { return *control; }
@@ -81,6 +109,9 @@ public:
     std::wstring finishCommand;
     // Where commands are posted (the command registry by default).
     std::function<void(const std::wstring&)> post;
+    // Wall-clock milliseconds, read around each of the first frames drawn to time
+    // them (see MovieFrameCost); unset: the frames are not timed.
+    std::function<uint32_t()> drawClock;
 
     // "soundvol" and "musicvol" text: volume x 100 truncated toward zero.
     static std::wstring VolumeText(double volume);
@@ -92,6 +123,7 @@ private:
     void OnMovieInvalidate(const int* rect) override;
     void OnMovieCommand(const std::wstring& command, const std::wstring& arguments) override;
     void RenderFrame();
+    void TimeFrame(uint32_t costMilliseconds);
 
     std::unique_ptr<Platform::MovieControl> control;
     MovieSounds* sounds;
@@ -105,6 +137,8 @@ private:
     bool finished = false;
     bool aborted = false;
     bool postedFinish = false;
+    bool skipped = false;
+    std::unique_ptr<MovieFrameCost> frameCost;
     Rect area;
     std::unique_ptr<MemoryImage> frameImage;
     bool frameStale = true;

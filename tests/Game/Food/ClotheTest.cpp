@@ -51,6 +51,24 @@ const char* const kSpring = R"(<Spring price="PRICE_DRESS" name="Spring days" id
       <Hat type="cap"><Present imageID="HAT"/></Hat>
     </Spring>)";
 
+TEST_F(ClotheTest, ACollectionPricedBelowZeroOrBeyondAnyCashIsRefusedWithItsReason) {
+    const struct {
+        const char* price;
+        bool read;
+    } cases[] = {{"0", true},      {"1e9", true},   {"-1", false},
+                 {"-0.01", false}, {"1e30", false}, {"-1e30", false}};
+    for (const auto& c : cases) {
+        TiXmlDocument document;
+        document.Parse((std::string("<Winter shopPrice=\"") + c.price + "\"/>").c_str());
+        Collection collection;
+        std::string why;
+        EXPECT_EQ(collection.LoadFromXml(document.RootElement(), &why), c.read) << c.price;
+        if (!c.read)
+            EXPECT_EQ(why.find("the collection Winter is left out: its shopPrice"), 0u)
+                << c.price << ": " << why;
+    }
+}
+
 TEST_F(ClotheTest, ACollectionReadsItsAttributesAndItsClothes) {
     const Collection spring = Read(kSpring);
     EXPECT_EQ(spring.GetKey(), L"Spring");

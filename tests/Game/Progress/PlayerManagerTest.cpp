@@ -256,7 +256,7 @@ TEST(PlayerManager, SavesFromTwoThreadsWhileTheGameChangesThePlayer) {
     for (int i = 0; saves < 40; ++i) {
         manager.SetCurrentSublevelResult(static_cast<float>(i), static_cast<float>(i), i % 2 == 0);
         manager.SetBoughtComponents({L"c" + std::to_wstring(i % 7)});
-        manager.SetTownUpgrades({{L"park", i}});
+        manager.SetTownUpgrades({{L"park", i % 3}}); // a level the town map has
     }
     done = true;
     first.join();

@@ -11,6 +11,8 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
 
 using namespace Kit;
 
@@ -153,11 +155,11 @@ TEST(SaveFile, ValueConventionsOfTheSettingsElement) {
     live.townMoney = 9;
     ASSERT_TRUE(
         live.LoadFromXml(Parse(R"(<Settings points="4" curLocationID="1" curSubLevelID="2">)"
-                               R"(<TownMap money="-1"><A upgrade="3" /><B upgrade="-1" /><C /></TownMap>)"
+                               R"(<TownMap money="-1"><A upgrade="2" /><B upgrade="-1" /><C /></TownMap>)"
                                R"(</Settings>)")
                              .RootElement()));
     EXPECT_EQ(live.townMoney, 9.0f);
-    EXPECT_EQ(live.townUpgrades, (std::map<std::wstring, int>{{L"A", 3}}));
+    EXPECT_EQ(live.townUpgrades, (std::map<std::wstring, int>{{L"A", 2}}));
 
     // A state without its three required attributes is refused and left alone.
     for (const char* missing :
@@ -282,4 +284,188 @@ TEST(SaveFile, NamesThatCannotBeTagsAreLeftOutWithoutHarmingTheFile) {
     EXPECT_EQ(back.tutorialsSeen, (std::set<std::wstring>{L"caf\u00e9", L"good_one", L"ok.v2:x"}));
     EXPECT_EQ(back.locations.at(0).sublevels.at(1).boughtRecipes, (std::vector<std::wstring>{L"cake"}));
     EXPECT_EQ(back.locations.at(0).sublevels.at(1).screenEquipment, (EquipmentMap{{0, L"oven"}}));
+}
+
+namespace {
+
+// A game state whose every newer field holds a value the game stores.
+const std::string kSoundSave =
+    R"(<Settings points="10" curLocationID="0" curSubLevelID="1"><Trophies opened="1,2" new="3" />)"
+    R"(<TownMap money="50"><Bakery upgrade="2" /><Park upgrade="0" /></TownMap>)"
+    R"(<TrophyNotifies><4 /></TrophyNotifies>)"
+    R"(<Location ID="0" Money="100" BrokenEquipmentStarted="false">)"
+    R"(<Sublevel ID="1" MoneyEarned="5" PointsEarned="6"><ShopExpences MoneySpend="7" MoneyGet="8" />)"
+    R"(<Collections><Spring /><Summer /></Collections><BuyedComponents><Cheese /><Ham /></BuyedComponents>)"
+    R"(</Sublevel></Location></Settings>)";
+
+std::string Tampered(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Reads a save's `Settings` element with the log caught; the log's lines back.
+std::string ReadLogged(const std::string& text, PlayerProgress& progress) {
+    TemporaryFolder folder("save_fields");
+    const std::string logFile = folder.Join("debug.log");
+    EXPECT_TRUE(SetDebugLogFile(logFile));
+    EXPECT_TRUE(progress.LoadFromXml(Parse(text).RootElement()));
+    SetDebugLogFile("");
+    return ReadWholeDiskFile(logFile);
+}
+
+} // namespace
+
+// The save's newer fields: a tampered value is brought back into what the game
+// stores (or left out) with a line of its own in the log, and everything else in
+// the state reads as in the sound save.
+TEST(SaveFile, NewerFieldsAreClampedEachWithALogLineAndNothingElseIsLost) {
+    PlayerProgress sound;
+    ASSERT_EQ(ReadLogged(kSoundSave, sound), "");
+    using Change = std::function<void(PlayerProgress&)>;
+    const struct {
+        const char* name;
+        std::string from, to;
+        Change expected;
+        std::vector<const char*> lines;
+    } cases[] = {
+        {"town money 1e30",
+         R"(money="50")",
+         R"(money="1e30")",
+         [](PlayerProgress& p) { p.townMoney = 1e9f; },
+         {"the town's money 1e+30 is out of range; 1e+09 is used"}},
+        {"town money -0.5",
+         R"(money="50")",
+         R"(money="-0.5")",
+         [](PlayerProgress& p) { p.townMoney = 0; },
+         {"the town's money -0.5 is out of range; 0 is used"}},
+        {"town money inf",
+         R"(money="50")",
+         R"(money="inf")",
+         [](PlayerProgress& p) { p.townMoney = 0; },
+         {"the town's money inf is out of range; 0 is used"}},
+        {"town money nan",
+         R"(money="50")",
+         R"(money="nan")",
+         [](PlayerProgress& p) { p.townMoney = 0; },
+         {"the town's money nan is out of range; 0 is used"}},
+        {"location money inf",
+         R"(Money="100")",
+         R"(Money="inf")",
+         [](PlayerProgress& p) { p.locations[0].money = 0; },
+         {"a location's money inf is out of range; 0 is used"}},
+        {"an upgrade level of 7",
+         R"(<Bakery upgrade="2" />)",
+         R"(<Bakery upgrade="7" />)",
+         [](PlayerProgress&) {},
+         {"the town map's level of Bakery 7 is out of range; 2 is used"}},
+        {"an upgrade level of -3",
+         R"(<Park upgrade="0" />)",
+         R"(<Park upgrade="-3" />)",
+         [](PlayerProgress& p) { p.townUpgrades.erase(L"Park"); },
+         {"the town map's level of Park -3 is below 0; it is left out"}},
+        {"shop expenses -1e30",
+         R"(MoneySpend="7")",
+         R"(MoneySpend="-1e30")",
+         [](PlayerProgress& p) { p.locations[0].sublevels[1].moneySpend = 0; },
+         {"a day's shop expenses -1e+30 is out of range; 0 is used"}},
+        {"shop takings nan",
+         R"(MoneyGet="8")",
+         R"(MoneyGet="nan")",
+         [](PlayerProgress& p) { p.locations[0].sublevels[1].moneyGet = 0; },
+         {"a day's shop takings nan is out of range; 0 is used"}},
+        {"opened trophies negative, huge and twice",
+         R"(opened="1,2")",
+         R"(opened="1,-5,99999999999,2,1")",
+         [](PlayerProgress&) {},
+         {"the opened trophy -5 is no trophy id", "the opened trophy 99999999999 is no trophy id",
+          "the opened trophy 1 is there twice"}},
+        {"a new trophy 0",
+         R"(new="3")",
+         R"(new="3,0")",
+         [](PlayerProgress&) {},
+         {"the new trophy 0 is no trophy id"}},
+        {"a notice id beyond an int",
+         "<4 />",
+         "<4 /><99999999999 />",
+         [](PlayerProgress&) {},
+         {"the trophy notice 99999999999 is no trophy id"}},
+        {"a notice of no number",
+         "<4 />",
+         "<4 /><x />",
+         [](PlayerProgress&) {},
+         {"the trophy notice x is no trophy id"}},
+        {"a collection twice",
+         "<Summer />",
+         "<Summer /><spring />",
+         [](PlayerProgress&) {},
+         {"the collection \"spring\" is there twice"}},
+        // The components keep their order of buying: one bought twice stays twice.
+        {"a component twice",
+         "<Ham />",
+         "<Ham /><Cheese />",
+         [](PlayerProgress& p) { p.locations[0].sublevels[1].boughtComponents.push_back(L"Cheese"); },
+         {}},
+        {"a second location of the same id",
+         "</Location>",
+         R"(</Location><Location ID="0" Money="999"><Sublevel ID="1" MoneyEarned="1" /></Location>)",
+         [](PlayerProgress&) {},
+         {"the location 0 comes a second time; it is left out"}},
+        {"a second day of the same id",
+         "</Sublevel>",
+         R"(</Sublevel><Sublevel ID="1" MoneyEarned="1"><BuyedComponents><Olive /></BuyedComponents></Sublevel>)",
+         [](PlayerProgress&) {},
+         {"the day 1 comes a second time in its location; it is left out"}},
+    };
+    for (const auto& c : cases) {
+        PlayerProgress read;
+        const std::string log = ReadLogged(Tampered(kSoundSave, c.from, c.to), read);
+        PlayerProgress expected = sound;
+        c.expected(expected);
+        EXPECT_EQ(read, expected) << c.name << "\n" << SettingsText(read);
+        for (const char* line : c.lines)
+            EXPECT_NE(log.find(std::string("Save file: ") + line), std::string::npos)
+                << c.name << ": " << line << " in\n"
+                << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), static_cast<long>(c.lines.size()))
+            << c.name << "\n"
+            << log;
+    }
+}
+
+// Collections and components the game's data does not name are left out, and not
+// written back; a flood of them costs a few log lines, not one each.
+TEST(SaveFile, NamesTheDataDoesNotKnowAreLeftOutAndNotWrittenBack) {
+    TemporaryFolder folder("save_names");
+    const std::string collections = folder.Join("Collections.xml");
+    const std::string foods = folder.Join("FoodDefinition.xml");
+    {
+        std::ofstream(collections) << "<Collections><Spring /><Summer /></Collections>";
+        std::ofstream(foods) << "<FoodDefinitions><Cheese /><Ham /></FoodDefinitions>";
+    }
+    SetSavedNamesFile(SavedNames::Collections, collections);
+    SetSavedNamesFile(SavedNames::Components, foods);
+    std::string flood;
+    for (int i = 0; i < 20000; ++i)
+        flood += "<Unknown" + std::to_string(i) + " />";
+    PlayerProgress sound, read;
+    EXPECT_EQ(ReadLogged(kSoundSave, sound), "");
+    const std::string log =
+        ReadLogged(Tampered(Tampered(kSoundSave, "<Summer />", "<Summer /><Winter />" + flood), "<Ham />",
+                            "<Ham /><Truffle />"),
+                   read);
+    SetSavedNamesFile(SavedNames::Collections, "");
+    SetSavedNamesFile(SavedNames::Components, "");
+
+    EXPECT_EQ(read, sound);
+    EXPECT_EQ(SettingsText(read), SettingsText(sound));
+    EXPECT_NE(log.find("Save file: the collection \"Winter\" is named by no location; it is left out"),
+              std::string::npos)
+        << log.substr(0, 2000);
+    EXPECT_NE(log.find("Save file: the bought component \"Truffle\" is named by no location; it is left out"),
+              std::string::npos);
+    EXPECT_NE(log.find("Save file: 19996 more of the collections are left out"), std::string::npos);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 7) << log.substr(0, 2000);
 }

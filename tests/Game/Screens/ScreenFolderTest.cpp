@@ -3,11 +3,16 @@
 #include "ScreenTestSupport.h"
 
 #include "Framework/Graphics/Graphics.h"
+#include "Framework/Util/DebugOutput.h"
+#include "Game/Screens/ScreenEntry.h"
 #include "Game/Screens/TextBox.h"
 #include "Game/Shell/GameResourceManager.h"
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
+
+#include <unistd.h>
 
 using namespace Kit;
 using namespace ScreenTest;
@@ -161,6 +166,40 @@ TEST_F(ScreenFolderTest, BrokenFilesLeaveAUsableScreen) {
     SceneTest::RecordingImage surface(1024, 768);
     Graphics g(&surface);
     screen.Draw(&g);
+}
+
+// A screen missing a file it cannot work without (the book shops' pages).
+class BooklessScreen : public Screen {
+public:
+    using Screen::Screen;
+    bool LoadDialogs() override {
+        Screen::LoadDialogs();
+        NoteUnusable("BookPages.xml: the book's layout did not load");
+        return false;
+    }
+};
+
+TEST_F(ScreenFolderTest, NotesReachTheLogAndAScreenThatCannotWorkDoesNotLoad) {
+    const std::filesystem::path logFile =
+        std::filesystem::temp_directory_path() / ("screen_notes_" + std::to_string(::getpid()) + ".log");
+    ASSERT_TRUE(SetDebugLogFile(logFile.string()));
+    Screen broken(L"Broken");
+    broken.LoadScreenFolder({});
+    ScreenEntry usable(std::make_shared<Screen>(L"Shop"));
+    ScreenEntry bookless(std::make_shared<BooklessScreen>(L"Shop"));
+    const bool usableLoads = usable.LoadContent(L"", {});
+    const bool booklessLoads = bookless.LoadContent(L"", {});
+    SetDebugLogFile("");
+    std::ifstream in(logFile);
+    const std::string log((std::istreambuf_iterator<char>(in)), {});
+    std::filesystem::remove(logFile);
+
+    ASSERT_FALSE(broken.loadNotes.empty());
+    for (const std::string& note : broken.loadNotes)
+        EXPECT_NE(log.find("Broken: " + note + "\n"), std::string::npos) << note << " in\n" << log;
+    EXPECT_TRUE(usableLoads);
+    EXPECT_FALSE(booklessLoads);
+    EXPECT_NE(log.find("Shop: BookPages.xml: the book's layout did not load"), std::string::npos) << log;
 }
 
 TEST_F(ScreenFolderTest, LayoutIdsOutsideTheirRangeEndTheReading) {

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Framework/Util/DebugOutput.h"
+
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 using namespace Kit;
 
@@ -33,6 +36,30 @@ public:
     Platform::MovieEvents* events = nullptr;
     bool accept = true;
 };
+
+// A control whose frames cost the milliseconds the test sets on a clock of the
+// test's own, at 25 frames a second (40 ms a frame).
+class CostlyControl : public ScriptedControl {
+public:
+    CostlyControl() { header.frameRate = 25 * 256; }
+    const Platform::MovieHeader& Header() const override { return header; }
+    bool RenderFrame(uint32_t*, int, int, std::vector<Platform::MovieTextPlace>&) override {
+        now += cost;
+        ++frames;
+        return true;
+    }
+    Platform::MovieHeader header;
+    uint32_t now = 0;
+    uint32_t cost = 0;
+    int frames = 0;
+};
+
+std::string ReadLog(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 std::string TinyMovie() {
     std::ifstream in(std::string(KIT_TEST_DATA_DIR) + "/movies/tiny.json", std::ios::binary);
@@ -195,4 +222,106 @@ TEST_F(FlashPlayerTest, ALottieMoviePlaysDrawsAndFinishesOnce) {
     EXPECT_GE((bits[80 * 220 + 110] >> 16) & 0xFF, 0xF0u); // the movie's red, scaled and placed
     EXPECT_EQ(bits[80 * 220 + 110] & 0xFFFFu, 0u);
     EXPECT_EQ(bits[80 * 220 + 5] & 0xFFFFFFu, 0u);
+}
+
+TEST(MovieFrameCost, TwoOfTheFirstThreeFramesOverTenFrameTimesSkipTheMovie) {
+    const struct {
+        const char* name;
+        std::vector<uint32_t> costs;
+        bool skipped;
+    } cases[] = {
+        {"quick frames", {10, 40, 40, 40}, false},
+        {"exactly ten frame times", {400, 400, 400}, false},
+        {"two slow frames at once", {401, 401}, true},
+        {"a slow first frame alone", {5000, 20, 20, 20, 20}, false},
+        {"slow first and third", {500, 20, 500}, true},
+        {"slow only after the third", {20, 20, 20, 900, 900}, false},
+    };
+    for (const auto& c : cases) {
+        MovieFrameCost rule(40);
+        bool skipped = false;
+        for (uint32_t cost : c.costs)
+            skipped = rule.Note(cost);
+        EXPECT_EQ(skipped, c.skipped) << c.name;
+    }
+}
+
+TEST_F(FlashPlayerTest, AMovieTooSlowToDrawIsSkippedWithALineNamingIt) {
+    const auto logFile = data.root / "debug.log";
+    for (const uint32_t cost : {30u, 1000u}) {
+        auto owned = std::make_unique<CostlyControl>();
+        CostlyControl* control = owned.get();
+        control->cost = cost;
+        FlashPlayer player(L"Movies/m.json", L"", std::move(owned));
+        player.post = [this](const std::wstring& text) { posted.push_back(text); };
+        player.finishCommand = L"load_screen(TownScreen)";
+        player.drawClock = [control] { return control->now; };
+        player.CreateWindow(Rect(0, 0, 64, 48));
+        ASSERT_TRUE(player.Play());
+        ASSERT_TRUE(SetDebugLogFile(logFile.string()));
+        MemoryImage screen;
+        screen.Create(64, 48);
+        Graphics g(&screen);
+        for (int frame = 0; frame < 5; ++frame) {
+            player.Draw(&g);
+            control->events->OnMovieInvalidate(nullptr);
+        }
+        SetDebugLogFile("");
+        const std::string log = ReadLog(logFile);
+        if (cost == 30) {
+            EXPECT_FALSE(player.IsSkipped());
+            EXPECT_EQ(control->frames, 5);
+            EXPECT_EQ(log.find("skipped"), std::string::npos) << log;
+            continue;
+        }
+        // The second slow frame gives it up: finished, drawn no more, its finish command not posted.
+        EXPECT_TRUE(player.IsSkipped());
+        EXPECT_TRUE(player.IsFinished());
+        EXPECT_FALSE(player.IsPlaying());
+        EXPECT_EQ(control->frames, 2);
+        EXPECT_TRUE(posted.empty());
+        EXPECT_NE(log.find("Movie Movies/m.json is skipped: a frame took 1000 ms to draw, more than 400 ms"),
+                  std::string::npos)
+            << log;
+    }
+}
+
+// The three movies that broke the game are refused when the player takes them,
+// with a line naming the file; the movie screen then goes on (MovieLauncherTest).
+TEST_F(FlashPlayerTest, TheMoviesThatBrokeTheGameAreRefusedWithALineNamingThem) {
+    const std::string head = R"({"v":"5.5.2","fr":25,"ip":0,"op":20,"w":1024,"h":768,"layers":[)";
+    const std::string rectangle = R"({"ty":"rc","p":{"k":[512,384]},"s":{"k":[1024,768]}})";
+    std::string nested, rectangles;
+    for (int i = 0; i < 100000; ++i)
+        nested += R"({"ty":"gr","it":[)";
+    nested += rectangle;
+    for (int i = 0; i < 100000; ++i)
+        nested += "]}";
+    for (int i = 0; i < 22000; ++i)
+        rectangles += (i ? "," : "") + std::string(R"({"ty":"gr","it":[)") + rectangle +
+                      R"(,{"ty":"fl","c":{"k":[1,1,1,1]}},{"ty":"tr"}]})";
+    const std::string shapeLayer = R"({"ty":4,"ip":0,"op":20,"st":0,"ks":{},"shapes":[)";
+    const struct {
+        const char* file;
+        std::string bytes;
+    } movies[] = {
+        {"Movies/noasset.json",
+         R"({"v":"5.5.2","fr":25,"ip":0,"op":20,"w":32,"h":32,"layers":[{"ty":2,"ip":0,"op":10,"st":0,"ks":{}}]})"},
+        {"Movies/nested.json", head + shapeLayer + nested + "]}]}"},
+        {"Movies/rectangles.json", head + shapeLayer + rectangles + "]}]}"},
+    };
+    const auto logFile = data.root / "debug.log";
+    for (const auto& movie : movies) {
+        ASSERT_LT(movie.bytes.size(), FlashPlayer::LargestMovieFile) << movie.file;
+        data.Write(movie.file, movie.bytes);
+        const std::string file = movie.file;
+        FlashPlayer player(std::wstring(file.begin(), file.end()), L"");
+        player.CreateWindow(Rect(0, 0, 64, 48));
+        ASSERT_TRUE(SetDebugLogFile(logFile.string()));
+        EXPECT_FALSE(player.Play()) << movie.file;
+        SetDebugLogFile("");
+        EXPECT_NE(ReadLog(logFile).find(std::string("Movie ") + movie.file + " cannot be played"),
+                  std::string::npos)
+            << movie.file;
+    }
 }

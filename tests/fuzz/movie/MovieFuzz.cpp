@@ -2,6 +2,7 @@
 // movie player as the movie screen reads them from Data/: the movie loaded,
 // played to its end and drawn small, its texts set as variables. Files over
 // the player's size limit are refused before they are parsed.
+#include "Framework/Util/DebugOutput.h"
 #include "Game/Shell/FlashPlayer.h"
 
 #include <unistd.h>
@@ -36,6 +37,9 @@ std::filesystem::path Scratch(const char* name) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Every refusal writes a line: the run keeps them out of its own output.
+    static const bool quiet = Kit::SetDebugLogFile("/dev/null");
+    (void)quiet;
     const auto movie = Scratch("movie.json");
     const auto texts = Scratch("texts.xml");
     {

@@ -22,6 +22,18 @@ int Saturated(long long value) {
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
+// A position from the file: it is drawn through float, so it is kept where
+// float holds every whole number, far beyond any screen.
+constexpr int kFarthestPosition = 1 << 20;
+
+void ReadPosition(const TiXmlElement* element, Point& position) {
+    if (!element)
+        return;
+    GetXmlPoint(element, position.x, position.y);
+    position.x = std::clamp(position.x, -kFarthestPosition, kFarthestPosition);
+    position.y = std::clamp(position.y, -kFarthestPosition, kFarthestPosition);
+}
+
 } // namespace
 
 PageAnimation::PageAnimation(PageTurnOwner* owner) : owner(owner) {}
@@ -145,10 +157,8 @@ bool PageAnimation::LoadDocument(const TiXmlDocument& document) {
     if (GetXmlFloatAttr(root, "animationTime", seconds))
         duration = seconds; // a value of 0 or less stays, and no turn is animated
     GetXmlIntAttr(root, "changeImageFrame", changeImageFrame);
-    if (const TiXmlElement* at = root->FirstChildElement("AnimationPosition"))
-        GetXmlPoint(at, animationPos.x, animationPos.y);
-    if (const TiXmlElement* at = root->FirstChildElement("MeshPosition"))
-        GetXmlPoint(at, meshPos.x, meshPos.y);
+    ReadPosition(root->FirstChildElement("AnimationPosition"), animationPos);
+    ReadPosition(root->FirstChildElement("MeshPosition"), meshPos);
 
     // Without a time line the leaf has no key shapes: the turn shows the flipbook alone.
     timeline.clear();

@@ -1,6 +1,7 @@
 #include "Game/Screens/BookShop/BookShopScreens.h"
 
 #include "Framework/Graphics/MemoryImage.h"
+#include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
 #include "Game/Equipment/Equipment.h"
 #include "Game/Equipment/EquipmentInfo.h"
@@ -149,7 +150,7 @@ bool RecipeShopScreenBase::LoadDialogs() {
             itemPrices.Prototype().LoadFromXml(document.RootElement()->FirstChildElement("ItemPrice"));
     }
     if (!ok)
-        Note(NarrowString(folder) + "BookPages.xml: the book's layout did not load");
+        NoteUnusable(NarrowString(folder) + "BookPages.xml: the book's layout did not load");
     PageAnimation& turn = book->Turn();
     if (turn.Load(NarrowString(folder) + "PageAnimation.xml")) {
         turn.LoadFlipbook();
@@ -432,6 +433,8 @@ void RecipeShopScreenBase::SaveToPlayer() {
 void RecipeShopScreenBase::AddAutoBuyEquipment() {
     // Without this a day that brings new equipment (the pizza shop's third) would
     // be laid out from the day before's, which the visit saves for it.
+    if (const SublevelRef& next = levels.GetCurrentSublevel())
+        CheckAutoBuyEquipment(*next);
     BookShopRules::Ledger& ledger = book->GetLedger();
     for (const auto& [index, name] :
          levels.GetAutoBuyEquipment(levels.GetCurrentLevelId(), levels.GetCurrentSublevelId()))
@@ -560,8 +563,11 @@ std::vector<CollectionShopScreen::Entry> CollectionShopScreen::LoadCollections(c
     for (const TiXmlElement* element = document.RootElement()->FirstChildElement(); element;
          element = element->NextSiblingElement()) {
         auto collection = std::make_shared<Collection>();
-        if (collection->LoadFromXml(element))
+        std::string why;
+        if (collection->LoadFromXml(element, &why))
             byId[collection->GetId()] = collection;
+        else
+            WriteDebugOutput(NarrowString(path) + ": " + why + "\n");
     }
     std::vector<Entry> entries;
     for (const auto& [id, collection] : byId)

@@ -113,6 +113,7 @@ void MovieLauncher::Start() {
                 auto made = std::make_shared<FlashPlayer>(definition->swf, definition->xml,
                                                           host.makeControl ? host.makeControl() : nullptr,
                                                           movieSounds.get());
+                made->drawClock = host.drawClock;
                 if (made->HasMovieFile())
                     player = std::move(made);
                 else

@@ -36,6 +36,9 @@ struct MovieHost {
     std::function<void()> focusGame;
     // Where the movie is drawn: the design screen, or 800 x 600 in that mode.
     Rect area{0, 0, 1024, 768};
+    // Wall-clock milliseconds to time a movie's first frames with: a movie too slow
+    // to draw is skipped (FlashPlayer::drawClock). Unset: frames are not timed.
+    std::function<uint32_t()> drawClock;
     // The movie control each movie gets; unset: the platform's Lottie control.
     std::function<std::unique_ptr<Platform::MovieControl>()> makeControl;
 };

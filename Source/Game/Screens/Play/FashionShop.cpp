@@ -148,14 +148,23 @@ std::vector<std::wstring> FashionShop::CollectionsOnSale(std::vector<std::wstrin
 
 bool FashionShop::LoadCollections(const std::vector<std::wstring>& keys, bool openedOnly) {
     stock.Collections().clear();
+    const std::string path = NarrowString(std::wstring(kFolder)) + "Collections.xml";
     TiXmlDocument document;
-    if (!LoadXmlDocument(std::wstring(kFolder) + L"Collections.xml", document) || !document.RootElement())
+    if (!LoadXmlDocumentA(path, document) || !document.RootElement()) {
+        // The day would run its whole clock without a customer: it is not played.
+        NoteUnusable(path + ": the collections did not load; the day has no clothes to sell");
         return false;
+    }
     const TiXmlElement* root = document.RootElement();
     ReadCollectionLimits(root);
     for (const TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
         auto collection = std::make_shared<Collection>();
-        if (!collection->LoadFromXml(e) || (openedOnly && !collection->IsOpened()))
+        std::string why;
+        if (!collection->LoadFromXml(e, &why)) {
+            Note(path + ": " + why);
+            continue;
+        }
+        if (openedOnly && !collection->IsOpened())
             continue;
         bool wanted = keys.empty() || collection->GetKey().empty();
         for (const std::wstring& key : keys)

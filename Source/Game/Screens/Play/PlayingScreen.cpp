@@ -233,6 +233,8 @@ void PlayingScreen::AwardTrophies() {
 }
 
 void PlayingScreen::AddAutoBuyEquipment() {
+    if (day->currentSublevel)
+        CheckAutoBuyEquipment(*day->currentSublevel);
     day->AddAutoBuyEquipment();
 }
 
@@ -738,7 +740,8 @@ bool PlayingScreenEntry::LoadContent(const std::wstring& /*previousScreen*/,
     screen->LoadResources(releasedImages);
     if (!screen->LoadDocument(ScreenScenePath(screen->GetName())))
         return false;
-    return screen->LoadProducts();
+    // A day missing a file it cannot be played without is not shown: the player is told.
+    return screen->LoadProducts() && !screen->IsUnusable();
 }
 
 void PlayingScreenEntry::ClearSceneObjects() {

@@ -1091,6 +1091,8 @@ void BakeryShopScreen::Repair(const std::vector<std::wstring>& dialogs) {
 }
 
 void BakeryShopScreen::AddAutoBuyEquipment() {
+    if (const SublevelRef& next = levels.GetCurrentSublevel())
+        CheckAutoBuyEquipment(*next);
     for (const auto& [index, name] :
          levels.GetAutoBuyEquipment(levels.GetCurrentLevelId(), levels.GetCurrentSublevelId()))
         ledger.screen.emplace(index, Lower(name));

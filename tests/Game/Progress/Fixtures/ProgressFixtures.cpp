@@ -17,7 +17,7 @@ Player MakeSamplePlayer(const std::wstring& name, int days, int generation) {
     p.newTrophies = {generation % 7 + 60};
     p.curLocationID = 1;
     p.curSubLevelID = days;
-    p.townUpgrades = {{L"Bakery", generation % 4}, {L"Fountain", 1}};
+    p.townUpgrades = {{L"Bakery", generation % 3}, {L"Fountain", 1}}; // levels 0 to 2
     p.townMoney = static_cast<float>(generation) * 2.25f;
     p.movies[L"main"] = {L"intro", L"m" + g};
     p.tutorialsSeen = {L"FirstDay", L"T" + g};

@@ -2,6 +2,7 @@
 // way, the page it leaves the book at, its file and its meshes.
 #include "Game/Screens/Book/PageAnimation.h"
 
+#include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
 #include "libCore/DistortionMesh.h"
 
@@ -131,4 +132,34 @@ TEST(PageAnimationTest, ReadsItsFileAndBuildsOneMeshPerFrame) {
     ASSERT_TRUE(LoadXml(bare, "<PageAnimation/>"));
     bare.BuildMeshes(Rect(0, 0, 10, 10));
     EXPECT_TRUE(bare.GetMeshes().empty());
+}
+
+// Positions are drawn through float: one beyond what float holds exactly (as
+// int's largest) would overflow when drawn, and is kept far off the screen.
+TEST(PageAnimationTest, PositionsFarOffTheScreenAreKeptWhereTheyCanBeDrawn) {
+    Book book;
+    PageAnimation turn(&book);
+    ASSERT_TRUE(LoadXml(turn, R"(<PageAnimation animationTime="0.3">
+        <AnimationPosition x="-2147483648" y="2147483647"/><MeshPosition x="2147483647" y="-2147483648"/>
+        <AnimationTimeLine>
+          <Frame><PointArray><Point x="0" y="0"/><Point x="10" y="0"/></PointArray>
+                 <PointArray><Point x="0" y="10"/><Point x="10" y="10"/></PointArray></Frame>
+        </AnimationTimeLine></PageAnimation>)"));
+    EXPECT_EQ(turn.GetAnimationPos(), Point(-(1 << 20), 1 << 20));
+    EXPECT_EQ(turn.GetMeshPos(), Point(1 << 20, -(1 << 20)));
+
+    turn.SetFlipbook(Flipbook(1));
+    turn.BuildMeshes(Rect(0, 0, 20, 20));
+    auto page = std::make_shared<MemoryImage>();
+    page->Create(20, 20);
+    turn.SetFrontImage(page.get());
+    turn.SetBackImage(page.get());
+    turn.Start(PageAnimation::Forward);
+    turn.Update();
+    MemoryImage screen;
+    screen.Create(64, 64);
+    Graphics g(&screen);
+    turn.Draw(&g); // nothing lands on the screen, and nothing overflows
+    for (int i = 0; i < 64 * 64; ++i)
+        ASSERT_EQ(screen.GetBits()[i], 0u) << i;
 }

@@ -2,6 +2,7 @@
 // collections read in id order with their shop prices, the free one owned as
 // the shop opens, one past the last owned on sale, bought with the cash in whole
 // coins, and the trophy for owning them all.
+#include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
 #include "Game/Progress/HighScores.h"
 #include "Game/Progress/PlayerManager.h"
@@ -9,6 +10,11 @@
 #include "Game/Screens/BookShop/ShopBooks.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 using namespace Kit;
 using namespace Kit::BookShopRules;
@@ -51,6 +57,33 @@ TEST(CollectionShop, ReadsTheBoutiquesCollectionsInIdOrderWithTheirShopPrices) {
         EXPECT_EQ(entries[i].collection->GetClothes().size(), expected[i].clothes);
     }
     EXPECT_TRUE(CollectionShopScreen::LoadCollections(L"no/such/Collections.xml").empty());
+}
+
+TEST(CollectionShop, ACollectionOfANegativeOrAbsurdPriceIsLeftOutWithALineNamingTheFile) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("collection_prices_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string file = (folder / "Collections.xml").string(), log = (folder / "debug.log").string();
+    std::ofstream(file)
+        << R"(<Collections><Spring id="1" shopPrice="0"/><Summer id="2" shopPrice="-60"/>)"
+           R"(<Autumn id="3" shopPrice="1e30"/><Winter id="4" shopPrice="200"/></Collections>)";
+    ASSERT_TRUE(SetDebugLogFile(log));
+    const std::vector<CollectionShopScreen::Entry> entries =
+        CollectionShopScreen::LoadCollections(WidenString(file));
+    SetDebugLogFile("");
+    std::ifstream in(log);
+    const std::string said((std::istreambuf_iterator<char>(in)), {});
+    std::filesystem::remove_all(folder);
+
+    std::vector<std::wstring> keys;
+    for (const auto& entry : entries)
+        keys.push_back(entry.page.key);
+    EXPECT_EQ(keys, (std::vector<std::wstring>{L"Spring", L"Winter"}));
+    for (const char* key : {"Summer", "Autumn"})
+        EXPECT_NE(said.find(file + ": the collection " + key + " is left out: its shopPrice"),
+                  std::string::npos)
+            << key << " in\n"
+            << said;
 }
 
 TEST(CollectionShop, SellsOneCollectionPastTheLastOwnedForWholeCoinsUntilAllAreOwned) {

@@ -4,8 +4,11 @@
 // window, and absent or broken movies that finish at once.
 #include "MenuTestSupport.h"
 
+#include "Framework/Graphics/Graphics.h"
+#include "Framework/Graphics/MemoryImage.h"
 #include "Game/Screens/MainMenu/MovieLauncher.h"
 #include "Game/Shell/FlashPlayer.h"
+#include "Platform/MovieControl.h"
 
 using namespace Kit;
 using namespace MenuTest;
@@ -16,8 +19,8 @@ class MovieLauncherTest : public ::testing::Test, protected MenuEnvironment {
 protected:
     MovieLauncherTest() { Add(L"Ida"); }
 
-    std::unique_ptr<MovieLauncher> Launch(std::vector<std::wstring> arguments, bool record = true) {
-        MovieHost host;
+    std::unique_ptr<MovieLauncher> Launch(std::vector<std::wstring> arguments, bool record = true,
+                                          MovieHost host = MovieHost()) {
         host.isActive = [this] { return active; };
         auto movie = std::make_unique<MovieLauncher>(players, record, host);
         movie->arguments = std::move(arguments);
@@ -54,7 +57,8 @@ TEST_F(MovieLauncherTest, DefinitionsAreLowerCasedCompleteAndTheLaterWins) {
     std::vector<std::wstring> names;
     for (const auto& [name, definition] : all.at(L"main"))
         names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::wstring>{L"absent", L"broken", L"intro", L"shop1", L"shop2"}));
+    EXPECT_EQ(names,
+              (std::vector<std::wstring>{L"absent", L"broken", L"intro", L"noasset", L"shop1", L"shop2"}));
     EXPECT_EQ(all.at(L"main").at(L"intro").music, L"MUSIC_TINY");
     EXPECT_EQ(all.at(L"twice").at(L"movie").swf, L"Data/Movies/tiny.json");
     EXPECT_EQ(all.count(L"empty"), 0u);
@@ -79,6 +83,8 @@ TEST_F(MovieLauncherTest, TheMoviePlaysToItsEndThenTheNextScreenLoadsOnce) {
         {{L"MovieLauncher", L"Nowhere", L"Intro", L"TownScreen"}, false, L"load_screen(TownScreen)"},
         {{L"MovieLauncher", L"Main", L"Broken", L"TownScreen"}, false, L"load_screen(TownScreen)"},
         {{L"MovieLauncher", L"Main", L"Absent", L"TownScreen"}, false, L"load_screen(TownScreen)"},
+        // Refused before rlottie reads it (it would crash there).
+        {{L"MovieLauncher", L"Main", L"NoAsset", L"TownScreen"}, false, L"load_screen(TownScreen)"},
         {{L"MovieLauncher", L" "}, false, L"load_screen(MainMenu)"},
     };
     for (const auto& c : cases) {
@@ -91,6 +97,51 @@ TEST_F(MovieLauncherTest, TheMoviePlaysToItsEndThenTheNextScreenLoadsOnce) {
         else
             EXPECT_EQ(ticks, 1) << name;
     }
+}
+
+// Takes any movie at 25 frames a second and shows a new frame at every tick; each
+// frame drawn costs 1000 ms on the test's clock, 25 times the frame time.
+class SlowControl : public Platform::TimelineMovieControl {
+public:
+    SlowControl() { header.frameRate = 25 * 256; }
+    void SetEvents(Platform::MovieEvents* newEvents) override { events = newEvents; }
+    bool LoadMovie(const uint8_t*, size_t, std::string&) override { return true; }
+    void Advance(uint32_t) override {
+        if (events)
+            events->OnMovieInvalidate(nullptr);
+    }
+    const Platform::MovieHeader& Header() const override { return header; }
+    bool RenderFrame(uint32_t*, int, int, std::vector<Platform::MovieTextPlace>&) override {
+        *clock += 1000;
+        return true;
+    }
+    Platform::MovieHeader header;
+    Platform::MovieEvents* events = nullptr;
+    std::shared_ptr<uint32_t> clock;
+};
+
+TEST_F(MovieLauncherTest, AMovieTooSlowToDrawIsSkippedAndTheNextScreenLoads) {
+    auto clock = std::make_shared<uint32_t>(0);
+    MovieHost host;
+    host.drawClock = [clock] { return *clock; };
+    host.makeControl = [clock] {
+        auto control = std::make_unique<SlowControl>();
+        control->clock = clock;
+        return control;
+    };
+    auto movie = Launch({L"MovieLauncher", L"Main", L"Intro", L"TownScreen"}, true, host);
+    MemoryImage screen;
+    screen.Create(1024, 768);
+    Graphics g(&screen);
+    std::vector<std::wstring> posted;
+    for (ticks = 0; ticks < 20 && posted.empty(); ++ticks) {
+        movie->Draw(&g);
+        movie->Update();
+        posted = Posted();
+    }
+    EXPECT_EQ(posted, std::vector<std::wstring>{L"load_screen(TownScreen)"});
+    // Its first two frames drawn, both slow: the movie gives up.
+    EXPECT_EQ(ticks, 2);
 }
 
 TEST_F(MovieLauncherTest, TheMovieIsRecordedAndSavedUnlessAskedForAsMovieLauncherX) {

@@ -33,6 +33,29 @@ TEST_F(BakeryDay, EachTickRunsTheScreenThenTheDayWhichRoutesItsCommands) {
     EXPECT_EQ(screen.Day().GetPhase(), PlayingDay::Phase::Closed);
 }
 
+// The next day's equipment bought on the way to it: an entry for a work spot the
+// screen has not, or naming equipment nothing defines, is told with the day file
+// and the element.
+TEST_F(BakeryDay, AutoBoughtEquipmentThatCannotStandIsToldWithItsDayFile) {
+    MakeTown([](int) {
+        return std::string(R"(<AutoBuyEquipment><Mixer workspot="1"/><NoSuchOven workspot="2"/>)"
+                           R"(<Mixer2 workspot="99999"/></AutoBuyEquipment>)");
+    });
+    RecordingBakery& screen = Load(1);
+    AddEquipment(L"Mixer", L"mixer");
+    AddEquipment(L"Mixer2", L"mixer");
+    screen.workSpots.resize(3);
+    screen.AddAutoBuyEquipment();
+    auto told = [&](const std::string& what) {
+        return std::any_of(screen.loadNotes.begin(), screen.loadNotes.end(), [&](const std::string& note) {
+            return note.find("day1.xml: AutoBuyEquipment " + what) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(told("NoSuchOven (work spot 2): no equipment of that name"));
+    EXPECT_TRUE(told("Mixer2 (work spot 99999): the screen has work spots 0 to 2"));
+    EXPECT_FALSE(told("Mixer (work spot 1)"));
+}
+
 TEST_F(BakeryDay, ADayInAnInteriorOfItsOwnAddsThatFoldersProductTypes) {
     TemporaryFolder interior("interior");
     DayTest::WriteFile(interior.Path() / "Equipment.xml",

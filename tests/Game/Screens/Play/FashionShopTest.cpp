@@ -9,6 +9,8 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+
 namespace Kit::PlayTest {
 namespace {
 
@@ -30,6 +32,18 @@ protected:
         return clothe;
     }
 };
+
+// Without its collections the day would run its whole clock with no customer: the
+// screen says why and does not load, and the player is told (as for other files).
+TEST_F(FashionShopScreen, ADayWhoseCollectionsDidNotLoadIsNotPlayedAndSaysWhy) {
+    FashionShop shop(DayServices{});
+    shop.LoadResources({});
+    EXPECT_TRUE(shop.IsUnusable());
+    const std::string said =
+        "Data/Resources/Screens/FashionShop/Collections.xml: the collections did not load";
+    EXPECT_TRUE(std::any_of(shop.loadNotes.begin(), shop.loadNotes.end(),
+                            [&](const std::string& note) { return note.find(said) == 0; }));
+}
 
 TEST_F(FashionShopScreen, CarriedClothesGoBackToTheirStacksAtTheirPlaces) {
     FashionShop shop(DayServices{});

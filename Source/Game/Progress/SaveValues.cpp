@@ -1,0 +1,46 @@
+#include "Game/Progress/SaveValues.h"
+
+#include "Framework/Util/DebugOutput.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cmath>
+#include <locale>
+
+namespace Kit {
+
+void LogSaveValue(const std::string& what, const std::string& read, const std::string& used) {
+    WriteDebugOutput("Save file: " + what + " " + read + " is out of range; " + used + " is used\n");
+}
+
+void LogSaveLeftOut(const std::string& what, const std::string& read, const std::string& why) {
+    WriteDebugOutput("Save file: " + what + " " + read + " " + why + "; it is left out\n");
+}
+
+float SavedAmount(const std::string& what, float value) {
+    const float used = std::isfinite(value) ? std::clamp(value, 0.0f, kMostPointsOrMoney) : 0.0f;
+    if (used != value)
+        LogSaveValue(what, ShownSaveValue(value), ShownSaveValue(used));
+    return used;
+}
+
+bool ReadSavedAmount(const TiXmlElement* element, const char* name, const std::string& what, float& out) {
+    const char* text = element ? element->Attribute(name) : nullptr;
+    if (!text)
+        return false;
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    float value = 0;
+    // A value beyond float reads as the largest float of its sign; anything else
+    // that is no number as 0, told with its text.
+    if (!(in >> value) && value == 0) {
+        LogSaveValue(what, text, "0");
+        out = 0;
+        return true;
+    }
+    out = SavedAmount(what, value);
+    return true;
+}
+
+} // namespace Kit

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <sstream>
+#include <string>
+
+class TiXmlElement;
+
+namespace Kit {
+
+// Values read from a save file are brought back into the ranges of what the game
+// itself stores; a save holding more was edited or damaged. Each change is told
+// in the log, a line a value: "Save file: <what> <read> ...".
+
+// The most points or money the game keeps.
+constexpr float kMostPointsOrMoney = 1e9f;
+
+template <class Value> std::string ShownSaveValue(const Value& value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+// "... is out of range; <used> is used".
+void LogSaveValue(const std::string& what, const std::string& read, const std::string& used);
+// "... <why>; it is left out".
+void LogSaveLeftOut(const std::string& what, const std::string& read, const std::string& why);
+
+// Points and money: 0 up to kMostPointsOrMoney; not a number and the infinities: 0.
+float SavedAmount(const std::string& what, float value);
+// Reads an amount attribute into `out` through SavedAmount; false (and `out` as
+// it was) without the attribute. Text that reads as no number ("inf", "nan",
+// letters) is 0 with a log line that quotes it.
+bool ReadSavedAmount(const TiXmlElement* element, const char* name, const std::string& what, float& out);
+
+} // namespace Kit
