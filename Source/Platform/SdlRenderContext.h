@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <set>
+#include <string>
 
 namespace Platform {
 
@@ -21,6 +22,10 @@ struct SdlRenderContext {
     // forgets the renderer; its owner destroys it.
     void Lose();
 };
+
+// GL_RENDERER of the current OpenGL context (the device OpenGL draws on, such as
+// "llvmpipe (LLVM 15.0.6, 256 bits)"); empty without one.
+std::string OpenGlDeviceName();
 
 // A 3-D renderer drawing with the context's renderer. Present shows the window's
 // picture, then hands it to onPresent when given (the renderer must draw into

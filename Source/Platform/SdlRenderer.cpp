@@ -262,17 +262,6 @@ bool FindQuad(const RenderVertex* v, int vertexCount, const int* indices, int in
     return true;
 }
 
-// GL_RENDERER of the current OpenGL context: the device OpenGL draws on.
-std::string OpenGlDeviceName() {
-    if (!SDL_GL_GetCurrentContext())
-        return {};
-    using GetString = const unsigned char* (*)(unsigned int);
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    constexpr unsigned int GlRenderer = 0x1F01;
-    const unsigned char* name = getString ? getString(GlRenderer) : nullptr;
-    return name ? reinterpret_cast<const char*>(name) : std::string();
-}
-
 class SdlRenderer : public Renderer {
 public:
     SdlRenderer(std::shared_ptr<SdlRenderContext> context,
@@ -475,6 +464,16 @@ private:
 };
 
 } // namespace
+
+std::string OpenGlDeviceName() {
+    if (!SDL_GL_GetCurrentContext())
+        return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int GlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(GlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : std::string();
+}
 
 std::unique_ptr<Renderer> CreateSdlRenderer(std::shared_ptr<SdlRenderContext> context,
                                             std::function<void(const uint32_t*, int, int, int)> onPresent,

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace Platform {
 namespace {
@@ -169,8 +170,19 @@ public:
         }
         Uint32 rendererFlags = s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
         renderer = SDL_CreateRenderer(window, -1, rendererFlags);
-        if (!renderer)
+        if (renderer && OnSoftwareOpenGl(renderer)) {
+            // OpenGL drawn by the processor (Mesa's llvmpipe) would only copy the
+            // finished frame into a texture and out again, with a thread pool of
+            // its own: the window's own surface shows it for less.
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+        }
+        if (!renderer) {
+            // The window surface in plain memory (X11's shared memory), not a
+            // texture of another OpenGL renderer.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        }
         if (!renderer) {
             std::fprintf(stderr, "Renderer: %s\n", SDL_GetError());
             Destroy();
@@ -198,6 +210,8 @@ public:
         texture = nullptr;
         renderer = nullptr;
         window = nullptr;
+        surfaceShown = nullptr;
+        wholeFrameDue = true;
         cursor = nullptr;
     }
 
@@ -245,6 +259,8 @@ public:
     bool Present(const uint32_t* pixels, int width, int height, int pitchBytes) override {
         if (!renderer || !pixels || width <= 0 || height <= 0)
             return false;
+        if (PresentChangedRows(pixels, width, height, pitchBytes))
+            return true;
         if (!texture || width != textureWidth || height != textureHeight) {
             if (texture)
                 SDL_DestroyTexture(texture);
@@ -271,6 +287,9 @@ public:
         }
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
         SDL_RenderPresent(renderer);
+        // Drawn over by the renderer: the next frame shown through the surface
+        // is shown whole.
+        surfaceShown = nullptr;
         return true;
     }
 
@@ -446,6 +465,7 @@ private:
             Send(sink, WM_SIZE, SIZE_MAXIMIZED, 0);
             break;
         case SDL_WINDOWEVENT_RESTORED:
+            wholeFrameDue = true;
             Send(sink, WM_SIZE, SIZE_RESTORED, 0);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -455,6 +475,7 @@ private:
             Send(sink, WM_ACTIVATEAPP, 0, 0);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
+            wholeFrameDue = true;
             Send(sink, WM_PAINT, 0, 0);
             break;
         default:
@@ -508,6 +529,76 @@ private:
              MakePointParam(b.x, b.y));
     }
 
+    // True when the renderer is OpenGL drawn by the processor.
+    static bool OnSoftwareOpenGl(SDL_Renderer* made) {
+        SDL_RendererInfo info{};
+        return SDL_GetRendererInfo(made, &info) == 0 && info.name &&
+               std::strncmp(info.name, "opengl", 6) == 0 && IsSoftwareRasterizerName(OpenGlDeviceName());
+    }
+
+    // With the software renderer and a window of the frame's own size, the frame
+    // goes straight into the window's surface, and only the rows that changed,
+    // each band of them as one rectangle, are sent to the window system: a still
+    // screen shows nothing again, a small animation only itself. False when the
+    // frame must go through the renderer (scaled, or another renderer).
+    bool PresentChangedRows(const uint32_t* pixels, int width, int height, int pitchBytes) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE))
+            return false;
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        if (!surface || surface->w != width || surface->h != height || surface->format->BytesPerPixel != 4 ||
+            surface->format->Rmask != 0x00FF0000u || surface->format->Gmask != 0x0000FF00u ||
+            surface->format->Bmask != 0x000000FFu || SDL_MUSTLOCK(surface))
+            return false;
+        const bool whole = surface != surfaceShown || wholeFrameDue;
+        changedBands.clear();
+        const size_t rowBytes = static_cast<size_t>(width) * 4;
+        for (int y = 0; y < height; ++y) {
+            const uint32_t* from = reinterpret_cast<const uint32_t*>(
+                reinterpret_cast<const uint8_t*>(pixels) + static_cast<size_t>(y) * pitchBytes);
+            uint32_t* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                                       static_cast<size_t>(y) * surface->pitch);
+            int left = 0;
+            int right = width;
+            if (!whole) {
+                if (std::memcmp(from, to, rowBytes) == 0)
+                    continue;
+                while (from[left] == to[left])
+                    ++left;
+                while (from[right - 1] == to[right - 1])
+                    --right;
+            }
+            std::memcpy(to + left, from + left, static_cast<size_t>(right - left) * 4);
+            AddChangedRow(y, left, right);
+        }
+        surfaceShown = surface;
+        wholeFrameDue = false;
+        if (!changedBands.empty() && SDL_UpdateWindowSurfaceRects(window, changedBands.data(),
+                                                                  static_cast<int>(changedBands.size())) != 0)
+            return false;
+        return true;
+    }
+
+    // Joins a changed row to the band above it when it follows it closely, else
+    // starts a band; past the most bands a window system takes well, the last
+    // band grows instead.
+    void AddChangedRow(int y, int left, int right) {
+        constexpr int JoinGap = 8;
+        constexpr size_t MostBands = 32;
+        if (!changedBands.empty()) {
+            SDL_Rect& last = changedBands.back();
+            if (y - (last.y + last.h) <= JoinGap || changedBands.size() >= MostBands) {
+                const int x0 = std::min(last.x, left);
+                const int x1 = std::max(last.x + last.w, right);
+                last.x = x0;
+                last.w = x1 - x0;
+                last.h = y + 1 - last.y;
+                return;
+            }
+        }
+        changedBands.push_back(SDL_Rect{left, y, right - left, 1});
+    }
+
     WindowSettings settings;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -517,6 +608,12 @@ private:
     int textureHeight = 0;
     SDL_Cursor* cursor = nullptr;
     SDL_SystemCursor cursorId = SDL_SYSTEM_CURSOR_ARROW;
+    // The window surface the last frame went into whole or in part (null: none,
+    // or the renderer drew over it), and whether the window system lost what it
+    // showed (exposed, restored, resized): then the next frame is sent whole.
+    SDL_Surface* surfaceShown = nullptr;
+    bool wholeFrameDue = true;
+    std::vector<SDL_Rect> changedBands;
 };
 
 class SdlSystem : public System {

@@ -20,8 +20,9 @@ double CpuSeconds(clockid_t clock) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-ScratchHome::ScratchHome(const std::string& program) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
+ScratchHome::ScratchHome(const std::string& program, bool realWindow) {
+    if (!realWindow)
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     std::string pattern = "/tmp/" + program + ".XXXXXX";
     if (!mkdtemp(pattern.data())) {

@@ -17,11 +17,12 @@ double WallSeconds();
 // Processor seconds of CLOCK_PROCESS_CPUTIME_ID or CLOCK_THREAD_CPUTIME_ID.
 double CpuSeconds(clockid_t clock);
 
-// SDL's dummy drivers, and the settings, saves and instance lock in a scratch
-// folder of the program's own, removed when it goes.
+// SDL's dummy drivers (the audio's only, with a real window), and the settings,
+// saves and instance lock in a scratch folder of the program's own, removed when
+// it goes.
 class ScratchHome {
 public:
-    explicit ScratchHome(const std::string& program);
+    explicit ScratchHome(const std::string& program, bool realWindow = false);
     ~ScratchHome();
     ScratchHome(const ScratchHome&) = delete;
     ScratchHome& operator=(const ScratchHome&) = delete;

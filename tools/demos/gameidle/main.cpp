@@ -1,10 +1,15 @@
 // Runs the game headless (SDL's dummy drivers, the real clock, run from the
-// repository root) on one of its screens with nothing moving there and prints the
+// repository root), or with --window in a real window on the display $DISPLAY
+// names, on one of its screens with nothing moving there and prints the
 // processor time it used as a share of one core (the whole process, and the main
-// thread alone), with the updates it ran and the frames it drew:
-//   menu    the main menu of a first start, the new player's name asked for;
-//   town    the town map of a player who has played two bakery days;
-//   bakery  the bakery's second day started, then paused by its menu;
+// thread alone), with the updates it ran, the frames it drew and the machine's
+// load (the one-minute average) as the measurement ended:
+//   menu      the main menu of a first start, the new player's name asked for;
+//   town      the town map of a player who has played two bakery days;
+//   bakery    the bakery's second day started, then paused by its menu;
+//   pizza     the pizza shop's second day started, then paused by its menu;
+//   boutique  the boutique's second day started, then paused by its menu;
+//   bookshop  the pizza shop's component shop on its first page;
 //   start   no still screen: the game's start with its logos and title, timed
 //           from the start of Init to the window, the logos shown, the logo
 //           screen finished and the main menu (with the processor time used).
@@ -14,7 +19,8 @@
 // the comparison saves; --awake keeps the main loop from resting while the game
 // is idle (a wake per update), as it did before it rested.
 //
-//   kit_gameidlecpu [--draw-every-mark] [--awake] [menu|town|bakery|start] [seconds]
+//   kit_gameidlecpu [--window] [--draw-every-mark] [--awake]
+//                   [menu|town|bakery|pizza|boutique|bookshop|start] [seconds]
 #include "Game/Program/GameProgram.h"
 
 #include "Framework/Util/StringUtil.h"
@@ -26,6 +32,7 @@
 #include "Game/Shell/ScreenManager.h"
 #include "common/BakeryDayGame.h"
 #include "common/IdleMeter.h"
+#include "common/ShopDay.h"
 #include "libCore/CommandListener.h"
 #include "libCore/scene/DialogsManager.h"
 #include "libCore/scene/GUIDialog.h"
@@ -39,7 +46,42 @@ namespace {
 
 using IdleMeter::WallSeconds;
 
-enum class Scene { Menu, Town, Bakery, Start };
+enum class Scene { Menu, Town, Bakery, Pizza, Boutique, BookShop, Start };
+
+// The scenes by their names on the command line, with the location and day a
+// day's scene is on.
+struct SceneName {
+    const char* name;
+    Scene scene;
+    const wchar_t* screen; // the screen the main menu loads; null for none
+    int level;
+    int day;
+};
+
+constexpr SceneName kScenes[] = {
+    {"menu", Scene::Menu, nullptr, 0, 0},
+    {"town", Scene::Town, L"TownScreen", 0, 0},
+    {"bakery", Scene::Bakery, L"Bakery", 0, 2},
+    {"pizza", Scene::Pizza, L"PizzaShop", 1, 2},
+    {"boutique", Scene::Boutique, L"FashionShop", 2, 2},
+    {"bookshop", Scene::BookShop, L"PizzaShopScreen", 1, 2},
+    {"start", Scene::Start, nullptr, 0, 0},
+};
+
+bool IsPausedDay(Scene scene) {
+    return scene == Scene::Bakery || scene == Scene::Pizza || scene == Scene::Boutique;
+}
+
+// The one-minute load average; negative when unknown.
+double LoadAverage() {
+    double load = -1;
+    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &load) != 1)
+            load = -1;
+        std::fclose(file);
+    }
+    return load;
+}
 
 std::wstring ActiveScreen(Kit::GameApp& app) {
     Kit::ManagedScreen* active = app.Screens().GetActiveScreen();
@@ -62,54 +104,47 @@ std::string ShownDialogs() {
 // Leads the game to the scene's screen and state step by step, from the main menu.
 class Guide {
 public:
-    Guide(Kit::GameApp& app, Scene scene) : app(app), scene(scene) {}
+    Guide(Kit::GameApp& app, const SceneName& scene) : app(app), scene(scene) {}
 
     // True once the game is there.
     bool Arrived(double now) {
-        if (!app.loaded)
+        if (!app.loaded || scene.scene == Scene::Start)
             return false;
         const std::wstring active = ActiveScreen(app);
-        switch (scene) {
-        case Scene::Menu:
+        if (!scene.screen)
             return active == L"MainMenu";
-        case Scene::Town:
-            Request(active, L"load_screen(TownScreen)");
-            return active == L"TownScreen";
-        case Scene::Start:
+        Request(active);
+        if (active != scene.screen)
             return false;
-        case Scene::Bakery:
-            Request(active, L"load_screen(Bakery)");
-            if (active != L"Bakery")
-                return false;
-            if (!dayStarted) {
-                Kit::PlayingScreen* day = Kit::CurrentPlayingScreen();
-                if (day && day->Day().GetPhase() == Kit::PlayingDay::Phase::Intro) {
-                    Kit::CommandListener::Instance().PostCommand(L"intro_dialog");
-                    dayStarted = true;
-                    startedAt = now;
-                }
-                return false;
+        if (!IsPausedDay(scene.scene))
+            return true;
+        if (!dayStarted) {
+            Kit::PlayingScreen* day = Kit::CurrentPlayingScreen();
+            if (day && day->Day().GetPhase() == Kit::PlayingDay::Phase::Intro) {
+                Kit::CommandListener::Instance().PostCommand(L"intro_dialog");
+                dayStarted = true;
+                startedAt = now;
             }
-            if (!menuShown && now - startedAt >= 2.0) {
-                Kit::CommandListener::Instance().PostCommand(L"show_dlg(MenuDialog)");
-                menuShown = true;
-            }
-            return menuShown && DialogShown(L"MenuDialog");
+            return false;
         }
-        return false;
+        if (!menuShown && now - startedAt >= 2.0) {
+            Kit::CommandListener::Instance().PostCommand(L"show_dlg(MenuDialog)");
+            menuShown = true;
+        }
+        return menuShown && DialogShown(L"MenuDialog");
     }
 
 private:
     // The main menu asks once for the screen.
-    void Request(const std::wstring& active, const wchar_t* command) {
+    void Request(const std::wstring& active) {
         if (requested || active != L"MainMenu")
             return;
-        Kit::CommandListener::Instance().PostCommand(command);
+        Kit::CommandListener::Instance().PostCommand(std::wstring(L"load_screen(") + scene.screen + L")");
         requested = true;
     }
 
     Kit::GameApp& app;
-    const Scene scene;
+    const SceneName& scene;
     bool requested = false;
     bool dayStarted = false;
     bool menuShown = false;
@@ -147,9 +182,12 @@ private:
     Kit::GameApp& app;
 };
 
-std::unique_ptr<Kit::GameApp> MakeApp(Scene scene) {
+std::unique_ptr<Kit::GameApp> MakeApp(const SceneName& chosen) {
+    const Scene scene = chosen.scene;
     if (scene == Scene::Bakery)
-        return Game::MakeBakeryDayGame(2);
+        return Game::MakeBakeryDayGame(chosen.day);
+    if (chosen.day > 0)
+        return Game::MakeShopDayGame(chosen.level, chosen.day);
     Game::ProgramOptions options;
     options.startScreens = scene == Scene::Start;
     std::unique_ptr<Kit::GameApp> app = Game::MakeGameApp(options);
@@ -170,42 +208,43 @@ std::unique_ptr<Kit::GameApp> MakeApp(Scene scene) {
 
 int main(int argc, char** argv) {
     double seconds = 5.0;
-    Scene scene = Scene::Menu;
+    const SceneName* chosen = &kScenes[0];
     bool drawEveryMark = false;
     bool awake = false;
+    bool realWindow = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument == "--draw-every-mark")
+        const SceneName* named = nullptr;
+        for (const SceneName& scene : kScenes)
+            if (argument == scene.name)
+                named = &scene;
+        if (named)
+            chosen = named;
+        else if (argument == "--draw-every-mark")
             drawEveryMark = true;
         else if (argument == "--awake")
             awake = true;
-        else if (argument == "menu")
-            scene = Scene::Menu;
-        else if (argument == "town")
-            scene = Scene::Town;
-        else if (argument == "bakery")
-            scene = Scene::Bakery;
-        else if (argument == "start")
-            scene = Scene::Start;
+        else if (argument == "--window")
+            realWindow = true;
         else
             seconds = std::atof(argv[i]);
     }
+    const Scene scene = chosen->scene;
     if (!(seconds > 0)) {
-        std::fprintf(
-            stderr,
-            "usage: kit_gameidlecpu [--draw-every-mark] [--awake] [menu|town|bakery|start] [seconds]\n");
+        std::fprintf(stderr, "usage: kit_gameidlecpu [--window] [--draw-every-mark] [--awake] "
+                             "[menu|town|bakery|pizza|boutique|bookshop|start] [seconds]\n");
         return 2;
     }
     int code = 1;
-    IdleMeter::ScratchHome home("kit_gameidlecpu");
+    IdleMeter::ScratchHome home("kit_gameidlecpu", realWindow);
     {
         if (!home.Made())
             return 1;
         // Declared first, the game goes last: after the widgets that measure it.
-        std::unique_ptr<Kit::GameApp> game = MakeApp(scene);
+        std::unique_ptr<Kit::GameApp> game = MakeApp(*chosen);
         Kit::GameApp* app = game.get();
         app->logProgress = false;
-        Guide guide(*app, scene);
+        Guide guide(*app, *chosen);
         // What is on screen, as the measurement starts.
         std::string shown;
         IdleMeter::Probe probe(*app, 3.0, seconds, [&guide, &shown, app](double now) {
@@ -242,8 +281,10 @@ int main(int argc, char** argv) {
         } else if (scene == Scene::Start) {
             std::fprintf(stderr, "the run ended before the main menu\n");
         } else if (probe.Measured()) {
-            std::printf("%s%s%s, %s\n", shown.c_str(), drawEveryMark ? ", every mark drawn" : "",
-                        awake ? ", awake" : "", probe.reading.Describe().c_str());
+            std::printf("%s%s%s%s, %s; load %.2f\n", shown.c_str(),
+                        realWindow ? ", in a window" : ", headless",
+                        drawEveryMark ? ", every mark drawn" : "", awake ? ", awake" : "",
+                        probe.reading.Describe().c_str(), LoadAverage());
             code = 0;
         } else {
             std::fprintf(stderr, "the run ended before the measurement\n");
