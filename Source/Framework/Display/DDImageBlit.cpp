@@ -7,6 +7,7 @@
 #include "Framework/Graphics/BlendKernels.h"
 #include "Framework/Graphics/BlitSupport.h"
 #include "Framework/Graphics/FRect.h"
+#include "Framework/Graphics/PictureCache.h"
 #include "Framework/Graphics/PixelOps.h"
 #include "Framework/Graphics/RotatedBlit.h"
 
@@ -360,16 +361,26 @@ void BlitAlphaRuns(DDImage& dest, MemoryImage& src, int x, int y, const Rect& s,
         return;
     Target t = lock.Get();
     NativeSource native = NativeOf(src, dest.display);
-    if (!mirrored && t.IsXrgb() && !native.indices) {
-        // The row kernels give what the runs give, pixel by pixel.
+    if (!mirrored && t.IsXrgb()) {
+        // The row kernels give what the runs give, pixel by pixel; a palette
+        // picture's row is looked up into its native words first.
         Rgba c(color.red, color.green, color.blue, color.alpha);
         const BlendKernels::PremultipliedModulation m{static_cast<int>(c.Factor(0)),
                                                       static_cast<int>(c.Factor(1)),
                                                       static_cast<int>(c.Factor(2)), static_cast<int>(c.a)};
         const bool white = color == ColorWhite;
+        thread_local std::vector<uint32_t> lookedUp;
+        if (native.indices)
+            lookedUp.resize(static_cast<size_t>(s.width));
         for (int row = 0; row < s.height; ++row) {
             uint32_t* d = PixelRow<uint32_t>(t, y + row) + x;
-            const uint32_t* n = native.RowAt(s.x, s.y + row).words;
+            const NativeSource::Row words = native.RowAt(s.x, s.y + row);
+            const uint32_t* n = words.words;
+            if (words.indices) {
+                for (int i = 0; i < s.width; ++i)
+                    lookedUp[static_cast<size_t>(i)] = words.native[words.indices[i]];
+                n = lookedUp.data();
+            }
             if (white)
                 BlendKernels::OverPremultiplied(d, n, s.width);
             else
@@ -507,6 +518,98 @@ void DDImage::AdditiveBltMirrorSurface(Image* source, int x, int y, const Rect& 
         BlitAdditiveRuns(*this, *src, x, y, s, color, true);
 }
 
+namespace {
+
+// Where a nearest-sample stretch takes its pixels: the source (its serial and
+// change count), the 16.16 positions of the first destination pixel and the steps
+// from one to the next, the destination's size, and whether rows run right to
+// left.
+struct NearestSampling {
+    uint64_t source = 0;
+    int changeCount = 0;
+    int64_t u0 = 0;
+    int64_t du = 0;
+    int64_t v0 = 0;
+    int64_t dv = 0;
+    int width = 0;
+    int height = 0;
+    bool mirrored = false;
+
+    bool operator==(const NearestSampling& o) const {
+        return source == o.source && changeCount == o.changeCount && u0 == o.u0 && du == o.du && v0 == o.v0 &&
+               dv == o.dv && width == o.width && height == o.height && mirrored == o.mirrored;
+    }
+};
+
+struct NearestSamplingHash {
+    size_t operator()(const NearestSampling& k) const {
+        size_t hash = std::hash<uint64_t>()(k.source);
+        for (int64_t value :
+             {static_cast<int64_t>(k.changeCount), k.u0, k.du, k.v0, k.dv, static_cast<int64_t>(k.width),
+              static_cast<int64_t>(k.height), static_cast<int64_t>(k.mirrored)})
+            hash = hash * 1099511628211ull ^ static_cast<size_t>(value);
+        return hash;
+    }
+};
+
+// A stretch's native samples in destination order, row by row.
+struct KeptSamples {
+    std::vector<uint32_t> words;
+    int width = 0;
+    const uint32_t* Row(int i) const { return words.data() + static_cast<size_t>(i) * width; }
+};
+
+size_t PixelsOf(const KeptSamples& samples) {
+    return samples.words.size();
+}
+
+// The samples of fast stretches onto 32-bit surfaces, kept per thread: a picture
+// drawn again at a size it had (a glow's passes, a stand's clothes) is composed
+// without being sampled again. A larger one is sampled each time.
+constexpr size_t MaxKeptSamplePixels = 64 * 1024;
+using SampleCache = PictureCache<NearestSampling, NearestSamplingHash, KeptSamples>;
+
+SampleCache& ThreadSamples() {
+    thread_local SampleCache cache(1024, 2 * 1024 * 1024);
+    return cache;
+}
+
+void TakeSamples(const NearestSampling& k, const NativeSource& native, int sourceWidth, int sourceHeight,
+                 KeptSamples& out) {
+    out.width = k.width;
+    out.words.resize(static_cast<size_t>(k.width) * k.height);
+    int64_t v = k.v0;
+    for (int i = 0; i < k.height; ++i, v += k.dv) {
+        // Samples stay inside the source image.
+        const int sy = static_cast<int>(std::clamp<int64_t>(v >> 16, 0, sourceHeight - 1));
+        uint32_t* row = out.words.data() + static_cast<size_t>(i) * k.width;
+        int64_t u = k.u0;
+        for (int j = 0; j < k.width; ++j, u += k.du) {
+            const int sx = static_cast<int>(std::clamp<int64_t>(u >> 16, 0, sourceWidth - 1));
+            row[k.mirrored ? k.width - 1 - j : j] = native(sx, sy);
+        }
+    }
+}
+
+// `keep` is false for a source whose pixels may change without its change count
+// (a picture on a display surface, drawn into as a surface).
+const KeptSamples& FindKeptSamples(const NearestSampling& k, const NativeSource& native, int sourceWidth,
+                                   int sourceHeight, bool keep) {
+    if (!keep || static_cast<size_t>(k.width) * k.height > MaxKeptSamplePixels) {
+        thread_local KeptSamples once;
+        TakeSamples(k, native, sourceWidth, sourceHeight, once);
+        return once;
+    }
+    SampleCache& cache = ThreadSamples();
+    if (KeptSamples* kept = cache.Find(k))
+        return *kept;
+    auto made = std::make_unique<KeptSamples>();
+    TakeSamples(k, native, sourceWidth, sourceHeight, *made);
+    return *cache.Add(k, std::move(made));
+}
+
+} // namespace
+
 void DDImage::StretchBltSurface(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clip,
                                 const Color& color, int drawMode, bool mirrored) {
     Rect visible;
@@ -581,19 +684,24 @@ void DDImage::StretchBltSurface(Image* source, const Rect& destRect, const Rect&
             }
             return out;
         };
-        if (white && drawMode == DrawMode::Normal && t.IsXrgb()) {
-            // The nearest samples of a row gathered, then composed by the row
-            // kernel, which gives what `pixel` gives.
-            std::vector<uint32_t> samples(static_cast<size_t>(visible.width));
-            for (int i = 0; i < visible.height; ++i, v += dv) {
-                int sy = static_cast<int>(std::clamp<int64_t>(v >> 16, 0, src->height - 1));
-                int64_t u = u0;
-                for (int j = 0; j < visible.width; ++j, u += du) {
-                    int sx = static_cast<int>(std::clamp<int64_t>(u >> 16, 0, src->width - 1));
-                    samples[static_cast<size_t>(mirrored ? visible.width - 1 - j : j)] = native(sx, sy);
-                }
-                BlendKernels::OverPremultiplied(PixelRow<uint32_t>(t, visible.y + i) + visible.x,
-                                                samples.data(), visible.width);
+        if (drawMode == DrawMode::Normal && t.IsXrgb() && (white || c.a < 255)) {
+            // The nearest samples composed row by row by the kernels, which give
+            // what `pixel` gives (the coloured kernel covers the destination
+            // wholly under an opaque colour, where `pixel` keeps 1/256 of it: an
+            // opaque colour other than white stays on the pixel path).
+            const BlendKernels::PremultipliedModulation m{static_cast<int>(f[0]), static_cast<int>(f[1]),
+                                                          static_cast<int>(f[2]), static_cast<int>(c.a)};
+            const NearestSampling sampling{src->GetSerial(), src->GetChangeCount(), u0,      du, v, dv,
+                                           visible.width,    visible.height,        mirrored};
+            const KeptSamples& samples = FindKeptSamples(sampling, native, src->width, src->height,
+                                                         !(ddSource && ddSource->HasSurface()));
+            for (int i = 0; i < visible.height; ++i) {
+                uint32_t* d = PixelRow<uint32_t>(t, visible.y + i) + visible.x;
+                const uint32_t* n = samples.Row(i);
+                if (white)
+                    BlendKernels::OverPremultiplied(d, n, visible.width);
+                else
+                    BlendKernels::ModulatedPremultiplied(d, n, visible.width, m);
             }
         } else {
             SurfacePixels::WithPixelType(t, [&](auto tag) {

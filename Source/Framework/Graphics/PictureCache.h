@@ -9,9 +9,15 @@
 
 namespace Kit {
 
+// The pixels a kept picture holds, for a cache's limit.
+inline size_t PixelsOf(const MemoryImage& picture) {
+    return picture.width > 0 && picture.height > 0 ? static_cast<size_t>(picture.width) * picture.height : 0;
+}
+
 // Pictures made once and drawn many times, found by a key: the most recently used
-// are kept, up to a number of pictures and of pixels.
-template <class KeyType, class KeyHash> class PictureCache {
+// are kept, up to a number of pictures and of pixels. A picture type other than
+// MemoryImage tells its pixels through a PixelsOf of its own.
+template <class KeyType, class KeyHash, class Picture = MemoryImage> class PictureCache {
 public:
     using Key = KeyType;
 
@@ -20,7 +26,7 @@ public:
     PictureCache& operator=(const PictureCache&) = delete;
 
     // The picture kept for the key (now the most recently used), or null.
-    MemoryImage* Find(const Key& key) {
+    Picture* Find(const Key& key) {
         auto found = index.find(key);
         if (found == index.end())
             return nullptr;
@@ -30,7 +36,7 @@ public:
 
     // Keeps the picture for the key and returns it; the least recently used go
     // while the cache is over its limits (the new one always stays).
-    MemoryImage* Add(const Key& key, std::unique_ptr<MemoryImage> picture) {
+    Picture* Add(const Key& key, std::unique_ptr<Picture> picture) {
         auto found = index.find(key);
         if (found != index.end()) {
             pixels -= PixelsOf(*found->second->second);
@@ -57,12 +63,7 @@ public:
     size_t Pixels() const { return pixels; }
 
 private:
-    using Entry = std::pair<Key, std::unique_ptr<MemoryImage>>;
-
-    static size_t PixelsOf(const MemoryImage& picture) {
-        return picture.width > 0 && picture.height > 0 ? static_cast<size_t>(picture.width) * picture.height
-                                                       : 0;
-    }
+    using Entry = std::pair<Key, std::unique_ptr<Picture>>;
 
     const size_t maxPictures;
     const size_t maxPixels;

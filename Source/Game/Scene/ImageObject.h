@@ -420,6 +420,18 @@ private:
     TimerCounter frameTimer;
     bool trackOpaqueBounds = false;
     OpaqueBounds opaqueBounds;
+    // GetOpaqueBounds' last scan, kept with the picture (its serial and change
+    // count) and the cel it was made of: the scan runs again only when they change.
+    struct OpaqueScan {
+        uint64_t serial = 0;
+        int changeCount = 0;
+        int cel = 0;
+        bool made = false;
+        OpaqueBounds bounds;
+    };
+    mutable OpaqueScan opaqueScan;
+    // The scan itself: the box of the visible pixels of the cel at the origin.
+    OpaqueBounds ScanOpaqueBounds(int originX, int originY) const;
     Rect opaqueScreenRect;
     bool hovered = false;
     std::function<bool(int)> customTest;

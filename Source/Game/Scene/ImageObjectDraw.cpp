@@ -379,6 +379,16 @@ OpaqueBounds ImageObject::GetOpaqueBounds() const {
     int originY = 0;
     if (!CelOrigin(*image, cel, celWidth, celHeight, originX, originY))
         return whole;
+    if (opaqueScan.made && opaqueScan.serial == image->GetSerial() &&
+        opaqueScan.changeCount == image->GetChangeCount() && opaqueScan.cel == cel)
+        return opaqueScan.bounds;
+    opaqueScan = {image->GetSerial(), image->GetChangeCount(), cel, true, ScanOpaqueBounds(originX, originY)};
+    return opaqueScan.bounds;
+}
+
+OpaqueBounds ImageObject::ScanOpaqueBounds(int originX, int originY) const {
+    const int celWidth = image->GetCelWidth();
+    const int celHeight = image->GetCelHeight();
     PixelReader pixels(*image);
     OpaqueBounds found{celWidth, celHeight, 0, 0};
     bool any = false;

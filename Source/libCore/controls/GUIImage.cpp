@@ -199,8 +199,11 @@ void GUIImage::BuildFlyPath(Point start) {
 
 void GUIImage::OnEffectTimer() {
     timer = EffectTimer{0, timer.limit, false};
-    if (effectOn)
+    if (effectOn) {
+        // Shown from now on.
         playing = true;
+        MarkDirty();
+    }
 }
 
 void GUIImage::UpdateEffectTimer() {
@@ -226,6 +229,10 @@ void GUIImage::StepFly() {
 void GUIImage::Update() {
     UpdateEffectTimer();
     if (effectOn && playing) {
+        // What the effect's frame is drawn from: the widget is marked only when
+        // that changed (a flight resting on a point, a size already reached).
+        const float drawnAngle = angle, drawnScaleX = scaleX, drawnScaleY = scaleY;
+        const int drawnX = x, drawnY = y;
         angle += angleStep;
         if (angle > 360)
             angle = 0;
@@ -247,7 +254,9 @@ void GUIImage::Update() {
                 Sounds().PlaySoundNoPause("SOUND_END_SUPERSTAR", true, -1);
             }
         }
-        MarkDirty();
+        if (!effectOn || angle != drawnAngle || scaleX != drawnScaleX || scaleY != drawnScaleY ||
+            x != drawnX || y != drawnY)
+            MarkDirty();
     }
     gui::GUIBase::Update();
 }

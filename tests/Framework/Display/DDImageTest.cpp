@@ -492,3 +492,77 @@ TEST_F(Surface32, SmoothStretchesDrawTheirPictureOncePerSizeWithUnchangedPixels)
         }
     }
 }
+
+TEST_F(Surface32, TintedFastStretchesFollowThePixelRuleAndSampleAgainAfterAChange) {
+    // Every alpha class (0, low, partial, 255) under colours of several alphas; a
+    // stretch to twice the width samples source column x / 2.
+    std::vector<uint32_t> pixels;
+    for (int i = 0; i < 8 * 4; ++i) {
+        const uint32_t alphas[] = {0x00, 0x01, 0x40, 0x9C, 0xFF};
+        pixels.push_back(alphas[i % 5] << 24 | (0x102030u + static_cast<uint32_t>(i) * 0x070B05u));
+    }
+    auto source = Picture(8, 4, pixels);
+    const uint32_t background = 0xFF8A5C33;
+    // The stretch's pixel rule: e = A * cA / 255, nothing below 1, else per channel
+    // (d * (256 - e) + n * f) >> 8 with n premultiplied and f = c * cA / 255.
+    auto expected = [](uint32_t d, uint32_t s, const Color& c) {
+        const uint32_t a = s >> 24;
+        const uint32_t e = a * static_cast<uint32_t>(c.alpha) / 255;
+        if (e < 1)
+            return d;
+        const int shifts[] = {16, 8, 0};
+        const int tint[] = {c.red, c.green, c.blue};
+        uint32_t out = d & 0xFF000000u;
+        for (int i = 0; i < 3; ++i) {
+            const uint32_t n = (((s >> shifts[i]) & 0xFF) * (a + 1)) >> 8;
+            const uint32_t f = static_cast<uint32_t>(tint[i] * c.alpha / 255);
+            out |= ((((d >> shifts[i]) & 0xFF) * (256 - e) + n * f) >> 8 & 0xFF) << shifts[i];
+        }
+        return out;
+    };
+    struct Case {
+        Color color;
+        bool mirrored;
+        Rect clip;
+    } cases[] = {
+        {Color(255, 255, 255, 200), false, Rect(0, 0, 20, 6)},
+        {Color(40, 200, 90, 180), false, Rect(0, 0, 20, 6)},
+        {Color(40, 200, 90, 180), true, Rect(0, 0, 20, 6)},
+        {Color(255, 120, 40, 3), false, Rect(3, 1, 9, 2)},
+        {Color(10, 20, 30, 255), false, Rect(0, 0, 20, 6)},
+        {Color(10, 20, 30, 254), true, Rect(5, 0, 20, 6)},
+    };
+    for (int pass = 0; pass < 3; ++pass) {
+        if (pass == 2) {
+            // A changed picture is sampled again.
+            for (uint32_t& p : pixels)
+                p ^= 0x00FFFFFFu;
+            std::copy(pixels.begin(), pixels.end(), source->GetBits());
+            source->BitsChanged();
+        }
+        for (const Case& c : cases) {
+            auto target = OpaqueTarget(d.display.get(), 20, 6, background);
+            const Rect dest(2, 1, 16, 4);
+            if (c.mirrored)
+                target->StretchBltMirror(source.get(), dest, Rect(0, 0, 8, 4), c.clip, c.color,
+                                         DrawMode::Normal, true);
+            else
+                target->StretchBlt(source.get(), dest, Rect(0, 0, 8, 4), c.clip, c.color, DrawMode::Normal,
+                                   true);
+            for (int y = 0; y < 6; ++y)
+                for (int x = 0; x < 20; ++x) {
+                    uint32_t want = background;
+                    const Rect inside = IntersectRects(dest, c.clip);
+                    if (x >= inside.x && x < inside.x + inside.width && y >= inside.y &&
+                        y < inside.y + inside.height) {
+                        const int column = (x - dest.x) / 2;
+                        const uint32_t s = pixels[static_cast<size_t>((y - dest.y) * 8 +
+                                                                      (c.mirrored ? 7 - column : column))];
+                        want = expected(background, s, c.color);
+                    }
+                    ASSERT_EQ(Raw(*target, x, y) & 0xFFFFFFu, want & 0xFFFFFFu)
+                        << x << "," << y << " colour alpha " << c.color.alpha << " pass " << pass;
+                }
+        }
+    }
+}

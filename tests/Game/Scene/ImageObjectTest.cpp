@@ -596,6 +596,22 @@ TEST(ImageObjectLooks, OpaqueBoundsTable) {
     EXPECT_EQ(object.GetOpaqueScreenRect(), Rect(9, 8, 3, 5));
 }
 
+TEST(ImageObjectLooks, OpaqueBoundsAreKeptUntilThePictureOrTheCelChanges) {
+    SharedImageRef sheet =
+        MakeSheet(2, 1, 4, 4, [](int x, int y) { return x == 1 && y == 2 ? 0x64000000u : 0u; });
+    ImageObject object;
+    object.AddAnimation(sheet, "0,1", 10);
+    EXPECT_EQ(object.GetOpaqueBounds(), (OpaqueBounds{1, 2, 1, 2}));
+    // Drawn into: scanned again.
+    sheet->GetBits()[3 * sheet->GetWidth() + 3] = 0x80000000u;
+    sheet->BitsChanged();
+    EXPECT_EQ(object.GetOpaqueBounds(), (OpaqueBounds{1, 2, 3, 3}));
+    object.SetCel(1);
+    EXPECT_EQ(object.GetOpaqueBounds(), (OpaqueBounds{4, 4, 0, 0}));
+    object.SetCel(0);
+    EXPECT_EQ(object.GetOpaqueBounds(), (OpaqueBounds{1, 2, 3, 3}));
+}
+
 TEST(ImageObjectLooks, RenderTargetKeepsItsSurface) {
     ImageObject object(8, 6);
     MemoryImage* target = object.GetImage();
