@@ -47,9 +47,8 @@ bool ButtonWidget::IsButtonDown() const {
 }
 
 void ButtonWidget::SetDisabled(bool newDisabled) {
+    // Marked by the widget when it changes; screens set it at every update.
     Widget::SetDisabled(newDisabled);
-    if (HasDisabledImage())
-        MarkDirty();
 }
 
 void ButtonWidget::MarkDirtyIfHoverShows() {

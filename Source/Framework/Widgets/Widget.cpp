@@ -9,6 +9,15 @@ const Color OpaqueBlack(0, 0, 0, 255);
 constexpr int KeyTab = 9;
 constexpr int KeyShift = 16;
 
+// Screens set their controls' colours at every update: only a change marks the
+// widget, so that a still screen is not drawn again for it. True when it changed.
+bool ReplaceColors(std::vector<Color>& colors, std::vector<Color> set) {
+    if (set == colors)
+        return false;
+    colors = std::move(set);
+    return true;
+}
+
 } // namespace
 
 ClickButton ButtonOfClickCode(int clickCode) {
@@ -51,21 +60,25 @@ void Widget::SetVisible(bool newVisible) {
 }
 
 void Widget::SetColorsRgba(const int rows[][4], int count) {
-    colors.clear();
+    std::vector<Color> set;
     for (int i = 0; i < count; ++i)
-        SetColor(i, Color(rows[i][0], rows[i][1], rows[i][2], rows[i][3]));
-    MarkDirty();
+        set.emplace_back(rows[i][0], rows[i][1], rows[i][2], rows[i][3]);
+    if (ReplaceColors(colors, std::move(set)))
+        MarkDirty();
 }
 
 void Widget::SetColorsRgb(const int rows[][3], int count) {
-    colors.clear();
+    std::vector<Color> set;
     for (int i = 0; i < count; ++i)
-        SetColor(i, Color(rows[i][0], rows[i][1], rows[i][2], 255));
-    MarkDirty();
+        set.emplace_back(rows[i][0], rows[i][1], rows[i][2], 255);
+    if (ReplaceColors(colors, std::move(set)))
+        MarkDirty();
 }
 
 void Widget::SetColor(int index, const Color& color) {
     if (index < 0)
+        return;
+    if (static_cast<size_t>(index) < colors.size() && colors[static_cast<size_t>(index)] == color)
         return;
     if (static_cast<size_t>(index) >= colors.size())
         colors.resize(static_cast<size_t>(index) + 1, OpaqueBlack);

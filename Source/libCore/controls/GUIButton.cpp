@@ -285,9 +285,14 @@ void GUIButton::Update() {
 void GUIButton::ApplyPendingText() {
     if (!pending || pendingText.empty())
         return;
-    label = TextParser::Instance().Parse(pendingText);
+    const std::wstring parsed = TextParser::Instance().Parse(pendingText);
     pending = false;
     pendingText.clear();
+    // Screens hand their buttons the same text at every update: only a new one
+    // is drawn.
+    if (parsed == label)
+        return;
+    label = parsed;
     MarkDirty();
 }
 

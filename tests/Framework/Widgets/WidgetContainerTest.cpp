@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using Kit::Widget;
@@ -142,6 +143,35 @@ TEST_F(TreeTest, MarkDirtyFullStopsAtTheFirstOpaqueWidgetCoveringTheArea) {
     top->MarkDirtyFull();
     EXPECT_TRUE(cover->dirty);
     EXPECT_TRUE(bottom->dirty);
+}
+
+// A screen sets its controls' state at every update: the same colours or the
+// same disabled state again mark nothing, a change marks the widget.
+TEST_F(TreeTest, SettingWhatAWidgetHasMarksNothing) {
+    RecordingWidget* widget = Add("widget");
+    const int colours[][3] = {{10, 20, 30}, {40, 50, 60}};
+    const int other[][3] = {{10, 20, 30}, {40, 50, 61}};
+    const int withAlpha[][4] = {{10, 20, 30, 255}, {40, 50, 60, 255}};
+    widget->SetColorsRgb(colours, 2);
+    const struct {
+        const char* what;
+        std::function<void()> set;
+        bool marks;
+    } cases[] = {
+        {"the same colours", [&] { widget->SetColorsRgb(colours, 2); }, false},
+        {"the same colours with alpha", [&] { widget->SetColorsRgba(withAlpha, 2); }, false},
+        {"the same colour", [&] { widget->SetColor(1, Kit::Color(40, 50, 60, 255)); }, false},
+        {"still enabled", [&] { widget->SetDisabled(false); }, false},
+        {"another colour", [&] { widget->SetColorsRgb(other, 2); }, true},
+        {"a colour more", [&] { widget->SetColor(2, Kit::Color(1, 2, 3, 255)); }, true},
+        {"disabled", [&] { widget->SetDisabled(true); }, true},
+        {"still disabled", [&] { widget->SetDisabled(true); }, false},
+    };
+    for (const auto& c : cases) {
+        widget->dirty = false;
+        c.set();
+        EXPECT_EQ(widget->dirty, c.marks) << c.what;
+    }
 }
 
 // What a removed widget covered is drawn again: the widgets below it (down to
