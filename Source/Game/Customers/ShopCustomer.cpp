@@ -28,8 +28,9 @@ ShopCustomer* AsShop(const CustomerRef& customer) {
 } // namespace
 
 ShopCustomer::~ShopCustomer() {
-    if (station && station->IsActive())
-        station->EndWrapping();
+    WrapperStation* wrapper = GetWrapper();
+    if (wrapper && wrapper->IsActive())
+        wrapper->EndWrapping();
 }
 
 CustomerRef ShopCustomer::Clone() const {
@@ -47,8 +48,8 @@ void ShopCustomer::AssignFrom(const ShopCustomer& other) {
     waitingForWrap = other.waitingForWrap;
     wrappingBegun = other.wrappingBegun;
     wrapPrice = other.wrapPrice;
-    if (station)
-        station->EndWrapping();
+    if (WrapperStation* wrapper = GetWrapper())
+        wrapper->EndWrapping();
     clotheOrders.clear();
     for (const ClotheOrder& order : other.clotheOrders) {
         ClotheOrder copy;
@@ -117,7 +118,7 @@ void ShopCustomer::DropCurrentOrder() {
 
 float ShopCustomer::GetLostMoney() const {
     if (wrappingBegun)
-        return -GetOrderPrice() - (station ? station->GetWrapPrice() : 0.0f);
+        return -GetOrderPrice() - (GetWrapper() ? GetWrapper()->GetWrapPrice() : 0.0f);
     float lost = 0.0f;
     for (const ClotheRef& clothe : GetCurrentClotheOrder())
         if (clothe)
@@ -185,8 +186,9 @@ bool ShopCustomer::OnOrderItemGiven(ClotheList& held) {
     }
     const bool wrap = !wrapFlags.empty() && wrapFlags.front();
     wrapPrice = 0.0f;
-    if (IsCurrentOrderDone() && station && wrap) {
-        waitingForWrap = wrappingBegun = station->BeginWrapping(this);
+    WrapperStation* wrapper = GetWrapper();
+    if (IsCurrentOrderDone() && wrapper && wrap) {
+        waitingForWrap = wrappingBegun = wrapper->BeginWrapping(this);
         SetDone(true);
     } else {
         CompleteCurrentOrder();
@@ -297,7 +299,8 @@ void ShopCustomer::OnClick() {
             Post(L"tutorial_notify(customer_give_menu)");
         return;
     }
-    if (station && station->StartWrappingFromCustomer())
+    WrapperStation* wrapper = GetWrapper();
+    if (wrapper && wrapper->StartWrappingFromCustomer())
         return;
     FashionShopHost& shop = TheFashionShopHost();
     ClotheList held = shop.GetCursorClothes();
@@ -324,25 +327,28 @@ bool ShopCustomer::GiveShopMenu() {
     ChangeHearts(GetProperties().menu);
     Post(L"served_plus(ACTION_MENUS_GIVEN)");
     Sounds().PlaySound(L"SOUND_CUSTOMER_GIVEMENU", true);
-    if (station)
-        station->EndWrapping();
+    if (WrapperStation* wrapper = GetWrapper())
+        wrapper->EndWrapping();
     return true;
 }
 
 // --- Wrapping ----------------------------------------------------------------------------------
 
 void ShopCustomer::AttachWrapper(int seat) {
-    station = dynamic_cast<WrapperStation*>(EquipmentManager::Instance().FindWrapperStation(seat).get());
-    if (station && station->GetUpgradeId() == 0)
-        station = nullptr;
-    if (station)
-        station->EndWrapping();
+    auto found =
+        std::dynamic_pointer_cast<WrapperStation>(EquipmentManager::Instance().FindWrapperStation(seat));
+    if (found && found->GetUpgradeId() == 0)
+        found.reset();
+    station = found;
+    if (found)
+        found->EndWrapping();
 }
 
 bool ShopCustomer::RequestWrapping() {
-    if (!station)
+    WrapperStation* wrapper = GetWrapper();
+    if (!wrapper)
         return false;
-    waitingForWrap = wrappingBegun = station->BeginWrapping(this);
+    waitingForWrap = wrappingBegun = wrapper->BeginWrapping(this);
     if (waitingForWrap)
         SetDone(true);
     return waitingForWrap;
@@ -364,11 +370,12 @@ void ShopCustomer::WrappingFinished(const SharedImageRef& /*ribbon*/, float pric
 }
 
 void ShopCustomer::EndWrappingOnLeave() {
-    if (!station || !waitingForWrap)
+    WrapperStation* wrapper = GetWrapper();
+    if (!wrapper || !waitingForWrap)
         return;
     waitingForWrap = false;
-    station->HideRibbonDialog();
-    station->EndWrapping();
+    wrapper->HideRibbonDialog();
+    wrapper->EndWrapping();
 }
 
 void ShopCustomer::Update() {
@@ -403,9 +410,9 @@ void ShopCustomer::RefreshClotheBubble() {
         return;
     if (auto* shopBubble = dynamic_cast<ShopBubble*>(bubble.get())) {
         shopBubble->SetWaitingForWrap(waitingForWrap);
-        if (waitingForWrap && station)
-            shopBubble->SetWrapIcon(station->GetBubbleIconRecord().image,
-                                    station->GetBubbleIconRecord().point);
+        if (WrapperStation* wrapper = waitingForWrap ? GetWrapper() : nullptr)
+            shopBubble->SetWrapIcon(wrapper->GetBubbleIconRecord().image,
+                                    wrapper->GetBubbleIconRecord().point);
     }
     bubble->RefreshOrder();
 }

@@ -77,8 +77,10 @@ public:
     // The station of the seat (its id is the seat); a station numbered for no
     // upgrade is not used.
     void AttachWrapper(int seat);
-    WrapperStation* GetWrapper() const { return station; }
-    void SetWrapper(WrapperStation* value) { station = value; }
+    // The station while it exists: the equipment goes before the customers when a
+    // day is left, and a customer then has none to end its wrapping at.
+    WrapperStation* GetWrapper() const { return station.lock().get(); }
+    void SetWrapper(const std::shared_ptr<WrapperStation>& value) { station = value; }
     bool RequestWrapping();
     bool IsWaitingForWrap() const { return waitingForWrap; }
     float GetWrapPrice() const { return wrapPrice; }
@@ -99,7 +101,7 @@ private:
 
     std::deque<ClotheOrder> clotheOrders;
     std::vector<bool> wrapFlags;
-    WrapperStation* station = nullptr; // not owned: the equipment manager's
+    std::weak_ptr<WrapperStation> station; // not owned: the equipment manager's
     bool waitingForWrap = false;
     bool wrappingBegun = false;
     float wrapPrice = 0.0f;

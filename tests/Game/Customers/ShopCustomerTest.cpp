@@ -148,8 +148,9 @@ TEST_F(ShopCustomerTest, AClotheTakenOnItsOwnIsPaidOnce) {
 }
 
 TEST_F(ShopCustomerTest, AWrappedOrderWaitsForTheStationAndAddsItsPrice) {
-    WrapperStation station(L"Gift");
-    customer->SetWrapper(&station);
+    auto gift = std::make_shared<WrapperStation>(L"Gift");
+    WrapperStation& station = *gift;
+    customer->SetWrapper(gift);
     customer->PushClotheOrder({Piece(L"A", 10)}, true);
     ClotheList held{Piece(L"A", 10)};
     ASSERT_TRUE(customer->OnOrderItemGiven(held));
@@ -169,7 +170,21 @@ TEST_F(ShopCustomerTest, AWrappedOrderWaitsForTheStationAndAddsItsPrice) {
     customer->SetState(CustomerState::LeavingAngry, false);
     customer->Update();
     EXPECT_FALSE(station.IsActive());
-    customer->SetWrapper(nullptr);
+}
+
+// Leaving a day destroys its equipment before its customers: a customer whose
+// wrapping station has gone ends with nothing to tell.
+TEST_F(ShopCustomerTest, ACustomerOutlivingItsStationForgetsIt) {
+    auto gift = std::make_shared<WrapperStation>(L"Gift");
+    customer->SetWrapper(gift);
+    customer->PushClotheOrder({Piece(L"A", 10)}, true);
+    ClotheList held{Piece(L"A", 10)};
+    ASSERT_TRUE(customer->OnOrderItemGiven(held));
+    ASSERT_TRUE(gift->IsActive());
+    gift.reset();
+    EXPECT_EQ(customer->GetWrapper(), nullptr);
+    EXPECT_FLOAT_EQ(customer->GetLostMoney(), -10.0f);
+    customer.reset(); // no use of the gone station (AddressSanitizer)
 }
 
 } // namespace
