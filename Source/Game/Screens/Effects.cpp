@@ -345,7 +345,10 @@ void MouseMoveEffect::Draw(Graphics* g) {
     if (!g || !particles || !Game().ParticlesEnabled() ||
         TheScreenEnvironment().GetCursor() == kNoTrailCursor)
         return;
-    particles->Render(g);
+    // The trail belongs to the screen: a modal dialog above it (a question, the
+    // save slots, the menu) is not drawn over. The particles go on moving.
+    if (!manager || !manager->baseModalWidget)
+        particles->Render(g);
     // In the reduced window the display draws no cursor: the trail draws it.
     ScreenEnvironment& environment = TheScreenEnvironment();
     if (environment.IsDesignSizeAvailable())

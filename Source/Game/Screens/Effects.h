@@ -137,7 +137,8 @@ private:
 };
 
 // A full-window widget that trails particles behind the mouse while it moves (not
-// while cursor 11 shows); existing particles fade out when the mouse rests. In the
+// while cursor 11 shows); existing particles fade out when the mouse rests. They
+// are not drawn while a modal dialog is shown, so that no trail crosses it. In the
 // reduced window (no 1024 x 768 display) it also draws the cursor picture.
 class MouseMoveEffect : public TrailWidget {
 public:

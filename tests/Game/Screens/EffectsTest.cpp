@@ -164,6 +164,39 @@ TEST_F(EffectsTest, TheMouseTrailStopsWhenTheMouseRestsAndRestartsWhereItMoves) 
     widgets.RemoveWidget(&trail);
 }
 
+// No trail crosses a modal dialog (a question, the save slots, the menu): while one
+// is shown the trail's particles go on moving unseen, and show again once it is
+// gone.
+TEST_F(EffectsTest, TheMouseTrailIsNotDrawnOverAModalDialog) {
+    TrailGame game;
+    TestWidgetManager widgets(1024, 768);
+    environment.designSize = true;
+    MouseMoveEffect trail(&game.trail);
+    MemoryImage star;
+    std::vector<uint32_t> pixels(8 * 8, 0xffffffffu);
+    star.SetBits(pixels.data(), 8, 8, true);
+    trail.GetParticles()->SetSprite(&star);
+    widgets.AddWidget(&trail);
+    widgets.lastMouseY = 100;
+    for (int x = 100; x < 300; x += 10) {
+        widgets.lastMouseX = x;
+        trail.Update();
+    }
+    auto draws = [&] {
+        SceneTest::RecordingImage surface(1024, 768);
+        Graphics g(&surface);
+        trail.Draw(&g);
+        return surface.calls.size();
+    };
+    EXPECT_GT(draws(), 0u);
+    Widget dialog;
+    widgets.baseModalWidget = &dialog;
+    EXPECT_EQ(draws(), 0u);
+    widgets.baseModalWidget = nullptr;
+    EXPECT_GT(draws(), 0u);
+    widgets.RemoveWidget(&trail);
+}
+
 // The display draws no cursor in the reduced window (no 1024 x 768 mode): the trail
 // draws the display's cursor picture 30 pixels up and left of the mouse, and only
 // there, only when there is a picture and only while it draws at all.
