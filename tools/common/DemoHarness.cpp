@@ -59,7 +59,7 @@ bool ReplayOnce(const Program& program, const std::string& file, uint64_t& check
     std::string scratch = ScratchFolder();
     bool ended = false;
     {
-        HeadlessRun run(program.makeApp(), scratch);
+        HeadlessRun run(program.makeApp(), scratch, Painting::NowAndThen);
         Kit::AppBase& app = run.App();
         app.demoPlayback = true;
         app.demoFileName = std::filesystem::absolute(file).string();
@@ -122,7 +122,8 @@ std::vector<ScriptStep> WithTypedLines(std::vector<ScriptStep> script, const std
     return script;
 }
 
-HeadlessRun::HeadlessRun(std::unique_ptr<Kit::AppBase> program, const std::string& scratchFolder)
+HeadlessRun::HeadlessRun(std::unique_ptr<Kit::AppBase> program, const std::string& scratchFolder,
+                         Painting painting)
     : app(std::move(program)) {
     // The data folder and the instance lock of the run stay in the scratch folder.
     setenv("XDG_DATA_HOME", (scratchFolder + "/data").c_str(), 1);
@@ -137,6 +138,8 @@ HeadlessRun::HeadlessRun(std::unique_ptr<Kit::AppBase> program, const std::strin
     // wait fractions of a millisecond, which a clock that moves only when the
     // loop sleeps never lets pass.
     app->vsyncUpdates = false;
+    if (painting == Painting::NowAndThen)
+        app->paintInterval = std::max(1000 / std::max(app->frameTime, 1), 1);
 }
 
 HeadlessRun::~HeadlessRun() = default;
@@ -265,10 +268,11 @@ int Record(const Program& program, const std::vector<ScriptStep>& script, const 
 }
 
 void RunPlayer(const Program& program, const Player& player, int untilUpdate, const std::string& recordTo,
-               const std::function<void(Kit::AppBase&)>& atEnd) {
+               const std::function<void(Kit::AppBase&)>& atEnd, Painting painting) {
     std::string scratch = ScratchFolder();
     {
-        HeadlessRun run(program.makeApp(), scratch);
+        // A recording paints every frame, as the program does while a person records.
+        HeadlessRun run(program.makeApp(), scratch, recordTo.empty() ? painting : Painting::EveryFrame);
         Kit::AppBase& app = run.App();
         // Stepped as a recording steps also when nothing is written, so that every
         // screen switch lands on the update it lands on in the recording.

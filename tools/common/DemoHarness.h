@@ -47,10 +47,18 @@ std::vector<ScriptStep> Join(const std::vector<std::vector<ScriptStep>>& parts);
 // The script with the typed lines added, in update order.
 std::vector<ScriptStep> WithTypedLines(std::vector<ScriptStep> script, const std::vector<TypedLine>& lines);
 
+// How a headless run paints its frames. Nothing looks at the frames of a player's
+// run judged by how it ends, nor at those of a replay judged by the state it ends
+// in: such a run paints one frame in a second of the game's time, so that every
+// screen it passes through is still drawn, at a small part of the cost; the loop
+// takes the frames between as drawn without painting them (AppBase::paintInterval).
+enum class Painting { EveryFrame, NowAndThen };
+
 // A program made by `makeApp` on the null platform.
 class HeadlessRun {
 public:
-    HeadlessRun(std::unique_ptr<Kit::AppBase> app, const std::string& scratchFolder);
+    HeadlessRun(std::unique_ptr<Kit::AppBase> app, const std::string& scratchFolder,
+                Painting painting = Painting::EveryFrame);
     ~HeadlessRun();
 
     Kit::AppBase& App() { return *app; }
@@ -137,7 +145,7 @@ bool ReplayOnce(const Program& program, const std::string& file, uint64_t& check
 // recording steps; with `recordTo` the run is written there as a demo. `atEnd`
 // sees the program at the end, before the demo is written.
 void RunPlayer(const Program& program, const Player& player, int untilUpdate, const std::string& recordTo,
-               const std::function<void(Kit::AppBase&)>& atEnd);
+               const std::function<void(Kit::AppBase&)>& atEnd, Painting painting = Painting::EveryFrame);
 
 // Records the player's run, or the script, into `out` (at most maxUpdates
 // updates). Exit code.

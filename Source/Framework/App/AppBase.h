@@ -441,6 +441,12 @@ public:
     int idleRestTime = 50;
     // The loop's waits that were such rests.
     int restCount = 0;
+    // A headless run that nothing looks at while it goes paints one frame in this
+    // many updates; the frames between are settled as drawn (when anything is
+    // marked dirty) without being painted, so the loop paces itself as it would.
+    // 1: every frame is painted.
+    int paintInterval = 1;
+    int nextPaintUpdate = 0;
     std::atomic<int> drawCount{0};
     int updateCount = 0;
     // What the next step of the main loop does.

@@ -382,18 +382,22 @@ bool AppBase::DrawDirtyStuff() {
     if (idleSuspended)
         return notDrawn();
 
+    const bool paint = paintInterval <= 1 || updateCount >= nextPaintUpdate;
     drawing = true;
-    bool dirty = DrawScreenPass();
+    bool dirty = paint ? DrawScreenPass() : widgetManager->AnyDirty();
     drawing = false;
     if (!dirty && Before(now, lastDrawTime + 1000) && !forceRedraw)
         return notDrawn();
     if (Before(now, nextDrawTime))
         return notDrawn();
 
-    ++drawCount;
     lastDrawSkipped = false;
-    drawTime += static_cast<int>(Now() - now);
-    DrawOverlay();
+    if (paint) {
+        nextPaintUpdate = updateCount + paintInterval;
+        ++drawCount;
+        drawTime += static_cast<int>(Now() - now);
+        DrawOverlay();
+    }
 
     if (waitForVSync && windowedInEffect && softVSyncWindowed) {
         uint32_t refreshPeriod = 1000u / static_cast<uint32_t>(refreshRate > 0 ? refreshRate : 60);
@@ -404,7 +408,8 @@ bool AppBase::DrawDirtyStuff() {
     uint32_t t = Now();
     previousDrawTime = lastDrawTime;
     lastDrawTime = t;
-    Redraw(nullptr);
+    if (paint)
+        Redraw(nullptr);
     AccumulateUpdateTime();
     const uint32_t end = Now();
     screenBltTime = static_cast<int>(end - t);

@@ -64,14 +64,19 @@ void Widget::WriteNumberFromStrip(Graphics* g, int number, int px, int py, Image
     }
 }
 
-bool WidgetManager::DrawScreen() {
-    WidgetFlagState state = MakeFlagState();
-    int dirtyCount = 0;
-    for (Widget* widget : children)
-        if (widget->dirty)
-            ++dirtyCount;
-    if (dirtyCount == 0 || !image)
+bool WidgetManager::AnyDirty() const {
+    if (!image)
         return false;
+    for (const Widget* widget : children)
+        if (widget->dirty)
+            return true;
+    return false;
+}
+
+bool WidgetManager::DrawScreen() {
+    if (!AnyDirty())
+        return false;
+    WidgetFlagState state = MakeFlagState();
 
     const bool is3D = host && host->Is3DMode();
     const uint64_t signature = compareFrames ? FrameSignature(is3D) : 0;

@@ -40,6 +40,9 @@ public:
     // marks are cleared), so widgets that mark themselves dirty without looking
     // different cost no frame.
     bool DrawScreen();
+    // Whether DrawScreen has anything marked to draw (before it compares the frame
+    // with the one on the image).
+    bool AnyDirty() const;
     void DrawWidgetsTo(Graphics* g);
     // Also forgets the fingerprint of the frame on the image: the next DrawScreen draws.
     void MarkAllDirty() override;

@@ -67,6 +67,26 @@ TEST_F(AppTest, AFrameIsPresentedOnceASecondWithNothingDirty) {
     EXPECT_GT(app->updateCount, 290);
 }
 
+TEST_F(AppTest, APaintIntervalPaintsOneFrameInThatManyUpdatesAtTheSamePace) {
+    TestApp& a = StartedApp();
+    a.paintInterval = 10;
+    Busy busy;
+    a.widgetManager->AddWidget(&busy);
+    while (a.updateCount < 50)
+        Step();
+    const uint32_t begin = clock.Milliseconds();
+    const int draws = a.drawCount;
+    const int presents = window->presentCount;
+    while (a.updateCount < 350)
+        Step();
+    // The frames between are taken as drawn: the loop neither rests nor slows.
+    EXPECT_NEAR(static_cast<double>(clock.Milliseconds() - begin), 3000.0, 10.0);
+    EXPECT_EQ(a.restCount, 0);
+    EXPECT_NEAR(a.drawCount - draws, 30, 1);
+    EXPECT_NEAR(window->presentCount - presents, 30, 1);
+    a.widgetManager->RemoveWidget(&busy);
+}
+
 // Looks different every `period` updates.
 class Blinker : public RecordingWidget {
 public:

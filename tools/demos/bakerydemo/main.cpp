@@ -221,13 +221,16 @@ int PlayDay(int lastUpdate, const std::string& recordTo) {
     };
     bool won = false;
     uint64_t checksum = 0;
-    DemoHarness::RunPlayer(BakeryProgram(), player, lastUpdate, recordTo, [&](Kit::AppBase& app) {
-        std::printf("%s\n", Describe(app).c_str());
-        const std::shared_ptr<Kit::Player>& progress = Kit::PlayerManager::Instance().GetCurrentPlayer();
-        won = day.GoalReached() && progress && progress->IsSublevelEarned(0, bakeryDay) &&
-              progress->GetLocationMoney(0) > 0;
-        checksum = StateChecksum(app);
-    });
+    DemoHarness::RunPlayer(
+        BakeryProgram(), player, lastUpdate, recordTo,
+        [&](Kit::AppBase& app) {
+            std::printf("%s\n", Describe(app).c_str());
+            const std::shared_ptr<Kit::Player>& progress = Kit::PlayerManager::Instance().GetCurrentPlayer();
+            won = day.GoalReached() && progress && progress->IsSublevelEarned(0, bakeryDay) &&
+                  progress->GetLocationMoney(0) > 0;
+            checksum = StateChecksum(app);
+        },
+        DemoHarness::Painting::NowAndThen);
     if (!recordTo.empty())
         std::printf("live run %s\n", DemoHarness::Hex(checksum).c_str());
     std::printf("the day's goal %s\n", won ? "is reached" : "is not reached");

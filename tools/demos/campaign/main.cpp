@@ -124,15 +124,18 @@ int Play(const CampaignLocation& location, int dayLimit) {
     bool ended = false;
     bool earned = false;
     bool endsGame = false;
-    DemoHarness::RunPlayer(program, steps, MaxUpdates, "", [&](Kit::AppBase& app) {
-        std::printf("%s\n", Describe(app, location).c_str());
-        ended = ActiveScreenName(app) == L"TownScreen";
-        endsGame = location.id == Kit::LevelManager::Instance().GetEndingLevelId();
-        earned = true;
-        const std::shared_ptr<Kit::Player>& progress = Kit::PlayerManager::Instance().GetCurrentPlayer();
-        for (int d = 1; d <= static_cast<int>(player.Won().size()); ++d)
-            earned = earned && progress && progress->IsSublevelEarned(location.id, d);
-    });
+    DemoHarness::RunPlayer(
+        program, steps, MaxUpdates, "",
+        [&](Kit::AppBase& app) {
+            std::printf("%s\n", Describe(app, location).c_str());
+            ended = ActiveScreenName(app) == L"TownScreen";
+            endsGame = location.id == Kit::LevelManager::Instance().GetEndingLevelId();
+            earned = true;
+            const std::shared_ptr<Kit::Player>& progress = Kit::PlayerManager::Instance().GetCurrentPlayer();
+            for (int d = 1; d <= static_cast<int>(player.Won().size()); ++d)
+                earned = earned && progress && progress->IsSublevelEarned(location.id, d);
+        },
+        DemoHarness::Painting::NowAndThen);
     // The last day of the last location ends the game: its ending is the last movie
     // of the run; no other location's last day plays it.
     const std::vector<std::wstring>& movies = player.Movies();

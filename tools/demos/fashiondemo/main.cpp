@@ -99,11 +99,14 @@ int PlayDay(const std::string& recordTo, bool idle) {
     };
     bool won = false;
     uint64_t checksum = 0;
-    DemoHarness::RunPlayer(FashionProgram(), player, kMaxPlayedUpdates, recordTo, [&](Kit::AppBase& app) {
-        std::printf("%s\n", boutique.Describe(app).c_str());
-        won = day.GoalReached() && boutique.DayEarned() && (idle || day.MetTheDaysParts());
-        checksum = boutique.StateChecksum(app);
-    });
+    DemoHarness::RunPlayer(
+        FashionProgram(), player, kMaxPlayedUpdates, recordTo,
+        [&](Kit::AppBase& app) {
+            std::printf("%s\n", boutique.Describe(app).c_str());
+            won = day.GoalReached() && boutique.DayEarned() && (idle || day.MetTheDaysParts());
+            checksum = boutique.StateChecksum(app);
+        },
+        DemoHarness::Painting::NowAndThen);
     if (!recordTo.empty())
         std::printf("live run %s\n", DemoHarness::Hex(checksum).c_str());
     std::printf("the day's goal %s\n", won ? "is reached" : "is not reached");

@@ -107,11 +107,14 @@ int PlayDay(const std::string& recordTo) {
     const DemoHarness::Player player = DayPlayer(day);
     bool won = false;
     uint64_t checksum = 0;
-    DemoHarness::RunPlayer(PizzaProgram(), player, kMaxPlayedUpdates, recordTo, [&](Kit::AppBase& app) {
-        std::printf("%s\n", pizzaShop.Describe(app).c_str());
-        won = day->GoalReached() && pizzaShop.DayEarned() && day->MetTheDaysParts();
-        checksum = pizzaShop.StateChecksum(app);
-    });
+    DemoHarness::RunPlayer(
+        PizzaProgram(), player, kMaxPlayedUpdates, recordTo,
+        [&](Kit::AppBase& app) {
+            std::printf("%s\n", pizzaShop.Describe(app).c_str());
+            won = day->GoalReached() && pizzaShop.DayEarned() && day->MetTheDaysParts();
+            checksum = pizzaShop.StateChecksum(app);
+        },
+        DemoHarness::Painting::NowAndThen);
     if (!recordTo.empty())
         std::printf("live run %s\n", DemoHarness::Hex(checksum).c_str());
     std::printf("the day's goal %s\n", won ? "is reached" : "is not reached");
