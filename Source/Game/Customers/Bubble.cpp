@@ -325,12 +325,15 @@ void Bubble::FindDragTarget(ImageObject* held) {
     if (!food)
         return;
     for (const FoodRef& item : orderItems)
-        if (item && item->HasAddon() && item->GetAddon()->MatchesOrder(*food)) {
-            dragMatch = true;
-            dragImage = held->GetAnimationImage(Food::BubblePictogram);
-            if (!dragImage)
-                dragImage = held->GetImage();
-        }
+        if (item && item->HasAddon() && item->GetAddon()->MatchesOrder(*food))
+            SetDragMatch(*held);
+}
+
+void Bubble::SetDragMatch(ImageObject& held) {
+    dragMatch = true;
+    dragImage = held.GetAnimationImage(Food::BubblePictogram);
+    if (!dragImage)
+        dragImage = held.GetImage();
 }
 
 // --- The file ---------------------------------------------------------------------

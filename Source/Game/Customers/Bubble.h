@@ -173,6 +173,7 @@ public:
     virtual void FindDragTarget(ImageObject* held);
     void EnableDragCheck() { dragCheck = true; }
     bool IsDragMatch() const { return dragMatch; }
+    bool IsDragCheckEnabled() const { return dragCheck; }
     Image* GetDragImage() const { return dragImage; }
     void StartOrderDisplay() override {}
 
@@ -241,6 +242,11 @@ public:
 
 protected:
     void OwnerChanged() override { SyncHearts(); }
+    // A drag match showing the held object's bubble pictogram (animation 7), or
+    // its current picture when it has none.
+    void SetDragMatch(ImageObject& held);
+    // Whether the pointer counts as over the bubble (the flash timer's calm picture).
+    void SetHoveredState(bool on) { hovered = on; }
 
 private:
     CustomerOrder orderItems;

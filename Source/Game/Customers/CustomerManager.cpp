@@ -7,6 +7,7 @@
 #include "Game/Customers/CustomerShop.h"
 #include "Game/Customers/CustomerState.h"
 #include "Game/Customers/EntryBehaviours.h"
+#include "Game/Customers/FPSBubble.h"
 #include "Game/Customers/Money.h"
 #include "Game/Customers/OrderBox.h"
 #include "Game/Customers/RescueBehaviours.h"
@@ -586,6 +587,26 @@ void CustomerManager::RemoveScenarioHolders() {
     for (const CustomerRef& customer : CustomerSeats(customers))
         if (customer)
             customer->RemoveUniqueData(customer->FindUniqueData<ScenarioHolder>());
+}
+
+void CustomerManager::RefreshFoodHints() {
+    for (const CustomerRef& customer : CustomerSeats(customers))
+        if (const auto bubble =
+                customer ? std::dynamic_pointer_cast<FPSBubble>(customer->GetBubble()) : nullptr)
+            if (bubble->IsHeldFoodWanted())
+                bubble->SetAnimationState(1);
+}
+
+void CustomerManager::OnFoodPicked(const FoodRef& food) {
+    for (const CustomerRef& customer : CustomerSeats(customers))
+        if (const auto bubble = customer ? std::dynamic_pointer_cast<Bubble>(customer->GetBubble()) : nullptr)
+            bubble->CheckDragTarget(food.get());
+}
+
+void CustomerManager::OnFoodDropped(const FoodRef& /*food*/) {
+    for (const CustomerRef& customer : CustomerSeats(customers))
+        if (const auto bubble = customer ? std::dynamic_pointer_cast<Bubble>(customer->GetBubble()) : nullptr)
+            bubble->ClearDragTarget();
 }
 
 void CustomerManager::LetBehavioursLookAround() {

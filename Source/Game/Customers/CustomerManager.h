@@ -154,6 +154,15 @@ public:
     void ShowPairBubble(const CustomerRef& customer);
     // Every customer drops its first scenario holder (the arrivals it held go on).
     void RemoveScenarioHolders();
+
+    // --- The food on the cursor (the shops served with the cursor) -------------
+    // Every bubble that wants the food the cursor carries lights up.
+    void RefreshFoodHints();
+    // The cursor picked the food up: each bubble finds whether it shows it in
+    // place of a drink of its order.
+    void OnFoodPicked(const FoodRef& food);
+    // The cursor let the food go: the bubbles forget it.
+    void OnFoodDropped(const FoodRef& food);
     void SetPlacementDirty() { placementDirty = true; }
     bool IsPlacementDirty() const { return placementDirty; }
     // Every customer (its partner and bubble) to its seat's spots.

@@ -61,7 +61,11 @@ std::function<bool(const ImageObjectRef&)> Customer::GetTakeFoodCallback() {
 bool Customer::TakeFood(const FoodRef& food) {
     if (!food || IsLeaving())
         return false;
-    if (food->IsCookie()) {
+    // A cookie is a treat, unless it is what the customer ordered: an order of a
+    // cookie is served by one like any other.
+    const bool cookieOrdered =
+        !orders.empty() && FindOrderedFoodToTake(orders.front(), *food) < orders.front().size();
+    if (food->IsCookie() && !cookieOrdered) {
         EatTreat();
         return true;
     }

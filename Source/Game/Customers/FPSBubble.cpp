@@ -8,6 +8,7 @@
 #include "Game/Customers/FPSCustomer.h"
 #include "Game/Equipment/EquipmentManager.h"
 #include "Game/Equipment/FoodService.h"
+#include "Game/Food/FoodManager.h"
 #include "Game/Scene/SceneImages.h"
 #include "libCore/CommandListener.h"
 #include "libCore/XmlHelpers.h"
@@ -79,7 +80,13 @@ void FPSBubble::Assign(const Bubble& source) {
     for (BubblePlus& plus : pluses)
         plus.SetOwner(this);
     singlePosition = other->singlePosition;
+    firstPosition = other->firstPosition;
+    secondPosition = other->secondPosition;
+    plusPosition = other->plusPosition;
     orderTimer = other->orderTimer;
+    prototypes.clear();
+    for (const FoodPrototypeRef& prototype : other->prototypes)
+        prototypes.push_back(std::make_shared<FoodPrototype>(*prototype));
 }
 
 // --- The file ------------------------------------------------------------------------
@@ -107,23 +114,36 @@ bool FPSBubble::LoadTemplate(const TiXmlElement* element) {
     }
     for (BubblePlus& plus : pluses)
         plus.SetOwner(this);
-    if (const TiXmlElement* prototypes = element->FirstChildElement("OrderPrototypes")) {
-        float wait = 1.0f;
-        GetXmlFloatAttr(prototypes, "waitTime", wait);
-        orderTimer.SetDuration(wait); // a negative time is ignored
-        if (const TiXmlElement* single = prototypes->FirstChildElement("SinglePrototype"))
-            singlePosition = ReadXY(single->FirstChildElement("Position"));
-    }
+    LoadOrderPrototypes(element->FirstChildElement("OrderPrototypes"));
     return Bubble::LoadTemplate(element);
+}
+
+void FPSBubble::LoadOrderPrototypes(const TiXmlElement* element) {
+    if (!element)
+        return;
+    float wait = 1.0f;
+    GetXmlFloatAttr(element, "waitTime", wait);
+    orderTimer.SetDuration(wait); // a negative time is ignored
+    if (const TiXmlElement* single = element->FirstChildElement("SinglePrototype"))
+        singlePosition = ReadXY(single->FirstChildElement("Position"));
+    // The double layout needs both dishes' places.
+    const TiXmlElement* pair = element->FirstChildElement("DoublePrototype");
+    const TiXmlElement* first = pair ? pair->FirstChildElement("FirstPosition") : nullptr;
+    const TiXmlElement* second = pair ? pair->FirstChildElement("SecondPosition") : nullptr;
+    if (first && second) {
+        firstPosition = ReadXY(first);
+        secondPosition = ReadXY(second);
+        plusPosition = ReadXY(pair->FirstChildElement("PlusPosition"));
+    }
 }
 
 void FPSBubble::LoadImages() {
     Bubble::LoadImages();
     const SharedImageRef plus = SceneImages().GetImage(NarrowString(plusImageId));
-    const SharedImageRef big = SceneImages().GetImage(NarrowString(bigPlusImageId));
+    bigPlusImage = SceneImages().GetImage(NarrowString(bigPlusImageId));
     for (BubblePlus& each : pluses) {
         each.SetImage(plus);
-        each.SetBigImage(big);
+        each.SetBigImage(bigPlusImage);
     }
 }
 
@@ -158,10 +178,12 @@ void FPSBubble::RefreshOrder() {
     for (BubblePlus& plus : pluses)
         plus.SetActive(false, false);
     size_t plusIndex = 0;
+    std::vector<std::wstring> ids;
     for (const FoodRef& item : GetOrderItems()) {
         std::deque<FoodRef> parts = ComponentsOf(item);
         if (parts.empty())
             continue;
+        ids.push_back(item->GetId());
         ActivatePluses(plusIndex, parts.size() - 1, item->IsDrink(), false);
         if (plusIndex > 0)
             ActivatePluses(plusIndex - 1, 1, false, true);
@@ -172,6 +194,19 @@ void FPSBubble::RefreshOrder() {
         }
         statuses.emplace_back(parts.size(), Waiting);
         components.push_back(std::move(parts));
+    }
+    SetPrototypes(ids);
+}
+
+void FPSBubble::SetPrototypes(const std::vector<std::wstring>& ids) {
+    prototypes.clear();
+    for (const std::wstring& id : ids) {
+        const FoodPrototypeRef& found = FoodManager::Instance().GetFoodPrototype(id);
+        if (!found)
+            break;
+        auto copy = std::make_shared<FoodPrototype>(*found);
+        copy->LoadImage();
+        prototypes.push_back(copy);
     }
 }
 
@@ -252,22 +287,77 @@ bool FPSBubble::MouseDown(int x, int y, int button, int clickCount) {
         return false;
     if (TheFoodServiceHost().GetHeldFood() && owner->IsMenuGiven() &&
         owner->GetState() != CustomerState::ReadingMenu)
-        for (const EquipmentRef& slot :
-             EquipmentManager::Instance().CollectByCustomerIndex(owner->GetSeatIndex(), true))
+        for (const EquipmentRef& slot : OrderSlots())
             if (slot->AcceptHeldFood(x, y))
                 return true;
     return Bubble::MouseDown(x, y, button, clickCount);
 }
 
 bool FPSBubble::IsHeldFoodWanted() const {
+    const std::shared_ptr<Customer> owner = GetOwner();
     const FoodRef held = TheFoodServiceHost().GetHeldFood();
-    if (!held)
+    if (!owner || !held)
         return false;
-    for (const FoodRef& item : GetOrderItems())
-        for (FoodRef layer = item ? item->GetAddon() : nullptr; layer; layer = layer->GetAddon())
-            if (layer->Matches(*held))
-                return true;
+    for (const FoodRef& item : owner->GetCombinedOrder())
+        if (item && item->HasAddon() && item->GetAddon()->MatchesOrder(*held))
+            return true;
     return false;
+}
+
+bool FPSBubble::HitTestIfHoverable(int x, int y) {
+    const std::shared_ptr<Customer> owner = GetOwner();
+    if (!owner || owner->IsLeaving())
+        return false;
+    bool lit =
+        ImageObject::HitTest(x, y, 0, -1) || IsHeldFoodWanted() || owner->ImageObject::HitTest(x, y, 0, -1);
+    if (!lit)
+        for (const EquipmentRef& slot : OrderSlots())
+            lit = lit || slot->IsBusy();
+    SetHoveredState(lit);
+    const int picture = lit ? 1 : 0;
+    if (picture != GetAnimationIndex())
+        SetAnimationState(picture);
+    return false;
+}
+
+void FPSBubble::SetAnimationState(int index) {
+    Bubble::SetAnimationState(index);
+    const auto customer = std::dynamic_pointer_cast<FPSCustomer>(GetOwner());
+    const EquipmentRef& item = customer ? customer->GetShownItem() : nullptr;
+    if (!item)
+        return;
+    const int state = customer->GetState();
+    const bool leaving = state == CustomerState::LeavingServed || state == CustomerState::LeavingAngry ||
+                         state == CustomerState::Gone;
+    if (leaving) {
+        if (item->GetAnimationIndex() == 2)
+            item->SetAnimationIndex(0);
+    } else if (index >= 0 && index <= 2) {
+        item->SetAnimationIndex(index);
+    }
+}
+
+void FPSBubble::FindDragTarget(ImageObject* held) {
+    ClearDragTarget();
+    const auto* food = dynamic_cast<const Food*>(held);
+    if (!food || !food->IsDrink())
+        return;
+    for (const FoodRef& item : GetOrderItems()) {
+        if (!item || !item->IsDrink())
+            continue;
+        const FoodRef& wanted = item->HasAddon() ? item->GetAddon() : item;
+        if (wanted->MatchesOrder(*food)) {
+            SetDragMatch(*held);
+            return;
+        }
+    }
+}
+
+std::deque<EquipmentRef> FPSBubble::OrderSlots() const {
+    const std::shared_ptr<Customer> owner = GetOwner();
+    if (!owner)
+        return {};
+    return EquipmentManager::Instance().CollectByCustomerIndex(owner->GetSeatIndex(), true);
 }
 
 // --- Drawing --------------------------------------------------------------------------
@@ -281,40 +371,71 @@ void FPSBubble::Update() {
     orderTimer.Update();
 }
 
-bool FPSBubble::DrawDishes(Graphics* /*g*/) {
-    return false;
+bool FPSBubble::DrawPrototypes(Graphics* g) {
+    if (!orderTimer.IsRunning())
+        return false;
+    const int x = GetX();
+    const int y = GetY();
+    if (prototypes.size() == 1) {
+        prototypes[0]->Draw(g, x + singlePosition.x, y + singlePosition.y);
+        return true;
+    }
+    if (prototypes.size() != 2)
+        return false;
+    prototypes[0]->Draw(g, x + firstPosition.x, y + firstPosition.y);
+    prototypes[1]->Draw(g, x + secondPosition.x, y + secondPosition.y);
+    if (bigPlusImage)
+        g->DrawImage(bigPlusImage.get(), x + plusPosition.x, y + plusPosition.y);
+    return true;
 }
 
 void FPSBubble::DrawOrder(Graphics* g) {
-    if (DrawDishes(g))
+    if (DrawPrototypes(g))
         return;
+    DrawComponents(g);
+    for (BubblePlus& plus : pluses)
+        plus.Draw(g, GetDragImage() != nullptr);
+}
+
+void FPSBubble::DrawComponents(Graphics* g) {
     const SharedImageRef tick = SceneImages().GetImage(kTickImage);
     if (!tick)
         return;
     const SharedImageRef wrong = SceneImages().GetImage(kWrongImage);
     const std::deque<Rect>& places = GetFoodPositions();
     const std::vector<float>& scales = GetFoodScales();
+    // While the cursor carries a wanted drink, the first drink shows it and the
+    // others are left out.
+    bool dragShown = false;
     size_t r = 0;
     for (size_t row = 0; row < components.size(); ++row)
         for (size_t column = 0; column < components[row].size(); ++column, ++r) {
             if (r >= places.size())
-                break;
+                return;
             const FoodRef& part = components[row][column];
             const Rect& place = places[r];
             part->SetScale(r < scales.size() ? scales[r] : 1.0f);
             part->SetPositionF(static_cast<float>(GetX() + place.x), static_cast<float>(GetY() + place.y),
                                true);
-            part->Draw(g);
             const int status =
                 row < statuses.size() && column < statuses[row].size() ? statuses[row][column] : 0;
             Image* mark = status == Delivered ? tick.get() : status == Wrong ? wrong.get() : nullptr;
+            if (part->IsDrink() && IsDragMatch()) {
+                if (dragShown)
+                    continue;
+                dragShown = true;
+                if (Image* drag = GetDragImage())
+                    g->DrawImage(drag, part->GetX(), part->GetY());
+                if (!IsDragCheckEnabled() || status != Delivered)
+                    mark = nullptr;
+            } else {
+                part->Draw(g);
+            }
             if (mark) {
                 const int d = (place.width - mark->GetWidth()) / 2;
                 g->DrawImage(mark, GetX() + place.x + d, GetY() + place.y + d);
             }
         }
-    for (BubblePlus& plus : pluses)
-        plus.Draw(g, GetDragImage() != nullptr);
 }
 
 // --- The pizza shop's bubble ---------------------------------------------------------
@@ -352,8 +473,12 @@ void PizzaBubble::RefreshOrder() {
         readyImage = SceneImages().GetImage(NarrowString(items.front()->GetReadyImage()));
 }
 
-bool PizzaBubble::DrawDishes(Graphics* g) {
-    if (!IsShowingDishes() || !readyImage)
+bool PizzaBubble::DrawPrototypes(Graphics* g) {
+    if (!IsShowingDishes() && !inOven)
+        return false;
+    if (FPSBubble::DrawPrototypes(g))
+        return true;
+    if (!readyImage)
         return false;
     const Point& at = GetSinglePosition();
     g->DrawImage(readyImage.get(), GetX() + at.x - readyImage->GetWidth() / 2,

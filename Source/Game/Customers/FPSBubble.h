@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Game/Customers/Bubble.h"
+#include "Game/Food/FoodPrototype.h"
 #include "Game/Scene/ActionTimer.h"
 
 #include <deque>
@@ -10,6 +11,8 @@
 class TiXmlElement;
 
 namespace Kit {
+
+class Equipment;
 
 // The bubble of the shops served by hand: an order is a list of dishes, each shown
 // component by component (a pizza's dough, sauce, cheese and topping) in the
@@ -22,8 +25,17 @@ namespace Kit {
 //   <Images><PlusImage imageID="IMAGE_PLUS" bigPlusImageID="IMAGE_PLUS_BIG"/></Images>
 //   <Pluses><BigPlusShift x="0" y="-2"/><Plus><Position x="40" y="20"/></Plus>...</Pluses>
 //   <OrderPrototypes waitTime="1.5"><SinglePrototype><Position x="40" y="30"/></SinglePrototype>
-//   </OrderPrototypes>
-// Ticks are "IMAGE_BUBBLES_CHECK", crosses "IMAGE_BUBBLES_WRONG".
+//     <DoublePrototype><FirstPosition x="30" y="40"/><SecondPosition x="90" y="40"/>
+//       <PlusPosition x="56" y="20"/></DoublePrototype></OrderPrototypes>
+// While the order timer runs, an order of one or two dishes with icons in the food
+// manager's icon list (FoodIconPrototypes.xml) shows those icons instead of its
+// components. Ticks are "IMAGE_BUBBLES_CHECK", crosses "IMAGE_BUBBLES_WRONG".
+//
+// The bubble lights up (picture 1) while the cursor carries a dish it wants, and
+// the equipment serving its seat alone shows the bubble's picture with it: lit,
+// and red while the bubble flashes. While the cursor carries a drink some drink
+// of the order wants, the first drink component shows the drink's bubble
+// pictogram and the pluses of drinks hide.
 class FPSBubble : public Bubble {
 public:
     enum Status { Waiting = 0, Delivered = 1, Wrong = 2 };
@@ -57,21 +69,38 @@ public:
     // the menu offers the food to the equipment serving that customer's seat
     // alone (the first that takes it); otherwise a click on the customer.
     bool MouseDown(int x, int y, int button, int clickCount) override;
-    // Some dish of the order has a layer the cursor's food matches.
+    // Some dish of the order has an add-on that matches the cursor's food with
+    // the foods stacked on it; dishes without add-ons never do.
     bool IsHeldFoodWanted() const;
+    // Lit while hovered, over its customer, while the cursor carries a wanted dish
+    // or while the seat's equipment is busy; never takes the mouse.
+    bool HitTestIfHoverable(int x, int y) override;
+    // The picture, passed on to the seat's equipment (see the class).
+    void SetAnimationState(int index) override;
+    // A drink of the order that the held drink matches (or a drink whose add-on
+    // does) gives the drag image: the held drink's bubble pictogram.
+    void FindDragTarget(ImageObject* held) override;
 
     // Shows the dish pictures for the order timer's time first.
     void StartOrderDisplay() override;
     bool IsShowingDishes() const { return orderTimer.IsRunning(); }
     void Update() override;
     void DrawOrder(Graphics* g) override;
+    // The dish icons of the order's ids, up to the first id without one.
+    void SetPrototypes(const std::vector<std::wstring>& ids);
+    const std::deque<FoodPrototypeRef>& GetPrototypes() const { return prototypes; }
 
 protected:
-    // The dish picture while the order timer runs; false when none is drawn.
-    virtual bool DrawDishes(Graphics* g);
+    // The dish icons while the order timer runs: one at the single position, two
+    // at the double layout's with the big plus between; false when none is drawn.
+    virtual bool DrawPrototypes(Graphics* g);
     const Point& GetSinglePosition() const { return singlePosition; }
 
 private:
+    void LoadOrderPrototypes(const TiXmlElement* element);
+    // The equipment serving the customer's seat alone.
+    std::deque<std::shared_ptr<Equipment>> OrderSlots() const;
+    void DrawComponents(Graphics* g);
     void ActivatePluses(size_t start, size_t count, bool hideWhileDragging, bool big);
     void ResetStatusRow(size_t row);
     static std::deque<FoodRef> ComponentsOf(const FoodRef& item);
@@ -81,8 +110,13 @@ private:
     std::wstring plusImageId;
     std::wstring bigPlusImageId;
     std::deque<BubblePlus> pluses;
+    SharedImageRef bigPlusImage;
     Point singlePosition;
+    Point firstPosition;
+    Point secondPosition;
+    Point plusPosition;
     ActionTimer orderTimer;
+    std::deque<FoodPrototypeRef> prototypes;
 };
 
 // The pizza shop's bubble: while the order timer runs it shows the picture of the
@@ -103,7 +137,9 @@ public:
     bool IsInOven() const { return inOven; }
 
 protected:
-    bool DrawDishes(Graphics* g) override;
+    // The dish icons, else the first pizza's ready picture while the order timer
+    // runs.
+    bool DrawPrototypes(Graphics* g) override;
 
 private:
     SharedImageRef readyImage;

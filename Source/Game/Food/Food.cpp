@@ -295,6 +295,17 @@ void Food::StopSmoke() {
         smoke->Reset();
 }
 
+void Food::SetSmokeCarried(bool carried) {
+    if (!carried) {
+        if (cooking)
+            StartSmoke();
+        return;
+    }
+    for (const FoodSmokeRef& smoke : smokes)
+        if (smoke->GetAnimationTimer().IsRunning() && !smoke->IsFadingOut())
+            smoke->FadeOut();
+}
+
 void Food::UpdateSmoke() {
     for (const FoodSmokeRef& smoke : smokes) {
         // The fade out begins the smoke's fade time before the food is done.

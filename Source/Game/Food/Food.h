@@ -193,6 +193,9 @@ public:
     const std::vector<FoodSmokeRef>& GetSmokes() const { return smokes; }
     void StartSmoke();
     void StopSmoke();
+    // On the cursor the smoke fades out; back on a cooker a food still cooking
+    // smokes again.
+    void SetSmokeCarried(bool carried);
     void UpdateSmoke();
     void DrawSmoke(Graphics* g);
 

@@ -356,7 +356,7 @@ void FoodManager::SetRecipe(const std::wstring& id, const FoodRef& food, int unl
     record.bought = bought;
 }
 
-const FoodPrototypeRef& FoodManager::GetIconPrototype(const std::wstring& name) const {
+const FoodPrototypeRef& FoodManager::GetFoodPrototype(const std::wstring& name) const {
     static const FoodPrototypeRef none;
     auto found = iconPrototypes.find(name);
     return found == iconPrototypes.end() ? none : found->second;

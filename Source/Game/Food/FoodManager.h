@@ -143,7 +143,7 @@ public:
     void SetRecipe(const std::wstring& id, const FoodRef& food, int unlockSublevel, int recipeShopPrice,
                    bool bought);
     // An empty pointer when there is none.
-    const FoodPrototypeRef& GetIconPrototype(const std::wstring& name) const;
+    const FoodPrototypeRef& GetFoodPrototype(const std::wstring& name) const;
     // The topping points of a pizza-shop type and layer, and those of a type for one
     // food (by its name as written in the map); empty lists when there are none.
     const PointList& GetToppingPoints(const std::wstring& type, int layerId) const;

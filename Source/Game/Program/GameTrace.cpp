@@ -273,7 +273,9 @@ void GameTrace::TraceCustomers(const Kit::CustomerManager& manager) {
 // The pizza shop: the food on the cursor, and for the first customer waiting for
 // a pizza (by seat) the layer it needs next, as its bubble shows it, with the bowl
 // that gives it and the oven that builds it: "order seat 1: next Cheese from
-// 300,600 to 420,380", or "order seat 1: baking".
+// 300,600 to 420,380", or "order seat 1: baking". A customer who ordered a cookie
+// is handed it on a click on its oven, from the cookie oven once one is baked:
+// "order seat 2: next Cookie from 505,140 to 660,490".
 void GameTrace::TracePizzaOrder(const Kit::CustomerManager& manager) {
     Kit::FPSGameScreen* shop = Kit::FPSGameScreen::Current();
     if (!shop) {
@@ -304,7 +306,11 @@ void GameTrace::TracePizzaOrder(const Kit::CustomerManager& manager) {
                 order = "order seat " + std::to_string(seat) + ": baking";
                 continue;
             }
-            for (const Kit::FoodRef& ordered : service.GetOrderFoods(seat))
+            for (const Kit::FoodRef& ordered : service.GetOrderFoods(seat)) {
+                if (ordered && ordered->IsCookie()) {
+                    order = CookieOrder(seat, *oven);
+                    continue;
+                }
                 for (const Kit::EquipmentRef& source : equipment.GetEquipment()) {
                     const auto* bowl = dynamic_cast<const Kit::FoodGenerator*>(source.get());
                     if (!order.empty() || !bowl || !ordered || ordered->IsDrink() ||
@@ -316,9 +322,28 @@ void GameTrace::TracePizzaOrder(const Kit::CustomerManager& manager) {
                             std::to_string(oven->GetX() + area.x + area.width / 2) + "," +
                             std::to_string(oven->GetY() + area.y + area.height / 2);
                 }
+            }
         }
     }
     NoteChange(pizzaOrder, order, order.empty() ? "order none" : order);
+}
+
+// A baked cookie lying in a cookie oven, to the seat's oven; empty while none is.
+std::string GameTrace::CookieOrder(int seat, const Kit::Equipment& oven) {
+    for (const Kit::EquipmentRef& source : Kit::EquipmentManager::Instance().GetEquipment()) {
+        const Kit::FoodTrayRef tray = source ? source->GetFoodTray(0) : nullptr;
+        const Kit::FoodRef lying = tray ? tray->GetFood() : nullptr;
+        if (!lying || !lying->IsCookie() || tray->IsCooking() || source->GetOvenDoor())
+            continue;
+        const Kit::Rect& from = tray->GetRect();
+        const Kit::Rect& to = oven.GetFoodTray(0)->GetRect();
+        return "order seat " + std::to_string(seat) + ": next Cookie from " +
+               std::to_string(source->GetX() + from.x + from.width / 2) + "," +
+               std::to_string(source->GetY() + from.y + from.height / 2) + " to " +
+               std::to_string(oven.GetX() + to.x + to.width / 2) + "," +
+               std::to_string(oven.GetY() + to.y + to.height / 2);
+    }
+    return std::string();
 }
 
 // What holds or marks the special customers, by kind: "ice 1, lock 2", or "none".

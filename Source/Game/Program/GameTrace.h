@@ -8,6 +8,7 @@
 
 namespace Kit {
 class CustomerManager;
+class Equipment;
 class GameApp;
 class ManagedScreen;
 } // namespace Kit
@@ -54,6 +55,7 @@ private:
     void TraceBookShop(Kit::ManagedScreen& active);
     void TraceCustomers(const Kit::CustomerManager& manager);
     void TracePizzaOrder(const Kit::CustomerManager& manager);
+    static std::string CookieOrder(int seat, const Kit::Equipment& oven);
     void TraceDay();
     static std::string CustomerEffects(const Kit::CustomerManager& manager);
 

@@ -339,6 +339,8 @@ public:
     // Moves a dragged object under (x, y); false when not dragging.
     bool ContinueDrag(int x, int y);
     bool IsDragging() const { return dragging; }
+    // Where the drag took the object, from its position (0, 0 when never dragged).
+    const Point& GetDragOffset() const { return dragOffset; }
 
     void SetClickCommand(const std::wstring& text) { clickCommand = text; }
     void SetDoubleClickCommand(const std::wstring& text) { doubleClickCommand = text; }

@@ -119,12 +119,21 @@ TEST(CustomerServing, TheLastItemServesTheCustomer) {
 
 TEST(CustomerServing, RefusalsAndExceptions) {
     ServingWorld world;
-    // A cookie is a treat, ordered or not, even without orders.
+    // A cookie is a treat when it is not ordered, even without orders.
     {
         CustomerRef customer = world.Waiting(2, 100);
         EXPECT_TRUE(customer->TakeFood(MakeFood(L"Cookie", 1)));
         EXPECT_EQ(customer->GetState(), CustomerState::Eating);
         EXPECT_EQ(customer->GetOrderPrice(), 0.0f);
+    }
+    // An order of a cookie is served by one (a treat would leave it waiting for ever).
+    {
+        CustomerRef customer = world.Waiting(2, 100);
+        customer->AddOrder(CustomerOrder{MakeFood(L"Cookie", 1)});
+        ASSERT_TRUE(customer->GiveMenu());
+        EXPECT_TRUE(customer->TakeFood(MakeFood(L"Cookie", 1)));
+        EXPECT_TRUE(customer->IsServed());
+        EXPECT_EQ(customer->GetOrderPrice(), 1.0f);
     }
     // Locked: every food refused.
     {

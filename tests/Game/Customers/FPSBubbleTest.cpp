@@ -1,6 +1,9 @@
 #include "Game/Customers/FPSBubble.h"
 #include "BubbleTestSupport.h"
 #include "Framework/Graphics/Graphics.h"
+#include "Game/Food/FoodManager.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +26,8 @@ const char* CursorBubbleXml() {
            "<Plus><Position x=\"50\" y=\"10\"/></Plus><Plus><Position x=\"75\" y=\"10\"/></Plus></Pluses>"
            "<OrderPrototypes waitTime=\"0.5\"><SinglePrototype><Position x=\"30\" "
            "y=\"20\"/></SinglePrototype>"
+           "<DoublePrototype><FirstPosition x=\"20\" y=\"30\"/><SecondPosition x=\"60\" y=\"30\"/>"
+           "<PlusPosition x=\"36\" y=\"12\"/></DoublePrototype>"
            "</OrderPrototypes></Bubble>";
 }
 
@@ -34,7 +39,23 @@ struct CursorWorld : World {
         pictures.images["IMAGE_BUBBLES_CHECK"] = SceneTest::MakeSolidSheet(1, 1, 10, 10);
         pictures.images["IMAGE_BUBBLES_WRONG"] = SceneTest::MakeSolidSheet(1, 1, 12, 12);
         pictures.images["READY"] = SceneTest::MakeSolidSheet(1, 1, 16, 14);
+        pictures.images["ICON"] = SceneTest::MakeSolidSheet(1, 1, 22, 22);
+        pictures.images["CUP"] = SceneTest::MakeSolidSheet(1, 1, 26, 26);
     }
+};
+
+// The food manager's icon list of the fixtures (Dough: ICON, Cola: CUP; Olive
+// has none), for the test's time.
+struct IconPrototypes {
+    IconPrototypes() : previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(KIT_TEST_DATA_DIR "/food");
+        FoodManager::Instance().LoadFoodIconPrototypes(L"");
+    }
+    ~IconPrototypes() {
+        FoodManager::Instance().LoadFoodIconPrototypes(L"Missing.xml");
+        std::filesystem::current_path(previous);
+    }
+    std::filesystem::path previous;
 };
 
 FoodRef Named(const std::wstring& id) {
@@ -70,16 +91,33 @@ template <typename BubbleType> std::shared_ptr<BubbleType> GiveCursorBubble(Cust
     return bubble;
 }
 
-// The widths of the marks drawn: 10 a tick, 12 a cross, 4 a plus, 8 a big plus.
-std::vector<int> MarksDrawn(Bubble& bubble) {
+// A drink whose bubble pictogram is the 26-pixel "CUP".
+FoodRef Cola() {
+    TiXmlDocument document;
+    document.Parse("<Cola itDrink=\"TRUE\" cooked=\"TRUE\"><Images><RawImage id=\"READY\"/>"
+                   "<BubblePictogram id=\"CUP\"/></Images></Cola>");
+    auto cola = std::make_shared<Food>();
+    cola->LoadDefinition(document.RootElement());
+    return cola;
+}
+
+// The widths of the pictures drawn.
+std::vector<int> WidthsDrawn(Bubble& bubble) {
     SceneTest::RecordingImage surface(1024, 768);
     Graphics g(&surface);
     bubble.DrawOrder(&g);
     std::vector<int> widths;
     for (const SceneTest::DrawCall& call : surface.calls)
-        if (call.source.width == 10 || call.source.width == 12 || call.source.width == 4 ||
-            call.source.width == 8)
-            widths.push_back(call.source.width);
+        widths.push_back(call.source.width);
+    return widths;
+}
+
+// The widths of the marks drawn: 10 a tick, 12 a cross, 4 a plus, 8 a big plus.
+std::vector<int> MarksDrawn(Bubble& bubble) {
+    std::vector<int> widths;
+    for (const int width : WidthsDrawn(bubble))
+        if (width == 10 || width == 12 || width == 4 || width == 8)
+            widths.push_back(width);
     return widths;
 }
 
@@ -180,4 +218,64 @@ TEST(PizzaBubble, ShowsTheReadyPizzaFirstAndHidesWhileItBakes) {
     EXPECT_TRUE(hidden.calls.empty());
     bubble->SetInOven(false);
     EXPECT_FALSE(customer->IsPatienceHeldByBubble());
+}
+
+TEST(FPSBubble, AnOrderOfOneOrTwoDishesWithIconsShowsTheIconsFirst) {
+    CursorWorld world;
+    IconPrototypes icons;
+    struct Case {
+        const char* name;
+        std::vector<FoodRef> order;
+        std::vector<int> widths; // while the order timer runs
+    } cases[] = {
+        {"one dish: its icon", {Named(L"Dough")}, {22}},
+        {"two: both icons with the big plus between", {Named(L"Dough"), Cola()}, {22, 26, 8}},
+        {"three: the components at once", {Named(L"Dough"), Cola(), Named(L"Dough")}, {}},
+        {"a dish without an icon ends the list", {Named(L"Olive"), Named(L"Dough")}, {}},
+    };
+    for (const Case& c : cases) {
+        CustomerRef customer = world.Waiting(5, 100);
+        customer->AddOrder(CustomerOrder(c.order.begin(), c.order.end()));
+        auto bubble = GiveCursorBubble<FPSBubble>(*customer);
+        const std::vector<int> components = WidthsDrawn(*bubble);
+        bubble->StartOrderDisplay();
+        EXPECT_EQ(c.widths.empty() ? components : c.widths, WidthsDrawn(*bubble)) << c.name;
+        for (int i = 0; i < 60; ++i)
+            bubble->Update();
+        EXPECT_EQ(components, WidthsDrawn(*bubble)) << c.name << ": the components after the timer";
+    }
+    // One icon stands on its bottom middle at the single position.
+    CustomerRef customer = world.Waiting(5, 100);
+    customer->AddOrder(CustomerOrder{Named(L"Dough")});
+    auto bubble = GiveCursorBubble<FPSBubble>(*customer);
+    bubble->StartOrderDisplay();
+    SceneTest::RecordingImage surface(1024, 768);
+    Graphics g(&surface);
+    bubble->DrawOrder(&g);
+    ASSERT_EQ(1u, surface.calls.size());
+    EXPECT_EQ(Point(100 + 30 - 11, 50 + 20 - 22), Point(surface.calls[0].dest.x, surface.calls[0].dest.y));
+}
+
+TEST(FPSBubble, ACarriedDrinkTheOrderWantsStandsInForItsDrink) {
+    CursorWorld world;
+    CustomerRef customer = world.Waiting(5, 100);
+    customer->AddOrder(CustomerOrder{Pizza({L"Cheese"}), Cola()});
+    auto bubble = GiveCursorBubble<FPSBubble>(*customer);
+    const std::vector<int> plain = WidthsDrawn(*bubble);
+    EXPECT_EQ(0, std::count(plain.begin(), plain.end(), 26));
+
+    // A layer of the pizza is no drink: the bubble draws as before.
+    FoodRef cheese = Named(L"Cheese");
+    bubble->CheckDragTarget(cheese.get());
+    EXPECT_FALSE(bubble->IsDragMatch());
+    EXPECT_EQ(plain, WidthsDrawn(*bubble));
+
+    FoodRef carried = Cola();
+    bubble->CheckDragTarget(carried.get());
+    ASSERT_TRUE(bubble->IsDragMatch());
+    const std::vector<int> dragging = WidthsDrawn(*bubble);
+    EXPECT_EQ(1, std::count(dragging.begin(), dragging.end(), 26)) << "the pictogram in the drink's place";
+    EXPECT_EQ(plain.size(), dragging.size());
+    bubble->ClearDragTarget();
+    EXPECT_EQ(plain, WidthsDrawn(*bubble));
 }

@@ -4,6 +4,8 @@
 // customer takes it.
 #include "CustomerManagerSupport.h"
 
+#include "Framework/Graphics/Graphics.h"
+#include "Framework/Util/StringUtil.h"
 #include "Game/Customers/CustomerFoodService.h"
 #include "Game/Customers/CustomerState.h"
 #include "Game/Customers/FPSBubble.h"
@@ -165,10 +167,11 @@ TEST_F(PizzaServing, AClickOnTheBubbleHandsTheCursorsFoodToTheSeatsTable) {
     ASSERT_TRUE(bubble);
     const EquipmentRef table = PizzaTable();
     EquipmentManager::Instance().AddEquipment(table);
+    held = CloneFood(FoodManager::Instance().GetFoodDefinition(L"Dough"));
+    EXPECT_FALSE(bubble->IsHeldFoodWanted()) << "the dough alone is not the dough with its sauce";
     held = CloneFood(FoodManager::Instance().GetFoodDefinition(L"Sauce"));
-    EXPECT_FALSE(bubble->IsHeldFoodWanted()) << "no order shown yet";
     bubble->RefreshOrder();
-    EXPECT_TRUE(bubble->IsHeldFoodWanted()) << "the sauce is a layer of the pizza";
+    EXPECT_TRUE(bubble->IsHeldFoodWanted()) << "the sauce is the pizza's top";
 
     // Before the menu is read a click is the customer's.
     held = CloneFood(FoodManager::Instance().GetFoodDefinition(L"Dough"));
@@ -212,6 +215,150 @@ TEST_F(PizzaServing, TheCustomerKeepsItsSeatsTableAndItsOrderMarksFollowIt) {
 
     const CustomerRef copy = customer->Clone();
     EXPECT_EQ(table, std::dynamic_pointer_cast<FPSCustomer>(copy)->GetShownItem());
+}
+
+// The sample pizza oven: every layer of the pizza put in its mouth, and the pizza
+// while it bakes, is drawn within the mouth (the dough's square), the sauce and
+// the cheese once, the basil at its topping points.
+TEST_F(PizzaServing, TheSampleOvensPizzaLiesInItsMouthLayerOnLayer) {
+    const struct {
+        const char* id;
+        int size;
+    } pictures[] = {{"IMAGE_FOOD_DOUGH_RAW", 128},  {"IMAGE_FOOD_DOUGH_BAKING", 128},
+                    {"IMAGE_FOOD_DOUGH", 128},      {"IMAGE_FOOD_SAUCE", 112},
+                    {"IMAGE_FOOD_CHEESE_RAW", 112}, {"IMAGE_FOOD_CHEESE", 112},
+                    {"IMAGE_FOOD_BASIL", 28}};
+    for (const auto& picture : pictures)
+        world.pictures.images[picture.id] = SceneTest::MakeSolidSheet(1, 1, picture.size, picture.size);
+    TiXmlDocument foods;
+    ASSERT_TRUE(foods.LoadFile(KIT_SOURCE_DIR "/Data/Resources/Screens/PizzaShop/FoodDefinition.xml"));
+    for (const TiXmlElement* e = foods.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        auto food = std::make_shared<Food>();
+        food->LoadDefinition(e);
+        FoodManager::Instance().AddDefinition(food);
+    }
+    TiXmlDocument toppings;
+    ASSERT_TRUE(toppings.LoadFile(KIT_SOURCE_DIR "/Data/Resources/Screens/PizzaShop/SSIPA_Map.xml"));
+    ASSERT_TRUE(FoodManager::Instance().LoadToppingMap(toppings.RootElement()));
+    TiXmlDocument equipment;
+    ASSERT_TRUE(equipment.LoadFile(KIT_SOURCE_DIR "/Data/Resources/Equipment/PizzaShop/Equipment.xml"));
+    const TiXmlElement* ovenElement = equipment.RootElement()->FirstChildElement("PizzaOven1");
+    ASSERT_TRUE(ovenElement);
+    const EquipmentRef oven = CreateEquipmentFromXml(ovenElement, false)->Clone();
+    oven->SetPosition(290, 410, true); // its work spot's, as the layout places it
+    const Rect& mouth = oven->GetFoodTray(0)->GetRect();
+    const Rect inMouth(290 + mouth.x, 410 + mouth.y, mouth.width, mouth.height);
+
+    world.StartDay(MakeDay(R"(<Customer name="Granny" deltaTime="0.01"/>)", 1));
+    ASSERT_GE(world.TicksUntilCount(1), 0);
+    const CustomerRef customer = world.manager->GetCustomerAt(0);
+    ASSERT_TRUE(customer);
+    const wchar_t* layers[] = {L"Dough", L"TomatoSauce", L"Cheese", L"Basil"};
+    FoodRef pizza;
+    for (const wchar_t* id : layers) {
+        FoodRef layer = CloneFood(FoodManager::Instance().GetFoodDefinition(id));
+        ASSERT_TRUE(layer) << id;
+        if (pizza)
+            AttachFood(GetStackTop(pizza), layer);
+        else
+            pizza = layer;
+    }
+    customer->AddOrder(CustomerOrder{pizza});
+    ASSERT_TRUE(customer->GiveMenu());
+    for (int i = 0; i < 500 && customer->GetState() != CustomerState::WaitingForOrder; ++i)
+        world.Tick();
+    customer->GetBubble()->RefreshOrder();
+
+    // The pictures drawn for the tray's food, with the number of each size.
+    auto drawn = [&oven](std::map<int, int>& sizes) {
+        SceneTest::RecordingImage surface(1024, 768);
+        Graphics g(&surface);
+        oven->GetFoodTray(0)->Draw(&g);
+        std::vector<Rect> rects;
+        for (const SceneTest::DrawCall& call : surface.calls) {
+            rects.push_back(Rect(call.dest.x, call.dest.y, call.source.width, call.source.height));
+            ++sizes[call.source.width];
+        }
+        return rects;
+    };
+    const std::map<int, int> expected[] = {{{128, 1}}, {{128, 1}, {112, 1}}, {{128, 1}, {112, 2}}};
+    for (size_t i = 0; i < std::size(layers); ++i) {
+        held = CloneFood(FoodManager::Instance().GetFoodDefinition(layers[i]));
+        oven->MouseDown(inMouth.x + 64, inMouth.y + 64, 0, 0);
+        ASSERT_FALSE(held) << "the " << NarrowString(layers[i]) << " went into the oven's mouth";
+        std::map<int, int> sizes;
+        for (const Rect& rect : drawn(sizes))
+            EXPECT_TRUE(inMouth.BoundingUnion(rect) == inMouth)
+                << NarrowString(layers[i]) << ": " << rect.x << "," << rect.y << " " << rect.width << "x"
+                << rect.height;
+        if (i < std::size(expected))
+            EXPECT_EQ(expected[i], sizes) << NarrowString(layers[i]);
+        else
+            EXPECT_EQ(5, sizes[28]) << "the basil at its five points";
+    }
+    EXPECT_TRUE(dynamic_cast<PizzaOvenDoor&>(*oven->GetOvenDoor()).IsCooking()) << "baking in the mouth";
+}
+
+// The bubble lights up while the cursor carries a dish it wants, and the table
+// serving its seat alone shows the bubble's picture with it; red while it flashes,
+// back to normal from red when the customer leaves.
+TEST_F(PizzaServing, ACarriedWantedDishLightsTheBubbleAndItsSeatsTable) {
+    for (const char* id : {"T", "T_HL", "T_RED", "B_HL", "B_RED"})
+        world.pictures.images[id] = SceneTest::MakeSolidSheet(1, 1, 60, 40);
+    TiXmlDocument file;
+    ParseXmlDocument("<Bubble><Images><NormalImage imageID=\"PIZZA_BUBBLE\"/><NormalHL imageID=\"B_HL\"/>"
+                     "<NormalRed imageID=\"B_RED\"/></Images></Bubble>",
+                     file);
+    auto lit = std::make_shared<PizzaBubble>();
+    lit->LoadTemplate(file.RootElement());
+    CustomerLibrary::Instance().SetBubbleTemplate(lit, 0);
+    world.StartDay(MakeDay(R"(<Customer name="Granny" deltaTime="0.01"/>)", 1));
+    ASSERT_GE(world.TicksUntilCount(1), 0);
+    const auto customer = std::dynamic_pointer_cast<FPSCustomer>(world.manager->GetCustomerAt(0));
+    ASSERT_TRUE(customer);
+    // A dish on a plate: the plate carries the pizza.
+    FoodRef plate = std::make_shared<Food>(L"Plate");
+    FoodRef pizza = CloneFood(FoodManager::Instance().GetFoodDefinition(L"Dough"));
+    AttachFood(plate, pizza);
+    AttachFood(pizza, CloneFood(FoodManager::Instance().GetFoodDefinition(L"Sauce")));
+    customer->AddOrder(CustomerOrder{plate});
+    TiXmlDocument tableFile;
+    ParseXmlDocument(
+        R"(<PizzaTable><Food foodType="Dough"/><Images><Image id="T"/><ImageHL id="T_HL"/><ImageRedHL id="T_RED"/></Images>
+        <CustomerIndexes indexes="0"/><FoodTrays><FoodTray width="60" height="40"/></FoodTrays></PizzaTable>)",
+        tableFile);
+    const EquipmentRef table = CreateEquipmentFromXml(tableFile.RootElement(), false)->Clone();
+    EquipmentManager::Instance().AddEquipment(table);
+    const auto bubble = std::dynamic_pointer_cast<FPSBubble>(customer->GetBubble());
+    ASSERT_TRUE(bubble);
+    bubble->RefreshOrder();
+    ASSERT_EQ(table, customer->GetShownItem());
+
+    struct Case {
+        const char* name;
+        FoodRef carried;
+        int picture;
+    } cases[] = {
+        {"nothing carried", nullptr, 0},
+        {"a layer alone", CloneFood(FoodManager::Instance().GetFoodDefinition(L"Sauce")), 0},
+        {"the whole pizza", CloneFood(pizza), 1},
+    };
+    for (const Case& c : cases) {
+        held = c.carried;
+        bubble->SetAnimationState(0);
+        world.manager->RefreshFoodHints();
+        EXPECT_EQ(c.picture, bubble->GetAnimationIndex()) << c.name;
+        EXPECT_EQ(c.picture, table->GetAnimationIndex()) << c.name;
+        // The mouse far away: lit only while the dish is carried.
+        EXPECT_FALSE(bubble->HitTestIfHoverable(1000, 1000)) << c.name;
+        EXPECT_EQ(c.picture, table->GetAnimationIndex()) << c.name;
+    }
+    held.reset();
+    bubble->SetAnimationState(2); // a flash
+    EXPECT_EQ(2, table->GetAnimationIndex());
+    customer->SetState(CustomerState::LeavingAngry, false);
+    bubble->SetAnimationState(1);
+    EXPECT_EQ(0, table->GetAnimationIndex()) << "a leaving customer's table stops flashing";
 }
 
 } // namespace

@@ -277,17 +277,17 @@ TEST_F(FoodManagerTest, ToppingPointsAndIconsFromTheirFiles) {
     EXPECT_TRUE(single->GetExtraList().empty());
 
     ASSERT_TRUE(manager.LoadFoodIconPrototypes(L""));
-    ASSERT_TRUE(manager.GetIconPrototype(L"Dough"));
-    EXPECT_EQ(manager.GetIconPrototype(L"Dough")->GetImageId(), L"ICON");
-    EXPECT_FALSE(manager.GetIconPrototype(L"Olive")); // no imageID
+    ASSERT_TRUE(manager.GetFoodPrototype(L"Dough"));
+    EXPECT_EQ(manager.GetFoodPrototype(L"Dough")->GetImageId(), L"ICON");
+    EXPECT_FALSE(manager.GetFoodPrototype(L"Olive")); // no imageID
     EXPECT_FALSE(manager.LoadFoodIconPrototypes(L"Missing.xml"));
-    EXPECT_FALSE(manager.GetIconPrototype(L"Dough"));
+    EXPECT_FALSE(manager.GetFoodPrototype(L"Dough"));
 }
 
 TEST_F(FoodManagerTest, CommandsLoadOnlyFilesOfTheDataFolder) {
     CommandListener& registry = CommandListener::Instance();
     manager.Init(registry);
-    EXPECT_TRUE(manager.GetIconPrototype(L"Cola"));
+    EXPECT_TRUE(manager.GetFoodPrototype(L"Cola"));
     const std::wstring absolute =
         std::filesystem::absolute("Data/Resources/Food/FoodDefinition.xml").wstring();
     for (const std::wstring& text :

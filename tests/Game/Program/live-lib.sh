@@ -440,6 +440,24 @@ serve_pizza() {
     await 'customers served [1-9]' "$DAY_WAIT"
 }
 
+# The pizza shop: the first waiting customer ordered a cookie; it is taken from
+# the cookie oven once one is baked and given with a click on the customer's oven
+# (the trace's "order" line gives both points), and its money collected.
+serve_cookie() {
+    local line
+    line=$(await_peek '^update [0-9]+: order seat [0-9]+: next Cookie from ' "$DAY_WAIT")
+    # shellcheck disable=SC2046 # the points are two words, x and y
+    click_until 'cursor holds Cookie' $(echo "$line" | sed -E 's/.* from ([0-9]+),([0-9]+) .*/\1 \2/')
+    # shellcheck disable=SC2046
+    click_until 'cursor holds nothing' $(echo "$line" | sed -E 's/.* to ([0-9]+),([0-9]+)$/\1 \2/')
+    local given=$seen
+    line=$(await_peek '^update [0-9]+: money left at ' "$DAY_WAIT")
+    # shellcheck disable=SC2046
+    click_until 'money taken' $(echo "$line" | sed -E 's/.* at ([0-9]+),([0-9]+).*/\1 \2/')
+    seen=$given
+    await 'customers served [1-9]' "$DAY_WAIT"
+}
+
 # Menu and Main menu: from a day back to the main menu.
 day_to_main_menu() {
     # shellcheck disable=SC2086 # the point is two words, x and y
@@ -478,15 +496,16 @@ answer_leave() {
 
 # --- A returning player ----------------------------------------------------------
 
-# prepare_returning_player <name> <last day won> <save file>: the save file, in
-# the game's own format (written scrambled by kit_savefile, beside the program),
-# of a player with the bakery's days 1 to the last won, each with the equipment
-# its day file brings as the player's record of it, the first day of the pizza shop
-# and of the boutique won (so that their maps lead to their book shops), the
-# town's shops revealed and the lessons done. The save file's path is the one the game wrote in an earlier
+# prepare_returning_player <name> <last day won> <save file> [pizza days won]: the
+# save file, in the game's own format (written scrambled by kit_savefile, beside
+# the program), of a player with the bakery's days 1 to the last won, each with
+# the equipment its day file brings as the player's record of it, the pizza shop's
+# first days (the first by default) and the boutique's first day won (so that
+# their maps lead to their book shops), the town's shops revealed and the lessons
+# done. The save file's path is the one the game wrote in an earlier
 # run; that save and its backup are replaced.
 prepare_returning_player() {
-    local name=$1 last=$2 save=$3 plain="$scratch/returning-player.xml" day file location
+    local name=$1 last=$2 save=$3 pizza=${4:-1} plain="$scratch/returning-player.xml" day file location won
     local tool
     tool="$(dirname "$program")/kit_savefile"
     [ -x "$tool" ] || fail "kit_savefile is missing beside $program"
@@ -511,10 +530,14 @@ prepare_returning_player() {
         done
         echo "        </Location>"
         for location in 1 2; do
+            won=1
+            [ "$location" = 1 ] && won=$pizza
             echo "        <Location ID=\"$location\" Money=\"150\">"
-            echo "          <Sublevel ID=\"1\" MoneyEarned=\"150\" PointsEarned=\"40\">"
-            echo "            <ShopExpences MoneySpend=\"0\" MoneyGet=\"0\" />"
-            echo "          </Sublevel>"
+            for day in $(seq "$won"); do
+                echo "          <Sublevel ID=\"$day\" MoneyEarned=\"150\" PointsEarned=\"40\">"
+                echo "            <ShopExpences MoneySpend=\"0\" MoneyGet=\"0\" />"
+                echo "          </Sublevel>"
+            done
             echo "        </Location>"
         done
         echo "      </Settings>"

@@ -14,16 +14,18 @@
 # played ones picked on the map for a replay, each left through Menu and Main
 # menu for the next, the last through Play as the next day by way of the
 # equipment shop (a piece's dialog opened and closed), left through Menu and Main
-# menu. The same run goes on to the shops served with the cursor, whose first day
-# the save has won: Continue, the town map and the pizza shop's map, its component
-# shop (a page turned, the cooler's upgrade bought in its equipment section), Play
-# into its second day (the intro, the day running, a customer handed the menu with
-# a click and ordering, its pizza built layer by layer with the mouse, baked and
-# paid for), Menu and Main menu; then the boutique the same way through its
-# collection shop (a collection bought) into its second day, left through Menu,
-# Quit and Leave; the game started again, Continue and Play on the boutique's map
-# into the shop before the day is played, where the collection is still the
-# player's, and into the day, left through Menu, Quit and Leave. Each run must end by itself with exit code 0 and
+# menu. The same run goes on to the shops served with the cursor, whose first days
+# the save has won (the pizza shop's first two, the boutique's first): Continue,
+# the town map and the pizza shop's map, its component shop (a page turned, the
+# cooler's upgrade bought in its equipment section), Play into its third day (the
+# intro, the day running, a customer handed the menu with a click and ordering a
+# cookie, given it from the cookie oven and paying; the next handed the menu, its
+# pizza built layer by layer with the mouse, baked and paid for), Menu and Main
+# menu; then the boutique the same way through its collection shop (a collection
+# bought) into its second day, left through Menu, Quit and Leave; the game started
+# again, Continue and Play on the boutique's map into the shop before the day is
+# played, where the collection is still the player's, and into the day, left
+# through Menu, Quit and Leave. Each run must end by itself with exit code 0 and
 # leave no crash report.
 #
 #   play-live.sh <shoptown> [folder for the traces, logs and pictures]
@@ -74,7 +76,7 @@ stop_game
 
 # --- A returning player: the later days, one after the other in one run.
 last_won=$(($(echo "$RETURNING_DAYS" | awk '{ print $NF }') - 1))
-prepare_returning_player 'Rosa Returning' "$last_won" "$save"
+prepare_returning_player 'Rosa Returning' "$last_won" "$save" 2
 start_game returning
 await 'player Rosa Returning'
 # The trophy room from the main menu's Trophies, and the town map from it; on the
@@ -113,7 +115,9 @@ map_to_book_shop PizzaShopScreen
 turn_book_page
 buy_book_equipment ColaFridge
 book_shop_to_day PizzaShop
-enter_day 2 PizzaShop
+enter_day 3 PizzaShop
+hand_menu
+serve_cookie
 hand_menu
 serve_pizza
 day_to_main_menu
@@ -140,5 +144,6 @@ leave
 [ -n "$(find "$XDG_DATA_HOME" -name 'SaveSlots.qz' -newer "$scratch/returning-player.xml" -type f)" ] ||
     fail "the returning player's game was not saved"
 echo "The bakery's first day came in both live runs, and days $RETURNING_DAYS for a returning player," \
-    "then the pizza shop's and the boutique's book shops (a piece of equipment bought, a collection kept on a second visit) and second days" \
+    "then the pizza shop's book shop (a piece of equipment bought) and third day (a cookie and a pizza served)," \
+    "the boutique's book shop (a collection kept on a second visit) and second day" \
     "(after $SECONDS s); each run ended with exit code 0 and no crash report."

@@ -358,6 +358,8 @@ def main():
     save(ts.single(112, 112, sauce), "sauce.png")
     save(ts.single(112, 112, cheese, False), "cheese_raw.png")
     save(ts.single(112, 112, cheese, True), "cheese.png")
+    save(icon(lambda c: (c.scale(64 / 112.0, 64 / 112.0), sauce(c))), "sauce_icon.png")
+    save(icon(lambda c: (c.scale(64 / 112.0, 64 / 112.0), cheese(c, True))), "cheese_icon.png")
     for name, draw in (("mushroom", mushroom), ("pepperoni", pepperoni), ("olive", olive), ("pepper", pepper),
                        ("basil", basil)):
         save(ts.single(28, 28, draw), name + ".png")
@@ -365,6 +367,7 @@ def main():
     save(ts.single(40, 72, bottle, "cherry", "cream"), "cola.png")
     save(ts.single(40, 72, bottle, "butter", "leaf"), "lemonade.png")
     save(icon(lambda c: (c.translate(12, -4), bottle(c, "cherry", "cream"))), "cola_icon.png")
+    save(icon(lambda c: (c.translate(12, -4), bottle(c, "butter", "leaf"))), "lemonade_icon.png")
     save(icon(lambda c: (c.scale(0.5, 0.5), dough(c, 1.0))), "pizza_icon.png")
     pizzas = {
         "margherita": [(basil, 3)],

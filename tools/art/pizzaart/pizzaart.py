@@ -165,7 +165,7 @@ def closed_sign(ctx):
 # --- The pizza oven ---------------------------------------------------------------------------
 
 
-def oven_body(ctx, lit=False):
+def oven_body(ctx, lit=False, red=False):
     ts.soft_shadow(ctx, 90, OVEN_H - 4, 86, 6)
     mx, my, mw, mh = MOUTH
     # The brick front with a round top.
@@ -197,6 +197,11 @@ def oven_body(ctx, lit=False):
     ts.shaded_fill(ctx, "butter", OVEN_H - 26, OVEN_H - 10, width=2)
     if lit:
         glow(ctx, OVEN_W, OVEN_H)
+    if red:  # the flash of its customer's bubble at the last heart
+        ts.rounded_rect(ctx, 2, 2, OVEN_W - 4, OVEN_H - 4, 14)
+        ctx.set_source_rgba(*ts.color("cherry", 0.9))
+        ctx.set_line_width(5)
+        ctx.stroke()
 
 
 def oven(ctx):
@@ -205,6 +210,10 @@ def oven(ctx):
 
 def oven_hl(ctx):
     oven_body(ctx, lit=True)
+
+
+def oven_red(ctx):
+    oven_body(ctx, red=True)
 
 
 def oven_inside(ctx):
@@ -625,6 +634,7 @@ def main():
     pictures = {
         "pizza_oven.png": single(OVEN_W, OVEN_H, oven),
         "pizza_oven_hl.png": single(OVEN_W, OVEN_H, oven_hl),
+        "pizza_oven_red.png": single(OVEN_W, OVEN_H, oven_red),
         "pizza_oven_inside.png": single(OVEN_W, OVEN_H, oven_inside),
         "pizza_cooler.png": single(100, 124, cooler(False)),
         "pizza_cooler_hl.png": single(100, 124, cooler(True)),

@@ -120,6 +120,9 @@ void PlayingDay::UpdateCashLabel() {
     float cash = GetCash();
     if (relaxedMode && cash < 0)
         cash = 0;
+    // The day's money never falls below 0 (the accounts close on the same
+    // figure); a day in the red shows 0 in the negative colour.
+    const float shown = cash < 0 ? 0 : cash;
     if (!cashLabelsColoured) {
         cashLabelsColoured = true;
         CounterFormat(L"game_cash");
@@ -129,7 +132,7 @@ void PlayingDay::UpdateCashLabel() {
         if (stage.GetHudLabelColor(L"game_cash1", own))
             cashColors[2] = own;
     }
-    ShowCounterPair(L"game_cash", L"game_cash1", cash);
+    ShowCounterPair(L"game_cash", L"game_cash1", shown);
     ApplyCashColors(cash, L"game_cash", L"game_cash1");
 
     bool goalReached = !relaxedMode && std::trunc(goal) <= cash;

@@ -3,6 +3,7 @@
 #include "Game/Screens/Play/FPSGameScreen.h"
 
 #include "Framework/Util/StringUtil.h"
+#include "Framework/Widgets/WidgetManager.h"
 #include "Game/Customers/Bubble.h"
 #include "Game/Customers/Customer.h"
 #include "Game/Customers/CustomerManagers.h"
@@ -21,6 +22,7 @@
 #include "Game/Shell/ScreenManager.h"
 #include "libCore/CommandListener.h"
 #include "libCore/ParsedCommand.h"
+#include "libCore/scene/DialogsManager.h"
 
 namespace Kit {
 
@@ -81,7 +83,7 @@ FPSGameScreen::~FPSGameScreen() {
 
 // --- Loading -----------------------------------------------------------------------------
 
-void FPSGameScreen::LoadResources(const std::vector<std::string>& imagesToErase) {
+CustomerManager* FPSGameScreen::SelectManager() {
     CustomerManager* previous = CurrentCustomerManager();
     SelectCustomerManager(CustomerManagerKind());
     CustomerManager* shop = CurrentCustomerManager();
@@ -89,6 +91,11 @@ void FPSGameScreen::LoadResources(const std::vector<std::string>& imagesToErase)
         previous->UnregisterCommands();
     if (shop)
         shop->RegisterCommands();
+    return shop;
+}
+
+void FPSGameScreen::LoadResources(const std::vector<std::string>& imagesToErase) {
+    CustomerManager* shop = SelectManager();
     ParseManifest(L"Data/Resources/Customers/CustomerResources.xml");
     ParseManifest(L"Data/Resources/Customers/BubbleResources.xml");
     for (const wchar_t* group : {L"PowerUps", L"Food", L"Equipment", L"Bubbles"})
@@ -132,7 +139,13 @@ void FPSGameScreen::LoadEquipmentTemplates(const std::wstring& path, bool keep) 
 
 // --- Ticks and drawing ------------------------------------------------------------------------
 
+void FPSGameScreen::KeepHeldFoodUnderMouse() {
+    if (heldFood && manager && (!hasFocus || DialogsManager::Instance().IsDialogShown(std::wstring())))
+        MoveHeldFood(manager->lastMouseX, manager->lastMouseY);
+}
+
 void FPSGameScreen::Update() {
+    KeepHeldFoodUnderMouse();
     if (TickPause())
         return;
     PlayingScreen::Update();
@@ -231,36 +244,56 @@ bool FPSGameScreen::IsHoldingCookie() const {
 void FPSGameScreen::MoveHeldFood(int x, int y) {
     cursorX = x;
     cursorY = y;
-    if (heldFood)
-        heldFood->SetPosition(x + static_cast<int>(heldFood->GetMouseXOffset()),
-                              y + static_cast<int>(heldFood->GetMouseYOffset()), true);
+    if (!heldFood)
+        return;
+    // The point where the food was grabbed stays under the mouse.
+    const Point& grab = heldFood->GetDragOffset();
+    heldFood->SetPosition(x + static_cast<int>(heldFood->GetMouseXOffset()) - grab.x,
+                          y + static_cast<int>(heldFood->GetMouseYOffset()) - grab.y, true);
+}
+
+bool FPSGameScreen::IsHeldFoodInBusyMicrowave(const FoodRef& food) {
+    const std::shared_ptr<ShopFoodTray> tray = food ? ShopFoodTray::SourceOf(food) : nullptr;
+    const auto* microwave = tray ? dynamic_cast<const Microwave*>(tray->GetOwner()) : nullptr;
+    return microwave && microwave->IsBaking();
 }
 
 void FPSGameScreen::SetHeldFood(const FoodRef& food) {
     // The food held before goes back to the tray it came from, when that tray is
     // free again; a food in a busy microwave stays where it is.
-    if (heldFood && heldFood != food) {
+    if (heldFood && heldFood != food && !IsHeldFoodInBusyMicrowave(heldFood)) {
         const std::shared_ptr<ShopFoodTray> tray = ShopFoodTray::SourceOf(heldFood);
-        const bool inBusyMicrowave = tray && dynamic_cast<Microwave*>(tray->GetOwner()) &&
-                                     static_cast<Microwave*>(tray->GetOwner())->IsBaking();
-        if (tray && !inBusyMicrowave && !tray->HasFood()) {
+        if (tray && !tray->HasFood()) {
             bool taken = false;
             if (!tray->TryAcceptFood(heldFood, taken))
                 tray->RejectFood();
+            else if (tray->GetOwner() && tray->GetOwner()->IsCooker())
+                heldFood->SetSmokeCarried(false);
         }
     }
     heldFood = food;
     if (!heldFood)
         return;
+    heldFood->SetSmokeCarried(true);
     if (!heldFood->GetBelow())
         heldFood->SetImageState(Food::DragImage);
     MoveHeldFood(cursorX, cursorY);
-    if (CustomerManager* manager = CurrentCustomerManager())
+    if (CustomerManager* manager = CurrentCustomerManager()) {
         manager->SetPlacementDirty();
+        manager->RefreshFoodHints();
+        manager->OnFoodPicked(heldFood);
+    }
 }
 
 void FPSGameScreen::ReleaseHeldFood() {
+    if (!heldFood)
+        return;
+    CustomerManager* manager = CurrentCustomerManager();
+    if (manager)
+        manager->OnFoodDropped(heldFood);
     heldFood.reset();
+    if (manager)
+        manager->RefreshFoodHints();
 }
 
 // --- Trays assembling a dish ----------------------------------------------------------------------
@@ -300,7 +333,7 @@ bool FPSGameScreen::CanHeldFoodGoOnATray() const {
         const Equipment* owner = tray->GetOwner();
         if (owner && owner->IsBusy())
             continue;
-        if (IsNextLayer(heldFood, foods.current, foods.target))
+        if (IsNextLayerForTray(foods.current, foods.target))
             return true;
     }
     return false;

@@ -53,15 +53,23 @@ public:
     void SaveDayResult() override;
 
     // --- The held food ---
-    // The food goes onto the cursor; one held before goes back to its tray when
-    // that tray is empty, else it is dropped.
+    // The food goes onto the cursor, its smoke fading, at the mouse less the point
+    // where it was grabbed; one held before goes back to its tray when that tray
+    // is empty (smoking again on a cooker), else it is dropped. The customer
+    // manager lights the bubbles that want it and lets them find it.
     virtual void SetHeldFood(const FoodRef& food);
+    // The cursor lets its food go; the bubbles forget it.
     virtual void ReleaseHeldFood();
     const FoodRef& GetHeldFood() const { return heldFood; }
     FoodRef CopyHeldFood() const { return heldFood ? CloneFood(heldFood) : nullptr; }
     bool IsHoldingFood() const { return heldFood != nullptr; }
     bool IsHoldingCookie() const;
     void MoveHeldFood(int x, int y);
+    // While a dialog or another widget takes the mouse's moves, the held food is
+    // moved to the mouse all the same (each tick).
+    void KeepHeldFoodUnderMouse();
+    // The food lies in a cookie oven that is baking.
+    static bool IsHeldFoodInBusyMicrowave(const FoodRef& food);
     void HideHeldFood() { heldFoodHidden = true; }
     bool IsHeldFoodHidden() const { return heldFoodHidden; }
 
@@ -73,6 +81,10 @@ public:
     size_t GetTrayCount() const { return trays.size(); }
     // Whether the food is the next layer the target needs on what a tray built.
     static bool IsNextLayer(const FoodRef& food, const FoodRef& current, const FoodRef& target);
+    // The held food is the next layer the target needs on what a tray built.
+    bool IsNextLayerForTray(const FoodRef& current, const FoodRef& target) const {
+        return IsNextLayer(heldFood, current, target);
+    }
     // The held food is a raw layer some registered, idle tray needs next.
     bool CanHeldFoodGoOnATray() const;
     // A food lying on the equipment of the held food's tray that is the next layer
@@ -86,6 +98,8 @@ public:
 
 protected:
     bool TakesClicks() const;
+    // The shop's customer manager becomes the current one, with its commands.
+    CustomerManager* SelectManager();
     // The customer manager of the shop ("pizzashop", "fpsshop").
     virtual std::wstring CustomerManagerKind() const { return L"fpsshop"; }
     // The combo meter's configuration file.

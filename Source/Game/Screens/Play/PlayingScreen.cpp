@@ -678,7 +678,7 @@ void PlayingScreen::FillWorkSpotsWithEquipment() {
     EquipmentPlacement placement(catalog, site, GetName(), day->startCommands);
     placement.FillWorkSpots(day->possibleEquipment, day->screenEquipment, day->brokenEquipment);
     screenEquipment = day->screenEquipment;
-    PlaceEquipment();
+    PlaceLevelEquipment();
 }
 
 // --- HeroineScreen ------------------------------------------------------------------------------

@@ -148,11 +148,11 @@ public:
     void ParseManifest(const std::wstring& path) override;
     void LoadResourceGroup(const std::wstring& group) override;
     // The day's equipment through the equipment manager onto the work spots, then
-    // PlaceEquipment.
+    // PlaceLevelEquipment.
     void FillWorkSpotsWithEquipment() override;
     // After the base placement: what the playing screen adds (smoke on broken
     // equipment and the like).
-    virtual void PlaceEquipment() {}
+    virtual void PlaceLevelEquipment() {}
 
     // --- HeroineScreen ---
     bool IsPlaceClosed() const override;

@@ -299,7 +299,7 @@ void TPSGameScreen::LevelPlayStarting() {
     PlayingScreen::LevelPlayStarting();
 }
 
-void TPSGameScreen::PlaceEquipment() {
+void TPSGameScreen::PlaceLevelEquipment() {
     if (heroine)
         for (const auto& entry : day->brokenEquipment)
             if (entry.first > 1000) {

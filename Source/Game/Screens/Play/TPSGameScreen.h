@@ -43,7 +43,7 @@ public:
     void HandleCommand(const std::wstring& name, const std::wstring& argumentText) override;
     // Breaks scheduled for the day are queued before play starts.
     void LevelPlayStarting() override;
-    void PlaceEquipment() override;
+    void PlaceLevelEquipment() override;
     void SaveDayResult() override;
     // The day's accounts close: the level-end accounting; the money charged.
     float CollectPenalties() override;

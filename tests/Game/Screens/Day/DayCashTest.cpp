@@ -1,6 +1,7 @@
 // The day's accounts: goals crossed by payments, relaxed mode, the counters of the
 // head-up display, the coin and the money texts.
 #include "DayFixture.h"
+#include "Game/Screens/Day/CounterFormat.h"
 
 namespace Kit {
 namespace {
@@ -114,7 +115,7 @@ TEST_F(DayCashTest, CountersShowTheCashAndTheGoalStillAhead) {
 
     day.AddExpense(150);
     day.UpdateCashLabel();
-    EXPECT_EQ(stage.hud[L"game_cash"].text, L"$-51");
+    EXPECT_EQ(stage.hud[L"game_cash"].text, L"$0"); // in the red: 0, in the negative colour
     EXPECT_EQ(stage.hud[L"game_cash"].color, Color(255, 0, 0));
     EXPECT_EQ(stage.hud[L"game_cash1"].color, Color(200, 0, 0));
     EXPECT_TRUE(stage.hud[L"game_goal"].visible);
@@ -123,6 +124,35 @@ TEST_F(DayCashTest, CountersShowTheCashAndTheGoalStillAhead) {
     stage.hud[L"game_cash"].text = L"kept";
     day.UpdateCashLabel();
     EXPECT_EQ(stage.hud[L"game_cash"].text, L"kept");
+}
+
+// Customers lost cost the day their orders; the counter and the accounts that
+// close the day show the same money, never below 0.
+TEST_F(DayCashTest, TheCounterShowsTheMoneyTheAccountsCloseOn) {
+    struct Case {
+        const char* name;
+        float earned;
+        float lost;
+        const wchar_t* shown;
+    } cases[] = {
+        {"nothing earned, six orders lost", 0, 75, L"$0"},
+        {"more lost than earned", 20, 32.5f, L"$0"},
+        {"earned back after the losses", 90, 75, L"$15"},
+        {"no losses", 42, 0, L"$42"},
+    };
+    for (const Case& c : cases) {
+        FakeStage caseStage;
+        caseStage.AddHudLabels({{L"game_cash", L"$%g"}, {L"game_goal", L"Goal %d"}});
+        PlayingDay day(caseStage, DayServices(), false);
+        day.goal = 100;
+        day.AddIncome(c.earned);
+        day.AddExpense(c.lost);
+        day.UpdateCashLabel();
+        EXPECT_EQ(caseStage.hud[L"game_cash"].text, c.shown) << c.name;
+        day.ComputeDayResult();
+        EXPECT_EQ(L"$" + FormatCounter(L"%g", day.dayResult.total), c.shown) << c.name;
+        EXPECT_FLOAT_EQ(day.dayResult.expenses, c.lost) << c.name;
+    }
 }
 
 TEST_F(DayCashTest, AFormatWithoutOnePlaceholderShowsAsItIs) {

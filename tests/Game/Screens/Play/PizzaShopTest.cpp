@@ -3,6 +3,7 @@
 // seeded order channel.
 #include "PlayTestSupport.h"
 
+#include "Framework/Widgets/TestWidgetManager.h"
 #include "Game/Equipment/EquipmentBuilders.h"
 #include "Game/Equipment/EquipmentParts.h"
 #include "Game/Equipment/ShopFoodTray.h"
@@ -118,6 +119,42 @@ TEST_F(PizzaShopScreen, ItServesFoodThroughItsCursorAndRegistersTrays) {
     EXPECT_EQ(FPSGameScreen::Current(), nullptr);
     EXPECT_NE(&TheFoodServiceHost(), nullptr);
     TheEquipmentBuilders() = saved;
+}
+
+// The food on the cursor keeps the point where it was grabbed under the mouse,
+// its smoke fades while it is carried, and it follows the mouse also while another
+// widget (a dialog) takes the mouse's moves.
+TEST_F(PizzaShopScreen, TheHeldFoodFollowsTheMouseWithItsGrabPointAndItsSmokeFades) {
+    PizzaShop shop(DayServices{});
+    TestWidgetManager widgets(1024, 768);
+    shop.manager = &widgets;
+    shop.hasFocus = true;
+    shop.MoveHeldFood(300, 200);
+
+    FoodRef food = Named(L"Dough");
+    food->SetMouseYOffset(-8);
+    food->SetDraggable(true);
+    food->SetPosition(100, 100, true);
+    food->BeginDrag(110, 130); // grabbed 10 right of and 30 below its corner
+    TiXmlDocument document;
+    document.Parse("<Smoke><Animation timeToAlpha=\"1\" timeToAnimation=\"0.5\"/></Smoke>");
+    auto smoke = std::make_shared<FoodSmoke>();
+    smoke->LoadXml(document.RootElement());
+    smoke->SetOwner(food.get());
+    food->AddSmoke(smoke);
+    smoke->Start();
+    shop.SetHeldFood(food);
+    EXPECT_EQ(Point(290, 162), Point(food->GetX(), food->GetY()));
+    EXPECT_TRUE(smoke->IsFadingOut()) << "carried, the smoke fades";
+
+    widgets.lastMouseX = 500;
+    widgets.lastMouseY = 400;
+    shop.KeepHeldFoodUnderMouse();
+    EXPECT_EQ(Point(290, 162), Point(food->GetX(), food->GetY())) << "the screen takes the moves itself";
+    shop.hasFocus = false; // a dialog over it has the focus
+    shop.KeepHeldFoodUnderMouse();
+    EXPECT_EQ(Point(490, 362), Point(food->GetX(), food->GetY()));
+    shop.manager = nullptr;
 }
 
 TEST(PizzaShopRandom, TheOrderChannelStartsAgainForEachPlayOfADay) {
