@@ -382,19 +382,25 @@ enter_day() {
     [ "$location" = Bakery ] || menu_at="904 42"
     await "playing $location day $day "
     await 'dialog IntroDialog shown'
-    # The intro goes and the day runs on the same update, in either order.
     click_until 'dialog IntroDialog hidden|day running' 512 514 # Start
-    await 'dialog IntroDialog hidden|day running' "$DAY_WAIT"
-    [ "$location $day" = "Bakery 1" ] && bakery_lesson
+    if [ "$location $day" = "Bakery 1" ]; then
+        # The first day runs once its lesson's first step is done.
+        bakery_lesson
+    else
+        # The intro goes and the day runs on the same update, in either order.
+        await 'dialog IntroDialog hidden|day running' "$DAY_WAIT"
+    fi
     await 'customer arrived' "$DAY_WAIT"
 }
 
 # The bakery's first day opens with its lesson, whose steps wait for what they
-# ask: the mixer's Vanilla button, then, once the cake is ready and the
-# customers start coming, the cake taken from the mixer.
+# ask: the mixer's Vanilla button, then, once the cake is ready, the day running
+# and the customers coming (on one update, in either order), the cake taken
+# from the mixer.
 bakery_lesson() {
     click_until 'dialog TutorialBakeryMix hidden' 200 307 # the mixer's Vanilla button
-    await 'dialog TutorialBakeryServe shown' "$DAY_WAIT"
+    await 'day running|dialog TutorialBakeryServe shown' "$DAY_WAIT"
+    await 'day running|dialog TutorialBakeryServe shown' "$DAY_WAIT"
     click_until 'dialog TutorialBakeryServe hidden' 218 407 # the cake on the mixer
 }
 
