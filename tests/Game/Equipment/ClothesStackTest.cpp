@@ -9,6 +9,9 @@
 #include "Game/Equipment/ClothesStack.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <string>
 
 namespace Kit::EquipmentTest {
 namespace {
@@ -252,6 +255,32 @@ TEST_F(ClothesStackTest, HoverLightsTheTopmostClotheAndLeavingClosesTheGap) {
     EXPECT_FALSE(stack->HitTestIfHoverable(600, 600));
     EXPECT_TRUE(stack->IsLaidOutNormally());
     EXPECT_EQ(Places(*stack), (std::vector<Point>{{100, 200}, {130, 200}, {160, 200}}));
+}
+
+// The boutique's dress rail (the sample data, at its spot in layout.xml) hangs its
+// dresses one every 66 pixels along its bar; the bar is the rail's too: hovered,
+// and a click on it that misses the dresses hangs a carried dress back at the end.
+TEST_F(ClothesStackTest, TheSampleDressRailHangsItsDressesAlongItsBar) {
+    TiXmlDocument file(std::string(KIT_SOURCE_DIR) + "/Data/Resources/Screens/FashionShop/ClotheStacks.xml");
+    ASSERT_TRUE(file.LoadFile());
+    const TiXmlElement* element =
+        file.RootElement()->FirstChildElement("ClotheStacks")->FirstChildElement("ClotheStack");
+    ASSERT_STREQ(element->Attribute("name"), "DressRail");
+    auto rail = std::make_shared<ClothesStack>();
+    rail->LoadExtraFromXml(element);
+    rail->SetPosition(20, 456, true);
+    ASSERT_TRUE(rail->GetViewer().present);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(rail->PutClothe(Piece(L"D" + std::to_wstring(i))));
+    EXPECT_EQ(Places(*rail), (std::vector<Point>{{34, 468}, {100, 468}, {166, 468}, {232, 468}, {298, 468}}));
+    EXPECT_TRUE(rail->HitTestIfHoverable(60, 462));   // the bar between the first two hangers
+    EXPECT_TRUE(rail->HitTestIfHoverable(420, 470));  // the bar over the free place
+    EXPECT_FALSE(rail->HitTestIfHoverable(420, 560)); // under the bar
+    shop.cursor = {Piece(L"Held")};
+    ASSERT_TRUE(rail->MouseDown(420, 470, 0, 1));
+    EXPECT_TRUE(shop.cursor.empty());
+    ASSERT_EQ(rail->GetCount(), 6);
+    EXPECT_EQ(rail->GetClothes().back()->GetPosition(), Point(364, 468));
 }
 
 } // namespace

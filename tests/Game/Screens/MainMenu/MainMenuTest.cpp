@@ -379,7 +379,8 @@ TEST(SampleMainMenu, ItsPlayMenuOpensTheHighScoreDialog) {
          control = control->NextSiblingElement())
         if (const char* name = control->Attribute("name"))
             names.insert(name);
-    for (const std::string wanted : {"hspos_0", "hspos_9", "button_next", "button_prev", "close"})
+    for (const std::string wanted : {"hspos_0", "hspos_9", "button_next", "button_prev", "button_local",
+                                     "button_global", "button_daily", "button_moutly", "button_all", "close"})
         EXPECT_EQ(names.count(wanted), 1u) << wanted;
 }
 
