@@ -116,6 +116,9 @@ void DDImage::SetVideoMemory(bool on) {
 }
 
 void DDImage::DeleteDerivedData() {
+    // The pixels changed on the surface: whatever was made from them (a glow, the
+    // opaque bounds, a draw fingerprint) is out of date.
+    ++changeCount;
     if (bits)
         nativeData.reset();
     rlAdditiveData.reset();

@@ -40,7 +40,8 @@ public:
     // Gives the surface up; it is read back first when it is the only copy.
     void ReleaseSurface();
     void SetVideoMemory(bool on);
-    // Drops the cached forms built from the picture after drawing on the surface.
+    // After drawing on the surface: change count + 1, the cached forms built from
+    // the picture dropped.
     void DeleteDerivedData();
     const Platform::SurfaceDesc& GetLockedDesc() const { return lockedDesc; }
     int GetLockCount() const { return lockCount; }

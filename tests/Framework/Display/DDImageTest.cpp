@@ -1,6 +1,10 @@
 #include "DisplayTestSupport.h"
+#include "Framework/Graphics/DrawSignature.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <iterator>
 
 using namespace Kit;
 using namespace Kit::Test;
@@ -564,5 +568,33 @@ TEST_F(Surface32, TintedFastStretchesFollowThePixelRuleAndSampleAgainAfterAChang
                         << x << "," << y << " colour alpha " << c.color.alpha << " pass " << pass;
                 }
         }
+    }
+}
+
+TEST_F(Surface32, DrawingOnTheSurfaceCountsAsAChangeOfThePicture) {
+    // Whatever keeps something made from a picture (a glow, its opaque bounds, the
+    // draw probe's fingerprint) knows it by the change count.
+    auto source = Picture(2, 2, {0xFFFFFFFF, 0x80FFFFFF, 0x00000000, 0xFF00FF00});
+    auto fingerprint = [](DDImage& picture) {
+        DrawSignatureImage probe(16, 16);
+        probe.Blt(&picture, 0, 0, Rect(0, 0, 8, 8), ColorWhite, DrawMode::Normal);
+        return probe.Signature();
+    };
+    const std::function<void(DDImage&)> draws[] = {
+        [](DDImage& t) { t.FillRect(Rect(1, 1, 3, 3), Color(255, 0, 0), DrawMode::Normal); },
+        [](DDImage& t) { t.DrawLine(0, 0, 7, 5, Color(0, 255, 0), DrawMode::Normal); },
+        [&](DDImage& t) { t.Blt(source.get(), 2, 2, Rect(0, 0, 2, 2), ColorWhite, DrawMode::Normal); },
+        [&](DDImage& t) {
+            t.StretchBlt(source.get(), Rect(0, 0, 6, 6), Rect(0, 0, 2, 2), Rect(0, 0, 8, 8), ColorWhite,
+                         DrawMode::Normal, true);
+        },
+    };
+    for (size_t i = 0; i < std::size(draws); ++i) {
+        auto target = OpaqueTarget(d.display.get(), 8, 8, 0xFF102030);
+        const int before = target->GetChangeCount();
+        const uint64_t seen = fingerprint(*target);
+        draws[i](*target);
+        EXPECT_GT(target->GetChangeCount(), before) << "drawing " << i;
+        EXPECT_NE(fingerprint(*target), seen) << "drawing " << i;
     }
 }
