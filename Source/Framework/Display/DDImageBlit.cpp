@@ -4,6 +4,7 @@
 #include "Framework/Display/DDInterface.h"
 #include "Framework/Display/SurfaceLock.h"
 #include "Framework/Display/SurfacePixels.h"
+#include "Framework/Display/VisibleSpans.h"
 #include "Framework/Graphics/BlendKernels.h"
 #include "Framework/Graphics/BlitSupport.h"
 #include "Framework/Graphics/FRect.h"
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -54,6 +56,26 @@ struct NativeSource {
 NativeSource NativeOf(MemoryImage& src, const NativeDisplay* display) {
     const uint32_t* native = src.GetNativeAlphaData(display);
     return NativeSource{native, src.IsPalettized() ? src.GetColorIndices() : nullptr, src.width};
+}
+
+// The visible ranges kept for a source that changes only with its change count
+// (not one on a display surface, which may be drawn into as a surface); null
+// where every row is to be passed over whole.
+const VisibleSpans* KeptSpansOf(MemoryImage& src, const NativeSource& native) {
+    const auto* dd = dynamic_cast<const DDImage*>(&src);
+    if (dd && dd->HasSurface())
+        return nullptr;
+    return FindVisibleSpans(src, native.native, native.indices);
+}
+
+// Calls part(begin, end) for the parts of the row's columns [from, from + count)
+// that show, as offsets from `from`; without spans, for the whole.
+template <class Part>
+void ForVisibleParts(const VisibleSpans* spans, int row, int from, int count, const Part& part) {
+    if (spans)
+        spans->ForParts(row, from, count, part);
+    else
+        part(0, count);
 }
 
 uint32_t ColourMaskOf(const Target& t) {
@@ -372,19 +394,24 @@ void BlitAlphaRuns(DDImage& dest, MemoryImage& src, int x, int y, const Rect& s,
         thread_local std::vector<uint32_t> lookedUp;
         if (native.indices)
             lookedUp.resize(static_cast<size_t>(s.width));
+        const VisibleSpans* spans = KeptSpansOf(src, native);
         for (int row = 0; row < s.height; ++row) {
             uint32_t* d = PixelRow<uint32_t>(t, y + row) + x;
             const NativeSource::Row words = native.RowAt(s.x, s.y + row);
-            const uint32_t* n = words.words;
-            if (words.indices) {
-                for (int i = 0; i < s.width; ++i)
-                    lookedUp[static_cast<size_t>(i)] = words.native[words.indices[i]];
-                n = lookedUp.data();
-            }
-            if (white)
-                BlendKernels::OverPremultiplied(d, n, s.width);
-            else
-                BlendKernels::ModulatedPremultiplied(d, n, s.width, m);
+            ForVisibleParts(spans, s.y + row, s.x, s.width, [&](int begin, int end) {
+                const uint32_t* n = words.words + begin;
+                if (words.indices) {
+                    uint32_t* out = lookedUp.data();
+                    const uint8_t* indices = words.indices + begin;
+                    for (int i = 0; i < end - begin; ++i)
+                        out[i] = words.native[indices[i]];
+                    n = out;
+                }
+                if (white)
+                    BlendKernels::OverPremultiplied(d + begin, n, end - begin);
+                else
+                    BlendKernels::ModulatedPremultiplied(d + begin, n, end - begin, m);
+            });
         }
         return;
     }
@@ -475,6 +502,8 @@ void DDImage::NormalBltSurface(Image* source, int x, int y, const Rect& sourceRe
         Target t = lock.Get();
         NativeSource native = NativeOf(*src, display);
         const bool skipClear = src->HasTransparency();
+        const VisibleSpans* spans =
+            skipClear && t.IsXrgb() && !native.indices ? KeptSpansOf(*src, native) : nullptr;
         SurfacePixels::WithPixelType(t, [&](auto tag) {
             using P = decltype(tag);
             for (int row = 0; row < s.height; ++row) {
@@ -483,7 +512,9 @@ void DDImage::NormalBltSurface(Image* source, int x, int y, const Rect& sourceRe
                 if (sizeof(P) == 4 && !n.indices) {
                     uint32_t* words = reinterpret_cast<uint32_t*>(d);
                     if (skipClear)
-                        BlendKernels::CopyVisible(words, n.words, s.width);
+                        ForVisibleParts(spans, s.y + row, s.x, s.width, [&](int begin, int end) {
+                            BlendKernels::CopyVisible(words + begin, n.words + begin, end - begin);
+                        });
                     else
                         std::memcpy(words, n.words, static_cast<size_t>(s.width) * 4);
                     continue;
@@ -556,6 +587,7 @@ struct NearestSamplingHash {
 struct KeptSamples {
     std::vector<uint32_t> words;
     int width = 0;
+    std::unique_ptr<VisibleSpans> spans; // for samples kept
     const uint32_t* Row(int i) const { return words.data() + static_cast<size_t>(i) * width; }
 };
 
@@ -605,6 +637,8 @@ const KeptSamples& FindKeptSamples(const NearestSampling& k, const NativeSource&
         return *kept;
     auto made = std::make_unique<KeptSamples>();
     TakeSamples(k, native, sourceWidth, sourceHeight, *made);
+    made->spans = std::make_unique<VisibleSpans>();
+    made->spans->Build(k.width, k.height, [&samples = *made](int x, int y) { return samples.Row(y)[x]; });
     return *cache.Add(k, std::move(made));
 }
 
@@ -698,10 +732,12 @@ void DDImage::StretchBltSurface(Image* source, const Rect& destRect, const Rect&
             for (int i = 0; i < visible.height; ++i) {
                 uint32_t* d = PixelRow<uint32_t>(t, visible.y + i) + visible.x;
                 const uint32_t* n = samples.Row(i);
-                if (white)
-                    BlendKernels::OverPremultiplied(d, n, visible.width);
-                else
-                    BlendKernels::ModulatedPremultiplied(d, n, visible.width, m);
+                ForVisibleParts(samples.spans.get(), i, 0, visible.width, [&](int begin, int end) {
+                    if (white)
+                        BlendKernels::OverPremultiplied(d + begin, n + begin, end - begin);
+                    else
+                        BlendKernels::ModulatedPremultiplied(d + begin, n + begin, end - begin, m);
+                });
             }
         } else {
             SurfacePixels::WithPixelType(t, [&](auto tag) {

@@ -1,4 +1,5 @@
 #include "DisplayTestSupport.h"
+#include "Framework/Display/VisibleSpans.h"
 #include "Framework/Graphics/DrawSignature.h"
 
 #include <gtest/gtest.h>
@@ -597,4 +598,81 @@ TEST_F(Surface32, DrawingOnTheSurfaceCountsAsAChangeOfThePicture) {
         EXPECT_GT(target->GetChangeCount(), before) << "drawing " << i;
         EXPECT_NE(fingerprint(*target), seen) << "drawing " << i;
     }
+}
+
+TEST_F(Surface32, BlitsPassOverOnlyTheColumnsThatShowAndDrawWhatTheyDrewBefore) {
+    // Rows of a rail: two posts with a long clear gap between them, a short clear gap
+    // inside a post, a clear row, every alpha class. A picture drawn again is
+    // composed only where its rows show (its ranges are kept from its second blit
+    // on, a stretch's with its samples); a picture never drawn before is composed
+    // whole, row by row.
+    constexpr int w = 48, h = 6;
+    std::vector<uint32_t> alphaPixels(w * h, 0);
+    std::vector<uint32_t> keyedPixels(w * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool post = x < 7 || (x >= 37 && x < 45);
+            const bool gap = y == 1 && x >= 2 && x < 5;
+            if (y == 4 || !post || gap)
+                continue;
+            const uint32_t alphas[] = {0x01, 0x7F, 0xFF, 0xC0};
+            const uint32_t i = static_cast<uint32_t>(y * w + x);
+            alphaPixels[i] = alphas[i % 4] << 24 | (0x203040u + i * 0x030507u);
+            keyedPixels[i] = 0xFF000000u | (0x406080u + i * 0x010203u);
+        }
+    enum Kind { WithAlpha, Indexed, Keyed };
+    auto make = [&](Kind kind) {
+        auto picture = Picture(w, h, kind == Keyed ? keyedPixels : alphaPixels);
+        if (kind == Indexed) {
+            EXPECT_TRUE(picture->Palletize());
+        }
+        EXPECT_EQ(picture->HasAlpha(), kind != Keyed);
+        return picture;
+    };
+    struct Case {
+        Rect source;
+        int x, y;
+    } cases[] = {{Rect(0, 0, w, h), 3, 2},
+                 {Rect(4, 1, 38, 5), 0, 0},
+                 {Rect(0, 0, w, h), -10, 5},
+                 {Rect(38, 0, 10, h), 20, 1}};
+    for (Kind kind : {WithAlpha, Indexed, Keyed}) {
+        auto kept = make(kind);
+        for (const Color& c : {ColorWhite, Color(40, 200, 90, 180)})
+            for (const Case& k : cases) {
+                auto expected = OpaqueTarget(d.display.get(), 64, 16, 0xFF8A5C33);
+                expected->Blt(make(kind).get(), k.x, k.y, k.source, c, DrawMode::Normal);
+                expected->Blt(make(kind).get(), 2, 8, Rect(0, 0, w, h), c, DrawMode::Normal);
+                for (int draw = 0; draw < 3; ++draw) {
+                    auto target = OpaqueTarget(d.display.get(), 64, 16, 0xFF8A5C33);
+                    target->Blt(kept.get(), k.x, k.y, k.source, c, DrawMode::Normal);
+                    target->StretchBlt(kept.get(), Rect(2, 8, w, h), Rect(0, 0, w, h), Rect(0, 0, 64, 16), c,
+                                       DrawMode::Normal, true);
+                    for (int y = 0; y < 16; ++y)
+                        for (int x = 0; x < 64; ++x)
+                            ASSERT_EQ(Raw(*target, x, y), Raw(*expected, x, y))
+                                << x << "," << y << " kind " << kind << " draw " << draw << " from "
+                                << k.source.x << " at " << k.x;
+                }
+            }
+    }
+}
+
+TEST(VisibleSpans, JoinShortClearGapsAndClipToTheBlit) {
+    // One row: visible at 2-3, 6 (gap of 2: joined), 30-31 (gap of 23: apart); a clear row.
+    std::vector<uint32_t> words(2 * 40, 0);
+    for (int x : {2, 3, 6, 30, 31})
+        words[static_cast<size_t>(x)] = 0x01000000u;
+    VisibleSpans spans;
+    spans.Build(40, 2, [&](int x, int y) { return words[static_cast<size_t>(y * 40 + x)]; });
+    auto parts = [&](int row, int from, int count) {
+        std::vector<std::pair<int, int>> found;
+        spans.ForParts(row, from, count, [&](int b, int e) { found.emplace_back(b, e); });
+        return found;
+    };
+    using Parts = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(parts(0, 0, 40), (Parts{{2, 7}, {30, 32}}));
+    EXPECT_EQ(parts(0, 3, 28), (Parts{{0, 4}, {27, 28}}));
+    EXPECT_EQ(parts(0, 8, 20), Parts{});
+    EXPECT_EQ(parts(1, 0, 40), Parts{});
 }
