@@ -226,8 +226,9 @@ TEST(CustomerTemplates, TheSampleCustomersRead) {
             EXPECT_TRUE(kind->animations.empty()) << NarrowString(name);
             continue;
         }
-        EXPECT_EQ(kind->animations.size(), 6u) << NarrowString(name);
-        for (const int state : {0, 1, 2, 3, 6, 7})
+        // Every state's animation, the behaviours' two poses among them.
+        EXPECT_EQ(kind->animations.size(), 8u) << NarrowString(name);
+        for (const int state : {0, 1, 2, 3, 6, 7, 11, 12})
             EXPECT_EQ(kind->animations.count(state), 1u) << NarrowString(name) << " " << state;
     }
 }

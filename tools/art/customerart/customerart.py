@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Draws the sample customers: four townsfolk, each with a strip of frames for
 every state animation their sequence file names (idle, happy, upset, reading the
-menu, leaving served, leaving angry), in the town's look.
+menu, leaving served, leaving angry, and the behaviours' two poses turned to a
+neighbour on either side), in the town's look.
 
     /usr/bin/python3 tools/art/customerart/customerart.py
 
@@ -75,6 +76,8 @@ ARMS = {
     "menu": (((30, 112), (46, 104)), ((90, 112), (74, 104))),
     "wave": (((27, 106), (27, 128)), ((104, 70), (104, 44))),
     "fists": (((24, 104), (34, 118)), ((96, 104), (86, 118))),
+    "point_right": (((27, 106), (27, 128)), ((104, 92), (111, 86))),
+    "point_left": (((16, 92), (9, 86)), ((93, 106), (93, 128))),
 }
 
 
@@ -375,6 +378,14 @@ STATES = {
               for i in range(6)],
     "away2": [dict(mood="angry", arms="fists", red=True, dx=-3 * i, step=(6 if i % 2 else -6), steam=i + 1)
               for i in range(6)],
+    # The behaviours' poses, turned to a neighbour: on the right (special), on the
+    # left (special2).
+    "special": [dict(mood="oh", arms="point_right", look=3), dict(mood="grin", arms="point_right", look=3, dy=-3),
+                dict(mood="grin", arms="point_right", look=3, dy=-5, hearts=1),
+                dict(mood="smile", arms="point_right", look=3)],
+    "special2": [dict(mood="oh", arms="point_left", look=-3), dict(mood="grin", arms="point_left", look=-3, dy=-3),
+                 dict(mood="grin", arms="point_left", look=-3, dy=-5, hearts=1),
+                 dict(mood="smile", arms="point_left", look=-3)],
 }
 
 
