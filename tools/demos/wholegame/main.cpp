@@ -11,8 +11,9 @@
 // day and its component shop. The day after a location's last shop is begun and
 // left through its menu, the main menu's Continue and the map's way back to the
 // town. The game is saved into the first slot from the last location's map; the
-// trophy room shows the new trophy; the main menu's Load game loads that slot, and
-// the run ends on the town map with every location revealed.
+// trophy room shows the new trophy; the main menu's High scores show a score for
+// every day the run played, its Load game loads that slot, and the run ends on the
+// town map with every location revealed.
 //
 //   kit_wholegame record <out.dmo>                    record the run on the null platform
 //   kit_wholegame replay [--once] <file.dmo> <reference>
@@ -71,6 +72,8 @@ const wchar_t* const PlayerName = L"Zo\u00eb Baker";
 constexpr int NameOkX = 402, NameOkY = 432;
 constexpr int MenuX = 512;
 constexpr int PlayY = 276, ContinueY = 276, NewGameY = 330, LoadGameY = 384;
+// The play menu's High scores, and the high-score dialog's Close.
+constexpr int HighScoresY = 438, HighScoresCloseY = 582;
 constexpr int SlotX = 512, SlotY = 235;
 // The town map: the locations, the play dialog's
 // Play and its question's Yes, the Trophies and Main menu buttons.
@@ -215,21 +218,18 @@ private:
         }
         if (step == 0) {
             ClickAt(records, now, MenuX, PlayY, "the main menu's Play");
+        } else if (menuVisit == MenuVisit::Load) {
+            // The high scores of the days played, then Load game and its slot.
+            const int ys[] = {HighScoresY, HighScoresCloseY, LoadGameY, SlotY};
+            const char* what[] = {"High scores", "the high scores' Close", "Load game", "the saved slot"};
+            const int i = step - 1;
+            if (i >= 4)
+                return;
+            ClickAt(records, now, i == 3 ? SlotX : MenuX, ys[i], what[i]);
+            loaded = i == 3;
         } else if (step == 1) {
-            switch (menuVisit) {
-            case MenuVisit::NewGame:
-                ClickAt(records, now, MenuX, NewGameY, "New game");
-                break;
-            case MenuVisit::Continue:
-                ClickAt(records, now, MenuX, ContinueY, "Continue");
-                break;
-            case MenuVisit::Load:
-                ClickAt(records, now, MenuX, LoadGameY, "Load game");
-                break;
-            }
-        } else if (step == 2 && menuVisit == MenuVisit::Load) {
-            ClickAt(records, now, SlotX, SlotY, "the saved slot");
-            loaded = true;
+            ClickAt(records, now, MenuX, menuVisit == MenuVisit::NewGame ? NewGameY : ContinueY,
+                    menuVisit == MenuVisit::NewGame ? "New game" : "Continue");
         }
     }
 
