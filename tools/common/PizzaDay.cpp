@@ -16,8 +16,10 @@
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Screens/Play/FPSGameScreen.h"
 #include "Game/Screens/Play/PlayServices.h"
+#include "Game/Screens/PowerUps/BreakTime.h"
 #include "Game/Shell/GameApp.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -25,6 +27,9 @@ namespace {
 // The pizza shop's place in the level list (Data/Resources/Levels/LevelDefinitions.xml).
 constexpr int kPizzaLevel = 1;
 constexpr int kDecisionPause = 25;
+// A drink held back for the break lands within the last moment of the last heart
+// (six seconds) with time to spare for the two clicks that hand it over.
+constexpr float kLateDrinkSeconds = 5.0f;
 void Middle(const Kit::ImageObject& object, int& x, int& y) {
     x = object.GetX() + object.GetWidth() / 2;
     y = object.GetY() + object.GetHeight() / 2;
@@ -62,11 +67,33 @@ Kit::FoodTrayRef DrinkTray(const Kit::Equipment& oven) {
 }
 
 struct Waiting {
+    Kit::CustomerRef customer;
     int id = 0;
     int seat = -1;
     Kit::EquipmentRef oven;
     std::vector<Kit::FoodRef> foods;
+    // The player keeps the customer's drink back for now.
+    bool drinkHeld = false;
 };
+
+// The customer is on its last heart with at most that many seconds of it left.
+bool OnLastMoment(const Kit::Customer& customer, float seconds) {
+    const Kit::ActionTimer& timer = customer.GetFlashTimer();
+    return customer.GetHearts() <= 1 && timer.IsRunning() && timer.GetDuration() - timer.GetTime() <= seconds;
+}
+
+// A drink that some cooler gives ready, handed over in two clicks.
+bool IsCoolerDrink(const Kit::FoodRef& ordered) {
+    if (!ordered || !ordered->IsDrink())
+        return false;
+    for (const Kit::EquipmentRef& source : Kit::EquipmentManager::Instance().GetEquipment()) {
+        const auto* generator = dynamic_cast<const Kit::FoodGenerator*>(source.get());
+        const Kit::FoodRef food = generator ? generator->GetFood() : nullptr;
+        if (food && food->GetId() == ordered->GetId() && food->IsCooked())
+            return true;
+    }
+    return false;
+}
 
 // The customers waiting for their order, seat by seat.
 std::vector<Waiting> WaitingCustomers() {
@@ -76,9 +103,13 @@ std::vector<Waiting> WaitingCustomers() {
         return waiting;
     Kit::FoodServiceHost& host = Kit::TheFoodServiceHost();
     for (const Kit::CustomerRef& customer : manager->GetCustomers()) {
-        if (!customer || customer->GetState() != Kit::CustomerState::WaitingForOrder || customer->IsServed())
+        // On its last heart a customer is upset, and waits all the same.
+        const int state = customer ? customer->GetState() : Kit::CustomerState::None;
+        if (!customer || customer->IsServed() ||
+            (state != Kit::CustomerState::WaitingForOrder && state != Kit::CustomerState::Upset))
             continue;
         Waiting entry;
+        entry.customer = customer;
         entry.id = customer->GetId();
         entry.seat = customer->GetSeatIndex();
         entry.oven = OvenOf(entry.seat);
@@ -106,8 +137,9 @@ Need NeedOf(const Waiting& customer, const Kit::FoodRef& food) {
                 continue;
             if (dishTray && Kit::FPSGameScreen::IsNextLayer(food, dishTray->GetFood(), ordered))
                 return Need::DishTray;
-        } else if (ordered->GetId() == food->GetId() && food->IsDrink() && food->IsCooked() && drinkTray &&
-                   !drinkTray->HasFood() && drinkTray->AllowsFoodId(food->GetId(), true)) {
+        } else if (!customer.drinkHeld && ordered->GetId() == food->GetId() && food->IsDrink() &&
+                   food->IsCooked() && drinkTray && !drinkTray->HasFood() &&
+                   drinkTray->AllowsFoodId(food->GetId(), true)) {
             return Need::DrinkTray;
         }
     }
@@ -128,6 +160,34 @@ bool BlenderFree(const Kit::EquipmentRef& blender) {
         if (tray->HasFood())
             return false;
     return true;
+}
+
+// Until the break tray's first cup: the customer whose drink waits (chosen once,
+// again when that one has gone), and whether the drink waits still.
+void HoldDrinkForTheBreak(const Kit::FPSGameScreen& screen, std::vector<Waiting>& waiting, int& lateCustomer,
+                          bool& breakEarned) {
+    const std::shared_ptr<Kit::BreakTime>& tray = screen.breakSlot;
+    if (!tray)
+        return;
+    breakEarned = breakEarned || tray->GetPoints() > 0 || tray->IsActive();
+    if (breakEarned)
+        return;
+    const auto late = std::find_if(waiting.begin(), waiting.end(),
+                                   [&](const Waiting& customer) { return customer.id == lateCustomer; });
+    if (late == waiting.end()) {
+        // The one chosen before has gone (or none was): the first who wants a cooler's drink.
+        lateCustomer = -1;
+        for (Waiting& customer : waiting)
+            if (std::any_of(customer.foods.begin(), customer.foods.end(), IsCoolerDrink)) {
+                lateCustomer = customer.id;
+                std::printf("the drink of the %s at seat %d waits for its last heart, for a cup of tea\n",
+                            Kit::NarrowString(customer.customer->GetTemplateName()).c_str(), customer.seat);
+                break;
+            }
+    }
+    for (Waiting& customer : waiting)
+        customer.drinkHeld =
+            customer.id == lateCustomer && !OnLastMoment(*customer.customer, kLateDrinkSeconds);
 }
 
 } // namespace
@@ -166,7 +226,8 @@ bool PizzaPlayer::Choose(int& x, int& y, std::string& what) {
             what = "a customer who came in";
             return true;
         }
-    const std::vector<Waiting> waiting = WaitingCustomers();
+    std::vector<Waiting> waiting = WaitingCustomers();
+    HoldDrinkForTheBreak(screen, waiting, lateCustomer, breakEarned);
     const Kit::EquipmentRef& blender = equipment.FindByGroup(L"blender");
     const Kit::FoodRef held = screen.GetHeldFood();
     if (held) {
@@ -184,7 +245,7 @@ bool PizzaPlayer::Choose(int& x, int& y, std::string& what) {
         // A cookie cheers up a waiting customer who has had none.
         if (held->IsCookie())
             for (const Waiting& customer : waiting)
-                if (treated.insert(customer.id).second) {
+                if (!customer.drinkHeld && treated.insert(customer.id).second) {
                     Middle(*customer.oven, x, y);
                     what = "the cookie to seat " + std::to_string(customer.seat);
                     return true;
@@ -202,19 +263,24 @@ bool PizzaPlayer::Choose(int& x, int& y, std::string& what) {
         }
         return false;
     }
-    // The blender's lemonade for a customer who ordered one.
-    if (const Kit::FoodRef mixed = ReadyFood(blender, 1))
+    // The blender's lemonade for a customer who ordered one: from its coaster, or
+    // from its jug when it was mixed while a customer was busy and stayed there.
+    for (const int tray : {1, 0}) {
+        const Kit::FoodRef mixed = ReadyFood(blender, tray);
+        if (!mixed || !mixed->IsCooked())
+            continue;
         for (const Waiting& customer : waiting)
             if (NeedOf(customer, mixed) != Need::None) {
-                TrayMiddle(*blender, *blender->GetFoodTray(1), x, y);
-                what = "the lemonade from the blender";
+                TrayMiddle(*blender, *blender->GetFoodTray(tray), x, y);
+                what = tray == 1 ? "the lemonade from the blender" : "the lemonade left in the blender's jug";
                 return true;
             }
+    }
     // The cookie oven's cookie for a waiting customer who has had none.
     const Kit::EquipmentRef& cookieOven = equipment.FindByGroup(L"microwave");
     if (ReadyFood(cookieOven, 0))
         for (const Waiting& customer : waiting)
-            if (!treated.count(customer.id)) {
+            if (!customer.drinkHeld && !treated.count(customer.id)) {
                 TrayMiddle(*cookieOven, *cookieOven->GetFoodTray(0), x, y);
                 what = "the cookie from the cookie oven";
                 return true;

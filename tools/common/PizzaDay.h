@@ -21,7 +21,12 @@ std::unique_ptr<Kit::GameApp> MakePizzaDayGame(int day);
 // cooler, a lemon for the blender while it is free); with a food on the cursor,
 // the oven whose pizza needs it next (or the coaster of a customer who ordered
 // that cola), a lemon into the blender, a cookie to a waiting customer's oven, and
-// the bin when nobody needs it.
+// the bin when nobody needs it. A customer on its last heart (upset) waits all
+// the same; a lemonade that the blender finished while a customer was busy stays
+// in its jug and is taken from there. On a day with a break power-up, until its first
+// cup comes, one customer who ordered a drink from the cooler gets it only in the
+// last moment of its last heart (and no cookie meanwhile): served so late, it
+// puts a cup on the tray, which the day's player then spends on a break.
 class PizzaPlayer : public ShopClicker {
 public:
     bool Decide(int update, int& x, int& y, std::string& what) override;
@@ -32,6 +37,9 @@ private:
     int nextDecision = 0;
     // The customers (by id) who have had a cookie.
     std::set<int> treated;
+    // The customer whose drink waits for the last moment; -1 for none.
+    int lateCustomer = -1;
+    bool breakEarned = false;
 };
 
 // A pizza day played to its accounts by a PizzaPlayer (ShopDayPlayer); the player

@@ -117,18 +117,22 @@ void ShopDayPlayer::NoteDaysParts(Kit::PlayingScreen& screen) {
         cupSeen = true;
         std::printf("a cup on the break tray\n");
     }
+    if (screen.breakSlot && screen.breakSlot->IsActive() && !breakOn) {
+        breakOn = true;
+        std::printf("a break is on\n");
+    }
 }
 
 bool ShopDayPlayer::MetTheDaysParts() const {
-    // A cup comes only with a customer served at the last moment, which a good
-    // player may never leave it to.
+    // A cup comes only with a customer served at the last moment: the players
+    // leave one customer to it on a day with a break.
     if (breakDay && !cupSeen)
         std::printf("the day sets a break, and no cup came onto its tray\n");
-    if (cupSeen && breaksTaken == 0)
+    if (cupSeen && !breakOn)
         std::printf("a cup came onto the break tray, and no break was taken\n");
     if (hintDay && !hintSeen)
         std::printf("the day shows order hints, and none was shown\n");
-    return (!cupSeen || breaksTaken > 0) && (!hintDay || hintSeen);
+    return (!breakDay || cupSeen) && (!cupSeen || breakOn) && (!hintDay || hintSeen);
 }
 
 std::vector<DemoHarness::ScriptStep> ShopDayDemo::StartScript() const {

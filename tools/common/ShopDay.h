@@ -42,9 +42,9 @@ public:
     int OutroAt() const { return outroAt; }
     bool GoalReached() const { return goalReached; }
     int BreaksTaken() const { return breaksTaken; }
-    // What the day asked of its player was met: a break taken once a cup came onto
-    // the break power-up's tray, the order hint seen on a day of hints (each
-    // missing one is printed).
+    // What the day asked of its player was met: on a day with a break, a cup
+    // earned and a break taken with it; the order hint seen on a day of hints
+    // (each missing one is printed).
     bool MetTheDaysParts() const;
 
     static constexpr int kContinueDelay = 300;
@@ -59,6 +59,7 @@ private:
     int breaksTaken = 0;
     bool breakDay = false;
     bool cupSeen = false;
+    bool breakOn = false;
     bool hintDay = false;
     bool hintSeen = false;
 };
