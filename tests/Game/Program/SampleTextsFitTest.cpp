@@ -1,10 +1,16 @@
 // Every text of the sample data laid out with its font in its control: the labels,
 // buttons and name fields of every dialog and screen under Data/Resources, with
-// the texts of Strings.xml and the texts the game puts into the message dialogs
-// (tutorials, trophies, unlocked places). A label must hold all its rows, the
-// descent of the last one included, and no word wider than itself; a button's
-// label must fit its picture with a margin on either side and stand inside it,
-// pressed too; a name field must be as high as its font.
+// the texts of Strings.xml, the texts the game puts into the message dialogs
+// (tutorials, trophies, unlocked places) and the texts it sets while it runs, at
+// their longest sample values (the days' intro and outro texts and the accounts'
+// rows, the replay question with every day's name, the equipment shop's names,
+// prices and descriptions, the current player's name, the book shops' price box).
+// A label must hold all its rows, the descent of the last one included, and no
+// word wider than itself; a button's label must fit its picture with a margin on
+// either side and stand inside it, pressed too; a name field must be as high as
+// its font. In a dialog on the game's framed panel every control keeps clear of
+// the frame, a title on the dialog's ribbon stays between the ribbon's studs, and
+// no two buttons overlap.
 //
 // The fonts are those of the manifests, made from the system's faces as the game
 // makes them (scripts/deps.sh installs them).
@@ -12,6 +18,7 @@
 #include "Framework/Fonts/Font.h"
 #include "Framework/Resources/SharedImages.h"
 #include "Framework/Util/StringUtil.h"
+#include "Game/Screens/MainMenu/MainMenu.h"
 #include "Game/Shell/GameResourceManager.h"
 #include "Game/Shell/TextManager.h"
 #include "libCore/Conversions.h"
@@ -42,6 +49,26 @@ namespace fs = std::filesystem;
 constexpr int kButtonMargin = 12;
 // Counters are checked with an amount of this many digits.
 constexpr double kLargeAmount = 9999;
+// The room the framed dialog panel's wood and gold line take from its edge: a
+// label keeps this much inside, and so does a button's pill (its picture's pill
+// drawn 4 px in, its shadow in the lowest 8 px).
+constexpr int kPanelFrame = 24;
+constexpr int kPillFrame = 22;
+constexpr int kPillInset = 4;
+constexpr int kPillShadow = 8;
+// A title on the dialog ribbon stands between its studs: this far in from the
+// ribbon picture's ends.
+constexpr int kRibbonStuds = 48;
+constexpr int kRibbonWidth = 300;
+
+// A text the game sets at run time into a control: the control's name, its
+// dialog (empty: any) and the file that holds it (a path ending; empty: any).
+struct RunTimeText {
+    std::string file;
+    std::string dialog;
+    std::string control;
+    std::wstring text;
+};
 
 std::string Narrow(const std::wstring& text) {
     std::string out;
@@ -123,6 +150,7 @@ protected:
         texts.LoadStrings(TextManager::DefaultPath);
         SetTextService(&texts);
         CollectMessageTexts();
+        CollectRunTimeTexts();
     }
     ~SampleTexts() override { SetTextService(nullptr); }
 
@@ -160,6 +188,98 @@ protected:
                 for (const char* dialog : {"TemplateAttractionUnlock", "TemplateAttractionUnlockRedirect"})
                     messageTexts[dialog]["attract_text"].push_back(id);
         }
+    }
+
+    // The texts the game sets while it runs, at their longest sample values.
+    void CollectRunTimeTexts() {
+        const std::wstring amount = FormatCounter(L"%g", -kLargeAmount);
+        for (const fs::path& file : DayFiles()) {
+            TiXmlDocument day;
+            if (!day.LoadFile(file.string()) || !day.RootElement())
+                continue;
+            const TiXmlElement& root = *day.RootElement();
+            for (const char* dialog : {"IntroDialog", "IntroDialog1"})
+                AddRunTimeText("", dialog, "intro_content", Utf8ToWide(ChildText(root, "Intro")));
+            for (const char* dialog : {"SuccessDialog", "SuccessDialog1"})
+                AddRunTimeText("", dialog, "outro_content", Utf8ToWide(ChildText(root, "OutroSuccess")));
+            AddRunTimeText("", "FailedDialog", "outro_content", Utf8ToWide(ChildText(root, "OutroFailed")));
+            // The replay question names the day.
+            if (const char* name = root.Attribute("name")) {
+                std::wstring question = texts.GetText(L"ID_TEXT__REPLAY_TEMPLATE");
+                const size_t at = question.find(L"%s");
+                if (at != std::wstring::npos)
+                    question.replace(at, 2, Utf8ToWide(name));
+                AddRunTimeText("", "ConfirmReplaySublevel", "main_text", question);
+            }
+        }
+        for (const char* dialog : {"SuccessDialog", "SuccessDialog1", "FailedDialog"}) {
+            AddRunTimeText("", dialog, "outro_content", L"ID_TEXT__REPLAY_SUCCSESS_DIALOG_TEXT");
+            AddRunTimeText("", dialog, "outro_content", L"ID_TEXT__REPLAY_FAILED_DIALOG_TEXT");
+            for (const char* row :
+                 {"game_cash_earned", "game_cash_lost", "game_tips_earned", "game_cash_total",
+                  "game_cash_to_town", "game_current_income", "game_customers_served"})
+                AddRunTimeText("", dialog, row, amount);
+        }
+        for (const char* dialog : {"IntroDialog", "IntroDialog1"})
+            for (const char* counter : {"game_goal", "game_supergoal", "customers_supergoal"})
+                AddRunTimeText("", dialog, counter, amount);
+        // The equipment shop's dialogs: every piece's name, price and texts.
+        const std::wstring price = ShownPrice(L"ID_TEXT__PRICE_PLUS_VALUE");
+        TiXmlDocument equipment;
+        if (equipment.LoadFile("Data/Resources/Equipment/Bakery/Description.xml") && equipment.RootElement())
+            for (const TiXmlElement* e = equipment.RootElement()->FirstChildElement(); e;
+                 e = e->NextSiblingElement())
+                for (const char* section : {"upgrade", "sell", "repair"}) {
+                    const std::string part = section;
+                    AddRunTimeText("BakeryShopScreen.xml", "", part + "_name",
+                                   Utf8ToWide(ChildText(*e, "Desc")));
+                    AddRunTimeText("BakeryShopScreen.xml", "", part + "_price", price);
+                    for (const char* line : {"Text", "TextRepair", "TextExchange"})
+                        AddRunTimeText("BakeryShopScreen.xml", "", part + "_text",
+                                       Utf8ToWide(ChildText(*e, line)));
+                }
+        // The current player's name: the longest of the sample players' (the live
+        // test's returning player), shortened as the menu shortens it.
+        AddRunTimeText("MainMenu.xml", "", "player_name",
+                       L"^ALIGN:CENTER^" + MainMenu::ShortName(L"Rosa Returning"));
+    }
+
+    void AddRunTimeText(const std::string& file, const std::string& dialog, const std::string& control,
+                        const std::wstring& text) {
+        if (!text.empty())
+            runTimeTexts.push_back({file, dialog, control, text});
+    }
+
+    // A price format from Strings.xml with the large amount.
+    std::wstring ShownPrice(const std::wstring& id) const {
+        return FormatCounter(texts.GetText(id), kLargeAmount);
+    }
+
+    // The run-time texts of a control of the file being checked.
+    std::vector<std::wstring> RunTimeTextsOf(const TiXmlElement& control) const {
+        std::vector<std::wstring> found;
+        const char* name = control.Attribute("name");
+        if (!name)
+            return found;
+        const std::string dialog = DialogOf(control);
+        for (const RunTimeText& entry : runTimeTexts) {
+            const bool inFile =
+                entry.file.empty() || (currentFile.size() >= entry.file.size() &&
+                                       currentFile.compare(currentFile.size() - entry.file.size(),
+                                                           entry.file.size(), entry.file) == 0);
+            if (inFile && (entry.dialog.empty() || entry.dialog == dialog) && entry.control == name)
+                found.push_back(entry.text);
+        }
+        return found;
+    }
+
+    static std::vector<fs::path> DayFiles() {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::recursive_directory_iterator("Data/Resources/Levels"))
+            if (entry.path().extension() == ".xml" && entry.path().filename() != "LevelDefinitions.xml")
+                files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        return files;
     }
 
     static std::vector<fs::path> DataFiles() {
@@ -206,6 +326,8 @@ protected:
                 for (const std::wstring& id : filled->second)
                     shown.push_back(Shown(id));
         }
+        for (const std::wstring& text : RunTimeTextsOf(label))
+            shown.push_back(texts.GetText(text));
         // A label that turns its pages may have more rows than it shows.
         const bool paged = label.FirstChildElement("Next") || label.FirstChildElement("Prev");
         for (const std::wstring& text : shown) {
@@ -266,8 +388,87 @@ protected:
                                     std::to_string(height));
     }
 
+    // A control's box in its parent: its offset and size (a button's picture).
+    static bool ControlBox(const TiXmlElement& control, Rect& box) {
+        const char* offset = control.Attribute("offset");
+        if (!offset)
+            return false;
+        std::istringstream at(offset);
+        at >> box.x >> box.y;
+        box.width = ChildInt(control, "Width");
+        box.height = ChildInt(control, "Height");
+        if (const TiXmlElement* normal = control.FirstChildElement("Normal"))
+            if (const char* rect = normal->Attribute("rect")) {
+                std::istringstream in(rect);
+                int x = 0;
+                int y = 0;
+                in >> x >> y >> box.width >> box.height;
+            }
+        return box.width > 0 && box.height > 0;
+    }
+
+    static std::string Describe(const Rect& r) {
+        return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + " x " +
+               std::to_string(r.height);
+    }
+
+    // A dialog on the framed panel: its controls clear of the frame, a ribbon's
+    // title between the studs, no two buttons overlapping (buttons at one place
+    // are alternatives, one shown at a time).
+    void CheckDialogLayout(const fs::path& file, const TiXmlElement& dialog, Findings& findings) {
+        const TiXmlElement* panel = dialog.FirstChildElement("Panel");
+        const char* rect = dialog.Attribute("rect");
+        if (!panel || !rect || ChildText(*panel, "ComponentImage") != "IMAGE_GAME_DIALOG_PANEL")
+            return;
+        Rect own;
+        std::istringstream in(rect);
+        in >> own.x >> own.y >> own.width >> own.height;
+        std::vector<std::pair<std::string, Rect>> buttons;
+        const TiXmlElement* ribbon = nullptr;
+        for (const TiXmlElement* control = dialog.FirstChildElement(); control;
+             control = control->NextSiblingElement()) {
+            const std::string kind = control->Value();
+            const char* name = control->Attribute("name");
+            const std::string where = Where(file, *control);
+            Rect box;
+            if (!ControlBox(*control, box)) {
+                if (kind == "IMAGE" && name && std::string(name) == "ribbon")
+                    ribbon = control;
+                continue;
+            }
+            if (kind == "LABEL" && ribbon) {
+                Rect band;
+                ControlBox(*ribbon, band);
+                if (box.x < band.x + kRibbonStuds || box.x + box.width > band.x + kRibbonWidth - kRibbonStuds)
+                    findings.Add(where, "the title at " + Describe(box) + " reaches past the ribbon's studs");
+                ribbon = nullptr;
+                continue;
+            }
+            const bool button = kind == "BUTTON" || kind == "BTNSELECTED";
+            if (!button && kind != "LABEL" && kind != "EDIT")
+                continue;
+            const int frame = button ? kPillFrame : kPanelFrame;
+            const Rect shown = button ? Rect(box.x + kPillInset, box.y + kPillInset, box.width - 2 * kPillInset,
+                                             box.height - kPillInset - kPillShadow)
+                                      : box;
+            if (shown.x < frame || shown.y < frame || shown.x + shown.width > own.width - frame ||
+                shown.y + shown.height > own.height - frame)
+                findings.Add(where, "at " + Describe(box) + " it reaches into the frame of the " +
+                                        std::to_string(own.width) + " x " + std::to_string(own.height) +
+                                        " dialog");
+            if (!button)
+                continue;
+            for (const auto& [other, at] : buttons)
+                if ((at.x != box.x || at.y != box.y) && box.Intersects(at))
+                    findings.Add(where, "overlaps the button " + other);
+            buttons.emplace_back(name ? name : kind, box);
+        }
+    }
+
     void CheckElement(const fs::path& file, const TiXmlElement& element, Findings& findings) {
         const std::string kind = element.Value();
+        if (element.Attribute("rect") && element.FirstChildElement("Panel"))
+            CheckDialogLayout(file, element, findings);
         if (kind == "LABEL")
             CheckLabel(element, Where(file, element), findings);
         else if (kind == "BUTTON")
@@ -286,6 +487,8 @@ protected:
     TextManager texts;
     SampleFonts fonts;
     std::map<std::string, std::map<std::string, std::vector<std::wstring>>> messageTexts;
+    std::vector<RunTimeText> runTimeTexts;
+    std::string currentFile;
 };
 
 TEST_F(SampleTexts, EveryTextFitsItsControl) {
@@ -296,6 +499,7 @@ TEST_F(SampleTexts, EveryTextFitsItsControl) {
         if (!document.LoadFile(file.string()) || !document.RootElement())
             continue;
         ++files;
+        currentFile = file.generic_string();
         CheckElement(file, *document.RootElement(), findings);
     }
     EXPECT_GT(files, 20);
@@ -305,6 +509,41 @@ TEST_F(SampleTexts, EveryTextFitsItsControl) {
     for (const std::string& line : findings.Lines())
         report += line + "\n";
     EXPECT_TRUE(findings.Lines().empty()) << report;
+}
+
+// The book shops' price box: its price, its price short of cash and its bought
+// text, each in the box's font at the box's place, end on the right page where its
+// description ends.
+TEST_F(SampleTexts, TheBookShopsPriceBoxEndsOnItsPage) {
+    for (const std::string book : {"PizzaShopScreen", "CollectionShopScreen"}) {
+        TiXmlDocument document;
+        const std::string file = "Data/Resources/Screens/" + book + "/BookPages.xml";
+        ASSERT_TRUE(document.LoadFile(file) && document.RootElement()) << file;
+        const TiXmlElement& root = *document.RootElement();
+        const TiXmlElement* page = root.FirstChildElement("RightStartPos");
+        const TiXmlElement* box = root.FirstChildElement("PriceBox");
+        ASSERT_TRUE(page && box) << file;
+        // The description's rectangle on a page: x, y, width, height.
+        const TiXmlElement* sizes = root.FirstChildElement("PageImageSize");
+        std::string described = sizes ? ChildText(*sizes, "DescriptionTextRect") : std::string();
+        std::replace(described.begin(), described.end(), ',', ' ');
+        std::istringstream in(described);
+        int dx = 0;
+        int dy = 0;
+        int dw = 0;
+        in >> dx >> dy >> dw;
+        ASSERT_GT(dw, 0) << file;
+        const int pageRight = std::atoi(page->Attribute("x")) + dx + dw;
+        const int x = std::atoi(box->Attribute("x"));
+        Font* font = fonts.GetFont(ChildText(*box, "Font"));
+        ASSERT_NE(font, nullptr) << file;
+        for (const char* kind : {"PriceText", "LockedText", "BoughtText"}) {
+            const std::wstring text =
+                FormatCounter(texts.GetText(Utf8ToWide(ChildText(*box, kind))), kLargeAmount);
+            EXPECT_LE(x + font->StringWidth(text), pageRight)
+                << file << ": the price box's " << kind << " \"" << Narrow(text) << "\" from x " << x;
+        }
+    }
 }
 
 // The check itself: a label as high as its font holds one row, a pixel less cuts
@@ -336,6 +575,39 @@ TEST_F(SampleTexts, TheCheckCatchesCutRowsWideWordsAndCrampedButtons) {
     };
     EXPECT_EQ(check(button(w + 2 * kButtonMargin)), 0u);
     EXPECT_EQ(check(button(w + 2 * kButtonMargin - 1)), 1u);
+}
+
+// The layout check itself: a label against the panel's frame, a title past the
+// ribbon's studs and two buttons over each other are caught; buttons at one place
+// (alternatives) are not.
+TEST_F(SampleTexts, TheCheckCatchesControlsInTheFrameAndOverlappingButtons) {
+    auto check = [&](const std::string& controls) {
+        TiXmlDocument document;
+        document.Parse(("<D><X rect=\"0 0 400 300\"><Panel><ComponentImage>IMAGE_GAME_DIALOG_PANEL"
+                        "</ComponentImage></Panel>" +
+                        controls + "</X></D>")
+                           .c_str());
+        Findings findings;
+        CheckElement("made.xml", *document.RootElement(), findings);
+        return findings.Lines().size();
+    };
+    auto label = [](int x, int width) {
+        return "<LABEL offset=\"" + std::to_string(x) + " 40\"><Width>" + std::to_string(width) +
+               "</Width><Height>30</Height></LABEL>";
+    };
+    auto button = [](int x) {
+        return "<BUTTON offset=\"" + std::to_string(x) +
+               " 200\"><Normal rect=\"0 0 150 56\">B</Normal></BUTTON>";
+    };
+    const std::string ribbon = "<IMAGE name=\"ribbon\" offset=\"50 -22\"><Normal>R</Normal></IMAGE>";
+    EXPECT_EQ(check(label(kPanelFrame, 400 - 2 * kPanelFrame)), 0u);
+    EXPECT_EQ(check(label(kPanelFrame - 1, 200)), 1u);
+    EXPECT_EQ(check(label(kPanelFrame, 400 - 2 * kPanelFrame + 1)), 1u);
+    EXPECT_EQ(check(ribbon + label(50 + kRibbonStuds, kRibbonWidth - 2 * kRibbonStuds)), 0u);
+    EXPECT_EQ(check(ribbon + label(50 + kRibbonStuds - 10, kRibbonWidth - 2 * kRibbonStuds)), 1u);
+    EXPECT_EQ(check(button(40) + button(190)), 0u);
+    EXPECT_EQ(check(button(40) + button(180)), 1u);
+    EXPECT_EQ(check(button(40) + button(40)), 0u);
 }
 
 } // namespace

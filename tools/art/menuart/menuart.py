@@ -10,7 +10,7 @@ and save dialogs are common to every screen):
   player_board.png        the board behind the list of players (380 x 560)
   entry_sheet.png         a list entry: normal, over, down, disabled (300 x 40 each)
   entry_select.png        the entry of the current player
-  small_button_sheet.png  New, Rename, Delete and Back: four states (110 x 44 each)
+  small_button_sheet.png  New, Rename and Delete: four states (108 x 44 each)
   name_field.png          the name field's background (stretched)
   slot_sheet.png          a save slot: normal, over, down, disabled (480 x 46 each)
   slot_select.png         the slot chosen
@@ -156,7 +156,7 @@ def main():
         "player_board.png": player_board(),
         "entry_sheet.png": ts.strip(4, 300, 40, state_cel("butter", 300, 40)),
         "entry_select.png": entry_select(),
-        "small_button_sheet.png": ts.strip(4, 110, 44, state_cel("mint", 110, 44)),
+        "small_button_sheet.png": ts.strip(4, 108, 44, state_cel("mint", 108, 44, centred=True)),
         "name_field.png": name_field(),
     }
     for name, surface in pictures.items():

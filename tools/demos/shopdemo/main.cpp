@@ -119,8 +119,9 @@ constexpr int OvenX = 400, OvenY = 400;
 constexpr int FrontX = 720, FrontY = 700;
 constexpr int MapPlayX = 904, MapPlayY = 738;
 constexpr int ShopPlayX = 904, ShopPlayY = 728;
-// Beside the oven: BuyEquipmentDialog at (662, 134); beside the front place at (350, 134);
-// SellBuyEquipmentDialog beside the front place at (50, 134). Buttons 50 in, 326 down.
+// Beside the oven: BuyEquipmentDialog at (662, 114); beside the front place at (350, 114);
+// SellBuyEquipmentDialog beside the front place at (50, 114). Buttons 50 in, 362 down
+// (their pills from 366 to 414 down): y 488 is on them.
 constexpr int BuyBesideOvenX = 812, ButtonY = 488;
 constexpr int BuyBesideFrontX = 500;
 constexpr int SellBesideFrontX = 200;
