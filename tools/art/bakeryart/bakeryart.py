@@ -46,12 +46,13 @@ def back():
     for i in range(8):
         ctx.rectangle(590 + i * 40, 44, 40, 26)
         ts.fill_and_outline(ctx, "cream" if i % 2 else "strawberry", width=2)
-    # The shop's sign above the shelves.
-    ts.rounded_rect(ctx, 150, 24, 300, 56, 16)
+    # The shop's sign above the shelves, right of the head-up counters (the cash
+    # and the goal beside the clock, as in the other shops).
+    ts.rounded_rect(ctx, 366, 22, 218, 50, 16)
     ts.fill_and_outline(ctx, "cream")
-    ts.text(ctx, 300, 64, "SWEET BAKERY", size=28, align="center")
+    ts.text(ctx, 475, 55, "SWEET BAKERY", size=22, align="center")
     # Shelves with jars and loaves.
-    for row, y in enumerate((120, 200)):
+    for row, y in enumerate((140, 220)):
         ctx.rectangle(110, y, 380, 12)
         ts.shaded_fill(ctx, "chocolate", y, y + 12)
         for i in range(6):

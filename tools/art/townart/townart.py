@@ -241,9 +241,15 @@ def shop_levels(name):
 
 
 def arrow():
+    """The arrow beside a location just revealed: the town puts it at the
+    location's top right corner, so it points down and to the left, at the
+    location, and bobs along that line."""
     def draw(ctx, i):
         bob = 6 * math.sin(i * math.pi / 2)
-        ctx.translate(0, bob + 6)
+        ctx.translate(24, 32)
+        ctx.rotate(math.pi / 4)
+        ctx.scale(0.8, 0.8)
+        ctx.translate(-24, bob - 26)
         ctx.move_to(24, 52)
         ctx.line_to(4, 26)
         ctx.line_to(16, 26)

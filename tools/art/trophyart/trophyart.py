@@ -3,7 +3,8 @@
 Writes, under Data/Images/Trophies, for each trophy its revealed picture (<name>.png,
 96 x 112) and its icon for the award dialog (<name>_icon.png, 48 x 48), and the covered
 look every trophy has before the trophy room reveals it (covered.png); and under
-Data/Images/Tutorials the award dialog's panel, the tutorial message bubble, the arrow
+Data/Images/Tutorials the award dialog's panel, the tutorial message bubbles (their
+tail below or above), the arrow
 that points at things, the close button and the dialogs' text button. All of them are
 in group "Game" of Data/Properties/resources.xml. Also a contact sheet of all of them,
 tools/art/trophyart/example.png.
@@ -287,6 +288,31 @@ def bubble():
     return surface
 
 
+def bubble_up():
+    """The tutorial message that points up at what lies above it: the bubble's
+    body 22 pixels lower, its tail on top (the tip at 180, 2)."""
+    w, h = 320, 150
+    surface, ctx = ts.canvas(w, h)
+    ts.soft_shadow(ctx, w / 2, h - 6, w / 2 - 30, 6)
+    ts.rounded_rect(ctx, 6, 28, w - 12, h - 34, 26)
+    ctx.move_to(162, 30)
+    ctx.line_to(180, 2)
+    ctx.line_to(198, 30)
+    ts.shaded_fill(ctx, "cream", 2, h - 6)
+    # The body's outline does not cross the tail's foot.
+    cream = ts.PALETTE["cream"]
+    ctx.move_to(165, 32)
+    ctx.line_to(180, 7)
+    ctx.line_to(195, 32)
+    ctx.close_path()
+    ctx.set_source(ts.vertical_gradient(2, h - 6, ts.lighter(cream, 0.4), cream))
+    ctx.fill()
+    ctx.arc(36, 56, 14, 0, 2 * math.pi)
+    ts.fill_and_outline(ctx, "sky", width=2)
+    ts.text(ctx, 36, 63, "i", size=20, fill="cream", align="center")
+    return surface
+
+
 def arrow():
     """The arrow that points at what a message talks about (pointing down)."""
     w, h = 56, 72
@@ -378,7 +404,7 @@ def main():
         ts.save(small, os.path.join(TROPHIES, name + "_icon.png"))
         sheet["trophies"].append((name, picture, covered_picture, small))
     for name, make in (("award_panel.png", award_panel), ("unlock_panel.png", unlock_panel),
-                       ("bubble.png", bubble), ("arrow.png", arrow), ("close.png", close_button),
+                       ("bubble.png", bubble), ("bubble_up.png", bubble_up), ("arrow.png", arrow), ("close.png", close_button),
                        ("button.png", wide_button)):
         picture = make()
         ts.save(picture, os.path.join(TUTORIALS, name))
