@@ -9,8 +9,8 @@
 // word wider than itself; a button's label must fit its picture with a margin on
 // either side and stand inside it, pressed too; a name field must be as high as
 // its font. In a dialog on the game's framed panel every control keeps clear of
-// the frame, a title on the dialog's ribbon stays between the ribbon's studs, and
-// no two buttons overlap.
+// the frame, its ribbon is centred on it, a title on the ribbon stays between the
+// ribbon's studs, and no two buttons overlap.
 //
 // The fonts are those of the manifests, made from the system's faces as the game
 // makes them (scripts/deps.sh installs them).
@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -432,8 +433,15 @@ protected:
             const std::string where = Where(file, *control);
             Rect box;
             if (!ControlBox(*control, box)) {
-                if (kind == "IMAGE" && name && std::string(name) == "ribbon")
+                if (kind == "IMAGE" && name && std::string(name) == "ribbon") {
                     ribbon = control;
+                    Rect band;
+                    ControlBox(*ribbon, band);
+                    if (std::abs(2 * band.x + kRibbonWidth - own.width) > 1)
+                        findings.Add(where, "the ribbon at x " + std::to_string(band.x) +
+                                                " is not centred on the " + std::to_string(own.width) +
+                                                " px wide dialog");
+                }
                 continue;
             }
             if (kind == "LABEL" && ribbon) {
@@ -448,9 +456,10 @@ protected:
             if (!button && kind != "LABEL" && kind != "EDIT")
                 continue;
             const int frame = button ? kPillFrame : kPanelFrame;
-            const Rect shown = button ? Rect(box.x + kPillInset, box.y + kPillInset, box.width - 2 * kPillInset,
-                                             box.height - kPillInset - kPillShadow)
-                                      : box;
+            const Rect shown = button
+                                   ? Rect(box.x + kPillInset, box.y + kPillInset, box.width - 2 * kPillInset,
+                                          box.height - kPillInset - kPillShadow)
+                                   : box;
             if (shown.x < frame || shown.y < frame || shown.x + shown.width > own.width - frame ||
                 shown.y + shown.height > own.height - frame)
                 findings.Add(where, "at " + Describe(box) + " it reaches into the frame of the " +
