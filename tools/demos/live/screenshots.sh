@@ -37,7 +37,8 @@
 #   pizza.png     the pizza shop's second day, a pizza being built with the mouse
 #   accounts.png  that day's accounts, the day run out with its goal not reached
 #   boutiquemap.png the boutique's map
-#   collectionshop.png  the boutique's collection shop before its second day
+#   collectionshop.png  the boutique's collection shop before its second day, the
+#                 question before a collection is bought open over it
 #   boutique.png  the boutique's second day, customers waiting with their wishes
 #   exit.png      the question whether to leave the game, over the boutique's day
 # Needs Xvfb, xdotool and ImageMagick (import), and kit_savefile beside the
@@ -312,8 +313,13 @@ boutique() {
     # Back a page and on again, so that the book has settled on the collection on sale.
     turn_book_page
     turn_book_page
-    xdotool mousemove --window "$window" 600 560
-    shot collectionshop 3
+    # Buy asks first: the question over the book, answered Not now.
+    if wanted collectionshop; then
+        click_until 'dialog ConfirmBuyRecipe shown' 660 727 # Buy
+        xdotool mousemove --window "$window" 900 640
+        shot collectionshop 3
+        click_until 'dialog ConfirmBuyRecipe hidden' 622 432 # Not now
+    fi
     book_shop_to_day FashionShop
     enter_day 2 FashionShop
     hand_menu
