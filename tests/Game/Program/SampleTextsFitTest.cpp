@@ -3,7 +3,7 @@
 // the texts of Strings.xml, the texts the game puts into the message dialogs
 // (tutorials, trophies, unlocked places) and the texts it sets while it runs, at
 // their longest sample values (the days' intro and outro texts and the accounts'
-// rows, the replay question with every day's name, the equipment shop's names,
+// rows, the replay question with every day's name, the equipment dialogs' names,
 // prices and descriptions, the current player's name, the book shops' price box).
 // A label must hold all its rows, the descent of the last one included, and no
 // word wider than itself; a button's label must fit its picture with a margin on
@@ -224,21 +224,28 @@ protected:
         for (const char* dialog : {"IntroDialog", "IntroDialog1"})
             for (const char* counter : {"game_goal", "game_supergoal", "customers_supergoal"})
                 AddRunTimeText("", dialog, counter, amount);
-        // The equipment shop's dialogs: every piece's name, price and texts.
+        // The equipment dialogs of the bakery's shop and of the book shops: every
+        // piece's name, price and texts.
         const std::wstring price = ShownPrice(L"ID_TEXT__PRICE_PLUS_VALUE");
-        TiXmlDocument equipment;
-        if (equipment.LoadFile("Data/Resources/Equipment/Bakery/Description.xml") && equipment.RootElement())
+        const std::pair<const char*, const char*> shops[] = {
+            {"BakeryShopScreen.xml", "Data/Resources/Equipment/Bakery/Description.xml"},
+            {"PizzaShopScreen.xml", "Data/Resources/Equipment/PizzaShop/Description.xml"},
+            {"CollectionShopScreen.xml", "Data/Resources/Equipment/FashionShop/Description.xml"},
+        };
+        for (const auto& [dialogs, descriptions] : shops) {
+            TiXmlDocument equipment;
+            if (!equipment.LoadFile(descriptions) || !equipment.RootElement())
+                continue;
             for (const TiXmlElement* e = equipment.RootElement()->FirstChildElement(); e;
                  e = e->NextSiblingElement())
                 for (const char* section : {"upgrade", "sell", "repair"}) {
                     const std::string part = section;
-                    AddRunTimeText("BakeryShopScreen.xml", "", part + "_name",
-                                   Utf8ToWide(ChildText(*e, "Desc")));
-                    AddRunTimeText("BakeryShopScreen.xml", "", part + "_price", price);
+                    AddRunTimeText(dialogs, "", part + "_name", Utf8ToWide(ChildText(*e, "Desc")));
+                    AddRunTimeText(dialogs, "", part + "_price", price);
                     for (const char* line : {"Text", "TextRepair", "TextExchange"})
-                        AddRunTimeText("BakeryShopScreen.xml", "", part + "_text",
-                                       Utf8ToWide(ChildText(*e, line)));
+                        AddRunTimeText(dialogs, "", part + "_text", Utf8ToWide(ChildText(*e, line)));
                 }
+        }
         // The current player's name: the longest of the sample players' (the live
         // test's returning player), shortened as the menu shortens it.
         AddRunTimeText("MainMenu.xml", "", "player_name",
