@@ -20,8 +20,10 @@
 //                                                the town map and into the pizza shop, plays and
 //                                                wins its first day, visits the component shop
 //                                                from its map (buys what the book offers) and plays
-//                                                the second day to its accounts
+//                                                the second day to its accounts; before Continue, the
+//                                                main menu's High scores (eleven, on two pages)
 //   kit_pizzademo replay town <file.dmo> <reference>
+//   kit_pizzademo --png town <out.png> --at N   a frame of that run
 //   kit_pizzademo --trace town [--to N]          that run headless, a line whenever the screen or
 //                                                the dialogs shown change
 //
@@ -45,6 +47,7 @@
 #include "common/GameTool.h"
 #include "common/PizzaDay.h"
 #include "libCore/controls/GUIButton.h"
+#include "libCore/controls/GUILabel.h"
 #include "libCore/scene/DialogsManager.h"
 #include "libCore/scene/GUIDialog.h"
 #include "libCore/scene/Layer.h"
@@ -194,6 +197,16 @@ void WriteReturningPlayerSave(const Kit::GameConfig& config) {
     saves.SetSublevelResult(0, 1, 120, 140, false);
     saves.SetCurrentLocationId(0);
     saves.SetCurrentSublevelId(2);
+    // The high scores of this computer: eleven players who finished the game
+    // before (a page of ten and one more), on a day of their own.
+    scores.SetDateSource([] { return Kit::CalendarDate{12, 5, 2026}; });
+    const wchar_t* const earlier[] = {L"Ada", L"Bruno", L"Cleo", L"Dev",  L"Elif", L"Femi",
+                                      L"Gus", L"Hana",  L"Ivo",  L"June", L"Kit"};
+    int points = 2900;
+    for (const wchar_t* name : earlier) {
+        scores.AddLocalCareerScore(name, points);
+        points -= 170;
+    }
     if (!saves.SavePlayers())
         std::fprintf(stderr, "kit_pizzademo: the returning player's save was not written\n");
 }
@@ -243,14 +256,17 @@ bool ShownButton(std::initializer_list<const wchar_t*> names, int& x, int& y) {
 }
 
 // Where the run clicks (the game's 1024 x 768 window).
-constexpr int kMenuX = 512, kMenuY = 276;           // the main menu's Play, then Continue
-constexpr int kTownMapX = 120, kTownMapY = 738;     // a progress map's Town map
-constexpr int kMapPlayX = 904, kMapPlayY = 738;     // a progress map's Play
-constexpr int kPizzaShopX = 670, kPizzaShopY = 270; // the pizza shop on the town map
-constexpr int kTownPlayX = 402, kTownPlayY = 428;   // the town's play dialog's Play
-constexpr int kTownYesX = 402, kTownYesY = 398;     // and its question's Yes
-constexpr int kShopPlayX = 904, kShopPlayY = 728;   // the component shop's Play
-constexpr int kBookBuyX = 660, kBookBuyY = 728;     // the book's Buy
+constexpr int kMenuX = 512, kMenuY = 276;             // the main menu's Play, then Continue
+constexpr int kHighScoresY = 438;                     // the play menu's High scores
+constexpr int kScoresNextX = 704, kScoresNextY = 526; // the high-score dialog's next page
+constexpr int kScoresCloseY = 582;                    // and its Close
+constexpr int kTownMapX = 120, kTownMapY = 738;       // a progress map's Town map
+constexpr int kMapPlayX = 904, kMapPlayY = 738;       // a progress map's Play
+constexpr int kPizzaShopX = 670, kPizzaShopY = 270;   // the pizza shop on the town map
+constexpr int kTownPlayX = 402, kTownPlayY = 428;     // the town's play dialog's Play
+constexpr int kTownYesX = 402, kTownYesY = 398;       // and its question's Yes
+constexpr int kShopPlayX = 904, kShopPlayY = 728;     // the component shop's Play
+constexpr int kBookBuyX = 660, kBookBuyY = 728;       // the book's Buy
 constexpr int kQuestionYesX = 432, kQuestionYesY = 432;
 constexpr int kIntroStartX = 512, kIntroStartY = 514;
 
@@ -296,8 +312,15 @@ public:
             return true;
         if (ShownButton({L"trophy_close", L"attract_close"}, x, y)) {
             ClickAt(records, now, x, y, "the card's close");
-        } else if (screen == L"MainMenu" && steps < 2) {
-            ClickAt(records, now, kMenuX, kMenuY, steps == 0 ? "Play" : "Continue");
+        } else if (screen == L"MainMenu" && steps < 5) {
+            // Play, the high scores (their second page, Close), Continue.
+            const int xs[] = {kMenuX, kMenuX, kScoresNextX, kMenuX, kMenuX};
+            const int ys[] = {kMenuY, kHighScoresY, kScoresNextY, kScoresCloseY, kMenuY};
+            const char* what[] = {"Play", "High scores", "the high scores' next page",
+                                  "the high scores' Close", "Continue"};
+            if (Shown(L"HighScoreDialog"))
+                PrintScoreRows();
+            ClickAt(records, now, xs[steps], ys[steps], what[steps]);
         } else if (screen == L"ProgressScreen" && steps == 0) {
             if (Kit::LevelManager::Instance().GetCurrentLevelId() == kPizzaLevel)
                 ClickAt(records, now, kMapPlayX, kMapPlayY, "the map's Play");
@@ -319,6 +342,14 @@ public:
     }
 
 private:
+    static void PrintScoreRows() {
+        Kit::GUIDialog* dialog = Kit::DialogsManager::Instance().GetDialog(L"HighScoreDialog");
+        for (int row = 0; dialog && row < Kit::HSDB::kRowsPerPage; ++row)
+            if (auto* label = dialog->GetControlWidget<Kit::GUILabel>(L"hspos_" + std::to_wstring(row)))
+                if (!label->GetText().empty())
+                    std::printf("  high score row %d: %s\n", row, Kit::AsciiForLog(label->GetText()).c_str());
+    }
+
     void ClickAt(std::vector<ScriptStep>& records, int now, int x, int y, const char* what) {
         std::printf("update %d: click on %s at %d,%d\n", now, what, x, y);
         const std::vector<ScriptStep> click = Click(now, x, y);
@@ -435,6 +466,8 @@ int main(int argc, char** argv) {
         return DemoHarness::Record(TownProgram(), TownRun(), argv[3], kTownRunUpdates);
     if (mode == "replay" && argc == 5 && std::string(argv[2]) == "town")
         return DemoHarness::Replay(TownProgram(), argv[3], argv[4]);
+    if (mode == "--png" && argc == 6 && std::string(argv[2]) == "town" && std::string(argv[4]) == "--at")
+        return DemoHarness::WritePicture(TownProgram(), TownRun(), std::atoi(argv[5]), argv[3]);
     if (mode == "--trace" && argc >= 3 && std::string(argv[2]) == "town")
         return TraceTown(argc == 5 && std::string(argv[3]) == "--to" ? std::atoi(argv[4]) : kTownRunUpdates);
     if (mode == "replay" && argc == 4)

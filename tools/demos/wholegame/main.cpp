@@ -11,9 +11,10 @@
 // day and its component shop. The day after a location's last shop is begun and
 // left through its menu, the main menu's Continue and the map's way back to the
 // town. The game is saved into the first slot from the last location's map; the
-// trophy room shows the new trophy; the main menu's High scores show a score for
-// every day the run played, its Load game loads that slot, and the run ends on the
-// town map with every location revealed.
+// trophy room shows the new trophy; the main menu's High scores are looked at (an
+// empty table: a score is kept once a player has finished every location), its
+// Load game loads that slot, and the run ends on the town map with every location
+// revealed.
 //
 //   kit_wholegame record <out.dmo>                    record the run on the null platform
 //   kit_wholegame replay [--once] <file.dmo> <reference>
@@ -219,7 +220,7 @@ private:
         if (step == 0) {
             ClickAt(records, now, MenuX, PlayY, "the main menu's Play");
         } else if (menuVisit == MenuVisit::Load) {
-            // The high scores of the days played, then Load game and its slot.
+            // The high scores (none yet), then Load game and its slot.
             const int ys[] = {HighScoresY, HighScoresCloseY, LoadGameY, SlotY};
             const char* what[] = {"High scores", "the high scores' Close", "Load game", "the saved slot"};
             const int i = step - 1;
