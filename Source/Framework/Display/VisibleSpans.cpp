@@ -12,7 +12,9 @@ namespace {
 struct PictureState {
     uint64_t serial = 0;
     int changeCount = 0;
-    bool operator==(const PictureState& o) const { return serial == o.serial && changeCount == o.changeCount; }
+    bool operator==(const PictureState& o) const {
+        return serial == o.serial && changeCount == o.changeCount;
+    }
 };
 
 struct PictureStateHash {
