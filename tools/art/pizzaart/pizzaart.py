@@ -10,6 +10,7 @@ shut),
 the bowls the foods are taken from (dough, sauce, cheese and each topping, with
 the food's own picture from Data/Images/Food in them), the cola cooler and its upgrade the fridge, the
 bowl of lemons and the blender that mixes a lemonade from one, and a highlighted picture of each;
+the blender's jug while it mixes (lemonade whirling round in four cels, one a row) and at rest;
 into Data/Images/Character the heroine's portrait in the corner of the shop, as she
 looks while she waits, when a customer is pleased and when one leaves angry, and
 beside it her portrait's folder Data/Resources/Character/PizzaShop; into
@@ -373,6 +374,68 @@ def blender(lit):
     return draw
 
 
+JUG_W, JUG_H = 84, 100  # the jug's part of the blender's picture, where its whirl is drawn
+WHIRL_CELS = 4
+
+
+def jug_outline(ctx):
+    ctx.move_to(12, 12)
+    ctx.line_to(72, 12)
+    ctx.line_to(64, 92)
+    ctx.line_to(20, 92)
+    ctx.close_path()
+
+
+def jug_whirl(ctx, i):
+    """The lemonade in the blender's jug: still (i None) or whirling, cel i of
+    WHIRL_CELS turning a quarter of the way round from one cel to the next."""
+    ctx.save()
+    jug_outline(ctx)
+    ctx.clip()
+    # the lemonade, its surface dipping in the middle while the blade turns
+    dip = 0 if i is None else 10
+    ctx.move_to(8, 38)
+    ctx.curve_to(28, 38 + dip, 56, 38 + dip, 76, 38)
+    ctx.line_to(76, 96)
+    ctx.line_to(8, 96)
+    ctx.close_path()
+    ctx.set_source(ts.vertical_gradient(38, 92, ts.color("butter", 0.85), ts.color("gold", 0.85)))
+    ctx.fill()
+    if i is not None:
+        phase = 2 * math.pi * i / WHIRL_CELS
+        # white swirl strokes going round the jug's axis
+        ctx.set_line_width(3)
+        ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+        for k in range(3):
+            a = phase + k * 2 * math.pi / 3
+            cy = 56 + k * 12
+            ctx.set_source_rgba(*ts.color("cream", 0.9))
+            ctx.save()
+            ctx.translate(42, cy)
+            ctx.scale(1.0, 0.32)
+            ctx.arc(0, 0, 18 + k * 2, a, a + 2.0)
+            ctx.restore()
+            ctx.stroke()
+        # bits of lemon carried round
+        for k in range(3):
+            a = phase + 0.6 + k * 2 * math.pi / 3
+            x = 42 + math.cos(a) * (14 + k * 3)
+            y = 62 + k * 10 + math.sin(a) * 4
+            ctx.arc(x, y, 3.5, 0, 2 * math.pi)
+            ctx.set_source_rgba(*ts.color("leaf", 0.9))
+            ctx.fill()
+        # the blade a blur at the bottom
+        ts.ellipse(ctx, 42, 86, 16, 3)
+        ctx.set_source_rgba(*ts.color("steel", 0.8))
+        ctx.fill()
+    ctx.restore()
+    ts.shine(ctx, 18, 18, 12, 50, 0.5)
+    jug_outline(ctx)
+    ctx.set_source_rgba(*ts.color("ink"))
+    ctx.set_line_width(3)
+    ctx.stroke()
+
+
 def lemon_bowl(lit):
     def draw(ctx):
         ts.soft_shadow(ctx, 50, BOWL_H - 6, 44, 6)
@@ -642,6 +705,8 @@ def main():
         "pizza_fridge_hl.png": single(100, 124, fridge(True)),
         "pizza_blender.png": single(150, 140, blender(False)),
         "pizza_blender_hl.png": single(150, 140, blender(True)),
+        "pizza_blender_still.png": single(JUG_W, JUG_H, lambda ctx: jug_whirl(ctx, None)),
+        "pizza_blender_whirl.png": rows(WHIRL_CELS, JUG_W, JUG_H, jug_whirl),
         "pizza_bowl_lemons.png": single(BOWL_W, BOWL_H, lemon_bowl(False)),
         "pizza_bowl_lemons_hl.png": single(BOWL_W, BOWL_H, lemon_bowl(True)),
     }
