@@ -10,6 +10,7 @@
 #include "Game/Equipment/EqButton.h"
 #include "Game/Equipment/Equipment.h"
 #include "Game/Equipment/EquipmentManager.h"
+#include "Game/Equipment/FoodGenerator.h"
 #include "Game/Equipment/MirelStation.h"
 #include "Game/Equipment/Phone.h"
 #include "Game/Equipment/TV.h"
@@ -84,6 +85,42 @@ bool FirstButton(const Kit::EquipmentRef& equipment, int& x, int& y) {
         return false;
     Middle(*equipment->GetButtons().front(), x, y);
     return true;
+}
+
+// The food collectors (the cooling rack) of the shop.
+std::vector<Kit::EquipmentRef> FoodCollectors() {
+    std::vector<Kit::EquipmentRef> collectors;
+    for (const Kit::EquipmentRef& piece : Kit::EquipmentManager::Instance().GetEquipment())
+        if (dynamic_cast<const Kit::FoodCollector*>(piece.get()))
+            collectors.push_back(piece);
+    return collectors;
+}
+
+// What keeps cakes made ahead for later orders: the display stand, then the food
+// collectors.
+std::vector<Kit::EquipmentRef> CakeKeepers() {
+    std::vector<Kit::EquipmentRef> keepers;
+    if (const Kit::EquipmentRef& stand = Kit::EquipmentManager::Instance().FindDisplayStand())
+        keepers.push_back(stand);
+    for (const Kit::EquipmentRef& collector : FoodCollectors())
+        keepers.push_back(collector);
+    return keepers;
+}
+
+const char* KeeperName(const Kit::Equipment& keeper) {
+    return dynamic_cast<const Kit::FoodCollector*>(&keeper) ? "cooling rack" : "display stand";
+}
+
+// The first free place on a cake keeper of the list.
+bool FreeKeeperPlace(const std::vector<Kit::EquipmentRef>& keepers, int& x, int& y, std::string& what) {
+    for (const Kit::EquipmentRef& keeper : keepers)
+        for (const auto& [index, tray] : keeper->GetProductTrays())
+            if (tray && !tray->HasProduct()) {
+                TrayMiddle(*keeper, *tray, x, y);
+                what = std::string("the cake onto the ") + KeeperName(*keeper);
+                return true;
+            }
+    return false;
 }
 
 bool TrayFree(const Kit::EquipmentRef& equipment) {
@@ -485,9 +522,13 @@ bool BakeryPlayer::Choose(Kit::Character& heroine,
                           const std::vector<std::shared_ptr<Kit::TPSCustomer>>& customers, bool tutorial,
                           int& x, int& y, std::string& what) {
     // The tutorial lets nothing else through before the cake of the lesson is
-    // taken from the mixer.
+    // taken from the mixer, and where there is a food collector (the cooling
+    // rack's lesson) put on it.
     if (tutorial && TakeMixerCake(x, y, what))
         return true;
+    if (tutorial && heroine.IsCarrying() && FreeKeeperPlace(FoodCollectors(), x, y, what))
+        return true;
+    const std::vector<Kit::EquipmentRef> keepers = CakeKeepers();
     // Money still there once she stands idle (its first click came too early).
     for (const auto& customer : customers)
         if (customer->GetMoney()) {
@@ -507,7 +548,6 @@ bool BakeryPlayer::Choose(Kit::Character& heroine,
         return true;
     if (ChooseTreats(heroine, customers, x, y, what))
         return true;
-    const Kit::EquipmentRef& stand = Kit::EquipmentManager::Instance().FindDisplayStand();
     const auto carried = std::dynamic_pointer_cast<Kit::Product>(heroine.GetCarriedItem());
     Orders ordering;
     Orders waiting;
@@ -527,17 +567,13 @@ bool BakeryPlayer::Choose(Kit::Character& heroine,
                 what = "the cake to its customer";
                 return true;
             }
-        // Nobody is going to want it: onto the display stand, for a later order.
+        // Nobody is going to want it: onto the display stand (or the cooling
+        // rack), for a later order.
         for (const auto& [customer, order] : ordering)
             if (Matches(order, *carried))
                 return false;
-        if (stand)
-            for (const auto& [index, tray] : stand->GetProductTrays())
-                if (tray && !tray->HasProduct()) {
-                    TrayMiddle(*stand, *tray, x, y);
-                    what = "the cake onto the display stand";
-                    return true;
-                }
+        if (FreeKeeperPlace(keepers, x, y, what))
+            return true;
         // No room for it: into the bin.
         if (const Kit::EquipmentRef bin = Kit::EquipmentManager::Instance().FindByGroup(L"trash")) {
             Middle(*bin, x, y);
@@ -546,14 +582,14 @@ bool BakeryPlayer::Choose(Kit::Character& heroine,
         }
         return false;
     }
-    // A cake on the display stand that someone waits for.
-    if (stand)
-        for (const auto& [index, tray] : stand->GetProductTrays())
+    // A cake kept on the display stand or the rack that someone waits for.
+    for (const Kit::EquipmentRef& keeper : keepers)
+        for (const auto& [index, tray] : keeper->GetProductTrays())
             if (tray && tray->HasProduct())
                 for (const auto& [customer, order] : waiting)
                     if (Matches(order, *tray->GetProductRef())) {
-                        TrayMiddle(*stand, *tray, x, y);
-                        what = "a cake from the display stand";
+                        TrayMiddle(*keeper, *tray, x, y);
+                        what = std::string("a cake from the ") + KeeperName(*keeper);
                         return true;
                     }
     startedNext = false;

@@ -23,7 +23,9 @@ namespace Game {
 // decoration (placing the dialog's roses one by one) and rings the automatic
 // server's bell for a customer who waits. With a television it puts on the channel
 // a waiting customer likes whenever the set shows static, and a cake nobody wants
-// that finds no room on a display stand goes into the bin. With a telephone it
+// that finds no room on a display stand or a cooling rack (a food collector) goes
+// into the bin; a cake kept on either goes to the customer who orders it, and a
+// lesson with a cooling rack has the cake of the lesson put on it. With a telephone it
 // answers a ringing call and brings the caller's order to the phone; the cookie
 // oven's cookie, the drink machine's lemonade and the flower machine's bouquet are
 // taken when someone waits for one, and the drink and the flower machine are

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the pictures of the bakery's sample equipment into Data/Images/Equipment:
-the mixer, the oven, the display stand and the fridge, each with its highlight and
-broken picture, the mixer's working strip, the oven's five door pictures (open to
+the mixer, the oven, the display stand, the fridge and the cooling rack (the
+seventh day's cake collector: two wire shelves of two places each), each with its
+highlight and broken picture, the mixer's working strip, the oven's five door pictures (open to
 closed) and its flame strip, the fridge's top image, the recipe buttons with their
 highlights, the status bar strip and the mistake animation that food trays play (a
 red cross that pops in). Strips hold one cel per row. Everything is drawn with the
@@ -216,6 +217,49 @@ def stand_broken(ctx):
     broken(ctx, 140, 100)
 
 
+RACK_W, RACK_H = 140, 130
+RACK_SHELVES = (52, 104)  # the wire shelves' heights, where the cakes stand
+
+
+def rack_body(ctx, color="wood"):
+    ts.soft_shadow(ctx, 70, RACK_H - 4, 64, 6)
+    # the two posts with their feet
+    for x in (8, RACK_W - 22):
+        ts.rounded_rect(ctx, x, 6, 14, RACK_H - 12, 6)
+        ts.shaded_fill(ctx, color, 6, RACK_H - 6, width=2.5)
+    # the wire shelves: a frame with its bars
+    for y in RACK_SHELVES:
+        ctx.set_line_cap(1)
+        ctx.set_source_rgba(*ts.color("steel"))
+        ctx.set_line_width(2)
+        for bx in range(28, RACK_W - 26, 10):
+            ctx.move_to(bx, y - 4)
+            ctx.line_to(bx, y + 4)
+        ctx.stroke()
+        ts.rounded_rect(ctx, 20, y - 5, RACK_W - 40, 10, 4)
+        ctx.set_source_rgba(*ts.color("ink"))
+        ctx.set_line_width(2.5)
+        ctx.stroke()
+    # the top with its sign
+    ts.rounded_rect(ctx, 30, 2, RACK_W - 60, 20, 8)
+    ts.shaded_fill(ctx, "mint" if color == "wood" else color, 2, 22, width=2.5)
+    ts.text(ctx, 70, 17, "COOL", size=12, fill="cream", align="center", outline="ink")
+
+
+def rack(ctx):
+    rack_body(ctx)
+
+
+def rack_hl(ctx):
+    rack(ctx)
+    glow(ctx, RACK_W, RACK_H)
+
+
+def rack_broken(ctx):
+    rack_body(ctx, "stone")
+    broken(ctx, RACK_W, RACK_H)
+
+
 def fridge_body(ctx, color="sky"):
     ts.soft_shadow(ctx, 50, 146, 44, 6)
     ts.rounded_rect(ctx, 8, 8, 84, 136, 12)
@@ -305,6 +349,9 @@ def main():
         "display_stand.png": single(140, 100, stand),
         "display_stand_hl.png": single(140, 100, stand_hl),
         "display_stand_broken.png": single(140, 100, stand_broken),
+        "cooling_rack.png": single(RACK_W, RACK_H, rack),
+        "cooling_rack_hl.png": single(RACK_W, RACK_H, rack_hl),
+        "cooling_rack_broken.png": single(RACK_W, RACK_H, rack_broken),
         "fridge.png": single(100, 150, fridge),
         "fridge_hl.png": single(100, 150, fridge_hl),
         "fridge_broken.png": single(100, 150, fridge_broken),
