@@ -308,6 +308,9 @@ void MouseMoveEffect::Stop() {
     if (particles)
         particles->Stop(true);
     enabled = false;
+    if (particlesShown)
+        MarkDirtyFull();
+    particlesShown = false;
 }
 
 void MouseMoveEffect::Update() {
@@ -337,8 +340,12 @@ void MouseMoveEffect::Update() {
         emitting = false;
     }
     particles->Update(kTickSeconds);
-    if (particles->GetAliveCount() > 0)
-        MarkDirty();
+    // The trail is drawn over the screen: what lies below is drawn again with it
+    // (marked whole), also on the tick the last particle dies.
+    const bool shown = particles->GetAliveCount() > 0;
+    if (shown || particlesShown)
+        MarkDirtyFull();
+    particlesShown = shown;
 }
 
 void MouseMoveEffect::Draw(Graphics* g) {

@@ -165,6 +165,7 @@ private:
     int lastMouseY = -1;
     bool enabled = true;
     bool emitting = false;
+    bool particlesShown = false; // particles were alive after the last tick
 };
 
 } // namespace Kit

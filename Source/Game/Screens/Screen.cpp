@@ -1,5 +1,7 @@
 #include "Game/Screens/Screen.h"
 
+#include "Framework/Graphics/DrawSignature.h"
+#include "Framework/Graphics/Graphics.h"
 #include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
 #include "Framework/Widgets/WidgetManager.h"
@@ -347,6 +349,19 @@ void Screen::Update() {
             logo->reset();
     }
     updatedOnce = true;
+}
+
+bool Screen::SceneLookChanged() {
+    if (!sceneProbe)
+        sceneProbe = std::make_unique<DrawSignatureImage>(width, height);
+    sceneProbe->Reset();
+    Graphics g(sceneProbe.get());
+    Screen::Draw(&g);
+    const uint64_t look = sceneProbe->Signature();
+    const bool changed = !sceneLookKnown || look != sceneLook;
+    sceneLook = look;
+    sceneLookKnown = true;
+    return changed;
 }
 
 void Screen::UpdateF(float fraction) {

@@ -10,6 +10,7 @@
 #include "Game/Scene/WorkSpot.h"
 #include "libCore/scene/AScene.h"
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -23,6 +24,7 @@ class ParticleManager;
 
 namespace Kit {
 
+class DrawSignatureImage;
 class Equipment;
 class GameFader;
 class ImageObjectTextBox;
@@ -185,6 +187,9 @@ public:
     std::shared_ptr<GameFader> gameFader;
     std::shared_ptr<ScreenCharacter> heroine;
     std::unique_ptr<Particles::ParticleManager> particles;
+    std::unique_ptr<DrawSignatureImage> sceneProbe; // SceneLookChanged's
+    uint64_t sceneLook = 0;
+    bool sceneLookKnown = false;
     std::unique_ptr<Tutorial> tutorial;
     bool tutorialActive = false;
     // The goal logos (CustomEffect), updated and drawn by the screen.
@@ -217,6 +222,11 @@ public:
     bool IsUnusable() const { return unusable; }
 
 protected:
+    // Whether the scene objects, particles and logos (what Screen::Draw draws) draw
+    // otherwise than when last asked, by the fingerprint of their drawing calls;
+    // true the first time. A screen that marks itself only on a change asks it
+    // once a tick.
+    bool SceneLookChanged();
     // True the first time for a key (lower-cased), false after.
     bool TakeOnce(const std::wstring& key);
     void Note(const std::string& line);

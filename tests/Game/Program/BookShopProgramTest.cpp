@@ -79,6 +79,41 @@ std::wstring LabelText(GUIDialog& dialog, const wchar_t* name) {
     return label ? label->GetText() : L"(no label)";
 }
 
+// The shop's page is still until something on it moves: a tick of a still shop
+// marks nothing, a page turning marks every tick of the turn.
+TEST(BookShopProgram, TheComponentShopMarksItselfForDrawingOnlyWhileItsBookMoves) {
+    SampleGame::Folders folders;
+    GameSession session;
+    GameSession::Scope scope(session);
+    std::unique_ptr<GameApp> app =
+        SampleGame::Start([](GameApp& game) { game.Startup().Add(StartupStep::Progress, PreparePlayer); });
+    SampleGame::LoadToMainMenu(*app);
+    ASSERT_TRUE(app->loaded);
+    ASSERT_TRUE(LevelManager::Instance().SelectLevelAndSublevel(kPizzaShop, kDay));
+    CommandListener::Instance().PostCommand(L"load_screen(PizzaShopScreen)");
+    ASSERT_TRUE(RunUntil(*app, [&] { return ActiveShop(*app) != nullptr; }));
+    RecipeShopScreenBase& shop = *ActiveShop(*app);
+    const int start = app->updateCount;
+    ASSERT_TRUE(RunUntil(*app, [&] { return app->updateCount > start + 300; })) << "settling";
+    ASSERT_FALSE(shop.Book().IsPageTurning());
+    const auto marksOnATick = [&] {
+        shop.dirty = false;
+        shop.Update();
+        return shop.dirty;
+    };
+    for (int tick = 0; tick < 50; ++tick)
+        ASSERT_FALSE(marksOnATick()) << "still, tick " << tick;
+
+    ASSERT_TRUE(shop.Book().GetButtons().next);
+    CommandListener::Instance().PostCommand(L"show_next_page");
+    ASSERT_TRUE(RunUntil(*app, [&] { return shop.Book().IsPageTurning(); }));
+    int ticks = 0;
+    for (; shop.Book().IsPageTurning() && ticks < 10000; ++ticks)
+        ASSERT_TRUE(marksOnATick()) << "turning, tick " << ticks;
+    EXPECT_GT(ticks, 1);
+    app->Shutdown();
+}
+
 TEST(BookShopProgram, TheComponentShopGreysABoughtPageAndSellsTheCoolersUpgradeThroughItsDialog) {
     SampleGame::Folders folders;
     GameSession session;

@@ -164,6 +164,41 @@ TEST_F(EffectsTest, TheMouseTrailStopsWhenTheMouseRestsAndRestartsWhereItMoves) 
     widgets.RemoveWidget(&trail);
 }
 
+// The trail is drawn over the screen: while its particles live the screen below is
+// drawn again with it each tick, once more on the tick the last one dies, and then
+// no more.
+TEST_F(EffectsTest, TheMouseTrailMarksTheScreenBelowUntilItsLastParticleIsGone) {
+    TrailGame game;
+    TestWidgetManager widgets(1024, 768);
+    Widget screen;
+    screen.Resize(0, 0, 1024, 768);
+    widgets.AddWidget(&screen);
+    MouseMoveEffect trail(&game.trail);
+    widgets.AddWidget(&trail);
+    widgets.lastMouseY = 100;
+    for (int x = 100; x < 200; x += 10) {
+        widgets.lastMouseX = x;
+        trail.Update();
+    }
+    const auto tick = [&] {
+        screen.dirty = false;
+        trail.dirty = false;
+        trail.Update();
+    };
+    tick();
+    ASSERT_GT(trail.GetParticles()->GetAliveCount(), 0);
+    EXPECT_TRUE(screen.dirty) << "the mouse rests, the particles fly on";
+    for (int ticks = 0; trail.GetParticles()->GetAliveCount() > 0 && ticks < 100000; ++ticks)
+        tick();
+    ASSERT_EQ(trail.GetParticles()->GetAliveCount(), 0);
+    EXPECT_TRUE(screen.dirty) << "the tick the last particle died";
+    tick();
+    EXPECT_FALSE(screen.dirty);
+    EXPECT_FALSE(trail.dirty);
+    widgets.RemoveWidget(&trail);
+    widgets.RemoveWidget(&screen);
+}
+
 // No trail crosses a modal dialog (a question, the save slots, the menu): while one
 // is shown the trail's particles go on moving unseen, and show again once it is
 // gone.

@@ -319,19 +319,31 @@ void RecipeShopScreenBase::Update() {
     if (TickPause())
         return;
     Screen::Update();
-    const bool turning = book->IsPageTurning();
+    const Look before = CurrentLook();
     book->Update();
     if (photoShown) {
         photo.Update();
         itemPrices.UpdateItemPrices();
     }
-    if (turning && !book->IsPageTurning()) {
+    if (before.turning && !book->IsPageTurning()) {
         leafFront.reset();
         leafBack.reset();
         UpdatePriceBox();
     }
     ApplyButtons();
-    MarkDirty();
+    // The buttons and labels mark themselves; the pages, the leaf, the photo and
+    // the price papers are drawn by the screen, which marks itself when they move.
+    if (SceneLookChanged() || before.moving || !(CurrentLook() == before))
+        MarkDirty();
+}
+
+RecipeShopScreenBase::Look RecipeShopScreenBase::CurrentLook() const {
+    Look look;
+    look.turning = book->IsPageTurning();
+    look.moving = look.turning || (photoShown && photo.GetState() != RecipePhoto::Idle);
+    for (const auto& paper : itemPrices.Live())
+        look.paperAlphas.push_back(paper->GetAlpha());
+    return look;
 }
 
 void RecipeShopScreenBase::Draw(Graphics* g) {
@@ -394,6 +406,7 @@ void RecipeShopScreenBase::MouseDown(int x, int y, int button, int clickCount) {
         FollowShownItem();
         UpdatePriceBox();
         ApplyButtons();
+        MarkDirty();
     }
 }
 

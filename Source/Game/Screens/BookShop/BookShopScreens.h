@@ -101,6 +101,17 @@ protected:
     // The photo and its paper follow the shown item; `traded` shows the item
     // anew (a sale or a purchase changes what its paper says).
     void FollowShownItem(bool traded = false);
+    // What the screen itself draws that changes over the ticks: a page turning or
+    // the photo fading or flying (moving), the price papers' strengths.
+    struct Look {
+        bool turning = false;
+        bool moving = false;
+        std::vector<int> paperAlphas;
+        bool operator==(const Look& o) const {
+            return turning == o.turning && moving == o.moving && paperAlphas == o.paperAlphas;
+        }
+    };
+    Look CurrentLook() const;
 
     PlayerManager& players;
     LevelManager& levels;

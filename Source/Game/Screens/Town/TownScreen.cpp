@@ -87,6 +87,10 @@ void TownScreen::Update() {
     if (TickPause())
         return;
     Screen::Update();
+    // The smoke of a chimney, the arrow, a revealed location's picture and its
+    // particles are the scene's; the buttons and labels mark themselves.
+    if (SceneLookChanged())
+        MarkDirty();
     UpdatePointsLabels();
     const std::optional<std::wstring> due = notices.TakeDue();
     if (!due)
