@@ -76,10 +76,11 @@ TEST_F(BakeryProductRulesTest, RecipesStartInTheConfigurationOfTheTemplateThatHo
         const wchar_t* made;          // CreateFromComponent's components
         bool held;                    // HasTemplateWithComponent
     };
-    // Templates in id order: Birthday, ChocolateCupcake, ChocolateDream, PlainVanilla, ...
+    // Templates in id order: Birthday, ChocolateDream, CocoaCupcake, ..., VanillaCherry.
     const Case cases[] = {
         {L"Cake", L"Vanilla", L"Cake", L"cake:vanilla", true},
-        {L"Cake", L"chocolate", L"Cupcake", L"cake:chocolate", true},
+        {L"Cake", L"chocolate", L"Cake", L"cake:chocolate", true},
+        {L"Topping", L"Cherry", L"Cupcake", L"", true}, // CocoaCupcake's before VanillaCherry's
         {L"Topping", L"Candle", L"Cake", L"", true}, // a topping waits for the frosting
         {L"Cake", L"Sponge", nullptr, L"", false},   // unknown: an empty cake of the first configuration
     };
