@@ -70,6 +70,8 @@ struct Waiting {
     Kit::CustomerRef customer;
     int id = 0;
     int seat = -1;
+    // Jack takes his raw food straight from the oven's mouth.
+    bool jack = false;
     Kit::EquipmentRef oven;
     std::vector<Kit::FoodRef> foods;
     // The player keeps the customer's drink back for now.
@@ -112,6 +114,7 @@ std::vector<Waiting> WaitingCustomers() {
         entry.customer = customer;
         entry.id = customer->GetId();
         entry.seat = customer->GetSeatIndex();
+        entry.jack = customer->IsJackCustomer();
         entry.oven = OvenOf(entry.seat);
         entry.foods = host.GetOrderFoods(entry.seat);
         if (entry.oven && !entry.foods.empty())
@@ -132,7 +135,10 @@ Need NeedOf(const Waiting& customer, const Kit::FoodRef& food) {
     for (const Kit::FoodRef& ordered : customer.foods) {
         if (!ordered)
             continue;
-        if (IsDish(ordered)) {
+        if (customer.jack) {
+            if (ordered->GetId() == food->GetId() && ordered->IsCooked() == food->IsCooked() && dishTray)
+                return Need::DishTray;
+        } else if (IsDish(ordered)) {
             if (door && door->GetFood())
                 continue;
             if (dishTray && Kit::FPSGameScreen::IsNextLayer(food, dishTray->GetFood(), ordered))
@@ -239,7 +245,8 @@ bool PizzaPlayer::Choose(int& x, int& y, std::string& what) {
             const Kit::FoodTrayRef tray =
                 need == Need::DrinkTray ? DrinkTray(*customer.oven) : DishTray(*customer.oven);
             TrayMiddle(*customer.oven, *tray, x, y);
-            what = "the " + name + " onto seat " + std::to_string(customer.seat) + "'s oven";
+            what = "the " + name + " onto seat " + std::to_string(customer.seat) + "'s oven" +
+                   (customer.jack ? " for Jack" : "");
             return true;
         }
         // A cookie cheers up a waiting customer who has had none.

@@ -17,16 +17,17 @@ std::unique_ptr<Kit::GameApp> MakePizzaDayGame(int day);
 // the money on the counter first, then the customers who have just come in; with
 // nothing on the cursor, a cookie from the cookie oven for a waiting customer who
 // has had none, else the next layer of the pizza some waiting customer's oven is
-// building (from its bowl) or the drink the customer ordered (a cola from the
-// cooler, a lemon for the blender while it is free); with a food on the cursor,
-// the oven whose pizza needs it next (or the coaster of a customer who ordered
-// that cola), a lemon into the blender, a cookie to a waiting customer's oven, and
-// the bin when nobody needs it. A customer on its last heart (upset) waits all
-// the same; a lemonade that the blender finished while a customer was busy stays
-// in its jug and is taken from there. On a day with a break power-up, until its first
-// cup comes, one customer who ordered a drink from the cooler gets it only in the
-// last moment of its last heart (and no cookie meanwhile): served so late, it
-// puts a cup on the tray, which the day's player then spends on a break.
+// building (from its bowl), the raw food Jack wants, or the drink the customer
+// ordered (a cola from the cooler, a lemon for the blender while it is free); with
+// a food on the cursor, the oven whose pizza needs it next (or Jack's oven for his
+// raw food, or the coaster of a customer who ordered that cola), a lemon into the
+// blender, a cookie to a waiting customer's oven, and the bin when nobody needs it.
+// A customer on its last heart (upset) waits all the same; a lemonade that the
+// blender finished while a customer was busy stays in its jug and is taken from
+// there. On a day with a break power-up, until its first cup comes, one customer
+// who ordered a drink from the cooler gets it only in the last moment of its last
+// heart (and no cookie meanwhile): served so late, it puts a cup on the tray,
+// which the day's player then spends on a break.
 class PizzaPlayer : public ShopClicker {
 public:
     bool Decide(int update, int& x, int& y, std::string& what) override;

@@ -275,7 +275,9 @@ void GameTrace::TraceCustomers(const Kit::CustomerManager& manager) {
 // that gives it and the oven that builds it: "order seat 1: next Cheese from
 // 300,600 to 420,380", or "order seat 1: baking". A customer who ordered a cookie
 // is handed it on a click on its oven, from the cookie oven once one is baked:
-// "order seat 2: next Cookie from 505,140 to 660,490".
+// "order seat 2: next Cookie from 505,140 to 660,490"; Jack takes the raw food he
+// wants from its bowl into his oven's mouth: "order seat 3: next Basil from
+// 358,697 to 858,494 (Jack)".
 void GameTrace::TracePizzaOrder(const Kit::CustomerManager& manager) {
     Kit::FPSGameScreen* shop = Kit::FPSGameScreen::Current();
     if (!shop) {
@@ -307,6 +309,10 @@ void GameTrace::TracePizzaOrder(const Kit::CustomerManager& manager) {
                 continue;
             }
             for (const Kit::FoodRef& ordered : service.GetOrderFoods(seat)) {
+                if (ordered && customer->IsJackCustomer()) {
+                    order = JackOrder(seat, *oven, *ordered);
+                    continue;
+                }
                 if (ordered && ordered->IsCookie()) {
                     order = CookieOrder(seat, *oven);
                     continue;
@@ -316,16 +322,35 @@ void GameTrace::TracePizzaOrder(const Kit::CustomerManager& manager) {
                     if (!order.empty() || !bowl || !ordered || ordered->IsDrink() ||
                         !Kit::FPSGameScreen::IsNextLayer(bowl->GetFood(), tray->GetFood(), ordered))
                         continue;
-                    const Kit::Rect& area = tray->GetRect();
                     order = "order seat " + std::to_string(seat) + ": next " +
                             Kit::AsciiForLog(bowl->GetFoodId()) + " from " + Centre(*source) + " to " +
-                            std::to_string(oven->GetX() + area.x + area.width / 2) + "," +
-                            std::to_string(oven->GetY() + area.y + area.height / 2);
+                            TrayCentre(*oven, *tray);
                 }
             }
         }
     }
     NoteChange(pizzaOrder, order, order.empty() ? "order none" : order);
+}
+
+// The middle of a tray of the equipment, "x,y".
+std::string GameTrace::TrayCentre(const Kit::Equipment& equipment, const Kit::FoodTray& tray) {
+    const Kit::Rect& area = tray.GetRect();
+    return std::to_string(equipment.GetX() + area.x + area.width / 2) + "," +
+           std::to_string(equipment.GetY() + area.y + area.height / 2);
+}
+
+// The bowl that gives the raw food Jack wants, to the seat's oven; empty when no
+// bowl gives it.
+std::string GameTrace::JackOrder(int seat, const Kit::Equipment& oven, const Kit::Food& wanted) {
+    for (const Kit::EquipmentRef& source : Kit::EquipmentManager::Instance().GetEquipment()) {
+        const auto* bowl = dynamic_cast<const Kit::FoodGenerator*>(source.get());
+        const Kit::FoodRef food = bowl ? bowl->GetFood() : nullptr;
+        if (!food || food->GetId() != wanted.GetId() || food->IsCooked() != wanted.IsCooked())
+            continue;
+        return "order seat " + std::to_string(seat) + ": next " + Kit::AsciiForLog(wanted.GetId()) +
+               " from " + Centre(*source) + " to " + TrayCentre(oven, *oven.GetFoodTray(0)) + " (Jack)";
+    }
+    return std::string();
 }
 
 // A baked cookie lying in a cookie oven, to the seat's oven; empty while none is.
@@ -335,13 +360,8 @@ std::string GameTrace::CookieOrder(int seat, const Kit::Equipment& oven) {
         const Kit::FoodRef lying = tray ? tray->GetFood() : nullptr;
         if (!lying || !lying->IsCookie() || tray->IsCooking() || source->GetOvenDoor())
             continue;
-        const Kit::Rect& from = tray->GetRect();
-        const Kit::Rect& to = oven.GetFoodTray(0)->GetRect();
-        return "order seat " + std::to_string(seat) + ": next Cookie from " +
-               std::to_string(source->GetX() + from.x + from.width / 2) + "," +
-               std::to_string(source->GetY() + from.y + from.height / 2) + " to " +
-               std::to_string(oven.GetX() + to.x + to.width / 2) + "," +
-               std::to_string(oven.GetY() + to.y + to.height / 2);
+        return "order seat " + std::to_string(seat) + ": next Cookie from " + TrayCentre(*source, *tray) +
+               " to " + TrayCentre(oven, *oven.GetFoodTray(0));
     }
     return std::string();
 }

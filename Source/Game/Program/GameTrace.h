@@ -9,6 +9,8 @@
 namespace Kit {
 class CustomerManager;
 class Equipment;
+class Food;
+class FoodTray;
 class GameApp;
 class ManagedScreen;
 } // namespace Kit
@@ -56,6 +58,8 @@ private:
     void TraceCustomers(const Kit::CustomerManager& manager);
     void TracePizzaOrder(const Kit::CustomerManager& manager);
     static std::string CookieOrder(int seat, const Kit::Equipment& oven);
+    static std::string JackOrder(int seat, const Kit::Equipment& oven, const Kit::Food& wanted);
+    static std::string TrayCentre(const Kit::Equipment& equipment, const Kit::FoodTray& tray);
     void TraceDay();
     static std::string CustomerEffects(const Kit::CustomerManager& manager);
 

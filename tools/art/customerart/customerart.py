@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Draws the sample customers: four townsfolk, each with a strip of frames for
+"""Draws the sample customers: five townsfolk, each with a strip of frames for
 every state animation their sequence file names (idle, happy, upset, reading the
 menu, leaving served, leaving angry, and the behaviours' two poses turned to a
 neighbour on either side), in the town's look.
@@ -43,6 +43,10 @@ PEOPLE = {
                        style="pigtails", collar=True, shoes="cherry"),
     "gardener": dict(skin="brown", hair=(0.35, 0.22, 0.14), top="sky", bottom="leaf",
                      style="straw", beard=True, overalls=True, shoes="wood"),
+    # Jack, the pizza shop's dreamer: a mop of curls, a striped scarf and eyes
+    # half closed in a daydream.
+    "jack": dict(skin="rosy", hair=(0.95, 0.75, 0.35), top="mint", bottom=(0.36, 0.34, 0.48),
+                 style="mop", scarf=True, dreamy=True, shoes="plum"),
 }
 
 
@@ -136,6 +140,8 @@ def draw_person(ctx, person, pose):
             ctx.line_to(60 + side * 10, 90 - shoulders)
             ctx.close_path()
             ts.fill_and_outline(ctx, "white", width=2)
+    if person.get("scarf"):
+        draw_scarf(ctx, shoulders)
     if person.get("bag"):
         ctx.move_to(36, 80 - shoulders)
         ctx.line_to(84, 122)
@@ -179,6 +185,22 @@ def draw_person(ctx, person, pose):
         for i, (x, y) in enumerate(((24, 24), (98, 16))):
             if i < pose["hearts"]:
                 small_heart(ctx, x + dx, y + dy, 7)
+
+
+def draw_scarf(ctx, shoulders):
+    """A striped scarf round the neck, one end hanging down the chest."""
+    top = 76 - shoulders
+    ts.rounded_rect(ctx, 38, top - 2, 44, 12, 6)
+    ts.fill_and_outline(ctx, "strawberry", width=2.5)
+    ts.rounded_rect(ctx, 64, top + 4, 12, 34, 4)
+    ts.fill_and_outline(ctx, "strawberry", width=2.5)
+    ctx.set_source_rgba(*ts.color("butter", 0.95))
+    for y in (top + 12, top + 22):
+        ctx.rectangle(65.5, y, 9, 4)
+        ctx.fill()
+    for x in (46, 58, 70):
+        ctx.rectangle(x, top - 0.5, 4, 9)
+        ctx.fill()
 
 
 def small_heart(ctx, x, y, s):
@@ -231,6 +253,16 @@ def draw_head(ctx, person, pose, skin):
             ctx.curve_to(cx + 12, cy - 18, cx - 12, cy - 18, cx - HEAD_R - 1, cy - 2)
         ctx.close_path()
         ts.fill_and_outline(ctx, hair, width=2.5)
+
+    if style == "mop":
+        # Curls all over the top, a few falling on the brow.
+        for angle in range(-100, 101, 25):
+            a = math.radians(angle - 90)
+            ctx.arc(cx + 22 * math.cos(a), cy - 4 + 22 * math.sin(a), 10, 0, 2 * math.pi)
+            ts.fill_and_outline(ctx, hair, width=2.5)
+        ctx.arc(cx, cy - 22, 13, 0, 2 * math.pi)
+        ctx.set_source_rgb(*rgb(hair))
+        ctx.fill()
 
     draw_face(ctx, person, pose)
 
@@ -295,6 +327,18 @@ def draw_face(ctx, person, pose):
             ctx.line_to(ex + side * 5, outer)
             ctx.set_source_rgb(*ink)
             ctx.set_line_width(3)
+            ctx.stroke()
+    if person.get("dreamy") and mood not in ("grin", "angry") and not pose.get("blink"):
+        # Heavy lids: the upper half of each eye under a skin-coloured lid.
+        for side in (-1, 1):
+            ex, ey = cx + side * 9 + look, cy - 2
+            ctx.rectangle(ex - 4, ey - 5, 8, 5)
+            ctx.set_source_rgb(*SKIN[person["skin"]])
+            ctx.fill()
+            ctx.move_to(ex - 4, ey)
+            ctx.line_to(ex + 4, ey)
+            ctx.set_source_rgb(*ink)
+            ctx.set_line_width(2.5)
             ctx.stroke()
     if person.get("glasses"):
         for side in (-1, 1):

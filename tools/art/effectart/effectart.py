@@ -1,14 +1,15 @@
 #!/usr/bin/python3
 """Draws what special customers put on the others, in the town's look: the block of
 ice a frozen customer stands in with its twinkling star, the puff of smoke that
-hides a customer, the three pictures a dude's bubble shows in turn, and the
-sparkling whirl a mutator's neighbours turn into another customer in.
+hides a customer, the three pictures a dude's bubble shows in turn, the three
+daydreams Jack's bubble shows between glimpses of his order, and the sparkling
+whirl a mutator's neighbours turn into another customer in.
 
     /usr/bin/python3 tools/art/effectart/effectart.py
 
 Writes Data/Images/Customers/Effects/: ice.png (160 x 210, over a customer of
 120 x 180), star.png (4 cels of 28 x 28), smoke.png (170 x 170) and dude_1.png to
-dude_3.png (44 x 44, drawn over the order bubble), mutation.png (5 rows of 150 x
+dude_3.png and jack_1.png to jack_3.png (44 x 44, drawn over the order bubble), mutation.png (5 rows of 150 x
 150, one after the other). The manifest
 Data/Resources/Customers/CustomerResources.xml names them.
 """
@@ -119,6 +120,81 @@ def draw_swirl(ctx):
     ctx.stroke()
 
 
+def draw_moon(ctx):
+    # A sleepy crescent moon with a twinkle beside it: the full disc, a bite of a
+    # second disc taken out of it, and the bite's edge outlined inside the disc.
+    ctx.push_group()
+    ctx.arc(20, 24, 15, 0, 2 * math.pi)
+    ts.fill_and_outline(ctx, "butter", width=2.5)
+    ctx.set_operator(ts.cairo.OPERATOR_CLEAR)
+    ctx.arc(28, 18, 12, 0, 2 * math.pi)
+    ctx.fill()
+    ctx.set_operator(ts.cairo.OPERATOR_OVER)
+    ctx.save()
+    ctx.arc(20, 24, 15, 0, 2 * math.pi)
+    ctx.clip()
+    ctx.arc(28, 18, 12, 0, 2 * math.pi)
+    ctx.set_source_rgb(*ts.PALETTE["ink"])
+    ctx.set_line_width(2.5)
+    ctx.stroke()
+    ctx.restore()
+    ctx.pop_group_to_source()
+    ctx.paint()
+    ctx.save()
+    ctx.translate(22, 0)
+    ctx.scale(0.7, 0.7)
+    draw_star(ctx, 2)
+    ctx.restore()
+
+
+def draw_rainbow(ctx):
+    # A little rainbow over a cloud.
+    for i, colour in enumerate(("strawberry", "gold", "mint", "sky")):
+        ctx.arc(22, 30, 19 - 4 * i, math.pi, 2 * math.pi)
+        ctx.set_source_rgba(*ts.color(colour))
+        ctx.set_line_width(4.5)
+        ctx.stroke()
+    draw_puff(ctx, 10, 31, 0.7)
+
+
+def draw_puff(ctx, x, y, scale):
+    # A cloud of three round puffs with one outline round them all: the outlines
+    # first, thick, then the puffs filled over their inner halves.
+    puffs = ((0, 4, 8), (10, -2, 10), (20, 4, 8))
+    ctx.save()
+    ctx.translate(x, y)
+    ctx.scale(scale, scale)
+    for fill, colour in ((False, ts.PALETTE["ink"]), (True, ts.PALETTE["white"])):
+        ctx.new_path()
+        for cx, cy, r in puffs:
+            ctx.new_sub_path()
+            ctx.arc(cx, cy, r, 0, 2 * math.pi)
+        ctx.set_source_rgb(*colour)
+        if fill:
+            ctx.fill()
+        else:
+            ctx.set_line_width(2 * ts.OUTLINE_WIDTH / scale)
+            ctx.stroke()
+    ctx.restore()
+
+
+def draw_daydream(ctx):
+    # A thought cloud with a slice of pizza floating in it.
+    draw_puff(ctx, 10, 20, 0.95)
+    ctx.move_to(21, 13)
+    ctx.line_to(30, 24)
+    ctx.line_to(15, 25)
+    ctx.close_path()
+    ts.fill_and_outline(ctx, "butter", width=2)
+    for px, py in ((21, 19), (19, 23)):
+        ctx.arc(px, py, 2, 0, 2 * math.pi)
+        ctx.set_source_rgba(*ts.color("cherry"))
+        ctx.fill()
+    for cx, cy, r in ((9, 36, 3), (4, 41, 2)):
+        ctx.arc(cx, cy, r, 0, 2 * math.pi)
+        ts.fill_and_outline(ctx, "white", width=1.5)
+
+
 def draw_mutation(ctx, index):
     # A whirl of coloured sparks that opens out, spins and fades: row `index` of
     # five.
@@ -172,6 +248,8 @@ def main():
     ts.save(ts.single(170, 170, draw_smoke), os.path.join(OUT, "smoke.png"))
     for index, draw in enumerate((draw_heart, draw_note, draw_swirl), start=1):
         ts.save(ts.single(44, 44, draw), os.path.join(OUT, "dude_%d.png" % index))
+    for index, draw in enumerate((draw_moon, draw_rainbow, draw_daydream), start=1):
+        ts.save(ts.single(44, 44, draw), os.path.join(OUT, "jack_%d.png" % index))
     ts.save(rows(5, 150, 150, draw_mutation), os.path.join(OUT, "mutation.png"))
 
 
