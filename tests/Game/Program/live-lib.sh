@@ -381,14 +381,15 @@ enter_day() {
     menu_at="904 729"
     [ "$location" = Bakery ] || menu_at="904 42"
     await "playing $location day $day "
-    await 'dialog IntroDialog shown'
-    click_until 'dialog IntroDialog hidden|day running' 512 514 # Start
+    # A daily special's day has an intro of its own, IntroDialog1.
+    await 'dialog IntroDialog1? shown'
+    click_until 'dialog IntroDialog1? hidden|day running' 512 514 # Start
     if [ "$location $day" = "Bakery 1" ]; then
         # The first day runs once its lesson's first step is done.
         bakery_lesson
     else
         # The intro goes and the day runs on the same update, in either order.
-        await 'dialog IntroDialog hidden|day running' "$DAY_WAIT"
+        await 'dialog IntroDialog1? hidden|day running' "$DAY_WAIT"
     fi
     await 'customer arrived' "$DAY_WAIT"
 }

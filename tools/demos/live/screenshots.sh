@@ -13,12 +13,15 @@
 #   day1.png      the bakery's first day, its lesson on serving and a customer
 # A returning player (the bakery's days before the last of DAYS won, and the first
 # day of the pizza shop and of the boutique; trophies opened and one new):
+#   highscores.png the high scores from the main menu's Play menu
 #   trophies.png  the trophy room, the new trophy revealed
 #   town.png      the town map with the three shops revealed
 #   playdialog.png the bakery's play dialog over the town map
 #   progress.png  the bakery's map, a played day's results under the mouse
 #   save.png      the save slots on the bakery's map (then saved into the first)
 #   replay.png    the question before a played day is played again
+#   day2.png      the daily special's day: its counters beside the clock, the
+#                 heroine carrying a chocolate cake from the mixer
 #   dayintro.png  the intro of day 4 over the day it pauses
 #   day4.png      the decorating station, the froster and the automatic server
 #   menu.png      the menu of a day (Resume, Options, Main menu, Quit)
@@ -34,6 +37,7 @@
 #                 last day, started from the console the same way
 #   pizzamap.png  the pizza shop's map, its won first day's results under the mouse
 #   pizzashop.png the pizza shop's component shop before its second day
+#   bookequipment.png  its equipment section, a piece's dialog open over the book
 #   pizza.png     the pizza shop's second day, a pizza being built with the mouse
 #   accounts.png  that day's accounts, the day run out with its goal not reached
 #   boutiquemap.png the boutique's map
@@ -59,12 +63,12 @@ source tests/Game/Program/live-lib.sh
 live_setup "$program" "${KIT_LIVE_KEEP:-}"
 command -v import >/dev/null || { echo "FAIL: ImageMagick's import is missing"; exit 1; }
 # The days pictured for the returning player; the last is played as the next day.
-DAYS="4 5 6 7 8"
+DAYS="2 4 5 6 7 8"
 # The pictures of each part of the run, in the order taken.
 FIRST_START="newplayer wrongname mainmenu players options intro day1"
-BAKERY="trophies town playdialog progress save replay dayintro day4 menu day5 day6 day7 shop day8 load"
+BAKERY="highscores trophies town playdialog progress save replay day2 dayintro day4 menu day5 day6 day7 shop day8 load"
 MOVIES="outro shop1 shop2"
-PIZZA="pizzamap pizzashop pizza accounts"
+PIZZA="pizzamap pizzashop bookequipment pizza accounts"
 BOUTIQUE="boutiquemap collectionshop boutique exit"
 for name in $asked; do
     case " $FIRST_START $BAKERY $MOVIES $PIZZA $BOUTIQUE " in
@@ -156,6 +160,15 @@ first_start() {
 
 # --- A returning player: the trophy room, the maps, the save slots, each day.
 bakery() {
+    # The high scores, from the main menu's Play menu.
+    if wanted highscores; then
+        click_until 'layer PlayMenu' 512 276                   # Play
+        click_until 'dialog HighScoreDialog shown' 512 438     # High scores
+        xdotool mousemove --window "$window" 900 700
+        shot highscores 2
+        click_until 'dialog HighScoreDialog hidden' 512 582    # Close
+        click_until 'layer FirstMenu' 512 492                  # Back
+    fi
     # The trophy room from the main menu's Trophies, its new trophy revealed.
     click_until 'loading a screen|screen TrophyRoom' 512 384 # Trophies
     await 'screen TrophyRoom' "$LOAD_WAIT"
@@ -208,13 +221,20 @@ bakery() {
         else
             enter_day "$day"
         fi
+        if [ "$day" = 2 ] && wanted day2; then
+            # The chocolate batter, and the cake taken from the mixer once mixed.
+            click 254 307
+            sleep 6
+            click 218 407
+            xdotool mousemove --window "$window" 512 650
+        fi
         case $day in
         5) await 'customer effects: .*(ice|smoke)' "$DAY_WAIT" ;;
         7) await 'customer effects: .*lock' "$DAY_WAIT" ;;
         *) await 'customer arrived' "$DAY_WAIT" ;;
         esac
         xdotool mousemove --window "$window" 512 700
-        shot "day$day" 1
+        shot "day$day" "$([ "$day" = 2 ] && echo 2 || echo 1)"
         day_to_main_menu_pictured "$([ "$day" = 4 ] && echo menu)"
         if [ "$day" -lt "$last" ]; then
             continue_game
@@ -267,6 +287,21 @@ pizza() {
     map_to_book_shop PizzaShopScreen
     xdotool mousemove --window "$window" 600 560
     shot pizzashop 2
+    if wanted bookequipment; then
+        # The equipment section, a piece on offer (bought or upgraded) picked and
+        # its dialog opened with Buy.
+        click_until '^update [0-9]+: book .*, equipment:' 512 658 # ModeButton
+        local piece point
+        piece=$(last_book_line | grep -oE ' [A-Za-z]+ (buy|upgrade) at ' | head -1 | awk '{ print $1 }')
+        [ -n "$piece" ] || fail "the equipment section offers no piece: $(last_book_line)"
+        point=$(last_book_line | grep -oE " $piece [a-z]+ at [0-9]+,[0-9]+" | sed -E 's/.* at ([0-9]+),([0-9]+)/\1 \2/')
+        # shellcheck disable=SC2086 # the point is two words, x and y
+        last_book_line | grep -q ", item $piece," || click_until "^update [0-9]+: book .*, item $piece," $point
+        click_until 'dialog BuyEquipmentDialog shown' 660 728 # Buy
+        xdotool mousemove --window "$window" 900 700
+        shot bookequipment 2
+        click_until 'dialog BuyEquipmentDialog hidden' 512 570 # Close
+    fi
     book_shop_to_day PizzaShop
     enter_day 2 PizzaShop
     hand_menu
@@ -347,6 +382,14 @@ if any_wanted "$BAKERY $MOVIES $PIZZA $BOUTIQUE"; then
     prepare_returning_player 'Rosa Returning' $((last - 1)) "$save"
     # Trophies for the trophy room: three opened and one new, revealed as it opens.
     sed -i 's|<Trophies />|<Trophies opened="1,3,9" new="7" />|' "$scratch/returning-player.xml"
+    # This computer's high scores: earlier players who finished every location.
+    scores="" points=2900 rank=1
+    for name in Ada Bruno Cleo Dev Elif Femi Gus Hana; do
+        scores+="<Score playerName=\"$name\" scores=\"$points\" day=\"12\" month=\"5\" year=\"2026\" pos=\"$rank\" />"
+        points=$((points - 170)) rank=$((rank + 1))
+    done
+    sed -i "s|</PlayerManagerDocument>|<HighScores><CareerMode>$scores</CareerMode></HighScores></PlayerManagerDocument>|" \
+        "$scratch/returning-player.xml"
     "$(dirname "$program")/kit_savefile" write "$scratch/returning-player.xml" "$save" >/dev/null ||
         fail "kit_savefile did not write the returning player's trophies"
     start_game returning
