@@ -70,8 +70,10 @@ struct Waiting {
     Kit::CustomerRef customer;
     int id = 0;
     int seat = -1;
-    // Jack takes his raw food straight from the oven's mouth.
+    // Jack takes his raw food straight from the oven's mouth; his bubble shows
+    // his daydreams when the shop gave him the delirium.
     bool jack = false;
+    bool dreaming = false;
     Kit::EquipmentRef oven;
     std::vector<Kit::FoodRef> foods;
     // The player keeps the customer's drink back for now.
@@ -115,6 +117,7 @@ std::vector<Waiting> WaitingCustomers() {
         entry.id = customer->GetId();
         entry.seat = customer->GetSeatIndex();
         entry.jack = customer->IsJackCustomer();
+        entry.dreaming = customer->GetDelirium() != nullptr;
         entry.oven = OvenOf(entry.seat);
         entry.foods = host.GetOrderFoods(entry.seat);
         if (entry.oven && !entry.foods.empty())
@@ -246,7 +249,7 @@ bool PizzaPlayer::Choose(int& x, int& y, std::string& what) {
                 need == Need::DrinkTray ? DrinkTray(*customer.oven) : DishTray(*customer.oven);
             TrayMiddle(*customer.oven, *tray, x, y);
             what = "the " + name + " onto seat " + std::to_string(customer.seat) + "'s oven" +
-                   (customer.jack ? " for Jack" : "");
+                   (customer.jack ? customer.dreaming ? " for Jack, who dreams" : " for Jack" : "");
             return true;
         }
         // A cookie cheers up a waiting customer who has had none.
