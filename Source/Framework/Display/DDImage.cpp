@@ -118,7 +118,7 @@ void DDImage::SetVideoMemory(bool on) {
 void DDImage::DeleteDerivedData() {
     // The pixels changed on the surface: whatever was made from them (a glow, the
     // opaque bounds, a draw fingerprint) is out of date.
-    ++changeCount;
+    CountChange();
     if (bits)
         nativeData.reset();
     rlAdditiveData.reset();

@@ -147,7 +147,7 @@ void MemoryImage::EnsureReadable() {
 }
 
 void MemoryImage::BitsChanged() {
-    ++changeCount;
+    CountChange();
     alphaDirty = true;
     nativeData.reset();
     rlAlphaData.reset();

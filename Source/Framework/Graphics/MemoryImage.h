@@ -137,6 +137,9 @@ public:
 
 protected:
     static uint64_t NextSerial();
+    // Change count + 1, wrapping round rather than overflowing (the screen's image
+    // counts every blit onto it).
+    void CountChange() { changeCount = static_cast<int>(static_cast<unsigned>(changeCount) + 1u); }
     int PixelCount() const { return width > 0 && height > 0 ? width * height : 0; }
     uint32_t* AllocatePixels(); // width x height + guard, uninitialised pixels
     void ReleaseBits();         // the pixels only; the size stays
