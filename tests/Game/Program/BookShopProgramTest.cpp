@@ -74,6 +74,20 @@ RecipeShopScreenBase* ActiveShop(GameApp& app) {
     return active ? dynamic_cast<RecipeShopScreenBase*>(active->GetScreen()) : nullptr;
 }
 
+// The game for the player, started into the component shop as the pizza shop's
+// map opens it before the day it plays (ActiveShop is null when that failed).
+std::unique_ptr<GameApp> StartInTheComponentShop() {
+    std::unique_ptr<GameApp> app =
+        SampleGame::Start([](GameApp& game) { game.Startup().Add(StartupStep::Progress, PreparePlayer); });
+    SampleGame::LoadToMainMenu(*app);
+    EXPECT_TRUE(app->loaded);
+    if (!app->loaded || !LevelManager::Instance().SelectLevelAndSublevel(kPizzaShop, kDay))
+        return app;
+    CommandListener::Instance().PostCommand(L"load_screen(PizzaShopScreen)");
+    RunUntil(*app, [&] { return ActiveShop(*app) != nullptr; });
+    return app;
+}
+
 std::wstring LabelText(GUIDialog& dialog, const wchar_t* name) {
     GUILabel* label = dialog.GetLabel(name);
     return label ? label->GetText() : L"(no label)";
@@ -85,13 +99,8 @@ TEST(BookShopProgram, TheComponentShopMarksItselfForDrawingOnlyWhileItsBookMoves
     SampleGame::Folders folders;
     GameSession session;
     GameSession::Scope scope(session);
-    std::unique_ptr<GameApp> app =
-        SampleGame::Start([](GameApp& game) { game.Startup().Add(StartupStep::Progress, PreparePlayer); });
-    SampleGame::LoadToMainMenu(*app);
-    ASSERT_TRUE(app->loaded);
-    ASSERT_TRUE(LevelManager::Instance().SelectLevelAndSublevel(kPizzaShop, kDay));
-    CommandListener::Instance().PostCommand(L"load_screen(PizzaShopScreen)");
-    ASSERT_TRUE(RunUntil(*app, [&] { return ActiveShop(*app) != nullptr; }));
+    std::unique_ptr<GameApp> app = StartInTheComponentShop();
+    ASSERT_NE(ActiveShop(*app), nullptr);
     RecipeShopScreenBase& shop = *ActiveShop(*app);
     const int start = app->updateCount;
     ASSERT_TRUE(RunUntil(*app, [&] { return app->updateCount > start + 300; })) << "settling";
@@ -118,14 +127,8 @@ TEST(BookShopProgram, TheComponentShopGreysABoughtPageAndSellsTheCoolersUpgradeT
     SampleGame::Folders folders;
     GameSession session;
     GameSession::Scope scope(session);
-    std::unique_ptr<GameApp> app =
-        SampleGame::Start([](GameApp& game) { game.Startup().Add(StartupStep::Progress, PreparePlayer); });
-    SampleGame::LoadToMainMenu(*app);
-    ASSERT_TRUE(app->loaded);
-    // As the pizza shop's map opens the shop before the day it plays.
-    ASSERT_TRUE(LevelManager::Instance().SelectLevelAndSublevel(kPizzaShop, kDay));
-    CommandListener::Instance().PostCommand(L"load_screen(PizzaShopScreen)");
-    ASSERT_TRUE(RunUntil(*app, [&] { return ActiveShop(*app) != nullptr; }));
+    std::unique_ptr<GameApp> app = StartInTheComponentShop();
+    ASSERT_NE(ActiveShop(*app), nullptr);
     RecipeShopScreenBase& shop = *ActiveShop(*app);
     BookShop& book = shop.Book();
     PlayerManager& players = PlayerManager::Instance();
