@@ -81,8 +81,8 @@ TEST_F(BakeryProductRulesTest, RecipesStartInTheConfigurationOfTheTemplateThatHo
         {L"Cake", L"Vanilla", L"Cake", L"cake:vanilla", true},
         {L"Cake", L"chocolate", L"Cake", L"cake:chocolate", true},
         {L"Topping", L"Cherry", L"Cupcake", L"", true}, // CocoaCupcake's before VanillaCherry's
-        {L"Topping", L"Candle", L"Cake", L"", true}, // a topping waits for the frosting
-        {L"Cake", L"Sponge", nullptr, L"", false},   // unknown: an empty cake of the first configuration
+        {L"Topping", L"Candle", L"Cake", L"", true},    // a topping waits for the frosting
+        {L"Cake", L"Sponge", nullptr, L"", false},      // unknown: an empty cake of the first configuration
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
