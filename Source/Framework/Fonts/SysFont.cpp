@@ -94,6 +94,7 @@ void SysFont::DrawStringGdi(Graphics& g, int x, int y, const std::wstring& text,
                             const Rect& clip) {
     if (g.destination == &TheBlankImage || !systemFont || GetSysFontHost()->IsTextDrawingPaused())
         return;
+    std::lock_guard<std::recursive_mutex> lock(drawing);
     if (color.alpha < 255 || !g.destination->IsDisplaySurface()) {
         DrawStringViaImage(g, x, y, text, color, clip);
         return;
@@ -111,6 +112,7 @@ void SysFont::DrawStringGdi(Graphics& g, int x, int y, const std::wstring& text,
 
 void SysFont::DrawStringViaImage(Graphics& g, int x, int y, const std::wstring& text, const Color& color,
                                  const Rect& /*clip*/) {
+    std::lock_guard<std::recursive_mutex> lock(drawing);
     MemoryImage& image = RenderedText(text, color, false);
     const bool colorizeImages = g.GetColorizeImages();
     const Color savedColor = g.GetColor();
@@ -139,6 +141,7 @@ MemoryImage& SysFont::RenderedText(const std::wstring& text, const Color& color,
 
 void SysFont::RenderToImage(MemoryImage& image, int /*x*/, int /*y*/, const std::wstring& text,
                             const Color& color) {
+    std::lock_guard<std::recursive_mutex> lock(drawing);
     Render(image, text, color, 0);
 }
 

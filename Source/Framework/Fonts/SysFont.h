@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,10 @@ private:
     bool italic = false;
     bool underline = false;
     std::shared_ptr<Platform::SystemFont> systemFont;
+    // A font is shared by the screens' drawing and the loading thread's page
+    // building: its scratch buffers and rendered texts are used under this lock
+    // (recursive: the drawing entry points call one another).
+    std::recursive_mutex drawing;
     std::vector<uint32_t> onWhite; // scratch: the text drawn over white
     std::vector<uint32_t> onBlack; // scratch: the text drawn over black
     std::vector<uint8_t> mask;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 using namespace Kit;
 
@@ -267,4 +268,31 @@ TEST(SysFontTest, TextsDrawnAgainComeFromTheCacheWithTheSamePixels) {
     font.shadow = true;
     DrawnPixels(font, L"Cached text", orange, false);
     EXPECT_EQ(font.renders, 3);
+}
+
+// A screen draws while the loading thread builds pages with the same font: each
+// thread's text comes out as a font of its own renders it.
+TEST(SysFontTest, TwoThreadsRenderWithOneFont) {
+    SysFont shared("DejaVu Sans", 12);
+    const std::wstring texts[2] = {L"A line long enough to outgrow the scratch buffers of the font", L"Hi"};
+    std::vector<uint32_t> expected[2];
+    for (int i = 0; i < 2; ++i) {
+        SysFont own("DejaVu Sans", 12);
+        auto image = Rendered(own, texts[i], ColorWhite);
+        expected[i].assign(image->GetBits(), image->GetBits() + image->GetWidth() * image->GetHeight());
+    }
+    int mismatches[2] = {0, 0};
+    auto renderMany = [&](int i) {
+        for (int round = 0; round < 150; ++round) {
+            auto image = Rendered(shared, texts[i], ColorWhite);
+            const uint32_t* bits = image->GetBits();
+            if (!std::equal(expected[i].begin(), expected[i].end(), bits))
+                ++mismatches[i];
+        }
+    };
+    std::thread other(renderMany, 1);
+    renderMany(0);
+    other.join();
+    EXPECT_EQ(mismatches[0], 0);
+    EXPECT_EQ(mismatches[1], 0);
 }
