@@ -67,7 +67,30 @@ SysFont::SysFont(const SysFont& other)
     height = other.height;
 }
 
+// Buffers a render paints in: the text over white and over black, and one pass's
+// coverage.
+struct SysFont::Scratch {
+    std::vector<uint32_t> onWhite;
+    std::vector<uint32_t> onBlack;
+    std::vector<uint8_t> mask;
+};
+
+struct SysFont::ThreadState {
+    Scratch scratch;
+    RenderedTextCache renderedTexts{CachedTexts, CachedTextPixels};
+};
+
 SysFont::~SysFont() = default;
+
+SysFont::ThreadState& SysFont::StateOfThisThread() {
+    // A thread's state stays where it is while other threads add theirs; a thread
+    // that ends leaves it to the next thread given the same id.
+    std::lock_guard<std::mutex> lock(statesLock);
+    std::unique_ptr<ThreadState>& state = threadStates[std::this_thread::get_id()];
+    if (!state)
+        state = std::make_unique<ThreadState>();
+    return *state;
+}
 
 std::unique_ptr<Font> SysFont::Duplicate() const {
     return std::unique_ptr<Font>(new SysFont(*this));
@@ -94,7 +117,6 @@ void SysFont::DrawStringGdi(Graphics& g, int x, int y, const std::wstring& text,
                             const Rect& clip) {
     if (g.destination == &TheBlankImage || !systemFont || GetSysFontHost()->IsTextDrawingPaused())
         return;
-    std::lock_guard<std::recursive_mutex> lock(drawing);
     if (color.alpha < 255 || !g.destination->IsDisplaySurface()) {
         DrawStringViaImage(g, x, y, text, color, clip);
         return;
@@ -112,7 +134,6 @@ void SysFont::DrawStringGdi(Graphics& g, int x, int y, const std::wstring& text,
 
 void SysFont::DrawStringViaImage(Graphics& g, int x, int y, const std::wstring& text, const Color& color,
                                  const Rect& /*clip*/) {
-    std::lock_guard<std::recursive_mutex> lock(drawing);
     MemoryImage& image = RenderedText(text, color, false);
     const bool colorizeImages = g.GetColorizeImages();
     const Color savedColor = g.GetColor();
@@ -126,6 +147,7 @@ void SysFont::DrawStringViaImage(Graphics& g, int x, int y, const std::wstring& 
 MemoryImage& SysFont::RenderedText(const std::wstring& text, const Color& color, bool onSurface) {
     const int style = (onSurface ? 1 : 0) | (shadow ? 2 : 0) | (simulatedBold ? 4 : 0);
     RenderedTextCache::Key key{text, color.red, color.green, color.blue, color.alpha, style};
+    RenderedTextCache& renderedTexts = StateOfThisThread().renderedTexts;
     if (MemoryImage* cached = renderedTexts.Find(key))
         return *cached;
     auto image = std::make_unique<MemoryImage>();
@@ -141,7 +163,6 @@ MemoryImage& SysFont::RenderedText(const std::wstring& text, const Color& color,
 
 void SysFont::RenderToImage(MemoryImage& image, int /*x*/, int /*y*/, const std::wstring& text,
                             const Color& color) {
-    std::lock_guard<std::recursive_mutex> lock(drawing);
     Render(image, text, color, 0);
 }
 
@@ -151,16 +172,19 @@ void SysFont::Render(MemoryImage& image, const std::wstring& text, const Color& 
     if (w < 1 || h < 1 || !systemFont)
         return;
     const size_t count = size_t(w) * h;
+    Scratch& scratch = StateOfThisThread().scratch;
+    std::vector<uint32_t>& onWhite = scratch.onWhite;
+    std::vector<uint32_t>& onBlack = scratch.onBlack;
     onWhite.assign(count, 0xFFFFFFFFu);
     onBlack.assign(count, 0xFF000000u);
     if (shadow) {
-        PaintMask(1, shadowDrop, ColorBlack, w, h, text);
+        PaintMask(scratch, 1, shadowDrop, ColorBlack, w, h, text);
         if (simulatedBold)
-            PaintMask(2, shadowDrop, ColorBlack, w, h, text);
+            PaintMask(scratch, 2, shadowDrop, ColorBlack, w, h, text);
     }
-    PaintMask(0, 0, color, w, h, text);
+    PaintMask(scratch, 0, 0, color, w, h, text);
     if (simulatedBold)
-        PaintMask(1, 0, color, w, h, text);
+        PaintMask(scratch, 1, 0, color, w, h, text);
     for (size_t i = 0; i < count; ++i)
         onWhite[i] = UnblendPixel(onWhite[i], onBlack[i]);
     image.SetBits(onWhite.data(), w, h, true);
@@ -175,15 +199,16 @@ void SysFont::Render(MemoryImage& image, const std::wstring& text, const Color& 
 // Draws the text in one colour over both scratch buffers, left edge at offsetX and
 // the top of the cell at row 1 + offsetY, the way text is drawn onto a white and
 // onto a black bitmap.
-void SysFont::PaintMask(int offsetX, int offsetY, const Color& color, int width, int height,
+void SysFont::PaintMask(Scratch& scratch, int offsetX, int offsetY, const Color& color, int width, int height,
                         const std::wstring& text) {
+    std::vector<uint8_t>& mask = scratch.mask;
     mask.assign(size_t(width) * height, 0);
     systemFont->RenderText(text, offsetX, 1 + offsetY + ascent, mask.data(), width, height, width);
     for (size_t i = 0; i < mask.size(); ++i) {
         const int coverage = mask[i];
         if (coverage == 0)
             continue;
-        for (std::vector<uint32_t>* buffer : {&onWhite, &onBlack}) {
+        for (std::vector<uint32_t>* buffer : {&scratch.onWhite, &scratch.onBlack}) {
             const uint32_t pixel = (*buffer)[i];
             (*buffer)[i] = (pixel & 0xFF000000u) | BlendChannel(pixel, 16, color.red, coverage) |
                            BlendChannel(pixel, 8, color.green, coverage) |

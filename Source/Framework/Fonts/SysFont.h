@@ -3,9 +3,11 @@
 #include "Framework/Fonts/RenderedTextCache.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Platform {
@@ -29,7 +31,8 @@ public:
     // Pixels each scratch buffer keeps between draws; larger draws grow them for
     // the one call only.
     static constexpr size_t ScratchCapacity = 4096;
-    // The rendered texts each font keeps for drawing them again: pictures and pixels.
+    // The rendered texts a font keeps for each thread that draws with it, for
+    // drawing them again: pictures and pixels.
     static constexpr size_t CachedTexts = 64;
     static constexpr size_t CachedTextPixels = 256 * 1024;
 
@@ -73,7 +76,8 @@ private:
     // Renders the text (with shadow and simulated bold) in one colour into the
     // image with alpha, the cell's top at row 1 and the shadow shadowDrop rows lower.
     void Render(MemoryImage& image, const std::wstring& text, const Color& color, int shadowDrop);
-    void PaintMask(int offsetX, int offsetY, const Color& color, int width, int height,
+    struct Scratch;
+    void PaintMask(Scratch& scratch, int offsetX, int offsetY, const Color& color, int width, int height,
                    const std::wstring& text);
     // The picture DrawStringGdi (onSurface) or DrawStringViaImage draws for the
     // text: rendered the first time, then taken from the cache.
@@ -86,13 +90,13 @@ private:
     bool underline = false;
     std::shared_ptr<Platform::SystemFont> systemFont;
     // A font is shared by the screens' drawing and the loading thread's page
-    // building: its scratch buffers and rendered texts are used under this lock
-    // (recursive: the drawing entry points call one another).
-    std::recursive_mutex drawing;
-    std::vector<uint32_t> onWhite; // scratch: the text drawn over white
-    std::vector<uint32_t> onBlack; // scratch: the text drawn over black
-    std::vector<uint8_t> mask;
-    RenderedTextCache renderedTexts{CachedTexts, CachedTextPixels};
+    // building. Each thread renders in scratch buffers and keeps rendered texts of
+    // its own, so that no buffer or picture is used by two threads and no lock is
+    // held while a text is drawn (the display's lock is taken under it).
+    struct ThreadState;
+    ThreadState& StateOfThisThread();
+    std::mutex statesLock;
+    std::map<std::thread::id, std::unique_ptr<ThreadState>> threadStates;
 };
 
 } // namespace Kit

@@ -288,6 +288,8 @@ TEST(SysFontTest, TwoThreadsRenderWithOneFont) {
             const uint32_t* bits = image->GetBits();
             if (!std::equal(expected[i].begin(), expected[i].end(), bits))
                 ++mismatches[i];
+            // Drawn texts are kept and pushed out again, each thread its own.
+            DrawnPixels(shared, texts[i], Color(255, 255, 255, 100 + round), false);
         }
     };
     std::thread other(renderMany, 1);
