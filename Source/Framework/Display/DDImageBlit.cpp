@@ -574,12 +574,10 @@ struct NearestSampling {
 
 struct NearestSamplingHash {
     size_t operator()(const NearestSampling& k) const {
-        size_t hash = std::hash<uint64_t>()(k.source);
-        for (int64_t value :
-             {static_cast<int64_t>(k.changeCount), k.u0, k.du, k.v0, k.dv, static_cast<int64_t>(k.width),
-              static_cast<int64_t>(k.height), static_cast<int64_t>(k.mirrored)})
-            hash = hash * 1099511628211ull ^ static_cast<size_t>(value);
-        return hash;
+        return MixHash(std::hash<uint64_t>()(k.source),
+                       {static_cast<int64_t>(k.changeCount), k.u0, k.du, k.v0, k.dv,
+                        static_cast<int64_t>(k.width), static_cast<int64_t>(k.height),
+                        static_cast<int64_t>(k.mirrored)});
     }
 };
 

@@ -23,11 +23,9 @@ struct StretchKey {
 
 struct StretchKeyHash {
     size_t operator()(const StretchKey& key) const {
-        size_t hash = std::hash<uint64_t>()(key.source);
-        for (int value : {key.changeCount, key.sourceRect.x, key.sourceRect.y, key.sourceRect.width,
-                          key.sourceRect.height, key.width, key.height})
-            hash = hash * 1099511628211ull ^ static_cast<size_t>(static_cast<unsigned>(value));
-        return hash;
+        return MixHash(std::hash<uint64_t>()(key.source),
+                       {key.changeCount, key.sourceRect.x, key.sourceRect.y, key.sourceRect.width,
+                        key.sourceRect.height, key.width, key.height});
     }
 };
 

@@ -19,7 +19,7 @@ struct PictureState {
 
 struct PictureStateHash {
     size_t operator()(const PictureState& k) const {
-        return std::hash<uint64_t>()(k.serial) * 1099511628211ull ^ static_cast<size_t>(k.changeCount);
+        return MixHash(std::hash<uint64_t>()(k.serial), {k.changeCount});
     }
 };
 

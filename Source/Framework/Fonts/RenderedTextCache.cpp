@@ -10,10 +10,7 @@ bool RenderedTextKey::operator==(const RenderedTextKey& other) const {
 }
 
 size_t RenderedTextKeyHash::operator()(const RenderedTextKey& key) const {
-    size_t hash = std::hash<std::wstring>()(key.text);
-    for (int value : {key.red, key.green, key.blue, key.alpha, key.style})
-        hash = hash * 1099511628211ull ^ static_cast<size_t>(static_cast<unsigned>(value));
-    return hash;
+    return MixHash(std::hash<std::wstring>()(key.text), {key.red, key.green, key.blue, key.alpha, key.style});
 }
 
 } // namespace Kit

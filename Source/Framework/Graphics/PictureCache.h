@@ -2,12 +2,21 @@
 #include "Framework/Graphics/MemoryImage.h"
 
 #include <cstddef>
+#include <initializer_list>
 #include <list>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
 namespace Kit {
+
+// A cache key's hash: the values of its fields mixed into the hash of its first.
+template <class Value> size_t MixHash(size_t hash, std::initializer_list<Value> values) {
+    for (Value value : values)
+        hash = hash * 1099511628211ull ^ static_cast<size_t>(static_cast<std::make_unsigned_t<Value>>(value));
+    return hash;
+}
 
 // The pixels a kept picture holds, for a cache's limit.
 inline size_t PixelsOf(const MemoryImage& picture) {
