@@ -222,6 +222,16 @@ continue_game() {
     await '^update [0-9]+: map [A-Za-z]+:'
 }
 
+# From the main menu, the Play menu's High scores; close_high_scores goes back.
+open_high_scores() {
+    click_until 'layer PlayMenu' 512 276               # Play
+    click_until 'dialog HighScoreDialog shown' 512 438 # High scores
+}
+close_high_scores() {
+    click_until 'dialog HighScoreDialog hidden' 512 582 # Close
+    click_until 'layer FirstMenu' 512 492               # Back
+}
+
 # town_to_map <location> <x> <y>: from the town map, the location's building (at
 # the point) for its play dialog, Play, Yes, and its progress map.
 town_to_map() {

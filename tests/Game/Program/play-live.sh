@@ -79,6 +79,9 @@ last_won=$(($(echo "$RETURNING_DAYS" | awk '{ print $NF }') - 1))
 prepare_returning_player 'Rosa Returning' "$last_won" "$save" 2
 start_game returning
 await 'player Rosa Returning'
+# The high scores, opened from the main menu's Play menu and closed.
+open_high_scores
+close_high_scores
 # The trophy room from the main menu's Trophies, and the town map from it; on the
 # bakery's map the save slots, the game saved into the first.
 click_until 'loading a screen|screen TrophyRoom' 512 384 # Trophies
@@ -143,7 +146,7 @@ hand_menu
 leave
 [ -n "$(find "$XDG_DATA_HOME" -name 'SaveSlots.qz' -newer "$scratch/returning-player.xml" -type f)" ] ||
     fail "the returning player's game was not saved"
-echo "The bakery's first day came in both live runs, and days $RETURNING_DAYS for a returning player," \
+echo "The bakery's first day came in both live runs, the high scores, and days $RETURNING_DAYS for a returning player," \
     "then the pizza shop's book shop (a piece of equipment bought) and third day (a cookie and a pizza served)," \
     "the boutique's book shop (a collection kept on a second visit) and second day" \
     "(after $SECONDS s); each run ended with exit code 0 and no crash report."

@@ -162,12 +162,10 @@ first_start() {
 bakery() {
     # The high scores, from the main menu's Play menu.
     if wanted highscores; then
-        click_until 'layer PlayMenu' 512 276                   # Play
-        click_until 'dialog HighScoreDialog shown' 512 438     # High scores
+        open_high_scores
         xdotool mousemove --window "$window" 900 700
         shot highscores 2
-        click_until 'dialog HighScoreDialog hidden' 512 582    # Close
-        click_until 'layer FirstMenu' 512 492                  # Back
+        close_high_scores
     fi
     # The trophy room from the main menu's Trophies, its new trophy revealed.
     click_until 'loading a screen|screen TrophyRoom' 512 384 # Trophies
