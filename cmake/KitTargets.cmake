@@ -96,6 +96,18 @@ function(kit_add_demo_replay test tool fixture)
     set_tests_properties(${test} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()
 
+# kit_add_kept_drawing_check(<test> <tool> <fixture> [<run>])
+# The recorded run replayed as kit_add_demo_replay does, with every frame painted
+# and every scene that puts kept pixels back drawn again in full and compared
+# (KIT_CHECK_KEPT_DRAWING); a frame that differs fails it.
+function(kit_add_kept_drawing_check test tool fixture)
+    kit_add_demo_replay(${test} ${tool} ${fixture} ${ARGN})
+    if(KIT_BUILD_TESTS)
+        set_tests_properties(${test} PROPERTIES
+                             ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;KIT_CHECK_KEPT_DRAWING=1")
+    endif()
+endfunction()
+
 # kit_add_fuzzer(NAME <name> SOURCE <file> DEPS <targets...> [DEFINES <definitions...>])
 # The source defines LLVMFuzzerTestOneInput. Under clang with KIT_FUZZ it builds a
 # libFuzzer program; always it builds a replay program that runs every file of

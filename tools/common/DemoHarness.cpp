@@ -1,6 +1,7 @@
 #include "common/DemoHarness.h"
 
 #include "Framework/Display/DDImage.h"
+#include "Framework/Graphics/DrawnStepCache.h"
 #include "Framework/Widgets/WidgetManager.h"
 #include "Platform/WindowMessages.h"
 #include "common/PngWriter.h"
@@ -122,6 +123,11 @@ std::vector<ScriptStep> WithTypedLines(std::vector<ScriptStep> script, const std
     return script;
 }
 
+bool CheckingKeptDrawing() {
+    const char* value = std::getenv("KIT_CHECK_KEPT_DRAWING");
+    return value && *value && std::string(value) != "0";
+}
+
 HeadlessRun::HeadlessRun(std::unique_ptr<Kit::AppBase> program, const std::string& scratchFolder,
                          Painting painting)
     : app(std::move(program)) {
@@ -138,6 +144,13 @@ HeadlessRun::HeadlessRun(std::unique_ptr<Kit::AppBase> program, const std::strin
     // wait fractions of a millisecond, which a clock that moves only when the
     // loop sleeps never lets pass.
     app->vsyncUpdates = false;
+    // KIT_CHECK_KEPT_DRAWING: every frame is painted, and each scene drawn with
+    // pixels put back is drawn again in full and compared (Replay fails on a
+    // difference).
+    if (CheckingKeptDrawing()) {
+        Kit::DrawnStepCache::SetCheckingEverywhere(true);
+        return;
+    }
     if (painting == Painting::NowAndThen)
         app->paintInterval = std::max(1000 / std::max(app->frameTime, 1), 1);
 }
@@ -366,6 +379,9 @@ int CompareWithReference(const std::string (&checksums)[2], const std::vector<st
 } // namespace
 
 int Replay(const Program& program, const std::string& file, const std::string& referencePath, int passes) {
+    // The check of kept drawing draws every frame twice: one replay is enough.
+    if (CheckingKeptDrawing())
+        passes = 1;
     uint64_t values[2] = {0, 0};
     std::vector<std::string> states[2];
     std::string descriptions[2];
@@ -379,6 +395,13 @@ int Replay(const Program& program, const std::string& file, const std::string& r
         }
     }
     const std::string checksums[2] = {Hex(values[0]), Hex(values[1])};
+    if (CheckingKeptDrawing()) {
+        const int mismatches = Kit::DrawnStepCache::CheckMismatches();
+        std::printf("%d frames drawn with kept pixels checked against a full draw, %d differ\n",
+                    Kit::DrawnStepCache::CheckedFrames(), mismatches);
+        if (mismatches > 0)
+            return 1;
+    }
     return CompareWithReference(checksums, states, descriptions, referencePath);
 }
 

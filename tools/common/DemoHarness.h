@@ -54,6 +54,10 @@ std::vector<ScriptStep> WithTypedLines(std::vector<ScriptStep> script, const std
 // takes the frames between as drawn without painting them (AppBase::paintInterval).
 enum class Painting { EveryFrame, NowAndThen };
 
+// Whether KIT_CHECK_KEPT_DRAWING asks the runs to check the scenes' kept pixels
+// against full draws (DrawnStepCache::SetCheckingEverywhere).
+bool CheckingKeptDrawing();
+
 // A program made by `makeApp` on the null platform.
 class HeadlessRun {
 public:

@@ -4,6 +4,7 @@
 #include "Framework/Display/D3DInterface.h"
 #include "Framework/Display/DDInterface.h"
 #include "Framework/Display/StretchedPictures.h"
+#include "Framework/Display/SurfaceLock.h"
 #include "Framework/Display/SurfacePixels.h"
 #include "Framework/Graphics/FRect.h"
 #include "Framework/Graphics/ImageHost.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace Kit {
@@ -393,6 +395,48 @@ D3DInterface* DDImage::Renderer3D() const {
 bool DDImage::MemoryCondition() const {
     // Without a display and a surface the image is a plain memory image.
     return hasTransparency || hasAlpha || (display && display->is3D) || (!display && !surface);
+}
+
+bool DDImage::CopySurfaceRows(const Rect& rect, uint32_t* out, const uint32_t* in) {
+    if ((!out && !in) || lockForbidden || rect.width <= 0 || rect.height <= 0)
+        return false;
+    SurfacePixels::SurfaceLock lock(*this);
+    if (!lock.Valid())
+        return false;
+    const SurfacePixels::Target t = lock.Get();
+    if (t.depth != 32 || rect.x < 0 || rect.y < 0 || rect.width > t.width - rect.x ||
+        rect.height > t.height - rect.y)
+        return false;
+    const size_t bytes = static_cast<size_t>(rect.width) * 4;
+    for (int row = 0; row < rect.height; ++row) {
+        uint8_t* surfaceRow = t.Row(rect.y + row) + static_cast<size_t>(rect.x) * 4;
+        const size_t offset = static_cast<size_t>(row) * rect.width;
+        if (in)
+            std::memcpy(surfaceRow, in + offset, bytes);
+        else
+            std::memcpy(out + offset, surfaceRow, bytes);
+    }
+    return true;
+}
+
+bool DDImage::CopyPixelsOut(const Rect& rect, uint32_t* out) {
+    if (Is3DDrawSurface() || (display && display->is3D))
+        return false;
+    if (!MemoryCondition())
+        return out && CopySurfaceRows(rect, out, nullptr);
+    return !display && !surface && MemoryImage::CopyPixelsOut(rect, out);
+}
+
+bool DDImage::CopyPixelsIn(const Rect& rect, const uint32_t* in) {
+    if (Is3DDrawSurface() || (display && display->is3D))
+        return false;
+    if (!MemoryCondition()) {
+        if (!in || !CopySurfaceRows(rect, nullptr, in))
+            return false;
+        DeleteDerivedData();
+        return true;
+    }
+    return !display && !surface && MemoryImage::CopyPixelsIn(rect, in);
 }
 
 bool DDImage::IsCursorImage() const {

@@ -49,6 +49,10 @@ public:
 
     // --- MemoryImage -------------------------------------------------------------
     uint32_t* GetBits() override;
+    // Through the surface when the image draws on it (32 bits a pixel only), as a
+    // memory image when it draws in memory; never on the 3-D draw surface.
+    bool CopyPixelsOut(const Rect& rect, uint32_t* out) override;
+    bool CopyPixelsIn(const Rect& rect, const uint32_t* in) override;
     void PurgeBits() override;
     void DeleteExtraBuffers() override;
     void ReInit() override;
@@ -117,6 +121,9 @@ private:
     using SurfaceLine = void (DDImage::*)(double x1, double y1, double x2, double y2, const Color& color);
 
     bool MemoryCondition() const;
+    // Copies rows out of the locked 32-bit surface (into out) or into it (from in);
+    // false when the surface cannot be locked or is not 32 bits a pixel.
+    bool CopySurfaceRows(const Rect& rect, uint32_t* out, const uint32_t* in);
     // The display's 3-D renderer when this image is its drawing target, else null.
     D3DInterface* Renderer3D() const;
     // Coverage spans drawn into a picture of their bounding box, which is then

@@ -3,10 +3,42 @@
 #include "Framework/Graphics/MemoryImage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace Kit {
 namespace {
+
+bool IsEmpty(const Rect& r) {
+    return r.width <= 0 || r.height <= 0;
+}
+
+int64_t Area(const Rect& r) {
+    return IsEmpty(r) ? 0 : static_cast<int64_t>(r.width) * r.height;
+}
+
+// The box of a span of points, a pixel wider on each side for the pixels that
+// antialiasing and rounding reach.
+Rect PointsBox(double left, double top, double right, double bottom, int margin) {
+    const double limit = 1e9;
+    const auto clampInt = [limit](double v) { return static_cast<int>(std::clamp(v, -limit, limit)); };
+    if (std::isnan(left) || std::isnan(top) || std::isnan(right) || std::isnan(bottom))
+        return Rect(-1000000000, -1000000000, 2000000000, 2000000000);
+    const int x0 = clampInt(std::floor(left)) - margin;
+    const int y0 = clampInt(std::floor(top)) - margin;
+    const int x1 = clampInt(std::ceil(right)) + margin + 1;
+    const int y1 = clampInt(std::ceil(bottom)) + margin + 1;
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+// A blit that replaces the pixels it covers: an opaque picture, untinted.
+bool CopiesOpaquely(Image* source, const Color& color, int drawMode) {
+    auto* picture = dynamic_cast<MemoryImage*>(source);
+    if (!picture || drawMode != DrawMode::Normal || !(color == ColorWhite))
+        return false;
+    picture->CommitBits();
+    return !picture->HasAlpha() && !picture->HasTransparency();
+}
 
 // Call tags, so that two calls with equal arguments do not fingerprint alike.
 enum Call : uint64_t {
@@ -58,6 +90,21 @@ void DrawSignatureImage::AddColor(const Color& color) {
         static_cast<uint64_t>(static_cast<uint16_t>(color.alpha)) << 48);
 }
 
+void DrawSignatureImage::Touch(const Rect& rect) {
+    const Rect inside = IntersectRects(rect, Rect(0, 0, width, height));
+    if (IsEmpty(inside))
+        return;
+    if (IsEmpty(touched)) {
+        touched = inside;
+        return;
+    }
+    const int left = std::min(touched.x, inside.x);
+    const int top = std::min(touched.y, inside.y);
+    const int right = std::max(touched.x + touched.width, inside.x + inside.width);
+    const int bottom = std::max(touched.y + touched.height, inside.y + inside.height);
+    touched = Rect(left, top, right - left, bottom - top);
+}
+
 void DrawSignatureImage::AddSource(const Image* source) {
     Add(reinterpret_cast<uintptr_t>(source));
     if (!source)
@@ -69,6 +116,18 @@ void DrawSignatureImage::AddSource(const Image* source) {
 
 bool DrawSignatureImage::PolyFill(const Point* vertices, int count, const Rect& clip, const Color& color,
                                   int drawMode, int offsetX, int offsetY, bool convex) {
+    if (vertices && count > 0) {
+        int left = vertices[0].x, top = vertices[0].y, right = left, bottom = top;
+        for (int i = 1; i < count; ++i) {
+            left = std::min(left, vertices[i].x);
+            right = std::max(right, vertices[i].x);
+            top = std::min(top, vertices[i].y);
+            bottom = std::max(bottom, vertices[i].y);
+        }
+        TouchWithin(PointsBox(static_cast<double>(left) + offsetX, static_cast<double>(top) + offsetY,
+                              static_cast<double>(right) + offsetX, static_cast<double>(bottom) + offsetY, 1),
+                    clip);
+    }
     Add(CallPolyFill);
     for (int i = 0; vertices && i < count; ++i)
         AddRect(Rect(vertices[i].x, vertices[i].y, 0, 0));
@@ -79,6 +138,7 @@ bool DrawSignatureImage::PolyFill(const Point* vertices, int count, const Rect& 
 }
 
 void DrawSignatureImage::FillRect(const Rect& rect, const Color& color, int drawMode) {
+    Touch(rect);
     Add(CallFillRect);
     AddRect(rect);
     AddColor(color);
@@ -90,12 +150,14 @@ void DrawSignatureImage::DrawRect(const Rect& rect, const Color& color, int draw
 }
 
 void DrawSignatureImage::ClearRect(const Rect& rect) {
+    Touch(rect);
     Add(CallClearRect);
     AddRect(rect);
 }
 
 void DrawSignatureImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color,
                                   int drawMode) {
+    Touch(PointsBox(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), 2));
     Add(CallLine);
     for (double value : {x1, y1, x2, y2})
         AddFloat(value);
@@ -105,6 +167,7 @@ void DrawSignatureImage::DrawLine(double x1, double y1, double x2, double y2, co
 
 void DrawSignatureImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color,
                                     int drawMode) {
+    Touch(PointsBox(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), 2));
     Add(CallLineAA);
     for (double value : {x1, y1, x2, y2})
         AddFloat(value);
@@ -113,6 +176,8 @@ void DrawSignatureImage::DrawLineAA(double x1, double y1, double x2, double y2, 
 }
 
 void DrawSignatureImage::FillScanLines(const Span* spans, int count, const Color& color, int drawMode) {
+    for (int i = 0; spans && i < count; ++i)
+        Touch(Rect(spans[i].x, spans[i].y, spans[i].width, 1));
     Add(CallScanLines);
     for (int i = 0; spans && i < count; ++i)
         AddRect(Rect(spans[i].x, spans[i].y, spans[i].width, 0));
@@ -123,6 +188,8 @@ void DrawSignatureImage::FillScanLines(const Span* spans, int count, const Color
 void DrawSignatureImage::FillScanLinesWithCoverage(const Span* spans, int count, const Color& color,
                                                    int drawMode, const uint8_t* coverage, int coverageX,
                                                    int coverageY, int coveragePitch, int) {
+    for (int i = 0; spans && i < count; ++i)
+        Touch(Rect(spans[i].x, spans[i].y, spans[i].width, 1));
     Add(CallCoverage);
     AddColor(color);
     Add(static_cast<uint32_t>(drawMode));
@@ -156,6 +223,10 @@ void DrawSignatureImage::FillScanLinesWithCoverage(const Span* spans, int count,
 
 void DrawSignatureImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const Color& color,
                              int drawMode) {
+    const Rect drawn(x, y, sourceRect.width, sourceRect.height);
+    Touch(drawn);
+    if (Area(drawn) > Area(opaqueCover) && CopiesOpaquely(source, color, drawMode))
+        opaqueCover = IntersectRects(drawn, Rect(0, 0, width, height));
     Add(CallBlt);
     AddSource(source);
     AddRect(Rect(x, y, drawMode, 0));
@@ -165,6 +236,9 @@ void DrawSignatureImage::Blt(Image* source, int x, int y, const Rect& sourceRect
 
 void DrawSignatureImage::BltF(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip,
                               const Color& color, int drawMode) {
+    TouchWithin(PointsBox(x, y, static_cast<double>(x) + sourceRect.width,
+                          static_cast<double>(y) + sourceRect.height, 1),
+                clip);
     Add(CallBltF);
     AddSource(source);
     AddFloat(x);
@@ -178,6 +252,15 @@ void DrawSignatureImage::BltF(Image* source, float x, float y, const Rect& sourc
 void DrawSignatureImage::BltRotated(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip,
                                     const Color& color, int drawMode, double angle, float centerX,
                                     float centerY) {
+    // Whatever the angle, the picture stays within the circle round its pivot
+    // through its farthest corner.
+    const double w = sourceRect.width, h = sourceRect.height;
+    const double cx = centerX, cy = centerY;
+    const double reachX = std::max(std::fabs(cx), std::fabs(w - cx));
+    const double reachY = std::max(std::fabs(cy), std::fabs(h - cy));
+    const double radius = std::sqrt(reachX * reachX + reachY * reachY);
+    const double pivotX = static_cast<double>(x) + cx, pivotY = static_cast<double>(y) + cy;
+    TouchWithin(PointsBox(pivotX - radius, pivotY - radius, pivotX + radius, pivotY + radius, 2), clip);
     Add(CallRotated);
     AddSource(source);
     for (double value : {static_cast<double>(x), static_cast<double>(y), angle, static_cast<double>(centerX),
@@ -191,6 +274,7 @@ void DrawSignatureImage::BltRotated(Image* source, float x, float y, const Rect&
 
 void DrawSignatureImage::StretchBlt(Image* source, const Rect& destRect, const Rect& sourceRect,
                                     const Rect& clip, const Color& color, int drawMode, bool fastStretch) {
+    TouchWithin(destRect, clip);
     Add(CallStretch);
     AddSource(source);
     AddRect(destRect);
@@ -203,6 +287,7 @@ void DrawSignatureImage::StretchBlt(Image* source, const Rect& destRect, const R
 void DrawSignatureImage::BltMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clip,
                                    const Color& color, int drawMode, const Rect& sourceRect,
                                    bool linearBlend) {
+    Touch(clip);
     Add(CallMatrix);
     AddSource(source);
     AddFloat(x);
@@ -219,6 +304,17 @@ void DrawSignatureImage::BltMatrix(Image* source, float x, float y, const Matrix
 void DrawSignatureImage::BltTrianglesTex(Image* texture, const Triangle* triangles, int count,
                                          const Rect& clip, const Color& color, int drawMode, float offsetX,
                                          float offsetY, bool linearBlend) {
+    if (triangles && count > 0) {
+        double left = triangles[0].v[0].x, top = triangles[0].v[0].y, right = left, bottom = top;
+        for (int i = 0; i < count; ++i)
+            for (const TriVertex& v : triangles[i].v) {
+                left = std::min<double>(left, v.x);
+                right = std::max<double>(right, v.x);
+                top = std::min<double>(top, v.y);
+                bottom = std::max<double>(bottom, v.y);
+            }
+        TouchWithin(PointsBox(left + offsetX, top + offsetY, right + offsetX, bottom + offsetY, 2), clip);
+    }
     Add(CallTriangles);
     AddSource(texture);
     for (int i = 0; triangles && i < count; ++i)
@@ -236,6 +332,7 @@ void DrawSignatureImage::BltTrianglesTex(Image* texture, const Triangle* triangl
 
 void DrawSignatureImage::BltMirror(Image* source, int x, int y, const Rect& sourceRect, const Color& color,
                                    int drawMode) {
+    Touch(Rect(x, y, sourceRect.width, sourceRect.height));
     Add(CallMirror);
     AddSource(source);
     AddRect(Rect(x, y, drawMode, 0));
@@ -246,6 +343,7 @@ void DrawSignatureImage::BltMirror(Image* source, int x, int y, const Rect& sour
 void DrawSignatureImage::StretchBltMirror(Image* source, const Rect& destRect, const Rect& sourceRect,
                                           const Rect& clip, const Color& color, int drawMode,
                                           bool fastStretch) {
+    TouchWithin(destRect, clip);
     Add(CallStretchMirror);
     AddSource(source);
     AddRect(destRect);

@@ -12,12 +12,23 @@ namespace Kit {
 // widget manager leave the screen alone when everything marked dirty would draw
 // exactly what it shows already. Drawing code that changes state as it draws (the
 // typewriter reveal) asks IsDrawProbe and leaves its state alone for this pass.
+//
+// It also keeps where the calls could have drawn: the box of every pixel they
+// might change (a call whose reach is hard to bound counts its whole clip), and
+// the widest rectangle one call filled with an opaque picture copied as it is.
 class DrawSignatureImage : public Image {
 public:
     DrawSignatureImage(int width, int height);
 
     uint64_t Signature() const { return hash; }
-    void Reset() { hash = kStart; }
+    void Reset() {
+        hash = kStart;
+        touched = Rect();
+        opaqueCover = Rect();
+    }
+    // Within the image; empty when nothing could have been drawn.
+    const Rect& Touched() const { return touched; }
+    const Rect& OpaqueCover() const { return opaqueCover; }
 
     bool IsDrawProbe() const override { return true; }
 
@@ -58,8 +69,13 @@ private:
     void AddColor(const Color& color);
     // The image's identity, size and the count of changes to its pixels.
     void AddSource(const Image* source);
+    // Widens the touched box by the part of the rectangle inside the image.
+    void Touch(const Rect& rect);
+    void TouchWithin(const Rect& rect, const Rect& clip) { Touch(IntersectRects(rect, clip)); }
 
     uint64_t hash = kStart;
+    Rect touched;
+    Rect opaqueCover;
 };
 
 } // namespace Kit

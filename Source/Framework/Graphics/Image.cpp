@@ -28,6 +28,14 @@ void Image::DrawRect(const Rect& r, const Color& color, int drawMode) {
 }
 
 void Image::ClearRect(const Rect&) {}
+
+bool Image::CopyPixelsOut(const Rect&, uint32_t*) {
+    return false;
+}
+
+bool Image::CopyPixelsIn(const Rect&, const uint32_t*) {
+    return false;
+}
 void Image::DrawLine(double, double, double, double, const Color&, int) {}
 void Image::DrawLineAA(double, double, double, double, const Color&, int) {}
 

@@ -88,6 +88,11 @@ public:
     // An image that only fingerprints what is drawn into it (DrawSignatureImage):
     // drawing code that changes state as it draws leaves it alone then.
     virtual bool IsDrawProbe() const { return false; }
+    // The pixels of a rectangle inside the image copied out as they are, a row of
+    // rect.width words after another, and copied back in later; false (and
+    // nothing copied) where the image does not keep its pixels as such words.
+    virtual bool CopyPixelsOut(const Rect& rect, uint32_t* out);
+    virtual bool CopyPixelsIn(const Rect& rect, const uint32_t* in);
 
     // --- Cels and animation ------------------------------------------------------
     int GetCelWidth() const;

@@ -141,6 +141,41 @@ uint32_t* MemoryImage::GetBits() {
     return bits;
 }
 
+namespace {
+
+bool InsideImage(const Rect& rect, int width, int height) {
+    return rect.width > 0 && rect.height > 0 && rect.x >= 0 && rect.y >= 0 && rect.width <= width - rect.x &&
+           rect.height <= height - rect.y;
+}
+
+} // namespace
+
+bool MemoryImage::CopyPixelsOut(const Rect& rect, uint32_t* out) {
+    if (!out || !InsideImage(rect, width, height))
+        return false;
+    const uint32_t* pixels = GetBits();
+    if (!pixels)
+        return false;
+    for (int row = 0; row < rect.height; ++row)
+        std::memcpy(out + static_cast<size_t>(row) * rect.width,
+                    pixels + static_cast<size_t>(rect.y + row) * width + rect.x,
+                    static_cast<size_t>(rect.width) * 4);
+    return true;
+}
+
+bool MemoryImage::CopyPixelsIn(const Rect& rect, const uint32_t* in) {
+    if (!in || !InsideImage(rect, width, height))
+        return false;
+    uint32_t* pixels = GetBits();
+    if (!pixels)
+        return false;
+    for (int row = 0; row < rect.height; ++row)
+        std::memcpy(pixels + static_cast<size_t>(rect.y + row) * width + rect.x,
+                    in + static_cast<size_t>(row) * rect.width, static_cast<size_t>(rect.width) * 4);
+    BitsChanged();
+    return true;
+}
+
 void MemoryImage::EnsureReadable() {
     if (!palette)
         GetBits();

@@ -48,6 +48,8 @@ public:
     // Always the ARGB bits, rebuilt from the palette, the native data or the
     // textures when missing (zeroed when no form exists).
     uint32_t* GetBits() override;
+    bool CopyPixelsOut(const Rect& rect, uint32_t* out) override;
+    bool CopyPixelsIn(const Rect& rect, const uint32_t* in) override;
 
     // --- Drawing (software) ------------------------------------------------------
     void FillRect(const Rect& rect, const Color& color, int drawMode) override;

@@ -1,6 +1,9 @@
 #include "Game/Scene/SceneLayerList.h"
 
+#include "Framework/Graphics/Graphics.h"
+
 #include <algorithm>
+#include <vector>
 
 namespace Kit {
 
@@ -8,6 +11,7 @@ void SceneLayerList::Clear() {
     objects.clear();
     layerTable.clear();
     capturedObject = nullptr;
+    drawnSteps.Clear();
 }
 
 SceneLayerList::ObjectMap::iterator SceneLayerList::Find(const ImageObject* object) {
@@ -99,19 +103,28 @@ int SceneLayerList::BandForY(int sortY) const {
 }
 
 void SceneLayerList::DrawAll(Graphics* g) {
-    for (auto& entry : objects) {
-        ImageObject& object = *entry.second;
-        object.Draw(g);
-        if (object.GetLayer() >= 255 || !object.IsAutoLayer())
+    std::vector<ImageObject*> drawn;
+    drawn.reserve(objects.size());
+    for (auto& entry : objects)
+        drawn.push_back(entry.second.get());
+    drawnSteps.Draw(
+        g, drawn.size(), [&](size_t i) { return static_cast<const void*>(drawn[i]); },
+        [&](size_t i, Graphics* to) { drawn[i]->Draw(to); });
+    for (ImageObject* object : drawn) {
+        if (object->GetLayer() >= 255 || !object->IsAutoLayer())
             continue;
         if (layerTable.empty()) {
-            object.SetLayer(0, true);
+            object->SetLayer(0, true);
         } else if (layerTable.size() >= 2) {
-            const int band = BandForY(object.GetSortY());
+            const int band = BandForY(object->GetSortY());
             if (band >= 0)
-                object.SetLayer(band, true);
+                object->SetLayer(band, true);
         }
     }
+}
+
+void SceneLayerList::SetKeepDrawnObjects(bool on) {
+    drawnSteps.SetEnabled(on);
 }
 
 void SceneLayerList::SetAreaForAll(const Rect& area) {

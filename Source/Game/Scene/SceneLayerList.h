@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Framework/Graphics/DrawnStepCache.h"
 #include "Framework/Util/Rect.h"
 #include "Game/Scene/ImageObject.h"
 
@@ -52,8 +53,11 @@ public:
     void UpdateAllF(float fraction);
     // Draws every object in list order and brings the layer of automatically
     // placed objects up to date with their Y (they keep their place in the list
-    // until added again).
+    // until added again). An object that would draw what it drew last time, over
+    // what lay below it last time, has its pixels put back instead (DrawnStepCache).
     void DrawAll(Graphics* g);
+    // On by default; off draws every object every time.
+    void SetKeepDrawnObjects(bool on);
 
     void SetAreaForAll(const Rect& area);
     void ResetAreaForAll();
@@ -95,6 +99,7 @@ private:
     ObjectMap objects;
     std::deque<LayerEntry> layerTable;
     ImageObject* capturedObject = nullptr; // not owned
+    DrawnStepCache drawnSteps;
 };
 
 } // namespace Kit
