@@ -397,7 +397,7 @@ bool DDImage::MemoryCondition() const {
     return hasTransparency || hasAlpha || (display && display->is3D) || (!display && !surface);
 }
 
-bool DDImage::CopySurfaceRows(const Rect& rect, uint32_t* out, const uint32_t* in) {
+bool DDImage::CopySurfaceRows(const Rect& rect, uint32_t* out, const uint32_t* in, bool* changed) {
     if ((!out && !in) || lockForbidden || rect.width <= 0 || rect.height <= 0)
         return false;
     SurfacePixels::SurfaceLock lock(*this);
@@ -411,9 +411,13 @@ bool DDImage::CopySurfaceRows(const Rect& rect, uint32_t* out, const uint32_t* i
     for (int row = 0; row < rect.height; ++row) {
         uint8_t* surfaceRow = t.Row(rect.y + row) + static_cast<size_t>(rect.x) * 4;
         const size_t offset = static_cast<size_t>(row) * rect.width;
-        if (in)
+        // A row that holds these pixels already (a part of the screen nothing
+        // drew over since) is only read.
+        if (in && std::memcmp(surfaceRow, in + offset, bytes) != 0) {
             std::memcpy(surfaceRow, in + offset, bytes);
-        else
+            if (changed)
+                *changed = true;
+        } else if (!in)
             std::memcpy(out + offset, surfaceRow, bytes);
     }
     return true;
@@ -423,7 +427,7 @@ bool DDImage::CopyPixelsOut(const Rect& rect, uint32_t* out) {
     if (Is3DDrawSurface() || (display && display->is3D))
         return false;
     if (!MemoryCondition())
-        return out && CopySurfaceRows(rect, out, nullptr);
+        return out && CopySurfaceRows(rect, out, nullptr, nullptr);
     return !display && !surface && MemoryImage::CopyPixelsOut(rect, out);
 }
 
@@ -431,9 +435,11 @@ bool DDImage::CopyPixelsIn(const Rect& rect, const uint32_t* in) {
     if (Is3DDrawSurface() || (display && display->is3D))
         return false;
     if (!MemoryCondition()) {
-        if (!in || !CopySurfaceRows(rect, nullptr, in))
+        bool changed = false;
+        if (!in || !CopySurfaceRows(rect, nullptr, in, &changed))
             return false;
-        DeleteDerivedData();
+        if (changed)
+            DeleteDerivedData();
         return true;
     }
     return !display && !surface && MemoryImage::CopyPixelsIn(rect, in);

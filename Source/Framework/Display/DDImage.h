@@ -121,9 +121,10 @@ private:
     using SurfaceLine = void (DDImage::*)(double x1, double y1, double x2, double y2, const Color& color);
 
     bool MemoryCondition() const;
-    // Copies rows out of the locked 32-bit surface (into out) or into it (from in);
-    // false when the surface cannot be locked or is not 32 bits a pixel.
-    bool CopySurfaceRows(const Rect& rect, uint32_t* out, const uint32_t* in);
+    // Copies rows out of the locked 32-bit surface (into out) or into it (from in,
+    // the rows that differ, telling whether any did); false when the surface
+    // cannot be locked or is not 32 bits a pixel.
+    bool CopySurfaceRows(const Rect& rect, uint32_t* out, const uint32_t* in, bool* changed);
     // The display's 3-D renderer when this image is its drawing target, else null.
     D3DInterface* Renderer3D() const;
     // Coverage spans drawn into a picture of their bounding box, which is then
