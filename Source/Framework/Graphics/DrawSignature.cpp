@@ -94,15 +94,7 @@ void DrawSignatureImage::Touch(const Rect& rect) {
     const Rect inside = IntersectRects(rect, Rect(0, 0, width, height));
     if (IsEmpty(inside))
         return;
-    if (IsEmpty(touched)) {
-        touched = inside;
-        return;
-    }
-    const int left = std::min(touched.x, inside.x);
-    const int top = std::min(touched.y, inside.y);
-    const int right = std::max(touched.x + touched.width, inside.x + inside.width);
-    const int bottom = std::max(touched.y + touched.height, inside.y + inside.height);
-    touched = Rect(left, top, right - left, bottom - top);
+    touched = IsEmpty(touched) ? inside : touched.BoundingUnion(inside);
 }
 
 void DrawSignatureImage::AddSource(const Image* source) {

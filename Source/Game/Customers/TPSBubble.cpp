@@ -130,11 +130,7 @@ Rect TPSBubble::GetProductBounds() const {
             first = false;
             continue;
         }
-        const int left = std::min(bounds.x, r.x);
-        const int top = std::min(bounds.y, r.y);
-        const int right = std::max(bounds.x + bounds.width, r.x + r.width);
-        const int bottom = std::max(bounds.y + bounds.height, r.y + r.height);
-        bounds = Rect(left, top, right - left, bottom - top);
+        bounds = bounds.BoundingUnion(r);
     }
     return bounds;
 }
