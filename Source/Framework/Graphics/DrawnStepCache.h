@@ -21,8 +21,8 @@ std::vector<Rect> RectMinusRects(const Rect& area, const std::vector<Rect>& hole
 // the step again.
 //
 // First every step is drawn into a fingerprint (DrawSignatureImage) from the
-// drawing state it will start from: its calls, their arguments and pictures, and the
-// box of every pixel they can reach. Kept pixels go back only when they are
+// drawing state it will start from: its calls, their arguments and pictures, and
+// the box of every pixel they can reach. Kept pixels go back only when they are
 // exactly what drawing would give: the step's fingerprint and box are those it
 // was kept with, and so is everything below it in that box, down to an earlier
 // step that covered the whole box with an opaque picture (a background). Below
@@ -30,7 +30,9 @@ std::vector<Rect> RectMinusRects(const Rect& area, const std::vector<Rect>& hole
 // state the step would have left is set as if it had drawn.
 //
 // A step is kept once it and what lies below it have drawn alike on two frames
-// running, so a step that changes every frame costs its fingerprint only. As
+// running, or as soon as it changes after a steady while, so a step that changes
+// every frame costs its fingerprint only. Kept pixels are written back only
+// where the destination does not hold them already. As
 // what is put back is written whole, a step wholly inside a later step put back
 // is not drawn, and an opaque picture (a background) is drawn only around them.
 // Only a destination that hands out its pixels (Image::CopyPixelsOut) keeps
