@@ -169,10 +169,19 @@ bool MemoryImage::CopyPixelsIn(const Rect& rect, const uint32_t* in) {
     uint32_t* pixels = GetBits();
     if (!pixels)
         return false;
-    for (int row = 0; row < rect.height; ++row)
-        std::memcpy(pixels + static_cast<size_t>(rect.y + row) * width + rect.x,
-                    in + static_cast<size_t>(row) * rect.width, static_cast<size_t>(rect.width) * 4);
-    BitsChanged();
+    bool changed = false;
+    const size_t bytes = static_cast<size_t>(rect.width) * 4;
+    for (int row = 0; row < rect.height; ++row) {
+        uint32_t* to = pixels + static_cast<size_t>(rect.y + row) * width + rect.x;
+        const uint32_t* from = in + static_cast<size_t>(row) * rect.width;
+        // A row that holds these pixels already is only read.
+        if (std::memcmp(to, from, bytes) != 0) {
+            std::memcpy(to, from, bytes);
+            changed = true;
+        }
+    }
+    if (changed)
+        BitsChanged();
     return true;
 }
 
