@@ -515,7 +515,9 @@ void DDImage::NormalBltSurface(Image* source, int x, int y, const Rect& sourceRe
                         ForVisibleParts(spans, s.y + row, s.x, s.width, [&](int begin, int end) {
                             BlendKernels::CopyVisible(words + begin, n.words + begin, end - begin);
                         });
-                    else
+                    else if (std::memcmp(words, n.words, static_cast<size_t>(s.width) * 4) != 0)
+                        // A row that shows these pixels already (the background of
+                        // a frame like the last) is only read.
                         std::memcpy(words, n.words, static_cast<size_t>(s.width) * 4);
                     continue;
                 }
