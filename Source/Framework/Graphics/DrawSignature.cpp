@@ -9,12 +9,8 @@
 namespace Kit {
 namespace {
 
-bool IsEmpty(const Rect& r) {
-    return r.width <= 0 || r.height <= 0;
-}
-
 int64_t Area(const Rect& r) {
-    return IsEmpty(r) ? 0 : static_cast<int64_t>(r.width) * r.height;
+    return r.IsEmpty() ? 0 : static_cast<int64_t>(r.width) * r.height;
 }
 
 // The box of a span of points, a pixel wider on each side for the pixels that
@@ -92,9 +88,9 @@ void DrawSignatureImage::AddColor(const Color& color) {
 
 void DrawSignatureImage::Touch(const Rect& rect) {
     const Rect inside = IntersectRects(rect, Rect(0, 0, width, height));
-    if (IsEmpty(inside))
+    if (inside.IsEmpty())
         return;
-    touched = IsEmpty(touched) ? inside : touched.BoundingUnion(inside);
+    touched = touched.IsEmpty() ? inside : touched.BoundingUnion(inside);
 }
 
 void DrawSignatureImage::AddSource(const Image* source) {

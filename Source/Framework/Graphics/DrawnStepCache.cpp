@@ -2,6 +2,7 @@
 
 #include "Framework/Graphics/DrawSignature.h"
 #include "Framework/Graphics/Graphics.h"
+#include "Framework/Graphics/PictureCache.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,12 +10,8 @@
 namespace Kit {
 namespace {
 
-bool IsEmpty(const Rect& r) {
-    return r.width <= 0 || r.height <= 0;
-}
-
 bool Covers(const Rect& outer, const Rect& inner) {
-    return !IsEmpty(outer) && inner.x >= outer.x && inner.y >= outer.y &&
+    return !outer.IsEmpty() && inner.x >= outer.x && inner.y >= outer.y &&
            inner.x + inner.width <= outer.x + outer.width && inner.y + inner.height <= outer.y + outer.height;
 }
 
@@ -93,6 +90,7 @@ void DrawnStepCache::Draw(Graphics* g, size_t count, const std::function<StepKey
             drawStep(i, g);
         return;
     }
+    const GraphicsState start = *g;
     std::vector<Step> steps = Fingerprint(*g, count, keyOf, drawStep);
     PlanReuse(steps, target);
 
@@ -130,7 +128,7 @@ void DrawnStepCache::Draw(Graphics* g, size_t count, const std::function<StepKey
     }
     kept.swap(next);
     if (checkingEverywhere.load(std::memory_order_relaxed) && reused > 0)
-        CheckAgainstFullDraw(*g, steps, drawStep);
+        CheckAgainstFullDraw(*g, start, steps, drawStep);
 }
 
 std::atomic<bool> DrawnStepCache::checkingEverywhere{false};
@@ -149,7 +147,8 @@ int DrawnStepCache::CheckedFrames() {
     return checkedFrames.load();
 }
 
-void DrawnStepCache::CheckAgainstFullDraw(Graphics& g, const std::vector<Step>& steps,
+void DrawnStepCache::CheckAgainstFullDraw(Graphics& g, const GraphicsState& start,
+                                          const std::vector<Step>& steps,
                                           const std::function<void(size_t, Graphics*)>& drawStep) {
     // Only a frame whose first step paints all of it can be drawn again from
     // scratch over itself.
@@ -162,7 +161,7 @@ void DrawnStepCache::CheckAgainstFullDraw(Graphics& g, const std::vector<Step>& 
     if (!target.CopyPixelsOut(whole, fromCache.data()))
         return;
     Graphics again(g);
-    static_cast<GraphicsState&>(again) = steps.front().before;
+    static_cast<GraphicsState&>(again) = start;
     for (size_t i = 0; i < steps.size(); ++i)
         drawStep(i, &again);
     if (!target.CopyPixelsOut(whole, drawn.data()))
@@ -193,8 +192,6 @@ DrawnStepCache::Fingerprint(const Graphics& g, size_t count, const std::function
     context.destination = probe.get();
     std::vector<Step> steps(count);
     for (size_t i = 0; i < count; ++i) {
-        steps[i].before = context;
-        steps[i].before.destination = g.destination;
         probe->Reset();
         drawStep(i, &context);
         Step& step = steps[i];
@@ -212,7 +209,7 @@ void DrawnStepCache::PlanReuse(std::vector<Step>& steps, Image* target) const {
     bool anyReuse = false;
     for (size_t i = 0; i < steps.size(); ++i) {
         Step& step = steps[i];
-        step.grounded = !IsEmpty(step.look.touched) && Below(steps, i, target, step.under);
+        step.grounded = !step.look.touched.IsEmpty() && Below(steps, i, target, step.under);
         const Kept& kept = step.kept;
         step.reuse = step.grounded && kept.valid && kept.signature == step.look.signature &&
                      kept.under == step.under && kept.touched == step.look.touched;
@@ -236,7 +233,7 @@ void DrawnStepCache::PlanReuse(std::vector<Step>& steps, Image* target) const {
             restoredAbove.push_back(step.look.touched);
             continue;
         }
-        if (IsEmpty(step.look.touched))
+        if (step.look.touched.IsEmpty())
             continue;
         step.hidden = std::any_of(restoredAbove.begin(), restoredAbove.end(),
                                   [&](const Rect& r) { return Covers(r, step.look.touched); });
@@ -261,13 +258,15 @@ bool DrawnStepCache::Below(const std::vector<Step>& steps, size_t i, Image* targ
         }
     if (ground == i)
         return false;
-    uint64_t hash = Mix(14695981039346656037ull, reinterpret_cast<uintptr_t>(target));
-    hash = MixRect(hash, Rect(0, 0, target->GetWidth(), target->GetHeight()));
+    uint64_t hash =
+        MixHash<uint64_t>(reinterpret_cast<uintptr_t>(target), {static_cast<uint64_t>(target->GetWidth()),
+                                                                static_cast<uint64_t>(target->GetHeight())});
     for (size_t j = ground; j < i; ++j) {
         if (j != ground && !steps[j].look.touched.Intersects(box))
             continue;
-        hash = Mix(hash, steps[j].look.signature);
-        hash = MixRect(hash, steps[j].look.touched);
+        const Rect& r = steps[j].look.touched;
+        hash = MixHash<int64_t>(MixHash<uint64_t>(hash, {steps[j].look.signature}),
+                                {r.x, r.y, r.width, r.height});
     }
     under = hash;
     return true;

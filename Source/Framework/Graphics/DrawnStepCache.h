@@ -54,7 +54,6 @@ public:
 
     // Off: every step draws, nothing is kept.
     void SetEnabled(bool on);
-    bool IsEnabled() const { return enabled; }
     void Clear();
 
     // Steps put back rather than drawn in the last Draw.
@@ -91,7 +90,6 @@ private:
     struct Step {
         StepKey key = nullptr;
         Look look;
-        GraphicsState before;
         GraphicsState after;
         Kept kept;
         bool grounded = false;
@@ -113,7 +111,7 @@ private:
     // earlier step covers the box.
     bool Below(const std::vector<Step>& steps, size_t i, Image* target, uint64_t& under) const;
     void MaybeKeep(Step& step, Image& target);
-    void CheckAgainstFullDraw(Graphics& g, const std::vector<Step>& steps,
+    void CheckAgainstFullDraw(Graphics& g, const GraphicsState& start, const std::vector<Step>& steps,
                               const std::function<void(size_t, Graphics*)>& drawStep);
 
     static std::atomic<bool> checkingEverywhere;

@@ -15,6 +15,8 @@ struct Rect {
 
     Rect& Assign(const Rect& other) { return *this = other; }
     Rect BoundingUnion(const Rect& other) const;
+    // No pixel inside: a width or height of 0 or less.
+    bool IsEmpty() const { return width <= 0 || height <= 0; }
     bool ContainsPoint(int px, int py) const {
         return px >= x && px < x + width && py >= y && py < y + height;
     }

@@ -123,10 +123,6 @@ void SceneLayerList::DrawAll(Graphics* g) {
     }
 }
 
-void SceneLayerList::SetKeepDrawnObjects(bool on) {
-    drawnSteps.SetEnabled(on);
-}
-
 void SceneLayerList::SetAreaForAll(const Rect& area) {
     for (auto& entry : objects)
         entry.second->SetArea(area);

@@ -56,8 +56,6 @@ public:
     // until added again). An object that would draw what it drew last time, over
     // what lay below it last time, has its pixels put back instead (DrawnStepCache).
     void DrawAll(Graphics* g);
-    // On by default; off draws every object every time.
-    void SetKeepDrawnObjects(bool on);
 
     void SetAreaForAll(const Rect& area);
     void ResetAreaForAll();
