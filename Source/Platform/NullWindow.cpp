@@ -19,12 +19,15 @@ void NullWindow::PumpEvents(MessageSink& sink) {
     }
 }
 
-bool NullWindow::Present(const uint32_t* pixels, int width, int height, int) {
+bool NullWindow::Present(const uint32_t* pixels, int width, int height, int, const uint8_t* rowsMayDiffer) {
     if (presentFails || !exists)
         return false;
     ++presentCount;
     if (pixels && width > 0 && height > 0)
         lastPixel = pixels[0];
+    lastRowsMayDiffer.clear();
+    if (rowsMayDiffer && height > 0)
+        lastRowsMayDiffer.assign(rowsMayDiffer, rowsMayDiffer + height);
     if (onPresent)
         onPresent();
     return true;

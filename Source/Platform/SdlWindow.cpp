@@ -256,11 +256,14 @@ public:
         return true;
     }
 
-    bool Present(const uint32_t* pixels, int width, int height, int pitchBytes) override {
+    bool Present(const uint32_t* pixels, int width, int height, int pitchBytes,
+                 const uint8_t* rowsMayDiffer) override {
         if (!renderer || !pixels || width <= 0 || height <= 0)
             return false;
-        if (PresentChangedRows(pixels, width, height, pitchBytes))
+        if (PresentChangedRows(pixels, width, height, pitchBytes, rowsMayDiffer))
             return true;
+        // What the window surface holds is no longer known.
+        wholeFrameDue = true;
         if (!texture || width != textureWidth || height != textureHeight) {
             if (texture)
                 SDL_DestroyTexture(texture);
@@ -541,7 +544,8 @@ private:
     // each band of them as one rectangle, are sent to the window system: a still
     // screen shows nothing again, a small animation only itself. False when the
     // frame must go through the renderer (scaled, or another renderer).
-    bool PresentChangedRows(const uint32_t* pixels, int width, int height, int pitchBytes) {
+    bool PresentChangedRows(const uint32_t* pixels, int width, int height, int pitchBytes,
+                            const uint8_t* rowsMayDiffer) {
         SDL_RendererInfo info{};
         if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE))
             return false;
@@ -561,7 +565,7 @@ private:
             int left = 0;
             int right = width;
             if (!whole) {
-                if (std::memcmp(from, to, rowBytes) == 0)
+                if ((rowsMayDiffer && !rowsMayDiffer[y]) || std::memcmp(from, to, rowBytes) == 0)
                     continue;
                 while (from[left] == to[left])
                     ++left;

@@ -60,6 +60,8 @@ uint32_t Surface::Lock(SurfaceDesc& desc) {
         return SurfaceResult::Busy;
     desc = GetDesc();
     desc.pixels = pixels;
+    // What the holder of the lock writes is not known.
+    MarkRows(0, height);
     return SurfaceResult::Ok;
 }
 
@@ -136,12 +138,20 @@ uint32_t Surface::Blt(const SurfaceRect* destRect, Surface* source, const Surfac
 
     const int dw = d.Width(), dh = d.Height(), sw = s.Width(), sh = s.Height();
     if (dw == sw && dh == sh && !keyed) {
-        for (int row = 0; row < dh; ++row)
-            std::memcpy(pixels + static_cast<size_t>(d.top + row) * pitch + d.left * bpp,
-                        sourceBase + static_cast<size_t>(s.top + row) * sourcePitch + s.left * bpp,
-                        static_cast<size_t>(dw) * bpp);
+        const size_t rowBytes = static_cast<size_t>(dw) * bpp;
+        for (int row = 0; row < dh; ++row) {
+            uint8_t* out = pixels + static_cast<size_t>(d.top + row) * pitch + d.left * bpp;
+            const uint8_t* in = sourceBase + static_cast<size_t>(s.top + row) * sourcePitch + s.left * bpp;
+            if (!writtenRows.empty()) {
+                if (std::memcmp(out, in, rowBytes) == 0)
+                    continue;
+                writtenRows[d.top + row] = 1;
+            }
+            std::memcpy(out, in, rowBytes);
+        }
         return SurfaceResult::Ok;
     }
+    MarkRows(d.top, d.bottom);
     for (int row = 0; row < dh; ++row) {
         int sy = s.top + static_cast<int>(static_cast<int64_t>(row) * sh / dh);
         const uint8_t* in = sourceBase + static_cast<size_t>(sy) * sourcePitch;
@@ -163,6 +173,7 @@ uint32_t Surface::Fill(const SurfaceRect* rect, uint32_t value) {
         return SurfaceResult::InvalidRect;
     if (locked)
         return SurfaceResult::Busy;
+    MarkRows(r.top, r.bottom);
     for (int y = r.top; y < r.bottom; ++y) {
         uint8_t* row = pixels + static_cast<size_t>(y) * pitch;
         if (value == 0) {
@@ -174,6 +185,19 @@ uint32_t Surface::Fill(const SurfaceRect* rect, uint32_t value) {
             SetPixel(row, x, value);
     }
     return SurfaceResult::Ok;
+}
+
+void Surface::MarkWrittenRows() {
+    writtenRows.assign(static_cast<size_t>(height), 1);
+}
+
+void Surface::ForgetWrittenRows() {
+    std::fill(writtenRows.begin(), writtenRows.end(), 0);
+}
+
+void Surface::MarkRows(int top, int bottom) {
+    if (!writtenRows.empty())
+        std::fill(writtenRows.begin() + top, writtenRows.begin() + bottom, 1);
 }
 
 } // namespace Platform

@@ -126,11 +126,22 @@ public:
     // under the display's lock).
     const uint8_t* Pixels() const { return pixels; }
 
+    // From now on, marks every row that Blt, Fill or Lock may change, all rows to
+    // begin with, until ForgetWrittenRows. A copy of the same size into a surface
+    // that marks its rows writes, and marks, only the rows that differ, so that a
+    // presenter can pass over the rows that did not change.
+    void MarkWrittenRows();
+    // A byte a row, non-zero where the row may have changed; null when the
+    // surface does not mark its rows.
+    const uint8_t* WrittenRows() const { return writtenRows.empty() ? nullptr : writtenRows.data(); }
+    void ForgetWrittenRows();
+
 private:
     Surface(int width, int height, int pitch, const PixelFormat& format, bool videoMemory);
     bool Contains(const SurfaceRect& r) const;
     uint32_t PixelAt(const uint8_t* row, int x) const;
     void SetPixel(uint8_t* row, int x, uint32_t value) const;
+    void MarkRows(int top, int bottom);
 
     int width;
     int height;
@@ -142,6 +153,7 @@ private:
     std::atomic<bool> locked{false};
     std::vector<uint8_t> storage;
     uint8_t* pixels = nullptr;
+    std::vector<uint8_t> writtenRows;
 };
 
 using SurfacePtr = std::shared_ptr<Surface>;

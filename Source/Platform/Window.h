@@ -69,7 +69,10 @@ public:
         return false;
     }
     // Shows a frame; false when the window cannot present (lost or closed).
-    virtual bool Present(const uint32_t* pixels, int width, int height, int pitchBytes) = 0;
+    // rowsMayDiffer, when given, has a byte a row, zero where the row is the same
+    // as in the last frame shown; null means any row may differ.
+    virtual bool Present(const uint32_t* pixels, int width, int height, int pitchBytes,
+                         const uint8_t* rowsMayDiffer) = 0;
     // Keeps mouse events flowing while the cursor is outside the window.
     virtual void SetCapture(bool on) = 0;
     // The cursor position in logical (design) coordinates; true when it lies over
@@ -106,7 +109,8 @@ public:
         onWait(milliseconds);
         return true;
     }
-    bool Present(const uint32_t* pixels, int width, int height, int pitchBytes) override;
+    bool Present(const uint32_t* pixels, int width, int height, int pitchBytes,
+                 const uint8_t* rowsMayDiffer) override;
     void SetCapture(bool on) override { captured = on; }
     bool GetMouse(int& x, int& y) const override;
     bool GetPosition(int& x, int& y) const override;
@@ -143,6 +147,8 @@ public:
     int presentCount = 0;
     int createCount = 0;
     uint32_t lastPixel = 0;
+    // The rows the last frame was said to change, a byte each; empty: any row.
+    std::vector<uint8_t> lastRowsMayDiffer;
     CursorShape cursor = CursorShape::Arrow;
     int warpCount = 0;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace Platform;
@@ -137,4 +138,44 @@ TEST(Surface, ClearAndFillLeaveThePitchGapAlone) {
     EXPECT_EQ(Pixel32(*s, 0, 1), 0u);
     EXPECT_EQ(memory[31], 0x5A);
     EXPECT_EQ(Surface::Wrap(memory.data(), 5, 1, 16, PixelFormat::Xrgb8888()), nullptr);
+}
+
+TEST(Surface, MarkedRowsAreTheRowsThatMayHaveChanged) {
+    auto rows = [](const Surface& s) {
+        std::string marks;
+        for (int y = 0; y < s.Height(); ++y)
+            marks += s.WrittenRows()[y] ? 'x' : '.';
+        return marks;
+    };
+    SurfacePtr src = Make(4, 5, PixelFormat::Xrgb8888());
+    SurfacePtr dst = Make(4, 5, PixelFormat::Xrgb8888());
+    EXPECT_EQ(dst->WrittenRows(), nullptr);
+    dst->MarkWrittenRows();
+    EXPECT_EQ(rows(*dst), "xxxxx");
+    dst->ForgetWrittenRows();
+
+    // A whole copy marks, and writes, only the rows that differ.
+    SurfaceRect oneRow{1, 3, 2, 4};
+    src->Fill(&oneRow, 0x123456);
+    ASSERT_EQ(dst->Blt(nullptr, src.get(), nullptr), SurfaceResult::Ok);
+    EXPECT_EQ(rows(*dst), "...x.");
+    EXPECT_EQ(Pixel32(*dst, 1, 3), 0x123456u);
+    dst->ForgetWrittenRows();
+    ASSERT_EQ(dst->Blt(nullptr, src.get(), nullptr), SurfaceResult::Ok);
+    EXPECT_EQ(rows(*dst), ".....");
+
+    // A fill, a stretch and a lock mark what they may reach.
+    SurfaceRect band{0, 1, 4, 2};
+    dst->Fill(&band, 0);
+    EXPECT_EQ(rows(*dst), ".x...");
+    dst->ForgetWrittenRows();
+    SurfaceRect twoRows{0, 0, 4, 2};
+    SurfaceRect stretched{0, 2, 4, 5};
+    ASSERT_EQ(dst->Blt(&stretched, src.get(), &twoRows), SurfaceResult::Ok);
+    EXPECT_EQ(rows(*dst), "..xxx");
+    dst->ForgetWrittenRows();
+    SurfaceDesc d;
+    ASSERT_EQ(dst->Lock(d), SurfaceResult::Ok);
+    dst->Unlock();
+    EXPECT_EQ(rows(*dst), "xxxxx");
 }

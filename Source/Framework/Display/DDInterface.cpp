@@ -8,6 +8,7 @@
 #include "Framework/Util/StringUtil.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Kit {
 
@@ -106,6 +107,8 @@ void DDInterface::Cleanup() {
     drawSurface.reset();
     backBuffer.reset();
     primarySurface.reset();
+    lastShown = otherShown = nullptr;
+    rowsToldSinceOther.clear();
     if (device && cursorBySystem)
         device->Cursor().ShowSystem(Platform::SystemCursor::Arrow);
     cursorBySystem = false;
@@ -133,7 +136,12 @@ uint32_t DDInterface::CreatePrimary(int primaryWidth, int primaryHeight, Platfor
     request.width = primaryWidth;
     request.height = primaryHeight;
     request.videoMemory = true;
-    return CreateSurface(request, out);
+    uint32_t result = CreateSurface(request, out);
+    // A frame copied in then writes only its rows that differ, and the window is
+    // handed only those.
+    if (result == DD_OK && out)
+        out->MarkWrittenRows();
+    return result;
 }
 
 void DDInterface::ClearSurface(Platform::Surface* surface) {
@@ -371,9 +379,10 @@ uint32_t DDInterface::BltWhole(Platform::Surface* dest, Platform::Surface* sourc
 uint32_t DDInterface::Present() {
     if (!window)
         return DD_OK;
-    const Platform::Surface& primary = *primarySurface;
+    Platform::Surface& primary = *primarySurface;
     const uint8_t* pixels = primary.Pixels();
     int pitch = primary.Pitch();
+    const uint8_t* rowsMayDiffer = RowsChangedSinceShown(primary);
     if (primary.Format().bitDepth == 16) {
         // The window takes 32-bit pixels: widen each channel's top bits.
         presentBuffer.resize(static_cast<size_t>(primary.Width()) * primary.Height());
@@ -385,9 +394,72 @@ uint32_t DDInterface::Present() {
         pixels = reinterpret_cast<const uint8_t*>(presentBuffer.data());
         pitch = primary.Width() * 4;
     }
-    bool shown =
-        window->Present(reinterpret_cast<const uint32_t*>(pixels), primary.Width(), primary.Height(), pitch);
+    bool shown = window->Present(reinterpret_cast<const uint32_t*>(pixels), primary.Width(), primary.Height(),
+                                 pitch, rowsMayDiffer);
+    primary.ForgetWrittenRows();
+    RecordShown(primary, shown, rowsMayDiffer != nullptr);
     return shown ? DD_OK : DDERR_SURFACELOST;
+}
+
+const uint8_t* DDInterface::RowsChangedSinceShown(const Platform::Surface& surface) {
+    const uint8_t* written = surface.WrittenRows();
+    if (!written)
+        return nullptr;
+    const size_t rows = static_cast<size_t>(surface.Height());
+    if (&surface == lastShown) {
+        rowsToShow.assign(written, written + rows);
+        return rowsToShow.data();
+    }
+    // A flip: the window shows the other surface of the chain. This one differs
+    // from it only where this one was written, or the window changed, since this
+    // one was shown, or where the other was written since it was shown.
+    const Platform::Surface* shown = backBuffer.get();
+    const bool shownIsHere = shown && shown == lastShown && shown->WrittenRows() &&
+                             shown->Height() == surface.Height() && shown->Pitch() == surface.Pitch() &&
+                             shown->Format() == surface.Format();
+    const bool changesKnown = &surface == otherShown && rowsToldSinceOther.size() == rows;
+    if (!changesKnown && !shownIsHere)
+        return nullptr;
+    rowsToShow.assign(rows, 1);
+    if (changesKnown)
+        for (size_t y = 0; y < rows; ++y)
+            rowsToShow[y] = written[y] | rowsToldSinceOther[y];
+    if (!shownIsHere)
+        return rowsToShow.data();
+    // Where the shown surface is as it was shown, a row is compared with it, so
+    // that only rows that really differ are passed on (and carried to the next flip).
+    const uint8_t* shownWritten = shown->WrittenRows();
+    const size_t rowBytes = static_cast<size_t>(surface.Width()) * surface.Format().BytesPerPixel();
+    for (size_t y = 0; y < rows; ++y) {
+        if (!rowsToShow[y] || shownWritten[y])
+            continue;
+        const size_t at = y * static_cast<size_t>(surface.Pitch());
+        rowsToShow[y] = std::memcmp(surface.Pixels() + at, shown->Pixels() + at, rowBytes) != 0;
+    }
+    return rowsToShow.data();
+}
+
+void DDInterface::RecordShown(const Platform::Surface& surface, bool shown, bool onlyRowsToShow) {
+    if (!shown) {
+        lastShown = otherShown = nullptr;
+        rowsToldSinceOther.clear();
+        return;
+    }
+    if (&surface != lastShown) {
+        otherShown = lastShown;
+        rowsToldSinceOther.clear();
+        if (onlyRowsToShow)
+            rowsToldSinceOther = rowsToShow;
+        lastShown = &surface;
+        return;
+    }
+    // An empty record means any row may have changed.
+    if (!onlyRowsToShow || rowsToldSinceOther.size() != rowsToShow.size()) {
+        rowsToldSinceOther.clear();
+        return;
+    }
+    for (size_t y = 0; y < rowsToShow.size(); ++y)
+        rowsToldSinceOther[y] |= rowsToShow[y];
 }
 
 uint32_t DDInterface::Present3D() {

@@ -193,6 +193,10 @@ private:
     uint32_t BltWhole(Platform::Surface* dest, Platform::Surface* source);
     // Shows the primary surface in the window.
     uint32_t Present();
+    // The rows of a frame that may differ from what the window shows, for the
+    // window to pass over the others; null when any row may.
+    const uint8_t* RowsChangedSinceShown(const Platform::Surface& surface);
+    void RecordShown(const Platform::Surface& surface, bool shown, bool onlyRowsToShow);
     Rect CursorRect() const { return Rect(drawnCursorX, drawnCursorY, CursorAreaWidth, CursorAreaHeight); }
     // The cursor rectangle at (x, y) cut to the presentation, and the same area
     // relative to the cursor's corner.
@@ -226,6 +230,13 @@ private:
     std::vector<int> saturation[3];
     std::vector<int> channelTables[3];
     std::vector<uint32_t> presentBuffer;
+    // The surface last shown in the window and, after a flip, the one shown before
+    // it with the rows the window was told of since (empty: any row); both only
+    // compared, never followed.
+    const Platform::Surface* lastShown = nullptr;
+    const Platform::Surface* otherShown = nullptr;
+    std::vector<uint8_t> rowsToldSinceOther;
+    std::vector<uint8_t> rowsToShow;
     std::string errorText;
 };
 

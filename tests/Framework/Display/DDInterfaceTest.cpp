@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 using namespace Kit;
@@ -123,6 +124,50 @@ TEST(DDInterface, PresentsTheDrawnFrameInTheWindowWindowedAndFullScreen) {
     }
 }
 
+TEST(DDInterface, TheWindowIsToldWhichRowsOfAFrameMayHaveChanged) {
+    auto marked = [](const Platform::NullWindow& window) {
+        std::string rows;
+        for (size_t y = 0; y < window.lastRowsMayDiffer.size(); ++y)
+            if (window.lastRowsMayDiffer[y])
+                rows += std::to_string(y) + " ";
+        return rows;
+    };
+    NullDisplay d;
+    ASSERT_EQ(d.result, RESULT_OK);
+    DDImage* screen = d.display->GetScreenImage();
+    ASSERT_TRUE(d.display->Redraw());
+    EXPECT_TRUE(d.window.lastRowsMayDiffer.empty()); // the first frame: any row
+
+    screen->FillRect(Rect(5, 10, 20, 2), Color(10, 20, 30), DrawMode::Normal);
+    ASSERT_TRUE(d.display->Redraw());
+    EXPECT_EQ(marked(d.window), "10 11 ");
+    ASSERT_TRUE(d.display->Redraw());
+    ASSERT_EQ(d.window.lastRowsMayDiffer.size(), 48u);
+    EXPECT_EQ(marked(d.window), "");
+
+    // After a frame the window could not show, any row may differ again.
+    d.window.presentFails = true;
+    EXPECT_FALSE(d.display->Redraw());
+    d.window.presentFails = false;
+    ASSERT_TRUE(d.display->Redraw());
+    EXPECT_TRUE(d.window.lastRowsMayDiffer.empty());
+
+    // Flipping full screen shows the other surface each time: a row changed in
+    // one frame may differ in the next two, and not after.
+    NullDisplay full(Platform::PixelFormat::Xrgb8888(), false);
+    ASSERT_TRUE(full.display->Redraw());
+    EXPECT_TRUE(full.window.lastRowsMayDiffer.empty());
+    ASSERT_TRUE(full.display->Redraw());
+    EXPECT_EQ(marked(full.window), "");
+    full.display->GetScreenImage()->FillRect(Rect(0, 30, 8, 1), Color(1, 2, 3), DrawMode::Normal);
+    std::string rows;
+    for (int frame = 0; frame < 4; ++frame) {
+        ASSERT_TRUE(full.display->Redraw());
+        rows += "[" + marked(full.window) + "]";
+    }
+    EXPECT_EQ(rows, "[30 ][][][]");
+}
+
 TEST(DDInterface, SixteenBitFramesArePresentedAsThirtyTwoBitPixels) {
     NullDisplay d(Platform::PixelFormat::Rgb565());
     ASSERT_EQ(d.result, RESULT_OK);
@@ -219,6 +264,10 @@ TEST_F(CursorFixture, MovingByOnePixelNeverShowsTheBackgroundAndRestoresExactly)
     int presented = d.window.presentCount;
     d.display->SetCursorPos(21, 11);
     EXPECT_EQ(d.window.presentCount, presented + 1);
+    // Only the rows the cursor left and entered may have changed.
+    ASSERT_EQ(d.window.lastRowsMayDiffer.size(), 48u);
+    for (int y = 0; y < 48; ++y)
+        EXPECT_EQ(d.window.lastRowsMayDiffer[y] != 0, y >= 10 && y < 21) << y;
     for (int y = 11; y < 21; ++y)
         for (int x = 21; x < 31; ++x)
             ASSERT_EQ(Shown(x, y), red) << x << "," << y;
