@@ -413,12 +413,12 @@ bool DDImage::CopySurfaceRows(const Rect& rect, uint32_t* out, const uint32_t* i
         const size_t offset = static_cast<size_t>(row) * rect.width;
         // A row that holds these pixels already (a part of the screen nothing
         // drew over since) is only read.
-        if (in && std::memcmp(surfaceRow, in + offset, bytes) != 0) {
-            std::memcpy(surfaceRow, in + offset, bytes);
-            if (changed)
-                *changed = true;
-        } else if (!in)
+        if (!in)
             std::memcpy(out + offset, surfaceRow, bytes);
+        else if (PixelOps::CopyRowIfDiffers(reinterpret_cast<uint32_t*>(surfaceRow), in + offset,
+                                            rect.width) &&
+                 changed)
+            *changed = true;
     }
     return true;
 }

@@ -515,10 +515,10 @@ void DDImage::NormalBltSurface(Image* source, int x, int y, const Rect& sourceRe
                         ForVisibleParts(spans, s.y + row, s.x, s.width, [&](int begin, int end) {
                             BlendKernels::CopyVisible(words + begin, n.words + begin, end - begin);
                         });
-                    else if (std::memcmp(words, n.words, static_cast<size_t>(s.width) * 4) != 0)
+                    else
                         // A row that shows these pixels already (the background of
                         // a frame like the last) is only read.
-                        std::memcpy(words, n.words, static_cast<size_t>(s.width) * 4);
+                        PixelOps::CopyRowIfDiffers(words, n.words, s.width);
                     continue;
                 }
                 for (int col = 0; col < s.width; ++col)

@@ -2,6 +2,7 @@
 
 #include "Framework/Graphics/ImageHost.h"
 #include "Framework/Graphics/NativeDisplay.h"
+#include "Framework/Graphics/PixelOps.h"
 
 #include <algorithm>
 #include <atomic>
@@ -170,16 +171,9 @@ bool MemoryImage::CopyPixelsIn(const Rect& rect, const uint32_t* in) {
     if (!pixels)
         return false;
     bool changed = false;
-    const size_t bytes = static_cast<size_t>(rect.width) * 4;
-    for (int row = 0; row < rect.height; ++row) {
-        uint32_t* to = pixels + static_cast<size_t>(rect.y + row) * width + rect.x;
-        const uint32_t* from = in + static_cast<size_t>(row) * rect.width;
-        // A row that holds these pixels already is only read.
-        if (std::memcmp(to, from, bytes) != 0) {
-            std::memcpy(to, from, bytes);
-            changed = true;
-        }
-    }
+    for (int row = 0; row < rect.height; ++row)
+        changed |= PixelOps::CopyRowIfDiffers(pixels + static_cast<size_t>(rect.y + row) * width + rect.x,
+                                              in + static_cast<size_t>(row) * rect.width, rect.width);
     if (changed)
         BitsChanged();
     return true;

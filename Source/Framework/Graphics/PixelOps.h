@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace Kit {
 namespace PixelOps {
@@ -102,6 +103,16 @@ inline int64_t ClampToInt64(double v) {
     if (v <= -limit)
         return -static_cast<int64_t>(limit);
     return static_cast<int64_t>(v);
+}
+
+// Copies n pixels onto a row only where the row does not hold them already,
+// so that a row that shows them is only read; true when it wrote.
+inline bool CopyRowIfDiffers(uint32_t* dest, const uint32_t* source, int n) {
+    const size_t bytes = static_cast<size_t>(n) * 4;
+    if (std::memcmp(dest, source, bytes) == 0)
+        return false;
+    std::memcpy(dest, source, bytes);
+    return true;
 }
 
 } // namespace PixelOps
