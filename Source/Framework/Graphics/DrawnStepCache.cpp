@@ -15,17 +15,6 @@ bool Covers(const Rect& outer, const Rect& inner) {
            inner.x + inner.width <= outer.x + outer.width && inner.y + inner.height <= outer.y + outer.height;
 }
 
-uint64_t Mix(uint64_t hash, uint64_t value) {
-    hash = (hash ^ value) * 1099511628211ull;
-    return hash ^ (hash >> 29);
-}
-
-uint64_t MixRect(uint64_t hash, const Rect& r) {
-    hash = Mix(hash, static_cast<uint32_t>(r.x) | static_cast<uint64_t>(static_cast<uint32_t>(r.y)) << 32);
-    return Mix(hash, static_cast<uint32_t>(r.width) | static_cast<uint64_t>(static_cast<uint32_t>(r.height))
-                                                          << 32);
-}
-
 // The drawing state a step leaves behind, taken from its fingerprint pass.
 void TakeState(Graphics& g, const GraphicsState& after) {
     Image* destination = g.destination;
