@@ -7,8 +7,13 @@
 
 namespace Platform {
 
+namespace {
+std::atomic<uint64_t> nextSerial{1};
+}
+
 Surface::Surface(int width, int height, int pitch, const PixelFormat& format, bool videoMemory)
-    : width(width), height(height), pitch(pitch), format(format), videoMemory(videoMemory) {}
+    : width(width), height(height), pitch(pitch), format(format), videoMemory(videoMemory),
+      serial(nextSerial++) {}
 
 uint32_t Surface::Create(int width, int height, const PixelFormat& format, bool videoMemory, SurfacePtr& out,
                          int pitch) {
@@ -54,14 +59,15 @@ SurfaceDesc Surface::GetDesc() const {
     return desc;
 }
 
-uint32_t Surface::Lock(SurfaceDesc& desc) {
+uint32_t Surface::Lock(SurfaceDesc& desc, LockMarks marks) {
     bool expected = false;
     if (!locked.compare_exchange_strong(expected, true))
         return SurfaceResult::Busy;
     desc = GetDesc();
     desc.pixels = pixels;
-    // What the holder of the lock writes is not known.
-    MarkRows(0, height);
+    // Unless the holder tells, what it writes is not known.
+    if (marks == LockMarks::AllRows)
+        MarkRows(0, height);
     return SurfaceResult::Ok;
 }
 
@@ -138,17 +144,28 @@ uint32_t Surface::Blt(const SurfaceRect* destRect, Surface* source, const Surfac
 
     const int dw = d.Width(), dh = d.Height(), sw = s.Width(), sh = s.Height();
     if (dw == sw && dh == sh && !keyed) {
+        const bool whole = source != this && !rowStamps.empty() && !source->rowStamps.empty() &&
+                           d.left == 0 && d.top == 0 && dw == width && dh == height && s.left == 0 &&
+                           s.top == 0 && sw == source->width && sh == source->height;
+        const uint64_t stamp = writtenRows.empty() || marksPaused ? 0 : ++writeCount;
         const size_t rowBytes = static_cast<size_t>(dw) * bpp;
         for (int row = 0; row < dh; ++row) {
+            if (whole && SameSinceCopiedFrom(*source, row))
+                continue;
             uint8_t* out = pixels + static_cast<size_t>(d.top + row) * pitch + d.left * bpp;
             const uint8_t* in = sourceBase + static_cast<size_t>(s.top + row) * sourcePitch + s.left * bpp;
             if (!writtenRows.empty()) {
                 if (std::memcmp(out, in, rowBytes) == 0)
                     continue;
-                writtenRows[d.top + row] = 1;
+                if (stamp) {
+                    writtenRows[d.top + row] = 1;
+                    rowStamps[d.top + row] = stamp;
+                }
             }
             std::memcpy(out, in, rowBytes);
         }
+        if (whole)
+            copiedFrom = {source->serial, source->writeCount, writeCount};
         return SurfaceResult::Ok;
     }
     MarkRows(d.top, d.bottom);
@@ -189,15 +206,30 @@ uint32_t Surface::Fill(const SurfaceRect* rect, uint32_t value) {
 
 void Surface::MarkWrittenRows() {
     writtenRows.assign(static_cast<size_t>(height), 1);
+    rowStamps.assign(static_cast<size_t>(height), ++writeCount);
 }
 
 void Surface::ForgetWrittenRows() {
     std::fill(writtenRows.begin(), writtenRows.end(), 0);
 }
 
+void Surface::NoteWrittenRows(int top, int bottom) {
+    top = std::max(top, 0);
+    bottom = std::min(bottom, height);
+    if (top < bottom)
+        MarkRows(top, bottom);
+}
+
+bool Surface::SameSinceCopiedFrom(const Surface& source, int y) const {
+    return copiedFrom.serial == source.serial && !source.RowWrittenSince(y, copiedFrom.sourceCount) &&
+           !RowWrittenSince(y, copiedFrom.ownCount);
+}
+
 void Surface::MarkRows(int top, int bottom) {
-    if (!writtenRows.empty())
-        std::fill(writtenRows.begin() + top, writtenRows.begin() + bottom, 1);
+    if (writtenRows.empty() || marksPaused)
+        return;
+    std::fill(writtenRows.begin() + top, writtenRows.begin() + bottom, 1);
+    std::fill(rowStamps.begin() + top, rowStamps.begin() + bottom, ++writeCount);
 }
 
 } // namespace Platform

@@ -1,6 +1,7 @@
 #include "common/DemoHarness.h"
 
 #include "Framework/Display/DDImage.h"
+#include "Framework/Display/DDInterface.h"
 #include "Framework/Graphics/DrawnStepCache.h"
 #include "Framework/Widgets/WidgetManager.h"
 #include "Platform/WindowMessages.h"
@@ -382,6 +383,9 @@ int Replay(const Program& program, const std::string& file, const std::string& r
     // The check of kept drawing draws every frame twice: one replay is enough.
     if (CheckingKeptDrawing())
         passes = 1;
+    // Every frame shown checks that the rows its drawing did not mark are those of
+    // the last frame shown; a row that changed unmarked fails the replay.
+    Kit::DDInterface::SetCheckingWrittenRows(true);
     uint64_t values[2] = {0, 0};
     std::vector<std::string> states[2];
     std::string descriptions[2];
@@ -395,6 +399,10 @@ int Replay(const Program& program, const std::string& file, const std::string& r
         }
     }
     const std::string checksums[2] = {Hex(values[0]), Hex(values[1])};
+    if (const int unmarked = Kit::DDInterface::UnmarkedRowChanges(); unmarked > 0) {
+        std::printf("%d rows of the frames shown changed without being marked as written\n", unmarked);
+        return 1;
+    }
     if (CheckingKeptDrawing()) {
         const int mismatches = Kit::DrawnStepCache::CheckMismatches();
         std::printf("%d frames drawn with kept pixels checked against a full draw, %d differ\n",

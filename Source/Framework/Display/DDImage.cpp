@@ -49,11 +49,16 @@ bool DDImage::LockSurface() {
         lockedDesc = Platform::SurfaceDesc();
         if (!surface && !GenerateSurface())
             return false;
-        if (!surface || surface->Lock(lockedDesc) != DD_OK)
+        if (!surface || surface->Lock(lockedDesc, Platform::LockMarks::ByHolder) != DD_OK)
             return false;
     }
     ++lockCount;
     return true;
+}
+
+void DDImage::NoteWrittenRows(int top, int bottom) {
+    if (surface && lockCount > 0)
+        surface->NoteWrittenRows(top, bottom);
 }
 
 bool DDImage::UnlockSurface() {
@@ -160,6 +165,7 @@ void DDImage::WritePictureToSurface(const uint32_t* pixels, bool withKey) {
     Target t(lockedDesc);
     if (!t.Valid() || !pixels)
         return;
+    NoteWrittenRows(0, t.height);
     const SurfacePixels::Channel& r = t.channel[0];
     const SurfacePixels::Channel& g = t.channel[1];
     const SurfacePixels::Channel& b = t.channel[2];
@@ -400,7 +406,7 @@ bool DDImage::MemoryCondition() const {
 bool DDImage::CopySurfaceRows(const Rect& rect, uint32_t* out, const uint32_t* in, bool* changed) {
     if ((!out && !in) || lockForbidden || rect.width <= 0 || rect.height <= 0)
         return false;
-    SurfacePixels::SurfaceLock lock(*this);
+    SurfacePixels::SurfaceLock lock(*this, SurfacePixels::SurfaceLock::RowsNotedLater);
     if (!lock.Valid())
         return false;
     const SurfacePixels::Target t = lock.Get();
@@ -413,14 +419,32 @@ bool DDImage::CopySurfaceRows(const Rect& rect, uint32_t* out, const uint32_t* i
         const size_t offset = static_cast<size_t>(row) * rect.width;
         // A row that holds these pixels already (a part of the screen nothing
         // drew over since) is only read.
-        if (!in)
+        if (!in) {
             std::memcpy(out + offset, surfaceRow, bytes);
-        else if (PixelOps::CopyRowIfDiffers(reinterpret_cast<uint32_t*>(surfaceRow), in + offset,
-                                            rect.width) &&
-                 changed)
-            *changed = true;
+        } else if (PixelOps::CopyRowIfDiffers(reinterpret_cast<uint32_t*>(surfaceRow), in + offset,
+                                              rect.width)) {
+            lock.Wrote(rect.y + row);
+            if (changed)
+                *changed = true;
+        }
     }
     return true;
+}
+
+Image::WritePoint DDImage::WritesSoFar() const {
+    if (!surface || !surface->MarksRows())
+        return {};
+    return {surface->Serial(), surface->WriteCount()};
+}
+
+bool DDImage::RowWrittenSince(const WritePoint& point, int y) const {
+    return !surface || point.surface != surface->Serial() || y < 0 || y >= surface->Height() ||
+           surface->RowWrittenSince(y, point.count);
+}
+
+void DDImage::PauseWriteMarks(bool paused) {
+    if (surface)
+        surface->PauseMarks(paused);
 }
 
 bool DDImage::CopyPixelsOut(const Rect& rect, uint32_t* out) {
@@ -692,7 +716,7 @@ bool DDImage::SurfaceCopy(DDImage* source, const Platform::SurfaceRect& dest,
         surface->Unlock();
     unsigned flags = source->HasTransparency() ? Platform::BltFlags::KeySource : Platform::BltFlags::None;
     uint32_t result = to->Blt(&dest, from, &sourceRect, flags);
-    if (wasLocked && surface->Lock(lockedDesc) != DD_OK) {
+    if (wasLocked && surface->Lock(lockedDesc, Platform::LockMarks::ByHolder) != DD_OK) {
         // The lock is lost: the count goes with it.
         relockFailed = true;
         lockCount = 0;

@@ -8,6 +8,7 @@
 #include "Framework/Util/StringUtil.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace Kit {
@@ -107,6 +108,7 @@ void DDInterface::Cleanup() {
     drawSurface.reset();
     backBuffer.reset();
     primarySurface.reset();
+    checkedFrame.clear();
     lastShown = otherShown = nullptr;
     rowsToldSinceOther.clear();
     if (device && cursorBySystem)
@@ -141,6 +143,15 @@ uint32_t DDInterface::CreatePrimary(int primaryWidth, int primaryHeight, Platfor
     // handed only those.
     if (result == DD_OK && out)
         out->MarkWrittenRows();
+    return result;
+}
+
+uint32_t DDInterface::CreateDrawSurface() {
+    uint32_t result = CreateSurface({width, height, is3D}, drawSurface);
+    // The frame's drawing notes the rows it writes, so that the copy to the
+    // surface shown reads only those.
+    if (result == DD_OK && drawSurface)
+        drawSurface->MarkWrittenRows();
     return result;
 }
 
@@ -261,7 +272,7 @@ int DDInterface::InitWindowed() {
         return RESULT_INVALID_COLORDEPTH;
     if (CheckResult(result, "CreateSurface Windowed Primary"))
         return RESULT_SURFACE_FAIL;
-    if (CheckResult(CreateSurface({width, height, is3D}, drawSurface), "CreateSurface Windowed DrawSurface"))
+    if (CheckResult(CreateDrawSurface(), "CreateSurface Windowed DrawSurface"))
         return RESULT_SURFACE_FAIL;
     return RESULT_OK;
 }
@@ -298,8 +309,7 @@ int DDInterface::InitFullScreen() {
         ClearSurface(primarySurface.get());
         ClearSurface(backBuffer.get());
     }
-    if (CheckResult(CreateSurface({width, height, is3D}, drawSurface),
-                    "CreateSurface FullScreen DrawSurface"))
+    if (CheckResult(CreateDrawSurface(), "CreateSurface FullScreen DrawSurface"))
         return RESULT_SURFACE_FAIL;
     return RESULT_OK;
 }
@@ -495,8 +505,10 @@ bool DDInterface::Redraw(const Rect*) {
     // Anything still drawing into the draw surface holds its lock; a lock of our
     // own waits for nothing here, but refuses to present a surface held open.
     Platform::SurfaceDesc desc;
-    if (drawSurface->Lock(desc) == DD_OK)
+    if (drawSurface->Lock(desc, Platform::LockMarks::ByHolder) == DD_OK)
         drawSurface->Unlock();
+    if (checkingWrittenRows.load(std::memory_order_relaxed))
+        CheckUnmarkedRows();
 
     uint32_t result = DD_OK;
     const char* what = "Redraw Windowed";
@@ -534,8 +546,45 @@ bool DDInterface::Redraw(const Rect*) {
     }
     if (result == DD_OK)
         result = Present();
+    if (checkingWrittenRows.load(std::memory_order_relaxed))
+        KeepFrameForCheck();
     inRedraw = false;
     return !CheckResult(result, what);
+}
+
+std::atomic<bool> DDInterface::checkingWrittenRows{false};
+std::atomic<int> DDInterface::unmarkedRowChanges{0};
+
+void DDInterface::SetCheckingWrittenRows(bool on) {
+    checkingWrittenRows = on;
+}
+
+int DDInterface::UnmarkedRowChanges() {
+    return unmarkedRowChanges.load();
+}
+
+void DDInterface::CheckUnmarkedRows() {
+    const Platform::Surface& surface = *drawSurface;
+    const size_t pitch = static_cast<size_t>(surface.Pitch());
+    if (checkedFrame.size() != pitch * surface.Height())
+        return;
+    const size_t rowBytes = static_cast<size_t>(surface.Width()) * surface.Format().BytesPerPixel();
+    for (int y = 0; y < surface.Height(); ++y) {
+        const size_t at = y * pitch;
+        if (surface.RowWrittenSince(y, checkedWriteCount) ||
+            std::memcmp(surface.Pixels() + at, checkedFrame.data() + at, rowBytes) == 0)
+            continue;
+        // The first few are enough to find the drawing that failed to mark them.
+        if (++unmarkedRowChanges <= 20)
+            std::fprintf(stderr, "row %d of the draw surface changed without being marked as written\n", y);
+    }
+}
+
+void DDInterface::KeepFrameForCheck() {
+    const Platform::Surface& surface = *drawSurface;
+    const uint8_t* pixels = surface.Pixels();
+    checkedFrame.assign(pixels, pixels + static_cast<size_t>(surface.Pitch()) * surface.Height());
+    checkedWriteCount = surface.WriteCount();
 }
 
 } // namespace Kit

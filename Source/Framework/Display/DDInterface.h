@@ -133,6 +133,13 @@ public:
     const std::string& GetErrorText() const { return errorText; }
     bool IsRedHigh() const { return redHigh; }
 
+    // A check for the recorded runs: at every frame shown, the rows of the draw
+    // surface not marked as written since the last frame shown are compared with
+    // that frame; a row that changed unmarked is printed and counted (the copy to
+    // the surface shown would have passed over it). Off by default.
+    static void SetCheckingWrittenRows(bool on);
+    static int UnmarkedRowChanges();
+
     // Saturation table of a channel (0 red, 1 green, 2 blue): 2 * 2^bits - 1
     // entries, entry i = min(i, 2^bits - 1).
     const int* SaturationTable(int channel) const { return saturation[channel].data(); }
@@ -188,6 +195,9 @@ private:
     int InitFullScreen();
     uint32_t ChooseFullScreenMode();
     uint32_t CreatePrimary(int primaryWidth, int primaryHeight, Platform::SurfacePtr& out);
+    uint32_t CreateDrawSurface();
+    void CheckUnmarkedRows();
+    void KeepFrameForCheck();
     void ReadPixelFormat(const Platform::PixelFormat& format);
     void BuildTables();
     uint32_t BltWhole(Platform::Surface* dest, Platform::Surface* source);
@@ -237,6 +247,12 @@ private:
     const Platform::Surface* otherShown = nullptr;
     std::vector<uint8_t> rowsToldSinceOther;
     std::vector<uint8_t> rowsToShow;
+    // SetCheckingWrittenRows: the draw surface's pixels at the last frame shown and
+    // its write count then.
+    std::vector<uint8_t> checkedFrame;
+    uint64_t checkedWriteCount = 0;
+    static std::atomic<bool> checkingWrittenRows;
+    static std::atomic<int> unmarkedRowChanges;
     std::string errorText;
 };
 

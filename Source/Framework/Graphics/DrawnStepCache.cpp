@@ -22,6 +22,25 @@ void TakeState(Graphics& g, const GraphicsState& after) {
     g.destination = destination;
 }
 
+// Calls draw(top, bottom) for each band of rows of [top, bottom) the target may
+// have written since the point (all of them, in one band, for a point it does
+// not know).
+template <class Draw>
+void ForRowsWrittenSince(const Image& target, const Image::WritePoint& point, int top, int bottom,
+                         Draw&& draw) {
+    for (int y = top; y < bottom;) {
+        if (!target.RowWrittenSince(point, y)) {
+            ++y;
+            continue;
+        }
+        int end = y + 1;
+        while (end < bottom && target.RowWrittenSince(point, end))
+            ++end;
+        draw(y, end);
+        y = end;
+    }
+}
+
 } // namespace
 
 std::vector<Rect> RectMinusRects(const Rect& area, const std::vector<Rect>& holes) {
@@ -87,18 +106,13 @@ void DrawnStepCache::Draw(Graphics* g, size_t count, const std::function<StepKey
     next.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         Step& step = steps[i];
-        if (step.reuse && target->CopyPixelsIn(step.look.touched, step.kept.pixels.data())) {
+        if (step.reuse && PutBack(step.kept, *target)) {
             TakeState(*g, step.after);
             ++reused;
         } else if (step.hidden) {
             TakeState(*g, step.after);
         } else if (!step.visibleParts.empty()) {
-            for (const Rect& part : step.visibleParts) {
-                g->PushState();
-                g->clipRect = IntersectRects(g->clipRect, part);
-                drawStep(i, g);
-                g->PopState();
-            }
+            DrawVisibleParts(step, i, g, drawStep, *target);
             TakeState(*g, step.after);
         } else {
             drawStep(i, g);
@@ -149,10 +163,14 @@ void DrawnStepCache::CheckAgainstFullDraw(Graphics& g, const GraphicsState& star
     std::vector<uint32_t> fromCache(pixels), drawn(pixels);
     if (!target.CopyPixelsOut(whole, fromCache.data()))
         return;
+    // Drawn as a check, which must not change what the frame's marks say was
+    // written: where it matches, it changed nothing.
     Graphics again(g);
     static_cast<GraphicsState&>(again) = start;
+    target.PauseWriteMarks(true);
     for (size_t i = 0; i < steps.size(); ++i)
         drawStep(i, &again);
+    target.PauseWriteMarks(false);
     if (!target.CopyPixelsOut(whole, drawn.data()))
         return;
     ++checkedFrames;
@@ -261,6 +279,39 @@ bool DrawnStepCache::Below(const std::vector<Step>& steps, size_t i, Image* targ
     return true;
 }
 
+void DrawnStepCache::DrawVisibleParts(Step& step, size_t i, Graphics* g,
+                                      const std::function<void(size_t, Graphics*)>& drawStep,
+                                      const Image& target) {
+    Kept& entry = step.kept;
+    // The same picture drawn in the same parts as last time draws the same pixels:
+    // a row nothing wrote since still holds them.
+    const bool asLastTime =
+        entry.partsSignature == step.look.signature && entry.drawnParts == step.visibleParts;
+    const Image::WritePoint since = asLastTime ? entry.afterParts : Image::WritePoint{};
+    for (const Rect& part : step.visibleParts)
+        ForRowsWrittenSince(target, since, part.y, part.y + part.height, [&](int top, int bottom) {
+            g->PushState();
+            g->clipRect = IntersectRects(g->clipRect, Rect(part.x, top, part.width, bottom - top));
+            drawStep(i, g);
+            g->PopState();
+        });
+    entry.drawnParts = step.visibleParts;
+    entry.partsSignature = step.look.signature;
+    entry.afterParts = target.WritesSoFar();
+}
+
+bool DrawnStepCache::PutBack(Kept& entry, Image& target) {
+    const Rect& box = entry.touched;
+    bool putBack = true;
+    ForRowsWrittenSince(target, entry.afterPixels, box.y, box.y + box.height, [&](int top, int bottom) {
+        const size_t first = static_cast<size_t>(top - box.y) * static_cast<size_t>(box.width);
+        putBack =
+            putBack && target.CopyPixelsIn(Rect(box.x, top, box.width, bottom - top), &entry.pixels[first]);
+    });
+    entry.afterPixels = putBack ? target.WritesSoFar() : Image::WritePoint{};
+    return putBack;
+}
+
 void DrawnStepCache::MaybeKeep(Step& step, Image& target) {
     Kept& entry = step.kept;
     entry.valid = false;
@@ -278,6 +329,7 @@ void DrawnStepCache::MaybeKeep(Step& step, Image& target) {
         return;
     }
     entry.valid = true;
+    entry.afterPixels = target.WritesSoFar();
     entry.signature = step.look.signature;
     entry.under = step.under;
     entry.touched = box;

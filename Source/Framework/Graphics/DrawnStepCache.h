@@ -32,9 +32,14 @@ std::vector<Rect> RectMinusRects(const Rect& area, const std::vector<Rect>& hole
 // A step is kept once it and what lies below it have drawn alike on two frames
 // running, or as soon as it changes after a steady while, so a step that changes
 // every frame costs its fingerprint only. Kept pixels are written back only
-// where the destination does not hold them already. As
-// what is put back is written whole, a step wholly inside a later step put back
-// is not drawn, and an opaque picture (a background) is drawn only around them.
+// where the destination does not hold them already. As what is put back is
+// written whole, a step wholly inside a later step put back is not drawn, and an
+// opaque picture (a background) is drawn only around them.
+//
+// Where the destination marks the rows written into it (the software screen),
+// kept pixels go back only in the rows written since it last held them, and a
+// background drawn around the same boxes as last time only in the rows written
+// since it was drawn there.
 // Only a destination that hands out its pixels (Image::CopyPixelsOut) keeps
 // anything; fingerprint passes and the 3-D draw surface draw every step as it is.
 class DrawnStepCache {
@@ -78,12 +83,19 @@ private:
         uint64_t under = 0;
         Rect touched;
         std::vector<uint32_t> pixels;
+        // The destination's writes when it last held these pixels.
+        Image::WritePoint afterPixels;
         // What the step looked like the last time and how long it had looked so,
         // to keep only a step that tends to stay as it is.
         bool seen = false;
         uint64_t lastSignature = 0;
         uint64_t lastUnder = 0;
         int steadyFrames = 0;
+        // The parts an opaque picture was last drawn in around steps put back, its
+        // look then, and the destination's writes right after.
+        std::vector<Rect> drawnParts;
+        uint64_t partsSignature = 0;
+        Image::WritePoint afterParts;
     };
     // A step of this frame: its look, what lies below it, the state it leaves, and
     // how it is drawn.
@@ -111,6 +123,9 @@ private:
     // earlier step covers the box.
     bool Below(const std::vector<Step>& steps, size_t i, Image* target, uint64_t& under) const;
     void MaybeKeep(Step& step, Image& target);
+    bool PutBack(Kept& entry, Image& target);
+    void DrawVisibleParts(Step& step, size_t i, Graphics* g,
+                          const std::function<void(size_t, Graphics*)>& drawStep, const Image& target);
     void CheckAgainstFullDraw(Graphics& g, const GraphicsState& start, const std::vector<Step>& steps,
                               const std::function<void(size_t, Graphics*)>& drawStep);
 

@@ -1,11 +1,13 @@
 #include "DisplayTestSupport.h"
 #include "Framework/Display/VisibleSpans.h"
 #include "Framework/Graphics/DrawSignature.h"
+#include "Framework/Graphics/Graphics.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <iterator>
+#include <string>
 
 using namespace Kit;
 using namespace Kit::Test;
@@ -370,6 +372,37 @@ TEST_F(Surface32, PalettisedSourcesDrawLikeTheirPixels) {
                 for (int x = 0; x < 12; ++x)
                     ASSERT_EQ(Raw(*a, x, y), Raw(*b, x, y)) << x << "," << y << " mode " << mode;
         }
+    }
+}
+
+TEST_F(Surface32, DrawingOnTheScreenMarksOnlyTheRowsItWrites) {
+    DDImage* screen = d.display->GetScreenImage();
+    screen->FillRect(Rect(0, 0, 64, 48), Color(0, 0, 0), DrawMode::Normal);
+    auto opaque = Picture(8, 4, std::vector<uint32_t>(32, 0xFF336699));
+    auto translucent = Picture(8, 3, std::vector<uint32_t>(24, 0x80FFFFFF));
+    Graphics g(screen);
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+        int top, bottom;
+    };
+    const Case cases[] = {
+        {"a fill", [&] { screen->FillRect(Rect(0, 10, 64, 4), Color(255, 0, 0), DrawMode::Normal); }, 10, 14},
+        {"an opaque picture", [&] { g.DrawImage(opaque.get(), 4, 20); }, 20, 24},
+        {"the same picture again", [&] { g.DrawImage(opaque.get(), 4, 20); }, 0, 0},
+        {"a translucent picture", [&] { g.DrawImage(translucent.get(), 0, 30); }, 30, 33},
+        {"a picture cut by the bottom", [&] { g.DrawImage(opaque.get(), 0, 46); }, 46, 48},
+        {"a read-back", [&] { screen->GetBits(); }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const Image::WritePoint since = screen->WritesSoFar();
+        c.draw();
+        std::string rows, expected;
+        for (int y = 0; y < 48; ++y) {
+            rows += screen->RowWrittenSince(since, y) ? 'x' : '.';
+            expected += y >= c.top && y < c.bottom ? 'x' : '.';
+        }
+        EXPECT_EQ(rows, expected) << c.what;
     }
 }
 

@@ -168,6 +168,28 @@ TEST(DDInterface, TheWindowIsToldWhichRowsOfAFrameMayHaveChanged) {
     EXPECT_EQ(rows, "[30 ][][][]");
 }
 
+TEST(DDInterface, TheCheckFindsARowOfTheDrawSurfaceChangedUnmarked) {
+    NullDisplay d;
+    ASSERT_EQ(d.result, RESULT_OK);
+    DDInterface::SetCheckingWrittenRows(true);
+    const int before = DDInterface::UnmarkedRowChanges();
+    ASSERT_TRUE(d.display->Redraw());
+    d.display->GetScreenImage()->FillRect(Rect(0, 3, 8, 2), Color(9, 9, 9), DrawMode::Normal);
+    ASSERT_TRUE(d.display->Redraw());
+    EXPECT_EQ(DDInterface::UnmarkedRowChanges(), before);
+
+    // A holder that notes nothing: its row is not copied on, and the check says so.
+    Platform::Surface& drawn = *d.display->GetDrawSurface();
+    Platform::SurfaceDesc desc;
+    ASSERT_EQ(drawn.Lock(desc, Platform::LockMarks::ByHolder), 0u);
+    static_cast<uint32_t*>(desc.pixels)[7 * desc.pitch / 4] = 0x00FFFFFF;
+    drawn.Unlock();
+    ASSERT_TRUE(d.display->Redraw());
+    EXPECT_EQ(DDInterface::UnmarkedRowChanges(), before + 1);
+    EXPECT_EQ(SurfacePixel(*d.display->GetPrimarySurface(), 0, 7), 0u);
+    DDInterface::SetCheckingWrittenRows(false);
+}
+
 TEST(DDInterface, SixteenBitFramesArePresentedAsThirtyTwoBitPixels) {
     NullDisplay d(Platform::PixelFormat::Rgb565());
     ASSERT_EQ(d.result, RESULT_OK);
