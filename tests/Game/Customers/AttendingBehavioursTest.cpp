@@ -356,8 +356,9 @@ TEST(Jack, OrdersOneRawFoodOfTheSuppliesInThePizzaShop) {
         const FoodRef item = MakeJackOrder();
         ASSERT_TRUE(item);
         drawn.push_back(item->GetId());
-        if (item->GetId() == L"Tomato")
+        if (item->GetId() == L"Tomato") {
             EXPECT_NE(item->GetAnimations()[Food::IconImage], item->GetAnimations()[Food::RawImage]);
+        }
     }
     EXPECT_NE(std::find(drawn.begin(), drawn.end(), L"Tomato"), drawn.end());
     EXPECT_NE(std::find(drawn.begin(), drawn.end(), L"Eggplant"), drawn.end());

@@ -63,9 +63,10 @@ TEST_F(ClotheTest, ACollectionPricedBelowZeroOrBeyondAnyCashIsRefusedWithItsReas
         Collection collection;
         std::string why;
         EXPECT_EQ(collection.LoadFromXml(document.RootElement(), &why), c.read) << c.price;
-        if (!c.read)
+        if (!c.read) {
             EXPECT_EQ(why.find("the collection Winter is left out: its shopPrice"), 0u)
                 << c.price << ": " << why;
+        }
     }
 }
 

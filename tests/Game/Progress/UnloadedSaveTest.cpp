@@ -85,8 +85,9 @@ TEST(UnloadedSave, IsHeldUntouchedTillThePlayerStartsAfresh) {
         ASSERT_EQ(saves.reports.size(), 1u);
         EXPECT_EQ(saves.reports[0].why, c.why);
         EXPECT_EQ(saves.reports[0].path, saves.path);
-        if (c.why == UnloadedSave::Why::Unreadable)
+        if (c.why == UnloadedSave::Why::Unreadable) {
             EXPECT_EQ(saves.reports[0].reason, std::strerror(EACCES));
+        }
         ASSERT_TRUE(saves.manager.HeldSave());
         // Read again (the main menu does each time it shows): held, not told twice.
         EXPECT_FALSE(saves.manager.ReadPlayersFile(saves.path, false));
