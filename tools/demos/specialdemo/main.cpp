@@ -58,7 +58,7 @@ constexpr int kAfterOutro = 600;
 const std::vector<int> kStripUpdates = {2700, 3950, 5180, 5300, 6650, 6900};
 // The second day's: the twiners waiting and joined, the others locked by the VIP,
 // the politician's admirers, the fireman turned to his stuntman, the mutation.
-const std::vector<int> kSecondStripUpdates = {1800, 1940, 3730, 6230, 8140, 9615};
+const std::vector<int> kSecondStripUpdates = {3200, 3470, 5330, 6300, 8150, 9650};
 
 std::vector<ScriptStep> StartScript() {
     const std::vector<ScriptStep> script = DemoHarness::Join({{{10, WM_MOUSEMOVE, 0, 512, 700}},
