@@ -147,20 +147,18 @@ uint32_t Surface::Blt(const SurfaceRect* destRect, Surface* source, const Surfac
         const bool whole = source != this && !rowStamps.empty() && !source->rowStamps.empty() &&
                            d.left == 0 && d.top == 0 && dw == width && dh == height && s.left == 0 &&
                            s.top == 0 && sw == source->width && sh == source->height;
-        const uint64_t stamp = writtenRows.empty() || marksPaused ? 0 : ++writeCount;
+        const uint64_t stamp = !MarksRows() || marksPaused ? 0 : ++writeCount;
         const size_t rowBytes = static_cast<size_t>(dw) * bpp;
         for (int row = 0; row < dh; ++row) {
             if (whole && SameSinceCopiedFrom(*source, row))
                 continue;
             uint8_t* out = pixels + static_cast<size_t>(d.top + row) * pitch + d.left * bpp;
             const uint8_t* in = sourceBase + static_cast<size_t>(s.top + row) * sourcePitch + s.left * bpp;
-            if (!writtenRows.empty()) {
+            if (MarksRows()) {
                 if (std::memcmp(out, in, rowBytes) == 0)
                     continue;
-                if (stamp) {
-                    writtenRows[d.top + row] = 1;
+                if (stamp)
                     rowStamps[d.top + row] = stamp;
-                }
             }
             std::memcpy(out, in, rowBytes);
         }
@@ -205,12 +203,8 @@ uint32_t Surface::Fill(const SurfaceRect* rect, uint32_t value) {
 }
 
 void Surface::MarkWrittenRows() {
-    writtenRows.assign(static_cast<size_t>(height), 1);
+    forgottenAt = writeCount;
     rowStamps.assign(static_cast<size_t>(height), ++writeCount);
-}
-
-void Surface::ForgetWrittenRows() {
-    std::fill(writtenRows.begin(), writtenRows.end(), 0);
 }
 
 void Surface::NoteWrittenRows(int top, int bottom) {
@@ -226,9 +220,8 @@ bool Surface::SameSinceCopiedFrom(const Surface& source, int y) const {
 }
 
 void Surface::MarkRows(int top, int bottom) {
-    if (writtenRows.empty() || marksPaused)
+    if (!MarksRows() || marksPaused)
         return;
-    std::fill(writtenRows.begin() + top, writtenRows.begin() + bottom, 1);
     std::fill(rowStamps.begin() + top, rowStamps.begin() + bottom, ++writeCount);
 }
 

@@ -140,10 +140,10 @@ public:
     // remembers the counts of both, and the next whole copy from the same source
     // reads only the rows either of them wrote since.
     void MarkWrittenRows();
-    // A byte a row, non-zero where the row may have changed; null when the
-    // surface does not mark its rows.
-    const uint8_t* WrittenRows() const { return writtenRows.empty() ? nullptr : writtenRows.data(); }
-    void ForgetWrittenRows();
+    // Whether row y may have changed since ForgetWrittenRows (always where the
+    // surface does not mark its rows).
+    bool RowWritten(int y) const { return RowWrittenSince(y, forgottenAt); }
+    void ForgetWrittenRows() { forgottenAt = writeCount; }
     // For the holder of a LockMarks::ByHolder lock: rows [top, bottom) it wrote
     // or may write (clipped to the surface).
     void NoteWrittenRows(int top, int bottom);
@@ -180,11 +180,13 @@ private:
     std::atomic<bool> locked{false};
     std::vector<uint8_t> storage;
     uint8_t* pixels = nullptr;
-    std::vector<uint8_t> writtenRows;
     const uint64_t serial;
     bool marksPaused = false;
     uint64_t writeCount = 0;
+    // Per row, the write count of the last write that may have changed it; empty
+    // where the surface does not mark its rows.
     std::vector<uint64_t> rowStamps;
+    uint64_t forgottenAt = 0;
     // The last whole copy into this surface: the source's serial and both write
     // counts after it.
     struct CopiedFrom {

@@ -144,12 +144,12 @@ TEST(Surface, MarkedRowsAreTheRowsThatMayHaveChanged) {
     auto rows = [](const Surface& s) {
         std::string marks;
         for (int y = 0; y < s.Height(); ++y)
-            marks += s.WrittenRows()[y] ? 'x' : '.';
+            marks += s.RowWritten(y) ? 'x' : '.';
         return marks;
     };
     SurfacePtr src = Make(4, 5, PixelFormat::Xrgb8888());
     SurfacePtr dst = Make(4, 5, PixelFormat::Xrgb8888());
-    EXPECT_EQ(dst->WrittenRows(), nullptr);
+    EXPECT_FALSE(dst->MarksRows());
     dst->MarkWrittenRows();
     EXPECT_EQ(rows(*dst), "xxxxx");
     dst->ForgetWrittenRows();

@@ -412,19 +412,20 @@ uint32_t DDInterface::Present() {
 }
 
 const uint8_t* DDInterface::RowsChangedSinceShown(const Platform::Surface& surface) {
-    const uint8_t* written = surface.WrittenRows();
-    if (!written)
+    if (!surface.MarksRows())
         return nullptr;
     const size_t rows = static_cast<size_t>(surface.Height());
     if (&surface == lastShown) {
-        rowsToShow.assign(written, written + rows);
+        rowsToShow.resize(rows);
+        for (size_t y = 0; y < rows; ++y)
+            rowsToShow[y] = surface.RowWritten(static_cast<int>(y));
         return rowsToShow.data();
     }
     // A flip: the window shows the other surface of the chain. This one differs
     // from it only where this one was written, or the window changed, since this
     // one was shown, or where the other was written since it was shown.
     const Platform::Surface* shown = backBuffer.get();
-    const bool shownIsHere = shown && shown == lastShown && shown->WrittenRows() &&
+    const bool shownIsHere = shown && shown == lastShown && shown->MarksRows() &&
                              shown->Height() == surface.Height() && shown->Pitch() == surface.Pitch() &&
                              shown->Format() == surface.Format();
     const bool changesKnown = &surface == otherShown && rowsToldSinceOther.size() == rows;
@@ -433,15 +434,14 @@ const uint8_t* DDInterface::RowsChangedSinceShown(const Platform::Surface& surfa
     rowsToShow.assign(rows, 1);
     if (changesKnown)
         for (size_t y = 0; y < rows; ++y)
-            rowsToShow[y] = written[y] | rowsToldSinceOther[y];
+            rowsToShow[y] = surface.RowWritten(static_cast<int>(y)) || rowsToldSinceOther[y];
     if (!shownIsHere)
         return rowsToShow.data();
     // Where the shown surface is as it was shown, a row is compared with it, so
     // that only rows that really differ are passed on (and carried to the next flip).
-    const uint8_t* shownWritten = shown->WrittenRows();
     const size_t rowBytes = static_cast<size_t>(surface.Width()) * surface.Format().BytesPerPixel();
     for (size_t y = 0; y < rows; ++y) {
-        if (!rowsToShow[y] || shownWritten[y])
+        if (!rowsToShow[y] || shown->RowWritten(static_cast<int>(y)))
             continue;
         const size_t at = y * static_cast<size_t>(surface.Pitch());
         rowsToShow[y] = std::memcmp(surface.Pixels() + at, shown->Pixels() + at, rowBytes) != 0;
