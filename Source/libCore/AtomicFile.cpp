@@ -114,6 +114,13 @@ bool FailAndRemove(const std::string& temporary) {
 
 bool ReplaceFileKeepingBackup(const std::string& path, const std::string& bytes, unsigned permissions,
                               const std::function<bool(const std::string& oldBytes)>& isSound) {
+    return ReplaceFileKeepingBackup(path, bytes, permissions, [&](const std::string& old) {
+        return isSound && isSound(old) ? ReplacedFile::Backup : ReplacedFile::Damaged;
+    });
+}
+
+bool ReplaceFileKeepingBackup(const std::string& path, const std::string& bytes, unsigned permissions,
+                              const std::function<ReplacedFile(const std::string& oldBytes)>& keepAs) {
     if (path.empty() || path.back() == '/') {
         errno = EINVAL;
         return false;
@@ -129,10 +136,12 @@ bool ReplaceFileKeepingBackup(const std::string& path, const std::string& bytes,
         return FailAndRemove(temporary);
     std::string old;
     if (ReadDiskFile(path, old)) {
-        bool sound = isSound && isSound(old);
-        bool kept = KeepCopy(path, old, sound ? BackupPathOf(path) : DamagedPathOf(path), permissions);
-        // A damaged file is never replaced without a copy of it left beside.
-        if (!kept && !sound)
+        const ReplacedFile as = keepAs ? keepAs(old) : ReplacedFile::Damaged;
+        // A damaged file is never replaced without a copy of it left beside; a
+        // dropped one only ever is when the backup holds more.
+        if (as == ReplacedFile::Backup)
+            KeepCopy(path, old, BackupPathOf(path), permissions);
+        else if (as == ReplacedFile::Damaged && !KeepCopy(path, old, DamagedPathOf(path), permissions))
             return FailAndRemove(temporary);
     } else if (DiskFileExists(path)) {
         // A file there that this user cannot read is not ours to drop: it goes aside

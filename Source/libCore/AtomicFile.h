@@ -32,6 +32,16 @@ std::string UnreadablePathOf(const std::string& path); // path + ".unreadable"
 bool ReplaceFileKeepingBackup(const std::string& path, const std::string& bytes, unsigned permissions,
                               const std::function<bool(const std::string& oldBytes)>& isSound);
 
+// What becomes of the file a replacement writes over.
+enum class ReplacedFile {
+    Backup,  // it becomes the backup
+    Damaged, // it is kept as DamagedPathOf; the backup stays as it is
+    Dropped, // it goes; the backup stays as it is (it holds what this file lost)
+};
+// The same, with `keepAs` choosing what becomes of the file now at `path`.
+bool ReplaceFileKeepingBackup(const std::string& path, const std::string& bytes, unsigned permissions,
+                              const std::function<ReplacedFile(const std::string& oldBytes)>& keepAs);
+
 // Reads a whole disk file (no archive). False when it is missing or unreadable.
 bool ReadDiskFile(const std::string& path, std::string& out);
 bool DiskFileExists(const std::string& path);

@@ -1,6 +1,7 @@
 #include "Game/Progress/Player.h"
 
 #include "Framework/Util/StringUtil.h"
+#include "Game/Progress/SaveValues.h"
 
 #include <tinyxml.h>
 
@@ -443,6 +444,7 @@ bool Player::LoadFromXml(const TiXmlElement* element) {
         return false;
     slots.clear();
     unclaimed.Clear();
+    bool liveRead = false;
     for (const TiXmlNode* node = element->FirstChild(); node; node = node->NextSibling()) {
         const TiXmlElement* child = node->ToElement();
         if (!child || std::strcmp(child->Value(), "Settings") != 0) {
@@ -453,10 +455,19 @@ bool Player::LoadFromXml(const TiXmlElement* element) {
         PlayerProgress record;
         if (!record.LoadFromXml(child))
             return false;
-        if (record.id == -1)
+        // A second record of an id would replace the first one read.
+        const bool live = record.id == -1;
+        if (live ? liveRead : slots.count(record.id) > 0) {
+            LogSaveLeftOut(live ? "the game in play" : "the save slot",
+                           live ? std::string("(ID -1)") : ShownSaveValue(record.id), "comes a second time");
+            continue;
+        }
+        if (live) {
             progress = std::move(record);
-        else
+            liveRead = true;
+        } else {
             slots[record.id] = std::move(record);
+        }
     }
     return true;
 }

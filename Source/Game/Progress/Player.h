@@ -186,8 +186,8 @@ public:
     // save slot in ascending number; then the unclaimed children read earlier.
     bool SaveToXml(TiXmlElement* element) const;
     // Empties the slots and reads every `Settings` child: ID -1 (or none) replaces
-    // the live state, any other becomes that slot. False at the first that fails
-    // (what was read before stays).
+    // the live state, any other becomes that slot; a second one of an id is left
+    // out with a log line. False for null.
     bool LoadFromXml(const TiXmlElement* element);
 
     // Name, live state and slots (what is saved).

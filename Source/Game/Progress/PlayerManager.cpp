@@ -5,8 +5,10 @@
 #include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
 #include "Game/Progress/SaveText.h"
+#include "Game/Progress/SaveValues.h"
 #include "libCore/AtomicFile.h"
 #include "libCore/CommandListener.h"
+#include "libCore/Conversions.h"
 #include "libCore/DataPath.h"
 #include "libCore/ParsedCommand.h"
 #include "libCore/XmlHelpers.h"
@@ -49,6 +51,51 @@ std::string FolderOf(const std::string& path) {
 bool IsPlainFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string::npos &&
            name.find('\0') == std::string::npos;
+}
+
+// The days each player of a save has a record of in the game in play, by name.
+using PlayedDays = std::map<std::wstring, std::set<std::pair<int, int>>>;
+
+PlayedDays ReadPlayedDays(const TiXmlDocument& document) {
+    PlayedDays days;
+    const TiXmlElement* root = document.RootElement();
+    for (const TiXmlElement* list = root ? root->FirstChildElement("Players") : nullptr; list;
+         list = list->NextSiblingElement("Players"))
+        for (const TiXmlElement* player = list->FirstChildElement("Player"); player;
+             player = player->NextSiblingElement("Player")) {
+            auto& played = days[TextAttribute(*player, "name")];
+            for (const TiXmlElement* state = player->FirstChildElement("Settings"); state;
+                 state = state->NextSiblingElement("Settings")) {
+                int id = -1;
+                GetXmlIntAttr(state, "ID", id);
+                if (id != -1)
+                    continue;
+                for (const TiXmlElement* place = state->FirstChildElement("Location"); place;
+                     place = place->NextSiblingElement("Location"))
+                    for (const TiXmlElement* day = place->FirstChildElement("Sublevel"); day;
+                         day = day->NextSiblingElement("Sublevel")) {
+                        int location = -1, dayId = -1;
+                        GetXmlIntAttr(place, "ID", location);
+                        GetXmlIntAttr(day, "ID", dayId);
+                        played.insert({location, dayId});
+                    }
+            }
+        }
+    return days;
+}
+
+// A player of both saves whose played days in `earlier` are not all in `later`;
+// empty when none. A player only `earlier` has was deleted, and counts not.
+std::wstring PlayerWhoLostDays(const TiXmlDocument& earlier, const TiXmlDocument& later) {
+    const PlayedDays before = ReadPlayedDays(earlier);
+    const PlayedDays after = ReadPlayedDays(later);
+    for (const auto& [name, days] : before) {
+        const auto kept = after.find(name);
+        if (kept != after.end() &&
+            !std::includes(kept->second.begin(), kept->second.end(), days.begin(), days.end()))
+            return name;
+    }
+    return {};
 }
 
 } // namespace
@@ -309,17 +356,32 @@ bool PlayerManager::WriteFile(const std::string& path, const std::string& bytes,
         error = EPERM;
         return false;
     }
-    // The file in place is sound when it holds what was last written or read (the
-    // usual case, checked without parsing it again) or when it parses.
-    auto isSound = [&](const std::string& old) {
-        if (path == lastGoodPath && old == lastGoodBytes)
-            return true;
+    // The file in place becomes the backup when it parses, unless it lost played
+    // days the backup holds: then the backup, the last state that had them, stays.
+    // What was last written or read is known to parse, so a save over it with a
+    // backup of the same bytes or none parses nothing.
+    auto keepAs = [&](const std::string& old) {
+        const std::string backup = BackupPathOf(path);
+        std::string backupBytes;
+        const bool hasBackup = ReadDiskFile(backup, backupBytes);
+        if (path == lastGoodPath && old == lastGoodBytes && (!hasBackup || backupBytes == old))
+            return ReplacedFile::Backup;
         TiXmlDocument document;
-        return ParseXmlDocument(old, document, scrambled) && document.RootElement();
+        if (!ParseXmlDocument(old, document, scrambled) || !document.RootElement())
+            return ReplacedFile::Damaged;
+        TiXmlDocument backupDocument;
+        if (!hasBackup || !ParseXmlDocument(backupBytes, backupDocument, scrambled))
+            return ReplacedFile::Backup;
+        const std::wstring loser = PlayerWhoLostDays(backupDocument, document);
+        if (loser.empty())
+            return ReplacedFile::Backup;
+        Log("Save file: " + path + " holds fewer played days of \"" + WideToUtf8(loser) +
+            "\" than its backup " + backup + "; the backup is kept as it is");
+        return ReplacedFile::Dropped;
     };
     errno = 0;
     bool written = services.writeFile ? services.writeFile(path, bytes)
-                                      : ReplaceFileKeepingBackup(path, bytes, kPrivateFile, isSound);
+                                      : ReplaceFileKeepingBackup(path, bytes, kPrivateFile, keepAs);
     error = errno != 0 ? errno : EIO;
     if (written) {
         lastGoodPath = path;
@@ -513,11 +575,19 @@ bool PlayerManager::ApplyDocument(const TiXmlDocument& document) {
             for (const TiXmlElement* element = child->FirstChildElement("Player"); element;
                  element = element->NextSiblingElement("Player")) {
                 std::wstring name = TextAttribute(*element, "name");
-                if (name.empty())
+                const std::string shown = "\"" + WideToUtf8(name) + "\"";
+                if (name.empty()) {
+                    LogSaveLeftOut("the player", shown, "has no name");
                     continue;
+                }
                 auto player = MakePlayer(name);
                 player->LoadFromXml(element);
-                AddPlayer(player); // a ninth player or a repeated name is dropped
+                const int added = AddPlayer(player);
+                if (added == NameTaken)
+                    LogSaveLeftOut("the player", shown, "comes a second time");
+                else if (added == ListFull)
+                    LogSaveLeftOut("the player", shown,
+                                   "is one more than the " + std::to_string(kMaxPlayers) + " a save holds");
             }
         } else if ((child && std::strcmp(child->Value(), "HighScores") != 0) ||
                    (!child && node->ToUnknown())) {

@@ -79,12 +79,13 @@ struct PlayerManagerServices {
 //
 // The save file is written through a temporary file that is flushed and renamed
 // over the old one, which becomes the backup "<file>.bak" (a damaged one is kept as
-// "<file>.damaged" instead); loading falls back to the backup when the file is
-// missing or damaged. The save folder is created private to the user (0700), the
-// file 0600. Saves may come from the main thread and the screen loader's thread at
-// once: they are serialised, and each writes a snapshot of the players taken under
-// the data lock that every operation of the manager holds. Code that changes a
-// Player it got from the manager while a screen may be loading holds LockData().
+// "<file>.damaged" instead, and one that lost played days the backup holds, of a
+// player both hold, is let go with a log line: the backup keeps them); loading
+// falls back to the backup when the file is missing or damaged. The save folder is created private to the
+// user (0700), the file 0600. Saves may come from the main thread and the screen loader's thread at once:
+// they are serialised, and each writes a snapshot of the players taken under the data lock that every
+// operation of the manager holds. Code that changes a Player it got from the manager while a screen may be
+// loading holds LockData().
 //
 // Operations that act on "the current player" do nothing and answer a default (a
 // shared empty object for a reference) when there is none. References point into

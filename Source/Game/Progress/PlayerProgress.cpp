@@ -106,24 +106,47 @@ bool PlayerProgress::LoadFromXml(const TiXmlElement* element) {
         return false;
     int readId = -1;
     GetXmlIntAttr(element, "ID", readId);
-    float readPoints = 0;
-    int readLocation = -1;
-    int readSublevel = -1;
-    if (!element->Attribute("points") || !GetXmlIntAttr(element, "curLocationID", readLocation) ||
-        !GetXmlIntAttr(element, "curSubLevelID", readSublevel))
-        return false;
     id = readId;
-    ReadSavedAmount(element, "points", "the points", readPoints);
-    points = readPoints;
-    curLocationID = SavedCurrentId("the current location", readLocation, 0, kHighestLocationId);
-    curSubLevelID = SavedCurrentId("the current day", readSublevel, 0, kHighestDayId);
     auto children = SettingsChildren().Current();
     for (const auto& child : *children)
         child.read(*element, *this);
     LoadLocations(*element);
     unclaimed.Clear();
     KeepUnclaimed<PlayerProgress>(*element, *children, "Location", unclaimed);
+    // One damaged attribute must not cost the player the days: a missing one takes
+    // what the days recorded say, told, and the rest of the record is kept.
+    const bool hasPoints = ReadSavedAmount(element, "points", "the points", points);
+    if (!hasPoints) {
+        points = SavedAmount("the days' points total", DaysPoints());
+        LogSaveMissing("the points total", ShownSaveValue(points) + " (the days' points)");
+    }
+    int readLocation = -1;
+    if (GetXmlIntAttr(element, "curLocationID", readLocation)) {
+        curLocationID = SavedCurrentId("the current location", readLocation, 0, kHighestLocationId);
+    } else {
+        curLocationID = locations.empty() ? -1 : locations.rbegin()->first;
+        LogSaveMissing("the current location",
+                       ShownSaveValue(curLocationID) + " (the last location with a record)");
+    }
+    int readSublevel = -1;
+    if (GetXmlIntAttr(element, "curSubLevelID", readSublevel)) {
+        curSubLevelID = SavedCurrentId("the current day", readSublevel, 0, kHighestDayId);
+    } else {
+        const auto place = locations.find(curLocationID);
+        curSubLevelID = place == locations.end() || place->second.sublevels.empty()
+                            ? -1
+                            : place->second.sublevels.rbegin()->first;
+        LogSaveMissing("the current day", ShownSaveValue(curSubLevelID) + " (the last day recorded there)");
+    }
     return true;
+}
+
+float PlayerProgress::DaysPoints() const {
+    float sum = 0;
+    for (const auto& [locationId, location] : locations)
+        for (const auto& [dayId, day] : location.sublevels)
+            sum += day.pointsEarned;
+    return sum;
 }
 
 void PlayerProgress::SaveLocations(TiXmlElement& element) const {

@@ -86,9 +86,13 @@ struct PlayerProgress {
     // writes another id in place of the record's own.
     bool SaveToXml(TiXmlElement* element) const { return SaveToXmlAs(element, id); }
     bool SaveToXmlAs(TiXmlElement* element, int savedId) const;
-    // Reads a `Settings` element into this record. False, and the record unchanged,
-    // when `points`, `curLocationID` or `curSubLevelID` is missing.
+    // Reads a `Settings` element into this record; false only for null. A missing
+    // `points` is the sum of the days' points, a missing `curLocationID` the
+    // highest location with a record, a missing `curSubLevelID` that location's
+    // highest day (-1 without records), each with a log line.
     bool LoadFromXml(const TiXmlElement* element);
+    // The points of every day recorded, summed.
+    float DaysPoints() const;
 
     void SaveLocations(TiXmlElement& element) const;
     // Empties the locations, then reads every `Location` (id 0 and up) with its

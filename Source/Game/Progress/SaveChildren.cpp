@@ -74,7 +74,7 @@ public:
             return nullptr;
         Entry& entry = found->second;
         if (!entry.names)
-            entry.names = Read(entry.path);
+            entry.names = Read(entry.path, list == SavedNames::Trophies ? "id" : nullptr);
         return *entry.names;
     }
 
@@ -83,7 +83,9 @@ private:
         std::string path;
         std::optional<std::shared_ptr<const std::set<std::wstring>>> names;
     };
-    static std::shared_ptr<const std::set<std::wstring>> Read(const std::string& path) {
+    // The names of the root's children: their tags, or the attribute given.
+    static std::shared_ptr<const std::set<std::wstring>> Read(const std::string& path,
+                                                              const char* attribute) {
         TiXmlDocument document;
         if (!LoadXmlDocumentA(path, document) || !document.RootElement()) {
             WriteDebugOutput("Save file: " + path +
@@ -93,7 +95,7 @@ private:
         auto names = std::make_shared<std::set<std::wstring>>();
         for (const TiXmlElement* e = document.RootElement()->FirstChildElement(); e;
              e = e->NextSiblingElement())
-            names->insert(LowerCaseCopyW(NodeName(*e)));
+            names->insert(LowerCaseCopyW(attribute ? TextAttribute(*e, attribute) : NodeName(*e)));
         return names;
     }
 
@@ -301,13 +303,56 @@ void ReadDecorationSegments(const TiXmlElement& parent, SublevelProgress& day) {
     ReadNameList(parent.FirstChildElement("DecorationSegments"), day.decorationSegments);
 }
 
+// The work spots a save may name: a screen's spots (no layout has a thousand) and
+// the heroine's shoes.
+constexpr int kHighestWorkSpot = 999;
+constexpr int kFirstShoesKey = 1002;
+constexpr int kLastShoesKey = 1005;
+
+bool IsSavedWorkSpot(int spot) {
+    return (spot >= 0 && spot <= kHighestWorkSpot) || (spot >= kFirstShoesKey && spot <= kLastShoesKey);
+}
+
+// Reads an equipment list: a child with a work spot `accept` takes maps it to the
+// child's tag; `refuse` hears of every other child (the spot null when it has none).
+void ReadEquipmentList(const TiXmlElement& parent, EquipmentMap& map, const char* tag,
+                       const std::function<bool(int spot)>& accept,
+                       const std::function<void(const TiXmlNode& entry, const int* spot)>& refuse) {
+    map.clear();
+    const TiXmlElement* list = parent.FirstChildElement(tag);
+    if (!list)
+        return;
+    for (const TiXmlNode* node = list->FirstChild(); node; node = node->NextSibling()) {
+        const TiXmlElement* entry = node->ToElement();
+        int spot = -1;
+        const bool hasSpot = entry && GetXmlIntAttr(entry, "workspot", spot);
+        if (hasSpot && accept(spot))
+            map[spot] = NodeName(*entry);
+        else if (refuse && (entry || node->ToUnknown()))
+            refuse(*node, hasSpot ? &spot : nullptr);
+    }
+}
+
+void ReadSavedEquipment(const TiXmlElement& parent, EquipmentMap& map, const char* tag) {
+    const std::string what = std::string("the equipment of ") + tag;
+    ReadEquipmentList(parent, map, tag, IsSavedWorkSpot, [&](const TiXmlNode& entry, const int* spot) {
+        const std::string name = "\"" + WideToUtf8(NodeName(entry)) + "\"";
+        if (!entry.ToElement())
+            LogSaveLeftOut(what, name, "is no equipment name");
+        else if (!spot)
+            LogSaveLeftOut(what, name, "has no work spot");
+        else
+            LogSaveLeftOut(what, name, "is for work spot " + ShownSaveValue(*spot) + ", which no screen has");
+    });
+}
+
 template <EquipmentMap SublevelProgress::*Map> SaveChild<SublevelProgress> EquipmentChild(const char* tag) {
     return {tag,
             [tag](TiXmlElement& parent, const SublevelProgress& day) {
                 WriteScreenEquipment(parent, day.*Map, tag);
             },
             [tag](const TiXmlElement& parent, SublevelProgress& day) {
-                ReadScreenEquipment(parent, day.*Map, tag);
+                ReadSavedEquipment(parent, day.*Map, tag);
             }};
 }
 
@@ -322,19 +367,17 @@ void WriteScreenEquipment(TiXmlElement& parent, const EquipmentMap& map, const c
 }
 
 void ReadScreenEquipment(const TiXmlElement& parent, EquipmentMap& map, const char* tag) {
-    map.clear();
-    const TiXmlElement* list = parent.FirstChildElement(tag);
-    if (!list)
-        return;
-    for (const TiXmlElement* entry = list->FirstChildElement(); entry; entry = entry->NextSiblingElement()) {
-        int spot = -1;
-        if (GetXmlIntAttr(entry, "workspot", spot) && spot >= 0)
-            map[spot] = NodeName(*entry);
-    }
+    ReadEquipmentList(
+        parent, map, tag, [](int spot) { return spot >= 0; }, nullptr);
 }
 
 void SetSavedNamesFile(SavedNames list, const std::string& path) {
     KnownNames::Instance().SetFile(list, path);
+}
+
+bool IsKnownSavedName(SavedNames list, const std::wstring& name) {
+    const auto known = KnownNames::Instance().Names(list);
+    return !known || known->count(LowerCaseCopyW(name)) > 0;
 }
 
 void CheckSavedNames(SavedNames list, std::vector<std::wstring>& names) {

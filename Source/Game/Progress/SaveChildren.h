@@ -98,16 +98,21 @@ SaveChildList<SublevelProgress>& SublevelChildren();
 void WriteScreenEquipment(TiXmlElement& parent, const EquipmentMap& map, const char* tag = "ScreenEquipment");
 // Empties the map, then reads the first element of that tag: each child with a
 // `workspot` of 0 or more maps it to the child's tag. Also reads the day files'
-// `AutoBuyEquipment`.
+// `AutoBuyEquipment`. (A save's equipment is read by the registered children,
+// which take the work spots 0 to 999 and the shoes 1002 to 1005, and leave out
+// every other child with a log line.)
 void ReadScreenEquipment(const TiXmlElement& parent, EquipmentMap& map, const char* tag = "ScreenEquipment");
 
-// The lists of names a day keeps whose names the game's data defines.
-enum class SavedNames { Collections, Components };
+// The lists of names a save keeps whose names the game's data defines.
+enum class SavedNames { Collections, Components, Trophies };
 // The data file whose root's child elements name what such a list may hold (the
-// boutique's collections, the component shop's foods), read when first needed.
-// Until a file is set, or while it does not load, no name is refused as unknown;
-// an empty path takes the file away again.
+// boutique's collections, the component shop's foods: their tags; the trophy
+// list: their `id`), read when first needed. Until a file is set, or while it
+// does not load, no name is refused as unknown; an empty path takes the file
+// away again.
 void SetSavedNamesFile(SavedNames list, const std::string& path);
+// Whether the list's data file names it (letter case aside); true without a file.
+bool IsKnownSavedName(SavedNames list, const std::wstring& name);
 // Leaves out the names a list read from a save does not keep, each with a log
 // line (the first few by name, the rest counted): those its data file does not
 // define, and a collection there twice (letter case aside; the bought components

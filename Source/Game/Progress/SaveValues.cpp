@@ -18,6 +18,10 @@ void LogSaveLeftOut(const std::string& what, const std::string& read, const std:
     WriteDebugOutput("Save file: " + what + " " + read + " " + why + "; it is left out\n");
 }
 
+void LogSaveMissing(const std::string& what, const std::string& used) {
+    WriteDebugOutput("Save file: " + what + " is missing; " + used + " is used\n");
+}
+
 float SavedAmount(const std::string& what, float value) {
     const float used = std::isfinite(value) ? std::clamp(value, 0.0f, kMostPointsOrMoney) : 0.0f;
     if (used != value)
@@ -33,8 +37,12 @@ bool ReadSavedAmount(const TiXmlElement* element, const char* name, const std::s
     in.imbue(std::locale::classic());
     float value = 0;
     // A value beyond float reads as the largest float of its sign; anything else
-    // that is no number as 0, told with its text.
-    if (!(in >> value) && value == 0) {
+    // that is no number, or is followed by more than blanks, as 0, told with its text.
+    const bool number = static_cast<bool>(in >> value) || value != 0;
+    in.clear();
+    char rest = 0;
+    const bool followed = static_cast<bool>(in >> rest);
+    if (!number || followed) {
         LogSaveValue(what, text, "0");
         out = 0;
         return true;

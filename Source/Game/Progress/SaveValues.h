@@ -24,12 +24,14 @@ template <class Value> std::string ShownSaveValue(const Value& value) {
 void LogSaveValue(const std::string& what, const std::string& read, const std::string& used);
 // "... <why>; it is left out".
 void LogSaveLeftOut(const std::string& what, const std::string& read, const std::string& why);
+// "<what> is missing; <used> is used".
+void LogSaveMissing(const std::string& what, const std::string& used);
 
 // Points and money: 0 up to kMostPointsOrMoney; not a number and the infinities: 0.
 float SavedAmount(const std::string& what, float value);
 // Reads an amount attribute into `out` through SavedAmount; false (and `out` as
-// it was) without the attribute. Text that reads as no number ("inf", "nan",
-// letters) is 0 with a log line that quotes it.
+// it was) without the attribute. Text that is not a decimal number as a whole
+// ("inf", "nan", "0x7fffffff", "12abc") is 0 with a log line that quotes it.
 bool ReadSavedAmount(const TiXmlElement* element, const char* name, const std::string& what, float& out);
 
 } // namespace Kit

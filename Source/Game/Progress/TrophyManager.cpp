@@ -4,6 +4,7 @@
 #include "Framework/Util/StringUtil.h"
 #include "Game/Progress/MessageDialogs.h"
 #include "Game/Progress/PlayerManager.h"
+#include "Game/Progress/SaveChildren.h"
 #include "Game/Progress/SaveText.h"
 #include "Game/Progress/SaveValues.h"
 #include "Game/Scene/SceneImages.h"
@@ -243,6 +244,8 @@ template <class Ids> void TakeSavedTrophyId(const std::string& text, const char*
     const std::optional<int> id = SavedTrophyId(text);
     if (!id)
         LogSaveLeftOut(what, text, "is no trophy id");
+    else if (!IsKnownSavedName(SavedNames::Trophies, std::to_wstring(*id)))
+        LogSaveLeftOut(what, text, "is no trophy of the game");
     else if (std::find(ids.begin(), ids.end(), *id) != ids.end())
         LogSaveLeftOut(what, text, "is there twice");
     else

@@ -2,6 +2,7 @@
 // registration of save children, concurrent saves and the commands.
 #include "Game/Progress/PlayerManager.h"
 #include "Fixtures/ProgressFixtures.h"
+#include "Framework/Util/DebugOutput.h"
 #include "Game/Progress/SaveChildren.h"
 #include "Game/Progress/SaveText.h"
 #include "libCore/AtomicFile.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <sys/stat.h>
@@ -87,24 +89,40 @@ TEST(PlayerManager, DeletingTheLastPlayerLeavesNoCurrentPlayer) {
 }
 
 TEST(PlayerManager, ReadingSelectsAndDropsAsTheFileSays) {
-    const char* file =
+    std::string file =
         R"(<PlayerManagerDocument currentPlayer="nobody"><Players>)"
         R"(<Player name="B"><Settings points="1" curLocationID="0" curSubLevelID="1" /></Player>)"
         R"(<Player name=""><Settings points="2" curLocationID="0" curSubLevelID="1" /></Player>)"
         R"(<Player><Settings points="3" curLocationID="0" curSubLevelID="1" /></Player>)"
         R"(<Player name="B"><Settings points="4" curLocationID="0" curSubLevelID="1" /></Player>)"
-        R"(</Players><Players><Player name="C" /></Players></PlayerManagerDocument>)";
+        R"(</Players><Players><Player name="C" /></Players><Players>)";
+    for (int i = 3; i <= 9; ++i)
+        file += "<Player name=\"P" + std::to_string(i) + "\" />";
+    file += "</Players></PlayerManagerDocument>";
     HSDB scores;
     PlayerManager manager(scores);
-    ASSERT_TRUE(manager.ReadPlayersText(file, false));
-    ASSERT_EQ(manager.GetPlayerCount(), 2u); // the unnamed and the repeated name dropped
+    TemporaryFolder folder("reading_players");
+    const std::string logFile = folder.Join("debug.log");
+    ASSERT_TRUE(SetDebugLogFile(logFile));
+    const bool read = manager.ReadPlayersText(file, false);
+    SetDebugLogFile("");
+    ASSERT_TRUE(read);
+    ASSERT_EQ(manager.GetPlayerCount(), 8u); // the unnamed, the repeated name and the ninth dropped
     EXPECT_EQ(manager.GetPlayerAt(0)->GetPoints(), 1.0f);
     EXPECT_EQ(manager.GetPlayerAt(1)->GetName(), L"C");
     EXPECT_EQ(manager.GetCurrentPlayerName(), L"B"); // unknown current: the first
+    // Each one dropped is told.
+    const std::string log = ReadWholeDiskFile(logFile);
+    for (const char* line : {"the player \"\" has no name", "the player \"B\" comes a second time",
+                             "the player \"P9\" is one more than the 8 a save holds"})
+        EXPECT_NE(log.find(std::string("Save file: ") + line + "; it is left out"), std::string::npos)
+            << line << " in\n"
+            << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 4) << log;
 
     // A file that does not parse leaves the players as they were.
     EXPECT_FALSE(manager.ReadPlayersText("<PlayerManagerDocument><Players>", false));
-    EXPECT_EQ(manager.GetPlayerCount(), 2u);
+    EXPECT_EQ(manager.GetPlayerCount(), 8u);
 }
 
 TEST(PlayerManager, ATruncatedFileFallsBackToTheBackupAndIsKept) {

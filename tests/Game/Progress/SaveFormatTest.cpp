@@ -161,13 +161,30 @@ TEST(SaveFile, ValueConventionsOfTheSettingsElement) {
     EXPECT_EQ(live.townMoney, 9.0f);
     EXPECT_EQ(live.townUpgrades, (std::map<std::wstring, int>{{L"A", 2}}));
 
-    // A state without its three required attributes is refused and left alone.
-    for (const char* missing :
-         {R"(<Settings curLocationID="1" curSubLevelID="2" />)",
-          R"(<Settings points="1" curSubLevelID="2" />)", R"(<Settings points="1" curLocationID="1" />)"}) {
-        PlayerProgress kept = live;
-        EXPECT_FALSE(kept.LoadFromXml(Parse(missing).RootElement())) << missing;
-        EXPECT_EQ(kept, live) << missing;
+    // A state without one of its three main attributes keeps its days: the points
+    // are the days' points, the location and day the last ones with a record.
+    const struct {
+        const char* attributes;
+        float points;
+        int location, day;
+    } missing[] = {
+        {R"(curLocationID="1" curSubLevelID="2")", 9.5f, 1, 2},
+        {R"(points="1" curSubLevelID="2")", 1, 3, 2},
+        {R"(points="1" curLocationID="1")", 1, 1, 7},
+        {R"(points="1" curLocationID="2")", 1, 2, -1},
+    };
+    for (const auto& c : missing) {
+        PlayerProgress read;
+        ASSERT_TRUE(read.LoadFromXml(Parse(std::string("<Settings ") + c.attributes +
+                                           R"(><Location ID="1"><Sublevel ID="7" PointsEarned="9" />)"
+                                           R"(<Sublevel ID="3" PointsEarned="0.5" /></Location>)"
+                                           R"(<Location ID="3" /></Settings>)")
+                                         .RootElement()))
+            << c.attributes;
+        EXPECT_EQ(read.points, c.points) << c.attributes;
+        EXPECT_EQ(read.curLocationID, c.location) << c.attributes;
+        EXPECT_EQ(read.curSubLevelID, c.day) << c.attributes;
+        EXPECT_EQ(read.locations.at(1).sublevels.size(), 2u) << c.attributes;
     }
 }
 
@@ -295,6 +312,7 @@ const std::string kSoundSave =
     R"(<TrophyNotifies><4 /></TrophyNotifies>)"
     R"(<Location ID="0" Money="100" BrokenEquipmentStarted="false">)"
     R"(<Sublevel ID="1" MoneyEarned="5" PointsEarned="6"><ShopExpences MoneySpend="7" MoneyGet="8" />)"
+    R"(<ScreenEquipment><Oven workspot="1" /><Shoes workspot="1003" /></ScreenEquipment>)"
     R"(<Collections><Spring /><Summer /></Collections><BuyedComponents><Cheese /><Ham /></BuyedComponents>)"
     R"(</Sublevel></Location></Settings>)";
 
@@ -413,6 +431,23 @@ TEST(SaveFile, NewerFieldsAreClampedEachWithALogLineAndNothingElseIsLost) {
          R"(</Location><Location ID="0" Money="999"><Sublevel ID="1" MoneyEarned="1" /></Location>)",
          [](PlayerProgress&) {},
          {"the location 0 comes a second time; it is left out"}},
+        {"location money in hexadecimal",
+         R"(Money="100")",
+         R"(Money="0x7fffffff")",
+         [](PlayerProgress& p) { p.locations[0].money = 0; },
+         {"a location's money 0x7fffffff is out of range; 0 is used"}},
+        {"a day's money followed by letters",
+         R"(MoneyEarned="5")",
+         R"(MoneyEarned="12abc")",
+         [](PlayerProgress& p) { p.locations[0].sublevels[1].moneyEarned = 0; },
+         {"a day's money 12abc is out of range; 0 is used"}},
+        {"equipment on no work spot a screen has, or none",
+         R"(<Oven workspot="1" />)",
+         R"(<Oven workspot="1" /><Mixer workspot="99999" /><Tray /><Fan workspot="-2" />)",
+         [](PlayerProgress&) {},
+         {"the equipment of ScreenEquipment \"Mixer\" is for work spot 99999, which no screen has",
+          "the equipment of ScreenEquipment \"Tray\" has no work spot",
+          "the equipment of ScreenEquipment \"Fan\" is for work spot -2, which no screen has"}},
         {"a second day of the same id",
          "</Sublevel>",
          R"(</Sublevel><Sublevel ID="1" MoneyEarned="1"><BuyedComponents><Olive /></BuyedComponents></Sublevel>)",
@@ -468,4 +503,55 @@ TEST(SaveFile, NamesTheDataDoesNotKnowAreLeftOutAndNotWrittenBack) {
               std::string::npos);
     EXPECT_NE(log.find("Save file: 19996 more of the collections are left out"), std::string::npos);
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 7) << log.substr(0, 2000);
+}
+
+// Trophy ids the trophy list does not hold are left out of every list a save
+// keeps them in: no award dialog of a trophy that is not there.
+TEST(SaveFile, TrophiesTheListDoesNotHoldAreLeftOut) {
+    TemporaryFolder folder("save_trophies");
+    const std::string trophies = folder.Join("Trophies.xml");
+    std::ofstream(trophies)
+        << R"(<Trophies><Trophy id="1" /><Trophy id="2" /><Trophy id="3" /><Trophy id="4" /></Trophies>)";
+    SetSavedNamesFile(SavedNames::Trophies, trophies);
+    PlayerProgress sound, read;
+    EXPECT_EQ(ReadLogged(kSoundSave, sound), "");
+    const std::string log =
+        ReadLogged(Tampered(Tampered(kSoundSave, R"(opened="1,2" new="3")", R"(opened="1,2,50" new="3,77")"),
+                            "<4 />", "<4 /><77 />"),
+                   read);
+    SetSavedNamesFile(SavedNames::Trophies, "");
+
+    EXPECT_EQ(read, sound) << SettingsText(read);
+    for (const char* line :
+         {"the opened trophy 50 is no trophy of the game", "the new trophy 77 is no trophy of the game",
+          "the trophy notice 77 is no trophy of the game"})
+        EXPECT_NE(log.find(std::string("Save file: ") + line + "; it is left out"), std::string::npos)
+            << line << " in\n"
+            << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
+}
+
+// A player's second state of one id (the game in play, or a slot) would replace the
+// first one read: it is left out with a line.
+TEST(SaveFile, ASecondStateOfOneIdIsLeftOut) {
+    TemporaryFolder folder("save_slots");
+    const std::string logFile = folder.Join("debug.log");
+    TiXmlDocument document =
+        Parse(R"(<Player><Settings ID="-1" points="1" curLocationID="0" curSubLevelID="1" />)"
+              R"(<Settings ID="2" points="5" curLocationID="0" curSubLevelID="1" />)"
+              R"(<Settings ID="2" points="9" curLocationID="0" curSubLevelID="1" />)"
+              R"(<Settings points="3" curLocationID="0" curSubLevelID="1" /></Player>)");
+    Player player(L"Ann");
+    ASSERT_TRUE(SetDebugLogFile(logFile));
+    EXPECT_TRUE(player.LoadFromXml(document.RootElement()));
+    SetDebugLogFile("");
+    EXPECT_EQ(player.GetPoints(), 1.0f);
+    ASSERT_TRUE(player.HasSavedSlot(2));
+    EXPECT_EQ(player.GetSlots().at(2).points, 5.0f);
+    const std::string log = ReadWholeDiskFile(logFile);
+    EXPECT_NE(log.find("Save file: the save slot 2 comes a second time; it is left out"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Save file: the game in play (ID -1) comes a second time; it is left out"),
+              std::string::npos)
+        << log;
 }

@@ -2,6 +2,7 @@
 // told: the file held until the player chooses, the backup read when it loads, the
 // retry of a failed write.
 #include "Fixtures/ProgressFixtures.h"
+#include "Framework/Util/DebugOutput.h"
 #include "Game/Progress/PlayerManager.h"
 #include "libCore/AtomicFile.h"
 
@@ -129,6 +130,74 @@ TEST(UnloadedSave, TooDeepOrUnreadableFileFallsBackToItsBackup) {
         EXPECT_NE(saves.log[0].find(unreadable ? "cannot be read" : "damaged"), std::string::npos)
             << saves.log[0];
     }
+}
+
+// One damaged byte in a player's state (an attribute's name) costs no days: the
+// attribute takes what the days say, with a line, and the rest is read.
+TEST(UnloadedSave, OneDamagedAttributeKeepsThePlayersDays) {
+    const struct {
+        const char* from;
+        const char* to;
+        const char* line;
+    } cases[] = {
+        {"points=", "pointz=", "Save file: the points total is missing; "},
+        {"curLocationID=", "curLocationIE=", "Save file: the current location is missing; 1 "},
+        {"curSubLevelID=", "curSubLevelIE=", "Save file: the current day is missing; 3 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        Saves saves("one_byte_save");
+        FillWithSamplePlayers(saves.manager, 2, 3, 1);
+        const Player sound = *saves.manager.GetPlayerAt(0);
+        ASSERT_TRUE(saves.manager.WritePlayersFile(saves.path, false));
+        std::string bytes = ReadWholeDiskFile(saves.path);
+        bytes.replace(bytes.find(c.from), std::string(c.from).size(), c.to);
+        ASSERT_TRUE(WriteFileAtomically(saves.path, bytes, 0600));
+
+        const std::string logFile = saves.folder.Join("debug.log");
+        ASSERT_TRUE(SetDebugLogFile(logFile));
+        Saves reader("one_byte_read");
+        const bool read = reader.manager.ReadPlayersFile(saves.path, false);
+        SetDebugLogFile("");
+        ASSERT_TRUE(read);
+        const Player& player = *reader.manager.GetPlayerAt(0);
+        EXPECT_EQ(player.GetProgress().locations, sound.GetProgress().locations);
+        EXPECT_EQ(player.GetCurrentLocationId(), 1);
+        EXPECT_EQ(player.GetCurrentSublevelId(), 3);
+        EXPECT_TRUE(player.HasAnyProgress());
+        EXPECT_NE(ReadWholeDiskFile(logFile).find(c.line), std::string::npos) << ReadWholeDiskFile(logFile);
+    }
+}
+
+// A save that lost a player's played days never takes the backup's place: the
+// backup keeps the last state that had them, until the file holds them again.
+TEST(UnloadedSave, BackupIsNotReplacedByAFileThatLostPlayedDays) {
+    Saves saves("lost_days");
+    saves.SaveTwoGenerations();
+    const std::string good = ReadWholeDiskFile(saves.path);
+
+    // The days lost (as a damaged record read once would lose them), saved twice.
+    saves.manager.GetPlayerAt(0)->ResetProgress();
+    ASSERT_TRUE(saves.manager.WritePlayersFile(saves.path, false));
+    EXPECT_EQ(ReadWholeDiskFile(BackupPathOf(saves.path)), good);
+    saves.manager.GetPlayerAt(1)->SetTownMoney(77);
+    ASSERT_TRUE(saves.manager.WritePlayersFile(saves.path, false));
+    EXPECT_EQ(ReadWholeDiskFile(BackupPathOf(saves.path)), good);
+    ASSERT_FALSE(saves.log.empty());
+    EXPECT_NE(saves.log.back().find("fewer played days of \"Player 1\""), std::string::npos)
+        << saves.log.back();
+
+    // Days earned again let the backup move on; a deleted player is no loss.
+    FillWithSamplePlayers(saves.manager, 2, 2, 3);
+    ASSERT_TRUE(saves.manager.WritePlayersFile(saves.path, false));
+    const std::string again = ReadWholeDiskFile(saves.path);
+    saves.manager.DeletePlayer(L"Player 1");
+    ASSERT_TRUE(saves.manager.WritePlayersFile(saves.path, false));
+    EXPECT_EQ(ReadWholeDiskFile(BackupPathOf(saves.path)), again);
+    const std::string withoutPlayer = ReadWholeDiskFile(saves.path);
+    saves.manager.GetPlayerAt(0)->SetTownMoney(5);
+    ASSERT_TRUE(saves.manager.WritePlayersFile(saves.path, false));
+    EXPECT_EQ(ReadWholeDiskFile(BackupPathOf(saves.path)), withoutPlayer);
 }
 
 // A full disk or a read-only folder: the player is asked, and a retry that works saves.
