@@ -1,6 +1,7 @@
 #include "Game/Levels/Level.h"
 
 #include "Framework/Files/PakInterface.h"
+#include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
 
 #include <algorithm>
@@ -9,16 +10,25 @@ namespace Kit {
 
 bool Level::SelectSublevel(int dayId) {
     auto found = sublevels.find(dayId);
-    if (found == sublevels.end())
+    if (found == sublevels.end()) {
+        if (unplayable.count(dayId))
+            unplayableSelection = dayId;
         return false;
+    }
     current = found->second;
+    unplayableSelection = 0;
     return true;
+}
+
+int Level::GetSublevelCount() const {
+    return static_cast<int>(sublevels.size() + unplayable.size());
 }
 
 bool Level::SelectSublevelByName(const std::wstring& dayName) {
     for (const auto& [dayId, day] : sublevels)
         if (day->GetName() == dayName) {
             current = day;
+            unplayableSelection = 0;
             return true;
         }
     return false;
@@ -28,6 +38,7 @@ int Level::SelectFirstSublevel() {
     if (sublevels.empty())
         return NoDays;
     current = sublevels.begin()->second;
+    unplayableSelection = 0;
     return Selected;
 }
 
@@ -42,12 +53,15 @@ int Level::SelectNextSublevel() {
     if (++found == sublevels.end())
         return LastDay;
     current = found->second;
+    unplayableSelection = 0;
     return Selected;
 }
 
 void Level::Clear() {
     current.reset();
     sublevels.clear();
+    unplayable.clear();
+    unplayableSelection = 0;
 }
 
 const SublevelRef& Level::GetSublevel(int dayId) const {
@@ -84,14 +98,56 @@ std::vector<std::string> ListDayFiles(const std::wstring& folder) {
     return names;
 }
 
+namespace {
+
+constexpr int kHighestDayId = 999;
+
+// The number in a day file's name ("Day01.xml": 1); 0 without one.
+int DayNumberOfFileName(const std::string& fileName) {
+    const size_t digits = fileName.find_first_of("0123456789");
+    if (digits == std::string::npos)
+        return 0;
+    const size_t end = fileName.find_first_not_of("0123456789", digits);
+    const std::string number = fileName.substr(digits, std::min<size_t>(end - digits, 6));
+    return std::stoi(number);
+}
+
+} // namespace
+
 bool Level::LoadSublevels() {
     sublevels.clear();
+    unplayable.clear();
+    unplayableSelection = 0;
     if (folder.empty())
         return true; // not the working folder's files
+    const std::string where = "Days of " + NarrowString(name) + ": ";
+    std::map<int, std::wstring> refused;
     for (const std::string& fileName : ListDayFiles(folder)) {
         auto day = std::make_shared<Sublevel>();
-        if (day->LoadFromFile(folder + L"\\" + WidenString(fileName)))
+        const std::wstring path = folder + L"\\" + WidenString(fileName);
+        if (day->LoadFromFile(path)) {
             AddSublevel(day);
+            continue;
+        }
+        const int number = DayNumberOfFileName(fileName);
+        WriteDebugOutput(where + NarrowString(path) + " is damaged or holds no day; " +
+                         (number > 0 ? "day " + std::to_string(number) + " cannot be played"
+                                     : std::string("it is left out")) +
+                         "\n");
+        if (number > 0 && number <= kHighestDayId)
+            refused[number] = path;
+    }
+    for (const auto& [number, path] : refused)
+        if (!sublevels.count(number))
+            unplayable[number] = path;
+    // Ids from 1 up to the highest day that no file has: a day file removed (the
+    // game's days go up to 999).
+    const int highest = std::min(sublevels.empty() ? 0 : sublevels.rbegin()->first, kHighestDayId);
+    for (int dayId = 1; dayId < highest; ++dayId) {
+        if (sublevels.count(dayId) || unplayable.count(dayId))
+            continue;
+        WriteDebugOutput(where + "no file holds day " + std::to_string(dayId) + "; it cannot be played\n");
+        unplayable[dayId] = std::wstring();
     }
     return true;
 }

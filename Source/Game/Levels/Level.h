@@ -27,7 +27,9 @@ public:
     const std::wstring& GetFolder() const { return folder; }
     void SetFolder(const std::wstring& path) { folder = path; }
 
-    // Each answers false, and leaves the current day, when no day fits.
+    // Each answers false, and leaves the current day, when no day fits; a day whose
+    // file did not load (see GetUnplayableDays) is kept as GetUnplayableSelection,
+    // so that what would play it can tell the player instead.
     bool SelectSublevel(int dayId);
     // The first day in id order whose name equals the text (letter case counts).
     bool SelectSublevelByName(const std::wstring& dayName);
@@ -47,14 +49,22 @@ public:
     const SublevelRef& GetSublevel(int dayId) const;
     // Stored under its own id, replacing a day stored there.
     void AddSublevel(const SublevelRef& day);
-    int GetSublevelCount() const { return static_cast<int>(sublevels.size()); }
+    // The days, the unplayable ones counted in: a day lost keeps the others' numbers.
+    int GetSublevelCount() const;
     const std::map<int, SublevelRef>& GetSublevels() const { return sublevels; }
+    // The days that cannot be played, by id: a file that did not load (the id its
+    // name's number gives, "Day01.xml" day 1, unless a file that loaded has it), or
+    // an id below the highest day that no file has (an empty path).
+    const std::map<int, std::wstring>& GetUnplayableDays() const { return unplayable; }
+    // The unplayable day SelectSublevel was last asked for; 0 after a day was selected.
+    int GetUnplayableSelection() const { return unplayableSelection; }
 
     // Drops the days (the current one stays selected) and reads every "*.xml" file
     // of the folder, through the archive and the disk, in the order of their
     // lower-cased names, so that of two files with one id the same one wins on
-    // every machine: the later one. Files that are refused are left out; a
-    // location without folder has no days. True.
+    // every machine: the later one. Files that are refused are left out and, like
+    // the ids no file has, noted as unplayable with a log line; a location without
+    // folder has no days. True.
     bool LoadSublevels();
     // Reads every day's file again, in id order.
     void ReloadSublevels();
@@ -75,6 +85,8 @@ private:
     std::wstring name;
     std::wstring shop;
     std::map<int, SublevelRef> sublevels;
+    std::map<int, std::wstring> unplayable;
+    int unplayableSelection = 0;
     SublevelRef current;
     std::wstring folder;
 };

@@ -114,7 +114,10 @@ bool LevelManager::SelectPlayersPosition() {
 
 bool LevelManager::StorePositionInPlayer() {
     const int levelId = GetCurrentLevelId();
-    const int dayId = GetCurrentSublevelId();
+    // A day asked for that cannot be played is where the player stands: what loads
+    // next tells it, rather than playing the day before in its place.
+    const int unplayable = current ? current->GetUnplayableSelection() : 0;
+    const int dayId = unplayable > 0 ? unplayable : GetCurrentSublevelId();
     if (levelId < 0 || dayId < 1)
         return false;
     players.SetCurrentLocationId(levelId);

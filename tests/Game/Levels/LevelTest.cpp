@@ -1,10 +1,13 @@
 // A location's days read from its folder, and the selection of the current day.
 #include "Game/Levels/Level.h"
+#include "Framework/Util/DebugOutput.h"
 #include "LevelsTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace Kit {
 namespace {
@@ -33,7 +36,9 @@ TEST(Level, ReadsTheFolderInNameOrderLeavingOutWhatIsRefused) {
     Level level(0, L"Bakery");
     level.SetFolder(Wide(folder.Path().string()));
     EXPECT_TRUE(level.LoadSublevels());
-    ASSERT_EQ(level.GetSublevelCount(), 3);
+    // Day 3 has no file: it counts, and cannot be played.
+    ASSERT_EQ(level.GetSublevelCount(), 4);
+    EXPECT_EQ(level.GetUnplayableDays(), (std::map<int, std::wstring>{{3, L""}}));
     EXPECT_EQ(level.GetSublevel(1)->GetName(), L"from B");
     EXPECT_EQ(level.GetSublevel(2)->GetName(), L"two");
     EXPECT_EQ(level.GetSublevel(4)->GetName(), L"four");
@@ -93,6 +98,40 @@ TEST(Level, SelectsDaysInIdOrder) {
     EXPECT_TRUE(level.LoadSublevels());
     std::filesystem::current_path(working);
     EXPECT_EQ(level.GetSublevelCount(), 0);
+}
+
+// A day file damaged or gone: the player is not led into another day in its place,
+// and the days keep their numbers.
+TEST(Level, ADayFileDamagedOrGoneKeepsTheOthersNumbersAndIsTold) {
+    for (bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "removed" : "truncated");
+        TemporaryFolder folder("level_lost_day");
+        if (!removed)
+            WriteFile(folder, "Day01.xml", "<Sublevel id=\"1\" name=\"Fir");
+        WriteFile(folder, "Day02.xml", Day(2, "Second"));
+        WriteFile(folder, "Day03.xml", Day(3, "Third"));
+        const std::string logFile = folder.Join("debug.log");
+        Level level(0, L"Bakery");
+        level.SetFolder(Wide(folder.Path().string()));
+        ASSERT_TRUE(SetDebugLogFile(logFile));
+        level.LoadSublevels();
+        SetDebugLogFile("");
+
+        EXPECT_EQ(level.GetSublevelCount(), 3);
+        ASSERT_EQ(level.GetUnplayableDays().count(1), 1u);
+        EXPECT_EQ(level.GetUnplayableDays().at(1).empty(), removed);
+        ASSERT_TRUE(level.SelectSublevel(2));
+        EXPECT_FALSE(level.SelectSublevel(1));
+        EXPECT_EQ(level.GetUnplayableSelection(), 1);
+        ASSERT_TRUE(level.SelectSublevel(3));
+        EXPECT_EQ(level.GetUnplayableSelection(), 0);
+        std::ifstream in(logFile);
+        const std::string log((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_NE(log.find(removed ? "Days of Bakery: no file holds day 1; it cannot be played"
+                                   : "Day01.xml is damaged or holds no day; day 1 cannot be played"),
+                  std::string::npos)
+            << log;
+    }
 }
 
 } // namespace

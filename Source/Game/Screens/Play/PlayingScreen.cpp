@@ -164,6 +164,14 @@ void PlayingScreen::LoadResources(const std::vector<std::string>& imagesToErase)
     LoadScreenFolder(imagesToErase);
     day->LoadLevelSettings();
     screenEquipment = day->screenEquipment;
+    // The day asked for has no file that loaded: no other day is played in its place.
+    const LevelRef& level = day->currentLevel;
+    if (const int lost = level ? level->GetUnplayableSelection() : 0) {
+        const std::wstring& file = level->GetUnplayableDays().at(lost);
+        NoteUnusable("day " + std::to_string(lost) + " of " + NarrowString(level->GetName()) +
+                     " cannot be played: " +
+                     (file.empty() ? "no day file holds it" : NarrowString(file) + " is damaged"));
+    }
 }
 
 bool PlayingScreen::LoadProducts() {
