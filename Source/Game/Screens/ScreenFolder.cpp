@@ -70,7 +70,8 @@ void Screen::LoadScreenFolder(const std::vector<std::string>& imagesToErase) {
     if (!name.empty()) {
         const std::string folder = ScreenFolderPath(GetName());
         std::string lastGroup;
-        if (environment.ParseResourcesFile(folder + "resources.xml", lastGroup) && lastGroup != name) {
+        const bool listed = environment.ParseResourcesFile(folder + "resources.xml", lastGroup);
+        if (listed && lastGroup != name) {
             Note(folder + "resources.xml: its last group is \"" + lastGroup + "\", not \"" + name +
                  "\"; the folder is not loaded");
             stopped = true;
@@ -96,6 +97,9 @@ void Screen::LoadScreenFolder(const std::vector<std::string>& imagesToErase) {
                 LoadAnimations(folder + "/animations.xml");
                 if (!alternative.empty())
                     LoadAnimations(alternative + "/animations.xml");
+            } else if (listed) {
+                // One damaged picture fails the whole group: the screen would show none.
+                NoteUnusable(folder + ": the resource group \"" + name + "\" did not load");
             } else {
                 Note(folder + ": the resource group \"" + name + "\" did not load");
             }

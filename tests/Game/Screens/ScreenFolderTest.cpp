@@ -148,6 +148,8 @@ TEST_F(ScreenFolderTest, AGroupThatFailsSkipsTheFilesButNotTheCustomers) {
     EXPECT_TRUE(screen.walkNodes.empty());
     EXPECT_EQ(customers.log.size(), 3u);
     EXPECT_TRUE(HasNote(screen, "did not load"));
+    // Its own pictures missing, the screen is not shown: the player is told.
+    EXPECT_TRUE(screen.IsUnusable());
 }
 
 TEST_F(ScreenFolderTest, BrokenFilesLeaveAUsableScreen) {
