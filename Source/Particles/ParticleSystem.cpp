@@ -2,6 +2,7 @@
 
 #include "Framework/Files/PakInterface.h"
 #include "Framework/Geometry/NaturalCubicSpline.h"
+#include "Framework/Util/DebugOutput.h"
 #include "Particles/ParticleRandom.h"
 #include "Particles/Sprites.h"
 
@@ -70,7 +71,10 @@ bool ParticleSystem::LoadFile(const std::string& fileName, const LoadOptions& op
     std::vector<uint8_t> bytes;
     if (!Kit::ReadWholeFile(fileName, bytes))
         bytes.clear(); // too short to load: the emitter ends up empty
-    return LoadBytes(bytes.data(), bytes.size(), options);
+    if (LoadBytes(bytes.data(), bytes.size(), options))
+        return true;
+    Kit::WriteDebugOutput("Particles: " + fileName + " is missing or damaged; its effect shows nothing\n");
+    return false;
 }
 
 bool ParticleSystem::LoadBytes(const uint8_t* bytes, size_t size, const LoadOptions& options) {

@@ -1,4 +1,5 @@
 #include "Platform/MessageBox.h"
+#include "Platform/StopSignals.h"
 
 #include <SDL.h>
 
@@ -65,7 +66,13 @@ int ShowSdlMessageBox(const MessageBoxRequest& box) {
     data.numbuttons = count;
     data.buttons = buttons.data();
     int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+    // The box's own loop would hold a stop signal's flag unread until it is answered.
+    int shown = 0;
+    {
+        StopEndsProcessScope stopEnds;
+        shown = SDL_ShowMessageBox(&data, &pressed);
+    }
+    if (shown != 0) {
         std::fprintf(stderr, "%s: %s\n", box.title.c_str(), box.text.c_str());
         return box.AnswerOf(box.defaultButton);
     }

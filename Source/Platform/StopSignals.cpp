@@ -12,13 +12,15 @@ constexpr int Watched[] = {SIGTERM, SIGHUP, SIGINT};
 
 std::atomic<bool> stopRequested{false};
 std::atomic<bool> stopTaken{false};
+std::atomic<int> stopEndsProcess{0};
 struct sigaction previous[sizeof(Watched) / sizeof(Watched[0])];
 
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free count");
 
 extern "C" void OnStopSignal(int number) {
     // Only async-signal-safe work here: a flag, or leaving at once.
-    if (stopRequested.exchange(true))
+    if (stopRequested.exchange(true) || stopEndsProcess.load() > 0)
         _exit(128 + number);
 }
 
@@ -42,6 +44,14 @@ StopSignalWatch::~StopSignalWatch() {
 
 bool StopSignalWatch::TakeStopRequest() {
     return stopRequested && !stopTaken.exchange(true);
+}
+
+StopEndsProcessScope::StopEndsProcessScope() {
+    ++stopEndsProcess;
+}
+
+StopEndsProcessScope::~StopEndsProcessScope() {
+    --stopEndsProcess;
 }
 
 } // namespace Platform

@@ -20,4 +20,15 @@ public:
     static bool TakeStopRequest();
 };
 
+// Held while the program waits in a loop that runs no shutdown (a desktop message
+// box waiting for its answer): a stop signal then ends the process at once with
+// exit code 128 plus the signal's number, as a second one would. Nests.
+class StopEndsProcessScope {
+public:
+    StopEndsProcessScope();
+    ~StopEndsProcessScope();
+    StopEndsProcessScope(const StopEndsProcessScope&) = delete;
+    StopEndsProcessScope& operator=(const StopEndsProcessScope&) = delete;
+};
+
 } // namespace Platform

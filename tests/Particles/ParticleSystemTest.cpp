@@ -5,12 +5,18 @@
 #include "Framework/Display/DisplayTestSupport.h"
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
+#include "Framework/Util/DebugOutput.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
+
+#include <unistd.h>
 
 namespace Particles::Test {
 namespace {
@@ -312,6 +318,24 @@ TEST_F(RenderTest, TheClipPolygonConfinesDrawing) {
     SetUp();
     Draw(ParticleColor{1, 1, 1, 1}, false, {{0, 0}, {100, 0}}, 150, 50); // two points: no clipping
     EXPECT_NE(Brightest(), 0u);
+}
+
+// A damaged effect file shows nothing; the log names it.
+TEST(ParticleSystem, AFileThatDoesNotLoadIsTold) {
+    const auto folder = std::filesystem::temp_directory_path();
+    const std::string tag = std::to_string(::getpid());
+    const std::string damaged = (folder / ("damaged_" + tag + ".psi")).string();
+    const std::string logFile = (folder / ("particles_" + tag + ".log")).string();
+    std::ofstream(damaged, std::ios::binary) << "\x01\x02";
+    ParticleSystem system;
+    ASSERT_TRUE(Kit::SetDebugLogFile(logFile));
+    EXPECT_FALSE(system.LoadFile(damaged));
+    Kit::SetDebugLogFile("");
+    std::ifstream in(logFile);
+    const std::string log((std::istreambuf_iterator<char>(in)), {});
+    std::filesystem::remove(damaged);
+    std::filesystem::remove(logFile);
+    EXPECT_NE(log.find("Particles: " + damaged + " is missing or damaged"), std::string::npos) << log;
 }
 
 TEST(Polygon, InsideByWindingAndByCrossing) {

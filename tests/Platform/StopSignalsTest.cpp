@@ -1,6 +1,7 @@
 // Stop signals on the SDL system: a child process pumps its window until the stop
 // record arrives and then shuts down, quickly or (when asked) slowly; the test
 // sends the signals and reads how the child ended.
+#include "Platform/StopSignals.h"
 #include "Platform/System.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,34 @@ TEST_F(StopSignalTest, ASecondSignalDuringAHangingShutdownEndsTheProcessAtOnce) 
     const int status = WaitStatus(); // well before the shutdown's 60 seconds
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
+}
+
+// A desktop message box runs no shutdown until it is answered: a stop signal while
+// one waits ends the process at once.
+TEST(StopSignals, AStopWhileAMessageBoxWaitsEndsTheProcess) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        StopSignalWatch watch;
+        StopEndsProcessScope waiting;
+        if (write(fds[1], "r", 1) != 1)
+            _exit(4);
+        sleep(60);
+        _exit(0);
+    }
+    close(fds[1]);
+    char c = 0;
+    pollfd p{fds[0], POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 20000), 1);
+    ASSERT_EQ(read(fds[0], &c, 1), 1);
+    close(fds[0]);
+    ASSERT_EQ(kill(child, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
 }
 
 } // namespace

@@ -130,6 +130,8 @@ public:
     virtual void SwitchScreenModeWindowed(bool windowed);
     virtual void ResetScreenMode();
     virtual void HideWindow();
+    // Lets the next start run while this one is only a crash window.
+    void ReleaseInstanceLock() { instanceLock.Release(); }
     virtual void RestoreAndActivate(bool skip);
     virtual bool IsAltKeyUsed(int ch);
     virtual bool DebugKeyDown(int key);

@@ -105,6 +105,10 @@ void CrashCatcher::FinishReport(const std::string& firstPart, const std::string&
     Platform::WriteFileAtomicallySafe(reportFile.c_str(), report.data(), report.size());
     AttachDemo(app);
     Platform::ArmCrashWatchdog(0);
+    // The crash window may stay open a long time: the game is over, and a new
+    // start must not be told it is still running.
+    if (app)
+        app->ReleaseInstanceLock();
     if (showWindow)
         ShowCrashWindow(title, report);
 }

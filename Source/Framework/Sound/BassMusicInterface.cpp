@@ -1,6 +1,7 @@
 #include "Framework/Sound/BassMusicInterface.h"
 
 #include "Framework/Files/PakInterface.h"
+#include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
 
 namespace Kit {
@@ -81,8 +82,11 @@ bool BassMusicInterface::LoadMusicData(int songId, const std::string& fileName, 
     // Decoding can take a while; it runs outside the lock so that the main thread's
     // updates are not held up by a loading thread.
     const int voice = audio->CreateVoice(static_cast<SoundKind>(kind), std::move(bytes));
-    if (voice == 0)
+    if (voice == 0) {
+        WriteDebugOutput("Sound: " + fileName +
+                         " could not be decoded (damaged, or of a kind not read); it stays silent\n");
         return false;
+    }
 
     CriticalSectionLock hold(lock);
     if (songs.count(songId)) {

@@ -1,14 +1,19 @@
 #include "Framework/Sound/BassMusicInterface.h"
+#include "Framework/Util/DebugOutput.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace Kit;
 using Platform::SoundKind;
@@ -342,10 +347,20 @@ TEST_F(MusicFixture, UnloadingFreesTheVoices) {
 TEST_F(MusicFixture, LoadingRefusalsStoreNothing) {
     EXPECT_FALSE(music.LoadMusicData(1, "x", 3, {1}));
     EXPECT_FALSE(music.LoadMusicData(1, "x", BassMusicInterface::KindSample, {}));
+    // A damaged file that does not decode is told.
+    const std::string logFile =
+        (std::filesystem::temp_directory_path() / ("music_refused_" + std::to_string(::getpid()) + ".log"))
+            .string();
+    ASSERT_TRUE(Kit::SetDebugLogFile(logFile));
     output->refuse = true;
     EXPECT_FALSE(music.LoadMusicData(1, "x", BassMusicInterface::KindSample, {1}));
+    Kit::SetDebugLogFile("");
     EXPECT_FALSE(music.IsLoaded(1));
     output->refuse = false;
+    std::ifstream in(logFile);
+    const std::string log((std::istreambuf_iterator<char>(in)), {});
+    std::filesystem::remove(logFile);
+    EXPECT_NE(log.find("Sound: x could not be decoded"), std::string::npos) << log;
 
     // An id in use keeps its song; the second sound is let go, not leaked.
     FakeVoice& first = Load(1, BassMusicInterface::KindSample);
