@@ -3,6 +3,8 @@
 #include <atomic>
 #include <csignal>
 
+#include <pthread.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -46,7 +48,21 @@ bool StopSignalWatch::TakeStopRequest() {
     return stopRequested && !stopTaken.exchange(true);
 }
 
+namespace {
+
+// SDL shows a desktop message box from a process it forks, which would outlive
+// the program (holding its window and its single-instance lock) when a stop
+// signal ends it: a process forked while the box waits ends with its parent.
+void EndWithParentWhileInABox() {
+    if (stopEndsProcess.load() > 0)
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+}
+
+} // namespace
+
 StopEndsProcessScope::StopEndsProcessScope() {
+    static const bool registered = pthread_atfork(nullptr, nullptr, EndWithParentWhileInABox) == 0;
+    (void)registered;
     ++stopEndsProcess;
 }
 

@@ -129,8 +129,14 @@ TEST(StopSignals, AStopWhileAMessageBoxWaitsEndsTheProcess) {
     if (child == 0) {
         StopSignalWatch watch;
         StopEndsProcessScope waiting;
+        // The box's own process, as SDL forks one; it holds the pipe open.
+        if (fork() == 0) {
+            sleep(60);
+            _exit(0);
+        }
         if (write(fds[1], "r", 1) != 1)
             _exit(4);
+        close(fds[1]);
         sleep(60);
         _exit(0);
     }
@@ -139,12 +145,15 @@ TEST(StopSignals, AStopWhileAMessageBoxWaitsEndsTheProcess) {
     pollfd p{fds[0], POLLIN, 0};
     ASSERT_EQ(poll(&p, 1, 20000), 1);
     ASSERT_EQ(read(fds[0], &c, 1), 1);
-    close(fds[0]);
     ASSERT_EQ(kill(child, SIGTERM), 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    // The box's process went with it: the pipe's last writer is gone.
+    ASSERT_EQ(poll(&p, 1, 20000), 1);
+    EXPECT_EQ(read(fds[0], &c, 1), 0);
+    close(fds[0]);
 }
 
 } // namespace
