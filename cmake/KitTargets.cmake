@@ -56,8 +56,9 @@ function(kit_collect_sources out dir)
 endfunction()
 
 # kit_add_tests(NAME <target> DEPS <targets...>)
-# One GoogleTest program from the .cpp files of the calling folder; every test
-# runs headless and finds its fixtures through KIT_TEST_DATA_DIR.
+# One GoogleTest program from the .cpp files of the calling folder, a CTest for each
+# of its suites ("ctest -R <Suite>"; one test: bin/<program> --gtest_filter=<Suite>.<Test>);
+# every test runs headless and finds its fixtures through KIT_TEST_DATA_DIR.
 function(kit_add_tests)
     cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
     kit_collect_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})
@@ -71,12 +72,19 @@ function(kit_add_tests)
         KIT_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
         KIT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     kit_warnings(${ARG_NAME})
-    # Listing a test program's tests can take seconds on a loaded machine under the
-    # sanitizers; the default limit of 5 s then fails the whole run.
-    gtest_discover_tests(${ARG_NAME}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 120
-        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+    # One CTest per suite (cmake/KitSuiteTests.cmake), listed when ctest starts. A
+    # test program under the sanitizers takes 0.5 to 2 s of processor time to start
+    # (its shared libraries' relocations), more than most suites take to run: with a
+    # process per test that start-up was most of the test run's time.
+    set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_suites_include.cmake)
+    file(GENERATE OUTPUT ${include_file} CONTENT
+        "set(EXE [==[$<TARGET_FILE:${ARG_NAME}>]==])
+set(LIST_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_suites.cmake]==])
+set(WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(KIT_CMAKE [==[${CMAKE_COMMAND}]==])
+include([==[${CMAKE_SOURCE_DIR}/cmake/KitSuiteTests.cmake]==])
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # kit_add_demo_replay(<test> <tool> <fixture> [<run>])

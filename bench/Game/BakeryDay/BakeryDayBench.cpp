@@ -18,10 +18,10 @@
 // - BM_BakeryDayReplay: the recorded bakery day (tests/fixtures/demo/bakery.dmo)
 //   replayed as fast as it goes by the program that recorded it
 //   (`kit_bakerydemo replay`: two games one after the other in its process), from
-//   its start to its last update, which must end in the state of bakery.checksum; drawn
-//   after every update as in CI (fast_forward:0) or with the demo's fast-forward
-//   (fast_forward:1). Counter: updates a second over the whole replay, start-up
-//   included. Goal: 500 updates a second or more.
+//   its start to its last update, which must end in the state of bakery.checksum; as
+//   CI replays it, painting one frame a second of the game's time (fast_forward:0),
+//   or with the demo's fast-forward (fast_forward:1). Counter: updates a second over the whole replay,
+//   start-up included. Goal: 500 updates a second or more.
 //
 // Run from anywhere; both use the source tree's Data/.
 #include "Common/TimedFrames.h"
@@ -276,7 +276,7 @@ BENCHMARK(BM_BusyBakeryFrame)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(3000);
 
-// Arg 0: as the CI replays it, a frame drawn after every update; arg 1: the
+// Arg 0: as the CI replays it, a frame painted a second of the game's time; arg 1: the
 // demo's fast-forward to its end (updates back to back, a frame drawn when a
 // record is due).
 void BM_BakeryDayReplay(benchmark::State& state) {
