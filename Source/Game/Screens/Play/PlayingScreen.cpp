@@ -175,12 +175,11 @@ bool PlayingScreen::LoadProducts() {
 // --- Ticks, drawing, leaving ------------------------------------------------------------
 
 void PlayingScreen::Update() {
+    // The clock is one of the scene objects: Screen::Update steps it with them.
     Screen::Update();
     // The customers arrive and leave on the screen's tick.
     if (CustomerManager* manager = CurrentCustomerManager())
         manager->Update();
-    if (clock)
-        clock->Update();
     day->Update();
 }
 
