@@ -203,6 +203,9 @@ void PlayingDay::ComputeDayResult() {
     if (relaxedMode)
         penalties = 0;
     dayResult.Compute(moneyEarned, tipsEarned, expenses, penalties);
+    // The charge made at closing (food left over) shows on the counter too: the
+    // head-up display ends on the money the day is judged on.
+    cashDirty = true;
     outroWaitTicks = 0;
 }
 
