@@ -135,6 +135,21 @@ bool CustomerManagerDay::HasArrivalsLeft() const {
     return phone && (phone->IsRinging() || phone->IsTalking() || phone->IsWaiting());
 }
 
+void CustomerManagerDay::ShopClosed() {
+    if (CustomerManager* manager = current())
+        manager->ShopClosed();
+}
+
+bool CustomerManagerDay::IsOnlyMoneyLeft() const {
+    const CustomerManager* manager = current();
+    return manager && manager->IsOnlyMoneyLeft();
+}
+
+void CustomerManagerDay::TakeMoneyLeft() {
+    if (CustomerManager* manager = current())
+        manager->TakeMoneyLeft();
+}
+
 // --- The screen -------------------------------------------------------------------------
 
 PlayingScreen::PlayingScreen(const std::wstring& name, DayServices services)
