@@ -34,8 +34,6 @@ constexpr int kMostHearts = 5;
 // Beyond the longest patience: the last customers walk out, their money is taken.
 constexpr float kLeavingSeconds = 60;
 constexpr int kTicksPerSecond = 100;
-// A drink mixed in the blender's jug is poured out onto its coaster as it is done.
-constexpr float kPourSeconds = 1;
 
 std::string Text(const char* format, double a, double b = 0, double c = 0, double d = 0) {
     char text[256];
@@ -94,7 +92,7 @@ public:
         if (fault.empty())
             fault = CheckEnd(*screen, day);
         if (fault.empty())
-            fault = CheckDrinks(*screen);
+            fault = CheckDrinks();
         return fault.empty() ? fault : DayName(day) + ": " + fault;
     }
 
@@ -109,7 +107,6 @@ private:
     void Watch(const PlayingDay& day) {
         watched = &day;
         cashLate = 0;
-        drinkTicks.clear();
         samples.clear();
         closedTicks = 0;
         closedLimit = -1;
@@ -219,30 +216,21 @@ private:
             manager ? manager->GetCustomerCount() : 0);
     }
 
-    // A finished drink leaves the blender's jug for its coaster at once (the jug is
-    // no place a player takes it from).
-    std::string CheckDrinks(const PlayingScreen& screen) {
-        std::map<const void*, int> now;
-        std::string fault;
+    // A finished drink leaves the blender's jug for its coaster in the update it
+    // is done in (the jug is no place a player takes it from).
+    static std::string CheckDrinks() {
         for (const Kit::EquipmentRef& equipment : Kit::EquipmentManager::Instance().GetEquipment()) {
             const Kit::FoodTrayRef jug =
                 equipment && equipment->IsBlender() ? equipment->GetFoodTray(0) : nullptr;
             const Kit::FoodRef drink = jug ? jug->GetFood() : nullptr;
-            if (!drink || !drink->IsDrink() || !drink->IsCooked())
-                continue;
-            int& ticks = now[equipment.get()];
-            ticks = drinkTicks[equipment.get()] + (screen.IsPaused() ? 0 : 1);
-            if (ticks > kPourSeconds * kTicksPerSecond && fault.empty())
-                fault = "a finished drink stays in the jug of " + Kit::NarrowString(equipment->GetId()) +
-                        Text(" for %g s (poured out at once onto its coaster, within %g s)",
-                             ticks / static_cast<double>(kTicksPerSecond), kPourSeconds);
+            if (drink && drink->IsDrink() && drink->IsCooked())
+                return "a finished drink stays in the jug of " + Kit::NarrowString(equipment->GetId()) +
+                       " instead of being poured out onto its coaster";
         }
-        drinkTicks = std::move(now);
-        return fault;
+        return {};
     }
 
     const PlayingDay* watched = nullptr;
-    std::map<const void*, int> drinkTicks;
     int cashLate = 0;
     std::map<int, Sample> samples;
     int closedTicks = 0;

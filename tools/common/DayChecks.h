@@ -16,7 +16,7 @@ namespace Game {
 //   is updated, but for a customer that never loses a heart (Jack, an admirer of
 //   the day's data), one whose pizza is in the oven and one on a break;
 // - the drinks: a drink finished in the blender's jug is poured out onto its
-//   coaster at once (at most a second later);
+//   coaster in the update it is done in;
 // - the end: a closed day comes to its accounts within the longest patience of
 //   its customers (five hearts at the slowest heart rate) and a minute more,
 //   unless one of them never loses a heart (the day then waits for serving him).
