@@ -70,13 +70,17 @@ bool ReplayOnce(const Program& program, const std::string& file, uint64_t& check
         // to back, a frame drawn when a record is due).
         if (const char* fast = std::getenv("KIT_DEMO_FAST_FORWARD"); fast && std::string(fast) == "1")
             app.fastForwardTo = app.demoLength;
-        for (long steps = 0; steps < MaxReplaySteps; ++steps) {
+        const std::unique_ptr<RunCheck> check = program.makeCheck ? program.makeCheck() : nullptr;
+        bool held = true;
+        for (long steps = 0; steps < MaxReplaySteps && held; ++steps) {
             const bool streamOver = app.demoBuffer.AtEnd() && app.demoNeedRecord;
             if (app.shutdown || (streamOver && app.updateCount >= app.demoLength)) {
                 ended = true;
                 break;
             }
+            const int before = app.updateCount;
             run.Step();
+            held = CheckedStep(app, check.get(), before);
         }
         {
             StateLines lines;
@@ -95,6 +99,16 @@ bool ReplayOnce(const Program& program, const std::string& file, uint64_t& check
     if (!ended)
         std::fprintf(stderr, "the replay did not come to an end\n");
     return ended;
+}
+
+bool CheckedStep(Kit::AppBase& app, RunCheck* check, int updateBefore) {
+    if (!check || app.updateCount == updateBefore)
+        return true;
+    const std::string fault = check->AfterUpdate(app);
+    if (fault.empty())
+        return true;
+    std::fprintf(stderr, "update %d: %s\n", app.updateCount, fault.c_str());
+    return false;
 }
 
 std::vector<ScriptStep> Click(int at, int x, int y) {
@@ -201,7 +215,7 @@ Player Scripted(std::vector<ScriptStep> script) {
     };
 }
 
-void Play(HeadlessRun& run, const Player& player, int untilUpdate) {
+bool Play(HeadlessRun& run, const Player& player, int untilUpdate, RunCheck* check) {
     Kit::AppBase& app = run.App();
     std::vector<ScriptStep> records;
     while (!app.shutdown && app.updateCount < untilUpdate) {
@@ -213,8 +227,12 @@ void Play(HeadlessRun& run, const Player& player, int untilUpdate) {
         while (due != records.end() && due->atUpdate <= app.updateCount)
             run.Post(*due++);
         records.erase(records.begin(), due);
+        const int before = app.updateCount;
         run.Step();
+        if (!CheckedStep(app, check, before))
+            return false;
     }
+    return true;
 }
 
 void Fnv::Add(int64_t value) {
@@ -281,9 +299,10 @@ int Record(const Program& program, const std::vector<ScriptStep>& script, const 
     return Record(program, Scripted(script), out, maxUpdates);
 }
 
-void RunPlayer(const Program& program, const Player& player, int untilUpdate, const std::string& recordTo,
+bool RunPlayer(const Program& program, const Player& player, int untilUpdate, const std::string& recordTo,
                const std::function<void(Kit::AppBase&)>& atEnd, Painting painting) {
     std::string scratch = ScratchFolder();
+    bool held = true;
     {
         // A recording paints every frame, as the program does while a person records.
         HeadlessRun run(program.makeApp(), scratch, recordTo.empty() ? painting : Painting::EveryFrame);
@@ -294,7 +313,8 @@ void RunPlayer(const Program& program, const Player& player, int untilUpdate, co
         if (!recordTo.empty())
             app.demoFileName = std::filesystem::absolute(recordTo).string();
         run.Begin();
-        Play(run, player, untilUpdate);
+        const std::unique_ptr<RunCheck> check = program.makeCheck ? program.makeCheck() : nullptr;
+        held = Play(run, player, untilUpdate, check.get());
         if (atEnd)
             atEnd(app);
         if (!recordTo.empty()) {
@@ -305,16 +325,17 @@ void RunPlayer(const Program& program, const Player& player, int untilUpdate, co
         app.demoRecording = false;
     }
     std::filesystem::remove_all(scratch);
+    return held;
 }
 
 int Record(const Program& program, const Player& player, const std::string& out, int maxUpdates) {
     uint64_t checksum = 0;
-    RunPlayer(program, player, maxUpdates, out, [&](Kit::AppBase& app) {
+    const bool held = RunPlayer(program, player, maxUpdates, out, [&](Kit::AppBase& app) {
         checksum = program.checksum(app);
         std::printf("%s\n", program.describe(app).c_str());
     });
     std::printf("live run %s\n", Hex(checksum).c_str());
-    return 0;
+    return held ? 0 : 1;
 }
 
 namespace {

@@ -20,6 +20,8 @@ class WidgetManager;
 // against a reference checksum of the state it ends in.
 namespace DemoHarness {
 
+class RunCheck;
+
 // One window record of a script. A message of 0 takes the mouse out of the window.
 struct ScriptStep {
     int atUpdate;
@@ -91,8 +93,13 @@ using Player = std::function<bool(Kit::AppBase&, std::vector<ScriptStep>& record
 Player Scripted(std::vector<ScriptStep> script);
 
 // Steps the program, handing it the player's records on their updates, until the
-// player ends the run, the program shuts down or the update `untilUpdate`.
-void Play(HeadlessRun& run, const Player& player, int untilUpdate);
+// player ends the run, the program shuts down, the update `untilUpdate` or, with
+// a check, its first fault (printed with its update; false).
+bool Play(HeadlessRun& run, const Player& player, int untilUpdate, RunCheck* check = nullptr);
+
+// After a step: the check's fault, if any, printed with the update it came on;
+// false then. True without a check or when the update did not move.
+bool CheckedStep(Kit::AppBase& app, RunCheck* check, int updateBefore);
 
 // 64-bit FNV-1a over 64-bit values. While a StateLines records (on this thread),
 // the values also go into it as text: a line per Note, the values after it.
@@ -132,14 +139,26 @@ void AddWidgetTree(Fnv& fnv, const Kit::WidgetManager& root,
 
 std::string Hex(uint64_t value);
 
-// What a program's recorded runs need of it.
+// Checks of what must be true while a run plays, made anew for each run and
+// asked after every update: a fault stops the run and fails it.
+class RunCheck {
+public:
+    virtual ~RunCheck() = default;
+    // Empty while everything holds; otherwise what does not.
+    virtual std::string AfterUpdate(Kit::AppBase& app) = 0;
+};
+
+// What a program's recorded runs need of it; `makeCheck`, when set, makes the
+// checks every replay and every player's run of it passes.
 struct Program {
     std::function<std::unique_ptr<Kit::AppBase>()> makeApp;
     std::function<uint64_t(Kit::AppBase&)> checksum;
     std::function<std::string(Kit::AppBase&)> describe;
+    std::function<std::unique_ptr<RunCheck>()> makeCheck = nullptr;
 };
 
-// One replay of the file on a fresh program; false when it did not come to an end.
+// One replay of the file on a fresh program; false when it did not come to an end
+// or the program's check found a fault.
 // With `state`, the state the checksum covers as text; with `description`, the
 // program's description of where it ended.
 bool ReplayOnce(const Program& program, const std::string& file, uint64_t& checksum,
@@ -147,8 +166,9 @@ bool ReplayOnce(const Program& program, const std::string& file, uint64_t& check
 
 // Runs the player on a fresh program headless up to an update, stepped as a
 // recording steps; with `recordTo` the run is written there as a demo. `atEnd`
-// sees the program at the end, before the demo is written.
-void RunPlayer(const Program& program, const Player& player, int untilUpdate, const std::string& recordTo,
+// sees the program at the end, before the demo is written. False when the
+// program's check found a fault (the run stopped there).
+bool RunPlayer(const Program& program, const Player& player, int untilUpdate, const std::string& recordTo,
                const std::function<void(Kit::AppBase&)>& atEnd, Painting painting = Painting::EveryFrame);
 
 // Records the player's run, or the script, into `out` (at most maxUpdates

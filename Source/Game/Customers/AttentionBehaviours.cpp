@@ -168,13 +168,20 @@ bool MirelLover::OnEnter() {
     return true;
 }
 
+void MirelLover::ShopClosed() {
+    if (!wonOver)
+        return;
+    if (const CustomerRef owner = GetOwner())
+        owner->SetPatienceHeld(false);
+}
+
 // --- Politician ----------------------------------------------------------------------
 
 void Politician::Action() {
     const CustomerRef owner = GetOwner();
     for (const CustomerRef& customer : CurrentCustomers())
         if (customer && customer != owner && !customer->IsPatienceHeld())
-            customer->AddUniqueData(std::make_shared<MirelLover>());
+            customer->AddUniqueData(std::make_shared<MirelLover>(true));
     if (owner)
         owner->SetState(CustomerState::Special, true);
     PlayBehaviourSound(L"SOUND_ID_POLITICIANHEART");

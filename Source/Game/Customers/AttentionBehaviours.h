@@ -66,18 +66,24 @@ private:
 // do not drain with time) and, once it has entered, no reaction costs it hearts.
 class MirelLover : public UniqueData, public UDDummy<MirelLover> {
 public:
-    MirelLover() : UniqueData(L"MirelLover") {}
+    // `wonOver`: given by a politician to a customer already in the shop.
+    explicit MirelLover(bool wonOver = false) : UniqueData(L"MirelLover"), wonOver(wonOver) {}
     MirelLover(const MirelLover& other) = default;
 
     void SetOwner(const std::shared_ptr<Customer>& customer) override;
     bool Load(const TiXmlElement*) override { return true; }
     bool OnEnter() override;
     bool OnReact(int delta, const std::wstring&) override { return !(entered && delta < 0); }
+    // A customer won over by a politician waits again as any other once the shop
+    // has closed: held on, it would keep the day from ending.
+    void ShopClosed() override;
 
     bool HasEntered() const { return entered; }
+    bool IsWonOver() const { return wonOver; }
 
 private:
     bool entered = false;
+    bool wonOver = false;
 };
 
 // "Politician": on entering it wins the others over: each customer whose patience

@@ -386,6 +386,8 @@ public:
     // After the manager seated its customers again: behaviours pick neighbours,
     // and those that watch a neighbour (grabber, freezer) look again.
     void FindNeighbours();
+    // Each behaviour (its child's too) hears that the shop has closed.
+    void ShopClosed();
     void RetargetBehaviours();
     // The first behaviour of the kind; null when none.
     template <typename Kind> std::shared_ptr<Kind> FindUniqueData() const {

@@ -61,6 +61,13 @@ void Customer::StartBehaviours() {
         behaviour->Start();
 }
 
+void Customer::ShopClosed() {
+    for (const std::shared_ptr<UniqueData>& behaviour : UniqueDataList(behaviours))
+        behaviour->ShopClosed();
+    if (child)
+        child->ShopClosed();
+}
+
 void Customer::FindNeighbours() {
     for (const std::shared_ptr<UniqueData>& behaviour : UniqueDataList(behaviours))
         behaviour->FindNeighbour();

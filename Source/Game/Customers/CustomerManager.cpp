@@ -493,6 +493,30 @@ void CustomerManager::NotifyTv(int channel, int hearts) {
             customer->ReactToTv(channel, hearts);
 }
 
+void CustomerManager::ShopClosed() {
+    for (const CustomerRef& customer : CustomerSeats(customers))
+        if (customer)
+            customer->ShopClosed();
+}
+
+bool CustomerManager::IsOnlyMoneyLeft() const {
+    bool anyone = false;
+    for (const CustomerRef& customer : customers) {
+        if (!customer)
+            continue;
+        if (!customer->GetMoney())
+            return false;
+        anyone = true;
+    }
+    return anyone;
+}
+
+void CustomerManager::TakeMoneyLeft() {
+    for (const CustomerRef& customer : CustomerSeats(customers))
+        if (customer && customer->GetMoney())
+            customer->TakeMoney();
+}
+
 void CustomerManager::HoldAllPatience(bool on) {
     for (const CustomerRef& customer : customers)
         if (customer)

@@ -87,6 +87,13 @@ public:
     bool IsActive() const { return active; }
     void StartArrivals() { arrivalsOn = true; }
     void StopArrivals() { arrivalsOn = false; }
+    // The shop has closed: every customer present hears it.
+    void ShopClosed();
+    // Customers are present, and every one of them is gone, its money left on
+    // the counter.
+    bool IsOnlyMoneyLeft() const;
+    // The money left on the counter is taken, as a click on each would take it.
+    void TakeMoneyLeft();
     bool AreArrivalsOn() const { return arrivalsOn; }
 
     // --- Schedule --------------------------------------------------------------

@@ -76,6 +76,8 @@ public:
     bool IsDeactivated() const { return deactivated; }
     // The customer manager has seated its customers again.
     virtual void FindNeighbour() {}
+    // The shop has closed: the customers present wait for the last orders.
+    virtual void ShopClosed() {}
     // Runs the entry hook (a customer turned into another starts its behaviours).
     virtual void Start() { OnEnter(); }
     // The owner's new bubble; a kind with a countdown shows it there.

@@ -158,6 +158,17 @@ TEST(Politician, HoldsTheOthersPatience) {
     lover->React(-1, L"Postman");
     EXPECT_EQ(other->GetHearts(), 4);
     EXPECT_EQ(lover->GetHearts(), 5);
+
+    // Once the shop has closed, those it won over wait as anyone else (held on,
+    // they would keep the day from ending); an admirer of the day's data does not.
+    const float otherPatience = other->GetPatienceClock();
+    const float loverPatience = lover->GetPatienceClock();
+    shop.Manager().ShopClosed();
+    EXPECT_FALSE(other->IsPatienceHeld());
+    EXPECT_TRUE(lover->IsPatienceHeld());
+    shop.Tick();
+    EXPECT_GT(other->GetPatienceClock(), otherPatience);
+    EXPECT_EQ(lover->GetPatienceClock(), loverPatience);
 }
 
 // --- Pirate --------------------------------------------------------------------------
@@ -377,4 +388,26 @@ TEST(Jack, KeepsHisOrderWithoutARawFoodOrOutsideThePizzaShop) {
         ASSERT_EQ(jack->GetCurrentOrder().size(), 1u) << pizza;
         EXPECT_EQ(jack->GetCurrentOrder()[0]->GetId(), L"Pie") << pizza;
     }
+}
+
+// --- The shop's closing -----------------------------------------------------------------
+
+// A shop whose customers have all gone, their money on the counter, has only money
+// left; taking it takes each as a click would, and the seats empty.
+TEST(ShopClosing, MoneyLeftOnTheCounterIsTakenAsClicksWouldTakeIt) {
+    BehaviourShop shop;
+    const CustomerRef first = shop.Arrive("", 0);
+    const CustomerRef second = shop.Arrive("", 1);
+    EXPECT_FALSE(shop.Manager().IsOnlyMoneyLeft());
+    shop.LeaveWithMoney(*first, 10);
+    EXPECT_FALSE(shop.Manager().IsOnlyMoneyLeft()) << "the second one still waits";
+    shop.LeaveWithMoney(*second, 12);
+    ASSERT_TRUE(shop.Manager().IsOnlyMoneyLeft());
+    shop.Manager().TakeMoneyLeft();
+    EXPECT_FALSE(first->GetMoney());
+    EXPECT_FALSE(second->GetMoney());
+    EXPECT_EQ(shop.CountPlayed("SOUND_CASH"), 2);
+    shop.Tick();
+    EXPECT_EQ(shop.Manager().GetCustomerCount(), 0u);
+    EXPECT_FALSE(shop.Manager().IsOnlyMoneyLeft()) << "nobody at all is not money left";
 }

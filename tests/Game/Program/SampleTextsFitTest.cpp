@@ -213,6 +213,8 @@ protected:
                 AddRunTimeText("", "ConfirmReplaySublevel", "main_text", question);
             }
         }
+        // A lost day that ended because its shop emptied says so in the title.
+        AddRunTimeText("", "FailedDialog", "title", texts.GetText(L"ID_TEXT__OUTRO_SHOP_EMPTIED_TITLE"));
         for (const char* dialog : {"SuccessDialog", "SuccessDialog1", "FailedDialog"}) {
             AddRunTimeText("", dialog, "outro_content", L"ID_TEXT__REPLAY_SUCCSESS_DIALOG_TEXT");
             AddRunTimeText("", dialog, "outro_content", L"ID_TEXT__REPLAY_FAILED_DIALOG_TEXT");

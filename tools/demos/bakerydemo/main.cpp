@@ -38,6 +38,7 @@
 #include "Platform/WindowMessages.h"
 #include "common/BakeryDayGame.h"
 #include "common/BakeryPlayer.h"
+#include "common/DayChecks.h"
 #include "common/DemoHarness.h"
 
 #include <chrono>
@@ -176,7 +177,7 @@ std::unique_ptr<Kit::AppBase> MakeBakeryApp() {
 }
 
 DemoHarness::Program BakeryProgram() {
-    return {MakeBakeryApp, StateChecksum, Describe};
+    return {MakeBakeryApp, StateChecksum, Describe, Game::MakeDayChecks};
 }
 
 // The script run headless up to an update: its phase changes on the way, then the
@@ -221,7 +222,7 @@ int PlayDay(int lastUpdate, const std::string& recordTo) {
     };
     bool won = false;
     uint64_t checksum = 0;
-    DemoHarness::RunPlayer(
+    const bool held = DemoHarness::RunPlayer(
         BakeryProgram(), player, lastUpdate, recordTo,
         [&](Kit::AppBase& app) {
             std::printf("%s\n", Describe(app).c_str());
@@ -234,6 +235,8 @@ int PlayDay(int lastUpdate, const std::string& recordTo) {
     if (!recordTo.empty())
         std::printf("live run %s\n", DemoHarness::Hex(checksum).c_str());
     std::printf("the day's goal %s\n", won ? "is reached" : "is not reached");
+    if (!held)
+        return 1;
     return won ? 0 : 1;
 }
 

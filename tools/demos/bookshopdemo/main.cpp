@@ -27,6 +27,7 @@
 #include "Game/Screens/BookShop/BookShopScreens.h"
 #include "Game/Shell/ScreenManager.h"
 #include "Platform/WindowMessages.h"
+#include "common/DayChecks.h"
 #include "common/DemoHarness.h"
 #include "common/GameTool.h"
 #include "libCore/CommandListener.h"
@@ -240,7 +241,7 @@ std::string Describe(Kit::AppBase& app) {
 }
 
 DemoHarness::Program ShopProgram() {
-    return {MakeShopApp, StateChecksum, Describe};
+    return {MakeShopApp, StateChecksum, Describe, Game::MakeDayChecks};
 }
 
 int Trace(int toUpdate) {

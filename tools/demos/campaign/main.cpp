@@ -22,6 +22,7 @@
 #include "Game/Shell/GameApp.h"
 #include "Game/Shell/ScreenManager.h"
 #include "common/CampaignPlayer.h"
+#include "common/DayChecks.h"
 #include "common/DemoHarness.h"
 #include "common/GameTool.h"
 #include "libCore/CommandListener.h"
@@ -116,7 +117,8 @@ std::string Describe(Kit::AppBase& app, const CampaignLocation& location) {
 // Plays the location's days; exit code.
 int Play(const CampaignLocation& location, int dayLimit) {
     DemoHarness::Program program{[&location] { return MakeCampaignApp(location); }, nullptr,
-                                 [&location](Kit::AppBase& app) { return Describe(app, location); }};
+                                 [&location](Kit::AppBase& app) { return Describe(app, location); },
+                                 Game::MakeDayChecks};
     CampaignPlayer player(location, dayLimit);
     const DemoHarness::Player steps = [&player](Kit::AppBase& app, std::vector<ScriptStep>& records) {
         return player.AddRecords(app, records);
@@ -124,7 +126,7 @@ int Play(const CampaignLocation& location, int dayLimit) {
     bool ended = false;
     bool earned = false;
     bool endsGame = false;
-    DemoHarness::RunPlayer(
+    const bool held = DemoHarness::RunPlayer(
         program, steps, MaxUpdates, "",
         [&](Kit::AppBase& app) {
             std::printf("%s\n", Describe(app, location).c_str());
@@ -143,7 +145,9 @@ int Play(const CampaignLocation& location, int dayLimit) {
     const bool movieRight = player.LimitReached() || ending == endsGame;
     if (!movieRight)
         std::printf("%s: the ending %s\n", location.option, endsGame ? "was not played" : "was played");
-    const bool ok = player.AllWon() && earned && (ended || player.LimitReached()) && movieRight;
+    if (!held)
+        std::printf("%s: a day's check failed (above)\n", location.option);
+    const bool ok = held && player.AllWon() && earned && (ended || player.LimitReached()) && movieRight;
     std::printf("%s: %zu of %d days won in order%s\n", location.option, player.Won().size(), player.Days(),
                 ended ? ", then the town map" : ", the town map not reached");
     return ok ? 0 : 1;

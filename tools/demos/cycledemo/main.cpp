@@ -24,6 +24,7 @@
 #include "Game/Shell/GameApp.h"
 #include "Platform/WindowMessages.h"
 #include "common/BakeryDayGame.h"
+#include "common/DayChecks.h"
 #include "common/DemoHarness.h"
 
 #include <cmath>
@@ -177,7 +178,7 @@ std::unique_ptr<Kit::AppBase> MakeCycleApp() {
 }
 
 DemoHarness::Program CycleProgram() {
-    return {MakeCycleApp, StateChecksum, Describe};
+    return {MakeCycleApp, StateChecksum, Describe, Game::MakeDayChecks};
 }
 
 // The script run headless up to an update: a line for each change of the cycle's

@@ -32,6 +32,7 @@
 #include "Game/Shell/GameApp.h"
 #include "Game/Shell/ScreenManager.h"
 #include "Platform/WindowMessages.h"
+#include "common/DayChecks.h"
 #include "common/DemoHarness.h"
 #include "common/FashionDay.h"
 #include "common/GameTool.h"
@@ -69,7 +70,7 @@ std::unique_ptr<Kit::AppBase> MakeFashionApp() {
 
 DemoHarness::Program FashionProgram() {
     return {MakeFashionApp, [](Kit::AppBase& app) { return boutique.StateChecksum(app); },
-            [](Kit::AppBase& app) { return boutique.Describe(app); }};
+            [](Kit::AppBase& app) { return boutique.Describe(app); }, Game::MakeDayChecks};
 }
 
 // A player who opens the day and then clicks nothing.
@@ -99,7 +100,7 @@ int PlayDay(const std::string& recordTo, bool idle) {
     };
     bool won = false;
     uint64_t checksum = 0;
-    DemoHarness::RunPlayer(
+    const bool held = DemoHarness::RunPlayer(
         FashionProgram(), player, kMaxPlayedUpdates, recordTo,
         [&](Kit::AppBase& app) {
             std::printf("%s\n", boutique.Describe(app).c_str());
@@ -110,6 +111,8 @@ int PlayDay(const std::string& recordTo, bool idle) {
     if (!recordTo.empty())
         std::printf("live run %s\n", DemoHarness::Hex(checksum).c_str());
     std::printf("the day's goal %s\n", won ? "is reached" : "is not reached");
+    if (!held)
+        return 1;
     if (idle)
         return won ? 1 : 0;
     return won ? 0 : 1;
@@ -225,7 +228,7 @@ std::string DescribeTown(Kit::AppBase& app) {
 }
 
 DemoHarness::Program TownProgram() {
-    return {MakeTownApp, TownChecksum, DescribeTown};
+    return {MakeTownApp, TownChecksum, DescribeTown, Game::MakeDayChecks};
 }
 
 // The town map's first-visit message, its close button.

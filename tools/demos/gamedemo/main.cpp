@@ -20,6 +20,7 @@
 #include "Game/Shell/ScreenManager.h"
 #include "Game/Shell/SoundManager.h"
 #include "Platform/WindowMessages.h"
+#include "common/DayChecks.h"
 #include "common/DemoHarness.h"
 #include "libCore/scene/DialogsManager.h"
 #include "libCore/scene/GUIDialog.h"
@@ -154,7 +155,7 @@ std::unique_ptr<Kit::AppBase> MakeApp() {
 }
 
 DemoHarness::Program GameProgram() {
-    return {MakeApp, StateChecksum, Describe};
+    return {MakeApp, StateChecksum, Describe, Game::MakeDayChecks};
 }
 
 } // namespace

@@ -44,6 +44,7 @@
 #include "Game/Shell/ScreenManager.h"
 #include "Platform/WindowMessages.h"
 #include "common/BakeryPlayer.h"
+#include "common/DayChecks.h"
 #include "common/DemoHarness.h"
 #include "common/GameTool.h"
 #include "libCore/CommandListener.h"
@@ -421,7 +422,7 @@ std::string Describe(Kit::AppBase& app) {
 }
 
 DemoHarness::Program MapProgram(Run run) {
-    return {[run] { return MakeMapApp(run); }, StateChecksum, Describe};
+    return {[run] { return MakeMapApp(run); }, StateChecksum, Describe, Game::MakeDayChecks};
 }
 
 // The run headless up to an update, a line whenever the active screen or the

@@ -43,6 +43,7 @@
 #include "Game/Shell/ScreenManager.h"
 #include "Platform/Folders.h"
 #include "Platform/WindowMessages.h"
+#include "common/DayChecks.h"
 #include "common/DemoHarness.h"
 #include "common/GameTool.h"
 #include "common/PizzaDay.h"
@@ -84,7 +85,7 @@ std::unique_ptr<Kit::AppBase> MakePizzaApp() {
 
 DemoHarness::Program PizzaProgram() {
     return {MakePizzaApp, [](Kit::AppBase& app) { return pizzaShop.StateChecksum(app); },
-            [](Kit::AppBase& app) { return pizzaShop.Describe(app); }};
+            [](Kit::AppBase& app) { return pizzaShop.Describe(app); }, Game::MakeDayChecks};
 }
 
 // The start (the console loads the shop, the intro's Start), then the player's
@@ -110,7 +111,7 @@ int PlayDay(const std::string& recordTo) {
     const DemoHarness::Player player = DayPlayer(day);
     bool won = false;
     uint64_t checksum = 0;
-    DemoHarness::RunPlayer(
+    const bool held = DemoHarness::RunPlayer(
         PizzaProgram(), player, kMaxPlayedUpdates, recordTo,
         [&](Kit::AppBase& app) {
             std::printf("%s\n", pizzaShop.Describe(app).c_str());
@@ -121,6 +122,8 @@ int PlayDay(const std::string& recordTo) {
     if (!recordTo.empty())
         std::printf("live run %s\n", DemoHarness::Hex(checksum).c_str());
     std::printf("the day's goal %s\n", won ? "is reached" : "is not reached");
+    if (!held)
+        return 1;
     return won ? 0 : 1;
 }
 
@@ -442,7 +445,7 @@ std::string DescribeTown(Kit::AppBase& app) {
 }
 
 DemoHarness::Program TownProgram() {
-    return {MakeTownApp, TownChecksum, DescribeTown};
+    return {MakeTownApp, TownChecksum, DescribeTown, Game::MakeDayChecks};
 }
 
 int TraceTown(int toUpdate) {

@@ -28,6 +28,7 @@
 #include "Game/Shell/ScreenManager.h"
 #include "Platform/WindowMessages.h"
 #include "common/BakeryPlayer.h"
+#include "common/DayChecks.h"
 #include "common/DemoHarness.h"
 #include "common/GameTool.h"
 #include "libCore/CommandListener.h"
@@ -376,7 +377,7 @@ std::string Describe(Kit::AppBase& app) {
 }
 
 DemoHarness::Program ShopProgram() {
-    return {MakeShopApp, StateChecksum, Describe};
+    return {MakeShopApp, StateChecksum, Describe, Game::MakeDayChecks};
 }
 
 int CheckPreviews() {

@@ -29,6 +29,7 @@
 #include "Platform/WindowMessages.h"
 #include "common/BakeryDayGame.h"
 #include "common/BakeryPlayer.h"
+#include "common/DayChecks.h"
 #include "common/DemoHarness.h"
 
 #include <cmath>
@@ -156,7 +157,7 @@ DemoHarness::Program SpecialProgram() {
                 return std::unique_ptr<Kit::AppBase>(
                     Game::MakeBakeryDayGame(secondDay ? kSecondDay : kFirstDay));
             },
-            StateChecksum, Describe};
+            StateChecksum, Describe, Game::MakeDayChecks};
 }
 
 // The start (the console loads the bakery, the intro's Start), then the bakery

@@ -40,6 +40,7 @@
 #include "Game/Shell/ScreenManager.h"
 #include "Platform/WindowMessages.h"
 #include "common/CampaignPlayer.h"
+#include "common/DayChecks.h"
 #include "common/DemoHarness.h"
 #include "common/GameTool.h"
 #include "libCore/controls/GUIButton.h"
@@ -494,7 +495,7 @@ std::string Describe(Kit::AppBase& app) {
 }
 
 DemoHarness::Program WholeGameProgram() {
-    return {MakeWholeGameApp, StateChecksum, Describe};
+    return {MakeWholeGameApp, StateChecksum, Describe, Game::MakeDayChecks};
 }
 
 // Whether the run went the whole way: every day it played won in order, the trophy
@@ -528,12 +529,13 @@ int Record(const std::string& out) {
     auto player = std::make_shared<WholeGamePlayer>();
     const DemoHarness::Program program = WholeGameProgram();
     bool whole = false;
-    DemoHarness::RunPlayer(program, PlayerOf(player), MaxUpdates, out, [&](Kit::AppBase& app) {
-        std::printf("%s\n", Describe(app).c_str());
-        std::printf("live run %s\n", DemoHarness::Hex(StateChecksum(app)).c_str());
-        whole = WentTheWholeWay(app, *player);
-    });
-    return whole ? 0 : 1;
+    const bool held =
+        DemoHarness::RunPlayer(program, PlayerOf(player), MaxUpdates, out, [&](Kit::AppBase& app) {
+            std::printf("%s\n", Describe(app).c_str());
+            std::printf("live run %s\n", DemoHarness::Hex(StateChecksum(app)).c_str());
+            whole = WentTheWholeWay(app, *player);
+        });
+    return whole && held ? 0 : 1;
 }
 
 int Trace(int toUpdate) {

@@ -7,8 +7,6 @@
 
 #include <tinyxml.h>
 
-#include <cmath>
-
 namespace Kit {
 
 void PlayingDay::AddMoney(float money, float tips) {
@@ -135,7 +133,10 @@ void PlayingDay::UpdateCashLabel() {
     ShowCounterPair(L"game_cash", L"game_cash1", shown);
     ApplyCashColors(cash, L"game_cash", L"game_cash1");
 
-    bool goalReached = !relaxedMode && std::trunc(goal) <= cash;
+    // The counters say the goal is reached by the rule the day is judged on.
+    DayResult running;
+    running.Compute(moneyEarned, tipsEarned, expenses, penalties);
+    const bool goalReached = !relaxedMode && running.Reaches(goal);
     if (goalReached) {
         stage.SetHudVisible(L"game_goal", false);
         stage.SetHudVisible(L"game_goal1", false);

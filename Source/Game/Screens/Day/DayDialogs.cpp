@@ -6,6 +6,12 @@
 
 namespace Kit {
 
+namespace {
+
+const wchar_t* const kShopEmptiedTitle = L"ID_TEXT__OUTRO_SHOP_EMPTIED_TITLE";
+
+} // namespace
+
 void PlayingDay::DropIn(const std::wstring& dialog) {
     Rect rect;
     if (!stage.GetDialogRect(dialog, rect))
@@ -69,9 +75,20 @@ void PlayingDay::ShowOutroDialog() {
         return;
     }
     stage.SetDialogLabelTextId(dialog, L"outro_content", text);
+    if (!won)
+        TellHowTheDayEnded(dialog);
     DropIn(dialog);
     stage.PlaySound(won ? L"SOUND_WINLEVEL" : L"SOUND_LOSELEVEL");
     FillOutroDialog(dialog);
+}
+
+// The failure's title is the dialog's own ("Time's up!") when the day's time ran
+// out; a day that ended early because its shop emptied says so.
+void PlayingDay::TellHowTheDayEnded(const std::wstring& dialog) {
+    const std::wstring emptied = stage.LookupText(kShopEmptiedTitle);
+    const bool early = !closedByClock && emptied != kShopEmptiedTitle;
+    stage.RewriteDialogLabels(dialog, L"title",
+                              [&](const std::wstring& own) { return early ? emptied : own; });
 }
 
 void PlayingDay::FillOutroDialog(const std::wstring& dialog) {

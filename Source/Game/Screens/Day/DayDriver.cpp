@@ -142,6 +142,11 @@ void PlayingDay::Update() {
                     outroPending = true;
                     ComputeDayResult();
                     commandDelay = kOutroPause;
+                } else if (!moneyLeftTaken && customers->IsOnlyMoneyLeft()) {
+                    // Nobody waits any more: the day does not wait for clicks on
+                    // the money its customers paid.
+                    customers->TakeMoneyLeft();
+                    moneyLeftTaken = true;
                 }
             }
         } else if (levelRunning && !tutorial) {
@@ -151,8 +156,12 @@ void PlayingDay::Update() {
             }
             // The shop also closes once nobody is left in it and nobody else
             // is to come: the player is not kept waiting for the clock.
-            if (levelTimer.Tick() || IsEveryCustomerGone())
+            if (levelTimer.Tick()) {
+                closedByClock = true;
                 CloseLevel();
+            } else if (IsEveryCustomerGone()) {
+                CloseLevel();
+            }
         }
     }
     if (!relaxedMode) {
@@ -173,7 +182,8 @@ void PlayingDay::Update() {
 
 bool PlayingDay::IsEveryCustomerGone() {
     DayCustomers* customers = stage.GetCustomers();
-    return customers && customers->GetCustomerCount() == 0 && !customers->HasArrivalsLeft();
+    return customers && (customers->GetCustomerCount() == 0 || customers->IsOnlyMoneyLeft()) &&
+           !customers->HasArrivalsLeft();
 }
 
 void PlayingDay::ClockWarning() {
@@ -188,6 +198,7 @@ void PlayingDay::CloseLevel() {
     if (!customers || levelClosed)
         return;
     customers->StopArrivals();
+    customers->ShopClosed();
     if (stage.HasClock())
         stage.StopClock();
     if (stage.ShowClosedSign())
@@ -203,6 +214,9 @@ void PlayingDay::ComputeDayResult() {
     if (relaxedMode)
         penalties = 0;
     dayResult.Compute(moneyEarned, tipsEarned, expenses, penalties);
+    // The charge made at closing (food left over) shows on the counter too: the
+    // head-up display ends on the money the day is judged on.
+    cashDirty = true;
     outroWaitTicks = 0;
 }
 

@@ -25,6 +25,12 @@ public:
     // Someone may still come: a customer of the day's schedule has yet to
     // arrive (a looping schedule always has one), or a call is on the phone.
     virtual bool HasArrivalsLeft() const { return true; }
+    // The shop has closed: the customers present hear it.
+    virtual void ShopClosed() {}
+    // Customers are present, and all they left is money on the counter.
+    virtual bool IsOnlyMoneyLeft() const { return false; }
+    // The money on the counter is taken, as a click on each would take it.
+    virtual void TakeMoneyLeft() {}
 };
 
 // The tutorial scenario a screen runs during a day (the game's Tutorial, or a

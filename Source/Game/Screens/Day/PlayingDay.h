@@ -89,7 +89,8 @@ public:
     void Update();
     void StartLevelPlay();
     void CloseLevel();
-    // The shop is empty and nobody else is to come.
+    // The shop is empty (but for money left on the counter) and nobody else is to
+    // come.
     bool IsEveryCustomerGone();
     void ComputeDayResult();
     bool IsGoalReached();
@@ -184,6 +185,10 @@ public:
     ActionTimer warningTimer;
     ActionTimer coinTimer;
     bool clockStarted = false;
+    // The shop closed because the day's time was up (not because it emptied).
+    bool closedByClock = false;
+    // The money left on the counter of a closed shop nobody waits in was taken.
+    bool moneyLeftTaken = false;
     bool levelRunning = false;
     bool levelClosed = false;
     bool outroPending = false;
@@ -226,6 +231,7 @@ private:
     // named after it with "_label").
     void SetCounterVisible(const std::wstring& dialog, const std::wstring& counter, bool visible);
     void FillOutroDialog(const std::wstring& dialog);
+    void TellHowTheDayEnded(const std::wstring& dialog);
     int CurrentLevelId() const;
     int CurrentSublevelId() const;
 

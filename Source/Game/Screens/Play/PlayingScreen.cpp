@@ -135,6 +135,21 @@ bool CustomerManagerDay::HasArrivalsLeft() const {
     return phone && (phone->IsRinging() || phone->IsTalking() || phone->IsWaiting());
 }
 
+void CustomerManagerDay::ShopClosed() {
+    if (CustomerManager* manager = current())
+        manager->ShopClosed();
+}
+
+bool CustomerManagerDay::IsOnlyMoneyLeft() const {
+    const CustomerManager* manager = current();
+    return manager && manager->IsOnlyMoneyLeft();
+}
+
+void CustomerManagerDay::TakeMoneyLeft() {
+    if (CustomerManager* manager = current())
+        manager->TakeMoneyLeft();
+}
+
 // --- The screen -------------------------------------------------------------------------
 
 PlayingScreen::PlayingScreen(const std::wstring& name, DayServices services)
@@ -183,12 +198,11 @@ bool PlayingScreen::LoadProducts() {
 // --- Ticks, drawing, leaving ------------------------------------------------------------
 
 void PlayingScreen::Update() {
+    // The clock is one of the scene objects: Screen::Update steps it with them.
     Screen::Update();
     // The customers arrive and leave on the screen's tick.
     if (CustomerManager* manager = CurrentCustomerManager())
         manager->Update();
-    if (clock)
-        clock->Update();
     day->Update();
 }
 

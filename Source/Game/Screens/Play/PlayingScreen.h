@@ -33,6 +33,9 @@ public:
     unsigned GetServedCount() const override;
     void RemoveScenarioHolders() override;
     bool HasArrivalsLeft() const override;
+    void ShopClosed() override;
+    bool IsOnlyMoneyLeft() const override;
+    void TakeMoneyLeft() override;
 
 private:
     std::function<CustomerManager*()> current;

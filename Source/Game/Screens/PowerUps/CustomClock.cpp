@@ -110,6 +110,10 @@ void CustomClock::Update() {
             case Appearing:
                 if (TakeMoveFinished())
                     state = Running;
+                // The hand counts the day from its start, also while the face
+                // slides in: it reads 0 when the day's time is up.
+                if (stepTimer.Tick())
+                    StepHand();
                 break;
             case Running:
                 if (stepTimer.Tick())

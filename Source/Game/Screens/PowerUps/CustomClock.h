@@ -14,7 +14,8 @@ namespace Kit {
 
 // The clock of a playing day: a face with a hand that turns once, anticlockwise
 // from 0 down to -360 degrees, over the day's length. It slides down into place
-// when started, turns in steps of 100 ms once it is in place, bursts particles at
+// when started and turns in steps of 100 ms from then on (while it slides in
+// too, so that it reads 0 when the day's time is up), bursts particles at
 // the end-of-day warning and slides up out of view when stopped.
 //
 // Animation 0 is the face and animation 1 the hand, each drawn at its offset; the

@@ -107,8 +107,12 @@ TEST_F(DayCashTest, CountersShowTheCashAndTheGoalStillAhead) {
     EXPECT_FALSE(stage.hud[L"game_super_goal"].visible);
     EXPECT_EQ(stage.hud[L"game_cash1"].color, Color(1, 2, 3)); // its own colour is its positive one
 
-    day.AddIncome(1); // 99 reaches a goal of 99.5 on the counters
+    day.AddIncome(1); // 99 is short of a goal of 99.5, as the day would be judged
     day.UpdateCashLabel();
+    EXPECT_TRUE(stage.hud[L"game_goal"].visible);
+    day.AddIncome(0.5f);
+    day.UpdateCashLabel();
+    EXPECT_EQ(stage.hud[L"game_cash"].text, L"$99.5");
     EXPECT_FALSE(stage.hud[L"game_goal"].visible);
     EXPECT_TRUE(stage.hud[L"game_super_goal1"].visible);
     EXPECT_EQ(stage.hud[L"game_super_goal1"].text, L"Super 150");
@@ -126,31 +130,41 @@ TEST_F(DayCashTest, CountersShowTheCashAndTheGoalStillAhead) {
     EXPECT_EQ(stage.hud[L"game_cash"].text, L"kept");
 }
 
-// Customers lost cost the day their orders; the counter and the accounts that
-// close the day show the same money, never below 0.
+// Customers lost cost the day their orders, food left over at closing its price;
+// the counter and the accounts that close the day show the same money, never
+// below 0, and the counter shows the goal as the day is judged.
 TEST_F(DayCashTest, TheCounterShowsTheMoneyTheAccountsCloseOn) {
     struct Case {
         const char* name;
         float earned;
         float lost;
-        const wchar_t* shown;
+        float leftOverAtClosing;
+        const wchar_t* shownWhileOpen;
+        const wchar_t* shownAtTheEnd;
     } cases[] = {
-        {"nothing earned, six orders lost", 0, 75, L"$0"},
-        {"more lost than earned", 20, 32.5f, L"$0"},
-        {"earned back after the losses", 90, 75, L"$15"},
-        {"no losses", 42, 0, L"$42"},
+        {"nothing earned, six orders lost", 0, 75, 0, L"$0", L"$0"},
+        {"more lost than earned", 20, 32.5f, 0, L"$0", L"$0"},
+        {"earned back after the losses", 90, 75, 0, L"$15", L"$15"},
+        {"no losses", 42, 0, 0, L"$42", L"$42"},
+        {"food left over charged at closing", 19, 0, 2.5f, L"$19", L"$16.5"},
+        {"the charge takes the goal away", 100, 0, 3, L"$100", L"$97"},
     };
     for (const Case& c : cases) {
         FakeStage caseStage;
-        caseStage.AddHudLabels({{L"game_cash", L"$%g"}, {L"game_goal", L"Goal %d"}});
+        caseStage.AddHudLabels(
+            {{L"game_cash", L"$%g"}, {L"game_goal", L"Goal %g"}, {L"game_super_goal", L""}});
         PlayingDay day(caseStage, DayServices(), false);
         day.goal = 100;
         day.AddIncome(c.earned);
         day.AddExpense(c.lost);
         day.UpdateCashLabel();
-        EXPECT_EQ(caseStage.hud[L"game_cash"].text, c.shown) << c.name;
+        EXPECT_EQ(caseStage.hud[L"game_cash"].text, c.shownWhileOpen) << c.name;
+        caseStage.lostMoney = c.leftOverAtClosing;
         day.ComputeDayResult();
-        EXPECT_EQ(L"$" + FormatCounter(L"%g", day.dayResult.total), c.shown) << c.name;
+        day.UpdateCashLabel();
+        EXPECT_EQ(caseStage.hud[L"game_cash"].text, c.shownAtTheEnd) << c.name;
+        EXPECT_EQ(L"$" + FormatCounter(L"%g", day.dayResult.total), c.shownAtTheEnd) << c.name;
+        EXPECT_EQ(caseStage.hud[L"game_goal"].visible, !day.IsGoalReached()) << c.name;
         EXPECT_FLOAT_EQ(day.dayResult.expenses, c.lost) << c.name;
     }
 }

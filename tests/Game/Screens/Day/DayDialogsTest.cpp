@@ -23,9 +23,11 @@ protected:
             for (const wchar_t* control :
                  {L"outro_content", L"star_image", L"game_cash_earned", L"game_cash_lost",
                   L"game_tips_earned", L"game_cash_total", L"game_cash_to_town", L"game_current_income",
-                  L"game_customers_served", L"game_customers_served_label"})
+                  L"game_customers_served", L"game_customers_served_label", L"title"})
                 controls[control];
+            controls[L"title"].textId = L"ID_OWN_TITLE";
         }
+        stage.texts[L"ID_OWN_TITLE"] = L"Time's up!";
         town.AddLocation("Bakery", 0, 2);
         town.WriteDay("Bakery", 1, R"(<Sublevel id="1" name="D1" time="60" goal="100" supergoal="150">
             <Intro>ID_INTRO_1</Intro><OutroSuccess>ID_WON</OutroSuccess><OutroFailed>ID_LOST</OutroFailed></Sublevel>)");
@@ -121,6 +123,31 @@ TEST_F(DayDialogsTest, DailySpecialAndReplayOutros) {
     LoadDay(1, false, {L"Bakery", L"ReplayMode"});
     Outro(151);
     EXPECT_EQ(Control(L"SuccessDialog", L"outro_content").textId, L"ID_TEXT__REPLAY_SUCCSESS_DIALOG_TEXT");
+}
+
+// A lost day's title says how it ended: its time ran out, or its shop emptied
+// before (without the text for that, the dialog's own title stays).
+TEST_F(DayDialogsTest, ALostDaysTitleSaysWhetherTimeRanOutOrTheShopEmptied) {
+    stage.texts[L"ID_TEXT__OUTRO_SHOP_EMPTIED_TITLE"] = L"Shop's empty!";
+    struct Case {
+        const char* name;
+        bool closedByClock;
+        bool textKnown;
+        const wchar_t* title;
+    } cases[] = {
+        {"the clock ran out", true, true, L"Time's up!"},
+        {"the shop emptied early", false, true, L"Shop's empty!"},
+        {"emptied, the text missing", false, false, L"Time's up!"},
+    };
+    for (const Case& c : cases) {
+        if (!c.textKnown)
+            stage.texts.erase(L"ID_TEXT__OUTRO_SHOP_EMPTIED_TITLE");
+        LoadDay(1);
+        playing->closedByClock = c.closedByClock;
+        Outro(50);
+        EXPECT_EQ(stage.shownDialogs.back(), L"FailedDialog") << c.name;
+        EXPECT_EQ(Control(L"FailedDialog", L"title").text, c.title) << c.name;
+    }
 }
 
 TEST_F(DayDialogsTest, WithoutItsDialogsTheDayStillEnds) {

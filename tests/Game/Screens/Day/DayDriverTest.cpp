@@ -50,6 +50,8 @@ TEST_F(DayDriverTest, ANormalDayFromIntroToOutro) {
     stage.customers.present = 2;
     int closed = RunUntil([&] { return day.levelClosed; });
     EXPECT_EQ(warning + 1 + closed, 6000);
+    EXPECT_TRUE(day.closedByClock);
+    EXPECT_EQ(stage.customers.closings, 1);
     EXPECT_FALSE(stage.customers.arriving);
     EXPECT_EQ(stage.clockStops, 1);
     EXPECT_TRUE(stage.closedSignShown);
@@ -90,12 +92,36 @@ TEST_F(DayDriverTest, TheShopClosesWhenTheLastCustomerHasLeftAndNobodyElseIsToCo
     stage.customers.arrivalsLeft = false;
     Run(1);
     EXPECT_TRUE(day.levelClosed);
+    EXPECT_FALSE(day.closedByClock);
     EXPECT_FALSE(stage.customers.arriving);
     EXPECT_EQ(stage.clockStops, 1);
     EXPECT_TRUE(stage.closedSignShown);
     Run(1);
     EXPECT_EQ(day.GetPhase(), Phase::PreparingOutro);
     EXPECT_EQ(RunUntil([&] { return day.outroStarted; }), 151);
+}
+
+// Money paid and left on the counter keeps nobody waiting: the shop closes as an
+// empty one, the money is taken once for the player and the day ends when its
+// customers are gone.
+TEST_F(DayDriverTest, MoneyLeftOnTheCounterDoesNotKeepTheDayOpen) {
+    PlayingDay& day = LoadDay();
+    StartPlay();
+    stage.customers.arrivalsLeft = false;
+    stage.customers.present = 2;
+    stage.customers.moneyLeft = 1;
+    Run(100);
+    EXPECT_FALSE(day.levelClosed) << "a customer still waits";
+    stage.customers.moneyLeft = 2;
+    Run(1);
+    EXPECT_TRUE(day.levelClosed);
+    EXPECT_EQ(stage.customers.closings, 1);
+    Run(100);
+    EXPECT_EQ(stage.customers.moneyTakings, 1);
+    EXPECT_EQ(day.GetPhase(), Phase::Closed);
+    stage.customers.present = 0;
+    Run(1);
+    EXPECT_EQ(day.GetPhase(), Phase::PreparingOutro);
 }
 
 TEST_F(DayDriverTest, ARunningTutorialHoldsTheTimerAndTheClock) {

@@ -34,8 +34,15 @@ public:
     unsigned GetServedCount() const override { return served; }
     void RemoveScenarioHolders() override { ++holdersRemoved; }
     bool HasArrivalsLeft() const override { return arrivalsLeft; }
+    void ShopClosed() override { ++closings; }
+    bool IsOnlyMoneyLeft() const override { return present > 0 && moneyLeft == present; }
+    void TakeMoneyLeft() override { ++moneyTakings; }
 
     bool arrivalsLeft = true;
+    // Customers gone but for their money on the counter (among `present`).
+    int moneyLeft = 0;
+    int closings = 0;
+    int moneyTakings = 0;
     bool active = false;
     bool looping = false;
     bool arriving = false;

@@ -34,7 +34,9 @@ bool SlideIn(CustomClock& clock) {
     return clock.GetState() == CustomClock::Running;
 }
 
-TEST(CustomClock, SlidesDownIntoPlaceBeforeItCounts) {
+// The hand counts from the start, while the face slides in too: the clock reads
+// the day's time left all along.
+TEST(CustomClock, SlidesDownIntoPlaceCountingFromItsStart) {
     auto clock = MakeClock();
     EXPECT_EQ(clock->GetYF(), 100.0f - kFaceHeight);
     clock->Start(60);
@@ -42,13 +44,14 @@ TEST(CustomClock, SlidesDownIntoPlaceBeforeItCounts) {
     EXPECT_EQ(clock->GetStepsLeft(), 601);
     EXPECT_FLOAT_EQ(clock->GetAngleStep(), 0.6f);
     int ticks = 0;
-    for (; clock->GetState() == CustomClock::Appearing && ticks < 2000; ++ticks) {
+    while (clock->GetState() == CustomClock::Appearing && ticks < 2000) {
         clock->Update();
-        ASSERT_EQ(clock->GetStepsLeft(), 601) << "tick " << ticks;
-        ASSERT_EQ(clock->GetAngle(), 0.0f);
+        ++ticks;
+        ASSERT_EQ(clock->GetStepsLeft(), 601 - ticks / 10) << "tick " << ticks;
     }
     EXPECT_EQ(clock->GetState(), CustomClock::Running);
-    EXPECT_GT(ticks, 1);
+    EXPECT_GT(ticks, 10);
+    EXPECT_FLOAT_EQ(clock->GetAngle(), -0.6f * static_cast<float>(ticks / 10));
     EXPECT_EQ(clock->GetYF(), 100.0f);
     EXPECT_EQ(clock->GetXF(), 200.0f);
 }
@@ -72,7 +75,6 @@ TEST(CustomClock, TurnsOnceAndStopsOnTheStepTheFloatSumGives) {
 
         auto clock = MakeClock();
         clock->Start(seconds);
-        ASSERT_TRUE(SlideIn(*clock));
         int endTick = 0;
         int firstZeroStep = 0;
         for (int tick = 1; tick <= 10 * (steps + 2) && endTick == 0; ++tick) {
@@ -171,8 +173,10 @@ TEST(CustomClock, DrawsTheFaceAndTheHandTurnedAboutItsFoot) {
     auto clock = MakeClock();
     clock->Start(60);
     ASSERT_TRUE(SlideIn(*clock));
-    Ticks(*clock, 50); // five steps: -3 degrees
-    ASSERT_NEAR(clock->GetAngle(), -3.0f, 1e-4);
+    const float inPlace = clock->GetAngle();
+    Ticks(*clock, 50); // five steps more: 3 degrees further
+    const float angle = clock->GetAngle();
+    ASSERT_NEAR(angle, inPlace - 3.0f, 1e-4);
     RecordingImage surface(1024, 768);
     Graphics g(&surface);
     clock->Draw(&g);
@@ -182,7 +186,7 @@ TEST(CustomClock, DrawsTheFaceAndTheHandTurnedAboutItsFoot) {
     EXPECT_EQ(surface.calls[1].kind, "rotated");
     EXPECT_EQ(surface.calls[1].dest.x, 245);
     EXPECT_EQ(surface.calls[1].dest.y, 110);
-    EXPECT_NEAR(surface.calls[1].angle, -3.0 * 3.14159265 / 180.0, 1e-5);
+    EXPECT_NEAR(surface.calls[1].angle, angle * 3.14159265 / 180.0, 1e-5);
 }
 
 TEST(CustomClock, WarningFiresItsParticlesBesideTheClock) {

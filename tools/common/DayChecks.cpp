@@ -1,0 +1,246 @@
+#include "common/DayChecks.h"
+
+#include "Framework/Util/StringUtil.h"
+#include "Game/Customers/AttentionBehaviours.h"
+#include "Game/Customers/Customer.h"
+#include "Game/Customers/CustomerManager.h"
+#include "Game/Customers/CustomerManagers.h"
+#include "Game/Customers/RescueBehaviours.h"
+#include "Game/Equipment/EquipmentManager.h"
+#include "Game/Equipment/FoodTray.h"
+#include "Game/Food/Food.h"
+#include "Game/Levels/Sublevel.h"
+#include "Game/Screens/Play/PlayServices.h"
+#include "Game/Screens/Play/PlayingScreen.h"
+#include "Game/Screens/PowerUps/CustomClock.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cwctype>
+#include <map>
+
+namespace Game {
+namespace {
+
+using Kit::Customer;
+using Kit::PlayingDay;
+using Kit::PlayingScreen;
+using Phase = Kit::PlayingDay::Phase;
+
+// The most hearts a customer holds: with its heart rate, the longest it waits.
+constexpr int kMostHearts = 5;
+// Beyond the longest patience: the last customers walk out, their money is taken.
+constexpr float kLeavingSeconds = 60;
+constexpr int kTicksPerSecond = 100;
+
+std::string Text(const char* format, double a, double b = 0, double c = 0, double d = 0) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, a, b, c, d);
+    return text;
+}
+
+// The number a counter shows, the last one in its text ("Cash: $16.5" is 16.5);
+// false when it shows none.
+bool ShownNumber(const std::wstring& text, double& value) {
+    size_t end = text.size();
+    while (end > 0 && !std::iswdigit(text[end - 1]))
+        --end;
+    if (end == 0)
+        return false;
+    size_t begin = end;
+    while (begin > 0 && (std::iswdigit(text[begin - 1]) || text[begin - 1] == L'.'))
+        --begin;
+    if (begin > 0 && text[begin - 1] == L'-')
+        --begin;
+    value = std::wcstod(text.substr(begin, end - begin).c_str(), nullptr);
+    return true;
+}
+
+// Jack, and an admirer of the day's data once in the shop, never lose a heart.
+bool NeverLosesAHeart(const Customer& customer) {
+    const auto admirer = customer.FindUniqueData<Kit::MirelLover>();
+    return customer.FindUniqueData<Kit::Jack>() ||
+           (admirer && admirer->HasEntered() && !admirer->IsWonOver());
+}
+
+// Waiting for its order: in the shop, not served, not on its way out, not a child
+// of a pair (its parent waits for both).
+bool Waits(const Customer& customer) {
+    return !customer.HasParent() && !customer.IsServed() && !customer.IsLeaving() && !customer.IsDone() &&
+           !customer.GetMoney();
+}
+
+class DayChecks : public DemoHarness::RunCheck {
+public:
+    std::string AfterUpdate(Kit::AppBase& app) override {
+        PlayingScreen* screen = Kit::CurrentPlayingScreen();
+        if (!screen) {
+            watched = nullptr;
+            return {};
+        }
+        const PlayingDay& day = screen->Day();
+        if (&day != watched)
+            Watch(day);
+        const int update = app.updateCount;
+        std::string fault = CheckClock(*screen, day);
+        if (fault.empty())
+            fault = CheckCash(*screen, day);
+        if (fault.empty())
+            fault = CheckPatience(day, update);
+        if (fault.empty())
+            fault = CheckEnd(*screen, day);
+        if (fault.empty())
+            fault = CheckDrinks();
+        return fault.empty() ? fault : DayName(day) + ": " + fault;
+    }
+
+private:
+    struct Sample {
+        int update = 0;
+        float ownClock = 0;
+        float patience = 0;
+        int hearts = 0;
+    };
+
+    void Watch(const PlayingDay& day) {
+        watched = &day;
+        cashLate = 0;
+        samples.clear();
+        closedTicks = 0;
+        closedLimit = -1;
+    }
+
+    static std::string DayName(const PlayingDay& day) {
+        const std::string shop = Kit::NarrowString(day.shopName);
+        return day.currentSublevel ? shop + " day " + std::to_string(day.currentSublevel->GetId()) : shop;
+    }
+
+    // The clock counts the day's timer down: a step every ten ticks.
+    static std::string CheckClock(const PlayingScreen& screen, const PlayingDay& day) {
+        const Kit::CustomClock* clock = screen.clock.get();
+        if (!clock || !clock->IsRunning() || !day.clockStarted || !day.levelRunning || day.levelClosed ||
+            day.tutorial)
+            return {};
+        const int period = day.levelTimer.GetPeriod();
+        const int count = day.levelTimer.GetCount();
+        const double expected = (period - count) / 10.0 + 1;
+        if (std::fabs(clock->GetStepsLeft() - expected) <= 1)
+            return {};
+        return Text("the clock has %g steps left, the day's timer %g (%g of %g ticks gone)",
+                    clock->GetStepsLeft(), expected, count, period);
+    }
+
+    // The counter shows the running accounts, at most one update late.
+    std::string CheckCash(const PlayingScreen& screen, const PlayingDay& day) {
+        if (!day.introStarted || !screen.HasHudControl(L"game_cash") || !screen.IsHudVisible(L"game_cash"))
+            return {};
+        const double running = std::max(0.0, static_cast<double>(day.GetCash()));
+        double shown = 0;
+        const bool readable = ShownNumber(screen.GetHudLabelTextId(L"game_cash"), shown);
+        if (readable && std::fabs(shown - running) <= 0.005 + 1e-6 * running) {
+            cashLate = 0;
+            return {};
+        }
+        if (++cashLate < 2)
+            return {};
+        return Text("the head-up display shows cash %g, the accounts hold %g (money %g, tips %g, ", shown,
+                    running, day.moneyEarned, day.tipsEarned) +
+               Text("expenses %g, charged at closing %g)", day.expenses, day.penalties) +
+               (readable ? "" : " (no number shown)");
+    }
+
+    // After closing, a waiting customer's patience runs whenever the customer is
+    // updated.
+    std::string CheckPatience(const PlayingDay& day, int update) {
+        if (day.GetPhase() != Phase::Closed)
+            return {};
+        const Kit::CustomerManager* manager = Kit::CurrentCustomerManager();
+        if (!manager)
+            return {};
+        std::map<int, Sample> now;
+        std::string fault;
+        for (const Kit::CustomerRef& customer : manager->GetCustomers()) {
+            if (!customer || !Waits(*customer))
+                continue;
+            const Sample sample{update, customer->GetProperties().clock, customer->GetPatienceClock(),
+                                customer->GetHearts()};
+            now[customer->GetId()] = sample;
+            const auto before = samples.find(customer->GetId());
+            const bool updated = before != samples.end() && before->second.update == update - 1 &&
+                                 before->second.ownClock != sample.ownClock;
+            const bool held =
+                NeverLosesAHeart(*customer) || customer->IsPatienceHeldByBubble() || customer->IsOnBreak();
+            if (!updated || held || fault.size())
+                continue;
+            if (sample.patience == before->second.patience && sample.hearts == before->second.hearts)
+                fault = "after closing customer " + std::to_string(customer->GetId()) + " (" +
+                        Kit::NarrowString(customer->GetTemplateName()) + ")" +
+                        Text(" waits with its patience standing still: %g hearts, %g s of its %g s heart",
+                             sample.hearts, sample.patience, customer->GetProperties().heartRate);
+        }
+        samples = std::move(now);
+        return fault;
+    }
+
+    // A closed day reaches its accounts within its customers' longest patience.
+    std::string CheckEnd(const PlayingScreen& screen, const PlayingDay& day) {
+        if (day.GetPhase() != Phase::Closed) {
+            closedTicks = 0;
+            closedLimit = -1;
+            return {};
+        }
+        if (closedLimit < 0) {
+            float slowest = 0;
+            bool endless = false;
+            if (const Kit::CustomerManager* manager = Kit::CurrentCustomerManager())
+                for (const Kit::CustomerRef& customer : manager->GetCustomers())
+                    if (customer) {
+                        slowest = std::max(slowest, customer->GetProperties().heartRate);
+                        endless = endless || NeverLosesAHeart(*customer);
+                    }
+            // A customer who never loses a heart waits until served: no bound.
+            closedLimit = endless
+                              ? INT_MAX
+                              : static_cast<int>((kMostHearts * slowest + kLeavingSeconds) * kTicksPerSecond);
+        }
+        if (screen.IsPaused() || ++closedTicks <= closedLimit)
+            return {};
+        const Kit::CustomerManager* manager = Kit::CurrentCustomerManager();
+        return Text(
+            "the shop closed %g s ago and the day has not ended (at most %g s: the longest patience and "
+            "%g s to leave); %g customers still in the shop",
+            closedTicks / static_cast<double>(kTicksPerSecond),
+            closedLimit / static_cast<double>(kTicksPerSecond), kLeavingSeconds,
+            manager ? manager->GetCustomerCount() : 0);
+    }
+
+    // A finished drink leaves the blender's jug for its coaster in the update it
+    // is done in (the jug is no place a player takes it from).
+    static std::string CheckDrinks() {
+        for (const Kit::EquipmentRef& equipment : Kit::EquipmentManager::Instance().GetEquipment()) {
+            const Kit::FoodTrayRef jug =
+                equipment && equipment->IsBlender() ? equipment->GetFoodTray(0) : nullptr;
+            const Kit::FoodRef drink = jug ? jug->GetFood() : nullptr;
+            if (drink && drink->IsDrink() && drink->IsCooked())
+                return "a finished drink stays in the jug of " + Kit::NarrowString(equipment->GetId()) +
+                       " instead of being poured out onto its coaster";
+        }
+        return {};
+    }
+
+    const PlayingDay* watched = nullptr;
+    int cashLate = 0;
+    std::map<int, Sample> samples;
+    int closedTicks = 0;
+    int closedLimit = -1;
+};
+
+} // namespace
+
+std::unique_ptr<DemoHarness::RunCheck> MakeDayChecks() {
+    return std::make_unique<DayChecks>();
+}
+
+} // namespace Game

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "common/DemoHarness.h"
+
+#include <memory>
+
+namespace Game {
+
+// What must be true of every playing day a run passes through, checked after
+// every update (a replay, a campaign, a recorded player's run):
+// - the clock: its steps left agree with the day's timer, within a step;
+// - the cash: the head-up display shows the day's running accounts (money and
+//   tips less expenses and what closing charged, never below 0), a late refresh
+//   of one update aside;
+// - patience after closing: no waiting customer's patience stands still while it
+//   is updated, but for a customer that never loses a heart (Jack, an admirer of
+//   the day's data), one whose pizza is in the oven and one on a break;
+// - the drinks: a drink finished in the blender's jug is poured out onto its
+//   coaster in the update it is done in;
+// - the end: a closed day comes to its accounts within the longest patience of
+//   its customers (five hearts at the slowest heart rate) and a minute more,
+//   unless one of them never loses a heart (the day then waits for serving him).
+// A fault names the check, the day's update and the values.
+std::unique_ptr<DemoHarness::RunCheck> MakeDayChecks();
+
+} // namespace Game
