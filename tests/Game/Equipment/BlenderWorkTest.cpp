@@ -1,5 +1,6 @@
 // A blender's finished drink reaches its coaster, and one that nobody orders any
-// more is thrown away when orders change, one blender at a time.
+// more is thrown away when orders change, one blender at a time; a seat's
+// equipment forgets what lay there for a customer who has gone.
 #include "EquipmentTestSupport.h"
 #include "FoodServiceSupport.h"
 
@@ -94,6 +95,29 @@ TEST_F(BlenderWorkTest, OnlyTheFirstBlenderWhoseDrinkNobodyOrdersIsEmptied) {
     EquipmentManager::Instance().FinishBlenderWork();
     EXPECT_FALSE(second->FoodTrayHasFood(0));
     EXPECT_TRUE(table->FoodTrayHasFood(0));
+}
+
+// A customer gone in anger leaves nothing on the equipment of its seat (a pizza
+// in the oven stayed there through the day's end); the blender shared with
+// another seat keeps the drink that seat still orders.
+TEST_F(BlenderWorkTest, TheSeatsEquipmentForgetsACustomerWhoHasGone) {
+    const EquipmentRef table = Placed("Table", 0);
+    const EquipmentRef blender = Placed("Blender", 0);
+    const EquipmentRef other = Placed("Table", 1);
+    ASSERT_TRUE(table && blender && other);
+    blender->SetCustomerIndexes({0, 1});
+    ASSERT_TRUE(table->AnyFoodTrayHasFood() && other->AnyFoodTrayHasFood());
+
+    service.seats.erase(0);
+    EquipmentManager::Instance().ResetForCustomer(0);
+    EXPECT_FALSE(table->AnyFoodTrayHasFood());
+    EXPECT_TRUE(blender->FoodTrayHasFood(0)) << "seat 1 orders a lemonade too";
+    EXPECT_TRUE(other->FoodTrayHasFood(0)) << "another seat's";
+
+    service.seats.erase(1);
+    EquipmentManager::Instance().ResetForCustomer(1);
+    EXPECT_FALSE(blender->FoodTrayHasFood(0));
+    EXPECT_FALSE(other->AnyFoodTrayHasFood());
 }
 
 // Two customers ordered a lemonade at once. The pour onto the coaster waits for
