@@ -10,7 +10,6 @@
 #include "Game/Screens/ScreenServices.h"
 #include "Particles/ParticleSystem.h"
 #include "libCore/ShellServices.h"
-#include "libCore/scene/DialogsManager.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -354,11 +353,8 @@ void MouseMoveEffect::Draw(Graphics* g) {
         TheScreenEnvironment().GetCursor() == kNoTrailCursor)
         return;
     // The trail belongs to the screen: a modal dialog above it (a question, the
-    // save slots, the menu) is not drawn over, nor the veil that dims the screen
-    // before the menu comes up (stars left bright over it). The particles go on
-    // moving.
-    const bool underModal = manager && manager->baseModalWidget;
-    if (!underModal && !DialogsManager::Instance().IsDialogShown(kVeilDialog))
+    // save slots, the menu) is not drawn over. The particles go on moving.
+    if (!manager || !manager->baseModalWidget)
         particles->Render(g);
     // In the reduced window the display draws no cursor: the trail draws it.
     ScreenEnvironment& environment = TheScreenEnvironment();

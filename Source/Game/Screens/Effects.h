@@ -138,15 +138,12 @@ private:
 
 // A full-window widget that trails particles behind the mouse while it moves (not
 // while cursor 11 shows); existing particles fade out when the mouse rests. They
-// are not drawn while a modal dialog or the fade commands' veil is shown, so that
-// no trail crosses them. In the reduced window (no 1024 x 768 display) it also
-// draws the cursor picture.
+// are not drawn while a modal dialog is shown, so that no trail crosses it. In the
+// reduced window (no 1024 x 768 display) it also draws the cursor picture.
 class MouseMoveEffect : public TrailWidget {
 public:
     // The cursor during which no trail is drawn.
     static constexpr int kNoTrailCursor = 11;
-    // The dialog of the veil of the screens' fade commands (the game fader's).
-    static constexpr const wchar_t* kVeilDialog = L"GameFader";
 
     // A copy of the prototype is the emitter; null makes an effect that does
     // nothing.

@@ -7,11 +7,6 @@
 #include "Game/Scene/ActiveScreenQueue.h"
 #include "Game/Screens/Effects.h"
 #include "Particles/ParticleSystem.h"
-#include "libCore/scene/AScene.h"
-#include "libCore/scene/DialogsManager.h"
-#include "libCore/scene/GUIDialog.h"
-
-#include <tinyxml.h>
 
 #include <algorithm>
 #include <cmath>
@@ -204,10 +199,9 @@ TEST_F(EffectsTest, TheMouseTrailMarksTheScreenBelowUntilItsLastParticleIsGone) 
     widgets.RemoveWidget(&screen);
 }
 
-// No trail crosses a modal dialog (a question, the save slots, the menu), nor the
-// veil that dims the screen before the menu comes up (its stars stayed bright over
-// it): while one is shown the trail's particles go on moving unseen, and show
-// again once it is gone.
+// No trail crosses a modal dialog (a question, the save slots, the menu): while one
+// is shown the trail's particles go on moving unseen, and show again once it is
+// gone.
 TEST_F(EffectsTest, TheMouseTrailIsNotDrawnOverAModalDialog) {
     TrailGame game;
     TestWidgetManager widgets(1024, 768);
@@ -235,23 +229,6 @@ TEST_F(EffectsTest, TheMouseTrailIsNotDrawnOverAModalDialog) {
     EXPECT_EQ(draws(), 0u);
     widgets.baseModalWidget = nullptr;
     EXPECT_GT(draws(), 0u);
-
-    DialogsManager dialogs;
-    TiXmlDocument veilFile;
-    veilFile.Parse(R"(<Dialogs><GameFader rect="0 0 1024 768"/></Dialogs>)");
-    ASSERT_TRUE(dialogs.LoadDialogElements(veilFile.RootElement()));
-    AScene scene(L"Bakery");
-    TiXmlDocument sceneFile;
-    sceneFile.Parse("<Bakery><InterfaceLayer><Dialog/></InterfaceLayer></Bakery>");
-    ASSERT_TRUE(scene.Load(sceneFile.RootElement()));
-    widgets.AddWidget(&scene);
-    scene.Activate(&widgets);
-    Widget* veil = dialogs.GetDialog(MouseMoveEffect::kVeilDialog);
-    ASSERT_TRUE(scene.AddDialog(veil, true, AScene::Unranked));
-    EXPECT_EQ(draws(), 0u) << "the veil fades in";
-    scene.RemoveDialog(veil);
-    EXPECT_GT(draws(), 0u);
-    widgets.RemoveWidget(&scene);
     widgets.RemoveWidget(&trail);
 }
 
