@@ -463,6 +463,8 @@ void Equipment::Update() {
         justBroken = false;
     }
     UpdateFoodTrays();
+    if (IsBlender())
+        PassBlenderDrink();
     ImageObject::Update();
     for (const OilAnimationRef& animation : oilAnimations)
         animation->Update();

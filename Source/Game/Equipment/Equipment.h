@@ -212,7 +212,8 @@ public:
     // trays are cleared once the customer is done.
     void ServeCustomer(int seat, int trayIndex);
     void SendFoodToCustomerBox(int seat, Point point);
-    // A blender moves the drink finished on tray 0 onto tray 1.
+    // A blender pours the drink finished in its jug (tray 0) onto its coaster
+    // (tray 1) once the coaster is free; its update tries again each tick.
     bool PassBlenderDrink();
     // True unless this is a blender whose tray-0 drink one of its seats' customers
     // still orders.

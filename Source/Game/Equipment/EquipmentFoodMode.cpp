@@ -194,22 +194,24 @@ void Equipment::SendFoodToCustomerBox(int seat, Point point) {
     TheFoodServiceHost().PassPointToBox(seat, point);
 }
 
+// The customers' bubbles took the drink when its lemon went into the jug, so the
+// pour asks none of them again: a customer busy at that moment would otherwise
+// keep the finished drink in the jug for good. A drink still on the coaster is
+// not thrown away for the next one, which waits in the jug until it is taken.
 bool Equipment::PassBlenderDrink() {
     if (!IsBlender() || foodTrays.size() < 2)
         return false;
-    const FoodTrayRef first = GetFoodTray(0);
-    const FoodTrayRef second = GetFoodTray(1);
-    if (!first || !second)
+    const FoodTrayRef jug = GetFoodTray(0);
+    const FoodTrayRef coaster = GetFoodTray(1);
+    if (!jug || !coaster)
         return false;
-    second->ClearFood();
-    if (!first->HasFood())
+    const FoodRef mixed = jug->GetFood();
+    if (!mixed || !mixed->IsCooked() || mixed->IsCooking() || coaster->HasFood())
         return true;
-    const FoodRef drink = first->CopyFood();
-    bool taken = false;
-    if (second->TryAcceptFood(drink, taken)) {
-        first->ClearFood();
-        drink->SetCooked();
-    }
+    const FoodRef drink = jug->CopyFood();
+    drink->SetCooked(); // its finished picture
+    if (coaster->PutFood(drink))
+        jug->ClearFood();
     return true;
 }
 

@@ -484,6 +484,15 @@ void EquipmentManager::FinishBlenderWork() {
         }
 }
 
+void EquipmentManager::ResetForCustomer(int seat) {
+    for (const EquipmentRef& equipment : CollectByCustomerIndex(seat, false)) {
+        if (!equipment->IsBlender())
+            equipment->ClearFoodTrayFoods();
+        else if (equipment->FoodTrayHasFood(0) && equipment->IsBlenderFoodUnwanted())
+            equipment->GetFoodTray(0)->ClearFood();
+    }
+}
+
 EquipmentManager::EquipmentList EquipmentManager::CollectByCustomerIndex(int index, bool singleOnly) const {
     EquipmentList found;
     for (const EquipmentRef& equipment : live) {

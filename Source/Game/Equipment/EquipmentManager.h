@@ -225,6 +225,11 @@ public:
     // first blender holding a drink that nobody orders any more throws it away
     // and falls quiet; the others are left for a later call.
     void FinishBlenderWork();
+    // The customer of the seat has gone (or leaves in anger): what lies for it on
+    // the equipment serving that seat goes, so that nothing it left waits on the
+    // counter for the day's end nor meets the seat's next customer. A blender keeps
+    // a drink another of its customers still orders.
+    void ResetForCustomer(int seat);
 
     // EquipmentHost.
     bool CheckTutorialEvent(const std::wstring& event) override;

@@ -35,6 +35,10 @@ public:
     // Puts the food on the tray (or hands it to a customer of the equipment, which
     // sets `takenByCustomer`); false when the tray does not take it.
     virtual bool TryAcceptFood(const FoodRef& /*food*/, bool& /*takenByCustomer*/) { return false; }
+    // Lays the food on the empty tray as it is, asking no customer (a blender
+    // pours its finished drink onto its coaster); false when the tray holds food
+    // or cannot place it.
+    virtual bool PutFood(const FoodRef& /*food*/) { return false; }
     // Hands out the food on the tray; empty when it gives none.
     virtual FoodRef TakeFood() { return nullptr; }
 

@@ -437,6 +437,16 @@ bool ShopFoodTray::TryAcceptFood(const FoodRef& incoming, bool& taken) {
     return true;
 }
 
+bool ShopFoodTray::PutFood(const FoodRef& placed) {
+    if (!placed || food || !PlaceFood(placed, true))
+        return false;
+    placed->SetMirrored(IsMirrored());
+    food = placed;
+    MarkSource(food);
+    OnFoodAdded(placed);
+    return true;
+}
+
 FoodRef ShopFoodTray::TakeFood() {
     if (collectingMode == OnlyCollecting || !food || food->IsCooking())
         return NullFood();

@@ -111,6 +111,7 @@ public:
     // The bubbles are told, the food, the target-done flag and the layer tints go.
     void ClearFood() override;
     bool TryAcceptFood(const FoodRef& incoming, bool& takenByCustomer) override;
+    bool PutFood(const FoodRef& placed) override;
     FoodRef TakeFood() override;
     bool GiveFood() override;
     bool Click(int x, int y, int button);

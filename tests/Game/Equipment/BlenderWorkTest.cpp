@@ -1,5 +1,6 @@
-// A blender's drink that nobody orders any more is thrown away when orders
-// change, one blender at a time.
+// A blender's finished drink reaches its coaster, and one that nobody orders any
+// more is thrown away when orders change, one blender at a time; a seat's
+// equipment forgets what lay there for a customer who has gone.
 #include "EquipmentTestSupport.h"
 #include "FoodServiceSupport.h"
 
@@ -94,6 +95,67 @@ TEST_F(BlenderWorkTest, OnlyTheFirstBlenderWhoseDrinkNobodyOrdersIsEmptied) {
     EquipmentManager::Instance().FinishBlenderWork();
     EXPECT_FALSE(second->FoodTrayHasFood(0));
     EXPECT_TRUE(table->FoodTrayHasFood(0));
+}
+
+// A customer gone in anger leaves nothing on the equipment of its seat (a pizza
+// in the oven stayed there through the day's end); the blender shared with
+// another seat keeps the drink that seat still orders.
+TEST_F(BlenderWorkTest, TheSeatsEquipmentForgetsACustomerWhoHasGone) {
+    const EquipmentRef table = Placed("Table", 0);
+    const EquipmentRef blender = Placed("Blender", 0);
+    const EquipmentRef other = Placed("Table", 1);
+    ASSERT_TRUE(table && blender && other);
+    blender->SetCustomerIndexes({0, 1});
+    ASSERT_TRUE(table->AnyFoodTrayHasFood() && other->AnyFoodTrayHasFood());
+
+    service.seats.erase(0);
+    EquipmentManager::Instance().ResetForCustomer(0);
+    EXPECT_FALSE(table->AnyFoodTrayHasFood());
+    EXPECT_TRUE(blender->FoodTrayHasFood(0)) << "seat 1 orders a lemonade too";
+    EXPECT_TRUE(other->FoodTrayHasFood(0)) << "another seat's";
+
+    service.seats.erase(1);
+    EquipmentManager::Instance().ResetForCustomer(1);
+    EXPECT_FALSE(blender->FoodTrayHasFood(0));
+    EXPECT_FALSE(other->AnyFoodTrayHasFood());
+}
+
+// Two customers ordered a lemonade at once. The pour onto the coaster waits for
+// no customer (one busy at that moment kept the drink in the jug for good), and a
+// drink still on the coaster stays there while the next waits in the jug, which
+// pours once the coaster is taken.
+TEST_F(BlenderWorkTest, AFinishedDrinkReachesTheCoasterWhateverTheCustomersDo) {
+    const EquipmentRef blender = Placed("Blender", 0);
+    ASSERT_TRUE(blender);
+    blender->SetCustomerIndexes({0, 1});
+    service.seats[1].order = {Lemonade()};
+    const FoodTrayRef jug = blender->GetFoodTray(0);
+    const FoodTrayRef coaster = blender->GetFoodTray(1);
+    const auto finish = [&] {
+        ASSERT_TRUE(jug->HasFood());
+        jug->GetFood()->SetCooked(); // the work time over
+        blender->Update();
+    };
+
+    service.seats[1].held = true; // say, her order has just been completed
+    finish();
+    EXPECT_FALSE(jug->HasFood());
+    ASSERT_TRUE(coaster->HasFood());
+    const FoodRef first = coaster->GetFood();
+    EXPECT_TRUE(first->IsCooked());
+
+    service.seats[1].held = false;
+    bool taken = false;
+    ASSERT_TRUE(jug->TryAcceptFood(Lemonade(), taken));
+    finish();
+    EXPECT_EQ(coaster->GetFood(), first) << "the first lemonade is not thrown away";
+    EXPECT_TRUE(jug->HasFood());
+
+    ASSERT_TRUE(coaster->GiveFood());
+    EXPECT_EQ(service.held, first);
+    blender->Update();
+    EXPECT_FALSE(jug->HasFood());
+    EXPECT_TRUE(coaster->HasFood());
 }
 
 } // namespace

@@ -3,8 +3,9 @@
 clock face with eight sectors, and its hand, which turns about the middle of its
 bottom edge), the bakery's sugar-rush bar (background with a cupcake and the slot,
 and the candy filling drawn into the slot) and the rush logo, and the break
-power-up (a tray with a teacup and four empty saucers, the cup of tea one point
-sets on a saucer, and the break logo). Everything is drawn
+power-up (a tray with a teacup and three empty saucers, one for each cup of tea
+a day's break tray holds at most, the cup of tea one point sets on a saucer, and
+the break logo). Everything is drawn
 with the town's look (tools/art/townstyle.py) and is deterministic.
 
 Usage: /usr/bin/python3 tools/art/powerupart/powerupart.py [--out DATA_DIR]
@@ -177,10 +178,12 @@ def rush_logo():
     return surface
 
 
-# The break power-up: the tray, and the saucers a point is drawn on.
-BREAK_W, BREAK_H = 200, 56
+# The break power-up: the tray, and the saucers a point is drawn on, one for each
+# cup the tray holds (the days' BreakTime maximum, 3 at most).
+SAUCERS = 3
 SAUCER_X, SAUCER_STEP, SAUCER_Y = 64, 34, 28
 POINT_SIZE = 30
+BREAK_W, BREAK_H = SAUCER_X + (SAUCERS - 1) * SAUCER_STEP + POINT_SIZE // 2 + 19, 56
 
 
 def teacup(ctx, cx, cy, scale, body="mint"):
@@ -217,7 +220,7 @@ def break_back():
     ts.shaded_fill(ctx, "cream", 2, BREAK_H - 2)
     teacup(ctx, 28, 30, 1.0, body="strawberry")
     steam(ctx, 28, 4, 14)
-    for i in range(4):
+    for i in range(SAUCERS):
         ts.ellipse(ctx, SAUCER_X + i * SAUCER_STEP + POINT_SIZE / 2, SAUCER_Y + 10, 14, 4)
         ts.fill_and_outline(ctx, ts.darker(ts.PALETTE["cream"], 0.12), width=1.5)
     return surface

@@ -17,6 +17,18 @@ std::wstring Lower(std::wstring text) {
 
 } // namespace
 
+bool EquipmentPlacement::IsTakenByALaterSpot(const EquipmentMap& screenEquipment, int index) const {
+    const WorkSpot& spot = site.workSpots[static_cast<size_t>(index)];
+    for (auto later = screenEquipment.upper_bound(index); later != screenEquipment.end(); ++later) {
+        if (later->second.empty() || static_cast<size_t>(later->first) >= site.workSpots.size())
+            continue;
+        const WorkSpot& other = site.workSpots[static_cast<size_t>(later->first)];
+        if (other.x == spot.x && other.y == spot.y)
+            return true;
+    }
+    return false;
+}
+
 void EquipmentPlacement::Report(const std::string& line) const {
     if (site.report)
         site.report(line);
@@ -84,6 +96,11 @@ void EquipmentPlacement::PlaceEquipment(EquipmentMap& screenEquipment, const Equ
                    ", which the screen has not");
             continue;
         }
+        // A day's piece in place of another (the bin where the display stand
+        // stands) stands on a spot of its own at that place, after it: the player's
+        // piece there stays out for the day instead of being drawn over.
+        if (IsTakenByALaterSpot(screenEquipment, index))
+            continue;
         const WorkSpot& spot = site.workSpots[static_cast<size_t>(index)];
         std::wstring group = Lower(catalog.FindTemplateGroup(id));
         if (group.empty())

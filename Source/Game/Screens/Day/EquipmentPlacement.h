@@ -47,7 +47,8 @@ struct EquipmentPlacementSite {
 // template that can make a food the player has and every piece recorded for the
 // day on each spot that allows it, the compulsory food generators, and the
 // equipment recorded on the spots (broken where the day's record says so; what
-// cannot be placed is reported and its spot left empty). The
+// cannot be placed is reported and its spot left empty; a piece whose place a
+// piece on a later spot takes stays out). The
 // tutorial activations of new equipment are appended to `startCommands`.
 class EquipmentPlacement {
 public:
@@ -64,6 +65,9 @@ public:
 
 private:
     void Place(const EquipmentRef& equipment, const WorkSpot& spot, bool topLeft);
+    // Another piece of the screen's equipment stands on a later spot at the same
+    // place as the spot of that index.
+    bool IsTakenByALaterSpot(const EquipmentMap& screenEquipment, int index) const;
     void QueueAutoserverTutorial();
     void Report(const std::string& line) const;
 

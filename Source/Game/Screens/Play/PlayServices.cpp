@@ -159,6 +159,10 @@ std::vector<std::wstring> PlayingCustomerShop::GetDayEquipment() {
     return names;
 }
 
+void PlayingCustomerShop::ResetSeatEquipment(int seat) {
+    EquipmentManager::Instance().ResetForCustomer(seat);
+}
+
 SublevelRef PlayingCustomerShop::GetCurrentSublevel() {
     return LevelManager::Instance().GetCurrentSublevel();
 }

@@ -49,6 +49,8 @@ public:
     // The current day's equipment: what the day buys by itself and what the current
     // player has on that day (ids, as the day file and the save file name them).
     std::vector<std::wstring> GetDayEquipment() override;
+    // The equipment manager's reset of the seat's equipment.
+    void ResetSeatEquipment(int seat) override;
     void PostCommand(const std::wstring& text) override;
     void ShowError(const std::wstring& title, const std::wstring& text) override;
 

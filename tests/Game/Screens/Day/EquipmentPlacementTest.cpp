@@ -132,6 +132,26 @@ TEST_F(EquipmentPlacementTest, RecordedEquipmentOnItsSpotsBrokenWhereRecorded) {
               std::deque<std::wstring>{L"activate_tutorial(TutorialFirstTimeAutoserverBakery)"});
 }
 
+// A day's bin on a spot of its own in the display stand's place: the player's
+// stand stays out that day (it was drawn behind the bin), and nothing else does.
+TEST_F(EquipmentPlacementTest, APieceOnALaterSpotAtTheSamePlaceTakesThatPlace) {
+    catalog.available = {Template(L"Stand", L"displaystand"), Template(L"Bin", L"trash"),
+                         Template(L"Oven2", L"oven")};
+    site.workSpots = {Spot(560, 465, 1, {L"displaystand"}), Spot(400, 465, 1, {L"oven"}),
+                      Spot(560, 465, 1, {L"trash"})};
+    EquipmentMap screen = {{0, L"Stand"}, {1, L"Oven2"}, {2, L"Bin"}};
+    placement.PlaceEquipment(screen, {});
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_EQ(places[0].id, L"Oven2");
+    EXPECT_EQ(places[1].id, L"Bin");
+
+    places.clear();
+    screen = {{0, L"Stand"}, {1, L"Oven2"}}; // a day without the bin
+    placement.PlaceEquipment(screen, {});
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_EQ(places[0].id, L"Stand");
+}
+
 TEST_F(EquipmentPlacementTest, DefaultEquipmentAndCompulsoryGenerators) {
     catalog.available = {Template(L"Oven2", L"oven")};
     catalog.generators = {Template(L"Flour", L"generator"), Template(L"Sugar", L"generator")};
