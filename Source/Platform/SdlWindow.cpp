@@ -12,6 +12,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__linux__)
+#include <unistd.h>
+#endif
+
 namespace Platform {
 namespace {
 
@@ -168,29 +172,9 @@ public:
             std::fprintf(stderr, "Window: %s\n", SDL_GetError());
             return false;
         }
-        Uint32 rendererFlags = s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-        renderer = SDL_CreateRenderer(window, -1, rendererFlags);
-        if (renderer && OnSoftwareOpenGl(renderer)) {
-            // OpenGL drawn by the processor (Mesa's llvmpipe) would only copy the
-            // finished frame into a texture and out again, with a thread pool of
-            // its own: the window's own surface shows it for less.
-            SDL_DestroyRenderer(renderer);
-            renderer = nullptr;
-        }
-        if (!renderer) {
-            // The window surface in plain memory (X11's shared memory), not a
-            // texture of another OpenGL renderer.
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        }
-        if (!renderer) {
-            std::fprintf(stderr, "Renderer: %s\n", SDL_GetError());
-            Destroy();
-            return false;
-        }
-        SDL_RenderSetLogicalSize(renderer, s.logicalWidth, s.logicalHeight);
-        renderContext = std::make_shared<SdlRenderContext>();
-        renderContext->renderer = renderer;
+        // No renderer yet: an unscaled window shows its frames through its own
+        // surface, and a renderer is made only where one is used (a scaled or
+        // vertically synchronised picture, a 3-D renderer on the window).
         return true;
     }
 
@@ -258,12 +242,15 @@ public:
 
     bool Present(const uint32_t* pixels, int width, int height, int pitchBytes,
                  const uint8_t* rowsMayDiffer) override {
-        if (!renderer || !pixels || width <= 0 || height <= 0)
+        if (!window || !pixels || width <= 0 || height <= 0)
             return false;
-        if (PresentChangedRows(pixels, width, height, pitchBytes, rowsMayDiffer))
+        if (!MustScaleOrSync(width, height) && (!renderer || IsSoftwareRenderer()) &&
+            PresentChangedRows(pixels, width, height, pitchBytes, rowsMayDiffer))
             return true;
         // What the window surface holds is no longer known.
         wholeFrameDue = true;
+        if (!EnsureRenderer())
+            return false;
         if (!texture || width != textureWidth || height != textureHeight) {
             if (texture)
                 SDL_DestroyTexture(texture);
@@ -298,9 +285,12 @@ public:
 
     void SetCapture(bool on) override { SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE); }
 
-    // The renderer shared with the 3-D renderers made on this window; null
-    // without a window.
-    std::shared_ptr<SdlRenderContext> RenderContext() const { return renderContext; }
+    // The renderer shared with the 3-D renderers made on this window, made now if
+    // the window has none yet; null without a window.
+    std::shared_ptr<SdlRenderContext> RenderContext() {
+        EnsureRenderer();
+        return renderContext;
+    }
 
     bool GetMouse(int& x, int& y) const override {
         int wx = 0;
@@ -467,6 +457,9 @@ private:
         case SDL_WINDOWEVENT_MAXIMIZED:
             Send(sink, WM_SIZE, SIZE_MAXIMIZED, 0);
             break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            wholeFrameDue = true;
+            break;
         case SDL_WINDOWEVENT_RESTORED:
             wholeFrameDue = true;
             Send(sink, WM_SIZE, SIZE_RESTORED, 0);
@@ -532,6 +525,66 @@ private:
              MakePointParam(b.x, b.y));
     }
 
+    // Makes the window's renderer if it has none. OpenGL drawn by the processor
+    // (Mesa's llvmpipe) would only copy the finished frame into a texture and out
+    // again, with a thread pool and libraries of its own: where no graphics card
+    // can draw, or the OpenGL found draws in software, SDL's software renderer
+    // draws into the window's surface instead.
+    bool EnsureRenderer() {
+        if (renderer || !window)
+            return renderer != nullptr;
+        if (AGraphicsCardMayDraw()) {
+            renderer = SDL_CreateRenderer(window, -1, settings.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+            if (renderer && OnSoftwareOpenGl(renderer)) {
+                SDL_DestroyRenderer(renderer);
+                renderer = nullptr;
+            }
+        }
+        if (!renderer)
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer) {
+            std::fprintf(stderr, "Renderer: %s\n", SDL_GetError());
+            return false;
+        }
+        SDL_RenderSetLogicalSize(renderer, settings.logicalWidth, settings.logicalHeight);
+        renderContext = std::make_shared<SdlRenderContext>();
+        renderContext->renderer = renderer;
+        return true;
+    }
+
+    // False where SDL's accelerated renderer could only be OpenGL on the
+    // processor: a window system on Linux with no graphics device to open
+    // (neither a DRI node nor NVIDIA's), where asking would load Mesa's
+    // software rasterizer only to find it is one.
+    static bool AGraphicsCardMayDraw() {
+#if defined(__linux__)
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0))
+            return true;
+        for (const char* device : {"/dev/dri", "/dev/nvidiactl", "/dev/nvidia0"})
+            if (access(device, F_OK) == 0)
+                return true;
+        return false;
+#else
+        return true;
+#endif
+    }
+
+    bool IsSoftwareRenderer() const {
+        SDL_RendererInfo info{};
+        return renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    }
+
+    // The picture must go through a renderer: the window is not of the frame's
+    // size (full screen on a larger desktop), or frames wait for the vertical
+    // blank, which a window surface cannot.
+    bool MustScaleOrSync(int width, int height) const {
+        int windowWidth = 0;
+        int windowHeight = 0;
+        SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+        return settings.vsync || windowWidth != width || windowHeight != height;
+    }
+
     // True when the renderer is OpenGL drawn by the processor.
     static bool OnSoftwareOpenGl(SDL_Renderer* made) {
         SDL_RendererInfo info{};
@@ -546,9 +599,6 @@ private:
     // frame must go through the renderer (scaled, or another renderer).
     bool PresentChangedRows(const uint32_t* pixels, int width, int height, int pitchBytes,
                             const uint8_t* rowsMayDiffer) {
-        SDL_RendererInfo info{};
-        if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE))
-            return false;
         SDL_Surface* surface = SDL_GetWindowSurface(window);
         if (!surface || surface->w != width || surface->h != height || surface->format->BytesPerPixel != 4 ||
             surface->format->Rmask != 0x00FF0000u || surface->format->Gmask != 0x0000FF00u ||
@@ -626,6 +676,9 @@ public:
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // A window's surface in plain memory (X11's shared memory), never a
+        // texture of an OpenGL renderer made for it behind the program's back.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         if (!started)
             std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());

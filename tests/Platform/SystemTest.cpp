@@ -70,3 +70,22 @@ TEST(Systems, APointerWarpComesBackAsAMouseMove) {
     sdl->WarpMouse(10, 10);
     sdl->Destroy();
 }
+
+// An unscaled frame goes into the window's own surface, a frame of another size
+// through a renderer made for it; a 3-D renderer can still be had afterwards.
+TEST(Systems, AnSdlWindowPresentsItsFramesUnscaledAndScaled) {
+    std::unique_ptr<Platform::System> system = Platform::CreateSdlSystem();
+    std::unique_ptr<Platform::Window> window = system->NewWindow();
+    Platform::WindowSettings settings;
+    settings.clientWidth = settings.logicalWidth = 64;
+    settings.clientHeight = settings.logicalHeight = 48;
+    ASSERT_TRUE(window->Create(settings));
+    const std::vector<uint32_t> frame(64 * 48, 0xFF336699u);
+    const std::vector<uint8_t> noRowChanged(48, 0);
+    EXPECT_TRUE(window->Present(frame.data(), 64, 48, 64 * 4, nullptr));
+    EXPECT_TRUE(window->Present(frame.data(), 64, 48, 64 * 4, noRowChanged.data()));
+    EXPECT_TRUE(window->Present(frame.data(), 32, 24, 64 * 4, nullptr));
+    EXPECT_TRUE(window->Present(frame.data(), 64, 48, 64 * 4, nullptr));
+    EXPECT_NE(system->NewRenderer(*window), nullptr);
+    window->Destroy();
+}

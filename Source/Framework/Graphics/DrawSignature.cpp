@@ -57,6 +57,12 @@ enum Call : uint64_t {
 
 } // namespace
 
+uint64_t PictureIdentity(const Image* image) {
+    if (const auto* memory = dynamic_cast<const MemoryImage*>(image))
+        return memory->GetSerial();
+    return reinterpret_cast<uintptr_t>(image);
+}
+
 DrawSignatureImage::DrawSignatureImage(int w, int h) {
     width = w;
     height = h;
@@ -94,11 +100,12 @@ void DrawSignatureImage::Touch(const Rect& rect) {
 }
 
 void DrawSignatureImage::AddSource(const Image* source) {
-    Add(reinterpret_cast<uintptr_t>(source));
+    Add(PictureIdentity(source));
+    const auto* memory = dynamic_cast<const MemoryImage*>(source);
     if (!source)
         return;
     AddRect(Rect(source->celColumns, source->celRows, source->width, source->height));
-    if (const auto* memory = dynamic_cast<const MemoryImage*>(source))
+    if (memory)
         Add(static_cast<uint32_t>(memory->GetChangeCount()));
 }
 

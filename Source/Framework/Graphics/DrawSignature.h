@@ -5,6 +5,11 @@
 
 namespace Kit {
 
+// What tells a picture apart from every other for the life of the process: a
+// memory picture's serial (one made where a freed one lay is another picture),
+// else the image's address (images that hold no pixels of their own).
+uint64_t PictureIdentity(const Image* image);
+
 // An image that draws nothing and keeps a fingerprint of every drawing call made
 // into it instead: the call, its arguments, the source image with its pixels'
 // change count, and the coverage bytes and vertices the call reads. Two passes over
@@ -67,7 +72,7 @@ private:
     void AddFloat(double value);
     void AddRect(const Rect& rect);
     void AddColor(const Color& color);
-    // The image's identity, size and the count of changes to its pixels.
+    // The image's identity (a picture's serial), size and the count of changes to its pixels.
     void AddSource(const Image* source);
     // Widens the touched box by the part of the rectangle inside the image.
     void Touch(const Rect& rect);

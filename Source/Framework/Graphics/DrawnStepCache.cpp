@@ -265,8 +265,7 @@ bool DrawnStepCache::Below(const std::vector<Step>& steps, size_t i, Image* targ
         }
     if (ground == i)
         return false;
-    uint64_t hash =
-        MixHash<uint64_t>(reinterpret_cast<uintptr_t>(target), {static_cast<uint64_t>(target->GetWidth()),
+    uint64_t hash = MixHash<uint64_t>(PictureIdentity(target), {static_cast<uint64_t>(target->GetWidth()),
                                                                 static_cast<uint64_t>(target->GetHeight())});
     for (size_t j = ground; j < i; ++j) {
         if (j != ground && !steps[j].look.touched.Intersects(box))

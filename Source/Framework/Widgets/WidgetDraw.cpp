@@ -130,7 +130,10 @@ uint64_t WidgetManager::FrameSignature(bool is3D) {
         copy.Translate(widget->x, widget->y);
         widget->DrawAll(&state, &copy);
     }
-    return signatureImage->Signature() ^ (is3D ? 0x9e3779b97f4a7c15ull : 0);
+    // The image drawn on by its serial: a new screen image where a freed one lay
+    // holds none of the frame.
+    return signatureImage->Signature() ^ (is3D ? 0x9e3779b97f4a7c15ull : 0) ^
+           PictureIdentity(image) * 0xff51afd7ed558ccdull;
 }
 
 void WidgetManager::MarkAllDirty() {

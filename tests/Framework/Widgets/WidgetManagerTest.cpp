@@ -297,9 +297,24 @@ public:
     int draws = 0; // onto the screen, not counting the fingerprint passes
 };
 
+// Draws one picture at its origin.
+class PictureWidget : public RecordingWidget {
+public:
+    PictureWidget(Kit::Image* picture, int w, int h)
+        : RecordingWidget("picture", 0, 0, w, h), picture(picture) {}
+    void Draw(Kit::Graphics* g) override;
+    Kit::Image* picture;
+};
+
 } // namespace
 
 #include "Framework/Graphics/Graphics.h"
+
+#include <new>
+
+void PictureWidget::Draw(Kit::Graphics* g) {
+    g->DrawImage(picture, 0, 0);
+}
 
 void Swatch::Draw(Kit::Graphics* g) {
     if (!g->destination->IsDrawProbe())
@@ -378,6 +393,41 @@ TEST_F(ManagerTest, AMarkThatWouldDrawTheFrameOnScreenDrawsNothing) {
     EXPECT_TRUE(manager.DrawScreen());
     EXPECT_EQ(red->draws, drawn + 2);
     manager.RemoveAllWidgets(false, false);
+}
+
+TEST_F(ManagerTest, APictureMadeWhereAFreedOneLayIsDrawn) {
+    Kit::MemoryImage screen;
+    screen.Create(8, 8);
+    manager.image = &screen;
+    manager.SetViewRects(Kit::Rect(0, 0, 8, 8), Kit::Rect(0, 0, 8, 8));
+    // Both pictures live in the same storage: the same address, size and change count.
+    alignas(Kit::MemoryImage) unsigned char storage[sizeof(Kit::MemoryImage)];
+    const auto makePicture = [&storage](uint32_t color) {
+        auto* picture = new (storage) Kit::MemoryImage();
+        const std::vector<uint32_t> pixels(8 * 8, color);
+        picture->SetBits(pixels.data(), 8, 8);
+        return picture;
+    };
+    Kit::MemoryImage* red = makePicture(0xFFFF0000u);
+    const int redChanges = red->GetChangeCount();
+    PictureWidget widget(red, 8, 8);
+    manager.AddWidget(&widget);
+    // Drawn whole or nearly (the blend may round the last bit).
+    const auto shows = [&screen](uint32_t color) {
+        return (screen.GetBits()[0] & 0x808080u) == (color & 0x808080u);
+    };
+    ASSERT_TRUE(manager.DrawScreen());
+    EXPECT_TRUE(shows(0xFF0000u));
+
+    red->~MemoryImage();
+    Kit::MemoryImage* blue = makePicture(0xFF0000FFu);
+    ASSERT_EQ(static_cast<void*>(blue), static_cast<void*>(red));
+    ASSERT_EQ(blue->GetChangeCount(), redChanges);
+    widget.MarkDirty();
+    EXPECT_TRUE(manager.DrawScreen());
+    EXPECT_TRUE(shows(0x0000FFu));
+    manager.RemoveAllWidgets(false, false);
+    blue->~MemoryImage();
 }
 
 } // namespace
