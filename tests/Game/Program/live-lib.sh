@@ -423,9 +423,9 @@ await_clock() {
 }
 
 # A customer of a shop served with the cursor who waits for the menu is handed it
-# with a click (the latest "menu wanted" line gives the point) and reads it: the
-# trace's "menu read" line names that customer, which only the click brings (a
-# customer kept waiting orders without the menu; then the next one is clicked).
+# with a click (the latest "menu wanted" line gives the point): the trace's "menu
+# given" line names that customer, which only the click brings (a customer kept
+# waiting orders without the menu; then the next one is clicked).
 hand_menu() {
     local deadline=$((SECONDS + DAY_WAIT)) wanted x y
     step "handing the menu to a customer who waits for it"
@@ -435,7 +435,7 @@ hand_menu() {
             x=${BASH_REMATCH[1]} y=${BASH_REMATCH[2]}
             click "$x" "$y"
             for _ in $(seq 40); do
-                found "^update [0-9]+: menu read at (.* )?$x,$y( |\$)" && return 0
+                found "^update [0-9]+: menu given at (.* )?$x,$y( |\$)" && return 0
                 alive || fail "the game ended while handing the menu"
                 sleep 0.1
             done
