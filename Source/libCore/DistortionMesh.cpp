@@ -16,7 +16,7 @@ DistortionMesh::DistortionMesh(int columns, int rows)
 DistortionMesh::DistortionMesh(const DistortionMesh& other)
     : vertices(other.vertices), rows(other.rows), columns(other.columns), cellWidth(other.cellWidth),
       cellHeight(other.cellHeight), scaleX(other.scaleX), scaleY(other.scaleY), width(other.width),
-      height(other.height), image(other.image), drawMode(other.drawMode) {}
+      height(other.height), image(other.image), drawMode(other.drawMode), smooth(other.smooth) {}
 
 DistortionMesh& DistortionMesh::operator=(const DistortionMesh& other) {
     if (this == &other)
@@ -32,6 +32,7 @@ DistortionMesh& DistortionMesh::operator=(const DistortionMesh& other) {
     height = other.height;
     image = other.image;
     drawMode = other.drawMode;
+    smooth = other.smooth;
     return *this;
 }
 
@@ -114,6 +115,8 @@ void DistortionMesh::Draw(Graphics* g, float x, float y) const {
         return;
     Graphics copy(*g);
     copy.SetDrawMode(drawMode);
+    if (smooth)
+        copy.SetLinearBlend(true);
     copy.Translate(static_cast<int>(x), static_cast<int>(y));
 
     Triangle batch[BatchSize];

@@ -43,6 +43,10 @@ public:
     // 0 normal, 1 additive.
     void SetDrawMode(int mode) { drawMode = mode; }
     int GetDrawMode() const { return drawMode; }
+    // Samples the picture bilinearly: small text bent by the grid keeps its thin
+    // strokes, which the nearest texel would break. Off by default.
+    void SetSmooth(bool on) { smooth = on; }
+    bool IsSmooth() const { return smooth; }
     // Lays the grid out over width x height and gives every vertex its grid
     // position and texture coordinates (set the image or source rectangle first).
     void SetSize(float width, float height);
@@ -95,6 +99,7 @@ private:
     float height = 0;
     Image* image = nullptr; // not owned
     int drawMode = 0;
+    bool smooth = false;
     Rect sourceRect;
 };
 

@@ -20,7 +20,8 @@ public:
         height = h;
     }
     void BltTrianglesTex(Image* texture, const Triangle* triangles, int count, const Rect&, const Color&,
-                         int drawMode, float offsetX, float offsetY, bool) override {
+                         int drawMode, float offsetX, float offsetY, bool linear) override {
+        lastLinear = linear;
         batches.push_back(count);
         for (int i = 0; i < count; ++i)
             this->triangles.push_back(triangles[i]);
@@ -33,6 +34,7 @@ public:
     std::vector<Triangle> triangles;
     Image* lastTexture = nullptr;
     int lastMode = -1;
+    bool lastLinear = false;
     float lastOffsetX = 0;
     float lastOffsetY = 0;
 };
@@ -207,6 +209,20 @@ TEST(DistortionMesh, DrawsWithItsModeAtTheTruncatedPositionAndLeavesTheContextAl
     EXPECT_FLOAT_EQ(log.lastOffsetY, 4);
     EXPECT_EQ(g.GetDrawMode(), 0);
     EXPECT_FLOAT_EQ(g.translateX, 5);
+}
+
+TEST(DistortionMesh, ASmoothMeshSamplesBilinearlyAndLeavesTheContextAlone) {
+    for (const bool smooth : {false, true}) {
+        DistortionMesh mesh(2, 2);
+        mesh.SetSize(10, 10);
+        mesh.SetSmooth(smooth);
+        TriangleLog log(50, 50);
+        Graphics g(&log);
+        mesh.Draw(&g, 0, 0);
+        EXPECT_EQ(log.lastLinear, smooth);
+        EXPECT_FALSE(g.linearBlend);
+        EXPECT_EQ(DistortionMesh(mesh).IsSmooth(), smooth); // copies keep it
+    }
 }
 
 TEST(DistortionMesh, PlainTwoByTwoMeshShowsTheImage) {

@@ -244,10 +244,12 @@ void GameTrace::TraceDay() {
 }
 
 // The customers who have just come in and wait for the menu, with the points to
-// click (a shop served with the cursor hands it over on a click), and each one who
-// has read it and ordered.
+// click (a shop served with the cursor hands it over on a click), those who were
+// handed it (a customer kept waiting orders without it, so only this line shows
+// that a click handed it), and each one who has ordered.
 void GameTrace::TraceCustomers(const Kit::CustomerManager& manager) {
     std::string wanted;
+    std::string given;
     int nowOrdering = 0;
     for (const Kit::CustomerRef& customer : manager.GetCustomers()) {
         if (!customer)
@@ -256,9 +258,12 @@ void GameTrace::TraceCustomers(const Kit::CustomerManager& manager) {
         nowOrdering += state == Kit::CustomerState::WaitingForOrder ? 1 : 0;
         if (state == Kit::CustomerState::WaitingForMenu && customer->IsClickable())
             wanted += " " + Centre(*customer);
+        if (customer->IsMenuGiven() && !customer->IsDone())
+            given += " " + Centre(*customer);
     }
     NoteChange(menusWanted, wanted,
                "menu wanted" + (wanted.empty() ? std::string(" by nobody") : " at" + wanted));
+    NoteChange(menusGiven, given, "menu given" + (given.empty() ? std::string(" to nobody") : " at" + given));
     if (nowOrdering > ordering)
         Note("customer ordered (" + std::to_string(nowOrdering) + " waiting for their order)");
     ordering = nowOrdering;

@@ -75,6 +75,7 @@ private:
     std::string shopDialog;
     std::string bookPage;
     std::string menusWanted;
+    std::string menusGiven;
     std::string moneyLeft;
     std::string held;
     std::string pizzaOrder;

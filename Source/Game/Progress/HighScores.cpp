@@ -6,12 +6,14 @@
 #include "libCore/CommandListener.h"
 #include "libCore/CommandString.h"
 #include "libCore/ParsedCommand.h"
+#include "libCore/ShellServices.h"
 #include "libCore/XmlHelpers.h"
 
 #include <tinyxml.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 namespace Kit {
 
@@ -355,9 +357,15 @@ void HSDB::ShowPage() {
         view->SetButtonVisible("button_prev", true);
     if (scores.size() > static_cast<size_t>(start) + page.size())
         view->SetButtonVisible("button_next", true);
+    // An empty table says so, rather than showing a blank box.
+    const std::wstring emptyTable[] = {Texts().GetText(L"ID_TEXT__HIGH_SCORES_EMPTY"),
+                                       Texts().GetText(L"ID_TEXT__HIGH_SCORES_EMPTY_HINT")};
     for (int row = 0; row < kRowsPerPage; ++row) {
         size_t index = static_cast<size_t>(row);
-        view->SetRowText(row, index < page.size() ? RowText(*page[index], *view, row) : std::wstring());
+        if (scores.empty())
+            view->SetRowText(row, index < std::size(emptyTable) ? emptyTable[index] : std::wstring());
+        else
+            view->SetRowText(row, index < page.size() ? RowText(*page[index], *view, row) : std::wstring());
     }
 }
 

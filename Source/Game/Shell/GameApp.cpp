@@ -650,9 +650,9 @@ void GameApp::RequestClose(bool asked) {
     if (dialogs.IsDialogShown(L"ExitDialog") || dialogs.IsDialogShown(L"ExitDialogShure"))
         return;
     exitDialogOpen = true;
+    // Once the day is over (its accounts shown), leaving loses nothing: the plain question.
     ManagedScreen* active = screenManager->GetActiveScreen();
-    const ScreenKind kind = active ? active->Kind() : ScreenKind::Menu;
-    const bool dayRuns = kind == ScreenKind::ThirdPersonPlay || kind == ScreenKind::FirstPersonPlay;
+    const bool dayRuns = active && active->IsDayUnfinished();
     CommandListener::Instance().PostCommand(
         dayRuns ? L"fadein_command( dlg_efx(ExitDialogShure, show, _, scale, 8) )"
                 : L"fadein_command( dlg_efx(ExitDialog, show, _, scale, 8) )");
@@ -708,6 +708,9 @@ void GameApp::ShutdownGame() {
     CommandListener::Instance().DetachFromWidgetManager();
     // The screen loader ends first: it saves and loads with the managers below.
     screenManager->StopLoaderThread();
+    // A won day whose accounts are shown is kept, as its Continue button would.
+    if (ManagedScreen* active = screenManager->GetActiveScreen())
+        active->KeepFinishedDay();
     startup.Run(ShutdownStep::RemoveWidgets);
     ResetManagers();
     AppBase::Shutdown();

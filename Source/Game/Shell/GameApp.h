@@ -45,9 +45,10 @@ class WidgetConsole;
 //
 // The settings add "Tutorials", "RelaxedMode" and "Is3D" to the framework's and
 // become the options (OptionsMng). The close button and Escape open the exit
-// dialog ("ExitDialogShure" while a day is played, else "ExitDialog"; Escape on a
-// playing screen opens "MenuDialog" instead); a stop that does not come from the
-// player, and "exit_game", shut the game down at once: the save file is written,
+// dialog ("ExitDialogShure" while a day is played and not yet over, else
+// "ExitDialog"; Escape on a playing screen opens "MenuDialog" instead); a stop that
+// does not come from the player, and "exit_game", shut the game down at once: a won
+// day whose accounts are shown is kept (ManagedScreen::KeepFinishedDay), the save file is written,
 // the managers reset, and the framework ends the loop and writes the settings.
 // Then the game is torn down (TearDownGame): the screens unloaded, the loaders
 // joined and the game's session cleared, so that no manager of the game is left.

@@ -41,6 +41,12 @@ public:
     // The screen's name (its folder's name).
     virtual const std::wstring& Name() const = 0;
     virtual ScreenKind Kind() const { return ScreenKind::Menu; }
+    // A day is played here and not yet over: closing the game now loses it.
+    virtual bool IsDayUnfinished() const {
+        return Kind() == ScreenKind::ThirdPersonPlay || Kind() == ScreenKind::FirstPersonPlay;
+    }
+    // The game closes: a day over and won keeps its result, as its Continue would.
+    virtual void KeepFinishedDay() {}
 
     // The launch arguments, the screen's name first.
     virtual void SetArguments(const std::vector<std::wstring>& arguments) = 0;

@@ -4,6 +4,12 @@
 // spot and the wide bubble of a couple where the shop puts it (the spot's second
 // point, x1 and y1, in a shop whose customers queue; the spot itself in the
 // others). A bubble is as large as its normal picture.
+//
+// And nothing hides what a bubble tells: no two seats' bubbles (nor the caller's
+// bubble of a day with the telephone) overlap, whichever of them shows a couple's
+// bubble on a day with couples; no customer's picture, in any state it shows
+// while waiting, reaches into a bubble above the bottom of its hearts; and the
+// "Closed" sign, where it comes to rest, covers no bubble.
 
 #include "Framework/Files/ImageLib.h"
 #include "Framework/Util/StringUtil.h"
@@ -14,9 +20,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,9 +52,9 @@ int IntAttribute(const TiXmlElement& element, const char* name, int missing) {
     return element.QueryIntAttribute(name, &value) == TIXML_SUCCESS ? value : missing;
 }
 
-// The bubble spots of a screen's layout, by id (the order the customer manager
-// gives them to its seats).
-std::vector<BubbleSpot> BubbleSpots(const std::string& layout) {
+// The spots of a screen's layout that allow `kind`, by id (for bubbles, the order
+// the customer manager gives them to its seats).
+std::vector<BubbleSpot> SpotsAllowing(const std::string& layout, const std::wstring& kind) {
     std::vector<BubbleSpot> spots;
     TiXmlDocument document;
     if (!document.LoadFile(layout) || !document.RootElement())
@@ -57,7 +66,7 @@ std::vector<BubbleSpot> BubbleSpots(const std::string& layout) {
         std::wstring allowed = allow ? LowerCaseCopyW(WidenString(allow)) : std::wstring();
         std::replace(allowed.begin(), allowed.end(), L'.', L',');
         std::replace(allowed.begin(), allowed.end(), L' ', L',');
-        if ((L"," + allowed + L",").find(L",bubble,") == std::wstring::npos)
+        if ((L"," + allowed + L",").find(L"," + kind + L",") == std::wstring::npos)
             continue;
         BubbleSpot place;
         place.id = IntAttribute(*spot, "id", -1);
@@ -73,23 +82,58 @@ std::vector<BubbleSpot> BubbleSpots(const std::string& layout) {
     return spots;
 }
 
-// The bubbles' pictures by id, from their manifest.
-std::map<std::string, std::string> BubblePictures() {
-    std::map<std::string, std::string> pictures;
+std::vector<BubbleSpot> BubbleSpots(const std::string& layout) {
+    return SpotsAllowing(layout, L"bubble");
+}
+
+struct Picture {
+    std::string path;
+    int cols = 1;
+    int rows = 1;
+};
+
+// The pictures of a resource manifest by their full id (its group's id prefix
+// and its own).
+std::map<std::string, Picture> ManifestPictures(const std::string& manifest) {
+    std::map<std::string, Picture> pictures;
+    // A manifest may carry flags without a value ("nopal"), which the game's
+    // reader takes and TinyXML does not: they are given one first.
+    std::ifstream in(manifest);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string valued = std::regex_replace(text, std::regex(R"((\s[A-Za-z_]+)(?=\s*/?>))"), "$1=\"\"");
     TiXmlDocument document;
-    if (!document.LoadFile("Data/Resources/Customers/BubbleResources.xml") || !document.RootElement())
+    document.Parse(valued.c_str());
+    if (document.Error() || !document.RootElement())
         return pictures;
     for (const TiXmlElement* group = document.RootElement()->FirstChildElement("Resources"); group;
          group = group->NextSiblingElement("Resources")) {
         std::string folder;
+        std::string prefix;
         for (const TiXmlElement* e = group->FirstChildElement(); e; e = e->NextSiblingElement()) {
-            if (std::string(e->Value()) == "SetDefaults" && e->Attribute("path"))
-                folder = e->Attribute("path");
-            else if (std::string(e->Value()) == "Image" && e->Attribute("id") && e->Attribute("path"))
-                pictures[e->Attribute("id")] = folder + "/" + e->Attribute("path");
+            if (std::string(e->Value()) == "SetDefaults") {
+                folder = e->Attribute("path") ? e->Attribute("path") : "";
+                prefix = e->Attribute("idprefix") ? e->Attribute("idprefix") : "";
+            } else if (std::string(e->Value()) == "Image" && e->Attribute("id") && e->Attribute("path")) {
+                pictures[prefix + e->Attribute("id")] = {folder + "/" + e->Attribute("path"),
+                                                         std::max(1, IntAttribute(*e, "cols", 1)),
+                                                         std::max(1, IntAttribute(*e, "rows", 1))};
+            }
         }
     }
     return pictures;
+}
+
+// The bubbles' pictures by id, from their manifest.
+std::map<std::string, std::string> BubblePictures() {
+    std::map<std::string, std::string> paths;
+    for (const auto& [id, picture] : ManifestPictures("Data/Resources/Customers/BubbleResources.xml"))
+        paths[id] = picture.path;
+    return paths;
+}
+
+Point PictureSize(const std::string& path) {
+    const std::unique_ptr<ImageLib::Image> image(ImageLib::GetImage(path));
+    return image ? Point(image->width, image->height) : Point();
 }
 
 // The size of a bubble file's normal picture; 0 x 0 when it cannot be read.
@@ -102,10 +146,82 @@ Point BubbleSize(const std::wstring& file, const std::map<std::string, std::stri
     const TiXmlElement* normal = images ? images->FirstChildElement("NormalImage") : nullptr;
     const char* id = normal ? normal->Attribute("imageID") : nullptr;
     const auto picture = id ? pictures.find(id) : pictures.end();
-    if (picture == pictures.end())
-        return Point();
-    const std::unique_ptr<ImageLib::Image> image(ImageLib::GetImage(picture->second));
-    return image ? Point(image->width, image->height) : Point();
+    return picture == pictures.end() ? Point() : PictureSize(picture->second);
+}
+
+// How far down a bubble file's hearts reach, from the bubble's top: what lies
+// above it (the order and the hearts) must stay in sight. 0 when it has none.
+int HeartsBottom(const std::wstring& file, const std::map<std::string, std::string>& pictures) {
+    TiXmlDocument document;
+    if (!document.LoadFile("Data/Resources/Customers/Bubbles/" + NarrowString(file)) ||
+        !document.RootElement())
+        return 0;
+    const auto heart = pictures.find("IMAGE_BUBBLES_HEART");
+    const int heartHeight = heart == pictures.end() ? 0 : PictureSize(heart->second).y;
+    const TiXmlElement* hearts = document.RootElement()->FirstChildElement("Hearts");
+    int bottom = 0;
+    for (const TiXmlElement* h = hearts ? hearts->FirstChildElement("Heart") : nullptr; h;
+         h = h->NextSiblingElement("Heart"))
+        bottom = std::max(bottom, IntAttribute(*h, "y", 0) + heartHeight);
+    return bottom;
+}
+
+// The box, within a customer's cel (bottom-centred on its seat), of what any
+// customer shows while it waits: the opaque pixels of every cel of every state
+// picture but the walks away.
+Rect CustomerOpaqueBox(Point& cel) {
+    Rect box;
+    bool first = true;
+    for (const auto& [id, picture] : ManifestPictures("Data/Resources/Customers/CustomerResources.xml")) {
+        if (id.find("AWAY") != std::string::npos || id.find("EFFECT") != std::string::npos)
+            continue;
+        const std::unique_ptr<ImageLib::Image> image(ImageLib::GetImage(picture.path));
+        if (!image || !image->bits)
+            continue;
+        cel = Point(image->width / picture.cols, image->height / picture.rows);
+        for (int y = 0; y < image->height; ++y)
+            for (int x = 0; x < image->width; ++x) {
+                if ((image->bits[y * image->width + x] >> 24) == 0)
+                    continue;
+                const Rect pixel(x % cel.x, y % cel.y, 1, 1);
+                box = first ? pixel : box.BoundingUnion(pixel);
+                first = false;
+            }
+    }
+    return box;
+}
+
+// Where the "Closed" sign of a screen comes to rest: the last point of its path,
+// as large as its picture; empty when the screen has none.
+Rect ClosedSignRest(const std::string& screen) {
+    TiXmlDocument document;
+    if (!document.LoadFile("Data/Resources/Screens/" + screen + "/sceneimages.xml") ||
+        !document.RootElement())
+        return Rect();
+    const TiXmlElement* images = document.RootElement()->FirstChildElement("Images");
+    for (const TiXmlElement* e = images ? images->FirstChildElement("Image") : nullptr; e;
+         e = e->NextSiblingElement("Image")) {
+        if (!e->Attribute("id") || std::string(e->Attribute("id")) != "ID_LEVEL_CLOSE" ||
+            !e->Attribute("image"))
+            continue;
+        Point rest(IntAttribute(*e, "x", 0), IntAttribute(*e, "y", 0));
+        const TiXmlElement* moving = e->FirstChildElement("Moving");
+        const std::string points = moving && moving->Attribute("points") ? moving->Attribute("points") : "";
+        if (const size_t open = points.rfind('('); open != std::string::npos)
+            std::sscanf(points.c_str() + open, "(%d,%d)", &rest.x, &rest.y);
+        const auto pictures = ManifestPictures("Data/Resources/Screens/" + screen + "/resources.xml");
+        const auto picture = pictures.find(e->Attribute("image"));
+        const Point size = picture == pictures.end() ? Point() : PictureSize(picture->second.path);
+        return Rect(rest.x, rest.y, size.x, size.y);
+    }
+    return Rect();
+}
+
+int CountOf(const std::string& text, const std::string& word) {
+    int count = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size()))
+        ++count;
+    return count;
 }
 
 struct Location {
@@ -193,6 +309,102 @@ TEST_F(SampleBubbles, EverySeatsBubbleStaysOnTheScreenOnEveryDay) {
                     findings.push_back(where + "the bubble at " + Describe(alone));
                 if (!OnScreen(couple))
                     findings.push_back(where + "a couple's bubble at " + Describe(couple));
+            }
+        }
+    }
+    EXPECT_GT(days, 10);
+    std::string report;
+    for (const std::string& line : findings)
+        report += line + "\n";
+    EXPECT_TRUE(findings.empty()) << report;
+}
+
+TEST_F(SampleBubbles, NoBubbleCustomerOrSignHidesAnotherBubblesOrderOrHearts) {
+    const std::map<std::string, std::string> pictures = BubblePictures();
+    Point cel;
+    const Rect customer = CustomerOpaqueBox(cel);
+    ASSERT_FALSE(customer.IsEmpty());
+    std::vector<std::string> findings;
+    int days = 0;
+    for (const Location& location : Locations()) {
+        const CustomerManager* manager = ManagerOf(location.name);
+        ASSERT_NE(manager, nullptr) << location.name;
+        const CustomerPlayStyle& style = manager->GetStyle();
+        const Point single = BubbleSize(style.singleBubble, pictures);
+        const Point pair = BubbleSize(style.doubleBubble, pictures);
+        const int singleHearts = HeartsBottom(style.singleBubble, pictures);
+        const int pairHearts = HeartsBottom(style.doubleBubble, pictures);
+        ASSERT_GT(singleHearts, 0) << NarrowString(style.singleBubble);
+        ASSERT_GT(pairHearts, 0) << NarrowString(style.doubleBubble);
+        const std::string layout = "Data/Resources/Screens/" + location.name + "/layout.xml";
+        const std::vector<BubbleSpot> spots = BubbleSpots(layout);
+        const std::vector<BubbleSpot> standing = SpotsAllowing(layout, L"customer");
+        const std::vector<BubbleSpot> phones = SpotsAllowing(layout, L"orderphone");
+        const Rect closedSign = ClosedSignRest(location.name);
+        ASSERT_FALSE(closedSign.IsEmpty()) << location.name;
+        std::vector<fs::path> dayFiles;
+        for (const auto& entry : fs::directory_iterator(location.folder))
+            if (entry.path().extension() == ".xml")
+                dayFiles.push_back(entry.path());
+        std::sort(dayFiles.begin(), dayFiles.end());
+        for (const fs::path& file : dayFiles) {
+            TiXmlDocument day;
+            ASSERT_TRUE(day.LoadFile(file.string()) && day.RootElement()) << file;
+            ++days;
+            std::ifstream in(file);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const int seats = std::min(
+                {IntAttribute(*day.RootElement(), "maxCustomerCount", static_cast<int>(spots.size())),
+                 static_cast<int>(spots.size()), static_cast<int>(standing.size())});
+            // Each twiner pair of the day becomes one couple, shown at its seat.
+            const int couples = CountOf(text, "<Twiner") / 2;
+            struct Shown {
+                std::string what;
+                int seat;
+                bool couple;
+                Rect bubble;
+                int heartsBottom;
+                // The bubble down to the bottom of its hearts.
+                Rect Told() const { return Rect(bubble.x, bubble.y, bubble.width, heartsBottom); }
+            };
+            std::vector<Shown> shown;
+            for (int seat = 0; seat < seats; ++seat) {
+                const BubbleSpot& spot = spots[static_cast<size_t>(seat)];
+                const std::string name = "seat " + std::to_string(seat);
+                shown.push_back({name + "'s bubble", seat, false, Rect(spot.x, spot.y, single.x, single.y),
+                                 singleHearts});
+                if (couples > 0)
+                    shown.push_back({name + "'s couple's bubble", seat, true,
+                                     style.queue ? Rect(spot.x1, spot.y1, pair.x, pair.y)
+                                                 : Rect(spot.x, spot.y, pair.x, pair.y),
+                                     pairHearts});
+            }
+            if (!phones.empty() && text.find("name=\"Phone\"") != std::string::npos)
+                shown.push_back({"the caller's bubble", -1, false,
+                                 Rect(phones.front().x, phones.front().y, single.x, single.y), singleHearts});
+            const std::string where = file.generic_string() + ": ";
+            for (size_t i = 0; i < shown.size(); ++i) {
+                const Shown& a = shown[i];
+                for (size_t j = i + 1; j < shown.size(); ++j) {
+                    const Shown& b = shown[j];
+                    const bool together = a.seat == b.seat && a.seat >= 0;
+                    if (together || (a.couple && b.couple && couples < 2) || !a.bubble.Intersects(b.bubble))
+                        continue;
+                    findings.push_back(where + a.what + " at " + Describe(a.bubble) + " overlaps " + b.what +
+                                       " at " + Describe(b.bubble));
+                }
+                for (int seat = 0; seat < seats; ++seat) {
+                    const BubbleSpot& at = standing[static_cast<size_t>(seat)];
+                    const Rect figure(at.x - cel.x / 2 + customer.x, at.y - cel.y + customer.y,
+                                      customer.width, customer.height);
+                    if (figure.Intersects(a.Told()))
+                        findings.push_back(where + "the customer of seat " + std::to_string(seat) + " at " +
+                                           Describe(figure) + " covers " + a.what + "'s order or hearts at " +
+                                           Describe(a.Told()));
+                }
+                if (closedSign.Intersects(a.bubble))
+                    findings.push_back(where + "the \"Closed\" sign at " + Describe(closedSign) + " covers " +
+                                       a.what + " at " + Describe(a.bubble));
             }
         }
     }

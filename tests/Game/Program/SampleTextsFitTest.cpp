@@ -18,7 +18,6 @@
 #include "Framework/Fonts/Font.h"
 #include "Framework/Resources/SharedImages.h"
 #include "Framework/Util/StringUtil.h"
-#include "Game/Screens/MainMenu/MainMenu.h"
 #include "Game/Shell/GameResourceManager.h"
 #include "Game/Shell/TextManager.h"
 #include "libCore/Conversions.h"
@@ -249,9 +248,8 @@ protected:
                 }
         }
         // The current player's name: the longest of the sample players' (the live
-        // test's returning player), shortened as the menu shortens it.
-        AddRunTimeText("MainMenu.xml", "", "player_name",
-                       L"^ALIGN:CENTER^" + MainMenu::ShortName(L"Rosa Returning"));
+        // test's returning player), which the menu shows whole.
+        AddRunTimeText("MainMenu.xml", "", "player_name", L"^ALIGN:CENTER^Rosa Returning");
     }
 
     void AddRunTimeText(const std::string& file, const std::string& dialog, const std::string& control,

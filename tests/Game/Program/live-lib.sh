@@ -423,12 +423,28 @@ await_clock() {
 }
 
 # A customer of a shop served with the cursor who waits for the menu is handed it
-# with a click (the trace's "menu wanted" line gives the point), and orders.
+# with a click (the latest "menu wanted" line gives the point): the trace's "menu
+# given" line names that customer, which only the click brings (a customer kept
+# waiting orders without the menu; then the next one is clicked).
 hand_menu() {
-    local point
-    point=$(await_peek '^update [0-9]+: menu wanted at ' "$DAY_WAIT" | sed -E 's/.* at ([0-9]+),([0-9]+).*/\1 \2/')
-    # shellcheck disable=SC2086 # the point is two words, x and y
-    click_until 'customer ordered' $point
+    local deadline=$((SECONDS + DAY_WAIT)) wanted x y
+    step "handing the menu to a customer who waits for it"
+    while [ "$SECONDS" -le "$deadline" ]; do
+        wanted=$(awk -v from="$seen" 'NR > from && /^update [0-9]+: menu wanted / { last = $0 } END { print last }' "$trace")
+        if [[ "$wanted" =~ \ at\ ([0-9]+),([0-9]+) ]]; then
+            x=${BASH_REMATCH[1]} y=${BASH_REMATCH[2]}
+            click "$x" "$y"
+            for _ in $(seq 40); do
+                found "^update [0-9]+: menu given at (.* )?$x,$y( |\$)" && return 0
+                alive || fail "the game ended while handing the menu"
+                sleep 0.1
+            done
+        else
+            alive || fail "the game ended while waiting for a customer who wants the menu"
+            sleep 0.1
+        fi
+    done
+    fail "no click handed a waiting customer the menu within $DAY_WAIT s"
 }
 
 # The pizza shop: the first waiting customer's pizza built with the mouse, layer

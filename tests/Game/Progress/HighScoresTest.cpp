@@ -167,6 +167,13 @@ TEST(HighScores, DialogPagesTenRowsWithDottedRows) {
     dialog.hasFont = false;
     db.ShowPage();
     EXPECT_EQ(dialog.rows[0], L"");
+
+    // An empty table is not a blank box: its first rows say that it is empty.
+    db.ClearLocalScores();
+    db.ResetView();
+    EXPECT_NE(dialog.rows[0], L"");
+    EXPECT_NE(dialog.rows[1], L"");
+    EXPECT_EQ(dialog.rows[2], L"");
 }
 
 TEST(HighScores, Commands) {

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -86,6 +87,11 @@ public:
     const std::wstring& Name() const override { return name; }
     Kit::ScreenKind Kind() const override { return kind; }
     void StopMovie() override { log.Add("stop movie " + Narrow(name)); }
+    bool IsDayUnfinished() const override { return ManagedScreen::IsDayUnfinished() && !dayOver; }
+    void KeepFinishedDay() override {
+        if (keepDay)
+            keepDay();
+    }
     void SetArguments(const std::vector<std::wstring>& launch) override { arguments = launch; }
     bool LoadContent(const std::wstring& previous, const std::vector<std::string>& released) override {
         if (std::this_thread::get_id() == log.mainThread)
@@ -116,6 +122,8 @@ public:
     // Reads "Data/Resources/Screens/<name>/<name>.xml" and the dialogs as a screen
     // does (the working folder's).
     bool readsSceneFile = false;
+    bool dayOver = false;          // a playing screen's day has ended
+    std::function<void()> keepDay; // called when the game keeps a finished day
 };
 
 } // namespace ShellTest

@@ -218,6 +218,30 @@ TEST_F(GameExitTest, EscapeAndTheCloseButtonOpenTheDialogOfTheScreenKind) {
     EXPECT_FALSE(app->shutdown);
 }
 
+TEST_F(GameExitTest, AfterTheDaysEndClosingAsksPlainlyAndKeepsTheDayBeforeTheSave) {
+    FadeLog fades;
+    StartedGame();
+    for (const wchar_t* screen : {L"Day", L"Pizza"}) {
+        SCOPED_TRACE(Narrow(screen));
+        SwitchTo(screen);
+        auto* playing = dynamic_cast<FakeScreen*>(app->Screens().GetActiveScreen());
+        ASSERT_NE(playing, nullptr);
+        playing->dayOver = true;
+        fades.asked.clear();
+        Press(Platform::WM_CLOSE);
+        EXPECT_EQ(fades.asked, std::vector<std::string>{"dlg_efx(ExitDialog,show,_,scale,8)"});
+        CommandListener::Instance().ExecuteCommand(L"request_quit_game_off");
+        CommandListener::Instance().ExecuteCommand(L"exit_dialog");
+    }
+    auto* playing = dynamic_cast<FakeScreen*>(app->Screens().GetActiveScreen());
+    playing->keepDay = [this] { Note("keep the day"); };
+    events.clear();
+    CommandListener::Instance().ExecuteCommand(L"exit_game");
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 3),
+              (std::vector<std::string>{"keep the day", "remove widgets", "save"}));
+}
+
 TEST_F(GameExitTest, EscapeAndTheCloseButtonOnAMovieStopOnlyTheMovie) {
     FadeLog fades;
     StartedGame().Screens().RegisterFactory("movielauncher", [this](const std::wstring&) {

@@ -107,6 +107,7 @@ void BookPage::BuildMesh() {
         return;
     auto built = std::make_shared<DistortionMesh>(static_cast<int>(points.front().size()),
                                                   static_cast<int>(points.size()));
+    built->SetSmooth(true); // the page's small text stays whole
     const Rect bounds = BoundingRectOfPolylines(points);
     // Texture coordinates across the whole of a picture given later.
     built->SetSourceRect(Rect(0, 0, bounds.width, bounds.height));
@@ -121,6 +122,7 @@ void BookPage::RebuildMesh(const SharedImageRef& picture) {
         return;
     auto built = std::make_shared<DistortionMesh>(static_cast<int>(points.front().size()),
                                                   static_cast<int>(points.size()));
+    built->SetSmooth(true); // the page's small text stays whole
     if (picture) {
         built->SetImage(picture.get());
         const Rect bounds = BoundingRectOfPolylines(points);
@@ -149,6 +151,7 @@ std::shared_ptr<DistortionMesh> BookPage::ShapeMesh(Image* picture) const {
         return nullptr;
     auto shaped = std::make_shared<DistortionMesh>(static_cast<int>(points.front().size()),
                                                    static_cast<int>(points.size()));
+    shaped->SetSmooth(true); // the page's small text stays whole
     const Rect bounds = BoundingRectOfPolylines(points);
     shaped->SetSourceRect(Rect(0, 0, bounds.width, bounds.height)); // for a picture given later
     shaped->SetImage(picture);
@@ -182,6 +185,7 @@ std::shared_ptr<DistortionMesh> BookPage::AreaMesh(Image* picture, const Rect& a
     if (columns < 2 || rows < 2 || area.width <= 0 || area.height <= 0)
         return nullptr;
     auto shaped = std::make_shared<DistortionMesh>(columns, rows);
+    shaped->SetSmooth(true); // the page's small text stays whole
     shaped->SetSourceRect(Rect(0, 0, area.width, area.height)); // for a picture given later
     shaped->SetImage(picture);
     shaped->SetSize(static_cast<float>(area.width), static_cast<float>(area.height));

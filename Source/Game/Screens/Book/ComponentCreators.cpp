@@ -363,7 +363,7 @@ void RecipeComponentCreator::DrawUnderlinedText(Graphics* g, const std::wstring&
     const Color saved = g->GetColor();
     g->SetFont(recipeFont);
     g->SetColor(colors[ColorSlot(index)]);
-    const int x = rect.x + textOffset.x, y = rect.y + textOffset.y;
+    const int x = rect.x + TitleX(), y = rect.y + textOffset.y;
     DrawString(*g, text, x, y);
     // A system font has no underlined face: the selected title gets a bar.
     if ((index == 3 || index == 6) && dynamic_cast<SysFont*>(recipeFont))
@@ -480,6 +480,13 @@ void EquipmentComponentCreator::ComputeSize() {
     height = std::max(pictureBottom, textBottom) + shiftHeight;
     rect.width = maxLength;
     rect.height = height;
+}
+
+int EquipmentComponentCreator::TitleX() const {
+    // The room left between a picture and its title.
+    constexpr int kTitleGap = 8;
+    const int pictureEnd = equipment ? paramsOffset.x + equipment->GetWidth() + kTitleGap : 0;
+    return std::max(textOffset.x, pictureEnd);
 }
 
 std::wstring EquipmentComponentCreator::GetRecipeName() const {

@@ -112,6 +112,8 @@ protected:
     // Reads "RecipeText" with its offset, font and the colours of `names` (index, element).
     bool LoadRecipeText(const TiXmlElement* element, const std::vector<std::pair<int, const char*>>& names);
     void DrawUnderlinedText(Graphics* g, const std::wstring& text, int colorIndex);
+    // Where the title starts across the block: its offset's x.
+    virtual int TitleX() const { return textOffset.x; }
     static SharedImageRef PartPicture(const Food& part);
     static int ColorSlot(int index) { return index < 0 ? 0 : index >= kColorCount ? kColorCount - 1 : index; }
 
@@ -161,6 +163,9 @@ public:
     void DrawEquipment(Graphics* g);
     bool LoadParams(const TiXmlElement* element);
     const Point& GetParamsOffset() const { return paramsOffset; }
+    // The title's offset, or just after the picture where a wide picture (an
+    // oven) reaches past it.
+    int TitleX() const override;
 
 private:
     std::shared_ptr<Equipment> equipment;

@@ -200,6 +200,7 @@ void PageAnimation::BuildMeshes(const Rect& area) {
         const Rect source = i < count / 2 ? Rect(-area.x, area.y, area.width, area.height) : area;
         auto mesh = std::make_shared<DistortionMesh>(static_cast<int>(shape.front().size()),
                                                      static_cast<int>(shape.size()));
+        mesh->SetSmooth(true); // the page's small text stays whole
         sourceRects[i] = source;
         mesh->SetSourceRect(source);
         mesh->SetSize(static_cast<float>(source.width), static_cast<float>(source.height));

@@ -104,6 +104,7 @@ std::set<int> PlayingDay::CollectEarnedTrophies() {
 }
 
 bool PlayingDay::AwardTrophies() {
+    resultKept = true;
     bool awarded = false;
     if (currentSublevel && services.players) {
         if (!replayMode) {
@@ -123,6 +124,16 @@ bool PlayingDay::AwardTrophies() {
     if (saveToPlayer)
         saveToPlayer();
     return awarded;
+}
+
+bool PlayingDay::IsOver() const {
+    const Phase phase = GetPhase();
+    return phase == Phase::PreparingOutro || phase == Phase::Outro;
+}
+
+void PlayingDay::KeepIfWon() {
+    if (!resultKept && IsOver() && IsGoalReached())
+        AwardTrophies();
 }
 
 } // namespace Kit

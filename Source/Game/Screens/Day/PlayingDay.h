@@ -152,6 +152,11 @@ public:
     bool AwardTrophies();
     // The end-of-day hook of the playing screen, run last by AwardTrophies.
     std::function<void()> saveToPlayer;
+    // The day has ended: its accounts are being made or shown.
+    bool IsOver() const;
+    // The game closes: a day that is over and won keeps what its Continue button
+    // would have kept (trophies and result), once; any other day is left as it is.
+    void KeepIfWon();
 
     // --- Fields the screen and its tests read or set ---
     DayStage& stage;
@@ -203,6 +208,8 @@ public:
     // Ticks the outro waited for logos and meters (bounded like the other waits).
     int outroLogoWaitTicks = 0;
     bool outroObjectsReleased = false;
+    // AwardTrophies ran: the day's result is in the player's progress.
+    bool resultKept = false;
 
     std::unique_ptr<DayScenario> tutorial;
     bool tutorialActive = false;

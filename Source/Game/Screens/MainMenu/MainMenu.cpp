@@ -1,5 +1,6 @@
 #include "Game/Screens/MainMenu/MainMenu.h"
 
+#include "Framework/Fonts/Font.h"
 #include "Framework/Widgets/WidgetManager.h"
 #include "Game/Levels/LevelManager.h"
 #include "Game/Progress/PlayerManager.h"
@@ -21,6 +22,20 @@ namespace {
 
 const wchar_t* const CenterTag = L"^Align:Center^";
 const wchar_t* const EmptyEntry = L"...";
+// The room a player list entry leaves its name: its width less the selection
+// mark on its left and as much on its right, the name being centred.
+constexpr int EntryNameMargin = 48;
+
+// The text of an id; the English text where the texts lack it.
+std::wstring TextOr(const wchar_t* id, const wchar_t* english) {
+    const std::wstring text = Texts().GetText(id);
+    return text.empty() || text == id ? english : text;
+}
+
+// Whether a text fits a width in a font; anything fits where no font draws it.
+std::function<bool(const std::wstring&)> FitsIn(Font* font, int width) {
+    return [font, width](const std::wstring& text) { return !font || font->StringWidth(text) <= width; };
+}
 const wchar_t* const TownScreenCommand = L"fadein_command(load_screen(TownScreen))";
 
 const wchar_t* const CreatePlayerDialog = L"CreatePlayer";
@@ -79,10 +94,16 @@ int ReadIndex(const std::wstring& text) {
 MainMenu::MainMenu(PlayerManager& players, LevelManager& levels)
     : Screen(L"MainMenu"), players(players), levels(levels) {}
 
-std::wstring MainMenu::ShortName(const std::wstring& name) {
-    if (name.size() <= ShortNameLength)
+std::wstring MainMenu::ShortName(const std::wstring& name,
+                                 const std::function<bool(const std::wstring&)>& fits) {
+    if (fits(name))
         return name;
-    return name.substr(0, ShortNameLength) + EmptyEntry;
+    for (size_t length = name.size(); length-- > 0;) {
+        const std::wstring shortened = name.substr(0, length) + EmptyEntry;
+        if (fits(shortened))
+            return shortened;
+    }
+    return EmptyEntry;
 }
 
 // --- Life ----------------------------------------------------------------------------------
@@ -164,7 +185,8 @@ void MainMenu::UpdateMenus() {
     if (name == FirstMenuLayer) {
         if (auto* label = layer->GetControlWidget<GUILabel>(L"player_name")) {
             if (players.GetCurrentPlayer()) {
-                label->SetTextById(CenterTag + ShortName(CurrentName()));
+                label->SetTextById(
+                    CenterTag + ShortName(CurrentName(), FitsIn(label->GetFont(), label->GetRect().width)));
             } else if (label->GetText().rfind(CenterTag, 0) != 0) {
                 // Tagged once: refreshing the menu again leaves the text as it is.
                 label->SetTextById(CenterTag + label->GetText());
@@ -193,7 +215,9 @@ void MainMenu::FillPlayerList() {
             continue;
         entry->selected = false;
         if (std::shared_ptr<Player> player = players.GetPlayerAt(static_cast<size_t>(i))) {
-            SetButtonText(*entry, ShortName(player->GetName()));
+            SetButtonText(*entry,
+                          ShortName(player->GetName(),
+                                    FitsIn(entry->font.get(), entry->GetRect().width - EntryNameMargin)));
             entry->selected = hasCurrent && player->GetName() == current;
         }
         entry->MarkDirty();
@@ -329,6 +353,22 @@ void MainMenu::HideRenameDialog() {
 }
 
 void MainMenu::ShowDeleteDialog() {
+    // The question names the player it would delete, shortened to its line.
+    GUIDialog* dialog = Dialog(DeletePlayerDialog);
+    if (auto* question = dialog ? dialog->GetControlWidget<GUILabel>(L"text") : nullptr) {
+        const std::wstring line = TextOr(L"ID_TEXT__DELETE_PLAYER", L"Delete %NAME%");
+        const auto fits = FitsIn(question->GetFont(), question->GetRect().width);
+        const auto withName = [&line](const std::wstring& name) {
+            std::wstring text = line;
+            if (const size_t at = text.find(L"%NAME%"); at != std::wstring::npos)
+                text.replace(at, 6, name);
+            return text;
+        };
+        const std::wstring name =
+            ShortName(CurrentName(), [&](const std::wstring& shown) { return fits(withName(shown)); });
+        question->SetTextById(CenterTag + withName(name) + L"^ENDLINE^" +
+                              TextOr(L"ID_TEXT__DELETE_PLAYER_SAVES", L"with all the saved games?"));
+    }
     ShowDialogForced(DeletePlayerDialog);
     FillPlayerList();
 }

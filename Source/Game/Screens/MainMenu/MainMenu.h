@@ -28,8 +28,6 @@ public:
     static constexpr const wchar_t* FirstMenuLayer = L"FirstMenu";
     static constexpr const wchar_t* PlayMenuLayer = L"PlayMenu";
     static constexpr const wchar_t* PlayerLayer = L"Player";
-    // Names of more than this many characters show shortened with "...".
-    static constexpr size_t ShortNameLength = 10;
 
     MainMenu(PlayerManager& players, LevelManager& levels);
 
@@ -37,8 +35,10 @@ public:
     // then dropped. Not closing when unset.
     void SetClosingCheck(std::function<bool()> check) { isClosing = std::move(check); }
 
-    // "Hannelore Schmidt" -> "Hannelore ..." (the first ten characters and "...").
-    static std::wstring ShortName(const std::wstring& name);
+    // The name whole when `fits` takes it, else its longest beginning that fits
+    // followed by "..." ("Hannelore Schmidt" -> "Hannelore S...").
+    static std::wstring ShortName(const std::wstring& name,
+                                  const std::function<bool(const std::wstring&)>& fits);
 
     // --- Screen -------------------------------------------------------------------------
     void AddedToManager(WidgetManager* manager) override;

@@ -752,6 +752,14 @@ const std::wstring& PlayingScreenEntry::Name() const {
     return screen->GetName();
 }
 
+bool PlayingScreenEntry::IsDayUnfinished() const {
+    return ManagedScreen::IsDayUnfinished() && !screen->Day().IsOver();
+}
+
+void PlayingScreenEntry::KeepFinishedDay() {
+    screen->Day().KeepIfWon();
+}
+
 void PlayingScreenEntry::SetArguments(const std::vector<std::wstring>& arguments) {
     screen->arguments = arguments;
 }

@@ -205,6 +205,8 @@ public:
     AScene& Scene() override;
     const std::wstring& Name() const override;
     ScreenKind Kind() const override { return kind; }
+    bool IsDayUnfinished() const override;
+    void KeepFinishedDay() override;
     void SetArguments(const std::vector<std::wstring>& arguments) override;
     bool LoadContent(const std::wstring& previousScreen,
                      const std::vector<std::string>& releasedImages) override;

@@ -32,6 +32,10 @@ class ShopItem : public ImageObject {
 public:
     using ImageObject::ImageObject;
 
+    // Anywhere within the box of its visible pixels: the clear parts of a piece
+    // (a glass case, a screen, the gaps of a wire shelf) belong to it as well.
+    bool HitTest(int x, int y, int threshold = 0, int unused = -1) override;
+
     std::wstring itemId; // equipment id, or "shoes<level>"
     std::wstring next;   // the upgrade's id; empty at the top of the line
     std::wstring desc;   // text ids of the dialogs

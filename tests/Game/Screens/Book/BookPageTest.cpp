@@ -75,6 +75,8 @@ TEST(BookPageTest, AMeshNeedsBothSizesAndAPointInTheFirstRow) {
     EXPECT_EQ(page.GetMesh()->GetWidth(), 200);
     EXPECT_EQ(page.GetMesh()->GetHeight(), 120);
     EXPECT_EQ(page.GetMesh()->GetVertex(1, 1).y, 120);
+    // Bent, a page's small text would lose strokes to the nearest texel.
+    EXPECT_TRUE(page.GetMesh()->IsSmooth());
 
     // A copy has a mesh of its own: rebuilding the original leaves it as it was.
     BookPage copy(page);
@@ -85,6 +87,7 @@ TEST(BookPageTest, AMeshNeedsBothSizesAndAPointInTheFirstRow) {
     picture->Create(20, 10);
     page.SetMeshImage(picture);
     EXPECT_EQ(page.GetMesh()->GetImage(), picture.get());
+    EXPECT_TRUE(page.GetMesh()->IsSmooth());
     EXPECT_EQ(copy.GetMesh(), copied);
     EXPECT_EQ(copy.GetMesh()->GetImage(), nullptr);
 }

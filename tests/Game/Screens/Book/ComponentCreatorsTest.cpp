@@ -5,6 +5,7 @@
 
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
+#include "Game/Equipment/Equipment.h"
 #include "Game/Food/Food.h"
 #include "Game/Food/FoodManager.h"
 
@@ -72,6 +73,22 @@ TEST(RecipeComponentCreatorTest, LoadNeedsItsLengthAndTitleFont) {
     withParams.insert(withParams.rfind("</ComponentCreator>"), R"(<EquipmentParams x="7" y="8"/>)");
     EXPECT_TRUE(LoadInto(equipment, withParams));
     EXPECT_EQ(equipment.GetParamsOffset(), Point(7, 8));
+}
+
+// An equipment block's title stands at its offset unless the piece's picture
+// (an oven) reaches past it: then it starts just after the picture.
+TEST(EquipmentComponentCreatorTest, TheTitleStartsAfterAPictureThatReachesPastIt) {
+    std::string xml = kCreator;
+    xml.replace(xml.find(R"(x="4" y="2")"), 11, R"(x="110" y="2")");
+    xml.insert(xml.rfind("</ComponentCreator>"), R"(<EquipmentParams x="12" y="8"/>)");
+    for (const auto& [width, titleX] : {std::pair{60, 110}, std::pair{150, 12 + 150 + 8}}) {
+        EquipmentComponentCreator block;
+        ASSERT_TRUE(LoadInto(block, xml));
+        auto piece = std::make_shared<Equipment>(L"Oven");
+        piece->AddAnimation(Solid(width, 40, 0xff804020u), "0", 10);
+        block.SetEquipment(piece);
+        EXPECT_EQ(block.TitleX(), titleX) << "a picture " << width << " wide";
+    }
 }
 
 TEST(RecipeComponentCreatorTest, PartsFillTheSlotsInReadingOrderWithPlusSignsBetween) {

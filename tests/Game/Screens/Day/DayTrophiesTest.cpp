@@ -77,5 +77,37 @@ TEST_F(DayTrophiesTest, AwardingRecordsTheTownObjectUnlockedOutsideReplays) {
     EXPECT_TRUE(saved);
 }
 
+// Closing the game keeps a day only once it is over and won, and only once.
+TEST_F(DayTrophiesTest, ClosingTheGameKeepsADayOverAndWonAsItsContinueWould) {
+    struct Case {
+        const char* what;
+        bool over;
+        float money;
+        bool continued; // its Continue button pressed before the close
+        int kept;       // times the day's result went to the player
+    } cases[] = {
+        {"won, accounts shown", true, 120, false, 1},
+        {"won, Continue pressed", true, 120, true, 1},
+        {"lost, accounts shown", true, 90, false, 0},
+        {"still open", false, 120, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayingDay& day = LoadDay(1);
+        int kept = 0;
+        day.saveToPlayer = [&] { ++kept; };
+        day.AddIncome(c.money);
+        day.outroPending = c.over;
+        if (c.over)
+            day.ComputeDayResult();
+        EXPECT_EQ(day.IsOver(), c.over);
+        if (c.continued)
+            day.AwardTrophies();
+        day.KeepIfWon();
+        day.KeepIfWon();
+        EXPECT_EQ(kept, c.kept);
+    }
+}
+
 } // namespace
 } // namespace Kit

@@ -194,6 +194,12 @@ TEST_F(MainMenuTest, DeletingTheCurrentPlayer) {
 
     Run(L"delete_cur_player");
     EXPECT_TRUE(Shown(L"DeletePlayer"));
+    // The question names the player it deletes.
+    GUIDialog* question = dialogs.GetDialog(L"DeletePlayer");
+    ASSERT_NE(question, nullptr);
+    ASSERT_NE(question->GetControlWidget<GUILabel>(L"text"), nullptr);
+    EXPECT_NE(question->GetControlWidget<GUILabel>(L"text")->GetText().find(players.GetCurrentPlayerName()),
+              std::wstring::npos);
     Run(L"dialog_delete_player");
     EXPECT_FALSE(Shown(L"DeletePlayer"));
     EXPECT_EQ(players.GetCurrentPlayerName(), L"Ida");
@@ -481,11 +487,15 @@ TEST_F(MainMenuTest, AStillMenuDrawsOnlyTheTextCursorsBlinks) {
     EXPECT_EQ(frames, blinks);
 }
 
-TEST(MainMenuNames, TenCharactersShowWholeLongerOnesShortened) {
-    EXPECT_EQ(MainMenu::ShortName(L"Hannelore"), L"Hannelore");
-    EXPECT_EQ(MainMenu::ShortName(L"Hannelore "), L"Hannelore ");
-    EXPECT_EQ(MainMenu::ShortName(L"Hannelore S"), L"Hannelore ...");
-    EXPECT_EQ(MainMenu::ShortName(L"ÅÅÅÅÅÅÅÅÅÅÅ"), L"ÅÅÅÅÅÅÅÅÅÅ...");
+TEST(MainMenuNames, NamesThatFitShowWholeLongerOnesShortenedToFit) {
+    // Room for thirteen characters.
+    const auto thirteen = [](const std::wstring& text) { return text.size() <= 13; };
+    EXPECT_EQ(MainMenu::ShortName(L"Hannelore", thirteen), L"Hannelore");
+    EXPECT_EQ(MainMenu::ShortName(L"Rosa Returning", thirteen), L"Rosa Retur...");
+    EXPECT_EQ(MainMenu::ShortName(L"Hannelore Sch", thirteen), L"Hannelore Sch");
+    EXPECT_EQ(MainMenu::ShortName(L"ÅÅÅÅÅÅÅÅÅÅÅÅÅÅ", thirteen), L"ÅÅÅÅÅÅÅÅÅÅ...");
+    // No room even for the dots: the dots.
+    EXPECT_EQ(MainMenu::ShortName(L"Ann", [](const std::wstring&) { return false; }), L"...");
 }
 
 } // namespace
