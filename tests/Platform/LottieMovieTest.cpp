@@ -324,6 +324,26 @@ std::string CompositionChain(size_t length) {
     return MovieOf(R"({"ty":0,"refId":"c0","ip":0,"op":20,"ks":{}})", "[" + assets + "]");
 }
 
+// A chain of 10 compositions used by the movie itself (11 levels), then again
+// below a chain of 8 (20 levels): checked once, its depth counts at each use.
+std::string ReusedDeep() {
+    std::string assets;
+    auto composition = [](const std::string& id, const std::string& layer) {
+        return R"({"id":")" + id + R"(","layers":[)" + layer + "]}";
+    };
+    auto use = [](const std::string& id) {
+        return R"({"ty":0,"refId":")" + id + R"(","ip":0,"op":20,"ks":{}})";
+    };
+    for (int i = 0; i < 10; ++i)
+        assets += composition("d" + std::to_string(i),
+                              i < 9 ? use("d" + std::to_string(i + 1)) : ShapeLayer(Rectangle())) +
+                  ",";
+    for (int i = 0; i < 8; ++i)
+        assets += composition("w" + std::to_string(i), use(i < 7 ? "w" + std::to_string(i + 1) : "d0")) +
+                  (i < 7 ? "," : "");
+    return MovieOf(use("d0") + "," + use("w0"), "[" + assets + "]");
+}
+
 // Layers each the parent of the one before: the first has length - 1 parents.
 std::string ParentChain(size_t length) {
     std::string layers;
@@ -387,6 +407,7 @@ TEST(LottieMovie, WhatAFrameWouldMultiplyIsBoundedBeforeRlottieReadsIt) {
         {"one composition deeper", CompositionChain(LottieLimits::DeepestCompositions),
          "compositions nest deeper than 16 levels"},
         {"5,000 compositions in a chain", CompositionChain(5000), "compositions nest deeper than 16"},
+        {"a composition used shallow first, then too deep", ReusedDeep(), "compositions nest deeper than 16"},
         {"a parent chain at the limit", ParentChain(LottieLimits::LongestParentChain + 1), ""},
         {"one parent more", ParentChain(LottieLimits::LongestParentChain + 2),
          "chain of parents longer than 64"},
