@@ -310,6 +310,7 @@ bool LottieMovieControl::RenderFrame(uint32_t* pixels, int width, int height,
 }
 
 MovieControl::FrameState LottieMovieControl::DrawFrame(uint32_t* pixels, int width, int height,
+                                                       uint32_t waitMilliseconds,
                                                        std::vector<MovieTextPlace>& textPlaces) {
     if (!movie)
         return FrameState::None;
@@ -330,8 +331,7 @@ MovieControl::FrameState LottieMovieControl::DrawFrame(uint32_t* pixels, int wid
         job->pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
         FrameJob::Start(job);
     }
-    const uint32_t frameTime = static_cast<uint32_t>(std::ceil(1000.0 / movie->FrameRate()));
-    if (!job->WaitFor(frameTime))
+    if (!job->WaitFor(waitMilliseconds))
         return FrameState::Pending;
     std::copy(job->pixels.begin(), job->pixels.end(), pixels);
     textPlaces = std::move(job->textPlaces);

@@ -96,9 +96,8 @@ public:
     bool RenderFrame(uint32_t* pixels, int width, int height,
                      std::vector<MovieTextPlace>& textPlaces) override;
     // Drawn on a thread of its own, which a frame that never ends keeps while
-    // the caller goes on. Each call waits for the frame at most the movie's
-    // frame time, so that a frame drawn in time is shown at once.
-    FrameState DrawFrame(uint32_t* pixels, int width, int height,
+    // the caller goes on.
+    FrameState DrawFrame(uint32_t* pixels, int width, int height, uint32_t waitMilliseconds,
                          std::vector<MovieTextPlace>& textPlaces) override;
 
     // The movie was paused by "play_state" "0".

@@ -545,7 +545,7 @@ TEST(LottieMovieControl, AFrameDrawnApartIsTheFrameDrawnAtOnce) {
     auto state = Platform::MovieControl::FrameState::Pending;
     // However slow the machine: only the outcome is checked, not when it came.
     while (state == Platform::MovieControl::FrameState::Pending)
-        state = control.DrawFrame(apart.data(), 300, 160, placesApart);
+        state = control.DrawFrame(apart.data(), 300, 160, 10, placesApart);
     EXPECT_EQ(state, Platform::MovieControl::FrameState::Ready);
     EXPECT_EQ(apart, atOnce);
     ASSERT_EQ(placesApart.size(), 1u);

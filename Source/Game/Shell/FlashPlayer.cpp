@@ -180,11 +180,14 @@ void FlashPlayer::RenderFrame() {
     }
     std::vector<Platform::MovieTextPlace> places;
     using State = Platform::MovieControl::FrameState;
-    // Untimed frames have no budget to keep: drawn at once.
-    const State state = drawClock ? control->DrawFrame(frameImage->GetBits(), area.width, area.height, places)
-                        : control->RenderFrame(frameImage->GetBits(), area.width, area.height, places)
-                            ? State::Ready
-                            : State::None;
+    // Untimed frames have no budget to keep: drawn at once. Timed ones are waited
+    // for up to the budget, so that a frame drawn in time is shown at once, as
+    // when it is drawn here, and the game is held at most that long.
+    const uint32_t wait = frameCost ? frameCost->Budget() : 0;
+    const State state =
+        drawClock ? control->DrawFrame(frameImage->GetBits(), area.width, area.height, wait, places)
+        : control->RenderFrame(frameImage->GetBits(), area.width, area.height, places) ? State::Ready
+                                                                                       : State::None;
     const uint32_t cost = drawClock ? drawClock() - drawStart : 0;
     if (state == State::Pending) {
         if (frameCost && cost > frameCost->Budget())

@@ -58,7 +58,7 @@ public:
 // clock, and a frame is ready at the call the test sets (never: 0).
 class ApartControl : public CostlyControl {
 public:
-    FrameState DrawFrame(uint32_t* pixels, int width, int height,
+    FrameState DrawFrame(uint32_t* pixels, int width, int height, uint32_t,
                          std::vector<Platform::MovieTextPlace>&) override {
         now += 50;
         if (++calls != readyAt)
