@@ -1,24 +1,60 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Platform {
 
 // rlottie trusts what it reads: an image layer without its picture makes it read
-// through a null pointer, deep nesting overflows its recursive parser, and it
-// draws as many shapes as a file holds. A movie is checked here before rlottie
-// sees it: well-formed JSON without repeated keys, nested no deeper than
-// DeepestNesting, its layers of known types naming assets that exist and
-// parents in their own composition, and no more than MostLayers layers and
-// MostShapes shapes drawn in a frame (a composition counts each time it is used).
+// through a null pointer, deep nesting overflows its recursive parser and its
+// tree of compositions, it opens any picture file a movie names, and it draws
+// as many shapes, copies, dashes and mattes as a file asks for. A movie is
+// checked here before rlottie sees it: well-formed JSON without repeated keys,
+// nested no deeper than DeepestNesting, its layers of known types naming
+// assets that exist and parents in their own composition, and what a frame
+// draws within the limits below (a composition counts each time it is used).
 struct LottieLimits {
     static constexpr int DeepestNesting = 64;
     static constexpr long MostLayers = 1000;
+    // Shapes drawn in a frame, each repeater's copies counted.
     static constexpr long MostShapes = 5000;
+    // Compositions inside compositions, the movie's own layers being the first.
+    static constexpr int DeepestCompositions = 16;
+    // Layers between a layer and the last of its parents.
+    static constexpr int LongestParentChain = 64;
+    // Each track matte draws into a picture of its own as large as the movie's.
+    static constexpr long MostMattes = 8;
+    static constexpr long MostMasks = 64;
+    static constexpr double MostRepeaterCopies = 100;
+    // A dash pattern (its dashes and gaps together) shorter than a pixel cuts a
+    // stroke into more pieces than it has pixels.
+    static constexpr double ShortestDashPattern = 1;
+    static constexpr double MostGradientStops = 64;
+    // Picture files a movie names, each and all together.
+    static constexpr size_t LargestPictureFile = 4u << 20;
+    static constexpr size_t LargestPictureFiles = 8u << 20;
 };
 
+// Reads a picture file a movie names (a relative name checked to hold no ".."
+// and no absolute path) into bytes; false, with the reason in error, when it
+// cannot or must not be read.
+using LottiePictureReader =
+    std::function<bool(const std::string& name, std::string& bytes, std::string& error)>;
+
 // False, with the reason in error, for a movie rlottie must not be given.
-bool CheckLottieMovie(const uint8_t* data, size_t size, std::string& error);
+// Otherwise movie holds the text to give rlottie: the movie's own, or with each
+// picture file it names read through readPicture and put in as a "data:"
+// picture, so that rlottie opens no file. Without a reader, a movie that names
+// picture files is refused.
+bool CheckLottieMovie(const uint8_t* data, size_t size, const LottiePictureReader& readPicture,
+                      std::string& movie, std::string& error);
+
+// Reads the regular file name inside folder: name is relative, its parts are
+// neither empty nor "." or "..", no part is a link, and the file is read only
+// when it is a regular file of at most largest bytes (a pipe, a device or a
+// folder is never opened for reading, so none can hold the caller).
+bool ReadFileInFolder(const std::string& folder, const std::string& name, size_t largest, std::string& bytes,
+                      std::string& error);
 
 } // namespace Platform

@@ -7,8 +7,12 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace Platform {
 namespace {
@@ -81,7 +85,8 @@ void CollectTextPlaces(const LOTLayerNode* layer, std::vector<MovieTextPlace>& p
 
 LottieMovie::~LottieMovie() = default;
 
-std::unique_ptr<LottieMovie> LottieMovie::Load(const uint8_t* data, size_t size, std::string& error) {
+std::unique_ptr<LottieMovie> LottieMovie::Load(const uint8_t* data, size_t size, std::string& error,
+                                               const std::string& pictureFolder) {
     if (!data || size == 0) {
         error = "the movie is empty";
         return nullptr;
@@ -97,10 +102,16 @@ std::unique_ptr<LottieMovie> LottieMovie::Load(const uint8_t* data, size_t size,
         error = "the file is not a Lottie animation";
         return nullptr;
     }
-    if (!CheckLottieMovie(data, size, error))
+    LottiePictureReader readPicture;
+    if (!pictureFolder.empty())
+        readPicture = [&pictureFolder](const std::string& name, std::string& bytes, std::string& reason) {
+            return ReadFileInFolder(pictureFolder, name, LottieLimits::LargestPictureFile, bytes, reason);
+        };
+    std::string json;
+    if (!CheckLottieMovie(data, size, readPicture, json, error))
         return nullptr;
-    std::string json(reinterpret_cast<const char*>(data), size);
-    // No cache: every load parses its own bytes.
+    // No cache: every load parses its own bytes. No folder either: every
+    // picture is inside the movie now.
     std::unique_ptr<rlottie::Animation> animation = rlottie::Animation::loadFromData(json, "", "", false);
     if (!animation) {
         error = "the file is not a Lottie animation";
@@ -156,11 +167,40 @@ std::vector<MovieTextPlace> LottieMovie::Render(int frame, uint32_t* pixels, int
 
 // --- The control ----------------------------------------------------------------------------
 
+// One frame drawn on a thread of its own. The thread holds the job and the
+// movie, so that either may outlast the control that asked for the frame.
+struct LottieMovieControl::FrameJob {
+    std::shared_ptr<LottieMovie> movie;
+    int frame = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    std::vector<MovieTextPlace> textPlaces;
+    std::mutex lock;
+    std::condition_variable drawn;
+    bool done = false;
+
+    static void Start(const std::shared_ptr<FrameJob>& job) {
+        std::thread([job] {
+            job->textPlaces = job->movie->Render(job->frame, job->pixels.data(), job->width, job->height);
+            const std::lock_guard<std::mutex> guard(job->lock);
+            job->done = true;
+            job->drawn.notify_all();
+        }).detach();
+    }
+
+    bool WaitFor(uint32_t milliseconds) {
+        std::unique_lock<std::mutex> guard(lock);
+        return drawn.wait_for(guard, std::chrono::milliseconds(milliseconds), [this] { return done; });
+    }
+};
+
 LottieMovieControl::LottieMovieControl() = default;
 LottieMovieControl::~LottieMovieControl() = default;
 
 bool LottieMovieControl::LoadMovie(const uint8_t* data, size_t size, std::string& error) {
-    movie = LottieMovie::Load(data, size, error);
+    job.reset();
+    movie = LottieMovie::Load(data, size, error, movieFolder);
     header = MovieHeader();
     Rewind();
     if (!movie)
@@ -261,8 +301,42 @@ bool LottieMovieControl::RenderFrame(uint32_t* pixels, int width, int height,
                                      std::vector<MovieTextPlace>& textPlaces) {
     if (!movie)
         return false;
+    // rlottie draws one frame of a movie at a time.
+    while (job && !job->WaitFor(1000)) {
+    }
+    job.reset();
     textPlaces = movie->Render(frame, pixels, width, height);
     return true;
+}
+
+MovieControl::FrameState LottieMovieControl::DrawFrame(uint32_t* pixels, int width, int height,
+                                                       uint32_t waitMilliseconds,
+                                                       std::vector<MovieTextPlace>& textPlaces) {
+    if (!movie)
+        return FrameState::None;
+    if (!pixels || width <= 0 || height <= 0)
+        return FrameState::Ready;
+    // rlottie draws one frame of a movie at a time: a new size waits for the frame begun.
+    if (job && (job->width != width || job->height != height)) {
+        if (!job->WaitFor(0))
+            return FrameState::Pending;
+        job.reset();
+    }
+    if (!job) {
+        job = std::make_shared<FrameJob>();
+        job->movie = movie;
+        job->frame = frame;
+        job->width = width;
+        job->height = height;
+        job->pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        FrameJob::Start(job);
+    }
+    if (!job->WaitFor(waitMilliseconds))
+        return FrameState::Pending;
+    std::copy(job->pixels.begin(), job->pixels.end(), pixels);
+    textPlaces = std::move(job->textPlaces);
+    job.reset();
+    return FrameState::Ready;
 }
 
 std::unique_ptr<MovieControl> CreateLottieMovieControl() {

@@ -33,8 +33,11 @@ public:
     static constexpr double FastestFrameRate = 120.0;
 
     // Null, with the reason in error, for anything that is not a Lottie animation
-    // within the limits above.
-    static std::unique_ptr<LottieMovie> Load(const uint8_t* data, size_t size, std::string& error);
+    // within the limits above and those of the movie check (LottieCheck.h).
+    // Picture files the movie names are read from pictureFolder; empty: such a
+    // movie is refused.
+    static std::unique_ptr<LottieMovie> Load(const uint8_t* data, size_t size, std::string& error,
+                                             const std::string& pictureFolder = std::string());
     ~LottieMovie();
     LottieMovie(const LottieMovie&) = delete;
     LottieMovie& operator=(const LottieMovie&) = delete;
@@ -76,6 +79,7 @@ public:
 
     void SetEvents(MovieEvents* newEvents) override { events = newEvents; }
     bool LoadMovie(const uint8_t* data, size_t size, std::string& error) override;
+    void SetMovieFolder(const std::string& folder) override { movieFolder = folder; }
     bool HasMovie() const override { return movie != nullptr; }
     const MovieHeader& Header() const override { return header; }
     void Play() override;
@@ -91,6 +95,10 @@ public:
     std::wstring GetVariable(const std::wstring& name) const override;
     bool RenderFrame(uint32_t* pixels, int width, int height,
                      std::vector<MovieTextPlace>& textPlaces) override;
+    // Drawn on a thread of its own, which a frame that never ends keeps while
+    // the caller goes on.
+    FrameState DrawFrame(uint32_t* pixels, int width, int height, uint32_t waitMilliseconds,
+                         std::vector<MovieTextPlace>& textPlaces) override;
 
     // The movie was paused by "play_state" "0".
     bool IsPausedByMovieState() const { return pausedByState; }
@@ -100,8 +108,13 @@ private:
     void Report(const std::string& marker);
     void Finish();
 
+    struct FrameJob;
+
     MovieEvents* events = nullptr;
-    std::unique_ptr<LottieMovie> movie;
+    std::string movieFolder;
+    // Shared with the frame being drawn, which may outlast the control.
+    std::shared_ptr<LottieMovie> movie;
+    std::shared_ptr<FrameJob> job;
     MovieHeader header;
     bool playing = false;
     bool ended = false;

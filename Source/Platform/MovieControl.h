@@ -100,6 +100,22 @@ public:
                              std::vector<MovieTextPlace>& /*textPlaces*/) {
         return false;
     }
+
+    enum class FrameState { None, Pending, Ready };
+    // RenderFrame for a host that must not be held by a slow frame: the first
+    // call begins drawing the current frame, and each call (with the same size)
+    // waits for it at most waitMilliseconds and answers Ready once pixels and
+    // textPlaces hold it, Pending while it is still being drawn (pixels and
+    // textPlaces untouched), None when the control draws no content. The host
+    // decides how long a frame may take. Here: drawn at once.
+    virtual FrameState DrawFrame(uint32_t* pixels, int width, int height, uint32_t /*waitMilliseconds*/,
+                                 std::vector<MovieTextPlace>& textPlaces) {
+        return RenderFrame(pixels, width, height, textPlaces) ? FrameState::Ready : FrameState::None;
+    }
+
+    // The folder the movie's own files (its pictures) are read from; unset, a
+    // movie that names files is refused.
+    virtual void SetMovieFolder(const std::string& /*folder*/) {}
 };
 
 // The header-and-timeline control described above.

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -303,4 +307,248 @@ TEST(LottieMovie, AMovieRlottieCannotTakeIsRefusedBeforeItIsRead) {
         EXPECT_FALSE(loaded) << c.name;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
     }
+}
+
+namespace {
+
+// A chain of compositions, each using the next; the last holds a rectangle.
+std::string CompositionChain(size_t length) {
+    std::string assets;
+    for (size_t i = 0; i < length; ++i) {
+        const std::string inner =
+            i + 1 < length ? R"({"ty":0,"refId":"c)" + std::to_string(i + 1) + R"(","ip":0,"op":20,"ks":{}})"
+                           : ShapeLayer(Rectangle());
+        assets += (i ? "," : "") + std::string(R"({"id":"c)") + std::to_string(i) + R"(","layers":[)" +
+                  inner + "]}";
+    }
+    return MovieOf(R"({"ty":0,"refId":"c0","ip":0,"op":20,"ks":{}})", "[" + assets + "]");
+}
+
+// A chain of 10 compositions used by the movie itself (11 levels), then again
+// below a chain of 8 (20 levels): checked once, its depth counts at each use.
+std::string ReusedDeep() {
+    std::string assets;
+    auto composition = [](const std::string& id, const std::string& layer) {
+        return R"({"id":")" + id + R"(","layers":[)" + layer + "]}";
+    };
+    auto use = [](const std::string& id) {
+        return R"({"ty":0,"refId":")" + id + R"(","ip":0,"op":20,"ks":{}})";
+    };
+    for (int i = 0; i < 10; ++i)
+        assets += composition("d" + std::to_string(i),
+                              i < 9 ? use("d" + std::to_string(i + 1)) : ShapeLayer(Rectangle())) +
+                  ",";
+    for (int i = 0; i < 8; ++i)
+        assets += composition("w" + std::to_string(i), use(i < 7 ? "w" + std::to_string(i + 1) : "d0")) +
+                  (i < 7 ? "," : "");
+    return MovieOf(use("d0") + "," + use("w0"), "[" + assets + "]");
+}
+
+// Layers each the parent of the one before: the first has length - 1 parents.
+std::string ParentChain(size_t length) {
+    std::string layers;
+    for (size_t i = 0; i < length; ++i)
+        layers += (i ? "," : "") + std::string(R"({"ty":3,"ip":0,"op":20,"ks":{},"ind":)") +
+                  std::to_string(i) +
+                  (i + 1 < length ? R"(,"parent":)" + std::to_string(i + 1) : std::string()) + "}";
+    return MovieOf(layers);
+}
+
+// Layers drawn through track mattes, each with the layer above as its matte.
+std::string Mattes(size_t count) {
+    std::string layers;
+    for (size_t i = 0; i < count; ++i)
+        layers += (i ? "," : "") + ShapeLayer(Rectangle(), R"(,"td":1)") + "," +
+                  ShapeLayer(Rectangle(), R"(,"tt":1)");
+    return MovieOf(layers);
+}
+
+std::string Masks(size_t count) {
+    const std::string mask =
+        R"({"mode":"a","pt":{"k":{"c":true,"v":[[0,0],[32,0],[32,32]],"i":[[0,0],[0,0],[0,0]],"o":[[0,0],[0,0],[0,0]]}},"o":{"k":100}})";
+    return MovieOf(ShapeLayer(Rectangle(), R"(,"masksProperties":[)" + Repeated(mask, count) + "]"));
+}
+
+// A full-screen rectangle stroked with the dash pattern given.
+std::string Dashed(const std::string& pattern) {
+    return MovieOf(ShapeLayer(
+        Rectangle() + R"(,{"ty":"st","c":{"k":[0,0,0,1]},"o":{"k":100},"w":{"k":1},"d":[)" + pattern + "]}"));
+}
+
+std::string Dash(const char* role, const std::string& length) {
+    return std::string(R"({"n":")") + role + R"(","v":{"k":)" + length + "}}";
+}
+
+// The rectangles given, then a repeater of the copies given.
+std::string RepeatedShapes(size_t rectangles, const std::string& copies) {
+    return MovieOf(ShapeLayer(Repeated(Rectangle(), rectangles) + R"(,{"ty":"rp","c":{"k":)" + copies +
+                              R"(},"o":{"k":0},"tr":{"ty":"tr","so":{"k":100},"eo":{"k":100}}})"));
+}
+
+std::string Gradient(const std::string& stops) {
+    return MovieOf(ShapeLayer(
+        Rectangle() + R"(,{"ty":"gf","o":{"k":100},"t":1,"s":{"k":[0,0]},"e":{"k":[32,0]},"g":{"p":)" +
+        stops + R"(,"k":{"k":[0,1,0,0,1,0,0,1]}}})"));
+}
+
+} // namespace
+
+// What rlottie would recurse into or multiply is bounded before it reads the
+// movie: each limit's edge loads, one over is refused with the limit named, and
+// the sizes that crashed, froze or exhausted the game are refused too.
+TEST(LottieMovie, WhatAFrameWouldMultiplyIsBoundedBeforeRlottieReadsIt) {
+    using Platform::LottieLimits;
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason; // empty: it loads
+    } cases[] = {
+        {"compositions at the depth limit", CompositionChain(LottieLimits::DeepestCompositions - 1), ""},
+        {"one composition deeper", CompositionChain(LottieLimits::DeepestCompositions),
+         "compositions nest deeper than 16 levels"},
+        {"5,000 compositions in a chain", CompositionChain(5000), "compositions nest deeper than 16"},
+        {"a composition used shallow first, then too deep", ReusedDeep(), "compositions nest deeper than 16"},
+        {"a parent chain at the limit", ParentChain(LottieLimits::LongestParentChain + 1), ""},
+        {"one parent more", ParentChain(LottieLimits::LongestParentChain + 2),
+         "chain of parents longer than 64"},
+        {"a parent chain of 1,000", ParentChain(1000), "chain of parents longer than 64"},
+        {"a parent chain of 60,000", ParentChain(60000), "has more than 1000 layers"},
+        {"mattes at the limit", Mattes(LottieLimits::MostMattes), ""},
+        {"one matte more", Mattes(LottieLimits::MostMattes + 1), "more than 8 track mattes"},
+        {"499 mattes", Mattes(499), "more than 8 track mattes"},
+        {"masks at the limit", Masks(LottieLimits::MostMasks), ""},
+        {"one mask more", Masks(LottieLimits::MostMasks + 1), "more than 64 masks"},
+        {"a pattern of a pixel", Dashed(Dash("d", "0.5") + "," + Dash("g", "0.5") + "," + Dash("o", "0")),
+         ""},
+        {"dashes of 0.0001 on a full-screen stroke", Dashed(Dash("d", "0.0001") + "," + Dash("g", "0.0001")),
+         "dash pattern shorter than 1 pixel"},
+        {"a dash without a gap", Dashed(Dash("d", "0.0001")), "dash pattern shorter than 1 pixel"},
+        {"a gap of negative length", Dashed(Dash("d", "5") + "," + Dash("g", "-4.5")),
+         "shorter than 1 pixel"},
+        {"a dash short in one keyframe",
+         Dashed(Dash("d", R"([{"t":0,"s":[8]},{"t":10,"s":[0.0001]}])") + "," + Dash("g", "0")),
+         "shorter than 1 pixel"},
+        {"copies at the limit", RepeatedShapes(1, "100"), ""},
+        {"100,000 copies", RepeatedShapes(1, "100000"), "repeats a shape more than 100 times"},
+        {"copies over the limit in a keyframe", RepeatedShapes(1, R"([{"t":0,"s":[3]},{"t":10,"s":[101]}])"),
+         "more than 100 times"},
+        {"copies of many shapes", RepeatedShapes(60, "100"), "more than 5000 shapes"},
+        {"a gradient of two stops", Gradient("2"), ""},
+        {"a gradient of 65 stops", Gradient("65"), "gradient of more than 64 stops"},
+        {"a gradient of stops in words", Gradient("\"2\""), "gradient of more than 64 stops"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const bool loaded = static_cast<bool>(Load(c.bytes, error));
+        if (!*c.reason) {
+            EXPECT_TRUE(loaded) << c.name << ": " << error;
+            continue;
+        }
+        EXPECT_FALSE(loaded) << c.name;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+    }
+}
+
+namespace {
+
+// A folder of the test's own, removed when it ends.
+struct PictureFolder {
+    PictureFolder()
+        : path(std::filesystem::temp_directory_path() / ("kit_lottie_" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path / "images");
+        std::filesystem::create_directories(path / "folder.png");
+        std::filesystem::copy_file(std::string(KIT_TEST_DATA_DIR) + "/movies/red.png", path / "red.png");
+        std::filesystem::copy_file(path / "red.png", path / "images/red.png");
+        std::filesystem::create_symlink("/dev/zero", path / "zero.png");
+        std::filesystem::create_symlink("red.png", path / "link.png");
+        ::mkfifo((path / "pipe.png").c_str(), 0600);
+        std::ofstream(path / "big.png").close();
+        std::filesystem::resize_file(path / "big.png", 1ull << 30); // sparse
+    }
+    ~PictureFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+};
+
+// A 2 x 2 movie showing the picture named by folder and file over all of it.
+std::string PictureMovie(const std::string& folder, const std::string& file,
+                         const std::string& embedded = "") {
+    return R"({"v":"5.5.2","fr":25,"ip":0,"op":20,"w":2,"h":2,"assets":[{"id":"pic","w":2,"h":2,"u":")" +
+           folder + R"(","p":")" + file + "\"" + embedded +
+           R"(}],"layers":[{"ty":2,"refId":"pic","ip":0,"op":20,"st":0,"ks":{}}]})";
+}
+
+} // namespace
+
+// A movie's pictures come from inside it or from regular files in its own folder,
+// read by the check and handed to rlottie inside the movie: rlottie opens no file.
+TEST(LottieMovie, PicturesAreReadOnlyFromRegularFilesInTheMoviesFolder) {
+    const PictureFolder folder;
+    const std::string base64Red = "iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAYAAABytg0kAAAAEUlEQVR4nGP4z8DwH4QZYAwAR8"
+                                  "oH+WdZbrcAAAAASUVORK5CYII=";
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason; // empty: it loads and shows the red picture
+    } cases[] = {
+        {"a file in the folder", PictureMovie("", "red.png"), ""},
+        {"a file in a folder inside", PictureMovie("images/", "red.png"), ""},
+        {"a picture inside the movie", PictureMovie("", "data:image/png;base64," + base64Red, R"(,"e":1)"),
+         ""},
+        {"a picture inside, not marked so", PictureMovie("", "data:image/png;base64," + base64Red), ""},
+        {"an absolute name", PictureMovie("", "/etc/passwd"), "not inside the movie's folder"},
+        {"an absolute folder", PictureMovie("/etc/", "passwd"), "not inside the movie's folder"},
+        {"a way out", PictureMovie("../../..", "/etc/passwd"), "not inside the movie's folder"},
+        {"a way out in the name", PictureMovie("images/", "../../red.png"), "not inside the movie's folder"},
+        {"a folder", PictureMovie("", "folder.png"), "not a regular file"},
+        {"a pipe", PictureMovie("", "pipe.png"), "not a regular file"},
+        {"a device through a link", PictureMovie("", "zero.png"), "not a regular file"},
+        {"a link to a picture", PictureMovie("", "link.png"), "not a regular file"},
+        {"a missing file", PictureMovie("", "none.png"), "missing"},
+        {"a 1 GB file", PictureMovie("", "big.png"), "larger than 4194304 bytes"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto movie = LottieMovie::Load(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(),
+                                             error, folder.path.string());
+        if (*c.reason) {
+            EXPECT_FALSE(movie) << c.name;
+            EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+            continue;
+        }
+        ASSERT_TRUE(movie) << c.name << ": " << error;
+        std::vector<uint32_t> pixels(16 * 16);
+        movie->Render(0, pixels.data(), 16, 16);
+        const uint32_t middle = pixels[8 * 16 + 8]; // red, nearly opaque once scaled
+        EXPECT_GE(middle >> 24, 0xF0u) << c.name;
+        EXPECT_EQ(middle & 0xFFFFFFu, 0xFF0000u) << c.name;
+    }
+    // Without a folder a movie may only hold its pictures.
+    std::string error;
+    const std::string named = PictureMovie("", "red.png");
+    EXPECT_FALSE(Load(named, error));
+    EXPECT_NE(error.find("has no folder"), std::string::npos) << error;
+}
+
+// Drawn on a thread of its own, a frame comes back as RenderFrame draws it.
+TEST(LottieMovieControl, AFrameDrawnApartIsTheFrameDrawnAtOnce) {
+    const std::string bytes = TinyMovie();
+    LottieMovieControl control;
+    std::string error;
+    ASSERT_TRUE(control.LoadMovie(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), error));
+    std::vector<uint32_t> atOnce(300 * 160), apart(300 * 160);
+    std::vector<Platform::MovieTextPlace> placesAtOnce, placesApart;
+    ASSERT_TRUE(control.RenderFrame(atOnce.data(), 300, 160, placesAtOnce));
+    auto state = Platform::MovieControl::FrameState::Pending;
+    // However slow the machine: only the outcome is checked, not when it came.
+    while (state == Platform::MovieControl::FrameState::Pending)
+        state = control.DrawFrame(apart.data(), 300, 160, 10, placesApart);
+    EXPECT_EQ(state, Platform::MovieControl::FrameState::Ready);
+    EXPECT_EQ(apart, atOnce);
+    ASSERT_EQ(placesApart.size(), 1u);
+    EXPECT_EQ(placesApart[0].id, "title");
+    EXPECT_EQ(placesApart[0].x, placesAtOnce[0].x);
 }

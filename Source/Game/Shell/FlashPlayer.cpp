@@ -1,5 +1,6 @@
 #include "Game/Shell/FlashPlayer.h"
 
+#include "Framework/Files/DiskPath.h"
 #include "Framework/Files/PakInterface.h"
 #include "Framework/Fonts/Font.h"
 #include "Framework/Fonts/TextOutput.h"
@@ -66,10 +67,20 @@ void FlashPlayer::CreateWindow(const Rect& newArea) {
     frameStale = true;
 }
 
+// The folder on disk the movie was read from, where its picture files may be.
+std::string FlashPlayer::MovieFolder() const {
+    const std::string path = ResolveDiskPath(WideToUtf8(moviePath));
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 bool FlashPlayer::Play() {
     if (movieData.empty())
         return playing;
     std::string error;
+    control->SetMovieFolder(MovieFolder());
     playing = control->LoadMovie(movieData.data(), movieData.size(), error);
     if (!playing)
         OutputDebugFormat("Movie %s cannot be played: %s\n", WideToUtf8(moviePath).c_str(), error.c_str());
@@ -150,37 +161,70 @@ void FlashPlayer::Advance(uint32_t milliseconds) {
         control->Advance(milliseconds);
 }
 
+// The frame is drawn where a slow one cannot hold the game: until it is ready
+// the last frame stays on screen, and one that takes longer than its budget
+// skips the movie there and then.
 void FlashPlayer::RenderFrame() {
+    const size_t pixelCount = static_cast<size_t>(area.width) * area.height;
     if (!frameImage || frameImage->width != area.width || frameImage->height != area.height) {
         frameImage = std::make_unique<MemoryImage>();
         frameImage->Create(area.width, area.height);
+        std::fill_n(frameImage->GetBits(), pixelCount, 0u);
+        frameImage->BitsChanged();
+        drawing = false;
     }
-    textPlaces.clear();
-    const uint32_t start = drawClock ? drawClock() : 0;
-    if (!control->RenderFrame(frameImage->GetBits(), area.width, area.height, textPlaces))
-        std::fill_n(frameImage->GetBits(), static_cast<size_t>(area.width) * area.height, 0u);
+    if (!drawing) {
+        drawing = true;
+        drawStart = drawClock ? drawClock() : 0;
+        frameStale = false;
+    }
+    std::vector<Platform::MovieTextPlace> places;
+    using State = Platform::MovieControl::FrameState;
+    // Untimed frames have no budget to keep: drawn at once. Timed ones are waited
+    // for up to the budget, so that a frame drawn in time is shown at once, as
+    // when it is drawn here, and the game is held at most that long.
+    const uint32_t wait = frameCost ? frameCost->Budget() : 0;
+    const State state =
+        drawClock ? control->DrawFrame(frameImage->GetBits(), area.width, area.height, wait, places)
+        : control->RenderFrame(frameImage->GetBits(), area.width, area.height, places) ? State::Ready
+                                                                                       : State::None;
+    const uint32_t cost = drawClock ? drawClock() - drawStart : 0;
+    if (state == State::Pending) {
+        if (frameCost && cost > frameCost->Budget())
+            Skip(cost);
+        return;
+    }
+    drawing = false;
+    if (state == State::None)
+        std::fill_n(frameImage->GetBits(), pixelCount, 0u);
+    textPlaces = std::move(places);
     frameImage->BitsChanged();
-    frameStale = false;
     if (drawClock)
-        TimeFrame(drawClock() - start);
+        TimeFrame(cost);
 }
 
 void FlashPlayer::TimeFrame(uint32_t cost) {
-    if (!frameCost || skipped || !frameCost->Note(cost))
-        return;
+    if (frameCost && !skipped && frameCost->Note(cost))
+        Skip(cost);
+}
+
+void FlashPlayer::Skip(uint32_t cost) {
     OutputDebugFormat("Movie %s is skipped: a frame took %u ms to draw, more than %u ms "
                       "(%u times its frame time)\n",
                       WideToUtf8(moviePath).c_str(), cost, frameCost->Budget(), MovieFrameCost::SlowFactor);
     skipped = true;
     finished = true;
     playing = false;
+    drawing = false;
 }
 
 void FlashPlayer::Draw(Graphics* g) {
     if (!windowOpen || !playing || area.width <= 0 || area.height <= 0)
         return;
-    if (frameStale)
+    if (frameStale || drawing)
         RenderFrame();
+    if (!playing)
+        return;
     g->DrawImage(frameImage.get(), area.x, area.y);
     Font* font = GetFontById(TextFont);
     if (!font)
@@ -209,6 +253,7 @@ void FlashPlayer::Close() {
     movieFileRead = false;
     frameImage.reset();
     textPlaces.clear();
+    drawing = false;
 }
 
 void FlashPlayer::OnMovieInvalidate(const int* /*rect*/) {

@@ -27,7 +27,8 @@ public:
 
 // Decides from the cost of a movie's first frames whether it can be shown: a
 // movie that draws a frame in several times its frame time would hold the game
-// up, and is skipped. The margin is wide (ten frame times, twice in the first
+// up, and is skipped. (A frame still being drawn past the budget skips the
+// movie at once: FlashPlayer.) The margin is wide (ten frame times, twice in the first
 // three frames), so that a busy machine or a sanitizer build does not lose a
 // movie. The cost is measured by the caller: the rule never reads a clock.
 class MovieFrameCost {
@@ -109,8 +110,9 @@ public:
     std::wstring finishCommand;
     // Where commands are posted (the command registry by default).
     std::function<void(const std::wstring&)> post;
-    // Wall-clock milliseconds, read around each of the first frames drawn to time
-    // them (see MovieFrameCost); unset: the frames are not timed.
+    // The application's milliseconds, read around each frame drawn to time it
+    // (see MovieFrameCost); unset: the frames are not timed, and each is drawn
+    // at once.
     std::function<uint32_t()> drawClock;
 
     // "soundvol" and "musicvol" text: volume x 100 truncated toward zero.
@@ -122,8 +124,10 @@ public:
 private:
     void OnMovieInvalidate(const int* rect) override;
     void OnMovieCommand(const std::wstring& command, const std::wstring& arguments) override;
+    std::string MovieFolder() const;
     void RenderFrame();
     void TimeFrame(uint32_t costMilliseconds);
+    void Skip(uint32_t costMilliseconds);
 
     std::unique_ptr<Platform::MovieControl> control;
     MovieSounds* sounds;
@@ -142,6 +146,9 @@ private:
     Rect area;
     std::unique_ptr<MemoryImage> frameImage;
     bool frameStale = true;
+    // A frame is being drawn, begun at drawStart on drawClock.
+    bool drawing = false;
+    uint32_t drawStart = 0;
     std::vector<Platform::MovieTextPlace> textPlaces;
 };
 

@@ -54,6 +54,24 @@ public:
     int frames = 0;
 };
 
+// A control that draws its frames apart: each call costs 50 ms on the test's
+// clock, and a frame is ready at the call the test sets (never: 0).
+class ApartControl : public CostlyControl {
+public:
+    FrameState DrawFrame(uint32_t* pixels, int width, int height, uint32_t,
+                         std::vector<Platform::MovieTextPlace>&) override {
+        now += 50;
+        if (++calls != readyAt)
+            return FrameState::Pending;
+        calls = 0;
+        ++frames;
+        std::fill_n(pixels, static_cast<size_t>(width) * height, 0xFF00FF00u);
+        return FrameState::Ready;
+    }
+    int readyAt = 0;
+    int calls = 0;
+};
+
 std::string ReadLog(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -323,5 +341,43 @@ TEST_F(FlashPlayerTest, TheMoviesThatBrokeTheGameAreRefusedWithALineNamingThem) 
         EXPECT_NE(ReadLog(logFile).find(std::string("Movie ") + movie.file + " cannot be played"),
                   std::string::npos)
             << movie.file;
+    }
+}
+
+// A frame still being drawn past its budget (ten frame times, 400 ms) skips
+// the movie there and then: the game is not held waiting for it, and the
+// skip is told in a line. A frame ready within the budget is shown.
+TEST_F(FlashPlayerTest, AFrameThatRunsPastItsBudgetSkipsTheMovieWithoutWaitingForIt) {
+    const auto logFile = data.root / "debug.log";
+    for (const int readyAt : {8, 0}) {
+        auto owned = std::make_unique<ApartControl>();
+        ApartControl* control = owned.get();
+        control->readyAt = readyAt;
+        FlashPlayer player(L"Movies/m.json", L"", std::move(owned));
+        player.drawClock = [control] { return control->now; };
+        player.CreateWindow(Rect(0, 0, 64, 48));
+        ASSERT_TRUE(player.Play());
+        ASSERT_TRUE(SetDebugLogFile(logFile.string()));
+        MemoryImage screen;
+        screen.Create(64, 48);
+        Graphics g(&screen);
+        for (int tick = 0; tick < 20 && !player.IsSkipped() && control->frames == 0; ++tick)
+            player.Draw(&g);
+        SetDebugLogFile("");
+        const std::string log = ReadLog(logFile);
+        if (readyAt) {
+            EXPECT_FALSE(player.IsSkipped()) << log;
+            EXPECT_EQ(control->frames, 1);
+            const uint32_t middle = screen.GetBits()[24 * 64 + 32]; // the frame's green, once ready
+            EXPECT_GE((middle >> 8) & 0xFFu, 0xF0u);
+            EXPECT_EQ(middle & 0xFF00FFu, 0u);
+            continue;
+        }
+        EXPECT_TRUE(player.IsSkipped());
+        EXPECT_FALSE(player.IsPlaying());
+        EXPECT_EQ(control->now, 450u); // the ninth call, the first past 400 ms
+        EXPECT_NE(log.find("Movie Movies/m.json is skipped: a frame took 450 ms to draw, more than 400 ms"),
+                  std::string::npos)
+            << log;
     }
 }
