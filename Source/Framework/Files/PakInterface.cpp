@@ -268,7 +268,13 @@ PakHandle* PakInterface::FOpen(const char* name, const char* mode) {
             return handle;
         }
     }
-    FILE* file = std::fopen(ResolveDiskPath(name).c_str(), mode);
+    const std::string path = ResolveDiskPath(name);
+    // Opening a pipe or a device to read would wait for a writer or never end:
+    // a name handed to us (a movie or a mod's file) must not stop the game.
+    struct stat named;
+    if (IsArchiveMode(mode) && ::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode))
+        return nullptr;
+    FILE* file = std::fopen(path.c_str(), mode);
     if (!file)
         return nullptr;
     struct stat info;

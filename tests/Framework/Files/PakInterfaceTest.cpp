@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 #include <tinyxml.h>
 #include <unistd.h>
 
@@ -115,6 +116,25 @@ TEST_F(PakTest, DiskFallbackAndWriteModes) {
     EXPECT_TRUE(std::filesystem::exists(temp.Path() + "/X.XML") ||
                 std::filesystem::exists(temp.Path() + "/x.xml"));
     EXPECT_EQ(ReadEntry("x.xml"), "archive");
+}
+
+TEST_F(PakTest, OnlyRegularFilesAreReadFromTheDisk) {
+    // A pipe would hold the reader until something writes to it, a device may
+    // never end: neither is opened to read, and reading them fails at once.
+    temp.Write("plain.json", std::string("{}"));
+    const std::string pipe = temp.Path() + "/pipe.json";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    WorkingFolder folder(temp.Path());
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(ReadWholeFile("plain.json", bytes));
+    for (const char* name : {"/dev/zero", "/dev/null", ".", "pipe.json"}) {
+        EXPECT_FALSE(ReadWholeFile(name, bytes)) << name;
+        EXPECT_EQ(pak.FOpen(name, "rb"), nullptr) << name;
+    }
+    // Writing is unchanged: a new file is made as before.
+    PakHandle* out = pak.FOpen("new.txt", "wb");
+    ASSERT_NE(out, nullptr);
+    pak.FClose(out);
 }
 
 TEST_F(PakTest, ReadCountsSeekAndTell) {
