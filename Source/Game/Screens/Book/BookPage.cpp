@@ -185,7 +185,7 @@ std::shared_ptr<DistortionMesh> BookPage::AreaMesh(Image* picture, const Rect& a
     if (columns < 2 || rows < 2 || area.width <= 0 || area.height <= 0)
         return nullptr;
     auto shaped = std::make_shared<DistortionMesh>(columns, rows);
-    shaped->SetSmooth(true); // the page's small text stays whole
+    shaped->SetSmooth(true);                                    // the page's small text stays whole
     shaped->SetSourceRect(Rect(0, 0, area.width, area.height)); // for a picture given later
     shaped->SetImage(picture);
     shaped->SetSize(static_cast<float>(area.width), static_cast<float>(area.height));
