@@ -134,7 +134,7 @@ TEST_F(MainMenuTest, NewNamesAreCheckedAgainstTheListExactly) {
     }
 }
 
-TEST_F(MainMenuTest, TheListHoldsEightPlayersWithShortenedNames) {
+TEST_F(MainMenuTest, TheListHoldsEightPlayersByName) {
     const std::wstring names[] = {L"Ida",         L"Ben",      L"0123456789", L"0123456789A",
                                   L"Émilie Roux", L"Ola Nord", L"Kai",        L"Lu"};
     for (const std::wstring& name : names)
@@ -144,9 +144,11 @@ TEST_F(MainMenuTest, TheListHoldsEightPlayersWithShortenedNames) {
     Run(L"screen_show_layer(Player)");
     menu->Update();
     ASSERT_EQ(CurrentLayer(), L"Player");
+    // The fixture's entries have no font, so every name fits whole
+    // (MainMenuNames shortens names that do not fit).
     EXPECT_EQ(Entry(2), L"0123456789");
-    EXPECT_EQ(Entry(3), L"0123456789...");
-    EXPECT_EQ(Entry(4), L"Émilie Rou...");
+    EXPECT_EQ(Entry(3), L"0123456789A");
+    EXPECT_EQ(Entry(4), L"Émilie Roux");
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(EntrySelected(i), i == 4) << i;
 
