@@ -53,15 +53,26 @@ namespace {
 // SDL shows a desktop message box from a process it forks, which would outlive
 // the program (holding its window and its single-instance lock) when a stop
 // signal ends it: a process forked while the box waits ends with its parent.
+std::atomic<pid_t> forkingParent{0};
+
+void NoteForkingParent() {
+    forkingParent = getpid();
+}
+
 void EndWithParentWhileInABox() {
-    if (stopEndsProcess.load() > 0)
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (stopEndsProcess.load() <= 0)
+        return;
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // The parent may have ended before the line above ran, and then no signal
+    // would ever come.
+    if (getppid() != forkingParent.load())
+        _exit(128 + SIGTERM);
 }
 
 } // namespace
 
 StopEndsProcessScope::StopEndsProcessScope() {
-    static const bool registered = pthread_atfork(nullptr, nullptr, EndWithParentWhileInABox) == 0;
+    static const bool registered = pthread_atfork(NoteForkingParent, nullptr, EndWithParentWhileInABox) == 0;
     (void)registered;
     ++stopEndsProcess;
 }
