@@ -154,6 +154,95 @@ std::string Base64(const std::string& bytes) {
     return text;
 }
 
+bool FromBase64(const std::string& text, std::string& bytes) {
+    bytes.clear();
+    bytes.reserve(text.size() / 4 * 3);
+    uint32_t group = 0;
+    int bits = 0;
+    size_t end = text.size();
+    while (end > 0 && text[end - 1] == '=' && text.size() - end < 2)
+        --end;
+    for (size_t i = 0; i < end; ++i) {
+        const char c = text[i];
+        int value;
+        if (c >= 'A' && c <= 'Z')
+            value = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            value = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            value = c - '0' + 52;
+        else if (c == '+')
+            value = 62;
+        else if (c == '/')
+            value = 63;
+        else
+            return false;
+        group = group << 6 | static_cast<uint32_t>(value);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes += static_cast<char>(group >> bits & 0xFF);
+        }
+    }
+    return true;
+}
+
+uint32_t BigEndian(const std::string& bytes, size_t at, int length) {
+    uint32_t value = 0;
+    for (int i = 0; i < length; ++i)
+        value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+    return value;
+}
+
+// The width and height a PNG's header gives: its first chunk must be IHDR.
+bool PngSize(const std::string& bytes, uint32_t& width, uint32_t& height) {
+    static const char signature[] = "\x89PNG\r\n\x1a\n";
+    if (bytes.size() < 24 || bytes.compare(0, 8, signature, 8) != 0 || bytes.compare(12, 4, "IHDR") != 0)
+        return false;
+    width = BigEndian(bytes, 16, 4);
+    height = BigEndian(bytes, 20, 4);
+    return true;
+}
+
+// The width and height of a JPEG's frame header, its segments walked from the
+// start: each a marker (after any fill bytes) and its length, up to the first
+// frame header. Anything else before it (data between segments, the image data,
+// its end) and the picture is not read as one.
+bool JpegSize(const std::string& bytes, uint32_t& width, uint32_t& height) {
+    if (bytes.size() < 2 || static_cast<uint8_t>(bytes[0]) != 0xFF || static_cast<uint8_t>(bytes[1]) != 0xD8)
+        return false;
+    size_t at = 2;
+    for (;;) {
+        if (at >= bytes.size() || static_cast<uint8_t>(bytes[at]) != 0xFF)
+            return false;
+        while (at < bytes.size() && static_cast<uint8_t>(bytes[at]) == 0xFF)
+            ++at;
+        if (at >= bytes.size())
+            return false;
+        const uint8_t marker = static_cast<uint8_t>(bytes[at++]);
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (at + 2 > bytes.size())
+            return false;
+        const uint32_t length = BigEndian(bytes, at, 2);
+        if (frame) {
+            // Length, sample precision, height, width.
+            if (at + 7 > bytes.size())
+                return false;
+            height = BigEndian(bytes, at + 3, 2);
+            width = BigEndian(bytes, at + 5, 2);
+            return true;
+        }
+        if (marker == 0xD8 || marker == 0xD9 || marker == 0xDA || length < 2)
+            return false;
+        at += length;
+    }
+}
+
+bool PictureSize(const std::string& bytes, uint32_t& width, uint32_t& height) {
+    return PngSize(bytes, width, height) || JpegSize(bytes, width, height);
+}
+
 struct Drawn {
     long layers = 0;
     long shapes = 0;
@@ -243,43 +332,75 @@ private:
         return true;
     }
 
-    // Every picture is handed to rlottie inside the movie: a picture file the
-    // movie names is read here, and rlottie never opens a file itself.
+    // Every picture is handed to rlottie inside the movie, as bytes this check
+    // has read and looked at: a picture file the movie names is read here, and
+    // rlottie never opens a file.
     bool PutInPictures(std::string& error) {
         const auto list = root.find("assets");
         if (list == root.end())
             return true;
         size_t read = 0;
+        uint64_t pixels = 0;
         for (Json& asset : *list) {
             if (asset.contains("layers"))
                 continue;
             const std::string id = *StringField(asset, "id");
-            const std::string picture = *StringField(asset, "p");
-            const bool embedded = picture.compare(0, 5, "data:") == 0;
-            const auto e = asset.find("e");
-            if (embedded && e != asset.end() && *e == 1)
-                continue;
+            std::string bytes;
+            if (!PictureBytes(asset, id, read, bytes, error) || !CheckPictureSize(bytes, id, pixels, error))
+                return false;
             changed = true;
             asset["e"] = 1;
-            if (embedded)
-                continue;
-            const std::string* folder = StringField(asset, "u");
-            const std::string name = (folder ? *folder : std::string()) + picture;
-            if (!IsNameInFolder(name))
-                return Fail(error, "picture \"" + id + "\" names the file \"" + name + "\"" +
-                                       ", which is not inside the movie's folder");
-            if (!readPicture)
-                return Fail(error, "picture \"" + id + "\" names a file, and the movie has no folder");
-            std::string bytes, reason;
-            if (!readPicture(name, bytes, reason))
-                return Fail(error, "picture \"" + id + "\" cannot be read: " + reason);
-            read += bytes.size();
-            if (read > LottieLimits::LargestPictureFiles)
-                return Fail(error, "the movie's picture files are larger than " +
-                                       std::to_string(LottieLimits::LargestPictureFiles) + " bytes together");
             asset["u"] = "";
             asset["p"] = "data:image/png;base64," + Base64(bytes);
         }
+        return true;
+    }
+
+    // The bytes of a picture: inside the movie, or read from its file.
+    bool PictureBytes(const Json& asset, const std::string& id, size_t& read, std::string& bytes,
+                      std::string& error) {
+        const std::string picture = *StringField(asset, "p");
+        if (picture.compare(0, 5, "data:") == 0) {
+            const size_t comma = picture.find(',');
+            if (comma == std::string::npos || !FromBase64(picture.substr(comma + 1), bytes))
+                return Fail(error, "picture \"" + id + "\" is not held in base64");
+            return true;
+        }
+        const std::string* folder = StringField(asset, "u");
+        const std::string name = (folder ? *folder : std::string()) + picture;
+        if (!IsNameInFolder(name))
+            return Fail(error, "picture \"" + id + "\" names the file \"" + name + "\"" +
+                                   ", which is not inside the movie's folder");
+        if (!readPicture)
+            return Fail(error, "picture \"" + id + "\" names a file, and the movie has no folder");
+        std::string reason;
+        if (!readPicture(name, bytes, reason))
+            return Fail(error, "picture \"" + id + "\" cannot be read: " + reason);
+        read += bytes.size();
+        if (read > LottieLimits::LargestPictureFiles)
+            return Fail(error, "the movie's picture files are larger than " +
+                                   std::to_string(LottieLimits::LargestPictureFiles) + " bytes together");
+        return true;
+    }
+
+    // The size rlottie would decode the picture to, from its header, within the
+    // limits. An empty picture decodes to nothing.
+    static bool CheckPictureSize(const std::string& bytes, const std::string& id, uint64_t& pixels,
+                                 std::string& error) {
+        if (bytes.empty())
+            return true;
+        uint32_t width = 0, height = 0;
+        if (!PictureSize(bytes, width, height))
+            return Fail(error, "picture \"" + id + "\" is neither a PNG nor a JPEG picture");
+        const uint32_t side = LottieLimits::LargestPictureSide;
+        if (width > side || height > side)
+            return Fail(error, "picture \"" + id + "\" is " + std::to_string(width) + " x " +
+                                   std::to_string(height) + " pixels, more than " + std::to_string(side) +
+                                   " pixels a side");
+        pixels += static_cast<uint64_t>(width) * height;
+        if (pixels > LottieLimits::MostPicturePixels)
+            return Fail(error, "the movie's pictures hold more than " +
+                                   std::to_string(LottieLimits::MostPicturePixels) + " pixels together");
         return true;
     }
 

@@ -34,6 +34,11 @@ struct LottieLimits {
     // Picture files a movie names, each and all together.
     static constexpr size_t LargestPictureFile = 4u << 20;
     static constexpr size_t LargestPictureFiles = 8u << 20;
+    // A small file can hold a picture of any size, which rlottie decodes whole
+    // (four bytes a pixel): the sizes in the pictures' headers are bounded, each
+    // side as a movie's and the pixels of all pictures together (64 MiB decoded).
+    static constexpr uint32_t LargestPictureSide = 4096;
+    static constexpr uint64_t MostPicturePixels = 4096u * 4096u;
 };
 
 // Reads a picture file a movie names (a relative name checked to hold no ".."
@@ -46,7 +51,9 @@ using LottiePictureReader =
 // Otherwise movie holds the text to give rlottie: the movie's own, or with each
 // picture file it names read through readPicture and put in as a "data:"
 // picture, so that rlottie opens no file. Without a reader, a movie that names
-// picture files is refused.
+// picture files is refused. Every picture, inside the movie or read, is a PNG or
+// a JPEG (the formats rlottie decodes) whose header gives its size; the movie
+// handed over holds the bytes checked, written out again.
 bool CheckLottieMovie(const uint8_t* data, size_t size, const LottiePictureReader& readPicture,
                       std::string& movie, std::string& error);
 

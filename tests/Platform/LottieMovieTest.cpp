@@ -459,6 +459,7 @@ struct PictureFolder {
         std::filesystem::create_directories(path / "images");
         std::filesystem::create_directories(path / "folder.png");
         std::filesystem::copy_file(std::string(KIT_TEST_DATA_DIR) + "/movies/red.png", path / "red.png");
+        std::filesystem::copy_file(std::string(KIT_TEST_DATA_DIR) + "/movies/huge.png", path / "huge.png");
         std::filesystem::copy_file(path / "red.png", path / "images/red.png");
         std::filesystem::create_symlink("/dev/zero", path / "zero.png");
         std::filesystem::create_symlink("red.png", path / "link.png");
@@ -531,6 +532,107 @@ TEST(LottieMovie, PicturesAreReadOnlyFromRegularFilesInTheMoviesFolder) {
     const std::string named = PictureMovie("", "red.png");
     EXPECT_FALSE(Load(named, error));
     EXPECT_NE(error.find("has no folder"), std::string::npos) << error;
+}
+
+namespace {
+
+std::string Base64(const std::string& bytes) {
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        uint32_t group = 0;
+        for (size_t k = 0; k < 3; ++k)
+            group = group << 8 | (i + k < bytes.size() ? static_cast<uint8_t>(bytes[i + k]) : 0u);
+        for (size_t k = 0; k < 4; ++k)
+            text += k <= bytes.size() - i ? digits[group >> (18 - 6 * k) & 63] : '=';
+    }
+    return text;
+}
+
+std::string BigEndian(uint32_t value, int length) {
+    std::string bytes;
+    for (int i = length - 1; i >= 0; --i)
+        bytes += static_cast<char>(value >> (8 * i) & 0xFF);
+    return bytes;
+}
+
+// A PNG's signature and header, giving the size; no pixels follow.
+std::string PngHeader(uint32_t width, uint32_t height) {
+    return std::string("\x89PNG\r\n\x1a\n", 8) + BigEndian(13, 4) + "IHDR" + BigEndian(width, 4) +
+           BigEndian(height, 4) + std::string("\x08\x06\0\0\0", 5) + BigEndian(0, 4);
+}
+
+// A JPEG's start, a comment segment and its frame header, giving the size.
+std::string JpegHeader(uint32_t width, uint32_t height) {
+    return std::string("\xFF\xD8\xFF\xFE", 4) + BigEndian(5, 2) + "abc" + std::string("\xFF\xC0", 2) +
+           BigEndian(11, 2) + "\x08" + BigEndian(height, 2) + BigEndian(width, 2) +
+           std::string("\x01\x01\x11\0", 4);
+}
+
+std::string Embedded(const std::string& picture) {
+    return "data:image/png;base64," + Base64(picture);
+}
+
+// A movie using each picture (inside the movie) once.
+std::string PicturesMovie(const std::vector<std::string>& pictures) {
+    std::string assets, layers;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const std::string id = "p" + std::to_string(i);
+        assets += (i ? "," : "") + std::string(R"({"id":")") + id + R"(","w":2,"h":2,"e":1,"p":")" +
+                  Embedded(pictures[i]) + "\"}";
+        layers += (i ? "," : "") + std::string(R"({"ty":2,"refId":")") + id + R"(","ip":0,"op":20,"ks":{}})";
+    }
+    return MovieOf(layers, "[" + assets + "]");
+}
+
+} // namespace
+
+// A small file can hold a picture of gigabytes, which rlottie would decode whole:
+// the size its header gives is bounded before rlottie sees it, for a picture
+// inside the movie as for one read from the movie's folder.
+TEST(LottieMovie, APicturesPixelSizeIsBoundedBeforeItIsDecoded) {
+    using Platform::LottieLimits;
+    const PictureFolder folder;
+    const uint32_t side = LottieLimits::LargestPictureSide;
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason; // empty: it loads
+    } cases[] = {
+        {"a PNG file of 32 KB holding 16,384 x 16,384 pixels", PictureMovie("", "huge.png"),
+         "picture \"pic\" is 16384 x 16384 pixels, more than 4096 pixels a side"},
+        {"a PNG of 60,000 x 60,000 inside the movie", PicturesMovie({PngHeader(60000, 60000)}),
+         "is 60000 x 60000 pixels, more than 4096 pixels a side"},
+        {"a PNG at the largest side", PicturesMovie({PngHeader(side, 1)}), ""},
+        {"a PNG a pixel wider", PicturesMovie({PngHeader(side + 1, 1)}), "more than 4096 pixels a side"},
+        {"a PNG a pixel taller", PicturesMovie({PngHeader(1, side + 1)}), "more than 4096 pixels a side"},
+        {"a JPEG at the largest sides", PicturesMovie({JpegHeader(side, side)}), ""},
+        {"a JPEG of 100 x 5,000", PicturesMovie({JpegHeader(100, 5000)}), "is 100 x 5000 pixels"},
+        {"pictures holding the most pixels together",
+         PicturesMovie({PngHeader(side, side / 2), JpegHeader(side, side / 2)}), ""},
+        {"a pixel more together",
+         PicturesMovie({PngHeader(side, side / 2), JpegHeader(side, side / 2), PngHeader(1, 1)}),
+         "pictures hold more than 16777216 pixels together"},
+        {"a JPEG whose segments do not follow each other",
+         PicturesMovie({std::string("\xFF\xD8\0", 3) + JpegHeader(1, 1).substr(2)}),
+         "neither a PNG nor a JPEG"},
+        {"a GIF (rlottie decodes none)", PicturesMovie({"GIF89a\x01\0\x01\0"}), "neither a PNG nor a JPEG"},
+        {"a picture that is not base64",
+         MovieOf(R"({"ty":2,"refId":"p","ip":0,"op":20,"ks":{}})",
+                 R"([{"id":"p","e":1,"p":"data:image/png;base64,%%%%"}])"),
+         "not held in base64"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto movie = LottieMovie::Load(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(),
+                                             error, folder.path.string());
+        if (!*c.reason) {
+            EXPECT_TRUE(movie) << c.name << ": " << error;
+            continue;
+        }
+        EXPECT_FALSE(movie) << c.name;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+    }
 }
 
 // Drawn on a thread of its own, a frame comes back as RenderFrame draws it.
