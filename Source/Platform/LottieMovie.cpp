@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -167,10 +169,11 @@ std::vector<MovieTextPlace> LottieMovie::Render(int frame, uint32_t* pixels, int
 
 // --- The control ----------------------------------------------------------------------------
 
-// One frame drawn on a thread of its own. The thread holds the job and the
-// movie, so that either may outlast the control that asked for the frame.
+// One frame drawn on a thread of its own. The thread holds the job, its movie
+// and its drawer, so that each may outlast the control that asked for the frame.
 struct LottieMovieControl::FrameJob {
     std::shared_ptr<LottieMovie> movie;
+    FrameDrawer drawer;
     int frame = 0;
     int width = 0;
     int height = 0;
@@ -180,20 +183,67 @@ struct LottieMovieControl::FrameJob {
     std::condition_variable drawn;
     bool done = false;
 
-    static void Start(const std::shared_ptr<FrameJob>& job) {
-        std::thread([job] {
-            job->textPlaces = job->movie->Render(job->frame, job->pixels.data(), job->width, job->height);
-            const std::lock_guard<std::mutex> guard(job->lock);
-            job->done = true;
-            job->drawn.notify_all();
-        }).detach();
-    }
-
     bool WaitFor(uint32_t milliseconds) {
         std::unique_lock<std::mutex> guard(lock);
         return drawn.wait_for(guard, std::chrono::milliseconds(milliseconds), [this] { return done; });
     }
 };
+
+namespace {
+
+// The one thread frames are drawn on, for every movie: a frame rlottie never
+// ends cannot be stopped, and keeps its thread; no other frame begins while it
+// runs, so that no second thread is ever stuck beside it.
+class FrameThread {
+public:
+    static FrameThread& Instance() {
+        // Never destroyed: a thread still drawing at the process's end uses it.
+        static FrameThread* const instance = new FrameThread();
+        return *instance;
+    }
+
+    // Starts the job on the thread unless another frame is drawn there still.
+    template <class Job> bool Start(const std::shared_ptr<Job>& job) {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (busy)
+            return false;
+        busy = true;
+        std::thread([this, job] {
+            job->textPlaces = job->drawer(job->frame, job->pixels.data(), job->width, job->height);
+            {
+                const std::lock_guard<std::mutex> jobGuard(job->lock);
+                job->done = true;
+                job->drawn.notify_all();
+            }
+            const std::lock_guard<std::mutex> threadGuard(lock);
+            busy = false;
+        }).detach();
+        return true;
+    }
+
+    bool Busy() {
+        const std::lock_guard<std::mutex> guard(lock);
+        return busy;
+    }
+
+private:
+    std::mutex lock;
+    bool busy = false;
+};
+
+} // namespace
+
+bool LottieFrameBeingDrawn() {
+    return FrameThread::Instance().Busy();
+}
+
+void EndProcess(int code) {
+    if (LottieFrameBeingDrawn()) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    std::exit(code);
+}
 
 LottieMovieControl::LottieMovieControl() = default;
 LottieMovieControl::~LottieMovieControl() = default;
@@ -323,13 +373,22 @@ MovieControl::FrameState LottieMovieControl::DrawFrame(uint32_t* pixels, int wid
         job.reset();
     }
     if (!job) {
-        job = std::make_shared<FrameJob>();
-        job->movie = movie;
-        job->frame = frame;
-        job->width = width;
-        job->height = height;
-        job->pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-        FrameJob::Start(job);
+        auto next = std::make_shared<FrameJob>();
+        next->movie = movie;
+        next->drawer = frameDrawer;
+        if (!next->drawer) {
+            LottieMovie* const drawn = movie.get();
+            next->drawer = [drawn](int number, uint32_t* pixels, int w, int h) {
+                return drawn->Render(number, pixels, w, h);
+            };
+        }
+        next->frame = frame;
+        next->width = width;
+        next->height = height;
+        next->pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        if (!FrameThread::Instance().Start(next))
+            return FrameState::Busy;
+        job = std::move(next);
     }
     if (!job->WaitFor(waitMilliseconds))
         return FrameState::Pending;

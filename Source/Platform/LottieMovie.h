@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -96,9 +97,15 @@ public:
     bool RenderFrame(uint32_t* pixels, int width, int height,
                      std::vector<MovieTextPlace>& textPlaces) override;
     // Drawn on a thread of its own, which a frame that never ends keeps while
-    // the caller goes on.
+    // the caller goes on. rlottie cannot be stopped within a frame, so that one
+    // such thread at most runs: no frame of any movie begins while it does.
     FrameState DrawFrame(uint32_t* pixels, int width, int height, uint32_t waitMilliseconds,
                          std::vector<MovieTextPlace>& textPlaces) override;
+
+    // Draws a frame (frame number, pixels, width, height) in place of the movie,
+    // for tests: a frame as slow as they need, on the clock of their choice.
+    using FrameDrawer = std::function<std::vector<MovieTextPlace>(int, uint32_t*, int, int)>;
+    void SetFrameDrawer(FrameDrawer drawer) { frameDrawer = std::move(drawer); }
 
     // The movie was paused by "play_state" "0".
     bool IsPausedByMovieState() const { return pausedByState; }
@@ -111,6 +118,7 @@ private:
     struct FrameJob;
 
     MovieEvents* events = nullptr;
+    FrameDrawer frameDrawer;
     std::string movieFolder;
     // Shared with the frame being drawn, which may outlast the control.
     std::shared_ptr<LottieMovie> movie;
@@ -127,5 +135,14 @@ private:
 };
 
 std::unique_ptr<MovieControl> CreateLottieMovieControl();
+
+// A movie's frame is still being drawn on its thread (LottieMovieControl::DrawFrame).
+bool LottieFrameBeingDrawn();
+
+// Ends the process with code. While a movie's frame is still being drawn, which
+// may never end, the process ends without its static teardown: rlottie's would
+// wait for the frame's work, or free what it draws with under it. The standard
+// streams are flushed first.
+[[noreturn]] void EndProcess(int code);
 
 } // namespace Platform

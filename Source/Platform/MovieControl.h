@@ -101,13 +101,15 @@ public:
         return false;
     }
 
-    enum class FrameState { None, Pending, Ready };
+    enum class FrameState { None, Pending, Ready, Busy };
     // RenderFrame for a host that must not be held by a slow frame: the first
     // call begins drawing the current frame, and each call (with the same size)
     // waits for it at most waitMilliseconds and answers Ready once pixels and
     // textPlaces hold it, Pending while it is still being drawn (pixels and
-    // textPlaces untouched), None when the control draws no content. The host
-    // decides how long a frame may take. Here: drawn at once.
+    // textPlaces untouched), None when the control draws no content, Busy when
+    // the frame could not be begun, because the one thread frames are drawn on
+    // still draws an earlier frame (of a movie given up while it was drawn). The host decides how long a
+    // frame may take. Here: drawn at once.
     virtual FrameState DrawFrame(uint32_t* pixels, int width, int height, uint32_t /*waitMilliseconds*/,
                                  std::vector<MovieTextPlace>& textPlaces) {
         return RenderFrame(pixels, width, height, textPlaces) ? FrameState::Ready : FrameState::None;

@@ -9,10 +9,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 using Platform::LottieMovie;
 using Platform::LottieMovieControl;
@@ -646,11 +650,97 @@ TEST(LottieMovieControl, AFrameDrawnApartIsTheFrameDrawnAtOnce) {
     ASSERT_TRUE(control.RenderFrame(atOnce.data(), 300, 160, placesAtOnce));
     auto state = Platform::MovieControl::FrameState::Pending;
     // However slow the machine: only the outcome is checked, not when it came.
-    while (state == Platform::MovieControl::FrameState::Pending)
+    while (state == Platform::MovieControl::FrameState::Pending ||
+           state == Platform::MovieControl::FrameState::Busy)
         state = control.DrawFrame(apart.data(), 300, 160, 10, placesApart);
     EXPECT_EQ(state, Platform::MovieControl::FrameState::Ready);
     EXPECT_EQ(apart, atOnce);
     ASSERT_EQ(placesApart.size(), 1u);
     EXPECT_EQ(placesApart[0].id, "title");
     EXPECT_EQ(placesApart[0].x, placesAtOnce[0].x);
+}
+
+namespace {
+
+// Holds a frame's drawer until the test lets it go (or for ever).
+struct Gate {
+    void Open() {
+        const std::lock_guard<std::mutex> guard(lock);
+        open = true;
+        opened.notify_all();
+    }
+    std::vector<Platform::MovieTextPlace> Wait() {
+        std::unique_lock<std::mutex> guard(lock);
+        opened.wait(guard, [this] { return open; });
+        return {};
+    }
+    std::mutex lock;
+    std::condition_variable opened;
+    bool open = false;
+};
+
+std::unique_ptr<LottieMovieControl> LoadedControl() {
+    const std::string bytes = TinyMovie();
+    auto control = std::make_unique<LottieMovieControl>();
+    std::string error;
+    EXPECT_TRUE(control->LoadMovie(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), error))
+        << error;
+    return control;
+}
+
+} // namespace
+
+// A frame that does not end keeps the one drawing thread: a movie given up while
+// its frame is drawn leaves it what it draws with, and the next movie's frame
+// does not begin beside it (it is told so) until it has ended.
+TEST(LottieMovieControl, AFrameThatDoesNotEndKeepsTheOnlyDrawingThread) {
+    using State = Platform::MovieControl::FrameState;
+    std::vector<uint32_t> pixels(100 * 80);
+    std::vector<Platform::MovieTextPlace> places;
+    auto gate = std::make_shared<Gate>();
+    auto first = LoadedControl();
+    first->SetFrameDrawer([gate](int, uint32_t*, int, int) { return gate->Wait(); });
+    EXPECT_EQ(first->DrawFrame(pixels.data(), 100, 80, 0, places), State::Pending);
+    EXPECT_TRUE(Platform::LottieFrameBeingDrawn());
+    first.reset();
+
+    auto second = LoadedControl();
+    int drawn = 0;
+    second->SetFrameDrawer([&drawn](int, uint32_t*, int, int) {
+        ++drawn;
+        return std::vector<Platform::MovieTextPlace>();
+    });
+    EXPECT_EQ(second->DrawFrame(pixels.data(), 100, 80, 0, places), State::Busy);
+    EXPECT_EQ(drawn, 0);
+
+    gate->Open();
+    // However slow the machine: only the outcome is checked, not when it came.
+    State state = State::Busy;
+    while (state != State::Ready) {
+        state = second->DrawFrame(pixels.data(), 100, 80, 10, places);
+        ASSERT_NE(state, State::None);
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(drawn, 1);
+}
+
+// The process ends at once while a frame is still being drawn: its teardown,
+// which would wait for the frame's work or free what it draws with, does not
+// run. (The teardown here ends the process with 99, for the test to see.)
+TEST(LottieMovieControl, TheProcessEndsWithoutItsTeardownWhileAFrameIsDrawn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto end = [](bool frameDrawn) {
+        std::atexit([] { std::_Exit(99); });
+        if (frameDrawn) {
+            auto gate = std::make_shared<Gate>(); // never opened
+            auto control = LoadedControl().release();
+            control->SetFrameDrawer([gate](int, uint32_t*, int, int) { return gate->Wait(); });
+            std::vector<uint32_t> pixels(100 * 80);
+            std::vector<Platform::MovieTextPlace> places;
+            control->DrawFrame(pixels.data(), 100, 80, 0, places);
+        }
+        Platform::EndProcess(3);
+    };
+    EXPECT_EXIT(end(true), ::testing::ExitedWithCode(3), "");
+    EXPECT_EXIT(end(false), ::testing::ExitedWithCode(99), "");
 }

@@ -18,6 +18,7 @@
 #include "Framework/Widgets/WidgetManager.h"
 #include "Platform/CrashSignals.h"
 #include "Platform/Folders.h"
+#include "Platform/LottieMovie.h"
 #include "Platform/SettingsStore.h"
 #include "Platform/TextCodec.h"
 
@@ -321,7 +322,7 @@ void AppBase::Shutdown() {
 }
 
 void AppBase::Exit(int code) {
-    std::exit(code);
+    Platform::EndProcess(code);
 }
 
 std::wstring AppBase::GetText(const std::string& id, const std::wstring& fallback) const {

@@ -5,6 +5,7 @@
 #include "Game/Program/GameProgram.h"
 
 #include "Framework/Diagnostics/CrashCatcher.h"
+#include "Platform/LottieMovie.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -37,5 +38,7 @@ int main(int argc, char** argv) {
     app->Start();
     if (stopper.joinable())
         stopper.join();
-    return 0;
+    app.reset();
+    // Not a return: a movie's frame that never ended may still be drawn.
+    Platform::EndProcess(0);
 }

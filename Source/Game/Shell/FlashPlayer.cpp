@@ -189,9 +189,9 @@ void FlashPlayer::RenderFrame() {
         : control->RenderFrame(frameImage->GetBits(), area.width, area.height, places) ? State::Ready
                                                                                        : State::None;
     const uint32_t cost = drawClock ? drawClock() - drawStart : 0;
-    if (state == State::Pending) {
+    if (state == State::Pending || state == State::Busy) {
         if (frameCost && cost > frameCost->Budget())
-            Skip(cost);
+            Skip(cost, state == State::Busy);
         return;
     }
     drawing = false;
@@ -208,14 +208,22 @@ void FlashPlayer::TimeFrame(uint32_t cost) {
         Skip(cost);
 }
 
-void FlashPlayer::Skip(uint32_t cost) {
-    OutputDebugFormat("Movie %s is skipped: a frame took %u ms to draw, more than %u ms "
-                      "(%u times its frame time)\n",
-                      WideToUtf8(moviePath).c_str(), cost, frameCost->Budget(), MovieFrameCost::SlowFactor);
+void FlashPlayer::Skip(uint32_t cost, bool neverBegun) {
+    if (neverBegun)
+        OutputDebugFormat("Movie %s is skipped: its frame could not begin for %u ms, more than %u ms, "
+                          "while a frame of a movie given up earlier is still being drawn\n",
+                          WideToUtf8(moviePath).c_str(), cost, frameCost->Budget());
+    else
+        OutputDebugFormat("Movie %s is skipped: a frame took %u ms to draw, more than %u ms "
+                          "(%u times its frame time)\n",
+                          WideToUtf8(moviePath).c_str(), cost, frameCost->Budget(),
+                          MovieFrameCost::SlowFactor);
     skipped = true;
     finished = true;
     playing = false;
     drawing = false;
+    // Stopped for good: not drawn again, and its time stands still.
+    control->StopPlay();
 }
 
 void FlashPlayer::Draw(Graphics* g) {

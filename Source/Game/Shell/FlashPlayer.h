@@ -127,7 +127,8 @@ private:
     std::string MovieFolder() const;
     void RenderFrame();
     void TimeFrame(uint32_t costMilliseconds);
-    void Skip(uint32_t costMilliseconds);
+    // neverBegun: the frame waited for the drawing thread, held by an earlier movie's.
+    void Skip(uint32_t costMilliseconds, bool neverBegun = false);
 
     std::unique_ptr<Platform::MovieControl> control;
     MovieSounds* sounds;

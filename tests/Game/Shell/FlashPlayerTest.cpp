@@ -55,12 +55,15 @@ public:
 };
 
 // A control that draws its frames apart: each call costs 50 ms on the test's
-// clock, and a frame is ready at the call the test sets (never: 0).
+// clock, and a frame is ready at the call the test sets (never: 0; -1: never
+// begun, the drawing thread held by an earlier movie's frame).
 class ApartControl : public CostlyControl {
 public:
     FrameState DrawFrame(uint32_t* pixels, int width, int height, uint32_t,
                          std::vector<Platform::MovieTextPlace>&) override {
         now += 50;
+        if (readyAt < 0)
+            return FrameState::Busy;
         if (++calls != readyAt)
             return FrameState::Pending;
         calls = 0;
@@ -345,11 +348,13 @@ TEST_F(FlashPlayerTest, TheMoviesThatBrokeTheGameAreRefusedWithALineNamingThem) 
 }
 
 // A frame still being drawn past its budget (ten frame times, 400 ms) skips
-// the movie there and then: the game is not held waiting for it, and the
-// skip is told in a line. A frame ready within the budget is shown.
+// the movie there and then: the game is not held waiting for it, the skip is
+// told in a line, and the movie is not drawn again. So does a frame that cannot
+// begin while an earlier movie's frame holds the drawing thread. A frame ready
+// within the budget is shown.
 TEST_F(FlashPlayerTest, AFrameThatRunsPastItsBudgetSkipsTheMovieWithoutWaitingForIt) {
     const auto logFile = data.root / "debug.log";
-    for (const int readyAt : {8, 0}) {
+    for (const int readyAt : {8, 0, -1}) {
         auto owned = std::make_unique<ApartControl>();
         ApartControl* control = owned.get();
         control->readyAt = readyAt;
@@ -365,7 +370,7 @@ TEST_F(FlashPlayerTest, AFrameThatRunsPastItsBudgetSkipsTheMovieWithoutWaitingFo
             player.Draw(&g);
         SetDebugLogFile("");
         const std::string log = ReadLog(logFile);
-        if (readyAt) {
+        if (readyAt > 0) {
             EXPECT_FALSE(player.IsSkipped()) << log;
             EXPECT_EQ(control->frames, 1);
             const uint32_t middle = screen.GetBits()[24 * 64 + 32]; // the frame's green, once ready
@@ -376,8 +381,13 @@ TEST_F(FlashPlayerTest, AFrameThatRunsPastItsBudgetSkipsTheMovieWithoutWaitingFo
         EXPECT_TRUE(player.IsSkipped());
         EXPECT_FALSE(player.IsPlaying());
         EXPECT_EQ(control->now, 450u); // the ninth call, the first past 400 ms
-        EXPECT_NE(log.find("Movie Movies/m.json is skipped: a frame took 450 ms to draw, more than 400 ms"),
-                  std::string::npos)
-            << log;
+        const char* line =
+            readyAt ? "Movie Movies/m.json is skipped: its frame could not begin for 450 ms, "
+                      "more than 400 ms, while a frame of a movie given up earlier"
+                    : "Movie Movies/m.json is skipped: a frame took 450 ms to draw, more than 400 ms";
+        EXPECT_NE(log.find(line), std::string::npos) << log;
+        control->events->OnMovieInvalidate(nullptr); // as a movie's time moving on would
+        player.Draw(&g);
+        EXPECT_EQ(control->now, 450u) << "drawn again";
     }
 }
