@@ -400,6 +400,13 @@ bool CSceneManager::LoadScreen(const std::wstring& name, const std::vector<std::
     const std::vector<std::wstring> previousArguments = activeArguments;
     const bool returning = !returningTo.empty() && SameNameIgnoringCase(returningTo, name);
     returningTo.clear();
+    if (!activeScreen) {
+        backScreen.clear();
+        backArguments.clear();
+    } else if (!previousWasMovie) {
+        backScreen = previous;
+        backArguments = previousArguments;
+    }
     activeArguments = args;
     next->SetArguments(args);
 
@@ -444,7 +451,8 @@ bool CSceneManager::LoadScreen(const std::wstring& name, const std::vector<std::
     request->screenName = name;
     request->screen = std::move(next);
     request->previousScreenName = previous;
-    request->previousArguments = previousArguments;
+    request->backScreenName = backScreen;
+    request->backArguments = backArguments;
     request->returning = returning;
     request->releasedImages = std::move(released);
     {
@@ -534,9 +542,9 @@ void CSceneManager::LoaderThreadProc() {
 void CSceneManager::FinishLoad(bool success) {
     commands.PostCommand((success ? L"show_screen(" : L"unload_screen(") + request->screenName + L")");
     if (!success) {
-        // Not a black window: the player is told, and the screen before it (with
-        // its arguments) comes back, unless this was already the way back.
-        const std::wstring& previous = request->previousScreenName;
+        // Not a black window: the player is told, and the screen the player came
+        // from (with its arguments) comes back, unless this was already the way back.
+        const std::wstring& previous = request->backScreenName;
         const bool goBack =
             !request->returning && !previous.empty() && !SameNameIgnoringCase(previous, request->screenName);
         Report(request->screenName,
@@ -545,7 +553,7 @@ void CSceneManager::FinishLoad(bool success) {
         if (goBack) {
             // The arguments start with the screen's name, as "load_screen" gives them.
             std::wstring command = L"load_screen(" + previous;
-            const std::vector<std::wstring>& arguments = request->previousArguments;
+            const std::vector<std::wstring>& arguments = request->backArguments;
             for (size_t i = 1; i < arguments.size(); ++i)
                 command += L"," + arguments[i];
             returningTo = previous;

@@ -171,7 +171,9 @@ private:
         std::wstring screenName;
         std::shared_ptr<ManagedScreen> screen;
         std::wstring previousScreenName;
-        std::vector<std::wstring> previousArguments;
+        // Where a failed load goes back to (see backScreen), with its arguments.
+        std::wstring backScreenName;
+        std::vector<std::wstring> backArguments;
         std::vector<std::string> releasedImages;
         bool returning = false; // back to the screen before a failed load
     };
@@ -231,6 +233,11 @@ private:
     std::unique_ptr<LoadRequest> request;      // while a switch runs; read by the loader
     std::vector<std::wstring> activeArguments; // those the active screen was loaded with
     std::wstring returningTo;                  // the screen a failed load goes back to, until its load starts
+    // The screen the player came from: the last one left that is not a movie
+    // (a movie on the way would play on into the screen that failed), with the
+    // arguments it was loaded with; empty when no screen was left.
+    std::wstring backScreen;
+    std::vector<std::wstring> backArguments;
     bool loadingAnimationShown = false;
     bool inSwitch = false;        // the main thread's part of a switch runs
     bool runningDeferred = false; // a waiting command runs now

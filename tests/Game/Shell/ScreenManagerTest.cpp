@@ -338,6 +338,32 @@ TEST_F(ScreenManagerTest, AScreenWhoseSceneFileDoesNotLoadGoesBackToTheScreenBef
     EXPECT_TRUE(manager->dirty);
 }
 
+// A screen the intro movie leads to fails (the town with a damaged picture): the
+// way back is the menu the player came from, not the movie, which would play on
+// into the same screen and leave the player at "Loading..." after a second message.
+TEST_F(ScreenManagerTest, AScreenAMovieLedToGoesBackToTheScreenBeforeTheMovie) {
+    manager->RegisterFactory("movielauncher",
+                             [&](const std::wstring& name) { return Make(name, ScreenKind::Movie); });
+    commands.ExecuteCommand(L"load_screen(MainMenu,Play)");
+    AwaitLoaderDone();
+    Tick(2);
+    failing.insert(L"TownScreen");
+    commands.ExecuteCommand(L"load_screen(MovieLauncher,Main,Intro,TownScreen)");
+    Tick(2);
+    ASSERT_EQ(ActiveName(), L"MovieLauncher");
+    SwitchTo(L"TownScreen"); // as the movie's end asks
+    AwaitLoaderDone();
+    Tick(2);
+    // One message, and the way back loads.
+    EXPECT_EQ(std::count_if(host.calls.begin(), host.calls.end(),
+                            [](const std::string& call) { return call.rfind("failed", 0) == 0; }),
+              1);
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "failed TownScreen, going back"), 1);
+    EXPECT_EQ(ActiveName(), L"MainMenu");
+    ASSERT_NE(made[L"MainMenu"].lock(), nullptr);
+    EXPECT_EQ(made[L"MainMenu"].lock()->arguments, (std::vector<std::wstring>{L"MainMenu", L"Play"}));
+}
+
 TEST_F(ScreenManagerTest, LoadingTheListedScreenDoesNothingButReloadingMakesAFreshOne) {
     SwitchTo(L"Bakery");
     const ManagedScreen* first = manager->GetActiveScreen();
