@@ -109,4 +109,27 @@ std::vector<Rect> MergeRects(std::vector<Rect> rects, const Rect& frame, size_t 
     return merged;
 }
 
+std::vector<Rect> TakeInClipDependentCalls(std::vector<Rect> rects,
+                                           const std::vector<DrawSignatureImage::Call>& calls,
+                                           const Rect& frame, size_t most) {
+    rects = MergeRects(std::move(rects), frame, most);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const DrawSignatureImage::Call& call : calls) {
+            if (!DependsOnClip(call))
+                continue;
+            const Rect box = IntersectRects(call.box, frame);
+            for (const Rect& r : rects)
+                if (r.Intersects(box) && IntersectRects(r, box) != box) {
+                    rects.push_back(box);
+                    grew = true;
+                    break;
+                }
+        }
+        if (grew)
+            rects = MergeRects(std::move(rects), frame, most);
+    }
+    return rects;
+}
+
 } // namespace Kit

@@ -9,6 +9,11 @@
 namespace Kit {
 namespace {
 
+// Set by a call being recorded whose pixels may depend on its clip: a line or a
+// polygon (cut to the clip before it is drawn), a blit at a fraction of a pixel,
+// turned, transformed or in triangles (sampled from where the clip starts).
+thread_local bool callDependsOnClip = false;
+
 int64_t Area(const Rect& r) {
     return r.IsEmpty() ? 0 : static_cast<int64_t>(r.width) * r.height;
 }
@@ -82,9 +87,11 @@ DrawSignatureImage::CallScope::~CallScope() {
         return;
     const uint64_t call = image->hash;
     const Rect box = image->touched;
-    // A call that can reach no pixel draws nothing.
+    // A call that can reach no pixel draws nothing. The key's lowest bit tells
+    // whether the call's pixels may depend on its clip (ChangedRects.h).
     if (!box.IsEmpty())
-        image->calls.push_back({call, box});
+        image->calls.push_back({(call & ~uint64_t{1}) | (callDependsOnClip ? 1u : 0u), box});
+    callDependsOnClip = false;
     image->hash = outerHash;
     image->Add(call);
     image->touched = outerTouched.IsEmpty() ? box
@@ -136,6 +143,7 @@ void DrawSignatureImage::AddSource(const Image* source) {
 bool DrawSignatureImage::PolyFill(const Point* vertices, int count, const Rect& clip, const Color& color,
                                   int drawMode, int offsetX, int offsetY, bool convex) {
     const CallScope call(this);
+    callDependsOnClip = true;
     if (vertices && count > 0) {
         int left = vertices[0].x, top = vertices[0].y, right = left, bottom = top;
         for (int i = 1; i < count; ++i) {
@@ -180,6 +188,7 @@ void DrawSignatureImage::ClearRect(const Rect& rect) {
 void DrawSignatureImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color,
                                   int drawMode) {
     const CallScope call(this);
+    callDependsOnClip = true;
     Touch(PointsBox(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), 2));
     Add(CallLine);
     for (double value : {x1, y1, x2, y2})
@@ -191,6 +200,7 @@ void DrawSignatureImage::DrawLine(double x1, double y1, double x2, double y2, co
 void DrawSignatureImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color,
                                     int drawMode) {
     const CallScope call(this);
+    callDependsOnClip = true;
     Touch(PointsBox(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), 2));
     Add(CallLineAA);
     for (double value : {x1, y1, x2, y2})
@@ -264,6 +274,7 @@ void DrawSignatureImage::Blt(Image* source, int x, int y, const Rect& sourceRect
 void DrawSignatureImage::BltF(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip,
                               const Color& color, int drawMode) {
     const CallScope call(this);
+    callDependsOnClip = true;
     TouchWithin(PointsBox(x, y, static_cast<double>(x) + sourceRect.width,
                           static_cast<double>(y) + sourceRect.height, 1),
                 clip);
@@ -281,6 +292,7 @@ void DrawSignatureImage::BltRotated(Image* source, float x, float y, const Rect&
                                     const Color& color, int drawMode, double angle, float centerX,
                                     float centerY) {
     const CallScope call(this);
+    callDependsOnClip = true;
     // Whatever the angle, the picture stays within the circle round its pivot
     // through its farthest corner.
     const double w = sourceRect.width, h = sourceRect.height;
@@ -318,6 +330,7 @@ void DrawSignatureImage::BltMatrix(Image* source, float x, float y, const Matrix
                                    const Color& color, int drawMode, const Rect& sourceRect,
                                    bool linearBlend) {
     const CallScope call(this);
+    callDependsOnClip = true;
     Touch(clip);
     Add(CallMatrix);
     AddSource(source);
@@ -336,6 +349,7 @@ void DrawSignatureImage::BltTrianglesTex(Image* texture, const Triangle* triangl
                                          const Rect& clip, const Color& color, int drawMode, float offsetX,
                                          float offsetY, bool linearBlend) {
     const CallScope call(this);
+    callDependsOnClip = true;
     if (triangles && count > 0) {
         double left = triangles[0].v[0].x, top = triangles[0].v[0].y, right = left, bottom = top;
         for (int i = 0; i < count; ++i)

@@ -234,7 +234,8 @@ void WidgetManager::FindChangedRects(bool is3D) {
     // none of the frame.
     const uint64_t imageIdentity = PictureIdentity(image);
     if (drawnFrame.known && drawnFrame.image == imageIdentity && drawnFrame.is3D == is3D)
-        changedRects = MergeRects(ChangedRects(drawnFrame.calls, calls), frame, kMostChangedRects);
+        changedRects =
+            TakeInClipDependentCalls(ChangedRects(drawnFrame.calls, calls), calls, frame, kMostChangedRects);
     else
         changedRects.assign(1, frame);
     drawnFrame = DrawnFrame{true, imageIdentity, is3D, std::move(calls)};

@@ -114,6 +114,26 @@ TEST(ChangedRects, CoverWhatChangedAndOnlyThat) {
     EXPECT_TRUE(Covers(swapped, 5, 5));
 }
 
+// A turned picture is sampled from where its clip starts: a rectangle that reaches
+// into it takes it in whole, a fill is cut as it is.
+TEST(ChangedRects, ARectangleTakesInWholeACallThatDependsOnItsClip) {
+    Kit::MemoryImage sprite;
+    sprite.Create(20, 20);
+    const auto calls = CallsOf([&](Kit::Graphics& g) {
+        Fill(g, Rect(0, 0, 100, 100), 1);
+        g.DrawImageRotated(&sprite, 40, 40, 0.5);
+    });
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_FALSE(Kit::DependsOnClip(calls[0]));
+    EXPECT_TRUE(Kit::DependsOnClip(calls[1]));
+    const Rect frame(0, 0, 100, 100);
+    const auto rects = Kit::TakeInClipDependentCalls({Rect(35, 35, 10, 10)}, calls, frame, 16);
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(IntersectRects(rects[0], calls[1].box), IntersectRects(calls[1].box, frame));
+    EXPECT_EQ(Kit::TakeInClipDependentCalls({Rect(0, 0, 5, 5)}, calls, frame, 16),
+              (std::vector<Rect>{Rect(0, 0, 5, 5)}));
+}
+
 TEST(ChangedRects, MergedRectanglesNeverOverlapAndStayFew) {
     const Rect frame(0, 0, 1000, 1000);
     // Overlapping ones join, far ones stay apart, all is cut to the frame.
