@@ -13,16 +13,14 @@ uint64_t PictureIdentity(const Image* image);
 
 // An image that draws nothing and keeps a fingerprint of every drawing call made
 // into it instead: the call, its arguments, the source image with its pixels'
-// change count, and the coverage bytes and vertices the call reads. Two passes over
-// the same widgets with equal fingerprints drew the same frame, which lets the
-// widget manager leave the screen alone when everything marked dirty would draw
-// exactly what it shows already. Drawing code that changes state as it draws (the
-// typewriter reveal) asks IsDrawProbe and leaves its state alone for this pass.
+// change count, and the coverage bytes and vertices the call reads. Two passes
+// over the same widgets with equal fingerprints drew the same frame.
 //
 // It also keeps where the calls could have drawn: the box of every pixel they
 // might change (a call whose reach is hard to bound counts its whole clip), and
 // the widest rectangle one call filled with an opaque picture copied as it is;
-// and each call on its own, in order (Calls): its fingerprint and its box.
+// and each call on its own, in order (Calls): its fingerprint and its box, from
+// which the widget manager finds where a frame changed (ChangedRects.h).
 class DrawSignatureImage : public Image {
 public:
     // One drawing call: the fingerprint of the call alone and the box of every
