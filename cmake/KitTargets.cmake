@@ -104,15 +104,15 @@ function(kit_add_demo_replay test tool fixture)
     set_tests_properties(${test} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()
 
-# kit_add_kept_drawing_check(<test> <tool> <fixture> [<run>])
-# The recorded run replayed as kit_add_demo_replay does, with every frame painted
-# and every scene that puts kept pixels back drawn again in full and compared
-# (KIT_CHECK_KEPT_DRAWING); a frame that differs fails it.
-function(kit_add_kept_drawing_check test tool fixture)
+# kit_add_every_frame_replay(<test> <tool> <fixture> [<run>])
+# The recorded run replayed as kit_add_demo_replay does, painting every frame
+# (KIT_PAINT_EVERY_FRAME), so that the replays' check of frames drawn by their
+# changed rectangles against full draws sees each one; a frame that differs fails it.
+function(kit_add_every_frame_replay test tool fixture)
     kit_add_demo_replay(${test} ${tool} ${fixture} ${ARGN})
     if(KIT_BUILD_TESTS)
         set_tests_properties(${test} PROPERTIES
-                             ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;KIT_CHECK_KEPT_DRAWING=1")
+                             ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;KIT_PAINT_EVERY_FRAME=1")
     endif()
 endfunction()
 

@@ -55,7 +55,7 @@ std::unique_ptr<Renderer> NullSystem::NewRenderer(Window& window) {
     std::function<void(const uint32_t*, int, int, int)> onPresent;
     if (nullWindow)
         onPresent = [nullWindow](const uint32_t* pixels, int w, int h, int pitch) {
-            nullWindow->Present(pixels, w, h, pitch, nullptr);
+            nullWindow->Present(pixels, w, h, pitch, nullptr, 0);
         };
     return CreateMemoryRenderer(width, height, std::move(onPresent), softwareRenderers);
 }

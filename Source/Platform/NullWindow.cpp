@@ -19,15 +19,17 @@ void NullWindow::PumpEvents(MessageSink& sink) {
     }
 }
 
-bool NullWindow::Present(const uint32_t* pixels, int width, int height, int, const uint8_t* rowsMayDiffer) {
+bool NullWindow::Present(const uint32_t* pixels, int width, int height, int, const SurfaceRect* changed,
+                         int count) {
     if (presentFails || !exists)
         return false;
     ++presentCount;
     if (pixels && width > 0 && height > 0)
         lastPixel = pixels[0];
-    lastRowsMayDiffer.clear();
-    if (rowsMayDiffer && height > 0)
-        lastRowsMayDiffer.assign(rowsMayDiffer, rowsMayDiffer + height);
+    lastWhole = changed == nullptr;
+    lastChanged.clear();
+    if (changed && count > 0)
+        lastChanged.assign(changed, changed + count);
     if (onPresent)
         onPresent();
     return true;

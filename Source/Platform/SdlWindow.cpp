@@ -240,12 +240,12 @@ public:
         return true;
     }
 
-    bool Present(const uint32_t* pixels, int width, int height, int pitchBytes,
-                 const uint8_t* rowsMayDiffer) override {
+    bool Present(const uint32_t* pixels, int width, int height, int pitchBytes, const SurfaceRect* changed,
+                 int count) override {
         if (!window || !pixels || width <= 0 || height <= 0)
             return false;
         if (!MustScaleOrSync(width, height) && (!renderer || IsSoftwareRenderer()) &&
-            PresentChangedRows(pixels, width, height, pitchBytes, rowsMayDiffer))
+            PresentToSurface(pixels, width, height, pitchBytes, changed, count))
             return true;
         // What the window surface holds is no longer known.
         wholeFrameDue = true;
@@ -258,12 +258,24 @@ public:
                                         height);
             textureWidth = width;
             textureHeight = height;
+            textureHoldsFrame = false;
             if (!texture)
                 return false;
         }
-        SDL_Rect area{0, 0, width, height};
-        if (SDL_UpdateTexture(texture, &area, pixels, pitchBytes) != 0)
-            return false;
+        // Only the changed rectangles go up into a texture that holds the frame
+        // before; a frame that changed nothing is not shown again.
+        ChangedRects(width, height, changed, count, !textureHoldsFrame);
+        if (changedRects.empty())
+            return true;
+        for (const SDL_Rect& area : changedRects) {
+            const uint8_t* from = reinterpret_cast<const uint8_t*>(pixels) +
+                                  static_cast<size_t>(area.y) * pitchBytes + static_cast<size_t>(area.x) * 4;
+            if (SDL_UpdateTexture(texture, &area, from, pitchBytes) != 0) {
+                textureHoldsFrame = false;
+                return false;
+            }
+        }
+        textureHoldsFrame = true;
         SDL_SetRenderTarget(renderer, nullptr);
         // The bars beside a scaled picture are cleared; a picture of the output's
         // own size covers it whole, and a clear first would only cost a fill of
@@ -593,64 +605,49 @@ private:
     }
 
     // With the software renderer and a window of the frame's own size, the frame
-    // goes straight into the window's surface, and only the rows that changed,
-    // each band of them as one rectangle, are sent to the window system: a still
-    // screen shows nothing again, a small animation only itself. False when the
-    // frame must go through the renderer (scaled, or another renderer).
-    bool PresentChangedRows(const uint32_t* pixels, int width, int height, int pitchBytes,
-                            const uint8_t* rowsMayDiffer) {
+    // goes straight into the window's surface, and only the changed rectangles
+    // are copied and sent to the window system: a still screen shows nothing
+    // again, a small animation only itself. False when the frame must go through
+    // the renderer (scaled, or another renderer).
+    bool PresentToSurface(const uint32_t* pixels, int width, int height, int pitchBytes,
+                          const SurfaceRect* changed, int count) {
         SDL_Surface* surface = SDL_GetWindowSurface(window);
         if (!surface || surface->w != width || surface->h != height || surface->format->BytesPerPixel != 4 ||
             surface->format->Rmask != 0x00FF0000u || surface->format->Gmask != 0x0000FF00u ||
             surface->format->Bmask != 0x000000FFu || SDL_MUSTLOCK(surface))
             return false;
-        const bool whole = surface != surfaceShown || wholeFrameDue;
-        changedBands.clear();
-        const size_t rowBytes = static_cast<size_t>(width) * 4;
-        for (int y = 0; y < height; ++y) {
-            const uint32_t* from = reinterpret_cast<const uint32_t*>(
-                reinterpret_cast<const uint8_t*>(pixels) + static_cast<size_t>(y) * pitchBytes);
-            uint32_t* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
-                                                       static_cast<size_t>(y) * surface->pitch);
-            int left = 0;
-            int right = width;
-            if (!whole) {
-                if ((rowsMayDiffer && !rowsMayDiffer[y]) || std::memcmp(from, to, rowBytes) == 0)
-                    continue;
-                while (from[left] == to[left])
-                    ++left;
-                while (from[right - 1] == to[right - 1])
-                    --right;
-            }
-            std::memcpy(to + left, from + left, static_cast<size_t>(right - left) * 4);
-            AddChangedRow(y, left, right);
-        }
+        ChangedRects(width, height, changed, count, surface != surfaceShown || wholeFrameDue);
+        for (const SDL_Rect& area : changedRects)
+            for (int y = area.y; y < area.y + area.h; ++y)
+                std::memcpy(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch +
+                                static_cast<size_t>(area.x) * 4,
+                            reinterpret_cast<const uint8_t*>(pixels) + static_cast<size_t>(y) * pitchBytes +
+                                static_cast<size_t>(area.x) * 4,
+                            static_cast<size_t>(area.w) * 4);
         surfaceShown = surface;
         wholeFrameDue = false;
-        if (!changedBands.empty() && SDL_UpdateWindowSurfaceRects(window, changedBands.data(),
-                                                                  static_cast<int>(changedBands.size())) != 0)
+        if (!changedRects.empty() && SDL_UpdateWindowSurfaceRects(window, changedRects.data(),
+                                                                  static_cast<int>(changedRects.size())) != 0)
             return false;
         return true;
     }
 
-    // Joins a changed row to the band above it when it follows it closely, else
-    // starts a band; past the most bands a window system takes well, the last
-    // band grows instead.
-    void AddChangedRow(int y, int left, int right) {
-        constexpr int JoinGap = 8;
-        constexpr size_t MostBands = 32;
-        if (!changedBands.empty()) {
-            SDL_Rect& last = changedBands.back();
-            if (y - (last.y + last.h) <= JoinGap || changedBands.size() >= MostBands) {
-                const int x0 = std::min(last.x, left);
-                const int x1 = std::max(last.x + last.w, right);
-                last.x = x0;
-                last.w = x1 - x0;
-                last.h = y + 1 - last.y;
-                return;
-            }
+    // Sets changedRects: the frame's changed rectangles cut to it, or the whole
+    // frame when asked or when any pixel may have changed.
+    void ChangedRects(int width, int height, const SurfaceRect* changed, int count, bool whole) {
+        changedRects.clear();
+        if (whole || !changed) {
+            changedRects.push_back(SDL_Rect{0, 0, width, height});
+            return;
         }
-        changedBands.push_back(SDL_Rect{left, y, right - left, 1});
+        for (int i = 0; i < count; ++i) {
+            const int left = std::max(changed[i].left, 0);
+            const int top = std::max(changed[i].top, 0);
+            const int right = std::min(changed[i].right, width);
+            const int bottom = std::min(changed[i].bottom, height);
+            if (left < right && top < bottom)
+                changedRects.push_back(SDL_Rect{left, top, right - left, bottom - top});
+        }
     }
 
     WindowSettings settings;
@@ -660,6 +657,8 @@ private:
     SDL_Texture* texture = nullptr;
     int textureWidth = 0;
     int textureHeight = 0;
+    // Whether the texture holds the last frame presented through it.
+    bool textureHoldsFrame = false;
     SDL_Cursor* cursor = nullptr;
     SDL_SystemCursor cursorId = SDL_SYSTEM_CURSOR_ARROW;
     // The window surface the last frame went into whole or in part (null: none,
@@ -667,7 +666,7 @@ private:
     // showed (exposed, restored, resized): then the next frame is sent whole.
     SDL_Surface* surfaceShown = nullptr;
     bool wholeFrameDue = true;
-    std::vector<SDL_Rect> changedBands;
+    std::vector<SDL_Rect> changedRects;
 };
 
 class SdlSystem : public System {

@@ -1,4 +1,5 @@
 #pragma once
+#include "Platform/Surface.h"
 #include "Platform/WindowMessages.h"
 
 #include <cstdint>
@@ -69,10 +70,10 @@ public:
         return false;
     }
     // Shows a frame; false when the window cannot present (lost or closed).
-    // rowsMayDiffer, when given, has a byte a row, zero where the row is the same
-    // as in the last frame shown; null means any row may differ.
+    // `changed` lists the count rectangles outside which the frame is the last
+    // one presented (none: nothing changed); null means any pixel may differ.
     virtual bool Present(const uint32_t* pixels, int width, int height, int pitchBytes,
-                         const uint8_t* rowsMayDiffer) = 0;
+                         const SurfaceRect* changed, int count) = 0;
     // Keeps mouse events flowing while the cursor is outside the window.
     virtual void SetCapture(bool on) = 0;
     // The cursor position in logical (design) coordinates; true when it lies over
@@ -109,8 +110,8 @@ public:
         onWait(milliseconds);
         return true;
     }
-    bool Present(const uint32_t* pixels, int width, int height, int pitchBytes,
-                 const uint8_t* rowsMayDiffer) override;
+    bool Present(const uint32_t* pixels, int width, int height, int pitchBytes, const SurfaceRect* changed,
+                 int count) override;
     void SetCapture(bool on) override { captured = on; }
     bool GetMouse(int& x, int& y) const override;
     bool GetPosition(int& x, int& y) const override;
@@ -147,8 +148,10 @@ public:
     int presentCount = 0;
     int createCount = 0;
     uint32_t lastPixel = 0;
-    // The rows the last frame was said to change, a byte each; empty: any row.
-    std::vector<uint8_t> lastRowsMayDiffer;
+    // The rectangles the last frame was said to change, and whether it was said
+    // to change anywhere.
+    std::vector<SurfaceRect> lastChanged;
+    bool lastWhole = false;
     CursorShape cursor = CursorShape::Arrow;
     int warpCount = 0;
 };

@@ -386,6 +386,7 @@ void Document::SetFont(Font* newFont) {
 
 void Document::SetSymbolBySymbol(bool on) {
     state.symbolCounter = -1;
+    symbolsCounted.reset();
     state.symbolLimit = on ? 0 : -1;
 }
 
@@ -485,12 +486,17 @@ void Document::Draw(Graphics* g, const Point& offset) {
     }
     for (const auto& row : rows)
         row->Draw(g, state);
-    if (state.symbolLimit != -1 && !(g && g->destination && g->destination->IsDrawProbe())) {
-        ++state.symbolLimit;
-        if (state.symbolLimit >= state.symbolCounter)
-            state.symbolLimit = -1;
-    }
+    if (state.symbolLimit != -1)
+        symbolsCounted = state.symbolCounter;
     state.symbolCounter = -1;
+}
+
+void Document::RevealOneMore() {
+    if (state.symbolLimit == -1)
+        return;
+    ++state.symbolLimit;
+    if (symbolsCounted && state.symbolLimit >= *symbolsCounted)
+        state.symbolLimit = -1;
 }
 
 // --- The steps of a build ------------------------------------------------------------------

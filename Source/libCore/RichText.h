@@ -4,6 +4,7 @@
 #include "Framework/Util/Rect.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -230,9 +231,12 @@ public:
     // alignment.
     void SetRect(const Rect& rect) override;
     void SetFont(Font* font);
-    // On: the text is revealed one character (or image) more with every draw,
-    // starting with one.
+    // On: the text is revealed one character (or image) at a time, starting with
+    // one; RevealOneMore shows the next. Drawing shows what is revealed and
+    // changes nothing, however often the frame draws it.
     void SetSymbolBySymbol(bool on);
+    // The typewriter's step; the reveal ends once the last draw showed everything.
+    void RevealOneMore();
     int GetRowCount();
     // The line height (the tallest ascent and the deepest descent of the text's
     // fonts and images); -1 when unbounded.
@@ -248,6 +252,8 @@ private:
     void Build();
 
     GlyphList rows;
+    // The typewriter's count (from -1) at the end of the last draw; none before one.
+    std::optional<int> symbolsCounted;
     std::wstring text;
     Rect rect;
     LayoutState state;

@@ -103,8 +103,11 @@ void RunPresent(benchmark::State& state, bool sdl, const Platform::PixelFormat& 
     Graphics g(d.display->GetScreenImage());
     g.SetColor(Color(30, 60, 90));
     g.FillRect(0, 0, Width, Height);
-    for (auto _ : state)
+    // Each frame presented whole.
+    for (auto _ : state) {
+        d.display->NoteWholeFrameChanged();
         benchmark::DoNotOptimize(d.display->Redraw());
+    }
     state.SetItemsProcessed(state.iterations());
     state.SetLabel("items = frames");
 }

@@ -81,11 +81,13 @@ TEST(Systems, AnSdlWindowPresentsItsFramesUnscaledAndScaled) {
     settings.clientHeight = settings.logicalHeight = 48;
     ASSERT_TRUE(window->Create(settings));
     const std::vector<uint32_t> frame(64 * 48, 0xFF336699u);
-    const std::vector<uint8_t> noRowChanged(48, 0);
-    EXPECT_TRUE(window->Present(frame.data(), 64, 48, 64 * 4, nullptr));
-    EXPECT_TRUE(window->Present(frame.data(), 64, 48, 64 * 4, noRowChanged.data()));
-    EXPECT_TRUE(window->Present(frame.data(), 32, 24, 64 * 4, nullptr));
-    EXPECT_TRUE(window->Present(frame.data(), 64, 48, 64 * 4, nullptr));
+    const Platform::SurfaceRect part{60, 40, 70, 50}; // cut to the frame
+    EXPECT_TRUE(window->Present(frame.data(), 64, 48, 64 * 4, nullptr, 0));
+    EXPECT_TRUE(window->Present(frame.data(), 64, 48, 64 * 4, &part, 1));
+    EXPECT_TRUE(window->Present(frame.data(), 64, 48, 64 * 4, &part, 0));
+    EXPECT_TRUE(window->Present(frame.data(), 32, 24, 64 * 4, nullptr, 0));
+    EXPECT_TRUE(window->Present(frame.data(), 32, 24, 64 * 4, &part, 1));
+    EXPECT_TRUE(window->Present(frame.data(), 64, 48, 64 * 4, nullptr, 0));
     EXPECT_NE(system->NewRenderer(*window), nullptr);
     window->Destroy();
 }

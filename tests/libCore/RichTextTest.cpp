@@ -1,6 +1,5 @@
 #include "libCore/RichText.h"
 
-#include "Framework/Graphics/DrawSignature.h"
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Util/StringUtil.h"
@@ -213,10 +212,10 @@ TEST(Document, WithoutFontHasNoRowsAndDrawsNothing) {
     EXPECT_EQ(doc.GetRowCount(), 0);
 }
 
-TEST(Document, TypewriterShowsOneCharacterMorePerDraw) {
+TEST(Document, TypewriterShowsOneCharacterMorePerStep) {
     struct Case {
         const wchar_t* text;
-        std::vector<std::string> perDraw; // what shows at each draw, rows joined by "|"
+        std::vector<std::string> perDraw; // what shows at each step, rows joined by "|"
     };
     const Case cases[] = {
         {L"abcdefghij",
@@ -231,14 +230,15 @@ TEST(Document, TypewriterShowsOneCharacterMorePerDraw) {
         Laid laid(c.text, Rect(0, 0, 200, 100), markup);
         laid.doc.SetSymbolBySymbol(true);
         for (size_t i = 0; i < c.perDraw.size(); ++i) {
-            // The widget manager's fingerprint pass before a frame reveals nothing.
-            Kit::DrawSignatureImage probe(200, 100);
-            Graphics fingerprint(&probe);
-            laid.doc.Draw(&fingerprint, Point(0, 0));
-            std::string shown;
-            for (const std::string& drawn : laid.Draw())
-                shown += (shown.empty() ? "" : "|") + drawn.substr(0, drawn.find('@'));
-            EXPECT_EQ(shown, c.perDraw[i]) << Narrow(c.text) << " draw " << i + 1;
+            // A frame drawn in several parts draws the text several times: each
+            // shows the same.
+            for (int part = 0; part < 2; ++part) {
+                std::string shown;
+                for (const std::string& drawn : laid.Draw())
+                    shown += (shown.empty() ? "" : "|") + drawn.substr(0, drawn.find('@'));
+                EXPECT_EQ(shown, c.perDraw[i]) << Narrow(c.text) << " step " << i + 1;
+            }
+            laid.doc.RevealOneMore();
         }
         EXPECT_FALSE(laid.doc.IsRevealing());
     }

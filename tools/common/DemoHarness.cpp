@@ -2,7 +2,6 @@
 
 #include "Framework/Display/DDImage.h"
 #include "Framework/Display/DDInterface.h"
-#include "Framework/Graphics/DrawnStepCache.h"
 #include "Framework/Widgets/WidgetManager.h"
 #include "Platform/WindowMessages.h"
 #include "common/PngWriter.h"
@@ -138,8 +137,8 @@ std::vector<ScriptStep> WithTypedLines(std::vector<ScriptStep> script, const std
     return script;
 }
 
-bool CheckingKeptDrawing() {
-    const char* value = std::getenv("KIT_CHECK_KEPT_DRAWING");
+bool PaintingEveryFrame() {
+    const char* value = std::getenv("KIT_PAINT_EVERY_FRAME");
     return value && *value && std::string(value) != "0";
 }
 
@@ -159,13 +158,9 @@ HeadlessRun::HeadlessRun(std::unique_ptr<Kit::AppBase> program, const std::strin
     // wait fractions of a millisecond, which a clock that moves only when the
     // loop sleeps never lets pass.
     app->vsyncUpdates = false;
-    // KIT_CHECK_KEPT_DRAWING: every frame is painted, and each scene drawn with
-    // pixels put back is drawn again in full and compared (Replay fails on a
-    // difference).
-    if (CheckingKeptDrawing()) {
-        Kit::DrawnStepCache::SetCheckingEverywhere(true);
+    // KIT_PAINT_EVERY_FRAME: every frame is painted, each checked by Replay.
+    if (PaintingEveryFrame())
         return;
-    }
     if (painting == Painting::NowAndThen)
         app->paintInterval = std::max(1000 / std::max(app->frameTime, 1), 1);
 }
@@ -401,12 +396,12 @@ int CompareWithReference(const std::string (&checksums)[2], const std::vector<st
 } // namespace
 
 int Replay(const Program& program, const std::string& file, const std::string& referencePath, int passes) {
-    // The check of kept drawing draws every frame twice: one replay is enough.
-    if (CheckingKeptDrawing())
+    // Painting every frame, each checked: one replay is enough.
+    if (PaintingEveryFrame())
         passes = 1;
-    // Every frame shown checks that the rows its drawing did not mark are those of
-    // the last frame shown; a row that changed unmarked fails the replay.
-    Kit::DDInterface::SetCheckingWrittenRows(true);
+    // Every frame painted is drawn by its changed rectangles and again in full,
+    // and the two compared; a frame that differs fails the replay.
+    Kit::WidgetManager::SetCheckingChangedRects(true);
     uint64_t values[2] = {0, 0};
     std::vector<std::string> states[2];
     std::string descriptions[2];
@@ -420,17 +415,11 @@ int Replay(const Program& program, const std::string& file, const std::string& r
         }
     }
     const std::string checksums[2] = {Hex(values[0]), Hex(values[1])};
-    if (const int unmarked = Kit::DDInterface::UnmarkedRowChanges(); unmarked > 0) {
-        std::printf("%d rows of the frames shown changed without being marked as written\n", unmarked);
+    const int mismatches = Kit::WidgetManager::ChangedRectsMismatches();
+    std::printf("%d frames drawn by their changed rectangles checked against a full draw, %d differ\n",
+                Kit::WidgetManager::ChangedRectsCheckedFrames(), mismatches);
+    if (mismatches > 0)
         return 1;
-    }
-    if (CheckingKeptDrawing()) {
-        const int mismatches = Kit::DrawnStepCache::CheckMismatches();
-        std::printf("%d frames drawn with kept pixels checked against a full draw, %d differ\n",
-                    Kit::DrawnStepCache::CheckedFrames(), mismatches);
-        if (mismatches > 0)
-            return 1;
-    }
     return CompareWithReference(checksums, states, descriptions, referencePath);
 }
 

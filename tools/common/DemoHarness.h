@@ -56,9 +56,9 @@ std::vector<ScriptStep> WithTypedLines(std::vector<ScriptStep> script, const std
 // takes the frames between as drawn without painting them (AppBase::paintInterval).
 enum class Painting { EveryFrame, NowAndThen };
 
-// Whether KIT_CHECK_KEPT_DRAWING asks the runs to check the scenes' kept pixels
-// against full draws (DrawnStepCache::SetCheckingEverywhere).
-bool CheckingKeptDrawing();
+// Whether KIT_PAINT_EVERY_FRAME asks the replays to paint every frame, so that
+// the check of frames drawn by their changed rectangles sees each one.
+bool PaintingEveryFrame();
 
 // A program made by `makeApp` on the null platform.
 class HeadlessRun {

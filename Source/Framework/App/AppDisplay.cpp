@@ -54,6 +54,7 @@ bool AppBase::DrawScreenPass() {
     screen->LockSurface();
     bool dirty = widgetManager->DrawScreen();
     screen->UnlockSurface();
+    display->NoteChangedRects(widgetManager->ChangedRectsOfFrame());
     return dirty;
 }
 

@@ -49,8 +49,12 @@ void AppBase::DrawOverlay() {
     CriticalSectionLock lock(display->GetLock());
     screen->LockSurface();
     Graphics g(screen);
-    g.DrawImage(overlayImage.get(), width - overlayImage->GetWidth(), 0);
+    const Rect area(width - overlayImage->GetWidth(), 0, overlayImage->GetWidth(), overlayImage->GetHeight());
+    g.DrawImage(overlayImage.get(), area.x, area.y);
     screen->UnlockSurface();
+    display->NoteChangedRects({area});
+    // Drawn over the frame, outside what the widgets know: drawn again under it next.
+    widgetManager->MarkAllDirty();
 }
 
 } // namespace Kit

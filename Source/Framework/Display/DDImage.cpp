@@ -650,28 +650,32 @@ void DDImage::StretchBlt(Image* source, const Rect& destRect, const Rect& source
         StretchBltSurface(source, destRect, sourceRect, clip, color, drawMode, false);
         return;
     }
-    // A smooth stretch into a picture of the visible size, then a blit of that
-    // with the colour and draw mode. An unclipped stretch of a picture drawn at
-    // this size before blits the picture kept from then.
-    Rect visible;
+    // A smooth stretch into a picture of the part on the image, then a blit of
+    // what the clip lets show of it with the colour and draw mode: the pixels
+    // follow from the stretch's place on the image, never from the clip. A
+    // stretch wholly on the image of a picture drawn at this size before blits
+    // the picture kept from then.
+    Rect whole;
     FRect area;
-    Rect inside = IntersectRects(clip, Rect(0, 0, width, height));
-    if (!GetStretchSourceRect(destRect, sourceRect, inside, visible, area))
+    if (!GetStretchSourceRect(destRect, sourceRect, Rect(0, 0, width, height), whole, area))
         return;
+    const Rect visible = IntersectRects(whole, clip);
+    if (visible.IsEmpty())
+        return;
+    const Rect shown(visible.x - whole.x, visible.y - whole.y, visible.width, visible.height);
     auto* picture = dynamic_cast<MemoryImage*>(source);
-    if (picture && visible == destRect) {
-        if (MemoryImage* stretched =
-                FindStretchedPicture(*picture, sourceRect, visible.width, visible.height)) {
-            Blt(stretched, visible.x, visible.y, Rect(0, 0, visible.width, visible.height), color, drawMode);
+    if (picture && whole == destRect) {
+        if (MemoryImage* stretched = FindStretchedPicture(*picture, sourceRect, whole.width, whole.height)) {
+            Blt(stretched, visible.x, visible.y, shown, color, drawMode);
             return;
         }
     }
     MemoryImage temporary;
-    temporary.Create(visible.width, visible.height);
-    Rect placed(destRect.x - visible.x, destRect.y - visible.y, destRect.width, destRect.height);
-    temporary.StretchBlt(source, placed, sourceRect, Rect(0, 0, visible.width, visible.height), ColorWhite,
+    temporary.Create(whole.width, whole.height);
+    Rect placed(destRect.x - whole.x, destRect.y - whole.y, destRect.width, destRect.height);
+    temporary.StretchBlt(source, placed, sourceRect, Rect(0, 0, whole.width, whole.height), ColorWhite,
                          DrawMode::Normal, false);
-    Blt(&temporary, visible.x, visible.y, Rect(0, 0, visible.width, visible.height), color, drawMode);
+    Blt(&temporary, visible.x, visible.y, shown, color, drawMode);
 }
 
 void DDImage::StretchBltMirror(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clip,

@@ -516,10 +516,9 @@ void DDImage::NormalBltSurface(Image* source, int x, int y, const Rect& sourceRe
                         ForVisibleParts(spans, s.y + row, s.x, s.width, [&](int begin, int end) {
                             BlendKernels::CopyVisible(words + begin, n.words + begin, end - begin);
                         });
-                    } else if (PixelOps::CopyRowIfDiffers(words, n.words, s.width)) {
-                        // A row that shows these pixels already (the background of
-                        // a frame like the last) is only read, and not marked.
+                    } else {
                         lock.Wrote(y + row);
+                        std::memcpy(words, n.words, static_cast<size_t>(s.width) * sizeof(uint32_t));
                     }
                     continue;
                 }
@@ -658,7 +657,8 @@ void DDImage::StretchBltSurface(Image* source, const Rect& destRect, const Rect&
         return;
     auto* src = dynamic_cast<MemoryImage*>(source);
     auto* ddSource = dynamic_cast<DDImage*>(source);
-    if (!mirrored && ddSource && color == ColorWhite && drawMode == DrawMode::Normal) {
+    const bool scaled = destRect.width != sourceRect.width || destRect.height != sourceRect.height;
+    if (!mirrored && !scaled && ddSource && color == ColorWhite && drawMode == DrawMode::Normal) {
         ddSource->CommitBits();
         if (!ddSource->HasAlpha() && ddSource->GetSurface()) {
             Platform::SurfaceRect d{visible.x, visible.y, visible.x + visible.width,
@@ -684,10 +684,21 @@ void DDImage::StretchBltSurface(Image* source, const Rect& destRect, const Rect&
             return;
         Target t = lock.Get();
         NativeSource native = NativeOf(*src, display);
-        const int64_t du = ClampToInt64(static_cast<double>(area.width) * 65536.0 / visible.width);
-        const int64_t dv = ClampToInt64(static_cast<double>(area.height) * 65536.0 / visible.height);
-        const int64_t u0 = ClampToInt64(static_cast<double>(area.x) * 65536.0);
-        int64_t v = ClampToInt64(static_cast<double>(area.y) * 65536.0);
+        // The samples follow from the stretch's place on the image, never from
+        // the clip, so that a part drawn alone is the same part of the whole.
+        Rect whole;
+        FRect wholeArea;
+        const Rect image(0, 0, width, height);
+        if (!(mirrored ? GetMirrorStretchSourceRect(destRect, sourceRect, image, whole, wholeArea)
+                       : GetStretchSourceRect(destRect, sourceRect, image, whole, wholeArea)))
+            return;
+        const int64_t du = ClampToInt64(static_cast<double>(wholeArea.width) * 65536.0 / whole.width);
+        const int64_t dv = ClampToInt64(static_cast<double>(wholeArea.height) * 65536.0 / whole.height);
+        const int64_t firstColumn =
+            mirrored ? whole.x + whole.width - (visible.x + visible.width) : visible.x - whole.x;
+        const int64_t u0 = ClampToInt64(static_cast<double>(wholeArea.x) * 65536.0) + firstColumn * du;
+        int64_t v = ClampToInt64(static_cast<double>(wholeArea.y) * 65536.0) +
+                    static_cast<int64_t>(visible.y - whole.y) * dv;
         const bool white = color == ColorWhite;
         Rgba c(color.red, color.green, color.blue, color.alpha);
         uint32_t f[3] = {c.Factor(0), c.Factor(1), c.Factor(2)};

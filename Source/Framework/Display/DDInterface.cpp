@@ -108,9 +108,9 @@ void DDInterface::Cleanup() {
     drawSurface.reset();
     backBuffer.reset();
     primarySurface.reset();
-    checkedFrame.clear();
-    lastShown = otherShown = nullptr;
-    rowsToldSinceOther.clear();
+    changedSinceShown.clear();
+    wholeFrameChanged = true;
+    cursorShown = Rect();
     if (device && cursorBySystem)
         device->Cursor().ShowSystem(Platform::SystemCursor::Arrow);
     cursorBySystem = false;
@@ -138,21 +138,13 @@ uint32_t DDInterface::CreatePrimary(int primaryWidth, int primaryHeight, Platfor
     request.width = primaryWidth;
     request.height = primaryHeight;
     request.videoMemory = true;
-    uint32_t result = CreateSurface(request, out);
-    // A frame copied in then writes only its rows that differ, and the window is
-    // handed only those.
-    if (result == DD_OK && out)
-        out->MarkWrittenRows();
-    return result;
+    wholeFrameChanged = true;
+    return CreateSurface(request, out);
 }
 
 uint32_t DDInterface::CreateDrawSurface() {
-    uint32_t result = CreateSurface({width, height, is3D}, drawSurface);
-    // The frame's drawing notes the rows it writes, so that the copy to the
-    // surface shown reads only those.
-    if (result == DD_OK && drawSurface)
-        drawSurface->MarkWrittenRows();
-    return result;
+    wholeFrameChanged = true;
+    return CreateSurface({width, height, is3D}, drawSurface);
 }
 
 void DDInterface::ClearSurface(Platform::Surface* surface) {
@@ -386,13 +378,50 @@ uint32_t DDInterface::BltWhole(Platform::Surface* dest, Platform::Surface* sourc
     return dest->Blt(nullptr, source, nullptr);
 }
 
-uint32_t DDInterface::Present() {
+void DDInterface::NoteChangedRects(const std::vector<Rect>& rects) {
+    // Frames drawn and not presented (a minimised window, a lost display) add up
+    // to the whole frame soon enough.
+    constexpr size_t kMostNoted = 64;
+    if (wholeFrameChanged || changedSinceShown.size() + rects.size() > kMostNoted) {
+        changedSinceShown.clear();
+        wholeFrameChanged = true;
+        return;
+    }
+    changedSinceShown.insert(changedSinceShown.end(), rects.begin(), rects.end());
+}
+
+std::vector<Rect> DDInterface::PartsToShow() const {
+    const Rect frame(0, 0, drawSurface->Width(), drawSurface->Height());
+    std::vector<Rect> parts;
+    parts.reserve(changedSinceShown.size() + 2);
+    for (const Rect& r : changedSinceShown)
+        parts.push_back(IntersectRects(r, frame));
+    parts.push_back(IntersectRects(cursorShown, frame));
+    if (cursorDrawn)
+        parts.push_back(IntersectRects(CursorRect(), frame));
+    parts.erase(std::remove_if(parts.begin(), parts.end(), [](const Rect& r) { return r.IsEmpty(); }),
+                parts.end());
+    return parts;
+}
+
+uint32_t DDInterface::BltParts(Platform::Surface* dest, Platform::Surface* source,
+                               const std::vector<Rect>& parts) {
+    if (!dest || !source)
+        return DDERR_INVALIDOBJECT;
+    for (const Rect& part : parts) {
+        const Platform::SurfaceRect r{part.x, part.y, part.x + part.width, part.y + part.height};
+        if (const uint32_t result = dest->Blt(&r, source, &r); result != DD_OK)
+            return result;
+    }
+    return DD_OK;
+}
+
+uint32_t DDInterface::Present(const std::vector<Rect>* parts) {
     if (!window)
         return DD_OK;
     Platform::Surface& primary = *primarySurface;
     const uint8_t* pixels = primary.Pixels();
     int pitch = primary.Pitch();
-    const uint8_t* rowsMayDiffer = RowsChangedSinceShown(primary);
     if (primary.Format().bitDepth == 16) {
         // The window takes 32-bit pixels: widen each channel's top bits.
         presentBuffer.resize(static_cast<size_t>(primary.Width()) * primary.Height());
@@ -404,72 +433,14 @@ uint32_t DDInterface::Present() {
         pixels = reinterpret_cast<const uint8_t*>(presentBuffer.data());
         pitch = primary.Width() * 4;
     }
-    bool shown = window->Present(reinterpret_cast<const uint32_t*>(pixels), primary.Width(), primary.Height(),
-                                 pitch, rowsMayDiffer);
-    primary.ForgetWrittenRows();
-    RecordShown(primary, shown, rowsMayDiffer != nullptr);
+    std::vector<Platform::SurfaceRect> changed;
+    if (parts)
+        for (const Rect& part : *parts)
+            changed.push_back({part.x, part.y, part.x + part.width, part.y + part.height});
+    const bool shown =
+        window->Present(reinterpret_cast<const uint32_t*>(pixels), primary.Width(), primary.Height(), pitch,
+                        parts ? changed.data() : nullptr, static_cast<int>(changed.size()));
     return shown ? DD_OK : DDERR_SURFACELOST;
-}
-
-const uint8_t* DDInterface::RowsChangedSinceShown(const Platform::Surface& surface) {
-    if (!surface.MarksRows())
-        return nullptr;
-    const size_t rows = static_cast<size_t>(surface.Height());
-    if (&surface == lastShown) {
-        rowsToShow.resize(rows);
-        for (size_t y = 0; y < rows; ++y)
-            rowsToShow[y] = surface.RowWritten(static_cast<int>(y));
-        return rowsToShow.data();
-    }
-    // A flip: the window shows the other surface of the chain. This one differs
-    // from it only where this one was written, or the window changed, since this
-    // one was shown, or where the other was written since it was shown.
-    const Platform::Surface* shown = backBuffer.get();
-    const bool shownIsHere = shown && shown == lastShown && shown->MarksRows() &&
-                             shown->Height() == surface.Height() && shown->Pitch() == surface.Pitch() &&
-                             shown->Format() == surface.Format();
-    const bool changesKnown = &surface == otherShown && rowsToldSinceOther.size() == rows;
-    if (!changesKnown && !shownIsHere)
-        return nullptr;
-    rowsToShow.assign(rows, 1);
-    if (changesKnown)
-        for (size_t y = 0; y < rows; ++y)
-            rowsToShow[y] = surface.RowWritten(static_cast<int>(y)) || rowsToldSinceOther[y];
-    if (!shownIsHere)
-        return rowsToShow.data();
-    // Where the shown surface is as it was shown, a row is compared with it, so
-    // that only rows that really differ are passed on (and carried to the next flip).
-    const size_t rowBytes = static_cast<size_t>(surface.Width()) * surface.Format().BytesPerPixel();
-    for (size_t y = 0; y < rows; ++y) {
-        if (!rowsToShow[y] || shown->RowWritten(static_cast<int>(y)))
-            continue;
-        const size_t at = y * static_cast<size_t>(surface.Pitch());
-        rowsToShow[y] = std::memcmp(surface.Pixels() + at, shown->Pixels() + at, rowBytes) != 0;
-    }
-    return rowsToShow.data();
-}
-
-void DDInterface::RecordShown(const Platform::Surface& surface, bool shown, bool onlyRowsToShow) {
-    if (!shown) {
-        lastShown = otherShown = nullptr;
-        rowsToldSinceOther.clear();
-        return;
-    }
-    if (&surface != lastShown) {
-        otherShown = lastShown;
-        rowsToldSinceOther.clear();
-        if (onlyRowsToShow)
-            rowsToldSinceOther = rowsToShow;
-        lastShown = &surface;
-        return;
-    }
-    // An empty record means any row may have changed.
-    if (!onlyRowsToShow || rowsToldSinceOther.size() != rowsToShow.size()) {
-        rowsToldSinceOther.clear();
-        return;
-    }
-    for (size_t y = 0; y < rowsToShow.size(); ++y)
-        rowsToldSinceOther[y] |= rowsToShow[y];
 }
 
 uint32_t DDInterface::Present3D() {
@@ -497,6 +468,7 @@ bool DDInterface::Redraw(const Rect*) {
             return false;
         }
         renderer3D->EndDraw();
+        changedSinceShown.clear();
         uint32_t shown = Present3D();
         inRedraw = false;
         return !CheckResult(shown, windowed ? "Redraw Windowed" : "Redraw FullScreen Flip");
@@ -507,16 +479,24 @@ bool DDInterface::Redraw(const Rect*) {
     Platform::SurfaceDesc desc;
     if (drawSurface->Lock(desc, Platform::LockMarks::ByHolder) == DD_OK)
         drawSurface->Unlock();
-    if (checkingWrittenRows.load(std::memory_order_relaxed))
-        CheckUnmarkedRows();
 
     uint32_t result = DD_OK;
     const char* what = "Redraw Windowed";
+    // Windowed from the draw surface, only what changed goes to the surface shown
+    // and the window; every other way, the whole frame.
+    std::vector<Rect> parts;
+    bool whole = true;
     if (windowed && !videoMemoryDrawing) {
         drawnCursorX = cursorX.load();
         drawnCursorY = cursorY.load();
         DrawCursor(drawSurface.get(), false);
-        result = BltWhole(primarySurface.get(), drawSurface.get());
+        whole = wholeFrameChanged;
+        if (whole) {
+            result = BltWhole(primarySurface.get(), drawSurface.get());
+        } else {
+            parts = PartsToShow();
+            result = BltParts(primarySurface.get(), drawSurface.get(), parts);
+        }
         if (cursorDrawn) {
             RestoreCursorArea(drawSurface.get(), false);
             cursorDrawn = true;
@@ -545,46 +525,14 @@ bool DDInterface::Redraw(const Rect*) {
         result = BltWhole(primarySurface.get(), drawSurface.get());
     }
     if (result == DD_OK)
-        result = Present();
-    if (checkingWrittenRows.load(std::memory_order_relaxed))
-        KeepFrameForCheck();
+        result = Present(whole ? nullptr : &parts);
+    // Presented, the surface shown is the draw surface with the cursor drawn
+    // where it is now; failed, anything may differ.
+    changedSinceShown.clear();
+    wholeFrameChanged = result != DD_OK;
+    cursorShown = cursorDrawn ? CursorRect() : Rect();
     inRedraw = false;
     return !CheckResult(result, what);
-}
-
-std::atomic<bool> DDInterface::checkingWrittenRows{false};
-std::atomic<int> DDInterface::unmarkedRowChanges{0};
-
-void DDInterface::SetCheckingWrittenRows(bool on) {
-    checkingWrittenRows = on;
-}
-
-int DDInterface::UnmarkedRowChanges() {
-    return unmarkedRowChanges.load();
-}
-
-void DDInterface::CheckUnmarkedRows() {
-    const Platform::Surface& surface = *drawSurface;
-    const size_t pitch = static_cast<size_t>(surface.Pitch());
-    if (checkedFrame.size() != pitch * surface.Height())
-        return;
-    const size_t rowBytes = static_cast<size_t>(surface.Width()) * surface.Format().BytesPerPixel();
-    for (int y = 0; y < surface.Height(); ++y) {
-        const size_t at = y * pitch;
-        if (surface.RowWrittenSince(y, checkedWriteCount) ||
-            std::memcmp(surface.Pixels() + at, checkedFrame.data() + at, rowBytes) == 0)
-            continue;
-        // The first few are enough to find the drawing that failed to mark them.
-        if (++unmarkedRowChanges <= 20)
-            std::fprintf(stderr, "row %d of the draw surface changed without being marked as written\n", y);
-    }
-}
-
-void DDInterface::KeepFrameForCheck() {
-    const Platform::Surface& surface = *drawSurface;
-    const uint8_t* pixels = surface.Pixels();
-    checkedFrame.assign(pixels, pixels + static_cast<size_t>(surface.Pitch()) * surface.Height());
-    checkedWriteCount = surface.WriteCount();
 }
 
 } // namespace Kit

@@ -90,7 +90,14 @@ public:
     void CreateScreenImage(bool videoMemoryDrawing);
     DDImage* GetScreenImage() const { return screenImage; }
     // Presents the frame; false when nothing was presented or presenting failed.
+    // Only the parts noted as changed since the last frame presented (and the
+    // software cursor's) are copied to the surface shown and handed to the
+    // window; all of it the first time, after a failure and in full screen.
     bool Redraw(const Rect* area = nullptr);
+    // Parts of the draw surface written since the last frame presented. Main
+    // thread, under GetLock().
+    void NoteChangedRects(const std::vector<Rect>& rects);
+    void NoteWholeFrameChanged() { wholeFrameChanged = true; }
 
     // Software cursor. SetCursorPos is the cursor thread's entry.
     void SetCursorPos(int x, int y);
@@ -132,13 +139,6 @@ public:
     Platform::Surface* GetBackBuffer() const { return backBuffer.get(); }
     const std::string& GetErrorText() const { return errorText; }
     bool IsRedHigh() const { return redHigh; }
-
-    // A check for the recorded runs: at every frame shown, the rows of the draw
-    // surface not marked as written since the last frame shown are compared with
-    // that frame; a row that changed unmarked is printed and counted (the copy to
-    // the surface shown would have passed over it). Off by default.
-    static void SetCheckingWrittenRows(bool on);
-    static int UnmarkedRowChanges();
 
     // Saturation table of a channel (0 red, 1 green, 2 blue): 2 * 2^bits - 1
     // entries, entry i = min(i, 2^bits - 1).
@@ -196,17 +196,15 @@ private:
     uint32_t ChooseFullScreenMode();
     uint32_t CreatePrimary(int primaryWidth, int primaryHeight, Platform::SurfacePtr& out);
     uint32_t CreateDrawSurface();
-    void CheckUnmarkedRows();
-    void KeepFrameForCheck();
     void ReadPixelFormat(const Platform::PixelFormat& format);
     void BuildTables();
     uint32_t BltWhole(Platform::Surface* dest, Platform::Surface* source);
-    // Shows the primary surface in the window.
-    uint32_t Present();
-    // The rows of a frame that may differ from what the window shows, for the
-    // window to pass over the others; null when any row may.
-    const uint8_t* RowsChangedSinceShown(const Platform::Surface& surface);
-    void RecordShown(const Platform::Surface& surface, bool shown, bool onlyRowsToShow);
+    // Shows the primary surface in the window: the parts given, all of it for null.
+    uint32_t Present(const std::vector<Rect>* parts);
+    // The parts of the frame to copy to the surface shown: those noted, where
+    // the software cursor was shown and where it is drawn now; cut to the frame.
+    std::vector<Rect> PartsToShow() const;
+    uint32_t BltParts(Platform::Surface* dest, Platform::Surface* source, const std::vector<Rect>& parts);
     Rect CursorRect() const { return Rect(drawnCursorX, drawnCursorY, CursorAreaWidth, CursorAreaHeight); }
     // The cursor rectangle at (x, y) cut to the presentation, and the same area
     // relative to the cursor's corner.
@@ -240,19 +238,12 @@ private:
     std::vector<int> saturation[3];
     std::vector<int> channelTables[3];
     std::vector<uint32_t> presentBuffer;
-    // The surface last shown in the window and, after a flip, the one shown before
-    // it with the rows the window was told of since (empty: any row); both only
-    // compared, never followed.
-    const Platform::Surface* lastShown = nullptr;
-    const Platform::Surface* otherShown = nullptr;
-    std::vector<uint8_t> rowsToldSinceOther;
-    std::vector<uint8_t> rowsToShow;
-    // SetCheckingWrittenRows: the draw surface's pixels at the last frame shown and
-    // its write count then.
-    std::vector<uint8_t> checkedFrame;
-    uint64_t checkedWriteCount = 0;
-    static std::atomic<bool> checkingWrittenRows;
-    static std::atomic<int> unmarkedRowChanges;
+    // What changed on the draw surface since the last frame presented: the parts
+    // noted, or anything. The surface shown differs from the draw surface only
+    // there and where the software cursor was drawn on it (cursorShown).
+    std::vector<Rect> changedSinceShown;
+    bool wholeFrameChanged = true;
+    Rect cursorShown;
     std::string errorText;
 };
 

@@ -160,6 +160,7 @@ void DDInterface::SetCursorPos(int x, int y) {
         drawnCursorY = y;
         return;
     }
+    const Rect was = cursorShown;
     if (cursorDrawn) {
         MoveCursor(primarySurface.get(), true, x, y);
     } else {
@@ -167,10 +168,16 @@ void DDInterface::SetCursorPos(int x, int y) {
         drawnCursorY = y;
         DrawCursor(primarySurface.get(), true);
     }
+    cursorShown = cursorDrawn ? CursorRect() : Rect();
     // Only the main thread may hand frames to the window; elsewhere the next frame
-    // shows the moved cursor.
-    if (cursorDrawn && displayActive && host && host->IsMainThread())
-        Present();
+    // shows the moved cursor, with where it was.
+    if (cursorDrawn && displayActive && host && host->IsMainThread()) {
+        const Rect frame(0, 0, primarySurface->Width(), primarySurface->Height());
+        const std::vector<Rect> parts{IntersectRects(was, frame), IntersectRects(cursorShown, frame)};
+        Present(&parts);
+    } else {
+        changedSinceShown.push_back(was);
+    }
 }
 
 } // namespace Kit

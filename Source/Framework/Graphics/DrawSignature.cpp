@@ -9,6 +9,11 @@
 namespace Kit {
 namespace {
 
+// Set by a call being recorded whose pixels may depend on its clip: a line or a
+// polygon (cut to the clip before it is drawn), a blit at a fraction of a pixel,
+// turned, transformed or in triangles (sampled from where the clip starts).
+thread_local bool callDependsOnClip = false;
+
 int64_t Area(const Rect& r) {
     return r.IsEmpty() ? 0 : static_cast<int64_t>(r.width) * r.height;
 }
@@ -68,6 +73,32 @@ DrawSignatureImage::DrawSignatureImage(int w, int h) {
     height = h;
 }
 
+DrawSignatureImage::CallScope::CallScope(DrawSignatureImage* image)
+    : image(image), outerHash(image->hash), outerTouched(image->touched) {
+    // A call made by another (a rectangle's outline by its fills) is part of it.
+    if (image->callDepth++ > 0)
+        return;
+    image->hash = kStart;
+    image->touched = Rect();
+}
+
+DrawSignatureImage::CallScope::~CallScope() {
+    if (--image->callDepth > 0)
+        return;
+    const uint64_t call = image->hash;
+    const Rect box = image->touched;
+    // A call that can reach no pixel draws nothing. The key's lowest bit tells
+    // whether the call's pixels may depend on its clip (ChangedRects.h).
+    if (!box.IsEmpty())
+        image->calls.push_back({(call & ~uint64_t{1}) | (callDependsOnClip ? 1u : 0u), box});
+    callDependsOnClip = false;
+    image->hash = outerHash;
+    image->Add(call);
+    image->touched = outerTouched.IsEmpty() ? box
+                     : box.IsEmpty()        ? outerTouched
+                                            : outerTouched.BoundingUnion(box);
+}
+
 void DrawSignatureImage::Add(uint64_t value) {
     // FNV-1a over whole words, with a final mix per word so that nearby values spread.
     hash = (hash ^ value) * 1099511628211ull;
@@ -111,6 +142,8 @@ void DrawSignatureImage::AddSource(const Image* source) {
 
 bool DrawSignatureImage::PolyFill(const Point* vertices, int count, const Rect& clip, const Color& color,
                                   int drawMode, int offsetX, int offsetY, bool convex) {
+    const CallScope call(this);
+    callDependsOnClip = true;
     if (vertices && count > 0) {
         int left = vertices[0].x, top = vertices[0].y, right = left, bottom = top;
         for (int i = 1; i < count; ++i) {
@@ -133,6 +166,7 @@ bool DrawSignatureImage::PolyFill(const Point* vertices, int count, const Rect& 
 }
 
 void DrawSignatureImage::FillRect(const Rect& rect, const Color& color, int drawMode) {
+    const CallScope call(this);
     Touch(rect);
     Add(CallFillRect);
     AddRect(rect);
@@ -145,6 +179,7 @@ void DrawSignatureImage::DrawRect(const Rect& rect, const Color& color, int draw
 }
 
 void DrawSignatureImage::ClearRect(const Rect& rect) {
+    const CallScope call(this);
     Touch(rect);
     Add(CallClearRect);
     AddRect(rect);
@@ -152,6 +187,8 @@ void DrawSignatureImage::ClearRect(const Rect& rect) {
 
 void DrawSignatureImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color,
                                   int drawMode) {
+    const CallScope call(this);
+    callDependsOnClip = true;
     Touch(PointsBox(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), 2));
     Add(CallLine);
     for (double value : {x1, y1, x2, y2})
@@ -162,6 +199,8 @@ void DrawSignatureImage::DrawLine(double x1, double y1, double x2, double y2, co
 
 void DrawSignatureImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color,
                                     int drawMode) {
+    const CallScope call(this);
+    callDependsOnClip = true;
     Touch(PointsBox(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), 2));
     Add(CallLineAA);
     for (double value : {x1, y1, x2, y2})
@@ -171,6 +210,7 @@ void DrawSignatureImage::DrawLineAA(double x1, double y1, double x2, double y2, 
 }
 
 void DrawSignatureImage::FillScanLines(const Span* spans, int count, const Color& color, int drawMode) {
+    const CallScope call(this);
     for (int i = 0; spans && i < count; ++i)
         Touch(Rect(spans[i].x, spans[i].y, spans[i].width, 1));
     Add(CallScanLines);
@@ -183,6 +223,7 @@ void DrawSignatureImage::FillScanLines(const Span* spans, int count, const Color
 void DrawSignatureImage::FillScanLinesWithCoverage(const Span* spans, int count, const Color& color,
                                                    int drawMode, const uint8_t* coverage, int coverageX,
                                                    int coverageY, int coveragePitch, int) {
+    const CallScope call(this);
     for (int i = 0; spans && i < count; ++i)
         Touch(Rect(spans[i].x, spans[i].y, spans[i].width, 1));
     Add(CallCoverage);
@@ -218,6 +259,7 @@ void DrawSignatureImage::FillScanLinesWithCoverage(const Span* spans, int count,
 
 void DrawSignatureImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const Color& color,
                              int drawMode) {
+    const CallScope call(this);
     const Rect drawn(x, y, sourceRect.width, sourceRect.height);
     Touch(drawn);
     if (Area(drawn) > Area(opaqueCover) && CopiesOpaquely(source, color, drawMode))
@@ -231,6 +273,8 @@ void DrawSignatureImage::Blt(Image* source, int x, int y, const Rect& sourceRect
 
 void DrawSignatureImage::BltF(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip,
                               const Color& color, int drawMode) {
+    const CallScope call(this);
+    callDependsOnClip = true;
     TouchWithin(PointsBox(x, y, static_cast<double>(x) + sourceRect.width,
                           static_cast<double>(y) + sourceRect.height, 1),
                 clip);
@@ -247,6 +291,8 @@ void DrawSignatureImage::BltF(Image* source, float x, float y, const Rect& sourc
 void DrawSignatureImage::BltRotated(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip,
                                     const Color& color, int drawMode, double angle, float centerX,
                                     float centerY) {
+    const CallScope call(this);
+    callDependsOnClip = true;
     // Whatever the angle, the picture stays within the circle round its pivot
     // through its farthest corner.
     const double w = sourceRect.width, h = sourceRect.height;
@@ -269,6 +315,7 @@ void DrawSignatureImage::BltRotated(Image* source, float x, float y, const Rect&
 
 void DrawSignatureImage::StretchBlt(Image* source, const Rect& destRect, const Rect& sourceRect,
                                     const Rect& clip, const Color& color, int drawMode, bool fastStretch) {
+    const CallScope call(this);
     TouchWithin(destRect, clip);
     Add(CallStretch);
     AddSource(source);
@@ -282,6 +329,8 @@ void DrawSignatureImage::StretchBlt(Image* source, const Rect& destRect, const R
 void DrawSignatureImage::BltMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clip,
                                    const Color& color, int drawMode, const Rect& sourceRect,
                                    bool linearBlend) {
+    const CallScope call(this);
+    callDependsOnClip = true;
     Touch(clip);
     Add(CallMatrix);
     AddSource(source);
@@ -299,6 +348,8 @@ void DrawSignatureImage::BltMatrix(Image* source, float x, float y, const Matrix
 void DrawSignatureImage::BltTrianglesTex(Image* texture, const Triangle* triangles, int count,
                                          const Rect& clip, const Color& color, int drawMode, float offsetX,
                                          float offsetY, bool linearBlend) {
+    const CallScope call(this);
+    callDependsOnClip = true;
     if (triangles && count > 0) {
         double left = triangles[0].v[0].x, top = triangles[0].v[0].y, right = left, bottom = top;
         for (int i = 0; i < count; ++i)
@@ -327,6 +378,7 @@ void DrawSignatureImage::BltTrianglesTex(Image* texture, const Triangle* triangl
 
 void DrawSignatureImage::BltMirror(Image* source, int x, int y, const Rect& sourceRect, const Color& color,
                                    int drawMode) {
+    const CallScope call(this);
     Touch(Rect(x, y, sourceRect.width, sourceRect.height));
     Add(CallMirror);
     AddSource(source);
@@ -338,6 +390,7 @@ void DrawSignatureImage::BltMirror(Image* source, int x, int y, const Rect& sour
 void DrawSignatureImage::StretchBltMirror(Image* source, const Rect& destRect, const Rect& sourceRect,
                                           const Rect& clip, const Color& color, int drawMode,
                                           bool fastStretch) {
+    const CallScope call(this);
     TouchWithin(destRect, clip);
     Add(CallStretchMirror);
     AddSource(source);

@@ -2,6 +2,7 @@
 #include "Framework/Graphics/Image.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Kit {
 
@@ -12,17 +13,25 @@ uint64_t PictureIdentity(const Image* image);
 
 // An image that draws nothing and keeps a fingerprint of every drawing call made
 // into it instead: the call, its arguments, the source image with its pixels'
-// change count, and the coverage bytes and vertices the call reads. Two passes over
-// the same widgets with equal fingerprints drew the same frame, which lets the
-// widget manager leave the screen alone when everything marked dirty would draw
-// exactly what it shows already. Drawing code that changes state as it draws (the
-// typewriter reveal) asks IsDrawProbe and leaves its state alone for this pass.
+// change count, and the coverage bytes and vertices the call reads. Two passes
+// over the same widgets with equal fingerprints drew the same frame.
 //
 // It also keeps where the calls could have drawn: the box of every pixel they
 // might change (a call whose reach is hard to bound counts its whole clip), and
-// the widest rectangle one call filled with an opaque picture copied as it is.
+// the widest rectangle one call filled with an opaque picture copied as it is;
+// and each call on its own, in order (Calls): its fingerprint and its box, from
+// which the widget manager finds where a frame changed (ChangedRects.h).
 class DrawSignatureImage : public Image {
 public:
+    // One drawing call: the fingerprint of the call alone and the box of every
+    // pixel it may change (never empty).
+    struct Call {
+        uint64_t key = 0;
+        Rect box;
+        bool operator==(const Call& o) const { return key == o.key && box == o.box; }
+        bool operator!=(const Call& o) const { return !(*this == o); }
+    };
+
     DrawSignatureImage(int width, int height);
 
     uint64_t Signature() const { return hash; }
@@ -30,7 +39,11 @@ public:
         hash = kStart;
         touched = Rect();
         opaqueCover = Rect();
+        calls.clear();
     }
+    // The calls since the last Reset that could reach a pixel, in the order made.
+    const std::vector<Call>& Calls() const { return calls; }
+    std::vector<Call> TakeCalls() { return std::move(calls); }
     // Within the image; empty when nothing could have been drawn.
     const Rect& Touched() const { return touched; }
     const Rect& OpaqueCover() const { return opaqueCover; }
@@ -68,6 +81,21 @@ public:
 private:
     static constexpr uint64_t kStart = 14695981039346656037ull;
 
+    // Around each drawing call: the call is fingerprinted and boxed on its own,
+    // recorded, and then added to the whole.
+    class CallScope {
+    public:
+        explicit CallScope(DrawSignatureImage* image);
+        ~CallScope();
+        CallScope(const CallScope&) = delete;
+        CallScope& operator=(const CallScope&) = delete;
+
+    private:
+        DrawSignatureImage* image;
+        uint64_t outerHash;
+        Rect outerTouched;
+    };
+
     void Add(uint64_t value);
     void AddFloat(double value);
     void AddRect(const Rect& rect);
@@ -81,6 +109,8 @@ private:
     uint64_t hash = kStart;
     Rect touched;
     Rect opaqueCover;
+    std::vector<Call> calls;
+    int callDepth = 0;
 };
 
 } // namespace Kit

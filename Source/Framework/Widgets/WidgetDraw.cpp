@@ -1,9 +1,13 @@
 // Drawing of the widget tree: a node draws itself, then its visible children, each
 // on its own copy of the drawing context translated to the child's origin.
-#include "Framework/Graphics/DrawSignature.h"
+#include "Framework/Graphics/ChangedRects.h"
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/Image.h"
 #include "Framework/Widgets/WidgetManager.h"
+
+#include <atomic>
+#include <cstdio>
+#include <limits>
 
 namespace Kit {
 
@@ -73,50 +77,74 @@ bool WidgetManager::AnyDirty() const {
     return false;
 }
 
-bool WidgetManager::DrawScreen() {
-    if (!AnyDirty())
-        return false;
-    WidgetFlagState state = MakeFlagState();
+namespace {
 
-    const bool is3D = host && host->Is3DMode();
-    const uint64_t signature = compareFrames ? FrameSignature(is3D) : 0;
-    if (compareFrames && hasDrawnSignature && signature == drawnSignature && signedImage == image) {
-        // What is marked would draw the frame the image holds: nothing to draw.
-        for (Widget* widget : children)
-            if (widget->visible)
-                widget->dirty = false;
-        return false;
-    }
+// The whole of any destination.
+const Rect kEverywhere(0, 0, std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
 
-    Graphics g(image);
-    bool drewSomething = false;
-    Graphics screen(g);
-    screen.Translate(-mouseDestRect.x, -mouseDestRect.y);
-    for (Widget* widget : children) {
-        if (widget == baseModalWidget)
-            state.aboveModal = true;
-        if (!widget->dirty || !widget->visible)
-            continue;
-        Graphics copy(screen);
-        copy.SetFastStretch(!is3D);
-        copy.SetLinearBlend(is3D);
-        copy.Translate(widget->x, widget->y);
-        widget->DrawAll(&state, &copy);
-        drewSomething = true;
-        widget->dirty = false;
-    }
-    hasDrawnSignature = compareFrames;
-    drawnSignature = signature;
-    signedImage = image;
-    return drewSomething;
+std::atomic<bool> checkingChangedRects{false};
+std::atomic<int> checkedFrames{0};
+std::atomic<int> checkMismatches{0};
+
+} // namespace
+
+Rect WidgetManager::passClip = kEverywhere;
+
+const Rect& WidgetManager::PassClip() {
+    return passClip;
 }
 
-uint64_t WidgetManager::FrameSignature(bool is3D) {
-    if (!signatureImage || signatureImage->width != image->width || signatureImage->height != image->height)
-        signatureImage = std::make_unique<DrawSignatureImage>(image->width, image->height);
-    signatureImage->Reset();
+void WidgetManager::SetCheckingChangedRects(bool on) {
+    checkingChangedRects = on;
+}
+
+int WidgetManager::ChangedRectsCheckedFrames() {
+    return checkedFrames.load();
+}
+
+int WidgetManager::ChangedRectsMismatches() {
+    return checkMismatches.load();
+}
+
+bool WidgetManager::DrawScreen() {
+    changedRects.clear();
+    if (!AnyDirty())
+        return false;
+    const bool is3D = host && host->Is3DMode();
+    FindChangedRects(is3D);
+    // What is marked would draw the frame the image holds: nothing to draw.
+    if (changedRects.empty()) {
+        ClearVisibleMarks();
+        return false;
+    }
+    ++framesDrawn;
+    if (is3D) {
+        // The 3-D draw surface starts every frame afresh: it is drawn whole.
+        DrawPart(Rect(0, 0, image->width, image->height), true);
+    } else {
+        std::vector<uint32_t> before;
+        if (checkingChangedRects.load(std::memory_order_relaxed) && !CopyFrame(before))
+            before.clear();
+        for (const Rect& part : changedRects)
+            DrawPart(part, false);
+        if (!before.empty())
+            CheckAgainstFullDraw(before);
+    }
+    ClearVisibleMarks();
+    return true;
+}
+
+void WidgetManager::ClearVisibleMarks() {
+    for (Widget* widget : children)
+        if (widget->visible)
+            widget->dirty = false;
+}
+
+void WidgetManager::DrawPart(const Rect& part, bool is3D) {
     WidgetFlagState state = MakeFlagState();
-    Graphics g(signatureImage.get());
+    Graphics g(image);
+    g.clipRect = IntersectRects(g.clipRect, part);
+    passClip = g.clipRect;
     Graphics screen(g);
     screen.Translate(-mouseDestRect.x, -mouseDestRect.y);
     for (Widget* widget : children) {
@@ -130,14 +158,91 @@ uint64_t WidgetManager::FrameSignature(bool is3D) {
         copy.Translate(widget->x, widget->y);
         widget->DrawAll(&state, &copy);
     }
-    // The image drawn on by its serial: a new screen image where a freed one lay
-    // holds none of the frame.
-    return signatureImage->Signature() ^ (is3D ? 0x9e3779b97f4a7c15ull : 0) ^
-           PictureIdentity(image) * 0xff51afd7ed558ccdull;
+    passClip = kEverywhere;
+}
+
+bool WidgetManager::CopyFrame(std::vector<uint32_t>& pixels) {
+    const Rect whole(0, 0, image->width, image->height);
+    pixels.resize(static_cast<size_t>(whole.width) * static_cast<size_t>(whole.height));
+    return !pixels.empty() && image->CopyPixelsOut(whole, pixels.data());
+}
+
+void WidgetManager::CheckAgainstFullDraw(const std::vector<uint32_t>& before) {
+    std::vector<uint32_t> byRects;
+    if (!CopyFrame(byRects))
+        return;
+    // The same frame drawn whole over the frame before it; it stays on the image,
+    // as it is the one drawn by rectangles where the two agree.
+    const Rect whole(0, 0, image->width, image->height);
+    if (!image->CopyPixelsIn(whole, before.data()))
+        return;
+    DrawPart(whole, false);
+    std::vector<uint32_t> inFull;
+    if (!CopyFrame(inFull))
+        return;
+    ++checkedFrames;
+    if (inFull == byRects)
+        return;
+    ++checkMismatches;
+    for (size_t i = 0; i < inFull.size(); ++i) {
+        if (inFull[i] == byRects[i])
+            continue;
+        const int x = static_cast<int>(i % static_cast<size_t>(whole.width));
+        const int y = static_cast<int>(i / static_cast<size_t>(whole.width));
+        std::fprintf(stderr,
+                     "frame %d drawn by its changed rectangles differs from a full draw at (%d, %d): %08x "
+                     "instead of %08x; the rectangles:",
+                     framesDrawn, x, y, byRects[i], inFull[i]);
+        for (const Rect& r : changedRects)
+            std::fprintf(stderr, " (%d, %d, %d x %d)", r.x, r.y, r.width, r.height);
+        std::fprintf(stderr, "\n");
+        break;
+    }
+}
+
+std::vector<DrawSignatureImage::Call> WidgetManager::RecordFrameCalls(bool is3D) {
+    if (!callRecorder || callRecorder->width != image->width || callRecorder->height != image->height)
+        callRecorder = std::make_unique<DrawSignatureImage>(image->width, image->height);
+    callRecorder->Reset();
+    WidgetFlagState state = MakeFlagState();
+    Graphics g(callRecorder.get());
+    Graphics screen(g);
+    screen.Translate(-mouseDestRect.x, -mouseDestRect.y);
+    for (Widget* widget : children) {
+        if (widget == baseModalWidget)
+            state.aboveModal = true;
+        if (!widget->visible)
+            continue;
+        Graphics copy(screen);
+        copy.SetFastStretch(!is3D);
+        copy.SetLinearBlend(is3D);
+        copy.Translate(widget->x, widget->y);
+        widget->DrawAll(&state, &copy);
+    }
+    return callRecorder->TakeCalls();
+}
+
+void WidgetManager::FindChangedRects(bool is3D) {
+    const Rect frame(0, 0, image->width, image->height);
+    if (!compareFrames) {
+        drawnFrame = DrawnFrame{};
+        changedRects.assign(1, frame);
+        return;
+    }
+    std::vector<DrawSignatureImage::Call> calls = RecordFrameCalls(is3D);
+    // The image by its serial: a new screen image where a freed one lay holds
+    // none of the frame.
+    const uint64_t imageIdentity = PictureIdentity(image);
+    if (drawnFrame.known && drawnFrame.image == imageIdentity && drawnFrame.is3D == is3D)
+        changedRects =
+            TakeInClipDependentCalls(ChangedRects(drawnFrame.calls, calls), calls, frame, kMostChangedRects);
+    else
+        changedRects.assign(1, frame);
+    drawnFrame = DrawnFrame{true, imageIdentity, is3D, std::move(calls)};
 }
 
 void WidgetManager::MarkAllDirty() {
-    hasDrawnSignature = false;
+    drawnFrame = DrawnFrame{};
     WidgetContainer::MarkAllDirty();
 }
 

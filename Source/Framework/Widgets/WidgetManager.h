@@ -1,4 +1,5 @@
 #pragma once
+#include "Framework/Graphics/DrawSignature.h"
 #include "Framework/Util/CritSect.h"
 #include "Framework/Widgets/Widget.h"
 #include "Framework/Widgets/WidgetHost.h"
@@ -6,10 +7,10 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <vector>
 
 namespace Kit {
 
-class DrawSignatureImage;
 class Image;
 
 // One entry of the modal stack.
@@ -34,17 +35,32 @@ public:
 
     bool UpdateFrame();
     bool UpdateFrameF(float fraction);
-    // Draws the dirty top-level widgets onto the image; false when nothing was
-    // drawn. Before it draws, it fingerprints the frame every visible widget would
-    // draw: a frame equal to the one on the image is not drawn again (the dirty
-    // marks are cleared), so widgets that mark themselves dirty without looking
-    // different cost no frame.
+    // When a top-level widget is marked dirty, draws the frame onto the image
+    // where it changed; false when nothing was drawn. First it records the calls
+    // every visible widget would draw and finds the rectangles where they differ
+    // from those of the frame on the image (ChangedRects); then every visible
+    // widget is drawn clipped to each rectangle in turn. A frame equal to the one
+    // on the image is not drawn at all (the marks are cleared), so widgets that
+    // mark themselves dirty without looking different cost no frame.
     bool DrawScreen();
+    // The part of the image the drawing pass under way may change (all of any
+    // image outside DrawScreen's passes): for drawing that leaves its widget's
+    // context, as particles drawn in screen coordinates do.
+    static const Rect& PassClip();
+    // A check for the recorded runs: each frame drawn by rectangles is drawn again
+    // in full over the frame before it and compared; the first pixel that differs
+    // is printed with the frame's number and rectangles, and counted. Off by default.
+    static void SetCheckingChangedRects(bool on);
+    static int ChangedRectsCheckedFrames();
+    static int ChangedRectsMismatches();
+    // Where the frame DrawScreen drew last differs from the one before, within
+    // the image; empty when it drew nothing.
+    const std::vector<Rect>& ChangedRectsOfFrame() const { return changedRects; }
     // Whether DrawScreen has anything marked to draw (before it compares the frame
     // with the one on the image).
     bool AnyDirty() const;
     void DrawWidgetsTo(Graphics* g);
-    // Also forgets the fingerprint of the frame on the image: the next DrawScreen draws.
+    // Also forgets the calls of the frame on the image: the next DrawScreen draws it whole.
     void MarkAllDirty() override;
 
     void SetViewRects(const Rect& dest, const Rect& source);
@@ -111,14 +127,32 @@ public:
 
 private:
     void RecordInput() { lastInputUpdateCount = updateCount; }
-    // The fingerprint of drawing every visible top-level widget now.
-    uint64_t FrameSignature(bool is3D);
+    // The calls of drawing every visible top-level widget now.
+    std::vector<DrawSignatureImage::Call> RecordFrameCalls(bool is3D);
+    // Sets changedRects: where the frame to draw differs from the one on the image.
+    void FindChangedRects(bool is3D);
+    // Draws every visible top-level widget clipped to the part of the image.
+    void DrawPart(const Rect& part, bool is3D);
+    void ClearVisibleMarks();
+    bool CopyFrame(std::vector<uint32_t>& pixels);
+    void CheckAgainstFullDraw(const std::vector<uint32_t>& before);
 
-    std::unique_ptr<DrawSignatureImage> signatureImage;
-    // The frame on `image` as DrawScreen last drew it.
-    bool hasDrawnSignature = false;
-    uint64_t drawnSignature = 0;
-    const Image* signedImage = nullptr;
+    // A frame's changed rectangles past this many are drawn as their bounding box.
+    static constexpr size_t kMostChangedRects = 16;
+
+    // The frame on `image` as DrawScreen last drew it: the image's identity and
+    // mode, and its calls.
+    struct DrawnFrame {
+        bool known = false;
+        uint64_t image = 0;
+        bool is3D = false;
+        std::vector<DrawSignatureImage::Call> calls;
+    };
+    std::unique_ptr<DrawSignatureImage> callRecorder;
+    DrawnFrame drawnFrame;
+    std::vector<Rect> changedRects;
+    int framesDrawn = 0;
+    static Rect passClip;
     // The widget under a point with the base flags; a disabled one counts as none.
     Widget* EnabledWidgetAt(int mx, int my, int* widgetX, int* widgetY);
 };

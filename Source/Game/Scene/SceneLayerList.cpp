@@ -11,7 +11,6 @@ void SceneLayerList::Clear() {
     objects.clear();
     layerTable.clear();
     capturedObject = nullptr;
-    drawnSteps.Clear();
 }
 
 SceneLayerList::ObjectMap::iterator SceneLayerList::Find(const ImageObject* object) {
@@ -107,9 +106,8 @@ void SceneLayerList::DrawAll(Graphics* g) {
     drawn.reserve(objects.size());
     for (auto& entry : objects)
         drawn.push_back(entry.second.get());
-    drawnSteps.Draw(
-        g, drawn.size(), [&](size_t i) { return static_cast<const void*>(drawn[i]); },
-        [&](size_t i, Graphics* to) { drawn[i]->Draw(to); });
+    for (ImageObject* object : drawn)
+        object->Draw(g);
     for (ImageObject* object : drawn) {
         if (object->GetLayer() >= 255 || !object->IsAutoLayer())
             continue;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Framework/Graphics/DrawnStepCache.h"
 #include "Framework/Util/Rect.h"
 #include "Game/Scene/ImageObject.h"
 
@@ -53,8 +52,7 @@ public:
     void UpdateAllF(float fraction);
     // Draws every object in list order and brings the layer of automatically
     // placed objects up to date with their Y (they keep their place in the list
-    // until added again). An object that would draw what it drew last time, over
-    // what lay below it last time, has its pixels put back instead (DrawnStepCache).
+    // until added again).
     void DrawAll(Graphics* g);
 
     void SetAreaForAll(const Rect& area);
@@ -97,7 +95,6 @@ private:
     ObjectMap objects;
     std::deque<LayerEntry> layerTable;
     ImageObject* capturedObject = nullptr; // not owned
-    DrawnStepCache drawnSteps;
 };
 
 } // namespace Kit

@@ -283,9 +283,12 @@ void GUILabel::Update() {
         return; // waits for its effect to be made
     ActionContext::Update();
     // Drawn again only when what it draws changes: a text, rectangle or font not
-    // laid out yet, or a reveal that shows one more character each frame. Moves,
+    // laid out yet, or a reveal that shows one more character each update. Moves,
     // colours and paging mark the label themselves.
-    if (dirty || (document && document->IsRevealing()))
+    const bool revealing = document && document->IsRevealing();
+    if (revealing)
+        document->RevealOneMore();
+    if (dirty || revealing)
         MarkDirty();
 }
 

@@ -200,12 +200,12 @@ void GUIDialog::UpdateParticles() {
 }
 
 void GUIDialog::DrawParticles(Graphics* g) {
-    if (particles.empty() || !manager || !manager->image)
+    if (particles.empty() || !manager || !manager->image || !g)
         return;
-    // In screen coordinates straight onto the screen image; the widget manager's
-    // fingerprint pass takes them into its own image instead.
-    const bool probe = g && g->destination && g->destination->IsDrawProbe();
-    Graphics screen(probe ? g->destination : manager->image);
+    // In screen coordinates, past the widget's own clip, but within the part of
+    // the frame being drawn.
+    Graphics screen(g->destination);
+    screen.clipRect = IntersectRects(screen.clipRect, WidgetManager::PassClip());
     screen.ClipRect(0, 0, ApplicationWidth(manager), ApplicationHeight(manager));
     for (const auto& system : particles)
         system->Render(&screen);

@@ -375,37 +375,6 @@ TEST_F(Surface32, PalettisedSourcesDrawLikeTheirPixels) {
     }
 }
 
-TEST_F(Surface32, DrawingOnTheScreenMarksOnlyTheRowsItWrites) {
-    DDImage* screen = d.display->GetScreenImage();
-    screen->FillRect(Rect(0, 0, 64, 48), Color(0, 0, 0), DrawMode::Normal);
-    auto opaque = Picture(8, 4, std::vector<uint32_t>(32, 0xFF336699));
-    auto translucent = Picture(8, 3, std::vector<uint32_t>(24, 0x80FFFFFF));
-    Graphics g(screen);
-    struct Case {
-        const char* what;
-        std::function<void()> draw;
-        int top, bottom;
-    };
-    const Case cases[] = {
-        {"a fill", [&] { screen->FillRect(Rect(0, 10, 64, 4), Color(255, 0, 0), DrawMode::Normal); }, 10, 14},
-        {"an opaque picture", [&] { g.DrawImage(opaque.get(), 4, 20); }, 20, 24},
-        {"the same picture again", [&] { g.DrawImage(opaque.get(), 4, 20); }, 0, 0},
-        {"a translucent picture", [&] { g.DrawImage(translucent.get(), 0, 30); }, 30, 33},
-        {"a picture cut by the bottom", [&] { g.DrawImage(opaque.get(), 0, 46); }, 46, 48},
-        {"a read-back", [&] { screen->GetBits(); }, 0, 0},
-    };
-    for (const Case& c : cases) {
-        const Image::WritePoint since = screen->WritesSoFar();
-        c.draw();
-        std::string rows, expected;
-        for (int y = 0; y < 48; ++y) {
-            rows += screen->RowWrittenSince(since, y) ? 'x' : '.';
-            expected += y >= c.top && y < c.bottom ? 'x' : '.';
-        }
-        EXPECT_EQ(rows, expected) << c.what;
-    }
-}
-
 TEST_F(Surface32, MemorySideDrawingOnTheScreenGoesBackIntoItsSurface) {
     DDImage* screen = d.display->GetScreenImage();
     screen->FillRect(Rect(0, 0, 64, 48), Color(255, 255, 255), DrawMode::Normal);

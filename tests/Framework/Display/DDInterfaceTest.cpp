@@ -124,70 +124,46 @@ TEST(DDInterface, PresentsTheDrawnFrameInTheWindowWindowedAndFullScreen) {
     }
 }
 
-TEST(DDInterface, TheWindowIsToldWhichRowsOfAFrameMayHaveChanged) {
-    auto marked = [](const Platform::NullWindow& window) {
-        std::string rows;
-        for (size_t y = 0; y < window.lastRowsMayDiffer.size(); ++y)
-            if (window.lastRowsMayDiffer[y])
-                rows += std::to_string(y) + " ";
-        return rows;
+TEST(DDInterface, OnlyThePartsNotedAsChangedAreCopiedAndPresented) {
+    const auto shownRects = [](const Platform::NullWindow& window) {
+        std::string rects;
+        for (const Platform::SurfaceRect& r : window.lastChanged)
+            rects += std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) +
+                     "," + std::to_string(r.bottom) + " ";
+        return rects;
     };
     NullDisplay d;
     ASSERT_EQ(d.result, RESULT_OK);
     DDImage* screen = d.display->GetScreenImage();
     ASSERT_TRUE(d.display->Redraw());
-    EXPECT_TRUE(d.window.lastRowsMayDiffer.empty()); // the first frame: any row
+    EXPECT_TRUE(d.window.lastWhole); // the first frame: all of it
 
     screen->FillRect(Rect(5, 10, 20, 2), Color(10, 20, 30), DrawMode::Normal);
+    d.display->NoteChangedRects({Rect(5, 10, 20, 2)});
     ASSERT_TRUE(d.display->Redraw());
-    EXPECT_EQ(marked(d.window), "10 11 ");
+    EXPECT_FALSE(d.window.lastWhole);
+    EXPECT_EQ(shownRects(d.window), "5,10-25,12 ");
+    EXPECT_NE(SurfacePixel(*d.display->GetPrimarySurface(), 5, 10), 0u);
+    // A still frame presents nothing; a part not noted is not copied.
+    screen->FillRect(Rect(0, 30, 8, 1), Color(1, 2, 3), DrawMode::Normal);
     ASSERT_TRUE(d.display->Redraw());
-    ASSERT_EQ(d.window.lastRowsMayDiffer.size(), 48u);
-    EXPECT_EQ(marked(d.window), "");
+    EXPECT_EQ(shownRects(d.window), "");
+    EXPECT_EQ(SurfacePixel(*d.display->GetPrimarySurface(), 0, 30), 0u);
 
-    // After a frame the window could not show, any row may differ again.
+    // After a frame the window could not show, all of it again.
     d.window.presentFails = true;
     EXPECT_FALSE(d.display->Redraw());
     d.window.presentFails = false;
     ASSERT_TRUE(d.display->Redraw());
-    EXPECT_TRUE(d.window.lastRowsMayDiffer.empty());
+    EXPECT_TRUE(d.window.lastWhole);
+    EXPECT_NE(SurfacePixel(*d.display->GetPrimarySurface(), 0, 30), 0u);
 
-    // Flipping full screen shows the other surface each time: a row changed in
-    // one frame may differ in the next two, and not after.
+    // Flipping full screen shows the other surface each time: always all of it.
     NullDisplay full(Platform::PixelFormat::Xrgb8888(), false);
-    ASSERT_TRUE(full.display->Redraw());
-    EXPECT_TRUE(full.window.lastRowsMayDiffer.empty());
-    ASSERT_TRUE(full.display->Redraw());
-    EXPECT_EQ(marked(full.window), "");
-    full.display->GetScreenImage()->FillRect(Rect(0, 30, 8, 1), Color(1, 2, 3), DrawMode::Normal);
-    std::string rows;
-    for (int frame = 0; frame < 4; ++frame) {
+    for (int frame = 0; frame < 3; ++frame) {
         ASSERT_TRUE(full.display->Redraw());
-        rows += "[" + marked(full.window) + "]";
+        EXPECT_TRUE(full.window.lastWhole);
     }
-    EXPECT_EQ(rows, "[30 ][][][]");
-}
-
-TEST(DDInterface, TheCheckFindsARowOfTheDrawSurfaceChangedUnmarked) {
-    NullDisplay d;
-    ASSERT_EQ(d.result, RESULT_OK);
-    DDInterface::SetCheckingWrittenRows(true);
-    const int before = DDInterface::UnmarkedRowChanges();
-    ASSERT_TRUE(d.display->Redraw());
-    d.display->GetScreenImage()->FillRect(Rect(0, 3, 8, 2), Color(9, 9, 9), DrawMode::Normal);
-    ASSERT_TRUE(d.display->Redraw());
-    EXPECT_EQ(DDInterface::UnmarkedRowChanges(), before);
-
-    // A holder that notes nothing: its row is not copied on, and the check says so.
-    Platform::Surface& drawn = *d.display->GetDrawSurface();
-    Platform::SurfaceDesc desc;
-    ASSERT_EQ(drawn.Lock(desc, Platform::LockMarks::ByHolder), 0u);
-    static_cast<uint32_t*>(desc.pixels)[7 * desc.pitch / 4] = 0x00FFFFFF;
-    drawn.Unlock();
-    ASSERT_TRUE(d.display->Redraw());
-    EXPECT_EQ(DDInterface::UnmarkedRowChanges(), before + 1);
-    EXPECT_EQ(SurfacePixel(*d.display->GetPrimarySurface(), 0, 7), 0u);
-    DDInterface::SetCheckingWrittenRows(false);
 }
 
 TEST(DDInterface, SixteenBitFramesArePresentedAsThirtyTwoBitPixels) {
@@ -286,10 +262,13 @@ TEST_F(CursorFixture, MovingByOnePixelNeverShowsTheBackgroundAndRestoresExactly)
     int presented = d.window.presentCount;
     d.display->SetCursorPos(21, 11);
     EXPECT_EQ(d.window.presentCount, presented + 1);
-    // Only the rows the cursor left and entered may have changed.
-    ASSERT_EQ(d.window.lastRowsMayDiffer.size(), 48u);
-    for (int y = 0; y < 48; ++y)
-        EXPECT_EQ(d.window.lastRowsMayDiffer[y] != 0, y >= 10 && y < 21) << y;
+    // Only where the cursor was and where it is, cut to the frame.
+    ASSERT_EQ(d.window.lastChanged.size(), 2u);
+    EXPECT_EQ(d.window.lastChanged[0].left, 20);
+    EXPECT_EQ(d.window.lastChanged[0].top, 10);
+    EXPECT_EQ(d.window.lastChanged[1].left, 21);
+    EXPECT_EQ(d.window.lastChanged[1].top, 11);
+    EXPECT_EQ(d.window.lastChanged[1].bottom, 48);
     for (int y = 11; y < 21; ++y)
         for (int x = 21; x < 31; ++x)
             ASSERT_EQ(Shown(x, y), red) << x << "," << y;

@@ -325,7 +325,7 @@ void Swatch::Draw(Kit::Graphics* g) {
 
 namespace {
 
-TEST_F(ManagerTest, DrawScreenDrawsOnlyDirtyTopLevelWidgets) {
+TEST_F(ManagerTest, DrawScreenDrawsOnlyWhereTheFrameChanged) {
     Kit::MemoryImage screen;
     screen.Create(64, 64);
     manager.image = &screen;
@@ -335,15 +335,66 @@ TEST_F(ManagerTest, DrawScreenDrawsOnlyDirtyTopLevelWidgets) {
     manager.AddWidget(red.get());
     manager.AddWidget(blue.get());
     EXPECT_TRUE(manager.DrawScreen());
+    EXPECT_EQ(manager.ChangedRectsOfFrame(), (std::vector<Kit::Rect>{Kit::Rect(0, 0, 64, 64)}));
     EXPECT_EQ(screen.GetBits()[0] & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(screen.GetBits()[45 * 64 + 45] & 0xFFFFFF, 0x0000FFu);
     EXPECT_FALSE(manager.DrawScreen()); // nothing dirty any more
+    EXPECT_TRUE(manager.ChangedRectsOfFrame().empty());
+
+    // Pixels outside what changed are left as they are, however the red is marked.
+    screen.GetBits()[0] = 0xFF123456u;
+    screen.BitsChanged();
     blue->color = 0xFF00FF00u;
     blue->MarkDirty();
+    red->MarkDirty();
     EXPECT_TRUE(manager.DrawScreen());
-    EXPECT_EQ(red->draws, 1);
-    EXPECT_EQ(blue->draws, 2);
+    EXPECT_EQ(manager.ChangedRectsOfFrame(), (std::vector<Kit::Rect>{Kit::Rect(40, 40, 10, 10)}));
     EXPECT_EQ(screen.GetBits()[45 * 64 + 45] & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(screen.GetBits()[0], 0xFF123456u);
+
+    // A move changes where it was and where it is.
+    blue->Resize(20, 20, 10, 10);
+    EXPECT_TRUE(manager.DrawScreen());
+    EXPECT_EQ(screen.GetBits()[25 * 64 + 25] & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(screen.GetBits()[0], 0xFF123456u);
+    manager.RemoveAllWidgets(false, false);
+}
+
+// The replays' check: a frame drawn by its changed rectangles is drawn again in
+// full and compared. A picture changed behind the frame's back (its pixels
+// written without counting the change) shows only in the full draw.
+TEST_F(ManagerTest, TheCheckFindsAFrameWhoseRectanglesMissAChange) {
+    Kit::MemoryImage screen;
+    screen.Create(64, 64);
+    manager.image = &screen;
+    manager.SetViewRects(Kit::Rect(0, 0, 64, 64), Kit::Rect(0, 0, 64, 64));
+    Kit::MemoryImage picture;
+    const std::vector<uint32_t> white(8 * 8, 0xFFFFFFFFu);
+    picture.SetBits(white.data(), 8, 8);
+    PictureWidget shown(&picture, 8, 8);
+    auto blue = std::make_unique<Swatch>(0xFF0000FFu, 40, 40, 10, 10);
+    manager.AddWidget(&shown);
+    manager.AddWidget(blue.get());
+    WidgetManager::SetCheckingChangedRects(true);
+    const int checked = WidgetManager::ChangedRectsCheckedFrames();
+    const int mismatches = WidgetManager::ChangedRectsMismatches();
+    ASSERT_TRUE(manager.DrawScreen());
+    blue->color = 0xFF00FF00u;
+    blue->MarkDirty();
+    ASSERT_TRUE(manager.DrawScreen());
+    EXPECT_EQ(WidgetManager::ChangedRectsCheckedFrames(), checked + 2);
+    EXPECT_EQ(WidgetManager::ChangedRectsMismatches(), mismatches);
+
+    picture.GetBits()[0] = 0xFF000000u; // no BitsChanged
+    blue->color = 0xFFFF0000u;
+    blue->MarkDirty();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(manager.DrawScreen());
+    const std::string printed = testing::internal::GetCapturedStderr();
+    WidgetManager::SetCheckingChangedRects(false);
+    EXPECT_EQ(WidgetManager::ChangedRectsMismatches(), mismatches + 1);
+    EXPECT_NE(printed.find("differs from a full draw at (0, 0)"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("(40, 40, 10 x 10)"), std::string::npos) << printed;
     manager.RemoveAllWidgets(false, false);
 }
 
