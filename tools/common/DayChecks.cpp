@@ -15,16 +15,20 @@
 #include "Game/Heroine/Character.h"
 #include "Game/Heroine/CharacterManager.h"
 #include "Game/Levels/Sublevel.h"
+#include "Game/Screens/Effects.h"
 #include "Game/Screens/Play/PlayServices.h"
 #include "Game/Screens/Play/PlayingScreen.h"
 #include "Game/Screens/Play/TPSGameScreen.h"
 #include "Game/Screens/PowerUps/CustomClock.h"
+
+#include "Particles/ParticleManager.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cwctype>
+#include <deque>
 #include <map>
 
 namespace Game {
@@ -103,6 +107,10 @@ public:
             fault = CheckHeldForNobody();
         if (fault.empty())
             fault = CheckLeftOver(*screen, day);
+        if (fault.empty())
+            fault = CheckMoneyTexts(app, *screen);
+        if (fault.empty())
+            fault = CheckPathEffects(*screen, update);
         return fault.empty() ? fault : DayName(day) + ": " + fault;
     }
 
@@ -119,6 +127,8 @@ private:
         cashLate = 0;
         samples.clear();
         held.clear();
+        endedTexts.clear();
+        pathEffectsSince.clear();
         leftOpen = {};
         leftCharged = false;
         closedTicks = 0;
@@ -378,6 +388,68 @@ private:
         return {};
     }
 
+    // A money text rises where a player sees it and is gone at the end of its
+    // life: none starts off the screen, none outlives its life by more than the
+    // update that hands it back.
+    std::string CheckMoneyTexts(const Kit::AppBase& app, const PlayingScreen& screen) {
+        std::deque<Kit::ImageObjectRef> objects;
+        screen.sceneObjects.CollectObjects(objects);
+        std::map<const Kit::FlyingMoneyX*, int> now;
+        std::string fault;
+        for (const Kit::ImageObjectRef& object : objects) {
+            const auto* text = dynamic_cast<const Kit::FlyingMoneyX*>(object.get());
+            if (!text)
+                continue;
+            const int over =
+                text->IsFinished() || text->GetTime() > text->GetLifetime() ? endedTexts[text] + 1 : 0;
+            now[text] = over;
+            if (!fault.empty())
+                continue;
+            const std::string what = "the money text \"" + Kit::NarrowString(text->GetText()) + "\"";
+            if (text->GetX() < 0 || text->GetY() < 0 || text->GetX() >= app.width ||
+                text->GetY() >= app.height)
+                fault = what + Text(" rises at %g,%g, off the %gx%g screen", text->GetX(), text->GetY(),
+                                    app.width, app.height);
+            else if (over > 1)
+                fault = what + Text(" is still on the screen %g updates after its life of %g s", over,
+                                    text->GetLifetime() / 10);
+        }
+        endedTexts = std::move(now);
+        return fault;
+    }
+
+    // An effect sent along a path on the screen (a bonus's sparkles along its
+    // edges) lives its path's time and then its particles' longest life: none
+    // stays on after that.
+    std::string CheckPathEffects(const PlayingScreen& screen, int update) {
+        std::map<const Particles::ParticleSystem*, int> now;
+        std::string fault;
+        if (screen.particles)
+            for (const auto& system : screen.particles->GetSystems()) {
+                const Particles::EmitterPath& path = system->GetPath();
+                if (path.Points().size() < 2)
+                    continue;
+                const auto before = pathEffectsSince.find(system.get());
+                const int since = before == pathEffectsSince.end() ? update : before->second;
+                now[system.get()] = since;
+                const float life =
+                    system->GetStartDelay() + path.Seconds() + system->GetInfo().particleLifeMax;
+                const float lived = static_cast<float>(update - since) / kTicksPerSecond;
+                if (fault.empty() && lived > life + 1) {
+                    float x = 0;
+                    float y = 0;
+                    system->GetEmitterPosition(x, y);
+                    fault = Text("an effect along a path of %g s still shows at %g,%g after %g s",
+                                 path.Seconds(), x, y, lived) +
+                            Text(" (its particles live %g s at most)", system->GetInfo().particleLifeMax);
+                }
+            }
+        pathEffectsSince = std::move(now);
+        return fault;
+    }
+
+    std::map<const Particles::ParticleSystem*, int> pathEffectsSince;
+    std::map<const Kit::FlyingMoneyX*, int> endedTexts;
     std::map<const Kit::Food*, Held> held;
     LeftOver leftOpen;
     bool leftCharged = false;

@@ -25,7 +25,10 @@ namespace Game {
 //   it no longer lies there (no pizza in the oven, no drink on the coaster of a
 //   customer who left, nothing set out for the seat's next customer);
 // - left over: the heroine's shop charges at closing each product left on its
-//   trays (the fridge aside) and in her hands once, none missed, and none stays.
+//   trays (the fridge aside) and in her hands once, none missed, and none stays;
+// - effects: a money text rises only on the screen and is gone once its life is
+//   over; an effect sent along a path on the screen is gone a second after its
+//   path's time and its particles' longest life.
 // A fault names the check, the day's update and the values.
 std::unique_ptr<DemoHarness::RunCheck> MakeDayChecks();
 

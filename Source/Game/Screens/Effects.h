@@ -108,6 +108,7 @@ public:
     virtual bool IsStopped() const { return stopped; }
     virtual bool IsFinished() const { return finished; }
     virtual void SetText(const std::wstring& value) { text = value; }
+    const std::wstring& GetText() const { return text; }
     virtual void SetSwayFrequency(float value) { swayFrequency = value; }
     virtual void SetRiseSpeed(float value) { riseSpeed = value; }
     // The colour is the text's colour.
