@@ -49,6 +49,12 @@ void ParticleManager::UpdateAll(float seconds) {
     for (size_t i = 0; i < systems.size();) {
         ParticleSystem& system = *systems[i];
         system.Update(seconds);
+        // An emitter sent along its path once is over at the path's end: an
+        // endless one would otherwise glow there for good (the edge sparkles of a
+        // bonus stayed in the screen's corners to the day's end).
+        if (system.GetPath().Points().size() >= 2 && !system.IsOnPath() &&
+            system.GetAge() != ParticleSystem::kStoppedAge)
+            system.Stop(false);
         if (system.GetAge() == ParticleSystem::kStoppedAge && system.GetAliveCount() == 0)
             systems.erase(systems.begin() + static_cast<std::ptrdiff_t>(i));
         else

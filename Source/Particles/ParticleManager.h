@@ -10,7 +10,8 @@ namespace Particles {
 // A holder of fire-and-forget emitters: its owner spawns copies of templates at a
 // point or along a path, updates and draws all of them in one call each, and the
 // manager deletes every emitter by itself once it has stopped and its last
-// particle has died. A returned emitter stays the manager's; ask IsAlive before
+// particle has died. An emitter whose path has ended (sent along it once) stops
+// there, however long its template would emit. A returned emitter stays the manager's; ask IsAlive before
 // using a kept pointer again. Main thread only.
 class ParticleManager {
 public:
@@ -52,6 +53,8 @@ public:
     void SetUpdateRate(float rate) { updateRate = rate; }
     float GetUpdateRate() const { return updateRate; }
     int GetCount() const { return static_cast<int>(systems.size()); }
+    // The emitters held, older ones first.
+    const std::vector<std::unique_ptr<ParticleSystem>>& GetSystems() const { return systems; }
 
 private:
     // The copy every spawn starts from; null when the template may not be copied.

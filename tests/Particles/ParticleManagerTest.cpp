@@ -85,6 +85,25 @@ TEST(ParticleManager, UpdateAllKeepsTheOrderOfTheRest) {
     EXPECT_TRUE(manager.IsAlive(nullptr));
 }
 
+// An endless emitter sent along a path once (a bonus's sparkles along the
+// screen's edge) stops at the path's end and goes once its particles have died;
+// one that loops on its path emits on.
+TEST(ParticleManager, AnEmitterSentAlongItsPathOnceEndsThere) {
+    ParticleManager manager;
+    const auto endless = Endless();
+    const PointList edge{{0, 0}, {1024, 0}};
+    ParticleSystem* once = manager.SpawnSystemOnPath(endless.get(), edge, true, false, 0.5f, kPathOnce);
+    ParticleSystem* looping = manager.SpawnSystemOnPath(endless.get(), edge, true, false, 0.5f, kPathLoop);
+    int ticks = 0;
+    for (; ticks < 1000 && manager.IsAlive(once); ++ticks)
+        manager.UpdateAll(0.01f);
+    EXPECT_FALSE(manager.IsAlive(once));
+    EXPECT_LT(ticks, 200) << "half a second along the path, a second for its last particles";
+    ASSERT_TRUE(manager.IsAlive(looping));
+    EXPECT_TRUE(looping->IsOnPath());
+    EXPECT_NE(looping->GetAge(), ParticleSystem::kStoppedAge);
+}
+
 TEST(ParticleManager, SpawnsAtThePointOrOnAPath) {
     ParticleManager manager;
     manager.SetOffsetAll(10, 20);

@@ -6,19 +6,29 @@
 #include "Game/Customers/CustomerManager.h"
 #include "Game/Customers/CustomerManagers.h"
 #include "Game/Customers/RescueBehaviours.h"
+#include "Game/Equipment/Equipment.h"
 #include "Game/Equipment/EquipmentManager.h"
 #include "Game/Equipment/FoodTray.h"
+#include "Game/Equipment/ProductTray.h"
+#include "Game/Food/BakeryProduct.h"
 #include "Game/Food/Food.h"
+#include "Game/Heroine/Character.h"
+#include "Game/Heroine/CharacterManager.h"
 #include "Game/Levels/Sublevel.h"
+#include "Game/Screens/Effects.h"
 #include "Game/Screens/Play/PlayServices.h"
 #include "Game/Screens/Play/PlayingScreen.h"
+#include "Game/Screens/Play/TPSGameScreen.h"
 #include "Game/Screens/PowerUps/CustomClock.h"
+
+#include "Particles/ParticleManager.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cwctype>
+#include <deque>
 #include <map>
 
 namespace Game {
@@ -93,6 +103,14 @@ public:
             fault = CheckEnd(*screen, day);
         if (fault.empty())
             fault = CheckDrinks();
+        if (fault.empty())
+            fault = CheckHeldForNobody();
+        if (fault.empty())
+            fault = CheckLeftOver(*screen, day);
+        if (fault.empty())
+            fault = CheckMoneyTexts(app, *screen);
+        if (fault.empty())
+            fault = CheckPathEffects(*screen, update);
         return fault.empty() ? fault : DayName(day) + ": " + fault;
     }
 
@@ -108,6 +126,11 @@ private:
         watched = &day;
         cashLate = 0;
         samples.clear();
+        held.clear();
+        endedTexts.clear();
+        pathEffectsSince.clear();
+        leftOpen = {};
+        leftCharged = false;
         closedTicks = 0;
         closedLimit = -1;
     }
@@ -230,6 +253,206 @@ private:
         return {};
     }
 
+    // Who a dish on a seat's equipment is for: the customers at the equipment's
+    // seats when it came there.
+    struct Held {
+        std::weak_ptr<Kit::Food> food;
+        std::vector<int> owners;
+    };
+
+    // A dish on a seat's equipment (its trays, its oven) is there for the
+    // customers who sat at its seats when it came: once they have all gone, it is
+    // no longer held there for anyone (no pizza in the oven, no drink on the
+    // coaster of a customer who left, nothing waiting for the seat's next one).
+    std::string CheckHeldForNobody() {
+        const Kit::CustomerManager* manager = Kit::CurrentCustomerManager();
+        if (!manager) {
+            held.clear();
+            return {};
+        }
+        std::vector<int> present;
+        for (const Kit::CustomerRef& customer : manager->GetCustomers())
+            for (Kit::CustomerRef one = customer; one; one = one->GetChild())
+                present.push_back(one->GetId());
+        const auto isPresent = [&present](int id) {
+            return std::find(present.begin(), present.end(), id) != present.end();
+        };
+        std::map<const Kit::Food*, Held> now;
+        std::string fault;
+        for (const Kit::EquipmentRef& equipment : Kit::EquipmentManager::Instance().GetEquipment()) {
+            if (!equipment || equipment->GetCustomerIndexes().empty())
+                continue;
+            for (const Kit::FoodRef& food : HeldFoods(*equipment)) {
+                if (now.count(food.get()))
+                    continue;
+                Held& entry = now[food.get()];
+                entry.food = food;
+                const auto before = held.find(food.get());
+                if (before != held.end() && before->second.food.lock() == food)
+                    entry.owners = before->second.owners;
+                else
+                    entry.owners = SeatedCustomers(*manager, *equipment);
+                if (fault.empty() && std::none_of(entry.owners.begin(), entry.owners.end(), isPresent))
+                    fault = Kit::NarrowString(equipment->GetId()) + " holds " +
+                            Kit::NarrowString(food->GetId()) + " for " +
+                            (entry.owners.empty() ? "no customer" : "customers who have left") + " (seats" +
+                            SeatList(*equipment) + ", customers" + IdList(entry.owners) + ")";
+            }
+        }
+        held = std::move(now);
+        return fault;
+    }
+
+    // The foods on the equipment's trays and in its oven.
+    static std::vector<Kit::FoodRef> HeldFoods(const Kit::Equipment& equipment) {
+        std::vector<Kit::FoodRef> foods;
+        for (const auto& [index, tray] : equipment.GetFoodTrays())
+            if (tray && tray->GetFood())
+                foods.push_back(tray->GetFood());
+        if (equipment.GetOvenDoor() && equipment.GetOvenDoor()->GetFood())
+            foods.push_back(equipment.GetOvenDoor()->GetFood());
+        return foods;
+    }
+
+    static std::vector<int> SeatedCustomers(const Kit::CustomerManager& manager,
+                                            const Kit::Equipment& equipment) {
+        std::vector<int> ids;
+        for (const int seat : equipment.GetCustomerIndexes())
+            if (const Kit::CustomerRef customer =
+                    seat >= 0 ? manager.GetCustomerAt(static_cast<unsigned>(seat)) : nullptr)
+                for (Kit::CustomerRef one = customer; one; one = one->GetChild())
+                    ids.push_back(one->GetId());
+        return ids;
+    }
+
+    static std::string IdList(const std::vector<int>& ids) {
+        std::string text;
+        for (const int id : ids)
+            text += " " + std::to_string(id);
+        return ids.empty() ? " none" : text;
+    }
+
+    static std::string SeatList(const Kit::Equipment& equipment) {
+        return IdList(equipment.GetCustomerIndexes());
+    }
+
+    // What lies in the heroine's shop when it closes: the products on the trays
+    // (but the fridge's, kept for the next day) and the cake in her hands.
+    struct LeftOver {
+        double price = 0;
+        int count = 0;
+    };
+
+    static LeftOver ProductsLeft(const Kit::TPSGameScreen& screen) {
+        LeftOver left;
+        for (const Kit::EquipmentRef& equipment : Kit::EquipmentManager::Instance().GetEquipment()) {
+            if (!equipment || screen.IsFridge(equipment.get()))
+                continue;
+            for (const auto& [index, tray] : equipment->GetProductTrays())
+                if (tray && tray->GetProductRef()) {
+                    left.price += tray->GetProductRef()->GetPrice();
+                    ++left.count;
+                }
+        }
+        const auto* heroine =
+            dynamic_cast<const Kit::Character*>(Kit::CharacterManager::Instance().GetFigure().get());
+        const auto* carried =
+            heroine ? dynamic_cast<const Kit::Product*>(heroine->GetCarriedItem().get()) : nullptr;
+        if (const Kit::BakeryProduct* cake = Kit::AsBakeryProduct(carried)) {
+            left.price += cake->GetPrice();
+            ++left.count;
+        }
+        return left;
+    }
+
+    // The heroine's shop charges at closing what is left over: each product on
+    // its trays and in her hands once, none missed, and none of them stays.
+    std::string CheckLeftOver(const PlayingScreen& screen, const PlayingDay& day) {
+        const auto* shop = dynamic_cast<const Kit::TPSGameScreen*>(&screen);
+        if (!shop)
+            return {};
+        if (!day.dayAccountsClosed) {
+            leftOpen = ProductsLeft(*shop);
+            leftCharged = false;
+            return {};
+        }
+        if (leftCharged)
+            return {};
+        leftCharged = true;
+        const double expected = day.relaxedMode ? 0 : leftOpen.price;
+        const LeftOver after = ProductsLeft(*shop);
+        if (std::fabs(day.penalties - expected) > 0.005 || after.count > 0)
+            return Text(
+                "closing charged %g for food left over; %g products worth %g were left (%g still there)",
+                day.penalties, leftOpen.count, leftOpen.price, after.count);
+        return {};
+    }
+
+    // A money text rises where a player sees it and is gone at the end of its
+    // life: none starts off the screen, none outlives its life by more than the
+    // update that hands it back.
+    std::string CheckMoneyTexts(const Kit::AppBase& app, const PlayingScreen& screen) {
+        std::deque<Kit::ImageObjectRef> objects;
+        screen.sceneObjects.CollectObjects(objects);
+        std::map<const Kit::FlyingMoneyX*, int> now;
+        std::string fault;
+        for (const Kit::ImageObjectRef& object : objects) {
+            const auto* text = dynamic_cast<const Kit::FlyingMoneyX*>(object.get());
+            if (!text)
+                continue;
+            const int over =
+                text->IsFinished() || text->GetTime() > text->GetLifetime() ? endedTexts[text] + 1 : 0;
+            now[text] = over;
+            if (!fault.empty())
+                continue;
+            const std::string what = "the money text \"" + Kit::NarrowString(text->GetText()) + "\"";
+            if (text->GetX() < 0 || text->GetY() < 0 || text->GetX() >= app.width ||
+                text->GetY() >= app.height)
+                fault = what + Text(" rises at %g,%g, off the %gx%g screen", text->GetX(), text->GetY(),
+                                    app.width, app.height);
+            else if (over > 1)
+                fault = what + Text(" is still on the screen %g updates after its life of %g s", over,
+                                    text->GetLifetime() / 10);
+        }
+        endedTexts = std::move(now);
+        return fault;
+    }
+
+    // An effect sent along a path on the screen (a bonus's sparkles along its
+    // edges) lives its path's time and then its particles' longest life: none
+    // stays on after that.
+    std::string CheckPathEffects(const PlayingScreen& screen, int update) {
+        std::map<const Particles::ParticleSystem*, int> now;
+        std::string fault;
+        if (screen.particles)
+            for (const auto& system : screen.particles->GetSystems()) {
+                const Particles::EmitterPath& path = system->GetPath();
+                if (path.Points().size() < 2)
+                    continue;
+                const auto before = pathEffectsSince.find(system.get());
+                const int since = before == pathEffectsSince.end() ? update : before->second;
+                now[system.get()] = since;
+                const float life =
+                    system->GetStartDelay() + path.Seconds() + system->GetInfo().particleLifeMax;
+                const float lived = static_cast<float>(update - since) / kTicksPerSecond;
+                if (fault.empty() && lived > life + 1) {
+                    float x = 0;
+                    float y = 0;
+                    system->GetEmitterPosition(x, y);
+                    fault = Text("an effect along a path of %g s still shows at %g,%g after %g s",
+                                 path.Seconds(), x, y, lived) +
+                            Text(" (its particles live %g s at most)", system->GetInfo().particleLifeMax);
+                }
+            }
+        pathEffectsSince = std::move(now);
+        return fault;
+    }
+
+    std::map<const Particles::ParticleSystem*, int> pathEffectsSince;
+    std::map<const Kit::FlyingMoneyX*, int> endedTexts;
+    std::map<const Kit::Food*, Held> held;
+    LeftOver leftOpen;
+    bool leftCharged = false;
     const PlayingDay* watched = nullptr;
     int cashLate = 0;
     std::map<int, Sample> samples;

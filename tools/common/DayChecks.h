@@ -20,6 +20,15 @@ namespace Game {
 // - the end: a closed day comes to its accounts within the longest patience of
 //   its customers (five hearts at the slowest heart rate) and a minute more,
 //   unless one of them never loses a heart (the day then waits for serving him).
+// - held for nobody: a dish on a seat's equipment (its trays, its oven) is there
+//   for the customers who sat at its seats when it came; once they have all gone
+//   it no longer lies there (no pizza in the oven, no drink on the coaster of a
+//   customer who left, nothing set out for the seat's next customer);
+// - left over: the heroine's shop charges at closing each product left on its
+//   trays (the fridge aside) and in her hands once, none missed, and none stays;
+// - effects: a money text rises only on the screen and is gone once its life is
+//   over; an effect sent along a path on the screen is gone a second after its
+//   path's time and its particles' longest life.
 // A fault names the check, the day's update and the values.
 std::unique_ptr<DemoHarness::RunCheck> MakeDayChecks();
 

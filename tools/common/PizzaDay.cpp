@@ -235,6 +235,8 @@ bool PizzaPlayer::Choose(int& x, int& y, std::string& what) {
             what = "a customer who came in";
             return true;
         }
+    if (abandons)
+        return ChooseDough(x, y, what);
     std::vector<Waiting> waiting = WaitingCustomers();
     HoldDrinkForTheBreak(screen, waiting, lateCustomer, breakEarned);
     const Kit::EquipmentRef& blender = equipment.FindByGroup(L"blender");
@@ -314,6 +316,40 @@ bool PizzaPlayer::Choose(int& x, int& y, std::string& what) {
                    std::to_string(customer.seat);
             return true;
         }
+    return false;
+}
+
+bool PizzaPlayer::ChooseDough(int& x, int& y, std::string& what) {
+    const Kit::FoodRef held = Kit::FPSGameScreen::Current()->GetHeldFood();
+    for (const Waiting& customer : WaitingCustomers()) {
+        const Kit::FoodTrayRef tray = DishTray(*customer.oven);
+        if (customer.jack || !tray || tray->HasFood())
+            continue;
+        if (held) {
+            if (NeedOf(customer, held) != Need::DishTray)
+                continue;
+            TrayMiddle(*customer.oven, *tray, x, y);
+            what = "the " + Kit::NarrowString(held->GetId()) + " onto seat " + std::to_string(customer.seat) +
+                   "'s oven, left there";
+            return true;
+        }
+        for (const Kit::EquipmentRef& source : Kit::EquipmentManager::Instance().GetEquipment()) {
+            const auto* generator = dynamic_cast<const Kit::FoodGenerator*>(source.get());
+            const Kit::FoodRef food = generator ? generator->GetFood() : nullptr;
+            if (food && NeedOf(customer, food) == Need::DishTray) {
+                Middle(*source, x, y);
+                what = "the " + Kit::NarrowString(generator->GetFoodId()) + " for seat " +
+                       std::to_string(customer.seat);
+                return true;
+            }
+        }
+    }
+    if (const Kit::EquipmentRef& bin =
+            held ? Kit::EquipmentManager::Instance().FindByGroup(L"trash") : nullptr) {
+        Middle(*bin, x, y);
+        what = "the " + Kit::NarrowString(held->GetId()) + " nobody needs into the bin";
+        return true;
+    }
     return false;
 }
 

@@ -28,12 +28,21 @@ std::unique_ptr<Kit::GameApp> MakePizzaDayGame(int day);
 // who ordered a drink from the cooler gets it only in the last moment of its last
 // heart (and no cookie meanwhile): served so late, it puts a cup on the tray,
 // which the day's player then spends on a break.
+//
+// A player who abandons (abandons = true) gives the menu and collects money like
+// the other, but of every ordered pizza lays only the dough in its customer's
+// oven and hands over nothing: each customer leaves angry with its dough there.
 class PizzaPlayer : public ShopClicker {
 public:
+    explicit PizzaPlayer(bool abandons = false) : abandons(abandons) {}
     bool Decide(int update, int& x, int& y, std::string& what) override;
 
 private:
     bool Choose(int& x, int& y, std::string& what);
+    // The abandoning player's next click after the money and the menus.
+    bool ChooseDough(int& x, int& y, std::string& what);
+
+    bool abandons = false;
 
     int nextDecision = 0;
     // The customers (by id) who have had a cookie.
@@ -46,11 +55,13 @@ private:
 // A pizza day played to its accounts by a PizzaPlayer (ShopDayPlayer); the player
 // is built before the day that uses it.
 struct PizzaPlayerHolder {
+    explicit PizzaPlayerHolder(bool abandons) : pizzaPlayer(abandons) {}
     PizzaPlayer pizzaPlayer;
 };
 class PizzaDayPlayer : private PizzaPlayerHolder, public ShopDayPlayer {
 public:
-    explicit PizzaDayPlayer(int fromUpdate) : ShopDayPlayer(pizzaPlayer, fromUpdate) {}
+    explicit PizzaDayPlayer(int fromUpdate, bool abandons = false)
+        : PizzaPlayerHolder(abandons), ShopDayPlayer(pizzaPlayer, fromUpdate) {}
 };
 
 } // namespace Game

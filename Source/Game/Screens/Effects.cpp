@@ -313,9 +313,30 @@ void MouseMoveEffect::Stop() {
     particlesShown = false;
 }
 
+void MouseMoveEffect::SetVeiled(bool on) {
+    if (on == veiled)
+        return;
+    veiled = on;
+    if (!veiled || !particles)
+        return;
+    // The stars go with the veil's first step, not as they would fade out.
+    emitting = false;
+    particles->Stop(true);
+    if (particlesShown)
+        MarkDirtyFull();
+    particlesShown = false;
+}
+
 void MouseMoveEffect::Update() {
     if (!enabled || !particles || !Game().ParticlesEnabled())
         return;
+    if (veiled) {
+        // The mouse moves on under the veil: where it rests when the veil lifts is
+        // no movement.
+        lastMouseX = manager ? manager->lastMouseX : lastMouseX;
+        lastMouseY = manager ? manager->lastMouseY : lastMouseY;
+        return;
+    }
     if (TheScreenEnvironment().GetCursor() != kNoTrailCursor) {
         const int mx = manager ? manager->lastMouseX : lastMouseX;
         const int my = manager ? manager->lastMouseY : lastMouseY;
@@ -354,7 +375,7 @@ void MouseMoveEffect::Draw(Graphics* g) {
         return;
     // The trail belongs to the screen: a modal dialog above it (a question, the
     // save slots, the menu) is not drawn over. The particles go on moving.
-    if (!manager || !manager->baseModalWidget)
+    if (!veiled && (!manager || !manager->baseModalWidget))
         particles->Render(g);
     // In the reduced window the display draws no cursor: the trail draws it.
     ScreenEnvironment& environment = TheScreenEnvironment();

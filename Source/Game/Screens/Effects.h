@@ -108,6 +108,7 @@ public:
     virtual bool IsStopped() const { return stopped; }
     virtual bool IsFinished() const { return finished; }
     virtual void SetText(const std::wstring& value) { text = value; }
+    const std::wstring& GetText() const { return text; }
     virtual void SetSwayFrequency(float value) { swayFrequency = value; }
     virtual void SetRiseSpeed(float value) { riseSpeed = value; }
     // The colour is the text's colour.
@@ -138,7 +139,9 @@ private:
 
 // A full-window widget that trails particles behind the mouse while it moves (not
 // while cursor 11 shows); existing particles fade out when the mouse rests. They
-// are not drawn while a modal dialog is shown, so that no trail crosses it. In the
+// are not drawn while a modal dialog is shown, so that no trail crosses it. Under a
+// dialog's dimming veil (SetVeiled, told by the screen's update) it stops and its
+// particles go at once: the veil fades in before its dialog is shown. In the
 // reduced window (no 1024 x 768 display) it also draws the cursor picture.
 class MouseMoveEffect : public TrailWidget {
 public:
@@ -152,7 +155,9 @@ public:
 
     void Stop() override;
     void Enable() override { enabled = true; }
+    void SetVeiled(bool on) override;
     bool IsEnabled() const { return enabled; }
+    bool IsVeiled() const { return veiled; }
     bool IsEmitting() const { return emitting; }
     Particles::ParticleSystem* GetParticles() const { return particles.get(); }
 
@@ -165,6 +170,7 @@ private:
     int lastMouseY = -1;
     bool enabled = true;
     bool emitting = false;
+    bool veiled = false;
     bool particlesShown = false; // particles were alive after the last tick
 };
 

@@ -319,6 +319,12 @@ bool Screen::TickPause() {
     ApplyPauseToSounds();
     if (gameFader)
         gameFader->Update();
+    // The veil of a dialog's fade (the pause menu's first) is up from the fade's
+    // first step until it has lifted: the mouse trail hides under it. Told here, on
+    // the main thread, since the dialogs may be built by the loading thread while
+    // a frame is drawn.
+    TheScreenEnvironment().SetMouseTrailVeiled(gameFader &&
+                                               (gameFader->IsCovering() || gameFader->IsActive()));
     UpdatePauseState();
     if (!IsPaused())
         return false;

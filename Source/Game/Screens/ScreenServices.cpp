@@ -2,6 +2,7 @@
 
 #include "Framework/App/AppBase.h"
 #include "Framework/Display/DDInterface.h"
+#include "Game/Shell/GameApp.h"
 #include "Game/Shell/GameResourceManager.h"
 
 namespace Kit {
@@ -81,6 +82,12 @@ Font* ScreenEnvironment::GetFont(const std::string& id) {
     if (TheAppBase)
         return TheAppBase->GetFont(id);
     return TheResourceManager ? TheResourceManager->FindFont(id) : nullptr;
+}
+
+void ScreenEnvironment::SetMouseTrailVeiled(bool veiled) {
+    auto* game = dynamic_cast<GameApp*>(TheAppBase);
+    if (TrailWidget* trail = game ? game->GetMouseTrail() : nullptr)
+        trail->SetVeiled(veiled);
 }
 
 ScreenEnvironment& TheScreenEnvironment() {

@@ -105,6 +105,9 @@ public:
     virtual SharedImageRef FindImage(const std::string& id);
     // The font of an id, or null.
     virtual Font* GetFont(const std::string& id);
+    // A dialog's dimming veil is up over the running screen, or down again: the
+    // game's mouse trail stops and hides under it. Told by the screen's update.
+    virtual void SetMouseTrailVeiled(bool veiled);
 };
 
 ScreenEnvironment& TheScreenEnvironment();

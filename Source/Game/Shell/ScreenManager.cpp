@@ -483,6 +483,8 @@ void CSceneManager::ShowMouseTrail() {
         return;
     trail->SetVisible(true);
     trail->Enable();
+    // The screen that comes starts without a veil; its update tells of one.
+    trail->SetVeiled(false);
     widgets->AddWidget(trail);
 }
 

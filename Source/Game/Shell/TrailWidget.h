@@ -11,6 +11,8 @@ class TrailWidget : public Widget {
 public:
     virtual void Stop() = 0;
     virtual void Enable() = 0;
+    // Under a dialog's dimming veil the trail neither trails nor shows.
+    virtual void SetVeiled(bool /*veiled*/) {}
 };
 
 } // namespace Kit

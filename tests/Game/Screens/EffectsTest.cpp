@@ -232,6 +232,53 @@ TEST_F(EffectsTest, TheMouseTrailIsNotDrawnOverAModalDialog) {
     widgets.RemoveWidget(&trail);
 }
 
+// Under a dialog's dimming veil (the pause menu's fade) the trail's stars go at
+// once, and none comes while the mouse moves under it; once the veil has lifted,
+// the trail follows the mouse's next movement again.
+TEST_F(EffectsTest, TheMouseTrailStopsAndHidesUnderADialogsVeil) {
+    TrailGame game;
+    TestWidgetManager widgets(1024, 768);
+    environment.designSize = true;
+    MouseMoveEffect trail(&game.trail);
+    MemoryImage star;
+    std::vector<uint32_t> pixels(8 * 8, 0xffffffffu);
+    star.SetBits(pixels.data(), 8, 8, true);
+    trail.GetParticles()->SetSprite(&star);
+    widgets.AddWidget(&trail);
+    widgets.lastMouseY = 100;
+    const auto moveTo = [&](int x) {
+        widgets.lastMouseX = x;
+        trail.Update();
+    };
+    auto draws = [&] {
+        SceneTest::RecordingImage surface(1024, 768);
+        Graphics g(&surface);
+        trail.Draw(&g);
+        return surface.calls.size();
+    };
+    for (int x = 100; x < 300; x += 10)
+        moveTo(x);
+    ASSERT_GT(draws(), 0u);
+    trail.SetVeiled(true);
+    EXPECT_FALSE(trail.IsEmitting());
+    EXPECT_EQ(trail.GetParticles()->GetAliveCount(), 0) << "the stars go with the veil's first step";
+    EXPECT_EQ(draws(), 0u);
+    for (int x = 300; x < 500; x += 10) {
+        moveTo(x);
+        EXPECT_FALSE(trail.IsEmitting());
+    }
+    EXPECT_EQ(trail.GetParticles()->GetAliveCount(), 0);
+    EXPECT_EQ(draws(), 0u);
+    trail.SetVeiled(false);
+    trail.Update();
+    EXPECT_FALSE(trail.IsEmitting()) << "the mouse rests where it moved under the veil";
+    for (int x = 500; x < 600; x += 10)
+        moveTo(x);
+    EXPECT_TRUE(trail.IsEmitting());
+    EXPECT_GT(draws(), 0u);
+    widgets.RemoveWidget(&trail);
+}
+
 // The display draws no cursor in the reduced window (no 1024 x 768 mode): the trail
 // draws the display's cursor picture 30 pixels up and left of the mouse, and only
 // there, only when there is a picture and only while it draws at all.

@@ -330,4 +330,29 @@ TEST_F(ScreenCommandsTest, FadeCommandsGoThroughTheGameFader) {
     EXPECT_TRUE(screen.IsGameFaderActive());
 }
 
+// The pause menu's veil fades in before its dialog shows: from the fade's first
+// step until the veil has lifted again the screen's tick tells the game that a
+// dialog's veil is up, so that the mouse trail hides under it.
+TEST_F(ScreenCommandsTest, TheScreensTickTellsOfTheDialogVeilFromItsFirstStepUntilItHasLifted) {
+    screen.gameFader = std::make_shared<GameFader>(L"GameFader");
+    const auto tick = [&] {
+        environment.trailVeils.clear();
+        screen.TickPause();
+        const std::vector<bool>& told = environment.trailVeils;
+        return told == std::vector<bool>{true} ? "up" : told == std::vector<bool>{false} ? "down" : "?";
+    };
+    EXPECT_STREQ(tick(), "down");
+    screen.HandleCommand(L"fadein_command", L"note(menu)");
+    EXPECT_STREQ(tick(), "up") << "the veil's first step";
+    for (int ticks = 0; ticks < 100 && screen.IsGameFaderActive(); ++ticks)
+        EXPECT_STREQ(tick(), "up");
+    EXPECT_EQ(Posted(), std::vector<std::wstring>{L"note(menu)"});
+    EXPECT_STREQ(tick(), "up") << "the veil held under the menu";
+    screen.HandleCommand(L"fadeout_command", L"");
+    EXPECT_STREQ(tick(), "up") << "lifting";
+    for (int ticks = 0; ticks < 100 && screen.IsGameFaderActive(); ++ticks)
+        tick();
+    EXPECT_STREQ(tick(), "down");
+}
+
 } // namespace

@@ -84,6 +84,7 @@ public:
     void ClearResourceError() override { Log("clear error"); }
     Kit::SharedImageRef FindImage(const std::string& id) override { return images.GetImage(id); }
     Kit::Font* GetFont(const std::string&) override { return nullptr; }
+    void SetMouseTrailVeiled(bool veiled) override { trailVeils.push_back(veiled); }
 
     void Log(const std::string& line) {
         std::lock_guard<std::mutex> hold(mutex);
@@ -102,6 +103,8 @@ public:
     Kit::Image* cursorImage = nullptr;
     std::set<std::string> failingGroups;
     Kit::SceneTest::MapSceneImages images;
+    // What the screens told of a dialog's veil, in order.
+    std::vector<bool> trailVeils;
 
 private:
     std::mutex mutex;

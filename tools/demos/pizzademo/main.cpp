@@ -7,6 +7,9 @@
 //
 //   kit_pizzademo --play [--day N]               the player's day (1 by default); exit code 0 when
 //                                                customers were served and the goal is reached
+//   kit_pizzademo --abandon [--day N]            a player who lays each ordered pizza's dough in its
+//                                                oven and leaves it: exit code 0 when the day is lost
+//                                                with the day's checks held
 //   kit_pizzademo record-play <out.dmo> [--day N] the player's day recorded
 //   kit_pizzademo replay [dayN] <file.dmo> <reference>
 //                                                replay it headless twice against the checksum
@@ -125,6 +128,24 @@ int PlayDay(const std::string& recordTo) {
     if (!held)
         return 1;
     return won ? 0 : 1;
+}
+
+// The day of a player who lays the dough of every ordered pizza in its
+// customer's oven and leaves it there: every customer leaves angry, and the
+// day's checks see each dough go with its customer. Exit code 0 when the run
+// held to the accounts and the goal was missed.
+int AbandonDay() {
+    auto day = std::make_shared<Game::PizzaDayPlayer>(kIntroStartAt + 1, true);
+    bool lost = false;
+    const bool held = DemoHarness::RunPlayer(
+        PizzaProgram(), DayPlayer(day), kMaxPlayedUpdates, "",
+        [&](Kit::AppBase& app) {
+            std::printf("%s\n", pizzaShop.Describe(app).c_str());
+            lost = day->OutroAt() >= 0 && !day->GoalReached();
+        },
+        DemoHarness::Painting::NowAndThen);
+    std::printf("the day %s\n", lost ? "is lost, every pizza abandoned" : "did not end lost");
+    return held && lost ? 0 : 1;
 }
 
 // The recorded day in a window: "shot day" while the day is played and "shot
@@ -463,6 +484,8 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "--play" && pizzaShop.ParseDayOption(argc, argv, 2))
         return PlayDay("");
+    if (mode == "--abandon" && pizzaShop.ParseDayOption(argc, argv, 2))
+        return AbandonDay();
     if (mode == "record-play" && argc >= 3 && pizzaShop.ParseDayOption(argc, argv, 3))
         return PlayDay(argv[2]);
     if (mode == "record" && argc == 4 && std::string(argv[2]) == "town")
@@ -484,7 +507,8 @@ int main(int argc, char** argv) {
         if (code != 2)
             return code;
     }
-    std::fprintf(stderr, "usage: kit_pizzademo --play [--day N] | record-play <out.dmo> [--day N] |\n"
+    std::fprintf(stderr, "usage: kit_pizzademo --play [--day N] | --abandon [--day N] |\n"
+                         "       record-play <out.dmo> [--day N] |\n"
                          "       replay [dayN] <file.dmo> <reference> | window <file.dmo> [dayN] |\n"
                          "       --png <out.png> [--day N] [--at N] | record town <out.dmo> |\n"
                          "       replay town <file.dmo> <reference> | --trace town [--to N]\n");

@@ -529,6 +529,12 @@ int PlayingScreen::GetRunningEffects() const {
 
 void PlayingScreen::ShowFlyingMoney(float x, float y, const std::wstring& text, int layer,
                                     const Color& color) {
+    // Money paid at a point off the screen (the boutique's speed bonus pays at
+    // -400,-400) shows no text: it would rise where no player reads it.
+    const ScreenEnvironment& environment = TheScreenEnvironment();
+    if (x < 0 || y < 0 || x >= static_cast<float>(environment.DisplayWidth()) ||
+        y >= static_cast<float>(environment.DisplayHeight()))
+        return;
     auto money = std::make_shared<FlyingMoneyX>();
     money->SetFont(TheScreenEnvironment().GetFont("FONT_CREAMPUF18"));
     money->SetText(text);

@@ -5,11 +5,13 @@
 #include "Game/Customers/CustomerPrototype.h"
 #include "Game/Customers/ShopCustomer.h"
 #include "Game/ScratchDataFolder.h"
+#include "Game/Screens/Effects.h"
 #include "Game/Screens/Play/FashionShop.h"
 
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <deque>
 
 namespace Kit::PlayTest {
 namespace {
@@ -43,6 +45,29 @@ TEST_F(FashionShopScreen, ADayWhoseCollectionsDidNotLoadIsNotPlayedAndSaysWhy) {
         "Data/Resources/Screens/FashionShop/Collections.xml: the collections did not load";
     EXPECT_TRUE(std::any_of(shop.loadNotes.begin(), shop.loadNotes.end(),
                             [&](const std::string& note) { return note.find(said) == 0; }));
+}
+
+// Money booked at a point of the screen rises there as a text; the speed bonus
+// books its money at -400,-400, off the screen, and shows none.
+TEST_F(FashionShopScreen, MoneyTextsRiseOnlyWhereTheScreenShowsThem) {
+    FashionShop shop(DayServices{});
+    const struct {
+        int x, y;
+        size_t texts;
+    } cases[] = {{392, 300, 1}, {0, 0, 1}, {1023, 767, 1}, {-400, -400, 0}, {-1, 300, 0}, {392, 768, 0}};
+    for (const auto& at : cases) {
+        shop.sceneObjects.Clear();
+        shop.ShowFloatingText(L"15", at.x, at.y, 255, 1);
+        shop.ProcessQueuedObjects();
+        std::deque<ImageObjectRef> shown;
+        shop.sceneObjects.CollectObjects(shown);
+        EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                                [](const ImageObjectRef& object) {
+                                    return dynamic_cast<FlyingMoneyX*>(object.get()) != nullptr;
+                                }),
+                  static_cast<long>(at.texts))
+            << at.x << "," << at.y;
+    }
 }
 
 TEST_F(FashionShopScreen, CarriedClothesGoBackToTheirStacksAtTheirPlaces) {
