@@ -51,6 +51,9 @@ step() { echo "[$SECONDS s, $run run] $*" >>"$steps"; }
 
 fail() {
     echo "FAIL ($run run, after $SECONDS s): $*"
+    if [ "$xvfb" -gt 0 ] && ! kill -0 "$xvfb" 2>/dev/null; then
+        echo "  our Xvfb ($DISPLAY) has ended: $(cat "$scratch/xvfb.txt")"
+    fi
     [ -n "${window:-}" ] && command -v import >/dev/null && import -window root "$scratch/failure-$run.png" 2>/dev/null
     echo "  steps:"
     tail -12 "$steps" 2>/dev/null | sed 's/^/  | /'
