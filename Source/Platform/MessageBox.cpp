@@ -37,13 +37,16 @@ bool HasDisplay() {
 
 } // namespace
 
+int WriteMessageBoxText(const MessageBoxRequest& box) {
+    std::fprintf(stderr, "%s: %s\n", box.title.c_str(), box.text.c_str());
+    return box.AnswerOf(box.defaultButton);
+}
+
 int ShowSdlMessageBox(const MessageBoxRequest& box) {
     const bool display = HasDisplay();
     const int count = static_cast<int>(box.buttons.size());
-    if (!display || count == 0) {
-        std::fprintf(stderr, "%s: %s\n", box.title.c_str(), box.text.c_str());
-        return box.AnswerOf(box.defaultButton);
-    }
+    if (!display || count == 0)
+        return WriteMessageBoxText(box);
 
     std::vector<SDL_MessageBoxButtonData> buttons(box.buttons.size());
     for (int i = 0; i < count; ++i) {
@@ -72,10 +75,8 @@ int ShowSdlMessageBox(const MessageBoxRequest& box) {
         StopEndsProcessScope stopEnds;
         shown = SDL_ShowMessageBox(&data, &pressed);
     }
-    if (shown != 0) {
-        std::fprintf(stderr, "%s: %s\n", box.title.c_str(), box.text.c_str());
-        return box.AnswerOf(box.defaultButton);
-    }
+    if (shown != 0)
+        return WriteMessageBoxText(box);
     // Closing the box presses the escape button, or the default one without it.
     return box.AnswerOf(pressed >= 0 ? pressed : box.escapeButton);
 }

@@ -32,5 +32,8 @@ struct MessageBoxRequest {
 // Shows the box through SDL and returns the answer of the button pressed. Without
 // a display the text goes to stderr and the default button answers.
 int ShowSdlMessageBox(const MessageBoxRequest& box);
+// The box where no display may be used: its title and text to stderr; the default
+// button answers.
+int WriteMessageBoxText(const MessageBoxRequest& box);
 
 } // namespace Platform

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #if defined(__linux__)
@@ -155,11 +157,21 @@ uint32_t HeldButtons(uint32_t sdlButtons, uint16_t mod) {
 
 class SdlWindow : public Window {
 public:
+    // videoProblem: why SDL's video did not start, empty when it runs.
+    explicit SdlWindow(std::string videoProblem) : videoProblem(std::move(videoProblem)) {}
     ~SdlWindow() override { Destroy(); }
 
     bool Create(const WindowSettings& s) override {
         Destroy();
         settings = s;
+        createError.clear();
+        // SDL_CreateWindow would start the video itself, half-way: a display that
+        // was missing when the system started and has come since (another
+        // display on the same number) gets a window whose renderer crashes.
+        if (!videoProblem.empty() || SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+            createError = videoProblem.empty() ? "the video is not running" : videoProblem;
+            return false;
+        }
         Uint32 flags = SDL_WINDOW_HIDDEN;
         if (s.fullScreen)
             flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -169,7 +181,7 @@ public:
         int y = s.y < 0 ? SDL_WINDOWPOS_CENTERED : s.y;
         window = SDL_CreateWindow(s.title.c_str(), x, y, s.clientWidth, s.clientHeight, flags);
         if (!window) {
-            std::fprintf(stderr, "Window: %s\n", SDL_GetError());
+            createError = SDL_GetError();
             return false;
         }
         // No renderer yet: an unscaled window shows its frames through its own
@@ -177,6 +189,8 @@ public:
         // vertically synchronised picture, a 3-D renderer on the window).
         return true;
     }
+
+    std::string CreateError() const override { return createError; }
 
     void Destroy() override {
         if (texture)
@@ -650,6 +664,8 @@ private:
         }
     }
 
+    std::string videoProblem;
+    std::string createError;
     WindowSettings settings;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -679,15 +695,17 @@ public:
         // texture of an OpenGL renderer made for it behind the program's back.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        if (!started)
-            std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
+        if (!started) {
+            videoProblem = std::string("SDL video: ") + SDL_GetError();
+            std::fprintf(stderr, "%s\n", videoProblem.c_str());
+        }
     }
     ~SdlSystem() override {
         if (started)
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    std::unique_ptr<Window> NewWindow() override { return std::make_unique<SdlWindow>(); }
+    std::unique_ptr<Window> NewWindow() override { return std::make_unique<SdlWindow>(videoProblem); }
     std::unique_ptr<DisplayDevice> NewDisplayDevice() override { return CreateSdlDisplayDevice(); }
     std::unique_ptr<Renderer> NewRenderer(Window& window) override {
         auto* sdlWindow = dynamic_cast<SdlWindow*>(&window);
@@ -701,7 +719,11 @@ public:
     std::unique_ptr<Audio> OpenAudio(std::string* whyNot) override { return OpenSdlAudio(whyNot); }
     std::unique_ptr<SettingsStore> OpenSettingsStore() override { return CreateUserSettingsStore(); }
     Clock& GetClock() override { return clock; }
-    int ShowMessageBox(const MessageBoxRequest& box) override { return ShowSdlMessageBox(box); }
+    // Without the video the system started, a box would wait on whatever display
+    // has come since, perhaps another program's that nobody watches.
+    int ShowMessageBox(const MessageBoxRequest& box) override {
+        return started ? ShowSdlMessageBox(box) : WriteMessageBoxText(box);
+    }
 
     bool GetWorkArea(ScreenRect& area) override {
         SDL_Rect r;
@@ -748,6 +770,7 @@ private:
     // Before SDL starts, so that the stop signals are ours from the beginning.
     StopSignalWatch stopSignals;
     bool started = false;
+    std::string videoProblem;
     SteadyClock clock;
 };
 

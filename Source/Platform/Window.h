@@ -53,6 +53,8 @@ public:
     virtual ~Window() = default;
     // Creates the window, replacing an earlier one.
     virtual bool Create(const WindowSettings& settings) = 0;
+    // Why the last Create failed, as the window system said it; empty when it did not.
+    virtual std::string CreateError() const { return {}; }
     virtual void Destroy() = 0;
     virtual bool Exists() const = 0;
     virtual void Show(bool activate) = 0;

@@ -615,6 +615,9 @@ protected:
     // What a fatal display failure says: the text, the result's name, a blank and
     // the display's error text.
     void FailDisplay(int result);
+    // The window could not be made (why: the window system's reason): a line in the
+    // log, the message, and the fatal exit code; nothing goes on without a window.
+    [[noreturn]] void FailWindow(const std::string& why);
 
     std::unique_ptr<Platform::System> system;
     std::unique_ptr<Platform::Window> window;

@@ -4,6 +4,7 @@
 
 #include "Framework/Display/DDImage.h"
 #include "Framework/Display/DDInterface.h"
+#include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
 #include "Framework/Widgets/WidgetManager.h"
 
@@ -63,6 +64,16 @@ void AppBase::FailDisplay(int result) {
     text += WidenString(GetDisplayResultName(result));
     text += L" ";
     text += WidenString(display ? display->GetErrorText() : std::string());
+    PopupW(text);
+    Exit(ExitCodeFatal);
+}
+
+void AppBase::FailWindow(const std::string& why) {
+    WriteDebugOutput("Window: cannot be made (" + why + "); the game ends\n");
+    std::wstring text =
+        GetText("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") + L"window system";
+    if (!why.empty())
+        text += L" (" + WidenString(why) + L")";
     PopupW(text);
     Exit(ExitCodeFatal);
 }

@@ -127,14 +127,15 @@ void AppBase::MakeWindow() {
     }
 
     if (!created) {
+        std::string why = window->CreateError();
         if (!windowed && !forceWindowed) {
             // Full screen refused: fall back to a window.
+            WriteDebugOutput("Window: full screen refused (" + why + "); trying a window\n");
             forceWindowed = true;
             SwitchScreenModeWindowed(true);
             return;
         }
-        PopupW(GetText("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") + L"window system");
-        Exit(ExitCodeFatal);
+        FailWindow(why);
     }
     int result = InitDisplay();
     if (result != RESULT_OK) {

@@ -51,6 +51,9 @@ step() { echo "[$SECONDS s, $run run] $*" >>"$steps"; }
 
 fail() {
     echo "FAIL ($run run, after $SECONDS s): $*"
+    if [ "$xvfb" -gt 0 ] && ! kill -0 "$xvfb" 2>/dev/null; then
+        echo "  our Xvfb ($DISPLAY) has ended: $(cat "$scratch/xvfb.txt")"
+    fi
     [ -n "${window:-}" ] && command -v import >/dev/null && import -window root "$scratch/failure-$run.png" 2>/dev/null
     echo "  steps:"
     tail -12 "$steps" 2>/dev/null | sed 's/^/  | /'
@@ -61,31 +64,45 @@ fail() {
     exit 1
 }
 
-# The display: the first free number, ready once its socket exists; its screen is
-# WIDTHxHEIGHT (1280x800 by default).
+# start_display [WIDTHxHEIGHT] [first number] [last number]: an Xvfb display of
+# our own (1280x800 and 90 to 140 by default) as DISPLAY, once it answers. Another
+# server may take the number we try at the same moment (a test or a tool that
+# starts Xvfb beside us): the socket may then be theirs while ours is still dying,
+# and a display that goes away with them would be used. The number is ours only
+# when its lock file holds our Xvfb's pid.
 start_display() {
-    local size=${1:-1280x800}
-    for n in $(seq 90 140); do
+    local size=${1:-1280x800} n
+    for n in $(seq "${2:-90}" "${3:-140}"); do
         [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
         Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >"$scratch/xvfb.txt" 2>&1 &
         xvfb=$!
-        for _ in $(seq 100); do
-            # The socket may be another server's that took the number first: ours
-            # then gives up at once, and the next number is tried.
-            if [ -e "/tmp/.X11-unix/X$n" ]; then
-                sleep 0.3
-                kill -0 "$xvfb" 2>/dev/null && { export DISPLAY=":$n"; return 0; }
-                break
-            fi
-            kill -0 "$xvfb" 2>/dev/null || break
-            sleep 0.1
-        done
+        if display_ours "$n" "$size"; then
+            export DISPLAY=":$n"
+            return 0
+        fi
         kill "$xvfb" 2>/dev/null
+        wait "$xvfb" 2>/dev/null
         xvfb=0
     done
     echo "FAIL: no Xvfb display could be started"
     cat "$scratch/xvfb.txt"
     exit 1
+}
+
+# display_ours <number> <WIDTHxHEIGHT>: our Xvfb ($xvfb) holds the number's lock
+# and answers on it with a screen of that size, within ten seconds.
+display_ours() {
+    local n=$1 owner
+    for _ in $(seq 100); do
+        kill -0 "$xvfb" 2>/dev/null || return 1
+        owner=$(tr -d ' \n' 2>/dev/null <"/tmp/.X$n-lock")
+        if [ -n "$owner" ]; then
+            [ "$owner" = "$xvfb" ] || return 1
+            [ "$(DISPLAY=":$n" timeout 5 xdotool getdisplaygeometry 2>/dev/null)" = "${2/x/ }" ] && return 0
+        fi
+        sleep 0.1
+    done
+    return 1
 }
 
 alive() { kill -0 "$pid" 2>/dev/null; }
@@ -162,6 +179,7 @@ start_game() {
     run=$1
     trace="$scratch/trace-$run.txt"
     seen=0
+    kill -0 "$xvfb" 2>/dev/null || fail "our Xvfb display $DISPLAY has ended: $(cat "$scratch/xvfb.txt")"
     step "starting $program"
     KIT_GAME_TRACE="$trace" "$program" >"$scratch/out-$run.txt" 2>&1 &
     pid=$!

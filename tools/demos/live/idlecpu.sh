@@ -21,23 +21,11 @@ scratch=$(mktemp -d)
 xvfb=0
 trap '[ "$xvfb" -gt 0 ] && kill "$xvfb" 2>/dev/null; rm -rf "$scratch"' EXIT
 
-# An Xvfb display on the first free number from 150 on.
-for n in $(seq 150 199); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.txt" 2>&1 &
-    xvfb=$!
-    for _ in $(seq 50); do
-        [ -e "/tmp/.X11-unix/X$n" ] && break
-        sleep 0.1
-    done
-    sleep 0.3
-    if kill -0 "$xvfb" 2>/dev/null; then
-        display=":$n"
-        break
-    fi
-    xvfb=0
-done
-[ "$xvfb" -gt 0 ] || { echo "no Xvfb display could be started"; cat "$scratch/xvfb.txt"; exit 1; }
+# An Xvfb display of our own on the first free number from 150 on.
+# shellcheck source=tests/Game/Program/live-lib.sh
+source tests/Game/Program/live-lib.sh
+start_display 1024x768 150 199
+display=$DISPLAY
 
 status=0
 for scene in $scenes; do
