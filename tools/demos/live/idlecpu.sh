@@ -7,7 +7,8 @@
 #
 #   tools/demos/live/idlecpu.sh <build folder> [seconds] [scene ...]
 # Run it from the repository root. KIT_IDLE_CPUS (default 2-7) names the cores
-# the runs are held to (taskset), so that timing on other cores is left alone.
+# the runs are held to (taskset), so that timing on other cores is left alone;
+# KIT_IDLE_DISPLAY the Xvfb display number to use (default: the first free from 150).
 set -u
 build=${1:?usage: idlecpu.sh <build folder> [seconds] [scene ...]}
 seconds=${2:-5}
@@ -21,8 +22,8 @@ scratch=$(mktemp -d)
 xvfb=0
 trap '[ "$xvfb" -gt 0 ] && kill "$xvfb" 2>/dev/null; rm -rf "$scratch"' EXIT
 
-# An Xvfb display on the first free number from 150 on.
-for n in $(seq 150 199); do
+# An Xvfb display on the number asked for, or on the first free one from 150 on.
+for n in ${KIT_IDLE_DISPLAY:-$(seq 150 199)}; do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
     Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.txt" 2>&1 &
     xvfb=$!
