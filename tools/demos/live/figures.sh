@@ -55,17 +55,18 @@ busy_frame() {
 }
 
 still() {
-    local round scene build
+    local round scene build failed=0
     for round in $(seq "${KIT_FIGURES_ROUNDS:-1}"); do
         for scene in $scenes; do
             for build in "${builds[@]}"; do
                 # The game's own talk on the error stream is shown only when a run fails.
                 (cd "$(checkout "$build")" && "$here/idlecpu.sh" "$build" "$seconds" "$scene" 2>"$scratch") |
                     sed "s/^/round $round, $(commit "$build"): /"
-                [ "${PIPESTATUS[0]}" -eq 0 ] || cat "$scratch"
+                [ "${PIPESTATUS[0]}" -eq 0 ] || { cat "$scratch"; failed=1; }
             done
         done
     done
+    return $failed
 }
 
 busy() {
