@@ -21,10 +21,11 @@ scratch=$(mktemp -d)
 xvfb=0
 trap '[ "$xvfb" -gt 0 ] && kill "$xvfb" 2>/dev/null; rm -rf "$scratch"' EXIT
 
-# An Xvfb display of our own on the first free number from 150 on.
+# An Xvfb display of our own: on the number asked for (KIT_IDLE_DISPLAY), or on
+# the first free one from 150 on.
 # shellcheck source=tests/Game/Program/live-lib.sh
 source tests/Game/Program/live-lib.sh
-start_display 1024x768 150 199
+start_display 1024x768 "${KIT_IDLE_DISPLAY:-150}" "${KIT_IDLE_DISPLAY:-199}"
 display=$DISPLAY
 
 status=0
