@@ -617,7 +617,7 @@ protected:
     void FailDisplay(int result);
     // The window could not be made (why: the window system's reason): a line in the
     // log, the message, and the fatal exit code; nothing goes on without a window.
-    [[noreturn]] void FailWindow(const std::string& why);
+    void FailWindow(const std::string& why);
 
     std::unique_ptr<Platform::System> system;
     std::unique_ptr<Platform::Window> window;

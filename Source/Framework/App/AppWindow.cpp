@@ -136,6 +136,7 @@ void AppBase::MakeWindow() {
             return;
         }
         FailWindow(why);
+        return;
     }
     int result = InitDisplay();
     if (result != RESULT_OK) {
