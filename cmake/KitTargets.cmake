@@ -66,6 +66,13 @@ function(kit_add_tests)
         return()
     endif()
     add_executable(${ARG_NAME} ${sources})
+    # Compiled eight test files to a unit: each file alone parses GoogleTest and the
+    # game's headers again and compiles their inline code again under the sanitizers,
+    # about three times what its own tests cost. A helper of a test file therefore
+    # needs a name that no other test file of the folder gives its own. GCC would
+    # warn about every fixture of an anonymous namespace in an included file.
+    set_target_properties(${ARG_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_compile_options(${ARG_NAME} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_compile_definitions(${ARG_NAME} PRIVATE
