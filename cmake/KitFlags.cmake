@@ -11,6 +11,15 @@ if(KIT_SANITIZE OR KIT_FUZZ)
     add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
+# The sanitizer build's debug information is line tables (-g1): a sanitizer's report
+# still names each frame's function, file and line, and compiling costs about a tenth
+# less than with the variables' full descriptions (-DKIT_SANITIZE_DEBUG_INFO= keeps
+# the build type's -g, for a debugger that shows locals).
+set(KIT_SANITIZE_DEBUG_INFO "-g1" CACHE STRING "Debug information option of the sanitizer build")
+if(KIT_SANITIZE AND KIT_SANITIZE_DEBUG_INFO)
+    add_compile_options($<$<CONFIG:Debug>:${KIT_SANITIZE_DEBUG_INFO}>)
+endif()
+
 # libFuzzer needs coverage from the code under test, not only from the fuzz entry point.
 if(KIT_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     add_compile_options(-fsanitize=fuzzer-no-link)

@@ -66,6 +66,13 @@ function(kit_add_tests)
         return()
     endif()
     add_executable(${ARG_NAME} ${sources})
+    # Compiled eight test files to a unit: each file alone parses GoogleTest and the
+    # game's headers again and compiles their inline code again under the sanitizers,
+    # about three times what its own tests cost. A helper of a test file therefore
+    # needs a name that no other test file of the folder gives its own. GCC would
+    # warn about every fixture of an anonymous namespace in an included file.
+    set_target_properties(${ARG_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_compile_options(${ARG_NAME} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_compile_definitions(${ARG_NAME} PRIVATE
@@ -123,8 +130,13 @@ endfunction()
 function(kit_add_fuzzer)
     cmake_parse_arguments(ARG "" "NAME;SOURCE" "DEPS;DEFINES" ${ARGN})
     set(corpus ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${ARG_NAME})
-    add_executable(fuzz_replay_${ARG_NAME} ${ARG_SOURCE} ${CMAKE_SOURCE_DIR}/tests/fuzz/ReplayMain.cpp)
-    target_link_libraries(fuzz_replay_${ARG_NAME} PRIVATE ${ARG_DEPS})
+    # The replays' main, compiled once for all of them.
+    if(NOT TARGET kit_fuzz_replay_main)
+        add_library(kit_fuzz_replay_main OBJECT ${CMAKE_SOURCE_DIR}/tests/fuzz/ReplayMain.cpp)
+        kit_warnings(kit_fuzz_replay_main)
+    endif()
+    add_executable(fuzz_replay_${ARG_NAME} ${ARG_SOURCE})
+    target_link_libraries(fuzz_replay_${ARG_NAME} PRIVATE ${ARG_DEPS} kit_fuzz_replay_main)
     target_compile_definitions(fuzz_replay_${ARG_NAME} PRIVATE ${ARG_DEFINES})
     target_include_directories(fuzz_replay_${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     kit_warnings(fuzz_replay_${ARG_NAME})

@@ -16,9 +16,9 @@ namespace {
 using Kit::Color;
 
 // Fills its whole rectangle with one colour.
-class FillWidget : public Kit::Widget {
+class ColorFillWidget : public Kit::Widget {
 public:
-    explicit FillWidget(const Color& color) : color(color) {}
+    explicit ColorFillWidget(const Color& color) : color(color) {}
     void Draw(Kit::Graphics* g) override {
         g->SetColor(color);
         g->FillRect(0, 0, width, height);
@@ -69,9 +69,9 @@ TEST_F(AppDisplayTest, InitBringsUpTheDisplayAndFramesReachTheWindowThroughIt) {
     // New images land on the application's display.
     EXPECT_EQ(Kit::GetDefaultImageHost()->GetDisplay(), a.display.get());
 
-    FillWidget backdrop(Color(10, 200, 30));
+    ColorFillWidget backdrop(Color(10, 200, 30));
     backdrop.Resize(0, 0, 320, 240);
-    FillWidget box(Color(250, 40, 90));
+    ColorFillWidget box(Color(250, 40, 90));
     box.Resize(100, 50, 40, 30);
     a.widgetManager->AddWidget(&backdrop);
     a.widgetManager->AddWidget(&box);
@@ -89,7 +89,7 @@ TEST_F(AppDisplayTest, InitBringsUpTheDisplayAndFramesReachTheWindowThroughIt) {
 
 TEST_F(AppDisplayTest, ACustomCursorPictureIsDrawnByTheDisplayAndFollowsTheMouse) {
     TestApp& a = StartedApp();
-    FillWidget backdrop(Color(0, 0, 80));
+    ColorFillWidget backdrop(Color(0, 0, 80));
     backdrop.Resize(0, 0, 320, 240);
     a.widgetManager->AddWidget(&backdrop);
 
@@ -129,7 +129,7 @@ TEST_F(AppDisplayTest, ACustomCursorPictureIsDrawnByTheDisplayAndFollowsTheMouse
 
 TEST_F(AppDisplayTest, SwitchingToFullScreenRebuildsTheDisplayAndPresentsByFlipping) {
     TestApp& a = StartedApp();
-    FillWidget backdrop(Color(200, 100, 0));
+    ColorFillWidget backdrop(Color(200, 100, 0));
     backdrop.Resize(0, 0, 320, 240);
     a.widgetManager->AddWidget(&backdrop);
     Kit::DDImage* before = a.GetScreenImage();

@@ -13,7 +13,7 @@ namespace {
 using Kit::HTTPTransfer;
 
 const std::string Request = "GET /report HTTP/1.1\r\nHost: test\r\nConnection: close\r\n\r\n";
-const std::string Ok = "HTTP/1.1 200 OK\r\n";
+const std::string OkLine = "HTTP/1.1 200 OK\r\n";
 
 // A host name the resolver refuses without asking the network: a label longer
 // than 63 characters.
@@ -63,21 +63,21 @@ TEST(HTTPTransfer, ResponsesFromALoopbackServer) {
         int result;
         std::string content;
     } cases[] = {
-        {"200 with a length, kept open", Ok + "Content-Length: 5\r\n\r\nhello", true, HTTPTransfer::Done,
+        {"200 with a length, kept open", OkLine + "Content-Length: 5\r\n\r\nhello", true, HTTPTransfer::Done,
          "hello"},
-        {"chunked", Ok + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n", false,
-         HTTPTransfer::Done, "hello world"},
-        {"until closed", Ok + "\r\n" + std::string(1000, 'z'), false, HTTPTransfer::Done,
+        {"chunked", OkLine + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n",
+         false, HTTPTransfer::Done, "hello world"},
+        {"until closed", OkLine + "\r\n" + std::string(1000, 'z'), false, HTTPTransfer::Done,
          std::string(1000, 'z')},
         {"404", "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found", false, HTTPTransfer::NotFound,
          ""},
         {"301", "HTTP/1.1 301 Moved Permanently\r\nLocation: http://elsewhere/\r\n\r\n", false,
          HTTPTransfer::HttpError, ""},
-        {"over-long chunk", Ok + "Transfer-Encoding: chunked\r\n\r\n7FFFFFFFFFFF\r\nhello", true,
+        {"over-long chunk", OkLine + "Transfer-Encoding: chunked\r\n\r\n7FFFFFFFFFFF\r\nhello", true,
          HTTPTransfer::BadResponse, ""},
-        {"negative chunk", Ok + "Transfer-Encoding: chunked\r\n\r\n-5\r\nhello\r\n0\r\n\r\n", false,
+        {"negative chunk", OkLine + "Transfer-Encoding: chunked\r\n\r\n-5\r\nhello\r\n0\r\n\r\n", false,
          HTTPTransfer::BadResponse, ""},
-        {"cut short", Ok + "Content-Length: 100\r\n\r\nonly this", false, HTTPTransfer::BadResponse, ""},
+        {"cut short", OkLine + "Content-Length: 100\r\n\r\nonly this", false, HTTPTransfer::BadResponse, ""},
     };
     for (const auto& c : cases) {
         LoopbackServer server;
@@ -105,7 +105,7 @@ TEST(HTTPTransfer, ConnectionFailures) {
 
 TEST(HTTPTransfer, AbortMidBodyWaitsForTheWorkerAndLeavesNotStarted) {
     LoopbackServer server;
-    server.AddReply(Ok + "Content-Length: 1000\r\n\r\nthe first bytes", true);
+    server.AddReply(OkLine + "Content-Length: 1000\r\n\r\nthe first bytes", true);
     HTTPTransfer transfer;
     transfer.SendRequest(server.Address(), Request);
     while (!server.ReplySent())
@@ -124,8 +124,8 @@ TEST(HTTPTransfer, AbortMidBodyWaitsForTheWorkerAndLeavesNotStarted) {
 
 TEST(HTTPTransfer, BodyLimitIsASetting) {
     LoopbackServer server;
-    server.AddReply(Ok + "Content-Length: 5\r\n\r\nhello");
-    server.AddReply(Ok + "Content-Length: 5\r\n\r\nhello");
+    server.AddReply(OkLine + "Content-Length: 5\r\n\r\nhello");
+    server.AddReply(OkLine + "Content-Length: 5\r\n\r\nhello");
     HTTPTransfer transfer;
     transfer.limits.maxBodyBytes = 4;
     transfer.SendRequest(server.Address(), Request);

@@ -64,10 +64,10 @@ std::unique_ptr<MemoryImage> BlackImage(int width, int height) {
 }
 
 // A host with a screen of 144 dots per inch that can hold text drawing.
-class TestHost : public SysFontHost {
+class SysFontTestHost : public SysFontHost {
 public:
-    TestHost() { SetSysFontHost(this); }
-    ~TestHost() override { SetSysFontHost(nullptr); }
+    SysFontTestHost() { SetSysFontHost(this); }
+    ~SysFontTestHost() override { SetSysFontHost(nullptr); }
     bool IsTextDrawingPaused() override { return paused; }
     int GetDeviceDpi() override { return 144; }
     bool paused = false;
@@ -228,7 +228,7 @@ TEST(SysFontTest, DrawingIntoImagesAndSurfaces) {
 }
 
 TEST(SysFontTest, TheHostGivesTheDeviceResolutionAndHoldsDrawing) {
-    TestHost host;
+    SysFontTestHost host;
     // 12 points at 144 dots per inch are 18 points at 96.
     SysFont device("DejaVu Sans", 12, false, false, false, true);
     EXPECT_EQ(device.GetHeight(), SysFont("DejaVu Sans", 18).GetHeight());

@@ -14,7 +14,7 @@ namespace Kit {
 namespace {
 
 // A folder with capitals and a blank: paths in front of the data keep their case.
-const std::string kDir = std::string(KIT_TEST_DATA_DIR) + "/Resource Files/";
+const std::string kLoadingDir = std::string(KIT_TEST_DATA_DIR) + "/Resource Files/";
 
 // Records what the manager asks of the music interface.
 class RecordingMusic : public MusicInterface {
@@ -36,7 +36,7 @@ public:
 class ResourceLoading : public ::testing::Test {
 protected:
     bool Parse(const std::string& body) {
-        std::string text = "<ResourceManifest>\n<Resources id=\"Init\">\n<SetDefaults path=\"" + kDir +
+        std::string text = "<ResourceManifest>\n<Resources id=\"Init\">\n<SetDefaults path=\"" + kLoadingDir +
                            "\" idprefix=\"IMAGE_\"/>\n" + body + "</Resources>\n</ResourceManifest>\n";
         return manager.ParseResourcesBuffer(text.data(), text.size(), "test.xml");
     }
@@ -90,7 +90,7 @@ TEST_F(ResourceLoading, FailedLoadStopsTheGroupWithoutLineSuffix) {
     ASSERT_TRUE(
         Parse("<Image path=\"sheet.png\"/>\n<Image path=\"absent.png\"/>\n<Image path=\"odd.png\"/>\n"));
     EXPECT_FALSE(manager.LoadGroup("Init"));
-    EXPECT_EQ(manager.GetErrorText(), "Failed to load image: " + kDir + "absent.png");
+    EXPECT_EQ(manager.GetErrorText(), "Failed to load image: " + kLoadingDir + "absent.png");
     EXPECT_FALSE(manager.IsGroupLoaded("Init"));
     EXPECT_FALSE(manager.FindImage("IMAGE_odd"));
 }
@@ -127,13 +127,13 @@ TEST_F(ResourceLoading, AlphaSizeMismatchesNameBothPaths) {
     for (const Case& c : cases) {
         SharedImageStore store;
         ResourceManager local(&store);
-        std::string text = "<ResourceManifest><Resources id=\"Init\"><SetDefaults path=\"" + kDir +
+        std::string text = "<ResourceManifest><Resources id=\"Init\"><SetDefaults path=\"" + kLoadingDir +
                            "\"/><Image path=\"sheet.png\" rows=\"2\" cols=\"4\" " + c.attribute +
                            "=\"odd.png\"/></Resources></ResourceManifest>";
         ASSERT_TRUE(local.ParseResourcesBuffer(text.data(), text.size(), "t.xml"));
         EXPECT_FALSE(local.LoadGroup("Init"));
         char expected[512];
-        std::snprintf(expected, sizeof expected, c.message, kDir.c_str(), kDir.c_str());
+        std::snprintf(expected, sizeof expected, c.message, kLoadingDir.c_str(), kLoadingDir.c_str());
         EXPECT_EQ(local.GetErrorText(), expected);
     }
 }
@@ -214,7 +214,7 @@ TEST_F(ResourceLoading, SoundsGoThroughTheMusicInterface) {
     int a = manager.GetSoundThrow("SOUND_A");
     int b = manager.GetSoundThrow("SOUND_B");
     EXPECT_NE(a, b);
-    EXPECT_EQ(music.loaded[a], kDir + "snd/a");
+    EXPECT_EQ(music.loaded[a], kLoadingDir + "snd/a");
     EXPECT_DOUBLE_EQ(music.maxVolume[a], 0.5);
     EXPECT_EQ(music.maxVolume.count(b), 0u);
 
@@ -240,7 +240,7 @@ TEST_F(ResourceLoading, ReplacingALoadedRecordReleasesIt) {
     ASSERT_TRUE(Parse("<SetDefaults idprefix=\"\"/><Sound id=\"SOUND_A\" path=\"b.wav\"/>\n"));
     EXPECT_EQ(music.unloaded, std::vector<int>{first});
     ASSERT_EQ(manager.GetGroupList("Init")->size(), 1u);
-    EXPECT_EQ(manager.GetSoundRes("SOUND_A")->path, kDir + "b.wav");
+    EXPECT_EQ(manager.GetSoundRes("SOUND_A")->path, kLoadingDir + "b.wav");
 }
 
 } // namespace

@@ -13,7 +13,7 @@ namespace Kit {
 namespace {
 
 // A folder with capitals and a blank: paths in front of the data keep their case.
-const std::string kDir = std::string(KIT_TEST_DATA_DIR) + "/Resource Files/";
+const std::string kImagesDir = std::string(KIT_TEST_DATA_DIR) + "/Resource Files/";
 
 TEST(SharedImages, PathKeys) {
     struct Case {
@@ -45,13 +45,13 @@ TEST(SharedImages, PathKeys) {
 TEST(SharedImages, SpellingsOfOneFileShareOneEntry) {
     SharedImageStore store;
     bool isNew = false;
-    SharedImageRef first = store.GetSharedImage(kDir + "sheet.png", "", &isNew);
+    SharedImageRef first = store.GetSharedImage(kImagesDir + "sheet.png", "", &isNew);
     ASSERT_TRUE(first);
     EXPECT_TRUE(isNew);
     EXPECT_EQ(first->GetWidth(), 8);
-    EXPECT_EQ(first->filePath, kDir + "sheet.png");
+    EXPECT_EQ(first->filePath, kImagesDir + "sheet.png");
 
-    std::string other = kDir + "SHEET.png/";
+    std::string other = kImagesDir + "SHEET.png/";
     for (char& c : other)
         if (c == '/')
             c = '\\';
@@ -77,9 +77,9 @@ TEST(SharedImages, NamedBlankImagesAndMissingFilesAreStoredToo) {
     EXPECT_EQ(store.GetSharedImage("!scratch", "", &isNew), blank);
     EXPECT_FALSE(isNew);
 
-    EXPECT_FALSE(store.GetSharedImage(kDir + "absent.png", "", &isNew));
+    EXPECT_FALSE(store.GetSharedImage(kImagesDir + "absent.png", "", &isNew));
     EXPECT_TRUE(isNew);
-    EXPECT_FALSE(store.GetSharedImage(kDir + "absent.png", "", &isNew));
+    EXPECT_FALSE(store.GetSharedImage(kImagesDir + "absent.png", "", &isNew));
     EXPECT_FALSE(isNew); // the empty entry answers without reading again
     EXPECT_EQ(store.Count(), 2u);
 }
@@ -110,7 +110,7 @@ TEST(SharedImages, TwoThreadsAskingForTheSameFilesGetOneImageEach) {
         for (int i = 0; i < 200; ++i) {
             bool isNew = false;
             const std::string& name = names[static_cast<size_t>(i + round) % names.size()];
-            SharedImageRef image = store.GetSharedImage(kDir + name + (i % 2 ? "" : "/"), "", &isNew);
+            SharedImageRef image = store.GetSharedImage(kImagesDir + name + (i % 2 ? "" : "/"), "", &isNew);
             if (isNew)
                 ++newCount;
             store.GetSharedImage("!blank" + std::to_string(i % 17), "", nullptr);
@@ -130,7 +130,8 @@ TEST(SharedImages, CleaningWhileAnotherThreadLoads) {
     std::atomic<bool> done{false};
     std::thread loader([&] {
         for (int i = 0; i < 300; ++i) {
-            SharedImageRef image = store.GetSharedImage(kDir + (i % 2 ? "dot.png" : "odd.png"), "", nullptr);
+            SharedImageRef image =
+                store.GetSharedImage(kImagesDir + (i % 2 ? "dot.png" : "odd.png"), "", nullptr);
             EXPECT_TRUE(image);
             store.GetSharedImage("!scratch" + std::to_string(i), "", nullptr);
         }
@@ -139,7 +140,7 @@ TEST(SharedImages, CleaningWhileAnotherThreadLoads) {
     while (!done) {
         store.RequestClean();
         store.CleanSharedImages();
-        store.EraseSharedImages({NormalizeImagePath(kDir + "dot.png", false)});
+        store.EraseSharedImages({NormalizeImagePath(kImagesDir + "dot.png", false)});
         store.ReInitImages();
     }
     loader.join();
@@ -148,7 +149,7 @@ TEST(SharedImages, CleaningWhileAnotherThreadLoads) {
 
 TEST(SharedImages, CopyKeepsPixelsAndCelLayout) {
     SharedImageStore store;
-    SharedImageRef sheet = store.GetSharedImage(kDir + "sheet_alpha.png", "", nullptr);
+    SharedImageRef sheet = store.GetSharedImage(kImagesDir + "sheet_alpha.png", "", nullptr);
     ASSERT_TRUE(sheet);
     sheet->CommitBits(); // opaque: drawn as a plain copy
     sheet->celRows = 2;

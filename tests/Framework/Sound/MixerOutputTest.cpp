@@ -18,7 +18,7 @@ namespace {
 
 const std::string DataDir = std::string(KIT_SOURCE_DIR) + "/Data/";
 
-struct EndNotices : BassMusicInterfaceCallback {
+struct MixerEndNotices : BassMusicInterfaceCallback {
     void SongEnded(int songId, int kind) override { seen.emplace_back(songId, kind); }
     std::vector<std::pair<int, int>> seen;
 };
@@ -63,7 +63,7 @@ TEST(MixerOutput, PlaysTheSampleDataAndReportsTheEnd) {
     std::unique_ptr<MusicInterface> created = CreateMusicInterface(system->OpenAudio(nullptr));
     auto* music = dynamic_cast<BassMusicInterface*>(created.get());
     ASSERT_NE(music, nullptr) << "the dummy audio driver should open";
-    EndNotices notices;
+    MixerEndNotices notices;
     music->endListener = &notices;
 
     // Only one mixer per process: a second output is refused, not shared.
@@ -126,7 +126,7 @@ TEST(MixerOutput, AMixerRestingInSilencePlaysTheNextSound) {
     std::unique_ptr<MusicInterface> created = CreateMusicInterface(system->OpenAudio(nullptr));
     auto* music = dynamic_cast<BassMusicInterface*>(created.get());
     ASSERT_NE(music, nullptr) << "the dummy audio driver should open";
-    EndNotices notices;
+    MixerEndNotices notices;
     music->endListener = &notices;
     // A song's end is reported once: a click of its own for each round.
     ASSERT_TRUE(music->LoadSample(1, DataDir + "Sounds/click"));

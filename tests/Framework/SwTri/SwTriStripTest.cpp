@@ -13,15 +13,15 @@ using namespace Kit::SwTriTest;
 
 namespace {
 
-SwTriVertex V(float x, float y, float u = 0, float v = 0, uint32_t color = 0xFFFFFFFF) {
+SwTriVertex StripVertex(float x, float y, float u = 0, float v = 0, uint32_t color = 0xFFFFFFFF) {
     return SwTriVertex{x, y, u, v, color};
 }
 
-const SwTriColor kWhite{};
+const SwTriColor kStripWhite{};
 
-void Draw(const SwTriVertex* v, int count, const SwTriTexture* texture = nullptr, SwTriColor color = kWhite,
-          int format = 0x8888, bool linear = false, bool vertexColors = false, Rect clip = Rect(0, 0, 64, 64),
-          int mode = 0) {
+void Draw(const SwTriVertex* v, int count, const SwTriTexture* texture = nullptr,
+          SwTriColor color = kStripWhite, int format = 0x8888, bool linear = false, bool vertexColors = false,
+          Rect clip = Rect(0, 0, 64, 64), int mode = 0) {
     static uint32_t canvas[64 * 64];
     SwTriDrawStripCore(v, count, texture, color, mode, &clip, canvas, 64 * 4, format, linear, vertexColors);
 }
@@ -45,7 +45,8 @@ int SelectedSlot(const SwTriVertex* v, int count, const SwTriTexture* texture, S
 TEST(SwTriStrip, StripOfFourRecordsAndOrder) {
     const TestTexture texture(4, 4, 0xFF808080);
     const SwTriTexture view = texture.View();
-    const SwTriVertex v[4] = {V(1, 1, 0, 0), V(5, 1, 1, 0), V(1, 5, 0, 1), V(5, 5, 1, 1)};
+    const SwTriVertex v[4] = {StripVertex(1, 1, 0, 0), StripVertex(5, 1, 1, 0), StripVertex(1, 5, 0, 1),
+                              StripVertex(5, 5, 1, 1)};
     RecordingTables tables;
     tables.OnlySlot(16);
     Draw(v, 4, &view);
@@ -67,9 +68,10 @@ TEST(SwTriStrip, StripOfFourRecordsAndOrder) {
 }
 
 TEST(SwTriStrip, OddTrianglesKeepTheFirstWindingAndShortStripsDrawNothing) {
-    const SwTriVertex v[5] = {V(1, 1), V(9, 1), V(1, 9), V(9, 9), V(1, 17)};
+    const SwTriVertex v[5] = {StripVertex(1, 1), StripVertex(9, 1), StripVertex(1, 9), StripVertex(9, 9),
+                              StripVertex(1, 17)};
     RecordingTables tables;
-    Draw(v, 5, nullptr, kWhite, 0x8888, false, true);
+    Draw(v, 5, nullptr, kStripWhite, 0x8888, false, true);
     const auto& calls = RecordedCalls();
     ASSERT_EQ(calls.size(), 3u);
     // (v1, v3, v2) and then (v2, v3, v4).
@@ -81,17 +83,18 @@ TEST(SwTriStrip, OddTrianglesKeepTheFirstWindingAndShortStripsDrawNothing) {
     EXPECT_EQ(calls[2].vertices[2].y, 17 << 16);
 
     RecordedCalls().clear();
-    Draw(v, 2, nullptr, kWhite, 0x8888, false, true);
-    Draw(v, -1, nullptr, kWhite, 0x8888, false, true);
+    Draw(v, 2, nullptr, kStripWhite, 0x8888, false, true);
+    Draw(v, -1, nullptr, kStripWhite, 0x8888, false, true);
     EXPECT_TRUE(RecordedCalls().empty());
 }
 
 TEST(SwTriStrip, ConversionTruncatesTowardZero) {
     const TestTexture texture(3, 3, 0xFF000000);
     const SwTriTexture view = texture.View();
-    const SwTriVertex v[3] = {V(-0.3f, 2.5f, 0.5f, 1.0f), V(9, 2.5f, 1, 1), V(2.5f, 9, 0, 0)};
+    const SwTriVertex v[3] = {StripVertex(-0.3f, 2.5f, 0.5f, 1.0f), StripVertex(9, 2.5f, 1, 1),
+                              StripVertex(2.5f, 9, 0, 0)};
     RecordingTables tables;
-    Draw(v, 3, &view, kWhite, 0x8888, false, false, Rect(-8, 0, 64, 64));
+    Draw(v, 3, &view, kStripWhite, 0x8888, false, false, Rect(-8, 0, 64, 64));
     ASSERT_EQ(RecordedCalls().size(), 1u);
     const SwTriDrawVertex& r = RecordedCalls()[0].vertices[0];
     EXPECT_EQ(r.x, -19660);
@@ -102,9 +105,9 @@ TEST(SwTriStrip, ConversionTruncatesTowardZero) {
 
 TEST(SwTriStrip, ClippedPolygonIsDrawnAsAFanAroundItsFirstVertex) {
     // Crossing the left and bottom bounds: five vertices, three drawer calls.
-    const SwTriVertex v[3] = {V(-4, 2), V(20, 6), V(4, 30)};
+    const SwTriVertex v[3] = {StripVertex(-4, 2), StripVertex(20, 6), StripVertex(4, 30)};
     RecordingTables tables;
-    Draw(v, 3, nullptr, kWhite, 0x8888, false, true, Rect(0, 0, 64, 20));
+    Draw(v, 3, nullptr, kStripWhite, 0x8888, false, true, Rect(0, 0, 64, 20));
     const auto& calls = RecordedCalls();
     ASSERT_EQ(calls.size(), 3u);
     for (const DrawerCall& call : calls) {
@@ -118,12 +121,12 @@ TEST(SwTriStrip, ClippedPolygonIsDrawnAsAFanAroundItsFirstVertex) {
 TEST(SwTriStrip, TrianglesOutsideOrWithNonFiniteCoordinatesAreDropped) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const SwTriVertex right[3] = {V(70, 1), V(80, 1), V(70, 9)};
-    const SwTriVertex notANumber[3] = {V(nan, 1), V(8, 1), V(1, 9)};
-    const SwTriVertex infinite[3] = {V(1, 1), V(8, -inf), V(1, 9)};
+    const SwTriVertex right[3] = {StripVertex(70, 1), StripVertex(80, 1), StripVertex(70, 9)};
+    const SwTriVertex notANumber[3] = {StripVertex(nan, 1), StripVertex(8, 1), StripVertex(1, 9)};
+    const SwTriVertex infinite[3] = {StripVertex(1, 1), StripVertex(8, -inf), StripVertex(1, 9)};
     RecordingTables tables;
     for (const SwTriVertex* v : {right, notANumber, infinite})
-        Draw(v, 3, nullptr, kWhite, 0x8888, false, true);
+        Draw(v, 3, nullptr, kStripWhite, 0x8888, false, true);
     EXPECT_TRUE(RecordedCalls().empty());
 }
 
@@ -132,7 +135,7 @@ TEST(SwTriStrip, DrawerSelection) {
     const SwTriTexture opaque = texture.View();
     const SwTriTexture withAlpha = texture.View(false, true);
     const SwTriTexture withHoles = texture.View(true, false);
-    const SwTriVertex v[3] = {V(1, 1), V(9, 1), V(1, 9)};
+    const SwTriVertex v[3] = {StripVertex(1, 1), StripVertex(9, 1), StripVertex(1, 9)};
     const SwTriColor faded{254, 255, 255, 255};
     struct Case {
         const char* name;
@@ -142,18 +145,18 @@ TEST(SwTriStrip, DrawerSelection) {
         bool linear, vertexColors;
         int slot;
     } cases[] = {
-        {"opaque texture", &opaque, kWhite, 0x8888, false, false, 16},
-        {"opaque texture, linear", &opaque, kWhite, 0x8888, true, false, 25},
-        {"alpha texture", &withAlpha, kWhite, 0x8888, false, false, 24},
-        {"transparent texture", &withHoles, kWhite, 0x8888, false, false, 24},
+        {"opaque texture", &opaque, kStripWhite, 0x8888, false, false, 16},
+        {"opaque texture, linear", &opaque, kStripWhite, 0x8888, true, false, 25},
+        {"alpha texture", &withAlpha, kStripWhite, 0x8888, false, false, 24},
+        {"transparent texture", &withHoles, kStripWhite, 0x8888, false, false, 24},
         {"colour differing in alpha alone", &opaque, faded, 0x8888, false, false, 18},
         {"vertex colours and colour, linear", &opaque, faded, 0x8888, true, true, 31},
-        {"0x888", &opaque, kWhite, 0x888, false, true, 52},
+        {"0x888", &opaque, kStripWhite, 0x888, false, true, 52},
         {"0x565", &withAlpha, faded, 0x565, false, false, 90},
-        {"0x555", &opaque, kWhite, 0x555, true, true, 125},
-        {"unknown code acts as 0x8888", &opaque, kWhite, 0x444, false, false, 16},
-        {"code 0 acts as 0x8888", &opaque, kWhite, 0, false, false, 16},
-        {"Gouraud", nullptr, kWhite, 0x565, false, true, 68},
+        {"0x555", &opaque, kStripWhite, 0x555, true, true, 125},
+        {"unknown code acts as 0x8888", &opaque, kStripWhite, 0x444, false, false, 16},
+        {"code 0 acts as 0x8888", &opaque, kStripWhite, 0, false, false, 16},
+        {"Gouraud", nullptr, kStripWhite, 0x565, false, true, 68},
         {"Gouraud with colour, linear", nullptr, faded, 0x8888, true, true, 7},
     };
     for (const Case& c : cases)
@@ -164,7 +167,7 @@ TEST(SwTriStrip, DrawerSelection) {
 TEST(SwTriStrip, UntexturedWithoutVertexColoursDrawsNothing) {
     SwTriInitDrawers();
     GuardedSurface surface(16, 16, 0x8888);
-    const SwTriVertex v[3] = {V(0, 0), V(16, 0), V(0, 16)};
+    const SwTriVertex v[3] = {StripVertex(0, 0), StripVertex(16, 0), StripVertex(0, 16)};
     const Rect clip = surface.Clip();
     for (bool linear : {false, true})
         SwTriDrawStripCore(v, 3, nullptr, SwTriColor{9, 9, 9, 9}, 0, &clip, surface.Bits(), surface.Pitch(),
@@ -199,9 +202,9 @@ TEST(SwTriStrip, FullImageDrawCoversEveryPixel) {
     for (int format : {0x8888, 0x888, 0x565, 0x555}) {
         GuardedSurface surface(8, 6, format);
         const Rect clip = surface.Clip();
-        const SwTriVertex v[4] = {V(-0.5f, -0.5f, 0, 0), V(7.5f, -0.5f, 1, 0), V(-0.5f, 5.5f, 0, 1),
-                                  V(7.5f, 5.5f, 1, 1)};
-        SwTriDrawStripCore(v, 4, &view, kWhite, 0, &clip, surface.Bits(), surface.Pitch(), format, false,
+        const SwTriVertex v[4] = {StripVertex(-0.5f, -0.5f, 0, 0), StripVertex(7.5f, -0.5f, 1, 0),
+                                  StripVertex(-0.5f, 5.5f, 0, 1), StripVertex(7.5f, 5.5f, 1, 1)};
+        SwTriDrawStripCore(v, 4, &view, kStripWhite, 0, &clip, surface.Bits(), surface.Pitch(), format, false,
                            false);
         EXPECT_EQ(surface.CountNot(0), 8 * 6) << std::hex << format;
         EXPECT_TRUE(surface.GuardIntact()) << std::hex << format;
@@ -216,8 +219,9 @@ TEST(SwTriStrip, DrawBeforeInitialisationDrawsNothing) {
     std::fill(std::begin(SwTriDrawerTable), std::end(SwTriDrawerTable), nullptr);
     GuardedSurface surface(8, 8, 0x8888);
     const Rect clip = surface.Clip();
-    const SwTriVertex v[3] = {V(0, 0, 0, 0, 0xFFFFFFFF), V(8, 0), V(0, 8)};
-    SwTriDrawStripCore(v, 3, nullptr, kWhite, 0, &clip, surface.Bits(), surface.Pitch(), 0x8888, false, true);
+    const SwTriVertex v[3] = {StripVertex(0, 0, 0, 0, 0xFFFFFFFF), StripVertex(8, 0), StripVertex(0, 8)};
+    SwTriDrawStripCore(v, 3, nullptr, kStripWhite, 0, &clip, surface.Bits(), surface.Pitch(), 0x8888, false,
+                       true);
     std::copy(std::begin(saved), std::end(saved), SwTriDrawerTable);
     EXPECT_EQ(surface.CountNot(0), 0);
 }
@@ -229,11 +233,14 @@ TEST(SwTriStrip, NoInputWritesOutsideTheClip) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const SwTriVertex strips[][4] = {
-        {V(-1e9f, -1e9f, -5, -5), V(1e9f, -3, 9e9f, 0), V(-2, 1e9f, 0, -9e9f), V(3e38f, 3e38f, 1, 1)},
-        {V(-3e38f, 5, 0, 0), V(3e38f, 6, 1, 0), V(4, -3e38f, 0, 1), V(4, 3e38f, 1, 1)},
-        {V(2, 2, nan, inf), V(30, 3, -inf, 0), V(3, 30, 0, nan), V(inf, nan, 0, 0)},
-        {V(5.99999f, 4.00001f, 0, 0), V(5.99999f, 11.99999f, 1, 0), V(21.99999f, 4.00001f, 0, 1),
-         V(21.99999f, 11.99999f, 1, 1)},
+        {StripVertex(-1e9f, -1e9f, -5, -5), StripVertex(1e9f, -3, 9e9f, 0), StripVertex(-2, 1e9f, 0, -9e9f),
+         StripVertex(3e38f, 3e38f, 1, 1)},
+        {StripVertex(-3e38f, 5, 0, 0), StripVertex(3e38f, 6, 1, 0), StripVertex(4, -3e38f, 0, 1),
+         StripVertex(4, 3e38f, 1, 1)},
+        {StripVertex(2, 2, nan, inf), StripVertex(30, 3, -inf, 0), StripVertex(3, 30, 0, nan),
+         StripVertex(inf, nan, 0, 0)},
+        {StripVertex(5.99999f, 4.00001f, 0, 0), StripVertex(5.99999f, 11.99999f, 1, 0),
+         StripVertex(21.99999f, 4.00001f, 0, 1), StripVertex(21.99999f, 11.99999f, 1, 1)},
     };
     const TestTexture texture(5, 3, Argb(200, 10, 200, 30));
     const SwTriTexture view = texture.View(true, true);
@@ -267,12 +274,12 @@ TEST(SwTriStrip, NeighbouringTrianglesDrawEachPixelOnce) {
     GuardedSurface surface(40, 30, 0x888);
     surface.Fill(Argb(255, 0, 0, 0));
     const uint32_t c = Argb(255, 4, 4, 4); // adds (4 * 255) >> 8 = 3 per channel
-    const SwTriVertex strip[] = {V(-3.3f, 1.7f, 0, 0, c),  V(2.2f, 31.4f, 0, 0, c),
-                                 V(9.71f, -2.5f, 0, 0, c), V(13.13f, 22.9f, 0, 0, c),
-                                 V(21.5f, 3.33f, 0, 0, c), V(26.01f, 28.2f, 0, 0, c),
-                                 V(33.3f, 0.5f, 0, 0, c),  V(43.9f, 17.77f, 0, 0, c)};
+    const SwTriVertex strip[] = {StripVertex(-3.3f, 1.7f, 0, 0, c),  StripVertex(2.2f, 31.4f, 0, 0, c),
+                                 StripVertex(9.71f, -2.5f, 0, 0, c), StripVertex(13.13f, 22.9f, 0, 0, c),
+                                 StripVertex(21.5f, 3.33f, 0, 0, c), StripVertex(26.01f, 28.2f, 0, 0, c),
+                                 StripVertex(33.3f, 0.5f, 0, 0, c),  StripVertex(43.9f, 17.77f, 0, 0, c)};
     const Rect clip = surface.Clip();
-    SwTriDrawStripCore(strip, int(std::size(strip)), nullptr, kWhite, 1, &clip, surface.Bits(),
+    SwTriDrawStripCore(strip, int(std::size(strip)), nullptr, kStripWhite, 1, &clip, surface.Bits(),
                        surface.Pitch(), 0x888, false, true);
     EXPECT_TRUE(surface.GuardIntact());
     int drawn = 0;
@@ -289,14 +296,14 @@ TEST(SwTriStrip, NeighbouringTrianglesDrawEachPixelOnce) {
 TEST(SwTriStrip, EmptyTextureReadsTransparentBlack) {
     SwTriInitDrawers();
     SwTriTexture empty; // no bits, size 0
-    const SwTriVertex v[3] = {V(0, 0, 0, 0), V(8, 0, 1, 0), V(0, 8, 0, 1)};
+    const SwTriVertex v[3] = {StripVertex(0, 0, 0, 0), StripVertex(8, 0, 1, 0), StripVertex(0, 8, 0, 1)};
     for (bool linear : {false, true}) {
         GuardedSurface surface(8, 8, 0x888);
         surface.Fill(Argb(255, 9, 9, 9));
         const Rect clip = surface.Clip();
         // Opaque texture flags and no linear flag: the opaque drawer writes black.
-        SwTriDrawStripCore(v, 3, &empty, kWhite, 0, &clip, surface.Bits(), surface.Pitch(), 0x888, linear,
-                           false);
+        SwTriDrawStripCore(v, 3, &empty, kStripWhite, 0, &clip, surface.Bits(), surface.Pitch(), 0x888,
+                           linear, false);
         EXPECT_TRUE(surface.GuardIntact());
         // Linear draws blend, and transparent black leaves the pixels.
         EXPECT_EQ(surface.Get(1, 1), linear ? Argb(255, 9, 9, 9) : Argb(255, 0, 0, 0));

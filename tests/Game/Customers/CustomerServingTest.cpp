@@ -59,7 +59,7 @@ struct ServingWorld : World {
     BubbleRef bubble;
 };
 
-int Count(const std::vector<std::wstring>& log, const std::wstring& text) {
+int CountOf(const std::vector<std::wstring>& log, const std::wstring& text) {
     return static_cast<int>(std::count(log.begin(), log.end(), text));
 }
 
@@ -83,7 +83,7 @@ TEST(CustomerServing, AnItemLeavesTheOrderIntoTheBox) {
     EXPECT_EQ(customer->GetBox()->GetProduct(), pie);
     EXPECT_EQ(customer->GetBox()->GetProductName(), L"Pie");
     EXPECT_FALSE(customer->GetBox()->IsActive()); // the order is not done yet
-    EXPECT_EQ(Count(world.commands.Take(), L"served_plus(ACTION_ORDER_GIVEN)"), 1);
+    EXPECT_EQ(CountOf(world.commands.Take(), L"served_plus(ACTION_ORDER_GIVEN)"), 1);
     EXPECT_EQ(customer->GetHearts(), 3);
 
     // The second item completes the order: both prices, the hearts for it, the

@@ -7,7 +7,7 @@ namespace {
 
 using namespace FoodTest;
 
-std::vector<std::wstring> Ids(const FoodList& foods) {
+std::vector<std::wstring> StackIds(const FoodList& foods) {
     std::vector<std::wstring> ids;
     for (const FoodRef& food : foods)
         ids.push_back(food ? food->GetId() : L"-");
@@ -22,7 +22,7 @@ TEST(FoodStack, LinksHeightsAndPrices) {
     EXPECT_EQ(patty->GetPrice(), 3.5f);
     EXPECT_EQ(bun->GetStackHeight(), 3);
     EXPECT_EQ(lid->GetStackHeight(), 1);
-    EXPECT_EQ(Ids(bun->GetAddonList()), (std::vector<std::wstring>{L"Patty", L"Lid"}));
+    EXPECT_EQ(StackIds(bun->GetAddonList()), (std::vector<std::wstring>{L"Patty", L"Lid"}));
     EXPECT_EQ(bun->GetTopAddon(), lid);
     EXPECT_EQ(lid->GetTopAddon(), nullptr);
     EXPECT_EQ(GetStackTop(patty), lid);
@@ -34,7 +34,7 @@ TEST(FoodStack, LinksHeightsAndPrices) {
         const wchar_t* id;
     } at[] = {{0, L"-"}, {1, L"Patty"}, {2, L"Lid"}, {3, L"-"}, {-1, L"-"}};
     for (const At& a : at) {
-        EXPECT_EQ(Ids({bun->GetAddonAt(a.n)}), std::vector<std::wstring>{a.id}) << a.n;
+        EXPECT_EQ(StackIds({bun->GetAddonAt(a.n)}), std::vector<std::wstring>{a.id}) << a.n;
     }
     EXPECT_EQ(GetStackItem(bun, 0), bun);
     EXPECT_EQ(GetStackItem(bun, 2), lid);

@@ -14,7 +14,7 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-constexpr uint32_t Backdrop = 0xFF000000;
+constexpr uint32_t ButtonBackdrop = 0xFF000000;
 
 class ButtonTest : public ::testing::Test {
 protected:
@@ -74,7 +74,7 @@ protected:
     uint32_t Middle() {
         uint32_t* bits = screen.GetBits();
         for (int i = 0; i < screen.GetWidth() * screen.GetHeight(); ++i)
-            bits[i] = Backdrop;
+            bits[i] = ButtonBackdrop;
         screen.BitsChanged();
         Graphics g(&screen);
         manager.DrawWidgetsTo(&g);
@@ -208,7 +208,7 @@ TEST_F(ButtonTest, BevelWithoutPictures) {
     }
     button->frameNoDraw = true;
     Run({"up", "out"});
-    EXPECT_TRUE(SameColor(Middle(), Backdrop));
+    EXPECT_TRUE(SameColor(Middle(), ButtonBackdrop));
 }
 
 TEST_F(ButtonTest, ShowEffectPlaysItsAnimationThenTakesInput) {
@@ -223,7 +223,7 @@ TEST_F(ButtonTest, ShowEffectPlaysItsAnimationThenTakesInput) {
     EXPECT_EQ(button->GetEffectState(), GUIButton::Showing);
     EXPECT_EQ(commands.Drain(), Strings{"play_sound(SOUND_PYRO_COMBI,iterate)"});
 
-    EXPECT_TRUE(SameColor(Middle(), Backdrop));                     // hidden during the delay
+    EXPECT_TRUE(SameColor(Middle(), ButtonBackdrop));               // hidden during the delay
     EXPECT_TRUE(Run({"over", "down", "up"}) == Strings{"enter 7"}); // input is dropped
     manager.Ticks(11);
     const uint32_t cels[] = {0xFF0A0A0A, 0xFF141414, 0xFF141414, 0xFF1E1E1E,

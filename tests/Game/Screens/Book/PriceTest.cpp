@@ -13,7 +13,7 @@ using namespace Kit;
 
 namespace {
 
-class Shop : public ItemPriceOwner {
+class PricedShop : public ItemPriceOwner {
 public:
     void RetireItemPrice(ItemPrice* price) override { retired.push_back(price); }
     std::vector<ItemPrice*> retired;
@@ -29,7 +29,7 @@ std::string PaperXml(const char* appearTime) {
            paper + "</ItemPrice>";
 }
 
-ItemPrice Loaded(Shop& shop, const char* appearTime = nullptr) {
+ItemPrice Loaded(PricedShop& shop, const char* appearTime = nullptr) {
     TiXmlDocument document;
     document.Parse(PaperXml(appearTime).c_str());
     ItemPrice paper(shop);
@@ -50,7 +50,7 @@ int TicksToEnd(ItemPrice& paper, int limit = 200) {
 } // namespace
 
 TEST(ItemPriceTest, LoadsEveryPartOrNothing) {
-    Shop shop;
+    PricedShop shop;
     ItemPrice paper = Loaded(shop);
     EXPECT_EQ(paper.GetPosition(), Point(10, 20));
     EXPECT_EQ(paper.GetTemplateId(), L"$%d");
@@ -80,7 +80,7 @@ TEST(ItemPriceTest, LoadsEveryPartOrNothing) {
 }
 
 TEST(ItemPriceTest, FadesInAndOutTickByTick) {
-    Shop shop;
+    PricedShop shop;
     ItemPrice standard = Loaded(shop);
     standard.Show();
     EXPECT_EQ(standard.GetAlpha(), 0);
@@ -109,7 +109,7 @@ TEST(ItemPriceTest, FadesInAndOutTickByTick) {
 }
 
 TEST(ItemPriceTest, AFadeOfNoTimeShowsAtFullStrengthAndEndsAtOnce) {
-    Shop shop;
+    PricedShop shop;
     for (const char* time : {"0", "-1"}) {
         shop.retired.clear();
         ItemPrice paper = Loaded(shop, time);
@@ -124,7 +124,7 @@ TEST(ItemPriceTest, AFadeOfNoTimeShowsAtFullStrengthAndEndsAtOnce) {
 }
 
 TEST(ItemPriceTest, CopiesRetireThemselvesEachOnce) {
-    Shop shop;
+    PricedShop shop;
     ItemPrice prototype = Loaded(shop);
     prototype.Show();
     ItemPrice first(prototype), second(shop);
@@ -140,7 +140,7 @@ TEST(ItemPriceTest, CopiesRetireThemselvesEachOnce) {
 }
 
 TEST(ItemPriceTest, ThePriceTextTakesOneNumberAndNothingElseFromData) {
-    Shop shop;
+    PricedShop shop;
     ItemPrice paper = Loaded(shop);
     paper.SetPrice(42);
     EXPECT_EQ(paper.GetPriceText(), L"$42");

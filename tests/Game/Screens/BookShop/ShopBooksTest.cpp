@@ -14,7 +14,7 @@ using namespace Kit::BookShopRules;
 
 namespace {
 
-constexpr int kPizza = 1;
+constexpr int kPizzaLocation = 1;
 
 class RecordingHost : public BookShop::Host {
 public:
@@ -63,7 +63,7 @@ class Books : public ::testing::Test {
 protected:
     Books() {
         players.CreatePlayer(L"Ann");
-        players.SetCurrentLocationId(kPizza);
+        players.SetCurrentLocationId(kPizzaLocation);
         players.SetCurrentSublevelId(1);
         players.BeginSublevelRecord(0); // the location's record, which holds its money
         players.SetLocationMoney(100.0f);
@@ -71,10 +71,10 @@ protected:
     // A pizza book for `day` with one page per offered component, then the ovens' page.
     void OpenPizzaBook(int day, const std::vector<Component>& all) {
         players.SetCurrentSublevelId(day);
-        book.SetLedger(OpenVisit(players, kPizza, day));
+        book.SetLedger(OpenVisit(players, kPizzaLocation, day));
         book.SaveToPlayer();
         std::vector<RecipePageRef> list;
-        for (const Component& c : book.Prepare(all, kPizza, day))
+        for (const Component& c : book.Prepare(all, kPizzaLocation, day))
             list.push_back(NamedPage(c.id));
         book.catalogue = Ovens();
         WorkSpot oven;
@@ -156,7 +156,7 @@ TEST_F(Books, BuyingGoesThroughTheConfirmationAndTruncatesTheCash) {
     book.HandleCommand(L"confirm_buy", {});
     EXPECT_EQ(host.sounds.back(), "SOUND_BUYEQUIPMENT");
     EXPECT_TRUE(players.IsComponentBought(L"olive"));
-    EXPECT_FLOAT_EQ(players.GetLocationMoney(kPizza), 0);
+    EXPECT_FLOAT_EQ(players.GetLocationMoney(kPizzaLocation), 0);
     EXPECT_FALSE(book.GetButtons().buy) << "bought";
     float spent = 0, got = 0;
     players.GetShopExpenses(spent, got);
@@ -178,7 +178,7 @@ TEST_F(Books, EquipmentIsBoughtUpgradedAndSoldThroughItsDialogs) {
     EXPECT_EQ(host.hidden, (std::vector<std::wstring>{L"ConfirmBuy", L"BuyEquipmentDialog"}));
     EXPECT_EQ(book.GetLedger().screen, (EquipmentMap{{0, L"oven1"}}));
     EXPECT_EQ(players.GetScreenEquipment(), (EquipmentMap{{0, L"oven1"}}));
-    EXPECT_FLOAT_EQ(players.GetLocationMoney(kPizza), 300);
+    EXPECT_FLOAT_EQ(players.GetLocationMoney(kPizzaLocation), 300);
 
     // The section is built anew by its screen; here: the upgrade on offer.
     book.SetEquipmentSection({EquipmentPage(BuildEquipmentOffers(book.catalogue, book.GetLedger().screen))});
@@ -198,7 +198,7 @@ TEST_F(Books, EquipmentIsBoughtUpgradedAndSoldThroughItsDialogs) {
     EXPECT_EQ(host.shown.back(), L"SellEquipmentDialog");
     book.HandleCommand(L"sell_item", {});
     EXPECT_TRUE(book.GetLedger().screen.empty());
-    EXPECT_FLOAT_EQ(players.GetLocationMoney(kPizza), 170);
+    EXPECT_FLOAT_EQ(players.GetLocationMoney(kPizzaLocation), 170);
     EXPECT_TRUE(book.OpenDialog().empty());
 }
 
@@ -270,10 +270,10 @@ TEST_F(Books, TheComponentsTrophyNeedsEveryComponentOfTheShop) {
 TEST_F(Books, CollectionsOpenOneAfterAnotherAndTurnOnToTheEquipment) {
     CollectionBook shop(host, players);
     shop.trophyId = [](const std::wstring&) { return 9; };
-    shop.SetLedger(OpenVisit(players, kPizza, 1));
+    shop.SetLedger(OpenVisit(players, kPizzaLocation, 1));
     shop.SaveToPlayer();
     const std::vector<CollectionPage> list{{L"spring", 0}, {L"summer", 60}, {L"autumn", 80}};
-    shop.Prepare(list, kPizza, 1);
+    shop.Prepare(list, kPizzaLocation, 1);
     EXPECT_EQ(shop.UnlockedPageCount(), 2) << "the free spring is owned, summer opens";
     shop.SetFirstSection({NamedPage(L"spring"), NamedPage(L"summer"), NamedPage(L"autumn")});
     shop.catalogue = Ovens();

@@ -17,7 +17,7 @@ using namespace Kit;
 
 namespace {
 
-std::unique_ptr<Image> LoadPicture(const std::string&) {
+std::unique_ptr<Image> LoadStartPicture(const std::string&) {
     auto image = std::make_unique<MemoryImage>();
     image->Create(8, 8);
     return image;
@@ -38,7 +38,7 @@ TEST(StartScreenTest, TheLogosRunInTheScreensPlaceAndEndWhenTheProgramCloses) {
 
     bool closing = false;
     {
-        StartScreen screen(host, LoadPicture, [&closing] { return closing; });
+        StartScreen screen(host, LoadStartPicture, [&closing] { return closing; });
         std::filesystem::current_path(folder);
         screen.Start();
         std::filesystem::current_path(before);
