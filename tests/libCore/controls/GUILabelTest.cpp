@@ -153,13 +153,16 @@ TEST(GUILabel, NewTextStartsAtPageZeroWithTheRevealRestarted) {
     label.symbolBySymbol = true;
     label.SetTextById(L"abc^ENDLINE^def");
     EXPECT_EQ(DrawnTexts(label), std::vector<std::wstring>{L"a"});
+    label.Update();
     EXPECT_EQ(DrawnTexts(label), std::vector<std::wstring>{L"ab"});
     label.ScrollToPage(1);
     EXPECT_EQ(label.GetPage(), 1);
     label.SetTextById(L"xyz");
-    // One character more at each draw, from the first.
-    for (const wchar_t* shown : {L"x", L"xy", L"xyz", L"xyz"})
+    // One character more at each update, from the first.
+    for (const wchar_t* shown : {L"x", L"xy", L"xyz", L"xyz"}) {
         EXPECT_EQ(DrawnTexts(label), std::vector<std::wstring>{shown});
+        label.Update();
+    }
     EXPECT_EQ(label.GetPage(), 0);
 }
 
