@@ -122,13 +122,12 @@ bool WidgetManager::DrawScreen() {
         // The 3-D draw surface starts every frame afresh: it is drawn whole.
         DrawPart(Rect(0, 0, image->width, image->height), true);
     } else {
-        std::vector<uint32_t> before;
-        if (checkingChangedRects.load(std::memory_order_relaxed) && !CopyFrame(before))
-            before.clear();
+        const bool checking =
+            checkingChangedRects.load(std::memory_order_relaxed) && CopyFrame(checked.before);
         for (const Rect& part : changedRects)
             DrawPart(part, false);
-        if (!before.empty())
-            CheckAgainstFullDraw(before);
+        if (checking)
+            CheckAgainstFullDraw();
     }
     ClearVisibleMarks();
     return true;
@@ -167,8 +166,10 @@ bool WidgetManager::CopyFrame(std::vector<uint32_t>& pixels) {
     return !pixels.empty() && image->CopyPixelsOut(whole, pixels.data());
 }
 
-void WidgetManager::CheckAgainstFullDraw(const std::vector<uint32_t>& before) {
-    std::vector<uint32_t> byRects;
+void WidgetManager::CheckAgainstFullDraw() {
+    const std::vector<uint32_t>& before = checked.before;
+    std::vector<uint32_t>& byRects = checked.byRects;
+    std::vector<uint32_t>& inFull = checked.inFull;
     if (!CopyFrame(byRects))
         return;
     // The same frame drawn whole over the frame before it; it stays on the image,
@@ -177,7 +178,6 @@ void WidgetManager::CheckAgainstFullDraw(const std::vector<uint32_t>& before) {
     if (!image->CopyPixelsIn(whole, before.data()))
         return;
     DrawPart(whole, false);
-    std::vector<uint32_t> inFull;
     if (!CopyFrame(inFull))
         return;
     ++checkedFrames;

@@ -135,7 +135,7 @@ private:
     void DrawPart(const Rect& part, bool is3D);
     void ClearVisibleMarks();
     bool CopyFrame(std::vector<uint32_t>& pixels);
-    void CheckAgainstFullDraw(const std::vector<uint32_t>& before);
+    void CheckAgainstFullDraw();
 
     // A frame's changed rectangles past this many are drawn as their bounding box.
     static constexpr size_t kMostChangedRects = 16;
@@ -151,6 +151,15 @@ private:
     std::unique_ptr<DrawSignatureImage> callRecorder;
     DrawnFrame drawnFrame;
     std::vector<Rect> changedRects;
+    // The frames the check of changed rectangles compares (SetCheckingChangedRects),
+    // kept from one frame to the next: made and zeroed afresh at every frame they
+    // cost more than the frame's drawing.
+    struct CheckedFrames {
+        std::vector<uint32_t> before;
+        std::vector<uint32_t> byRects;
+        std::vector<uint32_t> inFull;
+    };
+    CheckedFrames checked;
     int framesDrawn = 0;
     static Rect passClip;
     // The widget under a point with the base flags; a disabled one counts as none.
