@@ -549,7 +549,10 @@ void CSceneManager::FinishLoad(bool success) {
     commands.PostCommand((success ? L"show_screen(" : L"unload_screen(") + request->screenName + L")");
     // The failure is told by the main thread once it has joined this one: a
     // desktop message box shown from here would run beside the main loop, which
-    // keeps drawing and reading the window's events on the same display.
+    // keeps drawing and reading the window's events on the same display, and the
+    // box's own process, forked from here, could start with a lock the main thread
+    // held at that moment and never show (seen live: the game stayed on the
+    // loading picture while this thread waited for the box).
     request->failed = !success;
     commandsLocked = true;
     if (LoadingAnimation* animation = host.GetLoadingAnimation()) {
