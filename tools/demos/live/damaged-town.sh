@@ -25,6 +25,10 @@ if [ -n "${3:-}" ]; then
 else
     start_display
 fi
+# A client kept on the display for the whole script: Xvfb resets when its last
+# client leaves, and a game started during that reset finds no display. It ends
+# with the display.
+xprop -root -spy >/dev/null 2>&1 &
 
 data="$scratch/play"
 mkdir -p "$data"
