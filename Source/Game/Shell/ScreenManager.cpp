@@ -415,9 +415,13 @@ bool CSceneManager::LoadScreen(const std::wstring& name, const std::vector<std::
     const int savedCursor = host.GetCursor();
     host.SetCursor(NoCursor);
     HideMouseTrail();
-    // A finished load the main loop has not joined yet.
-    if (loaderThread.joinable())
-        JoinLoader();
+    // A finished load the main loop has not joined yet; a failure is told, but
+    // this switch goes on instead of going back.
+    if (loaderThread.joinable()) {
+        std::unique_ptr<LoadRequest> finished = JoinLoader();
+        if (finished && finished->failed)
+            TellFailedLoad(*finished, false);
+    }
     if (!movie) {
         host.DrawNow();
         StartLoadingAnimation(previousWasMovie);
@@ -543,31 +547,38 @@ void CSceneManager::LoaderThreadProc() {
 
 void CSceneManager::FinishLoad(bool success) {
     commands.PostCommand((success ? L"show_screen(" : L"unload_screen(") + request->screenName + L")");
-    if (!success) {
-        // Not a black window: the player is told, and the screen the player came
-        // from (with its arguments) comes back, unless this was already the way back.
-        const std::wstring& previous = request->backScreenName;
-        const bool goBack =
-            !request->returning && !previous.empty() && !SameNameIgnoringCase(previous, request->screenName);
-        Report(request->screenName,
-               goBack ? "could not be loaded; back to the screen before it" : "could not be loaded");
-        host.ReportScreenLoadFailure(request->screenName, goBack);
-        if (goBack) {
-            // The arguments start with the screen's name, as "load_screen" gives them.
-            std::wstring command = L"load_screen(" + previous;
-            const std::vector<std::wstring>& arguments = request->backArguments;
-            for (size_t i = 1; i < arguments.size(); ++i)
-                command += L"," + arguments[i];
-            returningTo = previous;
-            commands.PostCommand(command + L")");
-        }
-    }
+    // The failure is told by the main thread once it has joined this one: a
+    // desktop message box shown from here would run beside the main loop, which
+    // keeps drawing and reading the window's events on the same display, and the
+    // box's own process, forked from here, could start with a lock the main thread
+    // held at that moment and never show (seen live: the game stayed on the
+    // loading picture while this thread waited for the box).
+    request->failed = !success;
     commandsLocked = true;
     if (LoadingAnimation* animation = host.GetLoadingAnimation()) {
         animation->Finish();
         WaitForLoadingAnimation();
     }
     loading = false;
+}
+
+void CSceneManager::TellFailedLoad(const LoadRequest& failed, bool mayGoBack) {
+    // Not a black window: the player is told, and the screen the player came
+    // from (with its arguments) comes back, unless this was already the way back.
+    const std::wstring& previous = failed.backScreenName;
+    const bool goBack = mayGoBack && !failed.returning && !previous.empty() &&
+                        !SameNameIgnoringCase(previous, failed.screenName);
+    Report(failed.screenName,
+           goBack ? "could not be loaded; back to the screen before it" : "could not be loaded");
+    host.ReportScreenLoadFailure(failed.screenName, goBack);
+    if (!goBack)
+        return;
+    // The arguments start with the screen's name, as "load_screen" gives them.
+    std::wstring command = L"load_screen(" + previous;
+    for (size_t i = 1; i < failed.backArguments.size(); ++i)
+        command += L"," + failed.backArguments[i];
+    returningTo = previous;
+    commands.PostCommand(command + L")");
 }
 
 void CSceneManager::WaitForLoadingAnimation() {
@@ -580,10 +591,9 @@ void CSceneManager::WaitForLoadingAnimation() {
     });
 }
 
-void CSceneManager::JoinLoader() {
+std::unique_ptr<CSceneManager::LoadRequest> CSceneManager::JoinLoader() {
     if (loaderThread.joinable())
         loaderThread.join();
-    request.reset();
     if (loadingAnimationShown) {
         loadingAnimationShown = false;
         LoadingAnimation* animation = host.GetLoadingAnimation();
@@ -591,6 +601,7 @@ void CSceneManager::JoinLoader() {
             animation->manager->RemoveWidget(animation);
     }
     commandsLocked = false;
+    return std::move(request);
 }
 
 void CSceneManager::StopLoaderThread() {
@@ -604,6 +615,7 @@ void CSceneManager::StopLoaderThread() {
     if (loaderThread.joinable()) {
         loaderThread.join();
         loading = false;
+        // Nothing is told at the game's end.
         JoinLoader();
     }
 }
@@ -737,7 +749,10 @@ void CSceneManager::Update() {
     if (screens.empty())
         MarkDirty();
     if (!loading && loaderThread.joinable()) {
-        JoinLoader();
+        std::unique_ptr<LoadRequest> finished = JoinLoader();
+        if (finished && finished->failed)
+            TellFailedLoad(*finished, true);
+        finished.reset();
         RunDeferred();
     }
 }

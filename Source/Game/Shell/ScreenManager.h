@@ -60,7 +60,8 @@ public:
     // "quit" and "exit": the player asks to leave.
     virtual void RequestQuit() = 0;
     // A screen could not be loaded (its file missing or broken: the log names it);
-    // `goingBack`: the screen before it is loaded again. Called on the loader thread.
+    // `goingBack`: the screen before it is loaded again. Called on the main thread,
+    // once the loader has ended, so that it may show a desktop message box.
     virtual void ReportScreenLoadFailure(const std::wstring& /*screen*/, bool /*goingBack*/) {}
 };
 
@@ -85,6 +86,9 @@ using ScreenFactory = std::function<std::shared_ptr<ManagedScreen>(const std::ws
 // to anyone (GetActiveScreen is null) until "show_screen" shows it (the loader
 // is done with it then, though it may still wait for the animation), and every
 // screen is released on the main thread, once, after it has left the widget tree.
+// A load that failed is told by the main thread when it joins the loader (the
+// host may show a message box then), and the screen the player came from loads
+// again.
 //
 // The manager is also the black widget behind every screen.
 class CSceneManager : public Widget, public CommandHandler, private ActiveScreenQueue {
@@ -176,6 +180,7 @@ private:
         std::vector<std::wstring> backArguments;
         std::vector<std::string> releasedImages;
         bool returning = false; // back to the screen before a failed load
+        bool failed = false;    // set by the loader, read after the join
     };
     struct FactoryEntry {
         ScreenFactory make;
@@ -206,9 +211,12 @@ private:
     void LoaderThreadProc();
     void FinishLoad(bool success);
     void WaitForLoadingAnimation();
-    // Joins a loader that has ended, takes the loading animation away and frees the
-    // request (and its screen reference) on this thread.
-    void JoinLoader();
+    // Joins a loader that has ended and takes the loading animation away; returns
+    // the finished request (and its screen reference) to be freed on this thread.
+    std::unique_ptr<LoadRequest> JoinLoader();
+    // A load that failed, told on the main thread; `mayGoBack`: the screen the
+    // player came from is loaded again (not when another switch is on its way).
+    void TellFailedLoad(const LoadRequest& failed, bool mayGoBack);
     void Leave(ManagedScreen& screen);
     void Retire(std::shared_ptr<ManagedScreen> screen);
     // Every listed screen of that name (letter case ignored) leaves.

@@ -5,11 +5,13 @@
 #include "Framework/Diagnostics/CrashCatcher.h"
 #include "Framework/Diagnostics/HTTPTransfer.h"
 #include "LoopbackServer.h"
+#include "Platform/SingleInstance.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 #include <vector>
@@ -31,6 +33,8 @@ public:
     int Show(const std::string& title, const std::string& text,
              const std::vector<std::string>& buttons) override {
         shown.push_back({title, text, buttons});
+        if (onShow)
+            onShow();
         std::string answer = next < answers.size() ? answers[next++] : buttons.back();
         for (size_t i = 0; i < buttons.size(); ++i) {
             if (buttons[i] == answer)
@@ -41,6 +45,8 @@ public:
     }
     std::vector<std::string> answers;
     std::vector<Box> shown;
+    // Called while each box is up.
+    std::function<void()> onShow;
     size_t next = 0;
 };
 
@@ -232,6 +238,27 @@ TEST_F(CrashWindowTest, CompletingTheReportAddsTheApplicationAndLeavesTheClipboa
     catcher.AttachDemo(&crashed);
     catcher.ShowCrashWindow("t", report);
     EXPECT_EQ(system->clipboard, "the user's own text");
+}
+
+// The crash window may stay up a long time: the game is over, and a new start
+// must not be told that it is still running.
+TEST_F(CrashWindowTest, WhileTheCrashWindowIsUpANewStartMayRun) {
+    TestApp& crashed = NewApp();
+    crashed.windowed = true;
+    crashed.Init();
+    const std::string lockFile = Platform::InstanceLockFile(crashed.productName);
+    Platform::InstanceLock newStart;
+    ASSERT_EQ(newStart.Acquire(lockFile), Platform::InstanceLock::Result::HeldElsewhere);
+
+    catcher.SetReportFolder((folder / "reports").string());
+    std::vector<Platform::InstanceLock::Result> atWindow;
+    dialogs.onShow = [&] { atWindow.push_back(newStart.Acquire(lockFile)); };
+    Platform::CrashContext fault;
+    fault.signal = 11;
+    fault.signalName = "SIGSEGV";
+    catcher.ReportCrash(fault);
+    ASSERT_FALSE(atWindow.empty());
+    EXPECT_EQ(atWindow.front(), Platform::InstanceLock::Result::Acquired);
 }
 
 } // namespace

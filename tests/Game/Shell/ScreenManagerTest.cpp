@@ -54,6 +54,9 @@ public:
     void DropSharedImageCopies() override { calls.push_back("drop copies"); }
     void RequestQuit() override { calls.push_back("quit"); }
     void ReportScreenLoadFailure(const std::wstring& screen, bool goingBack) override {
+        // The game shows a desktop message box here: never beside the main loop.
+        if (std::this_thread::get_id() != mainThread)
+            ++reportsOffMain;
         calls.push_back("failed " + Kit::NarrowString(screen) + (goingBack ? ", going back" : ""));
     }
 
@@ -63,6 +66,7 @@ public:
     std::unique_ptr<LoadingAnimation> animation;
     std::thread::id mainThread = std::this_thread::get_id();
     std::atomic<int> savesOffMain{0};
+    std::atomic<int> reportsOffMain{0};
     bool movieSeen = false;
     TrailWidget* trail = nullptr;
 };
@@ -312,8 +316,13 @@ TEST_F(ScreenManagerTest, AScreenWhoseSceneFileDoesNotLoadGoesBackToTheScreenBef
     AwaitLoaderDone();
     Tick(2);
     failing.insert(L"Broken");
-    SwitchTo(L"Broken");
+    commands.ExecuteCommand(L"load_screen(Broken)");
+    AwaitLoaderDone();
+    // Told only once the main thread has joined the loader, and on that thread.
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "failed Broken, going back"), 0);
+    Tick(2);
     EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "failed Broken, going back"), 1);
+    EXPECT_EQ(host.reportsOffMain, 0);
     AwaitLoaderDone();
     Tick(2);
     EXPECT_EQ(ActiveName(), L"First");

@@ -56,6 +56,40 @@ TEST_F(BakeryDay, AutoBoughtEquipmentThatCannotStandIsToldWithItsDayFile) {
     EXPECT_FALSE(told("Mixer (work spot 1)"));
 }
 
+// A day whose file is damaged or gone is not played, nor another day in its
+// place: the screen says which day and why and does not load (the player is told
+// as for any screen that cannot load), and the days after it keep their numbers.
+TEST_F(BakeryDay, ADayWhoseFileIsDamagedOrGoneIsNotPlayedAndSaysWhy) {
+    town.AddLocation("Bakery", 0, 4);
+    town.WriteDay("Bakery", 2, "<Sublevel id=\"2\" name=");
+    std::filesystem::remove(town.folder.Path() / "Bakery" / "day3.xml");
+    const struct {
+        int day;
+        const char* said; // empty: the day plays
+    } cases[] = {{2, "day 2 of Bakery cannot be played: "},
+                 {3, "day 3 of Bakery cannot be played: no day file holds it"},
+                 {4, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("day " + std::to_string(c.day));
+        RecordingBakery& screen = Load(c.day);
+        screen.LoadResources({});
+        const auto told =
+            std::find_if(screen.loadNotes.begin(), screen.loadNotes.end(), [](const std::string& note) {
+                return note.find("cannot be played") != std::string::npos;
+            });
+        if (*c.said == '\0') {
+            EXPECT_EQ(told, screen.loadNotes.end()) << *told;
+            EXPECT_EQ(screen.Day().currentSublevel ? screen.Day().currentSublevel->GetId() : 0, 4);
+            continue;
+        }
+        EXPECT_TRUE(screen.IsUnusable());
+        ASSERT_NE(told, screen.loadNotes.end());
+        EXPECT_EQ(told->find(c.said), 0u) << *told;
+        if (c.day == 2)
+            EXPECT_NE(told->find("day2.xml is damaged"), std::string::npos) << *told;
+    }
+}
+
 TEST_F(BakeryDay, ADayInAnInteriorOfItsOwnAddsThatFoldersProductTypes) {
     TemporaryFolder interior("interior");
     DayTest::WriteFile(interior.Path() / "Equipment.xml",
