@@ -599,12 +599,16 @@ size_t PixelsOf(const KeptSamples& samples) {
 
 // The samples of fast stretches onto 32-bit surfaces, kept per thread: a picture
 // drawn again at a size it had (a glow's passes, a stand's clothes) is composed
-// without being sampled again. A larger one is sampled each time.
-constexpr size_t MaxKeptSamplePixels = 64 * 1024;
+// without being sampled again. A larger one is sampled each time. The widest
+// stand's glow passes (up to 436 x 186) are kept, and all the boutique's
+// stretches (2.6 million samples: its stands' glows, eight passes each, and its
+// clothes') stay together.
+constexpr size_t MaxKeptSamplePixels = 128 * 1024;
+constexpr size_t MaxKeptSamplesInAll = 4 * 1024 * 1024;
 using SampleCache = PictureCache<NearestSampling, NearestSamplingHash, KeptSamples>;
 
 SampleCache& ThreadSamples() {
-    thread_local SampleCache cache(1024, 2 * 1024 * 1024);
+    thread_local SampleCache cache(1024, MaxKeptSamplesInAll);
     return cache;
 }
 
@@ -625,10 +629,29 @@ void TakeSamples(const NearestSampling& k, const NativeSource& native, int sourc
     }
 }
 
-// `keep` is false for a source whose pixels may change without its change count
-// (a picture on a display surface, drawn into as a surface).
-const KeptSamples& FindKeptSamples(const NearestSampling& k, const NativeSource& native, int sourceWidth,
-                                   int sourceHeight, bool keep) {
+// The samples of a stretch for the part `visible` of its whole place on the
+// destination, `whole` (`wholeAt`: the sampling of whole's first pixel); `at`
+// tells where visible's first pixel lies in them. The whole stretch is sampled
+// and kept, so that every part of it that a frame's changed rectangles show
+// finds the same samples; a whole too large to keep is sampled for the visible
+// part alone, kept where that part is small enough. A source whose pixels may
+// change without its change count (`keep` false: a picture on a display surface,
+// drawn into as a surface) is sampled each time.
+const KeptSamples& FindKeptSamples(const NearestSampling& wholeAt, const Rect& whole, const Rect& visible,
+                                   const NativeSource& native, int sourceWidth, int sourceHeight, bool keep,
+                                   Point& at) {
+    NearestSampling k = wholeAt;
+    at = Point(visible.x - whole.x, visible.y - whole.y);
+    if (static_cast<size_t>(whole.width) * whole.height > MaxKeptSamplePixels) {
+        // Columns in destination order: the first visible one is sampled at
+        // `firstColumn` steps from whole's first (from its right end, mirrored).
+        const int firstColumn = k.mirrored ? whole.x + whole.width - (visible.x + visible.width) : at.x;
+        k.u0 += static_cast<int64_t>(firstColumn) * k.du;
+        k.v0 += static_cast<int64_t>(at.y) * k.dv;
+        k.width = visible.width;
+        k.height = visible.height;
+        at = Point(0, 0);
+    }
     if (!keep || static_cast<size_t>(k.width) * k.height > MaxKeptSamplePixels) {
         thread_local KeptSamples once;
         TakeSamples(k, native, sourceWidth, sourceHeight, once);
@@ -739,14 +762,23 @@ void DDImage::StretchBltSurface(Image* source, const Rect& destRect, const Rect&
             // opaque colour other than white stays on the pixel path).
             const BlendKernels::PremultipliedModulation m{static_cast<int>(f[0]), static_cast<int>(f[1]),
                                                           static_cast<int>(f[2]), static_cast<int>(c.a)};
-            const NearestSampling sampling{src->GetSerial(), src->GetChangeCount(), u0,      du, v, dv,
-                                           visible.width,    visible.height,        mirrored};
-            const KeptSamples& samples = FindKeptSamples(sampling, native, src->width, src->height,
-                                                         !(ddSource && ddSource->HasSurface()));
+            const NearestSampling wholeAt{src->GetSerial(),
+                                          src->GetChangeCount(),
+                                          ClampToInt64(static_cast<double>(wholeArea.x) * 65536.0),
+                                          du,
+                                          ClampToInt64(static_cast<double>(wholeArea.y) * 65536.0),
+                                          dv,
+                                          whole.width,
+                                          whole.height,
+                                          mirrored};
+            Point at;
+            const KeptSamples& samples =
+                FindKeptSamples(wholeAt, whole, visible, native, src->width, src->height,
+                                !(ddSource && ddSource->HasSurface()), at);
             for (int i = 0; i < visible.height; ++i) {
                 uint32_t* d = PixelRow<uint32_t>(t, visible.y + i) + visible.x;
-                const uint32_t* n = samples.Row(i);
-                ForVisibleParts(samples.spans.get(), i, 0, visible.width, [&](int begin, int end) {
+                const uint32_t* n = samples.Row(at.y + i) + at.x;
+                ForVisibleParts(samples.spans.get(), at.y + i, at.x, visible.width, [&](int begin, int end) {
                     if (white)
                         BlendKernels::OverPremultiplied(d + begin, n + begin, end - begin);
                     else

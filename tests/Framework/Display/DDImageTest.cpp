@@ -574,6 +574,56 @@ TEST_F(Surface32, TintedFastStretchesFollowThePixelRuleAndSampleAgainAfterAChang
     }
 }
 
+TEST_F(Surface32, FastStretchesDrawnInPartsGiveTheWholeStretch) {
+    // A frame is drawn again inside its changed rectangles, each a clip of the same
+    // stretches: every part must be that part of the whole stretch, whether the
+    // whole's samples are kept (drawn in parts first, so that the parts make them)
+    // or taken for each part (a stretch over the kept samples' limit), white or
+    // tinted, mirrored, partly off the destination.
+    std::vector<uint32_t> pixels;
+    for (int i = 0; i < 8 * 6; ++i) {
+        const uint32_t alphas[] = {0x00, 0x30, 0xFF, 0x9C, 0x00, 0xFF, 0x01};
+        pixels.push_back(alphas[i % 7] << 24 | (0x204060u + static_cast<uint32_t>(i) * 0x0B0705u));
+    }
+    struct Case {
+        int width, height; // of the destination
+        Rect dest;
+        bool mirrored;
+        Color color;
+    } cases[] = {
+        {40, 30, Rect(3, 2, 29, 17), false, ColorWhite},
+        {40, 30, Rect(-5, 4, 37, 31), true, Color(255, 255, 255, 85)},
+        {40, 30, Rect(6, -3, 31, 22), false, Color(40, 200, 90, 180)},
+        {420, 320, Rect(-2, -1, 425, 324), false, Color(255, 255, 255, 127)},
+        {420, 320, Rect(-2, -1, 425, 324), true, ColorWhite},
+    };
+    const uint32_t background = 0xFF6A4C23;
+    for (const Case& c : cases) {
+        auto source = Picture(8, 6, pixels);
+        auto stretch = [&](DDImage& target, const Rect& clip) {
+            if (c.mirrored)
+                target.StretchBltMirror(source.get(), c.dest, Rect(0, 0, 8, 6), clip, c.color,
+                                        DrawMode::Normal, true);
+            else
+                target.StretchBlt(source.get(), c.dest, Rect(0, 0, 8, 6), clip, c.color, DrawMode::Normal,
+                                  true);
+        };
+        auto inParts = OpaqueTarget(d.display.get(), c.width, c.height, background);
+        const int stepX = c.width / 5 + 3;
+        const int stepY = c.height / 4 + 1;
+        for (int y = 0; y < c.height; y += stepY)
+            for (int x = 0; x < c.width; x += stepX)
+                stretch(*inParts, Rect(x, y, stepX, stepY));
+        auto whole = OpaqueTarget(d.display.get(), c.width, c.height, background);
+        stretch(*whole, Rect(0, 0, c.width, c.height));
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                ASSERT_EQ(Raw(*inParts, x, y), Raw(*whole, x, y))
+                    << x << "," << y << " destination " << c.width << " x " << c.height << ", mirrored "
+                    << c.mirrored << ", colour alpha " << c.color.alpha;
+    }
+}
+
 TEST_F(Surface32, DrawingOnTheSurfaceCountsAsAChangeOfThePicture) {
     // Whatever keeps something made from a picture (a glow, its opaque bounds, the
     // draw probe's fingerprint) knows it by the change count.
