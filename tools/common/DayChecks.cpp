@@ -1,5 +1,7 @@
 #include "common/DayChecks.h"
 
+#include "common/FinishedItems.h"
+
 #include "Framework/Util/StringUtil.h"
 #include "Game/Customers/AttentionBehaviours.h"
 #include "Game/Customers/Customer.h"
@@ -108,6 +110,8 @@ public:
         if (fault.empty())
             fault = CheckLeftOver(*screen, day);
         if (fault.empty())
+            fault = finishedItems.AfterUpdate(*screen, day, update);
+        if (fault.empty())
             fault = CheckMoneyTexts(app, *screen);
         if (fault.empty())
             fault = CheckPathEffects(*screen, update);
@@ -131,6 +135,7 @@ private:
         pathEffectsSince.clear();
         leftOpen = {};
         leftCharged = false;
+        finishedItems.Reset();
         closedTicks = 0;
         closedLimit = -1;
     }
@@ -451,6 +456,7 @@ private:
     std::map<const Particles::ParticleSystem*, int> pathEffectsSince;
     std::map<const Kit::FlyingMoneyX*, int> endedTexts;
     std::map<const Kit::Food*, Held> held;
+    FinishedItems finishedItems;
     LeftOver leftOpen;
     bool leftCharged = false;
     const PlayingDay* watched = nullptr;

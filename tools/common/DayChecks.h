@@ -26,6 +26,9 @@ namespace Game {
 //   customer who left, nothing set out for the seat's next customer);
 // - left over: the heroine's shop charges at closing each product left on its
 //   trays (the fridge aside) and in her hands once, none missed, and none stays;
+// - finished items: every cooked food, bakery product and clothe of the day is
+//   on equipment, in hand, served or binned, never in two places; at closing
+//   what was finished is served, binned or left over (FinishedItems);
 // - effects: a money text rises only on the screen and is gone once its life is
 //   over; an effect sent along a path on the screen is gone a second after its
 //   path's time and its particles' longest life.

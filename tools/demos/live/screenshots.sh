@@ -40,6 +40,7 @@
 #   bookequipment.png  its equipment section, a piece's dialog open over the book
 #   pizza.png     the pizza shop's second day, a pizza being built with the mouse
 #   accounts.png  that day's accounts, the day run out with its goal not reached
+#                 (Jack, who never loses patience, served after closing)
 #   boutiquemap.png the boutique's map
 #   collectionshop.png  the boutique's collection shop before its second day, the
 #                 question before a collection is bought open over it
@@ -323,7 +324,34 @@ pizza() {
     await 'customer arrived' "$DAY_WAIT"
     shot pizza 2
     if wanted accounts; then
-        # The day runs out with its goal far off: the accounts of a day lost.
+        # The day runs out with its goal far off: the accounts of a day lost. Jack
+        # never loses patience, so the closed shop waits for him: the cursor's
+        # layer goes into the bin, he is handed the menu (a click on each place
+        # until his order shows) and the raw food he wants goes from its bowl into
+        # his oven's mouth.
+        await 'day closed' "$DAY_WAIT"
+        click_until 'cursor holds nothing' 974 700 # the bin
+        local jack="" x
+        for x in 140 380 620 860; do
+            click "$x" 310
+            sleep 2
+            jack=$(sed -n "$((seen + 1)),\$p" "$trace" | grep -E ': order seat [0-9]+: next .* \(Jack\)$' | tail -1)
+            [ -n "$jack" ] && break
+        done
+        if [ -n "$jack" ]; then
+            # shellcheck disable=SC2046 # the points are two words, x and y
+            click_until 'cursor holds [A-Z]' $(echo "$jack" | sed -E 's/.* from ([0-9]+),([0-9]+) .*/\1 \2/')
+            # shellcheck disable=SC2046
+            click_until 'cursor holds nothing' $(echo "$jack" | sed -E 's/.* to ([0-9]+),([0-9]+) .*/\1 \2/')
+            # His money, unless the closed shop took it from the counter itself.
+            line=$(await_peek '^update [0-9]+: (money left at |dialog (Failed|Success)Dialog shown)' "$DAY_WAIT")
+            case $line in
+            *"money left at "*)
+                # shellcheck disable=SC2046
+                click_until 'money taken' $(echo "$line" | sed -E 's/.* at ([0-9]+),([0-9]+).*/\1 \2/')
+                ;;
+            esac
+        fi
         await 'dialog (Failed|Success)Dialog shown' "$DAY_WAIT"
         xdotool mousemove --window "$window" 900 700
         shot accounts 3
