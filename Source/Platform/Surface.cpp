@@ -1,19 +1,14 @@
 #include "Platform/Surface.h"
 
-#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <utility>
 
 namespace Platform {
 
-namespace {
-std::atomic<uint64_t> nextSerial{1};
-}
-
 Surface::Surface(int width, int height, int pitch, const PixelFormat& format, bool videoMemory)
-    : width(width), height(height), pitch(pitch), format(format), videoMemory(videoMemory),
-      serial(nextSerial++) {}
+    : width(width), height(height), pitch(pitch), format(format), videoMemory(videoMemory) {}
 
 uint32_t Surface::Create(int width, int height, const PixelFormat& format, bool videoMemory, SurfacePtr& out,
                          int pitch) {
@@ -59,15 +54,12 @@ SurfaceDesc Surface::GetDesc() const {
     return desc;
 }
 
-uint32_t Surface::Lock(SurfaceDesc& desc, LockMarks marks) {
+uint32_t Surface::Lock(SurfaceDesc& desc) {
     bool expected = false;
     if (!locked.compare_exchange_strong(expected, true))
         return SurfaceResult::Busy;
     desc = GetDesc();
     desc.pixels = pixels;
-    // Unless the holder tells, what it writes is not known.
-    if (marks == LockMarks::AllRows)
-        MarkRows(0, height);
     return SurfaceResult::Ok;
 }
 
@@ -144,29 +136,14 @@ uint32_t Surface::Blt(const SurfaceRect* destRect, Surface* source, const Surfac
 
     const int dw = d.Width(), dh = d.Height(), sw = s.Width(), sh = s.Height();
     if (dw == sw && dh == sh && !keyed) {
-        const bool whole = source != this && !rowStamps.empty() && !source->rowStamps.empty() &&
-                           d.left == 0 && d.top == 0 && dw == width && dh == height && s.left == 0 &&
-                           s.top == 0 && sw == source->width && sh == source->height;
-        const uint64_t stamp = !MarksRows() || marksPaused ? 0 : ++writeCount;
         const size_t rowBytes = static_cast<size_t>(dw) * bpp;
         for (int row = 0; row < dh; ++row) {
-            if (whole && SameSinceCopiedFrom(*source, row))
-                continue;
             uint8_t* out = pixels + static_cast<size_t>(d.top + row) * pitch + d.left * bpp;
             const uint8_t* in = sourceBase + static_cast<size_t>(s.top + row) * sourcePitch + s.left * bpp;
-            if (MarksRows()) {
-                if (std::memcmp(out, in, rowBytes) == 0)
-                    continue;
-                if (stamp)
-                    rowStamps[d.top + row] = stamp;
-            }
             std::memcpy(out, in, rowBytes);
         }
-        if (whole)
-            copiedFrom = {source->serial, source->writeCount, writeCount};
         return SurfaceResult::Ok;
     }
-    MarkRows(d.top, d.bottom);
     for (int row = 0; row < dh; ++row) {
         int sy = s.top + static_cast<int>(static_cast<int64_t>(row) * sh / dh);
         const uint8_t* in = sourceBase + static_cast<size_t>(sy) * sourcePitch;
@@ -188,7 +165,6 @@ uint32_t Surface::Fill(const SurfaceRect* rect, uint32_t value) {
         return SurfaceResult::InvalidRect;
     if (locked)
         return SurfaceResult::Busy;
-    MarkRows(r.top, r.bottom);
     for (int y = r.top; y < r.bottom; ++y) {
         uint8_t* row = pixels + static_cast<size_t>(y) * pitch;
         if (value == 0) {
@@ -200,29 +176,6 @@ uint32_t Surface::Fill(const SurfaceRect* rect, uint32_t value) {
             SetPixel(row, x, value);
     }
     return SurfaceResult::Ok;
-}
-
-void Surface::MarkWrittenRows() {
-    forgottenAt = writeCount;
-    rowStamps.assign(static_cast<size_t>(height), ++writeCount);
-}
-
-void Surface::NoteWrittenRows(int top, int bottom) {
-    top = std::max(top, 0);
-    bottom = std::min(bottom, height);
-    if (top < bottom)
-        MarkRows(top, bottom);
-}
-
-bool Surface::SameSinceCopiedFrom(const Surface& source, int y) const {
-    return copiedFrom.serial == source.serial && !source.RowWrittenSince(y, copiedFrom.sourceCount) &&
-           !RowWrittenSince(y, copiedFrom.ownCount);
-}
-
-void Surface::MarkRows(int top, int bottom) {
-    if (!MarksRows() || marksPaused)
-        return;
-    std::fill(rowStamps.begin() + top, rowStamps.begin() + bottom, ++writeCount);
 }
 
 } // namespace Platform

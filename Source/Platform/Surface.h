@@ -72,10 +72,6 @@ struct SurfaceDesc {
     void* pixels = nullptr;
 };
 
-// Who marks the rows written under a lock (Surface::MarkWrittenRows): the lock,
-// all of them, or the holder, by NoteWrittenRows for the rows it writes.
-enum class LockMarks { AllRows, ByHolder };
-
 // Blit flags.
 namespace BltFlags {
 enum : unsigned {
@@ -106,7 +102,7 @@ public:
 
     // Locks the whole surface and describes it with the pixel pointer; Busy when it
     // is locked already.
-    uint32_t Lock(SurfaceDesc& desc, LockMarks marks = LockMarks::AllRows);
+    uint32_t Lock(SurfaceDesc& desc);
     uint32_t Unlock();
     bool IsLocked() const { return locked; }
 
@@ -130,45 +126,11 @@ public:
     // under the display's lock).
     const uint8_t* Pixels() const { return pixels; }
 
-    // From now on, marks every row that Blt, Fill or Lock may change, all rows to
-    // begin with, until ForgetWrittenRows. A copy of the same size into a surface
-    // that marks its rows writes, and marks, only the rows that differ, so that a
-    // presenter can pass over the rows that did not change.
-    //
-    // Each write also raises the surface's write count and stamps the rows it may
-    // change with it. A whole copy between two surfaces that mark their rows
-    // remembers the counts of both, and the next whole copy from the same source
-    // reads only the rows either of them wrote since.
-    void MarkWrittenRows();
-    // Whether row y may have changed since ForgetWrittenRows (always where the
-    // surface does not mark its rows).
-    bool RowWritten(int y) const { return RowWrittenSince(y, forgottenAt); }
-    void ForgetWrittenRows() { forgottenAt = writeCount; }
-    // For the holder of a LockMarks::ByHolder lock: rows [top, bottom) it wrote
-    // or may write (clipped to the surface).
-    void NoteWrittenRows(int top, int bottom);
-    bool MarksRows() const { return !rowStamps.empty(); }
-    // For a check that draws over the surface what it holds already: its writes
-    // leave the marks as they are while paused.
-    void PauseMarks(bool paused) { marksPaused = paused; }
-    // Unique to this surface among those made in the process.
-    uint64_t Serial() const { return serial; }
-    // The write count, and whether row y may have changed since the count was
-    // `count` (always where the surface does not mark its rows).
-    uint64_t WriteCount() const { return writeCount; }
-    bool RowWrittenSince(int y, uint64_t count) const {
-        return rowStamps.empty() || rowStamps[static_cast<size_t>(y)] > count;
-    }
-
 private:
     Surface(int width, int height, int pitch, const PixelFormat& format, bool videoMemory);
     bool Contains(const SurfaceRect& r) const;
     uint32_t PixelAt(const uint8_t* row, int x) const;
     void SetPixel(uint8_t* row, int x, uint32_t value) const;
-    void MarkRows(int top, int bottom);
-    // Whether a whole copy from source may pass over row y: neither surface wrote
-    // it since the last whole copy between them.
-    bool SameSinceCopiedFrom(const Surface& source, int y) const;
 
     int width;
     int height;
@@ -180,20 +142,6 @@ private:
     std::atomic<bool> locked{false};
     std::vector<uint8_t> storage;
     uint8_t* pixels = nullptr;
-    const uint64_t serial;
-    bool marksPaused = false;
-    uint64_t writeCount = 0;
-    // Per row, the write count of the last write that may have changed it; empty
-    // where the surface does not mark its rows.
-    std::vector<uint64_t> rowStamps;
-    uint64_t forgottenAt = 0;
-    // The last whole copy into this surface: the source's serial and both write
-    // counts after it.
-    struct CopiedFrom {
-        uint64_t serial = 0;
-        uint64_t sourceCount = 0;
-        uint64_t ownCount = 0;
-    } copiedFrom;
 };
 
 using SurfacePtr = std::shared_ptr<Surface>;

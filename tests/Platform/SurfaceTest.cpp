@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <string>
 #include <vector>
 
 using namespace Platform;
@@ -138,90 +137,4 @@ TEST(Surface, ClearAndFillLeaveThePitchGapAlone) {
     EXPECT_EQ(Pixel32(*s, 0, 1), 0u);
     EXPECT_EQ(memory[31], 0x5A);
     EXPECT_EQ(Surface::Wrap(memory.data(), 5, 1, 16, PixelFormat::Xrgb8888()), nullptr);
-}
-
-TEST(Surface, MarkedRowsAreTheRowsThatMayHaveChanged) {
-    auto rows = [](const Surface& s) {
-        std::string marks;
-        for (int y = 0; y < s.Height(); ++y)
-            marks += s.RowWritten(y) ? 'x' : '.';
-        return marks;
-    };
-    SurfacePtr src = Make(4, 5, PixelFormat::Xrgb8888());
-    SurfacePtr dst = Make(4, 5, PixelFormat::Xrgb8888());
-    EXPECT_FALSE(dst->MarksRows());
-    dst->MarkWrittenRows();
-    EXPECT_EQ(rows(*dst), "xxxxx");
-    dst->ForgetWrittenRows();
-
-    // A whole copy marks, and writes, only the rows that differ.
-    SurfaceRect oneRow{1, 3, 2, 4};
-    src->Fill(&oneRow, 0x123456);
-    ASSERT_EQ(dst->Blt(nullptr, src.get(), nullptr), SurfaceResult::Ok);
-    EXPECT_EQ(rows(*dst), "...x.");
-    EXPECT_EQ(Pixel32(*dst, 1, 3), 0x123456u);
-    dst->ForgetWrittenRows();
-    ASSERT_EQ(dst->Blt(nullptr, src.get(), nullptr), SurfaceResult::Ok);
-    EXPECT_EQ(rows(*dst), ".....");
-
-    // A fill, a stretch and a lock mark what they may reach.
-    SurfaceRect band{0, 1, 4, 2};
-    dst->Fill(&band, 0);
-    EXPECT_EQ(rows(*dst), ".x...");
-    dst->ForgetWrittenRows();
-    SurfaceRect twoRows{0, 0, 4, 2};
-    SurfaceRect stretched{0, 2, 4, 5};
-    ASSERT_EQ(dst->Blt(&stretched, src.get(), &twoRows), SurfaceResult::Ok);
-    EXPECT_EQ(rows(*dst), "..xxx");
-    dst->ForgetWrittenRows();
-    SurfaceDesc d;
-    ASSERT_EQ(dst->Lock(d), SurfaceResult::Ok);
-    dst->Unlock();
-    EXPECT_EQ(rows(*dst), "xxxxx");
-}
-
-TEST(Surface, AWholeCopyReadsOnlyTheRowsEitherSurfaceWroteSinceTheLast) {
-    SurfacePtr src = Make(4, 5, PixelFormat::Xrgb8888());
-    SurfacePtr dst = Make(4, 5, PixelFormat::Xrgb8888());
-    src->MarkWrittenRows();
-    dst->MarkWrittenRows();
-    ASSERT_EQ(dst->Blt(nullptr, src.get(), nullptr), SurfaceResult::Ok);
-
-    // A holder that writes a row and does not note it: the next copy passes over
-    // it. Noted rows, and rows the destination wrote itself, are copied.
-    auto writeRow = [](Surface& s, int y, uint32_t value, bool noted) {
-        SurfaceDesc d;
-        ASSERT_EQ(s.Lock(d, LockMarks::ByHolder), SurfaceResult::Ok);
-        std::memcpy(static_cast<uint8_t*>(d.pixels) + y * d.pitch, &value, 4);
-        if (noted)
-            s.NoteWrittenRows(y, y + 1);
-        s.Unlock();
-    };
-    const uint64_t before = src->WriteCount();
-    writeRow(*src, 1, 0x111111, false);
-    writeRow(*src, 2, 0x222222, true);
-    EXPECT_FALSE(src->RowWrittenSince(1, before));
-    EXPECT_TRUE(src->RowWrittenSince(2, before));
-    SurfaceRect lastRow{0, 4, 4, 5};
-    dst->Fill(&lastRow, 0x444444);
-    ASSERT_EQ(dst->Blt(nullptr, src.get(), nullptr), SurfaceResult::Ok);
-    EXPECT_EQ(Pixel32(*dst, 0, 1), 0u);
-    EXPECT_EQ(Pixel32(*dst, 0, 2), 0x222222u);
-    EXPECT_EQ(Pixel32(*dst, 0, 4), 0u);
-
-    // From another source every row is compared.
-    SurfacePtr other = Make(4, 5, PixelFormat::Xrgb8888());
-    other->MarkWrittenRows();
-    writeRow(*other, 3, 0x333333, false);
-    ASSERT_EQ(dst->Blt(nullptr, other.get(), nullptr), SurfaceResult::Ok);
-    EXPECT_EQ(Pixel32(*dst, 0, 2), 0u);
-    EXPECT_EQ(Pixel32(*dst, 0, 3), 0x333333u);
-
-    // Writes while the marks are paused leave them as they are.
-    const uint64_t count = dst->WriteCount();
-    dst->PauseMarks(true);
-    dst->Fill(&lastRow, 0x555555);
-    dst->PauseMarks(false);
-    EXPECT_FALSE(dst->RowWrittenSince(4, count));
-    EXPECT_EQ(dst->WriteCount(), count);
 }

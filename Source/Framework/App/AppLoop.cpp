@@ -386,7 +386,9 @@ bool AppBase::DrawDirtyStuff() {
     drawing = true;
     bool dirty = paint ? DrawScreenPass() : widgetManager->AnyDirty();
     drawing = false;
-    if (!dirty && Before(now, lastDrawTime + 1000) && !forceRedraw)
+    // A still screen presents nothing: the window shows the last frame, and an
+    // expose or a restore has it presented again (WM_PAINT, MarkAllDirty).
+    if (!dirty && !forceRedraw)
         return notDrawn();
     if (Before(now, nextDrawTime))
         return notDrawn();

@@ -49,16 +49,11 @@ bool DDImage::LockSurface() {
         lockedDesc = Platform::SurfaceDesc();
         if (!surface && !GenerateSurface())
             return false;
-        if (!surface || surface->Lock(lockedDesc, Platform::LockMarks::ByHolder) != DD_OK)
+        if (!surface || surface->Lock(lockedDesc) != DD_OK)
             return false;
     }
     ++lockCount;
     return true;
-}
-
-void DDImage::NoteWrittenRows(int top, int bottom) {
-    if (surface && lockCount > 0)
-        surface->NoteWrittenRows(top, bottom);
 }
 
 bool DDImage::UnlockSurface() {
@@ -165,7 +160,6 @@ void DDImage::WritePictureToSurface(const uint32_t* pixels, bool withKey) {
     Target t(lockedDesc);
     if (!t.Valid() || !pixels)
         return;
-    NoteWrittenRows(0, t.height);
     const SurfacePixels::Channel& r = t.channel[0];
     const SurfacePixels::Channel& g = t.channel[1];
     const SurfacePixels::Channel& b = t.channel[2];
@@ -406,7 +400,7 @@ bool DDImage::MemoryCondition() const {
 bool DDImage::CopySurfaceRows(const Rect& rect, uint32_t* out, const uint32_t* in, bool* changed) {
     if ((!out && !in) || lockForbidden || rect.width <= 0 || rect.height <= 0)
         return false;
-    SurfacePixels::SurfaceLock lock(*this, SurfacePixels::SurfaceLock::RowsNotedLater);
+    SurfacePixels::SurfaceLock lock(*this);
     if (!lock.Valid())
         return false;
     const SurfacePixels::Target t = lock.Get();
@@ -417,34 +411,17 @@ bool DDImage::CopySurfaceRows(const Rect& rect, uint32_t* out, const uint32_t* i
     for (int row = 0; row < rect.height; ++row) {
         uint8_t* surfaceRow = t.Row(rect.y + row) + static_cast<size_t>(rect.x) * 4;
         const size_t offset = static_cast<size_t>(row) * rect.width;
-        // A row that holds these pixels already (a part of the screen nothing
-        // drew over since) is only read.
+        // A row that holds these pixels already is only read, so that putting
+        // back what the image holds leaves its change count as it is.
         if (!in) {
             std::memcpy(out + offset, surfaceRow, bytes);
         } else if (PixelOps::CopyRowIfDiffers(reinterpret_cast<uint32_t*>(surfaceRow), in + offset,
                                               rect.width)) {
-            lock.Wrote(rect.y + row);
             if (changed)
                 *changed = true;
         }
     }
     return true;
-}
-
-Image::WritePoint DDImage::WritesSoFar() const {
-    if (!surface || !surface->MarksRows())
-        return {};
-    return {surface->Serial(), surface->WriteCount()};
-}
-
-bool DDImage::RowWrittenSince(const WritePoint& point, int y) const {
-    return !surface || point.surface != surface->Serial() || y < 0 || y >= surface->Height() ||
-           surface->RowWrittenSince(y, point.count);
-}
-
-void DDImage::PauseWriteMarks(bool paused) {
-    if (surface)
-        surface->PauseMarks(paused);
 }
 
 bool DDImage::CopyPixelsOut(const Rect& rect, uint32_t* out) {
@@ -720,7 +697,7 @@ bool DDImage::SurfaceCopy(DDImage* source, const Platform::SurfaceRect& dest,
         surface->Unlock();
     unsigned flags = source->HasTransparency() ? Platform::BltFlags::KeySource : Platform::BltFlags::None;
     uint32_t result = to->Blt(&dest, from, &sourceRect, flags);
-    if (wasLocked && surface->Lock(lockedDesc, Platform::LockMarks::ByHolder) != DD_OK) {
+    if (wasLocked && surface->Lock(lockedDesc) != DD_OK) {
         // The lock is lost: the count goes with it.
         relockFailed = true;
         lockCount = 0;

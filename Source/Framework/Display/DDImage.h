@@ -33,12 +33,8 @@ public:
     Platform::Surface* GetSurface();
     bool HasSurface() const { return surface != nullptr; }
     // Nested: only the first lock locks the surface, only the last unlock unlocks.
-    // The image's routines note the rows they write (NoteWrittenRows), so that a
-    // surface that marks its rows (the screen's) knows which rows a frame changed.
     bool LockSurface();
     bool UnlockSurface();
-    // Under a lock: rows [top, bottom) were, or may have been, written.
-    void NoteWrittenRows(int top, int bottom);
     // Adopts a surface made elsewhere (the screen and the cursor areas).
     void SetSurface(const Platform::SurfacePtr& newSurface);
     // Gives the surface up; it is read back first when it is the only copy.
@@ -57,9 +53,6 @@ public:
     // memory image when it draws in memory; never on the 3-D draw surface.
     bool CopyPixelsOut(const Rect& rect, uint32_t* out) override;
     bool CopyPixelsIn(const Rect& rect, const uint32_t* in) override;
-    WritePoint WritesSoFar() const override;
-    bool RowWrittenSince(const WritePoint& point, int y) const override;
-    void PauseWriteMarks(bool paused) override;
     void PurgeBits() override;
     void DeleteExtraBuffers() override;
     void ReInit() override;

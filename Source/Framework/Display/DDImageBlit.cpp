@@ -378,7 +378,7 @@ void BlitAlphaRuns(DDImage& dest, MemoryImage& src, int x, int y, const Rect& s,
                    bool mirrored) {
     if (dest.lockForbidden)
         return;
-    SurfaceLock lock(dest, y, y + s.height);
+    SurfaceLock lock(dest);
     if (!lock.Valid())
         return;
     Target t = lock.Get();
@@ -430,7 +430,7 @@ void BlitAlphaRuns(DDImage& dest, MemoryImage& src, int x, int y, const Rect& s,
 // Adds the clipped source to the surface by its additive runs.
 void BlitAdditiveRuns(DDImage& dest, MemoryImage& src, int x, int y, const Rect& s, const Color& color,
                       bool mirrored) {
-    SurfaceLock lock(dest, y, y + s.height);
+    SurfaceLock lock(dest);
     if (!lock.Valid())
         return;
     Target t = lock.Get();
@@ -477,7 +477,7 @@ void DDImage::NormalBltSurface(Image* source, int x, int y, const Rect& sourceRe
         return;
 
     if (src->GetPaletteBlitHint() && white && !sourceSurface && !lockForbidden) {
-        SurfaceLock lock(*this, y, y + s.height);
+        SurfaceLock lock(*this);
         if (!lock.Valid())
             return;
         Target t = lock.Get();
@@ -496,7 +496,7 @@ void DDImage::NormalBltSurface(Image* source, int x, int y, const Rect& sourceRe
         }
         if (lockForbidden)
             return;
-        SurfaceLock lock(*this, SurfaceLock::RowsNotedLater);
+        SurfaceLock lock(*this);
         if (!lock.Valid())
             return;
         Target t = lock.Get();
@@ -512,17 +512,14 @@ void DDImage::NormalBltSurface(Image* source, int x, int y, const Rect& sourceRe
                 if (sizeof(P) == 4 && !n.indices) {
                     uint32_t* words = reinterpret_cast<uint32_t*>(d);
                     if (skipClear) {
-                        lock.Wrote(y + row);
                         ForVisibleParts(spans, s.y + row, s.x, s.width, [&](int begin, int end) {
                             BlendKernels::CopyVisible(words + begin, n.words + begin, end - begin);
                         });
                     } else {
-                        lock.Wrote(y + row);
                         std::memcpy(words, n.words, static_cast<size_t>(s.width) * sizeof(uint32_t));
                     }
                     continue;
                 }
-                lock.Wrote(y + row);
                 for (int col = 0; col < s.width; ++col)
                     if (!skipClear || (n[col] >> 24) >= 1)
                         d[col] = static_cast<P>(n[col]);
@@ -702,7 +699,7 @@ void DDImage::StretchBltSurface(Image* source, const Rect& destRect, const Rect&
     }
     src->CommitBits();
     {
-        SurfaceLock lock(*this, visible.y, visible.y + visible.height);
+        SurfaceLock lock(*this);
         if (!lock.Valid())
             return;
         Target t = lock.Get();

@@ -139,14 +139,13 @@ template <class F> void WalkPlainLine(const Target& t, double x1, double y1, dou
 template <class Fill> void FillLockedRect(DDImage& image, const Rect& rect, Fill&& fill) {
     if (image.lockForbidden)
         return;
-    SurfaceLock lock(image, SurfaceLock::RowsNotedLater);
+    SurfaceLock lock(image);
     if (!lock.Valid())
         return;
     Target t = lock.Get();
     Rect r = IntersectRects(rect, t.Bounds());
     if (r.width <= 0 || r.height <= 0)
         return;
-    lock.Wrote(r.y, r.y + r.height);
     fill(t, r);
 }
 
@@ -343,7 +342,7 @@ void DDImage::FillScanLinesSurface(const Span* spans, int count, const Color& co
     if (!spans || !coverage || count <= 0 || coveragePitch < 0)
         return;
     {
-        SurfaceLock lock(*this, SurfaceLock::RowsNotedLater);
+        SurfaceLock lock(*this);
         if (!lock.Valid())
             return;
         Target t = lock.Get();
@@ -356,7 +355,6 @@ void DDImage::FillScanLinesSurface(const Span* spans, int count, const Color& co
             int64_t coverageRow = static_cast<int64_t>(span.y) - coverageY;
             if (coverageRow < 0 || (coverageHeight > 0 && coverageRow >= coverageHeight))
                 continue;
-            lock.Wrote(span.y);
             for (int i = 0; i < span.width; ++i) {
                 int64_t x = static_cast<int64_t>(span.x) + i;
                 int64_t column = x - coverageX;
@@ -381,7 +379,7 @@ void DDImage::DrawMatrixOrTriangles(const TriVertex* vertices, int vertexCount, 
                                     MemoryImage* texture, const Color& color, int drawMode, const Rect& clip,
                                     bool linearBlend, bool vertexColors) {
     {
-        SurfaceLock lock(*this, SurfaceLock::RowsNotedLater);
+        SurfaceLock lock(*this);
         if (!lock.Valid())
             return;
         Target t = lock.Get();
@@ -389,7 +387,6 @@ void DDImage::DrawMatrixOrTriangles(const TriVertex* vertices, int vertexCount, 
         Rect inside = IntersectRects(clip, t.Bounds());
         if (format == 0 || inside.width <= 0 || inside.height <= 0)
             return;
-        lock.Wrote(inside.y, inside.y + inside.height);
         if (strip) {
             SwTriDrawStrip(vertices, vertexCount, texture, &color, drawMode, &inside, t.pixels, t.pitch,
                            format, linearBlend, vertexColors);

@@ -477,7 +477,7 @@ bool DDInterface::Redraw(const Rect*) {
     // Anything still drawing into the draw surface holds its lock; a lock of our
     // own waits for nothing here, but refuses to present a surface held open.
     Platform::SurfaceDesc desc;
-    if (drawSurface->Lock(desc, Platform::LockMarks::ByHolder) == DD_OK)
+    if (drawSurface->Lock(desc) == DD_OK)
         drawSurface->Unlock();
 
     uint32_t result = DD_OK;

@@ -19,8 +19,8 @@ int64_t Area(const Rect& r) {
 
 // The distance to the first call equal to `call` in `calls` after `from`; 0 when
 // none lies within the look-ahead.
-size_t FindAhead(const std::vector<DrawSignatureImage::Call>& calls, size_t from,
-                 const DrawSignatureImage::Call& call) {
+size_t FindAhead(const std::vector<DrawingCallRecorder::Call>& calls, size_t from,
+                 const DrawingCallRecorder::Call& call) {
     for (size_t step = 1; step <= kLookAhead && from + step < calls.size(); ++step)
         if (calls[from + step] == call)
             return step;
@@ -36,8 +36,8 @@ bool ShouldJoin(const Rect& a, const Rect& b) {
 
 } // namespace
 
-std::vector<Rect> ChangedRects(const std::vector<DrawSignatureImage::Call>& before,
-                               const std::vector<DrawSignatureImage::Call>& now) {
+std::vector<Rect> ChangedRects(const std::vector<DrawingCallRecorder::Call>& before,
+                               const std::vector<DrawingCallRecorder::Call>& now) {
     std::vector<Rect> changed;
     size_t i = 0;
     size_t j = 0;
@@ -110,12 +110,12 @@ std::vector<Rect> MergeRects(std::vector<Rect> rects, const Rect& frame, size_t 
 }
 
 std::vector<Rect> TakeInClipDependentCalls(std::vector<Rect> rects,
-                                           const std::vector<DrawSignatureImage::Call>& calls,
+                                           const std::vector<DrawingCallRecorder::Call>& calls,
                                            const Rect& frame, size_t most) {
     rects = MergeRects(std::move(rects), frame, most);
     for (bool grew = true; grew;) {
         grew = false;
-        for (const DrawSignatureImage::Call& call : calls) {
+        for (const DrawingCallRecorder::Call& call : calls) {
             if (!DependsOnClip(call))
                 continue;
             const Rect box = IntersectRects(call.box, frame);

@@ -1,5 +1,5 @@
 #pragma once
-#include "Framework/Graphics/DrawSignature.h"
+#include "Framework/Graphics/DrawingCallRecorder.h"
 #include "Framework/Util/Rect.h"
 
 #include <cstddef>
@@ -11,19 +11,19 @@ namespace Kit {
 // calls `before` over it: the boxes of the calls of either that the other has not
 // in the same order. Calls are matched in order, so that at a pixel outside every
 // box returned both frames make the same calls in the same order.
-std::vector<Rect> ChangedRects(const std::vector<DrawSignatureImage::Call>& before,
-                               const std::vector<DrawSignatureImage::Call>& now);
+std::vector<Rect> ChangedRects(const std::vector<DrawingCallRecorder::Call>& before,
+                               const std::vector<DrawingCallRecorder::Call>& now);
 
 // Whether a call's pixels may depend on its clip (the lowest bit of its key): such
 // a call drawn in part by a rectangle may not give the part a whole draw gives.
-inline bool DependsOnClip(const DrawSignatureImage::Call& call) {
+inline bool DependsOnClip(const DrawingCallRecorder::Call& call) {
     return (call.key & 1u) != 0;
 }
 
 // The rectangles grown until every call that depends on its clip and reaches into
 // one lies wholly inside it, merged as MergeRects does.
 std::vector<Rect> TakeInClipDependentCalls(std::vector<Rect> rects,
-                                           const std::vector<DrawSignatureImage::Call>& calls,
+                                           const std::vector<DrawingCallRecorder::Call>& calls,
                                            const Rect& frame, size_t most);
 
 // The rectangles cut to the frame and joined into few that do not overlap (a

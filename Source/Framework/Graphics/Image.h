@@ -85,26 +85,11 @@ public:
     virtual bool IsDisplaySurface() const { return false; }
     // The display's 3-D draw surface; false here.
     virtual bool Is3DDrawSurface() const { return false; }
-    // An image that only fingerprints what is drawn into it (DrawSignatureImage):
-    // drawing code that changes state as it draws leaves it alone then.
-    virtual bool IsDrawProbe() const { return false; }
     // The pixels of a rectangle inside the image copied out as they are, a row of
     // rect.width words after another, and copied back in later; false (and
     // nothing copied) where the image does not keep its pixels as such words.
     virtual bool CopyPixelsOut(const Rect& rect, uint32_t* out);
     virtual bool CopyPixelsIn(const Rect& rect, const uint32_t* in);
-    // Where the image marks the rows written into it (the software screen), a
-    // point in its writes, and whether row y may have been written since one
-    // (always, here and for a point of another surface).
-    struct WritePoint {
-        uint64_t surface = 0;
-        uint64_t count = 0;
-    };
-    virtual WritePoint WritesSoFar() const { return {}; }
-    virtual bool RowWrittenSince(const WritePoint&, int) const { return true; }
-    // While paused, writes leave the marks as they are (a check that draws again
-    // what the image holds, to compare).
-    virtual void PauseWriteMarks(bool) {}
 
     // --- Cels and animation ------------------------------------------------------
     int GetCelWidth() const;

@@ -200,9 +200,9 @@ void WidgetManager::CheckAgainstFullDraw() {
     }
 }
 
-std::vector<DrawSignatureImage::Call> WidgetManager::RecordFrameCalls(bool is3D) {
+std::vector<DrawingCallRecorder::Call> WidgetManager::RecordFrameCalls(bool is3D) {
     if (!callRecorder || callRecorder->width != image->width || callRecorder->height != image->height)
-        callRecorder = std::make_unique<DrawSignatureImage>(image->width, image->height);
+        callRecorder = std::make_unique<DrawingCallRecorder>(image->width, image->height);
     callRecorder->Reset();
     WidgetFlagState state = MakeFlagState();
     Graphics g(callRecorder.get());
@@ -229,7 +229,7 @@ void WidgetManager::FindChangedRects(bool is3D) {
         changedRects.assign(1, frame);
         return;
     }
-    std::vector<DrawSignatureImage::Call> calls = RecordFrameCalls(is3D);
+    std::vector<DrawingCallRecorder::Call> calls = RecordFrameCalls(is3D);
     // The image by its serial: a new screen image where a freed one lay holds
     // none of the frame.
     const uint64_t imageIdentity = PictureIdentity(image);

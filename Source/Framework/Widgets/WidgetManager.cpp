@@ -1,6 +1,6 @@
 #include "Framework/Widgets/WidgetManager.h"
 
-#include "Framework/Graphics/DrawSignature.h"
+#include "Framework/Graphics/DrawingCallRecorder.h"
 
 namespace Kit {
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-#include "Framework/Graphics/DrawSignature.h"
+#include "Framework/Graphics/DrawingCallRecorder.h"
 #include "Framework/Util/CritSect.h"
 #include "Framework/Widgets/Widget.h"
 #include "Framework/Widgets/WidgetHost.h"
@@ -128,7 +128,7 @@ public:
 private:
     void RecordInput() { lastInputUpdateCount = updateCount; }
     // The calls of drawing every visible top-level widget now.
-    std::vector<DrawSignatureImage::Call> RecordFrameCalls(bool is3D);
+    std::vector<DrawingCallRecorder::Call> RecordFrameCalls(bool is3D);
     // Sets changedRects: where the frame to draw differs from the one on the image.
     void FindChangedRects(bool is3D);
     // Draws every visible top-level widget clipped to the part of the image.
@@ -146,9 +146,9 @@ private:
         bool known = false;
         uint64_t image = 0;
         bool is3D = false;
-        std::vector<DrawSignatureImage::Call> calls;
+        std::vector<DrawingCallRecorder::Call> calls;
     };
-    std::unique_ptr<DrawSignatureImage> callRecorder;
+    std::unique_ptr<DrawingCallRecorder> callRecorder;
     DrawnFrame drawnFrame;
     std::vector<Rect> changedRects;
     // The frames the check of changed rectangles compares (SetCheckingChangedRects),

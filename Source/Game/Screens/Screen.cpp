@@ -1,6 +1,6 @@
 #include "Game/Screens/Screen.h"
 
-#include "Framework/Graphics/DrawSignature.h"
+#include "Framework/Graphics/DrawingCallRecorder.h"
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
@@ -358,12 +358,12 @@ void Screen::Update() {
 }
 
 bool Screen::SceneLookChanged() {
-    if (!sceneProbe)
-        sceneProbe = std::make_unique<DrawSignatureImage>(width, height);
-    sceneProbe->Reset();
-    Graphics g(sceneProbe.get());
+    if (!sceneRecorder)
+        sceneRecorder = std::make_unique<DrawingCallRecorder>(width, height);
+    sceneRecorder->Reset();
+    Graphics g(sceneRecorder.get());
     Screen::Draw(&g);
-    const uint64_t look = sceneProbe->Signature();
+    const uint64_t look = sceneRecorder->Signature();
     const bool changed = !sceneLookKnown || look != sceneLook;
     sceneLook = look;
     sceneLookKnown = true;

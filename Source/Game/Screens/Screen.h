@@ -24,7 +24,7 @@ class ParticleManager;
 
 namespace Kit {
 
-class DrawSignatureImage;
+class DrawingCallRecorder;
 class Equipment;
 class GameFader;
 class ImageObjectTextBox;
@@ -187,7 +187,7 @@ public:
     std::shared_ptr<GameFader> gameFader;
     std::shared_ptr<ScreenCharacter> heroine;
     std::unique_ptr<Particles::ParticleManager> particles;
-    std::unique_ptr<DrawSignatureImage> sceneProbe; // SceneLookChanged's
+    std::unique_ptr<DrawingCallRecorder> sceneRecorder; // SceneLookChanged's
     uint64_t sceneLook = 0;
     bool sceneLookKnown = false;
     std::unique_ptr<Tutorial> tutorial;

@@ -57,14 +57,40 @@ TEST_F(AppTest, UpdatesRunEveryTenMillisecondsAndAStallCatchesUpTwentyAtMost) {
     a.widgetManager->RemoveWidget(&busy);
 }
 
-TEST_F(AppTest, AFrameIsPresentedOnceASecondWithNothingDirty) {
-    StartedApp();
-    uint32_t begin = clock.Milliseconds();
-    while (clock.Milliseconds() - begin < 3050)
-        Step();
-    EXPECT_EQ(window->presentCount, 3);
-    EXPECT_EQ(app->drawCount, 3);
-    EXPECT_GT(app->updateCount, 290);
+// Marks itself dirty on every update and always looks the same.
+class Still : public RecordingWidget {
+public:
+    Still() : RecordingWidget("still", 0, 0, 10, 10) { flagsAdd = Kit::WidgetFlagMarkDirty; }
+    void Draw(Kit::Graphics* g) override {
+        g->SetColor(Kit::Color(40, 80, 120));
+        g->FillRect(0, 0, width, height);
+    }
+};
+
+TEST_F(AppTest, AStillScreenDrawsAndPresentsNothing) {
+    for (bool marksItself : {false, true}) {
+        SCOPED_TRACE(marksItself ? "a widget that marks itself at every update" : "nothing marked");
+        TestApp& a = NewApp();
+        Begin();
+        Still still;
+        if (marksItself)
+            a.widgetManager->AddWidget(&still);
+        auto run = [&](uint32_t ms) {
+            const uint32_t begin = clock.Milliseconds();
+            while (clock.Milliseconds() - begin < ms)
+                Step();
+        };
+        run(500); // the first frame
+        const int draws = a.drawCount;
+        const int presents = window->presentCount;
+        const int updates = a.updateCount;
+        run(5000);
+        EXPECT_GT(a.updateCount - updates, 490);
+        EXPECT_EQ(a.drawCount, draws);
+        EXPECT_EQ(window->presentCount, presents);
+        if (marksItself)
+            a.widgetManager->RemoveWidget(&still);
+    }
 }
 
 TEST_F(AppTest, APaintIntervalPaintsOneFrameInThatManyUpdatesAtTheSamePace) {
@@ -423,9 +449,14 @@ namespace {
 TEST_F(AppTest, TheOverlayIsDrawnInTheTopRightCornerOfPresentedFrames) {
     TestApp& a = StartedApp();
     a.showOverlay = true;
+    // Frames are presented while something changes: here below the rows looked at.
+    Busy busy;
+    busy.Resize(0, 100, 10, 10);
+    a.widgetManager->AddWidget(&busy);
     uint32_t begin = clock.Milliseconds();
     while (clock.Milliseconds() - begin < 2100)
         Step();
+    a.widgetManager->RemoveWidget(&busy);
     Kit::Image* screen = a.GetScreenImage();
     ASSERT_NE(screen, nullptr);
     // The overlay's white text lies in its 50 pixels at the right; left of it the

@@ -1,6 +1,6 @@
 #include "DisplayTestSupport.h"
 #include "Framework/Display/VisibleSpans.h"
-#include "Framework/Graphics/DrawSignature.h"
+#include "Framework/Graphics/DrawingCallRecorder.h"
 #include "Framework/Graphics/Graphics.h"
 
 #include <gtest/gtest.h>
@@ -626,12 +626,12 @@ TEST_F(Surface32, FastStretchesDrawnInPartsGiveTheWholeStretch) {
 
 TEST_F(Surface32, DrawingOnTheSurfaceCountsAsAChangeOfThePicture) {
     // Whatever keeps something made from a picture (a glow, its opaque bounds, the
-    // draw probe's fingerprint) knows it by the change count.
+    // draw recorder's fingerprint) knows it by the change count.
     auto source = Picture(2, 2, {0xFFFFFFFF, 0x80FFFFFF, 0x00000000, 0xFF00FF00});
     auto fingerprint = [](DDImage& picture) {
-        DrawSignatureImage probe(16, 16);
-        probe.Blt(&picture, 0, 0, Rect(0, 0, 8, 8), ColorWhite, DrawMode::Normal);
-        return probe.Signature();
+        DrawingCallRecorder recorder(16, 16);
+        recorder.Blt(&picture, 0, 0, Rect(0, 0, 8, 8), ColorWhite, DrawMode::Normal);
+        return recorder.Signature();
     };
     const std::function<void(DDImage&)> draws[] = {
         [](DDImage& t) { t.FillRect(Rect(1, 1, 3, 3), Color(255, 0, 0), DrawMode::Normal); },

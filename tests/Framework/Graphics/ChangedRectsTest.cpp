@@ -8,13 +8,13 @@
 #include <functional>
 #include <vector>
 
-using Kit::DrawSignatureImage;
+using Kit::DrawingCallRecorder;
 using Kit::Rect;
 
 namespace {
 
-std::vector<DrawSignatureImage::Call> CallsOf(const std::function<void(Kit::Graphics&)>& draw) {
-    DrawSignatureImage recorder(100, 100);
+std::vector<DrawingCallRecorder::Call> CallsOf(const std::function<void(Kit::Graphics&)>& draw) {
+    DrawingCallRecorder recorder(100, 100);
     Kit::Graphics g(&recorder);
     draw(g);
     return recorder.TakeCalls();

@@ -294,7 +294,7 @@ public:
         : RecordingWidget("swatch", x, y, w, h), color(color) {}
     void Draw(Kit::Graphics* g) override;
     uint32_t color;
-    int draws = 0; // onto the screen, not counting the fingerprint passes
+    int draws = 0; // onto the screen, not counting the passes that record the calls
 };
 
 // Draws one picture at its origin.
@@ -308,6 +308,7 @@ public:
 
 } // namespace
 
+#include "Framework/Graphics/DrawingCallRecorder.h"
 #include "Framework/Graphics/Graphics.h"
 
 #include <new>
@@ -317,7 +318,7 @@ void PictureWidget::Draw(Kit::Graphics* g) {
 }
 
 void Swatch::Draw(Kit::Graphics* g) {
-    if (!g->destination->IsDrawProbe())
+    if (!dynamic_cast<Kit::DrawingCallRecorder*>(g->destination))
         ++draws;
     g->SetColor(Kit::Color(color));
     g->FillRect(0, 0, width, height);

@@ -4,6 +4,8 @@
 # location, a book shop's page), first in a 1024 x 768 window on an Xvfb display
 # of its own, then with SDL's dummy drivers, and prints one line a run with the
 # share of a core, the frames drawn, the loop's waits and the machine's load.
+# The display is larger than the game (KIT_IDLE_DESKTOP, 1280x1024): on a desktop
+# of the game's own size the game goes full screen instead of opening a window.
 #
 #   tools/demos/live/idlecpu.sh <build folder> [seconds] [scene ...]
 # Run it from the repository root. KIT_IDLE_CPUS (default 2-7) names the cores
@@ -25,7 +27,7 @@ trap '[ "$xvfb" -gt 0 ] && kill "$xvfb" 2>/dev/null; rm -rf "$scratch"' EXIT
 # the first free one from 150 on.
 # shellcheck source=tests/Game/Program/live-lib.sh
 source tests/Game/Program/live-lib.sh
-start_display 1024x768 "${KIT_IDLE_DISPLAY:-150}" "${KIT_IDLE_DISPLAY:-199}"
+start_display "${KIT_IDLE_DESKTOP:-1280x1024}" "${KIT_IDLE_DISPLAY:-150}" "${KIT_IDLE_DISPLAY:-199}"
 display=$DISPLAY
 
 status=0

@@ -11,17 +11,15 @@ namespace Kit {
 // else the image's address (images that hold no pixels of their own).
 uint64_t PictureIdentity(const Image* image);
 
-// An image that draws nothing and keeps a fingerprint of every drawing call made
-// into it instead: the call, its arguments, the source image with its pixels'
-// change count, and the coverage bytes and vertices the call reads. Two passes
-// over the same widgets with equal fingerprints drew the same frame.
-//
-// It also keeps where the calls could have drawn: the box of every pixel they
-// might change (a call whose reach is hard to bound counts its whole clip), and
-// the widest rectangle one call filled with an opaque picture copied as it is;
-// and each call on its own, in order (Calls): its fingerprint and its box, from
-// which the widget manager finds where a frame changed (ChangedRects.h).
-class DrawSignatureImage : public Image {
+// An image that draws nothing and records every drawing call made into it
+// instead, in order (TakeCalls): each call's fingerprint (the call, its arguments, the
+// source picture's identity with its pixels' change count, and the coverage bytes
+// and vertices it reads) and the box of every pixel it might change (a call whose
+// reach is hard to bound counts its whole clip). The widget manager finds where a
+// frame changed from two frames' calls (ChangedRects.h). Signature() folds all the
+// calls into one fingerprint: two passes over the same drawing code with equal
+// signatures drew the same picture.
+class DrawingCallRecorder : public Image {
 public:
     // One drawing call: the fingerprint of the call alone and the box of every
     // pixel it may change (never empty).
@@ -32,23 +30,16 @@ public:
         bool operator!=(const Call& o) const { return !(*this == o); }
     };
 
-    DrawSignatureImage(int width, int height);
+    DrawingCallRecorder(int width, int height);
 
     uint64_t Signature() const { return hash; }
     void Reset() {
         hash = kStart;
         touched = Rect();
-        opaqueCover = Rect();
         calls.clear();
     }
     // The calls since the last Reset that could reach a pixel, in the order made.
-    const std::vector<Call>& Calls() const { return calls; }
     std::vector<Call> TakeCalls() { return std::move(calls); }
-    // Within the image; empty when nothing could have been drawn.
-    const Rect& Touched() const { return touched; }
-    const Rect& OpaqueCover() const { return opaqueCover; }
-
-    bool IsDrawProbe() const override { return true; }
 
     bool PolyFill(const Point* vertices, int count, const Rect& clip, const Color& color, int drawMode,
                   int offsetX, int offsetY, bool convex) override;
@@ -85,13 +76,13 @@ private:
     // recorded, and then added to the whole.
     class CallScope {
     public:
-        explicit CallScope(DrawSignatureImage* image);
+        explicit CallScope(DrawingCallRecorder* image);
         ~CallScope();
         CallScope(const CallScope&) = delete;
         CallScope& operator=(const CallScope&) = delete;
 
     private:
-        DrawSignatureImage* image;
+        DrawingCallRecorder* image;
         uint64_t outerHash;
         Rect outerTouched;
     };
@@ -107,8 +98,7 @@ private:
     void TouchWithin(const Rect& rect, const Rect& clip) { Touch(IntersectRects(rect, clip)); }
 
     uint64_t hash = kStart;
-    Rect touched;
-    Rect opaqueCover;
+    Rect touched; // the box of the call being recorded
     std::vector<Call> calls;
     int callDepth = 0;
 };

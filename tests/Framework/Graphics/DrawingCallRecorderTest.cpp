@@ -1,4 +1,4 @@
-#include "Framework/Graphics/DrawSignature.h"
+#include "Framework/Graphics/DrawingCallRecorder.h"
 
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
@@ -8,18 +8,18 @@
 #include <functional>
 #include <vector>
 
-using Kit::DrawSignatureImage;
+using Kit::DrawingCallRecorder;
 
 namespace {
 
 uint64_t SignatureOf(const std::function<void(Kit::Graphics&)>& draw) {
-    DrawSignatureImage probe(64, 64);
-    Kit::Graphics g(&probe);
+    DrawingCallRecorder recorder(64, 64);
+    Kit::Graphics g(&recorder);
     draw(g);
-    return probe.Signature();
+    return recorder.Signature();
 }
 
-TEST(DrawSignature, EqualDrawingsSignAlikeAndEveryDifferenceShows) {
+TEST(DrawingCallRecorder, EqualDrawingsSignAlikeAndEveryDifferenceShows) {
     Kit::MemoryImage sprite;
     sprite.Create(8, 8);
     auto blit = [&](Kit::Graphics& g) {
@@ -29,7 +29,6 @@ TEST(DrawSignature, EqualDrawingsSignAlikeAndEveryDifferenceShows) {
     };
     const uint64_t drawn = SignatureOf(blit);
     EXPECT_EQ(SignatureOf(blit), drawn);
-    EXPECT_TRUE(DrawSignatureImage(1, 1).IsDrawProbe());
 
     EXPECT_NE(SignatureOf([&](Kit::Graphics& g) {
                   g.DrawImage(&sprite, 3, 5);
@@ -58,14 +57,15 @@ TEST(DrawSignature, EqualDrawingsSignAlikeAndEveryDifferenceShows) {
     EXPECT_NE(SignatureOf(blit), drawn) << "repainted";
 }
 
-TEST(DrawSignature, CoverageCountsByItsBytesNotItsAddress) {
+TEST(DrawingCallRecorder, CoverageCountsByItsBytesNotItsAddress) {
     // A text rasterizer refills one buffer for every text.
     std::vector<uint8_t> coverage(16 * 4, 0);
     const Kit::Span spans[] = {{1, 2, 6}, {2, 2, 6}};
     auto draw = [&] {
-        DrawSignatureImage probe(16, 16);
-        probe.FillScanLinesWithCoverage(spans, 2, Kit::Color(255, 255, 255), 0, coverage.data(), 0, 0, 16, 0);
-        return probe.Signature();
+        DrawingCallRecorder recorder(16, 16);
+        recorder.FillScanLinesWithCoverage(spans, 2, Kit::Color(255, 255, 255), 0, coverage.data(), 0, 0, 16,
+                                           0);
+        return recorder.Signature();
     };
     const uint64_t blank = draw();
     coverage[1 * 16 + 4] = 200; // inside the first span

@@ -1,4 +1,4 @@
-#include "Framework/Graphics/DrawSignature.h"
+#include "Framework/Graphics/DrawingCallRecorder.h"
 
 #include "Framework/Graphics/MemoryImage.h"
 
@@ -14,10 +14,6 @@ namespace {
 // turned, transformed or in triangles (sampled from where the clip starts).
 thread_local bool callDependsOnClip = false;
 
-int64_t Area(const Rect& r) {
-    return r.IsEmpty() ? 0 : static_cast<int64_t>(r.width) * r.height;
-}
-
 // The box of a span of points, a pixel wider on each side for the pixels that
 // antialiasing and rounding reach.
 Rect PointsBox(double left, double top, double right, double bottom, int margin) {
@@ -30,15 +26,6 @@ Rect PointsBox(double left, double top, double right, double bottom, int margin)
     const int x1 = clampInt(std::ceil(right)) + margin + 1;
     const int y1 = clampInt(std::ceil(bottom)) + margin + 1;
     return Rect(x0, y0, x1 - x0, y1 - y0);
-}
-
-// A blit that replaces the pixels it covers: an opaque picture, untinted.
-bool CopiesOpaquely(Image* source, const Color& color, int drawMode) {
-    auto* picture = dynamic_cast<MemoryImage*>(source);
-    if (!picture || drawMode != DrawMode::Normal || !(color == ColorWhite))
-        return false;
-    picture->CommitBits();
-    return !picture->HasAlpha() && !picture->HasTransparency();
 }
 
 // Call tags, so that two calls with equal arguments do not fingerprint alike.
@@ -68,12 +55,12 @@ uint64_t PictureIdentity(const Image* image) {
     return reinterpret_cast<uintptr_t>(image);
 }
 
-DrawSignatureImage::DrawSignatureImage(int w, int h) {
+DrawingCallRecorder::DrawingCallRecorder(int w, int h) {
     width = w;
     height = h;
 }
 
-DrawSignatureImage::CallScope::CallScope(DrawSignatureImage* image)
+DrawingCallRecorder::CallScope::CallScope(DrawingCallRecorder* image)
     : image(image), outerHash(image->hash), outerTouched(image->touched) {
     // A call made by another (a rectangle's outline by its fills) is part of it.
     if (image->callDepth++ > 0)
@@ -82,7 +69,7 @@ DrawSignatureImage::CallScope::CallScope(DrawSignatureImage* image)
     image->touched = Rect();
 }
 
-DrawSignatureImage::CallScope::~CallScope() {
+DrawingCallRecorder::CallScope::~CallScope() {
     if (--image->callDepth > 0)
         return;
     const uint64_t call = image->hash;
@@ -99,38 +86,38 @@ DrawSignatureImage::CallScope::~CallScope() {
                                             : outerTouched.BoundingUnion(box);
 }
 
-void DrawSignatureImage::Add(uint64_t value) {
+void DrawingCallRecorder::Add(uint64_t value) {
     // FNV-1a over whole words, with a final mix per word so that nearby values spread.
     hash = (hash ^ value) * 1099511628211ull;
     hash ^= hash >> 29;
 }
 
-void DrawSignatureImage::AddFloat(double value) {
+void DrawingCallRecorder::AddFloat(double value) {
     uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof(bits));
     Add(bits);
 }
 
-void DrawSignatureImage::AddRect(const Rect& rect) {
+void DrawingCallRecorder::AddRect(const Rect& rect) {
     Add(static_cast<uint32_t>(rect.x) | static_cast<uint64_t>(static_cast<uint32_t>(rect.y)) << 32);
     Add(static_cast<uint32_t>(rect.width) | static_cast<uint64_t>(static_cast<uint32_t>(rect.height)) << 32);
 }
 
-void DrawSignatureImage::AddColor(const Color& color) {
+void DrawingCallRecorder::AddColor(const Color& color) {
     Add(static_cast<uint64_t>(static_cast<uint16_t>(color.red)) |
         static_cast<uint64_t>(static_cast<uint16_t>(color.green)) << 16 |
         static_cast<uint64_t>(static_cast<uint16_t>(color.blue)) << 32 |
         static_cast<uint64_t>(static_cast<uint16_t>(color.alpha)) << 48);
 }
 
-void DrawSignatureImage::Touch(const Rect& rect) {
+void DrawingCallRecorder::Touch(const Rect& rect) {
     const Rect inside = IntersectRects(rect, Rect(0, 0, width, height));
     if (inside.IsEmpty())
         return;
     touched = touched.IsEmpty() ? inside : touched.BoundingUnion(inside);
 }
 
-void DrawSignatureImage::AddSource(const Image* source) {
+void DrawingCallRecorder::AddSource(const Image* source) {
     Add(PictureIdentity(source));
     const auto* memory = dynamic_cast<const MemoryImage*>(source);
     if (!source)
@@ -140,8 +127,8 @@ void DrawSignatureImage::AddSource(const Image* source) {
         Add(static_cast<uint32_t>(memory->GetChangeCount()));
 }
 
-bool DrawSignatureImage::PolyFill(const Point* vertices, int count, const Rect& clip, const Color& color,
-                                  int drawMode, int offsetX, int offsetY, bool convex) {
+bool DrawingCallRecorder::PolyFill(const Point* vertices, int count, const Rect& clip, const Color& color,
+                                   int drawMode, int offsetX, int offsetY, bool convex) {
     const CallScope call(this);
     callDependsOnClip = true;
     if (vertices && count > 0) {
@@ -165,7 +152,7 @@ bool DrawSignatureImage::PolyFill(const Point* vertices, int count, const Rect& 
     return true;
 }
 
-void DrawSignatureImage::FillRect(const Rect& rect, const Color& color, int drawMode) {
+void DrawingCallRecorder::FillRect(const Rect& rect, const Color& color, int drawMode) {
     const CallScope call(this);
     Touch(rect);
     Add(CallFillRect);
@@ -174,19 +161,19 @@ void DrawSignatureImage::FillRect(const Rect& rect, const Color& color, int draw
     Add(static_cast<uint32_t>(drawMode));
 }
 
-void DrawSignatureImage::DrawRect(const Rect& rect, const Color& color, int drawMode) {
+void DrawingCallRecorder::DrawRect(const Rect& rect, const Color& color, int drawMode) {
     Image::DrawRect(rect, color, drawMode);
 }
 
-void DrawSignatureImage::ClearRect(const Rect& rect) {
+void DrawingCallRecorder::ClearRect(const Rect& rect) {
     const CallScope call(this);
     Touch(rect);
     Add(CallClearRect);
     AddRect(rect);
 }
 
-void DrawSignatureImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color,
-                                  int drawMode) {
+void DrawingCallRecorder::DrawLine(double x1, double y1, double x2, double y2, const Color& color,
+                                   int drawMode) {
     const CallScope call(this);
     callDependsOnClip = true;
     Touch(PointsBox(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), 2));
@@ -197,8 +184,8 @@ void DrawSignatureImage::DrawLine(double x1, double y1, double x2, double y2, co
     Add(static_cast<uint32_t>(drawMode));
 }
 
-void DrawSignatureImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color,
-                                    int drawMode) {
+void DrawingCallRecorder::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color,
+                                     int drawMode) {
     const CallScope call(this);
     callDependsOnClip = true;
     Touch(PointsBox(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), 2));
@@ -209,7 +196,7 @@ void DrawSignatureImage::DrawLineAA(double x1, double y1, double x2, double y2, 
     Add(static_cast<uint32_t>(drawMode));
 }
 
-void DrawSignatureImage::FillScanLines(const Span* spans, int count, const Color& color, int drawMode) {
+void DrawingCallRecorder::FillScanLines(const Span* spans, int count, const Color& color, int drawMode) {
     const CallScope call(this);
     for (int i = 0; spans && i < count; ++i)
         Touch(Rect(spans[i].x, spans[i].y, spans[i].width, 1));
@@ -220,9 +207,9 @@ void DrawSignatureImage::FillScanLines(const Span* spans, int count, const Color
     Add(static_cast<uint32_t>(drawMode));
 }
 
-void DrawSignatureImage::FillScanLinesWithCoverage(const Span* spans, int count, const Color& color,
-                                                   int drawMode, const uint8_t* coverage, int coverageX,
-                                                   int coverageY, int coveragePitch, int) {
+void DrawingCallRecorder::FillScanLinesWithCoverage(const Span* spans, int count, const Color& color,
+                                                    int drawMode, const uint8_t* coverage, int coverageX,
+                                                    int coverageY, int coveragePitch, int) {
     const CallScope call(this);
     for (int i = 0; spans && i < count; ++i)
         Touch(Rect(spans[i].x, spans[i].y, spans[i].width, 1));
@@ -257,13 +244,11 @@ void DrawSignatureImage::FillScanLinesWithCoverage(const Span* spans, int count,
     }
 }
 
-void DrawSignatureImage::Blt(Image* source, int x, int y, const Rect& sourceRect, const Color& color,
-                             int drawMode) {
+void DrawingCallRecorder::Blt(Image* source, int x, int y, const Rect& sourceRect, const Color& color,
+                              int drawMode) {
     const CallScope call(this);
     const Rect drawn(x, y, sourceRect.width, sourceRect.height);
     Touch(drawn);
-    if (Area(drawn) > Area(opaqueCover) && CopiesOpaquely(source, color, drawMode))
-        opaqueCover = IntersectRects(drawn, Rect(0, 0, width, height));
     Add(CallBlt);
     AddSource(source);
     AddRect(Rect(x, y, drawMode, 0));
@@ -271,8 +256,8 @@ void DrawSignatureImage::Blt(Image* source, int x, int y, const Rect& sourceRect
     AddColor(color);
 }
 
-void DrawSignatureImage::BltF(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip,
-                              const Color& color, int drawMode) {
+void DrawingCallRecorder::BltF(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip,
+                               const Color& color, int drawMode) {
     const CallScope call(this);
     callDependsOnClip = true;
     TouchWithin(PointsBox(x, y, static_cast<double>(x) + sourceRect.width,
@@ -288,9 +273,9 @@ void DrawSignatureImage::BltF(Image* source, float x, float y, const Rect& sourc
     Add(static_cast<uint32_t>(drawMode));
 }
 
-void DrawSignatureImage::BltRotated(Image* source, float x, float y, const Rect& sourceRect, const Rect& clip,
-                                    const Color& color, int drawMode, double angle, float centerX,
-                                    float centerY) {
+void DrawingCallRecorder::BltRotated(Image* source, float x, float y, const Rect& sourceRect,
+                                     const Rect& clip, const Color& color, int drawMode, double angle,
+                                     float centerX, float centerY) {
     const CallScope call(this);
     callDependsOnClip = true;
     // Whatever the angle, the picture stays within the circle round its pivot
@@ -313,8 +298,8 @@ void DrawSignatureImage::BltRotated(Image* source, float x, float y, const Rect&
     Add(static_cast<uint32_t>(drawMode));
 }
 
-void DrawSignatureImage::StretchBlt(Image* source, const Rect& destRect, const Rect& sourceRect,
-                                    const Rect& clip, const Color& color, int drawMode, bool fastStretch) {
+void DrawingCallRecorder::StretchBlt(Image* source, const Rect& destRect, const Rect& sourceRect,
+                                     const Rect& clip, const Color& color, int drawMode, bool fastStretch) {
     const CallScope call(this);
     TouchWithin(destRect, clip);
     Add(CallStretch);
@@ -326,9 +311,9 @@ void DrawSignatureImage::StretchBlt(Image* source, const Rect& destRect, const R
     AddRect(Rect(drawMode, fastStretch ? 1 : 0, 0, 0));
 }
 
-void DrawSignatureImage::BltMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clip,
-                                   const Color& color, int drawMode, const Rect& sourceRect,
-                                   bool linearBlend) {
+void DrawingCallRecorder::BltMatrix(Image* source, float x, float y, const Matrix3& matrix, const Rect& clip,
+                                    const Color& color, int drawMode, const Rect& sourceRect,
+                                    bool linearBlend) {
     const CallScope call(this);
     callDependsOnClip = true;
     Touch(clip);
@@ -345,9 +330,9 @@ void DrawSignatureImage::BltMatrix(Image* source, float x, float y, const Matrix
     AddRect(Rect(drawMode, linearBlend ? 1 : 0, 0, 0));
 }
 
-void DrawSignatureImage::BltTrianglesTex(Image* texture, const Triangle* triangles, int count,
-                                         const Rect& clip, const Color& color, int drawMode, float offsetX,
-                                         float offsetY, bool linearBlend) {
+void DrawingCallRecorder::BltTrianglesTex(Image* texture, const Triangle* triangles, int count,
+                                          const Rect& clip, const Color& color, int drawMode, float offsetX,
+                                          float offsetY, bool linearBlend) {
     const CallScope call(this);
     callDependsOnClip = true;
     if (triangles && count > 0) {
@@ -376,8 +361,8 @@ void DrawSignatureImage::BltTrianglesTex(Image* texture, const Triangle* triangl
     AddRect(Rect(drawMode, linearBlend ? 1 : 0, count, 0));
 }
 
-void DrawSignatureImage::BltMirror(Image* source, int x, int y, const Rect& sourceRect, const Color& color,
-                                   int drawMode) {
+void DrawingCallRecorder::BltMirror(Image* source, int x, int y, const Rect& sourceRect, const Color& color,
+                                    int drawMode) {
     const CallScope call(this);
     Touch(Rect(x, y, sourceRect.width, sourceRect.height));
     Add(CallMirror);
@@ -387,9 +372,9 @@ void DrawSignatureImage::BltMirror(Image* source, int x, int y, const Rect& sour
     AddColor(color);
 }
 
-void DrawSignatureImage::StretchBltMirror(Image* source, const Rect& destRect, const Rect& sourceRect,
-                                          const Rect& clip, const Color& color, int drawMode,
-                                          bool fastStretch) {
+void DrawingCallRecorder::StretchBltMirror(Image* source, const Rect& destRect, const Rect& sourceRect,
+                                           const Rect& clip, const Color& color, int drawMode,
+                                           bool fastStretch) {
     const CallScope call(this);
     TouchWithin(destRect, clip);
     Add(CallStretchMirror);
