@@ -85,8 +85,9 @@ TEST_F(BakeryDay, ADayWhoseFileIsDamagedOrGoneIsNotPlayedAndSaysWhy) {
         EXPECT_TRUE(screen.IsUnusable());
         ASSERT_NE(told, screen.loadNotes.end());
         EXPECT_EQ(told->find(c.said), 0u) << *told;
-        if (c.day == 2)
+        if (c.day == 2) {
             EXPECT_NE(told->find("day2.xml is damaged"), std::string::npos) << *told;
+        }
     }
 }
 
