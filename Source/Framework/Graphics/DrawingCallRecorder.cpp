@@ -174,22 +174,20 @@ void DrawingCallRecorder::ClearRect(const Rect& rect) {
 
 void DrawingCallRecorder::DrawLine(double x1, double y1, double x2, double y2, const Color& color,
                                    int drawMode) {
-    const CallScope call(this);
-    callDependsOnClip = true;
-    Touch(PointsBox(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), 2));
-    Add(CallLine);
-    for (double value : {x1, y1, x2, y2})
-        AddFloat(value);
-    AddColor(color);
-    Add(static_cast<uint32_t>(drawMode));
+    RecordLine(CallLine, x1, y1, x2, y2, color, drawMode);
 }
 
 void DrawingCallRecorder::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color,
                                      int drawMode) {
+    RecordLine(CallLineAA, x1, y1, x2, y2, color, drawMode);
+}
+
+void DrawingCallRecorder::RecordLine(uint64_t kind, double x1, double y1, double x2, double y2,
+                                     const Color& color, int drawMode) {
     const CallScope call(this);
     callDependsOnClip = true;
     Touch(PointsBox(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), 2));
-    Add(CallLineAA);
+    Add(kind);
     for (double value : {x1, y1, x2, y2})
         AddFloat(value);
     AddColor(color);
@@ -246,10 +244,14 @@ void DrawingCallRecorder::FillScanLinesWithCoverage(const Span* spans, int count
 
 void DrawingCallRecorder::Blt(Image* source, int x, int y, const Rect& sourceRect, const Color& color,
                               int drawMode) {
+    RecordBlt(CallBlt, source, x, y, sourceRect, color, drawMode);
+}
+
+void DrawingCallRecorder::RecordBlt(uint64_t kind, const Image* source, int x, int y, const Rect& sourceRect,
+                                    const Color& color, int drawMode) {
     const CallScope call(this);
-    const Rect drawn(x, y, sourceRect.width, sourceRect.height);
-    Touch(drawn);
-    Add(CallBlt);
+    Touch(Rect(x, y, sourceRect.width, sourceRect.height));
+    Add(kind);
     AddSource(source);
     AddRect(Rect(x, y, drawMode, 0));
     AddRect(sourceRect);
@@ -300,9 +302,15 @@ void DrawingCallRecorder::BltRotated(Image* source, float x, float y, const Rect
 
 void DrawingCallRecorder::StretchBlt(Image* source, const Rect& destRect, const Rect& sourceRect,
                                      const Rect& clip, const Color& color, int drawMode, bool fastStretch) {
+    RecordStretch(CallStretch, source, destRect, sourceRect, clip, color, drawMode, fastStretch);
+}
+
+void DrawingCallRecorder::RecordStretch(uint64_t kind, const Image* source, const Rect& destRect,
+                                        const Rect& sourceRect, const Rect& clip, const Color& color,
+                                        int drawMode, bool fastStretch) {
     const CallScope call(this);
     TouchWithin(destRect, clip);
-    Add(CallStretch);
+    Add(kind);
     AddSource(source);
     AddRect(destRect);
     AddRect(sourceRect);
@@ -363,27 +371,13 @@ void DrawingCallRecorder::BltTrianglesTex(Image* texture, const Triangle* triang
 
 void DrawingCallRecorder::BltMirror(Image* source, int x, int y, const Rect& sourceRect, const Color& color,
                                     int drawMode) {
-    const CallScope call(this);
-    Touch(Rect(x, y, sourceRect.width, sourceRect.height));
-    Add(CallMirror);
-    AddSource(source);
-    AddRect(Rect(x, y, drawMode, 0));
-    AddRect(sourceRect);
-    AddColor(color);
+    RecordBlt(CallMirror, source, x, y, sourceRect, color, drawMode);
 }
 
 void DrawingCallRecorder::StretchBltMirror(Image* source, const Rect& destRect, const Rect& sourceRect,
                                            const Rect& clip, const Color& color, int drawMode,
                                            bool fastStretch) {
-    const CallScope call(this);
-    TouchWithin(destRect, clip);
-    Add(CallStretchMirror);
-    AddSource(source);
-    AddRect(destRect);
-    AddRect(sourceRect);
-    AddRect(clip);
-    AddColor(color);
-    AddRect(Rect(drawMode, fastStretch ? 1 : 0, 0, 0));
+    RecordStretch(CallStretchMirror, source, destRect, sourceRect, clip, color, drawMode, fastStretch);
 }
 
 } // namespace Kit

@@ -96,6 +96,14 @@ private:
     // Widens the touched box by the part of the rectangle inside the image.
     void Touch(const Rect& rect);
     void TouchWithin(const Rect& rect, const Rect& clip) { Touch(IntersectRects(rect, clip)); }
+    // The calls that differ only in their kind (plain or smoothed lines, plain or
+    // mirrored blits and stretches).
+    void RecordLine(uint64_t kind, double x1, double y1, double x2, double y2, const Color& color,
+                    int drawMode);
+    void RecordBlt(uint64_t kind, const Image* source, int x, int y, const Rect& sourceRect,
+                   const Color& color, int drawMode);
+    void RecordStretch(uint64_t kind, const Image* source, const Rect& destRect, const Rect& sourceRect,
+                       const Rect& clip, const Color& color, int drawMode, bool fastStretch);
 
     uint64_t hash = kStart;
     Rect touched; // the box of the call being recorded

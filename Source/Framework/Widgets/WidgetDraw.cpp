@@ -139,11 +139,8 @@ void WidgetManager::ClearVisibleMarks() {
             widget->dirty = false;
 }
 
-void WidgetManager::DrawPart(const Rect& part, bool is3D) {
+void WidgetManager::DrawVisibleWidgets(const Graphics& g, bool is3D) {
     WidgetFlagState state = MakeFlagState();
-    Graphics g(image);
-    g.clipRect = IntersectRects(g.clipRect, part);
-    passClip = g.clipRect;
     Graphics screen(g);
     screen.Translate(-mouseDestRect.x, -mouseDestRect.y);
     for (Widget* widget : children) {
@@ -157,6 +154,13 @@ void WidgetManager::DrawPart(const Rect& part, bool is3D) {
         copy.Translate(widget->x, widget->y);
         widget->DrawAll(&state, &copy);
     }
+}
+
+void WidgetManager::DrawPart(const Rect& part, bool is3D) {
+    Graphics g(image);
+    g.clipRect = IntersectRects(g.clipRect, part);
+    passClip = g.clipRect;
+    DrawVisibleWidgets(g, is3D);
     passClip = kEverywhere;
 }
 
@@ -204,21 +208,8 @@ std::vector<DrawingCallRecorder::Call> WidgetManager::RecordFrameCalls(bool is3D
     if (!callRecorder || callRecorder->width != image->width || callRecorder->height != image->height)
         callRecorder = std::make_unique<DrawingCallRecorder>(image->width, image->height);
     callRecorder->Reset();
-    WidgetFlagState state = MakeFlagState();
     Graphics g(callRecorder.get());
-    Graphics screen(g);
-    screen.Translate(-mouseDestRect.x, -mouseDestRect.y);
-    for (Widget* widget : children) {
-        if (widget == baseModalWidget)
-            state.aboveModal = true;
-        if (!widget->visible)
-            continue;
-        Graphics copy(screen);
-        copy.SetFastStretch(!is3D);
-        copy.SetLinearBlend(is3D);
-        copy.Translate(widget->x, widget->y);
-        widget->DrawAll(&state, &copy);
-    }
+    DrawVisibleWidgets(g, is3D);
     return callRecorder->TakeCalls();
 }
 

@@ -131,6 +131,9 @@ private:
     std::vector<DrawingCallRecorder::Call> RecordFrameCalls(bool is3D);
     // Sets changedRects: where the frame to draw differs from the one on the image.
     void FindChangedRects(bool is3D);
+    // Draws every visible top-level widget on `g`, as a frame draws them (the
+    // image itself, or the recorder of its calls).
+    void DrawVisibleWidgets(const Graphics& g, bool is3D);
     // Draws every visible top-level widget clipped to the part of the image.
     void DrawPart(const Rect& part, bool is3D);
     void ClearVisibleMarks();
