@@ -242,8 +242,19 @@ public:
         // shuts down without asking, as it does when the desktop session ends.
         if (StopSignalWatch::TakeStopRequest())
             Send(sink, WM_ENDSESSION, 1, 0);
+        // SDL's pump reads the window system's connection each time (under X11 a
+        // flush and two reads of the socket, nearly always finding nothing), and the
+        // loop asks several times an update: it reads at most once in PumpInterval.
+        // What is already queued (by a wait that woke for input, or pushed) is
+        // taken every time.
+        const uint32_t now = SDL_GetTicks();
+        if (!pumpedOnce || now - lastPump >= PumpInterval) {
+            SDL_PumpEvents();
+            lastPump = now;
+            pumpedOnce = true;
+        }
         SDL_Event event;
-        while (SDL_PollEvent(&event))
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
             Translate(event, sink);
     }
 
@@ -683,6 +694,11 @@ private:
     SDL_Surface* surfaceShown = nullptr;
     bool wholeFrameDue = true;
     std::vector<SDL_Rect> changedRects;
+    // The window system's events are read at most once in this many milliseconds
+    // (half an update at 100 a second).
+    static constexpr uint32_t PumpInterval = 5;
+    uint32_t lastPump = 0;
+    bool pumpedOnce = false;
 };
 
 class SdlSystem : public System {
