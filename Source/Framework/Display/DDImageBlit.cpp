@@ -21,7 +21,6 @@
 namespace Kit {
 
 using PixelOps::ClampToInt;
-using PixelOps::ClampToInt64;
 using RotatedBlit::Sample;
 using SurfacePixels::Channel;
 using SurfacePixels::Rgba;
@@ -712,13 +711,13 @@ void DDImage::StretchBltSurface(Image* source, const Rect& destRect, const Rect&
         if (!(mirrored ? GetMirrorStretchSourceRect(destRect, sourceRect, image, whole, wholeArea)
                        : GetStretchSourceRect(destRect, sourceRect, image, whole, wholeArea)))
             return;
-        const int64_t du = ClampToInt64(static_cast<double>(wholeArea.width) * 65536.0 / whole.width);
-        const int64_t dv = ClampToInt64(static_cast<double>(wholeArea.height) * 65536.0 / whole.height);
+        const BlitSupport::NearestSteps steps = BlitSupport::NearestStepsOf(whole, wholeArea);
+        const int64_t du = steps.du;
+        const int64_t dv = steps.dv;
         const int64_t firstColumn =
             mirrored ? whole.x + whole.width - (visible.x + visible.width) : visible.x - whole.x;
-        const int64_t u0 = ClampToInt64(static_cast<double>(wholeArea.x) * 65536.0) + firstColumn * du;
-        int64_t v = ClampToInt64(static_cast<double>(wholeArea.y) * 65536.0) +
-                    static_cast<int64_t>(visible.y - whole.y) * dv;
+        const int64_t u0 = steps.u0 + firstColumn * du;
+        int64_t v = steps.v0 + static_cast<int64_t>(visible.y - whole.y) * dv;
         const bool white = color == ColorWhite;
         Rgba c(color.red, color.green, color.blue, color.alpha);
         uint32_t f[3] = {c.Factor(0), c.Factor(1), c.Factor(2)};
@@ -759,15 +758,8 @@ void DDImage::StretchBltSurface(Image* source, const Rect& destRect, const Rect&
             // opaque colour other than white stays on the pixel path).
             const BlendKernels::PremultipliedModulation m{static_cast<int>(f[0]), static_cast<int>(f[1]),
                                                           static_cast<int>(f[2]), static_cast<int>(c.a)};
-            const NearestSampling wholeAt{src->GetSerial(),
-                                          src->GetChangeCount(),
-                                          ClampToInt64(static_cast<double>(wholeArea.x) * 65536.0),
-                                          du,
-                                          ClampToInt64(static_cast<double>(wholeArea.y) * 65536.0),
-                                          dv,
-                                          whole.width,
-                                          whole.height,
-                                          mirrored};
+            const NearestSampling wholeAt{src->GetSerial(), src->GetChangeCount(), steps.u0, du, steps.v0, dv,
+                                          whole.width,      whole.height,          mirrored};
             Point at;
             const KeptSamples& samples =
                 FindKeptSamples(wholeAt, whole, visible, native, src->width, src->height,

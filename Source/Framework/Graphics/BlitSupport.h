@@ -1,6 +1,8 @@
 #pragma once
 // Source readers and clipping shared by the MemoryImage blitters.
+#include "Framework/Graphics/FRect.h"
 #include "Framework/Graphics/MemoryImage.h"
+#include "Framework/Graphics/PixelOps.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -60,6 +62,27 @@ inline bool ClipBlit(int destWidth, int destHeight, int sourceWidth, int sourceH
     y = static_cast<int>(dy);
     source = Rect(static_cast<int>(sx), static_cast<int>(sy), static_cast<int>(w), static_cast<int>(h));
     return true;
+}
+
+// The nearest samples of a stretch, in 16.16 fixed point: the destination's column
+// j of its place `whole` takes the source column (u0 + j * du) >> 16 (counted from
+// the right end of `whole` when mirrored), row i the source row (v0 + i * dv) >> 16,
+// where `area` is the part of the source that `whole` shows (GetStretchSourceRect).
+// The display's fast stretch samples so; what stands for its stretches samples
+// the same way.
+struct NearestSteps {
+    int64_t u0 = 0;
+    int64_t du = 0;
+    int64_t v0 = 0;
+    int64_t dv = 0;
+};
+
+inline NearestSteps NearestStepsOf(const Rect& whole, const FRect& area) {
+    using PixelOps::ClampToInt64;
+    return {ClampToInt64(static_cast<double>(area.x) * 65536.0),
+            ClampToInt64(static_cast<double>(area.width) * 65536.0 / whole.width),
+            ClampToInt64(static_cast<double>(area.y) * 65536.0),
+            ClampToInt64(static_cast<double>(area.height) * 65536.0 / whole.height)};
 }
 
 } // namespace BlitSupport

@@ -416,6 +416,12 @@ private:
     float PathAngleDegreesDrawn() const;
     float PathAngleRadiansDrawn() const;
     void DrawRepeated(Graphics* g, MemoryImage* source, const Rect& celSource, const FloatRect& rect);
+    // A glow of several passes: each a wider copy of the silhouette, fainter the
+    // further out. Where every pass is a plain stretch they are drawn as one picture
+    // that holds them all (ComposedGlow); otherwise one after the other.
+    void DrawGlowPasses(Graphics* g, int alpha);
+    bool GlowPassesCompose(const Graphics& g) const;
+    void ComposeGlow(const Rect& box, const std::vector<Rect>& passes, int alpha, const Rect& celSource);
 
     TimerCounter startDelay;
     bool startDelayActive = false;
@@ -434,6 +440,20 @@ private:
     mutable OpaqueScan opaqueScan;
     // The scan itself: the box of the visible pixels of the cel at the origin.
     OpaqueBounds ScanOpaqueBounds(int originX, int originY) const;
+    // The glow's passes blended into one picture once, so that a glowing object
+    // costs one blit a frame instead of one stretch a pass; made again, as a new
+    // picture, when anything it was made of changes.
+    struct ComposedGlow {
+        SharedImageRef image;
+        std::vector<Rect> passes; // each pass's place in the picture
+        uint64_t serial = 0;      // the glow picture's
+        int changeCount = 0;
+        Rect celSource;
+        Color color;
+        int alpha = 0;
+        bool mirrored = false;
+    };
+    ComposedGlow composedGlow;
     Rect opaqueScreenRect;
     bool hovered = false;
     std::function<bool(int)> customTest;

@@ -4,6 +4,7 @@
 #include "Framework/Geometry/Geometry.h"
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
+#include "Framework/Graphics/StretchCoverage.h"
 #include "Game/Scene/ImageObject.h"
 #include "Game/Scene/ImagePixels.h"
 #include "Game/Scene/SceneImages.h"
@@ -206,28 +207,87 @@ void ImageObject::DrawGlow(Graphics* g) {
         g->SetColor(Color(glowColor.red, glowColor.green, glowColor.blue, alpha));
         DrawImageInRect(g, glowImage.get(), r);
     } else if (scaledRectInt.width > 0 && scaledRectInt.height > 0) {
-        const int drawnW = scaledRectInt.width;
-        const int drawnH = scaledRectInt.height;
-        const int spanX = glowBounds.right - glowBounds.left;
-        const int spanY = glowBounds.bottom - glowBounds.top;
-        for (int i = 1; i <= glowPasses; ++i) {
-            const int w = drawnW + 2 * i;
-            const int h = drawnH + 2 * i;
-            // Keeps each wider pass centred on the visible pixels.
-            const int ox = TruncToInt(static_cast<float>((spanX + 0.5) * 0.5 + glowBounds.left) *
-                                      (static_cast<float>(w) / static_cast<float>(drawnW))) -
-                           spanX / 2 - glowBounds.left;
-            const int oy = TruncToInt(static_cast<float>((spanY + 0.5) * 0.5 + glowBounds.top) *
-                                      (static_cast<float>(h) / static_cast<float>(drawnH))) -
-                           spanY / 2 - glowBounds.top;
-            g->SetColor(Color(glowColor.red, glowColor.green, glowColor.blue, alpha / i));
-            DrawImageInRect(g, glowImage.get(),
-                            {scaledRect.x - static_cast<float>(ox), scaledRect.y - static_cast<float>(oy),
-                             static_cast<float>(w), static_cast<float>(h)});
-        }
+        DrawGlowPasses(g, alpha);
     }
     g->SetColor(color);
     g->SetColorizeImages(wasColorizing);
+}
+
+void ImageObject::DrawGlowPasses(Graphics* g, int alpha) {
+    const int drawnW = scaledRectInt.width;
+    const int drawnH = scaledRectInt.height;
+    const int spanX = glowBounds.right - glowBounds.left;
+    const int spanY = glowBounds.bottom - glowBounds.top;
+    std::vector<FloatRect> places;
+    for (int i = 1; i <= glowPasses; ++i) {
+        const int w = drawnW + 2 * i;
+        const int h = drawnH + 2 * i;
+        // Keeps each wider pass centred on the visible pixels.
+        const int ox = TruncToInt(static_cast<float>((spanX + 0.5) * 0.5 + glowBounds.left) *
+                                  (static_cast<float>(w) / static_cast<float>(drawnW))) -
+                       spanX / 2 - glowBounds.left;
+        const int oy = TruncToInt(static_cast<float>((spanY + 0.5) * 0.5 + glowBounds.top) *
+                                  (static_cast<float>(h) / static_cast<float>(drawnH))) -
+                       spanY / 2 - glowBounds.top;
+        places.push_back({scaledRect.x - static_cast<float>(ox), scaledRect.y - static_cast<float>(oy),
+                          static_cast<float>(w), static_cast<float>(h)});
+    }
+    int celX = 0;
+    int celY = 0;
+    const int celWidth = glowImage->GetCelWidth();
+    const int celHeight = glowImage->GetCelHeight();
+    if (!GlowPassesCompose(*g) || !CelOrigin(*glowImage, cel, celWidth, celHeight, celX, celY)) {
+        for (size_t i = 0; i < places.size(); ++i) {
+            g->SetColor(
+                Color(glowColor.red, glowColor.green, glowColor.blue, alpha / static_cast<int>(i + 1)));
+            DrawImageInRect(g, glowImage.get(), places[i]);
+        }
+        return;
+    }
+    Rect box;
+    std::vector<Rect> passes;
+    for (const FloatRect& place : places) {
+        const Rect dest = TruncRect(place);
+        if (!dest.IsEmpty())
+            box = box.IsEmpty() ? dest : box.BoundingUnion(dest);
+        passes.push_back(dest);
+    }
+    if (box.IsEmpty())
+        return;
+    for (Rect& pass : passes) {
+        pass.x -= box.x;
+        pass.y -= box.y;
+    }
+    const Rect celSource(celX, celY, celWidth, celHeight);
+    const ComposedGlow& made = composedGlow;
+    if (!made.image || made.passes != passes || made.serial != glowImage->GetSerial() ||
+        made.changeCount != glowImage->GetChangeCount() || made.celSource != celSource ||
+        made.color != glowColor || made.alpha != alpha || made.mirrored != mirrored)
+        ComposeGlow(box, passes, alpha, celSource);
+    g->SetColorizeImages(false);
+    g->DrawImage(composedGlow.image.get(), box.x, box.y);
+}
+
+bool ImageObject::GlowPassesCompose(const Graphics& g) const {
+    // The passes are the software path's nearest-sample stretches (what
+    // DrawImageInRect draws without a turn, a transform or a float position)
+    // blended normally; a 3-D device draws its smooth stretches itself.
+    if (!g.fastStretch || g.is3D || g.GetDrawMode() != DrawMode::Normal || drawAtExtraOffsets)
+        return false;
+    return mirrored || (!useTransform && orientationMode < OrientFlipX && rotationDegrees == 0 &&
+                        PathAngleDegreesDrawn() == 0.0f && rotationRadians == 0 &&
+                        !(drawMode & SceneDraw::FloatPosition));
+}
+
+void ImageObject::ComposeGlow(const Rect& box, const std::vector<Rect>& passes, int alpha,
+                              const Rect& celSource) {
+    SharedImageRef image = NewSceneImage(box.width, box.height);
+    std::vector<FadedStretch> stretches;
+    for (size_t i = 0; i < passes.size(); ++i)
+        stretches.push_back({passes[i], alpha / static_cast<int>(i + 1)});
+    ComposeStretchCoverage(*image, *glowImage, celSource, stretches, mirrored, glowColor);
+    composedGlow = {image, passes,  glowImage->GetSerial(), glowImage->GetChangeCount(), celSource, glowColor,
+                    alpha, mirrored};
 }
 
 // --- Grey copy and glow ----------------------------------------------------------------

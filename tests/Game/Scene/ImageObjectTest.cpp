@@ -1,6 +1,7 @@
 #include "Game/Scene/ImageObject.h"
 #include "Game/Scene/ImagePixels.h"
 
+#include "Framework/Display/DisplayTestSupport.h"
 #include "Framework/Graphics/Graphics.h"
 #include "Game/Scene/SceneTestSupport.h"
 
@@ -503,17 +504,15 @@ TEST(ImageObjectLooks, GlowPassesGrowAndFadeBehindTheImage) {
     object.Update();
     RecordingImage surface(200, 200);
     Graphics g(&surface);
+    g.SetFastStretch(true);
     object.Draw(&g);
-    ASSERT_EQ(surface.calls.size(), 4u);
-    const int alphas[] = {200, 100, 66};
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(surface.calls[i].color, Color(255, 255, 0, alphas[i])) << "pass " << i + 1;
-        EXPECT_EQ(surface.calls[i].dest.width, 12 + 2 * i) << "pass " << i + 1;
-        // Centred on the 10 x 10 opaque box: one pixel further out per pass.
-        EXPECT_EQ(surface.calls[i].dest.x, 49 - i) << "pass " << i + 1;
-    }
-    EXPECT_EQ(surface.calls[3].color, ColorWhite); // the image itself, unfaded
-    EXPECT_EQ(surface.calls[3].dest, Rect(50, 50, 10, 10));
+    // The three passes (12, 14 and 16 wide, centred on the 10 x 10 opaque box, one
+    // pixel further out each) drawn as one picture, then the image itself, unfaded.
+    ASSERT_EQ(surface.calls.size(), 2u);
+    EXPECT_EQ(surface.calls[0].kind, "blit");
+    EXPECT_EQ(surface.calls[0].dest, Rect(47, 47, 16, 16));
+    EXPECT_EQ(surface.calls[1].color, ColorWhite);
+    EXPECT_EQ(surface.calls[1].dest, Rect(50, 50, 10, 10));
 
     ImageObject five;
     five.AddAnimation(MakeSolidSheet(1, 1, 4, 4), "0", 10);
@@ -521,6 +520,72 @@ TEST(ImageObjectLooks, GlowPassesGrowAndFadeBehindTheImage) {
     EXPECT_EQ(five.GetGlowPasses(), 5);
     // The silhouette is white with the object's alpha.
     EXPECT_EQ(PixelReader(*five.GetGlowImage()).At(0), 0xffffffffu);
+}
+
+// The glow's passes drawn one after the other, as the picture that holds them all
+// must look: each a wider stretch of the silhouette (one pixel further out on every
+// side), its alpha the glow's over the pass's number.
+void DrawGlowPassesOneByOne(Graphics& g, ImageObject& object, const Rect& drawn, int alpha, bool mirrored) {
+    MemoryImage* glow = object.GetGlowImage().get();
+    const Color& tint = object.GetGlowColor();
+    g.SetColorizeImages(true);
+    for (int i = 1; i <= object.GetGlowPasses(); ++i) {
+        g.SetColor(Color(tint.red, tint.green, tint.blue, alpha / i));
+        const Rect dest(drawn.x - i, drawn.y - i, drawn.width + 2 * i, drawn.height + 2 * i);
+        g.DrawImageMirrorRect(glow, dest, Rect(0, 0, glow->GetWidth(), glow->GetHeight()), mirrored);
+    }
+}
+
+TEST(ImageObjectLooks, AGlowDrawnAsOnePictureLooksLikeItsPassesOneByOne) {
+    // A silhouette with soft edges and a clear corner, so that the passes overlap
+    // in partial alpha and a mirrored one differs.
+    const SharedImageRef sheet = MakeSheet(1, 1, 12, 8, [](int x, int y) {
+        if (x < 3 && y < 3)
+            return 0u;
+        const int edge = std::min(std::min(x, 11 - x), std::min(y, 7 - y));
+        return (static_cast<uint32_t>(std::min(255, 60 + edge * 70)) << 24) | 0x00336699u;
+    });
+    struct Case {
+        Color glow;
+        int objectAlpha;
+        bool mirrored;
+    } cases[] = {{Color(255, 255, 255, 255), 255, false},
+                 {Color(255, 200, 0, 200), 255, true},
+                 {Color(40, 220, 255, 230), 120, false}};
+    Kit::Test::NullDisplay display{Platform::PixelFormat::Xrgb8888(), true, 60, 60};
+    for (const Case& c : cases) {
+        ImageObject object;
+        object.AddAnimation(sheet, "0", 10);
+        object.BuildGlowImage(c.glow, 8, 0, 0);
+        object.SetMirrored(c.mirrored);
+        object.SetPosition(20, 30, true);
+        object.SetDrawMode(SceneDraw::Glow);
+        // A second alpha makes the one picture again.
+        for (int alpha : {c.objectAlpha, c.objectAlpha / 2}) {
+            object.SetColor(Color(255, 255, 255, alpha));
+            object.Update();
+            auto drawn = Kit::Test::OpaqueTarget(display.display.get(), 60, 60, 0xFF5A8C3C);
+            auto expected = Kit::Test::OpaqueTarget(display.display.get(), 60, 60, 0xFF5A8C3C);
+            Graphics g(drawn.get());
+            g.SetFastStretch(true);
+            object.Draw(&g);
+            Graphics one(expected.get());
+            one.SetFastStretch(true);
+            DrawGlowPassesOneByOne(one, object, Rect(20, 30, 12, 8), std::min(alpha, c.glow.alpha),
+                                   c.mirrored);
+            int worst = 0;
+            for (int y = 0; y < 60; ++y)
+                for (int x = 0; x < 60; ++x)
+                    for (int shift : {0, 8, 16})
+                        worst = std::max(
+                            worst,
+                            std::abs(static_cast<int>((Kit::Test::Raw(*drawn, x, y) >> shift) & 0xff) -
+                                     static_cast<int>((Kit::Test::Raw(*expected, x, y) >> shift) & 0xff)));
+            // Eight blends, each rounding down, against one blend of what they cover.
+            EXPECT_LE(worst, 8) << "glow alpha " << c.glow.alpha << ", object alpha " << alpha
+                                << (c.mirrored ? ", mirrored" : "");
+        }
+    }
 }
 
 TEST(ImageObjectLooks, GrayCopyWeighsTheChannels) {
