@@ -69,12 +69,14 @@ fail() {
 # server may take the number we try at the same moment (a test or a tool that
 # starts Xvfb beside us): the socket may then be theirs while ours is still dying,
 # and a display that goes away with them would be used. The number is ours only
-# when its lock file holds our Xvfb's pid.
+# when its lock file holds our Xvfb's pid. The server does not reset when its last
+# client leaves (-noreset): a program started again at once, as the live test's
+# second run is, could otherwise find it resetting and no X11 to open.
 start_display() {
     local size=${1:-1280x800} n
     for n in $(seq "${2:-90}" "${3:-140}"); do
         [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >"$scratch/xvfb.txt" 2>&1 &
+        Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp -noreset >"$scratch/xvfb.txt" 2>&1 &
         xvfb=$!
         if display_ours "$n" "$size"; then
             export DISPLAY=":$n"
