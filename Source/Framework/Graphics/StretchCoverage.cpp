@@ -5,7 +5,6 @@
 #include "Framework/Graphics/PixelOps.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace Kit {
 
@@ -37,6 +36,8 @@ void ComposeStretchCoverage(MemoryImage& into, MemoryImage& source, const Rect& 
                     const int64_t u = steps.u0 + j * steps.du;
                     const int sx = static_cast<int>(std::clamp<int64_t>(u >> 16, 0, source.GetWidth() - 1));
                     const int a = PixelOps::AlphaOf(read(sx, sy));
+                    if (a == 0)
+                        continue; // most of a stand's silhouette is clear
                     // As the display's blend of a tinted sample keeps the destination.
                     const int keep = a == 255 && stretch.alpha == 255 ? 0 : 256 - a * stretch.alpha / 255;
                     row[mirrored ? whole.width - 1 - j : j] *= static_cast<float>(keep) / 256.0f;
@@ -48,7 +49,7 @@ void ComposeStretchCoverage(MemoryImage& into, MemoryImage& source, const Rect& 
     uint32_t* bits = into.GetBits();
     for (size_t p = 0; p < showing.size(); ++p) {
         // A blit keeps (256 - alpha) / 256 of the destination.
-        const long covered = std::min(255L, std::lround(256.0f * (1.0f - showing[p])));
+        const int covered = std::min(255, static_cast<int>(256.0f * (1.0f - showing[p]) + 0.5f));
         bits[p] = covered > 0 ? static_cast<uint32_t>(covered) << 24 | rgb : 0u;
     }
     into.BitsChanged();
