@@ -10,10 +10,14 @@
 #include "Game/Scene/SceneImages.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace Kit {
 
 namespace {
+
+// The largest glow made into one picture: a screen of 2,048 x 2,048.
+constexpr int64_t MaxComposedGlowPixels = int64_t{2048} * 2048;
 
 Rect TruncRect(const FloatRect& r) {
     return Rect(TruncToInt(r.x), TruncToInt(r.y), TruncToInt(r.width), TruncToInt(r.height));
@@ -232,18 +236,6 @@ void ImageObject::DrawGlowPasses(Graphics* g, int alpha) {
         places.push_back({scaledRect.x - static_cast<float>(ox), scaledRect.y - static_cast<float>(oy),
                           static_cast<float>(w), static_cast<float>(h)});
     }
-    int celX = 0;
-    int celY = 0;
-    const int celWidth = glowImage->GetCelWidth();
-    const int celHeight = glowImage->GetCelHeight();
-    if (!GlowPassesCompose(*g) || !CelOrigin(*glowImage, cel, celWidth, celHeight, celX, celY)) {
-        for (size_t i = 0; i < places.size(); ++i) {
-            g->SetColor(
-                Color(glowColor.red, glowColor.green, glowColor.blue, alpha / static_cast<int>(i + 1)));
-            DrawImageInRect(g, glowImage.get(), places[i]);
-        }
-        return;
-    }
     Rect box;
     std::vector<Rect> passes;
     for (const FloatRect& place : places) {
@@ -254,6 +246,21 @@ void ImageObject::DrawGlowPasses(Graphics* g, int alpha) {
     }
     if (box.IsEmpty())
         return;
+    int celX = 0;
+    int celY = 0;
+    const int celWidth = glowImage->GetCelWidth();
+    const int celHeight = glowImage->GetCelHeight();
+    // A glow larger than any screen (an object scaled up by its data) is not made
+    // into a picture of that size: its passes are drawn, clipped, one by one.
+    const bool fits = static_cast<int64_t>(box.width) * box.height <= MaxComposedGlowPixels;
+    if (!fits || !GlowPassesCompose(*g) || !CelOrigin(*glowImage, cel, celWidth, celHeight, celX, celY)) {
+        for (size_t i = 0; i < places.size(); ++i) {
+            g->SetColor(
+                Color(glowColor.red, glowColor.green, glowColor.blue, alpha / static_cast<int>(i + 1)));
+            DrawImageInRect(g, glowImage.get(), places[i]);
+        }
+        return;
+    }
     for (Rect& pass : passes) {
         pass.x -= box.x;
         pass.y -= box.y;

@@ -514,6 +514,16 @@ TEST(ImageObjectLooks, GlowPassesGrowAndFadeBehindTheImage) {
     EXPECT_EQ(surface.calls[1].color, ColorWhite);
     EXPECT_EQ(surface.calls[1].dest, Rect(50, 50, 10, 10));
 
+    // Scaled up past any screen by its data: no picture of that size is made, the
+    // passes are drawn one by one.
+    object.SetScale(300.0f);
+    object.Update();
+    surface.calls.clear();
+    object.Draw(&g);
+    ASSERT_EQ(surface.calls.size(), 4u);
+    EXPECT_EQ(surface.calls[0].kind, "stretch");
+    EXPECT_EQ(surface.calls[0].dest.width, 3002);
+
     ImageObject five;
     five.AddAnimation(MakeSolidSheet(1, 1, 4, 4), "0", 10);
     five.BuildGlowImage(Color(255, 255, 255, 255), 5, 0, 0);
