@@ -535,16 +535,34 @@ leave() {
 
 # Leave on the question; the game then ends by itself.
 answer_leave() {
+    click_until_ended Leave 412 450
+}
+
+# click_until_ended <label> <x> <y>: clicks the button that ends the game, again
+# every 5 s while the game runs, then waits for its end (finish).
+click_until_ended() {
     local deadline=$((SECONDS + STEP_WAIT))
-    step "clicking Leave"
+    step "clicking $1"
     while alive && [ "$SECONDS" -le "$deadline" ]; do
-        click 412 450 # Leave
+        click "$2" "$3" # the button
         for _ in $(seq 50); do
             alive || break
             sleep 0.1
         done
     done
     finish
+}
+
+# From the main menu of a first start: a new player named Zoe Baker, Play and New
+# game, up to the intro movie.
+new_player_new_game() {
+    await 'dialog CreatePlayer shown'
+    click 512 330 # into the name field
+    xdotool type --window "$window" --delay 60 'Zoe Baker'
+    click_until 'player Zoe Baker' 402 432                                   # OK
+    click_until 'layer PlayMenu' 512 276                                     # Play
+    click_until 'loading a screen|screen (MovieLauncher|TownScreen)' 512 330 # New game
+    sed -n "${seen}p" "$trace" | grep -q 'screen MovieLauncher$' || await 'screen MovieLauncher' "$LOAD_WAIT"
 }
 
 # --- A returning player ----------------------------------------------------------

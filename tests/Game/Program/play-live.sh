@@ -44,14 +44,8 @@ start_display
 
 # --- A first start: a new player, a new game, the town, the bakery's first day.
 start_game first
-await 'dialog CreatePlayer shown'
-click 512 330 # into the name field
-xdotool type --window "$window" --delay 60 'Zoe Baker'
-click_until 'player Zoe Baker' 402 432                                   # OK
-click_until 'layer PlayMenu' 512 276                                     # Play
-click_until 'loading a screen|screen (MovieLauncher|TownScreen)' 512 330 # New game
+new_player_new_game
 # The intro movie plays; a person watches a little of it and skips the rest with Escape.
-sed -n "${seen}p" "$trace" | grep -q 'screen MovieLauncher$' || await 'screen MovieLauncher' "$LOAD_WAIT"
 sleep 2
 xdotool key --window "$window" Escape
 await 'screen TownScreen' "$LOAD_WAIT"

@@ -17,18 +17,7 @@ live_setup "$1"
 # is not ours to check.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 runs=${2:-6}
-if [ -n "${3:-}" ]; then
-    Xvfb ":$3" -screen 0 1280x800x24 -nolisten tcp >"$scratch/xvfb.txt" 2>&1 &
-    xvfb=$!
-    export DISPLAY=":$3"
-    sleep 1
-else
-    start_display
-fi
-# A client kept on the display for the whole script: Xvfb resets when its last
-# client leaves, and a game started during that reset finds no display. It ends
-# with the display.
-xprop -root -spy >/dev/null 2>&1 &
+start_display 1280x800 "${3:-90}" "${3:-140}"
 
 data="$scratch/play"
 mkdir -p "$data"
@@ -71,13 +60,7 @@ for n in $(seq "$runs"); do
     mkdir -p "$HOME"
     start=$SECONDS
     start_game "damaged-$n"
-    await 'dialog CreatePlayer shown'
-    click 512 330 # into the name field
-    xdotool type --window "$window" --delay 60 'Zoe Baker'
-    click_until 'player Zoe Baker' 402 432                                   # OK
-    click_until 'layer PlayMenu' 512 276                                     # Play
-    click_until 'loading a screen|screen (MovieLauncher|TownScreen)' 512 330 # New game
-    sed -n "${seen}p" "$trace" | grep -q 'screen MovieLauncher$' || await 'screen MovieLauncher' "$LOAD_WAIT"
+    new_player_new_game
     sleep 1
     xdotool key --window "$window" Escape
     answer_box
@@ -85,16 +68,7 @@ for n in $(seq "$runs"); do
     grep -q 'could not be loaded' "$scratch/out-damaged-$n.txt" || fail "the log does not tell the town's failure"
     # Quit (Back first, where the menu came back at its Play menu) and Yes.
     click_until 'dialog ExitDialog shown' 512 492
-    deadline=$((SECONDS + STEP_WAIT))
-    step "clicking Yes"
-    while alive && [ "$SECONDS" -le "$deadline" ]; do
-        click 412 442 # Yes
-        for _ in $(seq 50); do
-            alive || break
-            sleep 0.1
-        done
-    done
-    finish
+    click_until_ended Yes 412 442
     echo "run $n: the town's failure told, the main menu back, exit code 0 ($((SECONDS - start)) s)"
 done
 echo "$runs of $runs runs came back to the main menu and ended with exit code 0."

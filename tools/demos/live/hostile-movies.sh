@@ -22,14 +22,7 @@ root="$(cd "$(dirname "$0")/../../.." && pwd)"
 source "$root/tests/Game/Program/live-lib.sh"
 game=$(realpath "$1")
 live_setup "$game"
-if [ -n "${2:-}" ]; then
-    Xvfb ":$2" -screen 0 1280x800x24 -nolisten tcp >"$scratch/xvfb.txt" 2>&1 &
-    xvfb=$!
-    export DISPLAY=":$2"
-    sleep 1
-else
-    start_display
-fi
+start_display 1280x800 "${2:-90}" "${2:-140}"
 command -v /usr/bin/time >/dev/null || { echo "FAIL: /usr/bin/time is missing"; exit 1; }
 
 # The game started through /usr/bin/time, its figures written beside the trace.
