@@ -92,7 +92,7 @@ uint32_t ModulatedPremultipliedPixel(uint32_t d, uint32_t s, const Premultiplied
     int a = AlphaOf(s);
     if (a == 0)
         return d;
-    int keep = a == 255 && m.alpha == 255 ? 0 : 256 - a * m.alpha / 255;
+    int keep = ModulatedKeep(a, m.alpha);
     auto channel = [keep](int sc, int f, int dc) { return ((sc * f + dc * keep) >> 8) & 0xFF; };
     return Pack(AlphaOf(d), channel(RedOf(s), m.red, RedOf(d)), channel(GreenOf(s), m.green, GreenOf(d)),
                 channel(BlueOf(s), m.blue, BlueOf(d)));

@@ -102,6 +102,11 @@ uint32_t AddScaledPixel(uint32_t d, uint32_t s, const ChannelFactors& f);
 uint32_t OverPremultipliedPixel(uint32_t d, uint32_t s);
 uint32_t CopyVisiblePixel(uint32_t d, uint32_t s);
 uint32_t ModulatedPremultipliedPixel(uint32_t d, uint32_t s, const PremultipliedModulation& m);
+// What a sample of alpha `sourceAlpha` under a colour of alpha `colorAlpha` keeps of
+// the destination, in 256ths (nothing where both are opaque).
+inline int ModulatedKeep(int sourceAlpha, int colorAlpha) {
+    return sourceAlpha == 255 && colorAlpha == 255 ? 0 : 256 - sourceAlpha * colorAlpha / 255;
+}
 uint32_t FillKeepingPixel(uint32_t d, uint32_t color, int keep);
 
 // ---- Instruction sets ------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "Framework/Graphics/StretchCoverage.h"
 
+#include "Framework/Graphics/BlendKernels.h"
 #include "Framework/Graphics/BlitSupport.h"
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Graphics/PixelOps.h"
@@ -39,7 +40,7 @@ void ComposeStretchCoverage(MemoryImage& into, MemoryImage& source, const Rect& 
                     if (a == 0)
                         continue; // most of a stand's silhouette is clear
                     // As the display's blend of a tinted sample keeps the destination.
-                    const int keep = a == 255 && stretch.alpha == 255 ? 0 : 256 - a * stretch.alpha / 255;
+                    const int keep = BlendKernels::ModulatedKeep(a, stretch.alpha);
                     row[mirrored ? whole.width - 1 - j : j] *= static_cast<float>(keep) / 256.0f;
                 }
             }
