@@ -464,6 +464,11 @@ public:
     bool paused = false;
     uint32_t lastDrawTime = 0;
     uint32_t previousDrawTime = 0;
+    // How late the last frame may have been drawn: the rest before it, whose owed
+    // updates ran back to back before it (0 when the loop was awake).
+    uint32_t lastFrameLateBy = 0;
+    // The last rest's length, until the loop waits awake again.
+    uint32_t restingFor = 0;
     std::atomic<uint32_t> nextDrawTime{0};
     int cursorNumber = 0;
     struct SafeDeleteEntry {
@@ -589,11 +594,15 @@ protected:
     void HandleDeferredMessage(const Platform::WindowMessage& message);
     void QueueMessage(const Platform::WindowMessage& message);
     void VSyncCheck(uint32_t now);
-    // True when the loop may rest (see idleRestTime) at time now.
-    bool IdleEnoughToRest(uint32_t now) const;
-    // Waits the given milliseconds or until the window has an event, where the
+    // The loop's step at the normal speed, in milliseconds: one update, or with
+    // vsyncUpdates one refresh of the display.
+    double StepPeriod() const;
+    // How many milliseconds from time now the loop may rest (see idleRestTime):
+    // 0 when it may not.
+    uint32_t RestAllowed(uint32_t now) const;
+    // Rests the given milliseconds or until the window has an event, where the
     // window can wait so; otherwise sleeps them.
-    void WaitForEventsOrSleep(uint32_t milliseconds);
+    void Rest(uint32_t milliseconds);
     void IdleCheck(uint32_t now);
     // Generates the window timer's records at frameTime intervals.
     void PumpWindowTimer();

@@ -20,10 +20,14 @@ constexpr double MaxPendingUpdateTime = 200.0;
 
 // The loop rests once input has been still this long...
 constexpr uint32_t RestAfterInput = 500;
-// ...and no frame has been drawn this long, or the last two frames were drawn at
-// least this far apart (a blinking text cursor, a slow animation), so that the
-// first frames of a movement end the rest at once.
+// ...and no frame has been drawn this long, so that the first frames of a
+// movement end the rest at once...
 constexpr uint32_t RestAfterFrame = 150;
+// ...or, between the frames of a slow animation (the last two frames drawn at
+// least this far apart: a blinking text cursor, the town's chimney smoke), until
+// shortly before its next frame is due, a gap after the last one, so that the
+// frame is drawn on time.
+constexpr uint32_t SlowAnimationGap = 100;
 
 // True when time a comes before time b on the wrapping millisecond clock.
 bool Before(uint32_t a, uint32_t b) {
@@ -101,10 +105,11 @@ bool AppBase::Process(bool allowSleep) {
         // rest that an event ends) instead of spinning.
         if (allowSleep) {
             ++sleepCount;
-            if (IdleEnoughToRest(Now())) {
-                ++restCount;
-                WaitForEventsOrSleep(static_cast<uint32_t>(idleRestTime));
+            const uint32_t rest = RestAllowed(Now());
+            if (rest > static_cast<uint32_t>(frameTime)) {
+                Rest(rest);
             } else {
+                restingFor = 0;
                 Sleep(static_cast<uint32_t>(frameTime));
             }
         }
@@ -113,8 +118,7 @@ bool AppBase::Process(bool allowSleep) {
     }
     const bool vsyncTiming = !demoPlayback && vsyncUpdates && !lastDrawSkipped && !vsyncBroken &&
                              (!windowedInEffect || (waitForVSync && !softVSyncWindowed));
-    const int rate = refreshRate > 0 ? refreshRate : 100;
-    const double period = (vsyncUpdates ? 1000.0 / rate : static_cast<double>(frameTime)) / updateMultiplier;
+    const double period = StepPeriod() / updateMultiplier;
     const float updatesPerStep = UpdatesPerStep();
 
     const uint32_t now = Now();
@@ -181,16 +185,18 @@ bool AppBase::Process(bool allowSleep) {
             // wait saves. The update then comes up to a millisecond late; the time
             // over stays in pendingUpdateTime, so the rate stays exact.
             const double wait = period - pendingUpdateTime;
-            const double rest = idleRestTime - pendingUpdateTime;
             if (wait > 0) {
                 if (!allowSleep)
                     return false;
                 ++sleepCount;
-                if (rest > wait && IdleEnoughToRest(now)) {
-                    // The updates owed by then run one after another on waking.
-                    ++restCount;
-                    WaitForEventsOrSleep(static_cast<uint32_t>(std::ceil(rest)));
+                double rest = idleRestTime - pendingUpdateTime;
+                const double allowed = RestAllowed(now);
+                if (rest > allowed) // up to the last update due by then
+                    rest = wait + std::floor((allowed - wait) / period) * period;
+                if (rest > wait) {
+                    Rest(static_cast<uint32_t>(std::ceil(rest)));
                 } else {
+                    restingFor = 0;
                     slept = static_cast<uint32_t>(std::ceil(wait));
                     Sleep(slept);
                 }
@@ -213,20 +219,42 @@ bool AppBase::Process(bool allowSleep) {
     return true;
 }
 
-bool AppBase::IdleEnoughToRest(uint32_t now) const {
+double AppBase::StepPeriod() const {
+    return vsyncUpdates ? 1000.0 / (refreshRate > 0 ? refreshRate : 100) : static_cast<double>(frameTime);
+}
+
+uint32_t AppBase::RestAllowed(uint32_t now) const {
     // Not while a demo plays back (its updates wait for its records), while the
     // loader is given time, while the refresh paces the updates (frames being
     // drawn), at another speed, nor where owed updates would be dropped instead of
     // run.
     if (idleRestTime <= frameTime || demoPlayback || yieldToLoader || !loaded ||
         (vsyncUpdates && !lastDrawSkipped) || updateMultiplier != 1.0 || noCatchUpTime > 0)
-        return false;
+        return 0;
     if (now - lastInputTime < RestAfterInput)
-        return false;
-    return now - lastDrawTime >= RestAfterFrame || lastDrawTime - previousDrawTime >= RestAfterFrame;
+        return 0;
+    const uint32_t sinceFrame = now - lastDrawTime;
+    const uint32_t gap = lastDrawTime - previousDrawTime;
+    if (gap >= SlowAnimationGap) {
+        // Awake from two steps before the next frame is due until a step after;
+        // when the last frame came after a rest, it may have been late by as much,
+        // and so the gap too long: awake that much earlier, twice, so that the next
+        // frame comes on time and gives the animation's true gap.
+        const uint32_t step = static_cast<uint32_t>(std::ceil(StepPeriod()));
+        const uint32_t wakeBefore = gap - std::min(gap, 2 * step + 2 * lastFrameLateBy);
+        if (sinceFrame < wakeBefore)
+            return std::min(wakeBefore - sinceFrame, static_cast<uint32_t>(idleRestTime));
+        if (sinceFrame <= gap + step)
+            return 0;
+    }
+    return sinceFrame >= RestAfterFrame ? static_cast<uint32_t>(idleRestTime) : 0;
 }
 
-void AppBase::WaitForEventsOrSleep(uint32_t milliseconds) {
+void AppBase::Rest(uint32_t milliseconds) {
+    // The updates owed by then run one after another on waking, and a frame drawn
+    // after them may be late by up to the rest.
+    ++restCount;
+    restingFor = milliseconds;
     if (!window || !window->WaitForEvents(milliseconds))
         Sleep(milliseconds);
 }
@@ -410,6 +438,7 @@ bool AppBase::DrawDirtyStuff() {
     uint32_t t = Now();
     previousDrawTime = lastDrawTime;
     lastDrawTime = t;
+    lastFrameLateBy = restingFor;
     if (paint)
         Redraw(nullptr);
     AccumulateUpdateTime();

@@ -113,10 +113,12 @@ TEST_F(AppTest, APaintIntervalPaintsOneFrameInThatManyUpdatesAtTheSamePace) {
     a.widgetManager->RemoveWidget(&busy);
 }
 
-// Looks different every `period` updates.
+// Looks different every `period` updates; with a burst, that many times and then
+// not for `pause` updates, again and again.
 class Blinker : public RecordingWidget {
 public:
-    explicit Blinker(int period) : RecordingWidget("blinker", 0, 0, 10, 10), period(period) {
+    Blinker(int period, int burst = 0, int pause = 0)
+        : RecordingWidget("blinker", 0, 0, 10, 10), period(period), burst(burst), pause(pause) {
         flagsAdd = Kit::WidgetFlagMarkDirty;
     }
     void Update() override {
@@ -124,22 +126,29 @@ public:
         ++updates;
     }
     void Draw(Kit::Graphics* g) override {
-        g->SetColor(Kit::Color((updates / period) & 0xFF, 0, 0));
+        const int look =
+            burst > 0 ? std::min(updates % (burst * period + pause) / period, burst) : updates / period;
+        g->SetColor(Kit::Color(look & 0xFF, 0, 0));
         g->FillRect(0, 0, width, height);
     }
     int period;
+    int burst;
+    int pause;
     int updates = 0;
 };
 
-TEST_F(AppTest, AnIdleLoopWakesFiftyMillisecondsApartAndStillRunsEveryUpdate) {
+TEST_F(AppTest, AnIdleLoopWakesFiftyMillisecondsApartAndStillRunsEveryUpdateAndDrawsOnTime) {
     struct Case {
         const char* screen;
         int changesEvery; // updates; 0: never
         bool rests;
+        int burst = 0; // changes before a pause; 0: no pauses
+        int pause = 0; // updates
     };
     const Case cases[] = {
         {"still", 0, true},
         {"a text cursor's blink", 40, true},
+        {"a slow animation (the town's chimney smoke)", 13, true, 6, 100},
         {"an animation", 1, false},
     };
     for (const Case& c : cases)
@@ -153,30 +162,58 @@ TEST_F(AppTest, AnIdleLoopWakesFiftyMillisecondsApartAndStillRunsEveryUpdate) {
                 waits.push_back(ms);
                 clock.Advance(ms);
             };
-            Blinker blinker(c.changesEvery > 0 ? c.changesEvery : 1000000);
+            Blinker blinker(c.changesEvery > 0 ? c.changesEvery : 1000000, c.burst, c.pause);
             a.widgetManager->AddWidget(&blinker);
+            std::vector<uint32_t> presentedAt;
             auto run = [&](uint32_t ms) {
                 const uint32_t begin = clock.Milliseconds();
-                while (clock.Milliseconds() - begin < ms)
+                while (clock.Milliseconds() - begin < ms) {
+                    const int presents = window->presentCount;
                     Step();
+                    if (window->presentCount != presents)
+                        presentedAt.push_back(clock.Milliseconds());
+                }
             };
             run(1000);
             const int updates = a.updateCount;
             const int sleeps = a.sleepCount;
             const int rests = a.restCount;
             waits.clear();
+            presentedAt.clear();
             run(2000);
             EXPECT_NEAR(a.updateCount - updates, 200, 6);
             if (c.rests) {
-                // Besides the rests, at most a wait for each frame drawn.
-                EXPECT_LE(a.sleepCount - sleeps, 50 + (c.changesEvery > 0 ? 200 / c.changesEvery : 0));
-                EXPECT_GE(a.restCount - rests, 35);
+                // Besides the rests, at most three waits for each frame drawn.
+                EXPECT_LE(a.sleepCount - sleeps, 50 + (c.changesEvery > 0 ? 3 * 200 / c.changesEvery : 0));
+                EXPECT_GE(a.restCount - rests, 15);
                 ASSERT_FALSE(waits.empty());
                 for (uint32_t ms : waits)
                     EXPECT_LE(ms, 50u);
             } else {
                 EXPECT_EQ(a.restCount, rests);
                 EXPECT_GE(a.sleepCount - sleeps, 100);
+            }
+            // Every change is presented on time, rest or not: the frames as far
+            // apart as their updates, give or take an update; after a pause, from
+            // the third frame on (the first two may come up to a rest late).
+            // Paced by the refresh, a step runs one or two updates and draws after
+            // them.
+            if (c.changesEvery == 0) {
+                EXPECT_TRUE(presentedAt.empty());
+            } else if (!refreshPaced) {
+                ASSERT_GE(presentedAt.size(), 3u);
+                const double update = 2000.0 / (a.updateCount - updates);
+                const double spacing = update * c.changesEvery;
+                int inBurst = 0;
+                for (size_t i = 1; i < presentedAt.size(); ++i) {
+                    const double gap = presentedAt[i] - presentedAt[i - 1];
+                    if (c.burst > 0 && gap > 2 * spacing) {
+                        inBurst = 0;
+                        continue;
+                    }
+                    if (c.burst == 0 || ++inBurst >= 3)
+                        EXPECT_NEAR(gap, spacing, update + 1) << "frame " << i;
+                }
             }
             a.widgetManager->RemoveWidget(&blinker);
         }
