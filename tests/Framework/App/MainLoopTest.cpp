@@ -183,9 +183,10 @@ TEST_F(AppTest, AnIdleLoopWakesFiftyMillisecondsApartAndStillRunsEveryUpdateAndD
             run(2000);
             EXPECT_NEAR(a.updateCount - updates, 200, 6);
             if (c.rests) {
-                // Besides the rests, at most three waits for each frame drawn.
-                EXPECT_LE(a.sleepCount - sleeps, 50 + (c.changesEvery > 0 ? 3 * 200 / c.changesEvery : 0));
-                EXPECT_GE(a.restCount - rests, 15);
+                // Besides the rests, at most two waits for each frame drawn (the
+                // loop wakes before a slow animation's next frame is due).
+                EXPECT_LE(a.sleepCount - sleeps, 50 + (c.changesEvery > 0 ? 2 * 200 / c.changesEvery : 0));
+                EXPECT_GE(a.restCount - rests, 25);
                 ASSERT_FALSE(waits.empty());
                 for (uint32_t ms : waits)
                     EXPECT_LE(ms, 50u);
