@@ -651,6 +651,8 @@ private:
                             static_cast<size_t>(area.w) * 4);
         surfaceShown = surface;
         wholeFrameDue = false;
+        // The texture, if any, now holds an older frame than the one shown.
+        textureHoldsFrame = false;
         if (!changedRects.empty() && SDL_UpdateWindowSurfaceRects(window, changedRects.data(),
                                                                   static_cast<int>(changedRects.size())) != 0)
             return false;

@@ -391,17 +391,55 @@ void DDInterface::NoteChangedRects(const std::vector<Rect>& rects) {
 }
 
 std::vector<Rect> DDInterface::PartsToShow() const {
-    const Rect frame(0, 0, drawSurface->Width(), drawSurface->Height());
-    std::vector<Rect> parts;
-    parts.reserve(changedSinceShown.size() + 2);
-    for (const Rect& r : changedSinceShown)
-        parts.push_back(IntersectRects(r, frame));
-    parts.push_back(IntersectRects(cursorShown, frame));
+    std::vector<Rect> parts = changedSinceShown;
+    parts.push_back(cursorShown);
     if (cursorDrawn)
-        parts.push_back(IntersectRects(CursorRect(), frame));
+        parts.push_back(CursorRect());
+    return CutToFrame(std::move(parts));
+}
+
+std::vector<Rect> DDInterface::CutToFrame(std::vector<Rect> parts) const {
+    const Rect frame(0, 0, drawSurface->Width(), drawSurface->Height());
+    for (Rect& part : parts)
+        part = IntersectRects(part, frame);
     parts.erase(std::remove_if(parts.begin(), parts.end(), [](const Rect& r) { return r.IsEmpty(); }),
                 parts.end());
     return parts;
+}
+
+uint32_t DDInterface::Flip(std::vector<Rect>& parts, bool& whole) {
+    // Drawn elsewhere, or into a back buffer of another size, the frame is
+    // copied and shown whole.
+    const bool partial = !videoMemoryDrawing && !wholeFrameChanged &&
+                         backBuffer->Width() == drawSurface->Width() &&
+                         backBuffer->Height() == drawSurface->Height();
+    uint32_t result = DD_OK;
+    if (partial && !backBufferWhole) {
+        std::vector<Rect> stale = backBufferStale;
+        stale.insert(stale.end(), changedSinceShown.begin(), changedSinceShown.end());
+        result = BltParts(backBuffer.get(), drawSurface.get(), CutToFrame(std::move(stale)));
+    } else if (!videoMemoryDrawing) {
+        result = BltWhole(backBuffer.get(), drawSurface.get());
+    }
+    drawnCursorX = cursorX.load();
+    drawnCursorY = cursorY.load();
+    DrawCursor(backBuffer.get(), true);
+    if (result != DD_OK) {
+        backBufferWhole = true;
+        return result;
+    }
+    // The window shows the surface flipped out: the one flipped in differs from
+    // it where the frame changed and where the cursor was and is.
+    whole = !partial;
+    if (partial)
+        parts = PartsToShow();
+    // The surface flipped out differs from the draw surface where this frame
+    // changed and where the cursor is drawn on it.
+    backBufferStale = changedSinceShown;
+    backBufferStale.push_back(cursorShown);
+    backBufferWhole = !partial;
+    std::swap(primarySurface, backBuffer);
+    return DD_OK;
 }
 
 uint32_t DDInterface::BltParts(Platform::Surface* dest, Platform::Surface* source,
@@ -437,9 +475,11 @@ uint32_t DDInterface::Present(const std::vector<Rect>* parts) {
     if (parts)
         for (const Rect& part : *parts)
             changed.push_back({part.x, part.y, part.x + part.width, part.y + part.height});
-    const bool shown =
-        window->Present(reinterpret_cast<const uint32_t*>(pixels), primary.Width(), primary.Height(), pitch,
-                        parts ? changed.data() : nullptr, static_cast<int>(changed.size()));
+    // An empty list is no part at all, where a null one would be the whole frame.
+    static const Platform::SurfaceRect noPart{};
+    const Platform::SurfaceRect* list = !parts ? nullptr : changed.empty() ? &noPart : changed.data();
+    const bool shown = window->Present(reinterpret_cast<const uint32_t*>(pixels), primary.Width(),
+                                       primary.Height(), pitch, list, static_cast<int>(changed.size()));
     return shown ? DD_OK : DDERR_SURFACELOST;
 }
 
@@ -486,6 +526,7 @@ bool DDInterface::Redraw(const Rect*) {
     // and the window; every other way, the whole frame.
     std::vector<Rect> parts;
     bool whole = true;
+    bool flipped = false;
     if (windowed && !videoMemoryDrawing) {
         drawnCursorX = cursorX.load();
         drawnCursorY = cursorY.load();
@@ -513,16 +554,15 @@ bool DDInterface::Redraw(const Rect*) {
         }
     } else if (!host->IsPopupShowing() && host->AllowsPageFlipping()) {
         what = "Redraw FullScreen Flip";
-        if (!videoMemoryDrawing)
-            result = BltWhole(backBuffer.get(), drawSurface.get());
-        drawnCursorX = cursorX.load();
-        drawnCursorY = cursorY.load();
-        DrawCursor(backBuffer.get(), true);
-        if (result == DD_OK)
-            std::swap(primarySurface, backBuffer);
+        flipped = true;
+        result = Flip(parts, whole);
     } else {
         what = "Redraw FullScreen Blt";
         result = BltWhole(primarySurface.get(), drawSurface.get());
+    }
+    if (!flipped) {
+        // The back buffer keeps a frame the draw surface has since moved on from.
+        backBufferWhole = true;
     }
     if (result == DD_OK)
         result = Present(whole ? nullptr : &parts);

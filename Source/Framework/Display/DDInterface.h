@@ -204,6 +204,11 @@ private:
     // The parts of the frame to copy to the surface shown: those noted, where
     // the software cursor was shown and where it is drawn now; cut to the frame.
     std::vector<Rect> PartsToShow() const;
+    // The parts cut to the frame, the empty ones left out.
+    std::vector<Rect> CutToFrame(std::vector<Rect> parts) const;
+    // Full screen: brings the back buffer up to the frame drawn, draws the cursor
+    // on it and makes it the surface shown; sets the parts to present, or whole.
+    uint32_t Flip(std::vector<Rect>& parts, bool& whole);
     uint32_t BltParts(Platform::Surface* dest, Platform::Surface* source, const std::vector<Rect>& parts);
     Rect CursorRect() const { return Rect(drawnCursorX, drawnCursorY, CursorAreaWidth, CursorAreaHeight); }
     // The cursor rectangle at (x, y) cut to the presentation, and the same area
@@ -244,6 +249,11 @@ private:
     std::vector<Rect> changedSinceShown;
     bool wholeFrameChanged = true;
     Rect cursorShown;
+    // Full screen, the back buffer holds the frame flipped out last, with its
+    // cursor: it differs from the draw surface where that frame and the ones
+    // after it changed (backBufferStale and changedSinceShown), or anywhere.
+    std::vector<Rect> backBufferStale;
+    bool backBufferWhole = true;
     std::string errorText;
 };
 

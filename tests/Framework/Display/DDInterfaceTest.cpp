@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -147,6 +148,7 @@ TEST(DDInterface, OnlyThePartsNotedAsChangedAreCopiedAndPresented) {
     // A still frame presents nothing; a part not noted is not copied.
     screen->FillRect(Rect(0, 30, 8, 1), Color(1, 2, 3), DrawMode::Normal);
     ASSERT_TRUE(d.display->Redraw());
+    EXPECT_FALSE(d.window.lastWhole);
     EXPECT_EQ(shownRects(d.window), "");
     EXPECT_EQ(SurfacePixel(*d.display->GetPrimarySurface(), 0, 30), 0u);
 
@@ -157,13 +159,75 @@ TEST(DDInterface, OnlyThePartsNotedAsChangedAreCopiedAndPresented) {
     ASSERT_TRUE(d.display->Redraw());
     EXPECT_TRUE(d.window.lastWhole);
     EXPECT_NE(SurfacePixel(*d.display->GetPrimarySurface(), 0, 30), 0u);
+}
 
-    // Flipping full screen shows the other surface each time: always all of it.
-    NullDisplay full(Platform::PixelFormat::Xrgb8888(), false);
-    for (int frame = 0; frame < 3; ++frame) {
-        ASSERT_TRUE(full.display->Redraw());
-        EXPECT_TRUE(full.window.lastWhole);
+// Full screen each frame is flipped in: the back buffer holds the frame before
+// last, so it is brought up to date where either frame changed, and the window
+// is sent only where the frame differs from the one it shows. Whatever the
+// frames change and wherever the cursor goes, the surface shown and what the
+// window holds must be the frame drawn with the cursor over it.
+TEST(DDInterface, FlippingFullScreenCopiesAndPresentsOnlyTheChangesAndShowsTheWholeFrame) {
+    constexpr int kWidth = 64, kHeight = 48, kCursorSize = 4;
+    constexpr uint32_t kRed = 0xFF0000;
+    NullDisplay d(Platform::PixelFormat::Xrgb8888(), false, kWidth, kHeight);
+    ASSERT_EQ(d.result, RESULT_OK);
+    MemoryImage cursor;
+    std::vector<uint32_t> red(kCursorSize * kCursorSize, 0xFF000000 | kRed);
+    cursor.SetBits(red.data(), kCursorSize, kCursorSize);
+    d.display->SetCursorImage(&cursor);
+
+    std::vector<uint32_t> windowHolds(kWidth * kHeight, 0);
+    d.window.onPresent = [&] {
+        Platform::Surface& shown = *d.display->GetPrimarySurface();
+        std::vector<Platform::SurfaceRect> sent = d.window.lastChanged;
+        if (d.window.lastWhole)
+            sent.assign(1, {0, 0, kWidth, kHeight});
+        for (const Platform::SurfaceRect& r : sent)
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x)
+                    windowHolds[y * kWidth + x] = SurfacePixel(shown, x, y) & 0xFFFFFF;
+    };
+
+    std::mt19937 rng(7);
+    const auto below = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    int cursorX = 20, cursorY = 10;
+    d.display->SetCursorPos(cursorX, cursorY);
+    int partialFrames = 0;
+    for (int frame = 0; frame < 80; ++frame) {
+        if (frame % 25 == 24) {
+            // A new screen: all of it changed.
+            d.display->GetScreenImage()->FillRect(Rect(0, 0, kWidth, kHeight), Color(0, below(256), 100),
+                                                  DrawMode::Normal);
+            d.display->NoteWholeFrameChanged();
+        } else if (below(3) != 0) {
+            const Rect changed(below(kWidth), below(kHeight), 1 + below(12), 1 + below(12));
+            d.display->GetScreenImage()->FillRect(changed, Color(below(200), below(256), 10 + below(246)),
+                                                  DrawMode::Normal);
+            d.display->NoteChangedRects({changed});
+        }
+        if (below(2) != 0) {
+            cursorX = below(kWidth + 4) - 4;
+            cursorY = below(kHeight + 4) - 4;
+            d.display->SetCursorPos(cursorX, cursorY);
+        }
+        ASSERT_TRUE(d.display->Redraw());
+        partialFrames += d.window.lastWhole ? 0 : 1;
+
+        Platform::Surface& drawn = *d.display->GetDrawSurface();
+        Platform::Surface& shown = *d.display->GetPrimarySurface();
+        int wrong = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const bool underCursor =
+                    x >= cursorX && x < cursorX + kCursorSize && y >= cursorY && y < cursorY + kCursorSize;
+                const uint32_t expected = underCursor ? kRed : SurfacePixel(drawn, x, y) & 0xFFFFFF;
+                wrong += (SurfacePixel(shown, x, y) & 0xFFFFFF) != expected;
+                wrong += windowHolds[y * kWidth + x] != expected;
+            }
+        ASSERT_EQ(wrong, 0) << "frame " << frame;
     }
+    // Only the first frame and those after a new screen go whole.
+    EXPECT_GE(partialFrames, 74);
 }
 
 TEST(DDInterface, SixteenBitFramesArePresentedAsThirtyTwoBitPixels) {
