@@ -210,6 +210,7 @@ public:
         window = nullptr;
         surfaceShown = nullptr;
         wholeFrameDue = true;
+        renderedFrameLost = true;
         cursor = nullptr;
     }
 
@@ -288,9 +289,10 @@ public:
                 return false;
         }
         // Only the changed rectangles go up into a texture that holds the frame
-        // before; a frame that changed nothing is not shown again.
+        // before; a frame that changed nothing is not shown again, unless the
+        // window system lost what the window showed.
         ChangedRects(width, height, changed, count, !textureHoldsFrame);
-        if (changedRects.empty())
+        if (changedRects.empty() && !renderedFrameLost)
             return true;
         for (const SDL_Rect& area : changedRects) {
             const uint8_t* from = reinterpret_cast<const uint8_t*>(pixels) +
@@ -314,6 +316,7 @@ public:
         }
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
         SDL_RenderPresent(renderer);
+        renderedFrameLost = false;
         // Drawn over by the renderer: the next frame shown through the surface
         // is shown whole.
         surfaceShown = nullptr;
@@ -496,9 +499,11 @@ private:
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             wholeFrameDue = true;
+            renderedFrameLost = true;
             break;
         case SDL_WINDOWEVENT_RESTORED:
             wholeFrameDue = true;
+            renderedFrameLost = true;
             Send(sink, WM_SIZE, SIZE_RESTORED, 0);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -509,6 +514,7 @@ private:
             break;
         case SDL_WINDOWEVENT_EXPOSED:
             wholeFrameDue = true;
+            renderedFrameLost = true;
             Send(sink, WM_PAINT, 0, 0);
             break;
         default:
@@ -695,6 +701,9 @@ private:
     // showed (exposed, restored, resized): then the next frame is sent whole.
     SDL_Surface* surfaceShown = nullptr;
     bool wholeFrameDue = true;
+    // Whether the window system lost what the renderer last showed: the next
+    // frame through the renderer is shown even if nothing in it changed.
+    bool renderedFrameLost = true;
     std::vector<SDL_Rect> changedRects;
     // The window system's events are read at most once in this many milliseconds
     // (half an update at 100 a second).
