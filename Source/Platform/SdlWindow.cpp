@@ -625,8 +625,14 @@ private:
         int windowWidth = 0;
         int windowHeight = 0;
         SDL_GetWindowSize(window, &windowWidth, &windowHeight);
-        return settings.vsync || windowWidth != width || windowHeight != height;
+        return windowWidth != width || windowHeight != height || (settings.vsync && RendererMaySync());
     }
+
+    // SDL's software renderer, made without a wait for the vertical blank, shows
+    // frames as the window surface does, only after copying each whole: where it
+    // is the renderer, or would be, frames of the window's size go straight to
+    // the surface even when the settings ask for the wait.
+    bool RendererMaySync() const { return renderer ? !IsSoftwareRenderer() : AGraphicsCardMayDraw(); }
 
     // True when the renderer is OpenGL drawn by the processor.
     static bool OnSoftwareOpenGl(SDL_Renderer* made) {
