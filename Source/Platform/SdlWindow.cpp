@@ -632,7 +632,9 @@ private:
     // frames as the window surface does, only after copying each whole: where it
     // is the renderer, or would be, frames of the window's size go straight to
     // the surface even when the settings ask for the wait.
-    bool RendererMaySync() const { return renderer ? !IsSoftwareRenderer() : AGraphicsCardMayDraw(); }
+    bool RendererMaySync() const {
+        return renderer ? !IsSoftwareRenderer() : AGraphicsCardMayDraw();
+    }
 
     // True when the renderer is OpenGL drawn by the processor.
     static bool OnSoftwareOpenGl(SDL_Renderer* made) {
