@@ -91,6 +91,22 @@ start_display() {
     exit 1
 }
 
+# restart_display WIDTHxHEIGHT: our display ended and another of that size
+# started in its place, between two runs of the game.
+restart_display() {
+    kill "$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null
+    xvfb=0
+    start_display "$1"
+}
+
+# full_screen: the game shows itself full screen (it prints the display mode it
+# took, where a window prints its own size).
+full_screen() {
+    grep -q '^Display is' "$scratch/out-$run.txt" || fail "it did not go full screen"
+    step "full screen"
+}
+
 # display_ours <number> <WIDTHxHEIGHT>: our Xvfb ($xvfb) holds the number's lock
 # and answers on it with a screen of that size, within ten seconds.
 display_ours() {

@@ -23,9 +23,9 @@
 # pizza built layer by layer with the mouse, baked and paid for), Menu and Main
 # menu; then the boutique the same way through its collection shop (a collection
 # bought) into its second day, left through Menu, Quit and Leave; the game started
-# again, Continue and Play on the boutique's map into the shop before the day is
-# played, where the collection is still the player's, and into the day, left
-# through Menu, Quit and Leave. Each run must end by itself with exit code 0 and
+# again, full screen on a desktop of its own size, Continue and Play on the
+# boutique's map into the shop before the day is played, where the collection is
+# still the player's, and into the day, left through Menu, Quit and Leave. Each run must end by itself with exit code 0 and
 # leave no crash report.
 #
 #   play-live.sh <shoptown> [folder for the traces, logs and pictures]
@@ -128,8 +128,11 @@ book_shop_to_day FashionShop
 enter_day 2 FashionShop
 leave
 # The game again, back before the day is played: the shop again, the collection
-# still the player's.
+# still the player's. This time on a desktop of the game's own size, where it
+# goes full screen.
+restart_display 1024x768
 start_game boutique
+full_screen
 await 'player Rosa Returning'
 continue_game
 map_to_book_shop CollectionShopScreen
@@ -142,5 +145,5 @@ leave
     fail "the returning player's game was not saved"
 echo "The bakery's first day came in both live runs, the high scores, and days $RETURNING_DAYS for a returning player," \
     "then the pizza shop's book shop (a piece of equipment bought) and third day (a cookie and a pizza served)," \
-    "the boutique's book shop (a collection kept on a second visit) and second day" \
+    "the boutique's book shop (a collection kept on a second visit, full screen) and second day" \
     "(after $SECONDS s); each run ended with exit code 0 and no crash report."
