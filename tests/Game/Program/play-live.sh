@@ -25,8 +25,8 @@
 # bought) into its second day, left through Menu, Quit and Leave; the game started
 # again, full screen on a desktop of its own size, Continue and Play on the
 # boutique's map into the shop before the day is played, where the collection is
-# still the player's, and into the day, left through Menu, Quit and Leave. Each run must end by itself with exit code 0 and
-# leave no crash report.
+# still the player's, and into the day, left through Menu, Quit and Leave. Each
+# run must end by itself with exit code 0 and leave no crash report.
 #
 #   play-live.sh <shoptown> [folder for the traces, logs and pictures]
 # Run it from the folder that holds Data/; kit_savefile must stand beside the
