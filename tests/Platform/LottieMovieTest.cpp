@@ -697,6 +697,10 @@ TEST(LottieMovieControl, AFrameThatDoesNotEndKeepsTheOnlyDrawingThread) {
     using State = Platform::MovieControl::FrameState;
     std::vector<uint32_t> pixels(100 * 80);
     std::vector<Platform::MovieTextPlace> places;
+    // The thread frees itself a moment after its last frame was answered Ready
+    // (an earlier test's): until then a frame would be Busy, not begun.
+    while (Platform::LottieFrameBeingDrawn())
+        std::this_thread::yield();
     auto gate = std::make_shared<Gate>();
     auto first = LoadedControl();
     first->SetFrameDrawer([gate](int, uint32_t*, int, int) { return gate->Wait(); });
