@@ -209,8 +209,7 @@ public:
         renderer = nullptr;
         window = nullptr;
         surfaceShown = nullptr;
-        wholeFrameDue = true;
-        renderedFrameLost = true;
+        ShownFrameLost();
         cursor = nullptr;
     }
 
@@ -498,12 +497,10 @@ private:
             Send(sink, WM_SIZE, SIZE_MAXIMIZED, 0);
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            wholeFrameDue = true;
-            renderedFrameLost = true;
+            ShownFrameLost();
             break;
         case SDL_WINDOWEVENT_RESTORED:
-            wholeFrameDue = true;
-            renderedFrameLost = true;
+            ShownFrameLost();
             Send(sink, WM_SIZE, SIZE_RESTORED, 0);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -513,8 +510,7 @@ private:
             Send(sink, WM_ACTIVATEAPP, 0, 0);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-            wholeFrameDue = true;
-            renderedFrameLost = true;
+            ShownFrameLost();
             Send(sink, WM_PAINT, 0, 0);
             break;
         default:
@@ -634,6 +630,13 @@ private:
     // the surface even when the settings ask for the wait.
     bool RendererMaySync() const {
         return renderer ? !IsSoftwareRenderer() : AGraphicsCardMayDraw();
+    }
+
+    // The window system lost what the window showed (exposed, restored, resized,
+    // or no window yet): the next frame is shown whole, whichever way it goes.
+    void ShownFrameLost() {
+        wholeFrameDue = true;
+        renderedFrameLost = true;
     }
 
     // True when the renderer is OpenGL drawn by the processor.
