@@ -164,6 +164,7 @@ void AppBase::UseSystem(std::unique_ptr<Platform::System> newSystem) {
     timeLoaded = Now();
     lastDrawTime = Now();
     nextDrawTime = lastDrawTime;
+    lastChange = previousChange = {lastDrawTime, 0};
 }
 
 bool AppBase::OnMainThread() const {

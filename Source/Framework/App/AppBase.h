@@ -439,8 +439,10 @@ public:
     // or changing only now and then) the loop wakes this many milliseconds apart
     // instead of once per update, waiting on the window's events, and runs the
     // updates it owes back to back when it wakes: the same updates, later by at most
-    // this long, and a change on the screen is drawn as late. 0: never rests.
-    int idleRestTime = 50;
+    // this long, and a change on the screen is drawn as late. Through a slow
+    // animation's steady beat it rests until just before the next frame is due, up
+    // to twice as long. 0: never rests.
+    int idleRestTime = 100;
     // The loop's waits that were such rests.
     int restCount = 0;
     // A headless run that nothing looks at while it goes paints one frame in this
@@ -463,12 +465,26 @@ public:
     double updateMultiplier = 1.0;
     bool paused = false;
     uint32_t lastDrawTime = 0;
-    uint32_t previousDrawTime = 0;
-    // How late the last frame may have been drawn: the rest before it, whose owed
-    // updates ran back to back before it (0 when the loop was awake).
-    uint32_t lastFrameLateBy = 0;
-    // The last rest's length, until the loop waits awake again.
-    uint32_t restingFor = 0;
+    // When the look of a frame drawn changed, as near as the loop can tell: the
+    // time the first update after which something was marked was due, or else the
+    // frame's own time; and how much earlier than the change that may be. A widget
+    // that marks itself at every update is marked at the first update after a
+    // rest, and the change may have come at any update up to the frame; a mark
+    // that came after an update that left nothing marked came with the change.
+    struct SeenChange {
+        uint32_t at = 0;
+        uint32_t earlyBy = 0;
+    };
+    // The last two frames' changes and the gap between the two before them, from
+    // which the loop learns a slow animation's beat.
+    SeenChange lastChange, previousChange;
+    uint32_t previousChangeGap = 0;
+    // Since the last frame, or the last look at a screen that had not changed:
+    // whether an update has left nothing marked, whether one has left something
+    // marked, and when the first of those was due.
+    bool cleanUpdateSeen = false;
+    bool markSeen = false;
+    uint32_t markSeenAt = 0;
     std::atomic<uint32_t> nextDrawTime{0};
     int cursorNumber = 0;
     struct SafeDeleteEntry {
@@ -600,6 +616,10 @@ protected:
     // How many milliseconds from time now the loop may rest (see idleRestTime):
     // 0 when it may not.
     uint32_t RestAllowed(uint32_t now) const;
+    // Notes, after an update, whether it left something marked (see markSeen).
+    void NoteMarks();
+    // Notes the change that the frame drawn at the given time shows (see lastChange).
+    void NoteChangeDrawn(uint32_t drawnAt);
     // Rests the given milliseconds or until the window has an event, where the
     // window can wait so; otherwise sleeps them.
     void Rest(uint32_t milliseconds);

@@ -23,8 +23,8 @@ constexpr uint32_t RestAfterInput = 500;
 // ...and no frame has been drawn this long, so that the first frames of a
 // movement end the rest at once...
 constexpr uint32_t RestAfterFrame = 150;
-// ...or, between the frames of a slow animation (the last two frames drawn at
-// least this far apart: a blinking text cursor, the town's chimney smoke), until
+// ...or, between the frames of a slow animation (the last two changes at least
+// this far apart: a blinking text cursor, the town's chimney smoke), until
 // shortly before its next frame is due, a gap after the last one, so that the
 // frame is drawn on time.
 constexpr uint32_t SlowAnimationGap = 100;
@@ -106,12 +106,10 @@ bool AppBase::Process(bool allowSleep) {
         if (allowSleep) {
             ++sleepCount;
             const uint32_t rest = RestAllowed(Now());
-            if (rest > static_cast<uint32_t>(frameTime)) {
+            if (rest > static_cast<uint32_t>(frameTime))
                 Rest(rest);
-            } else {
-                restingFor = 0;
+            else
                 Sleep(static_cast<uint32_t>(frameTime));
-            }
         }
         ProcessSafeDeleteList();
         return true;
@@ -189,14 +187,13 @@ bool AppBase::Process(bool allowSleep) {
                 if (!allowSleep)
                     return false;
                 ++sleepCount;
-                double rest = idleRestTime - pendingUpdateTime;
+                // A rest lasts up to the last update due by the time allowed.
                 const double allowed = RestAllowed(now);
-                if (rest > allowed) // up to the last update due by then
-                    rest = wait + std::floor((allowed - wait) / period) * period;
+                const double rest =
+                    allowed > wait ? wait + std::floor((allowed - wait) / period) * period : 0;
                 if (rest > wait) {
                     Rest(static_cast<uint32_t>(std::ceil(rest)));
                 } else {
-                    restingFor = 0;
                     slept = static_cast<uint32_t>(std::ceil(wait));
                     Sleep(slept);
                 }
@@ -233,28 +230,59 @@ uint32_t AppBase::RestAllowed(uint32_t now) const {
         return 0;
     if (now - lastInputTime < RestAfterInput)
         return 0;
-    const uint32_t sinceFrame = now - lastDrawTime;
-    const uint32_t gap = lastDrawTime - previousDrawTime;
+    const uint32_t rest = static_cast<uint32_t>(idleRestTime);
+    const uint32_t gap = lastChange.at - previousChange.at;
     if (gap >= SlowAnimationGap) {
-        // Awake from two steps before the next frame is due until a step after;
-        // when the last frame came after a rest, it may have been late by as much,
-        // and so the gap too long: awake that much earlier, twice, so that the next
-        // frame comes on time and gives the animation's true gap.
+        // The next frame is due a gap after the last change. A change's time may be
+        // early (see SeenChange), so the next change may come sooner by as much as
+        // the one before's and later by twice the last one's: awake from a step
+        // before the soonest until a step after the latest, then rest again.
         const uint32_t step = static_cast<uint32_t>(std::ceil(StepPeriod()));
-        const uint32_t wakeBefore = gap - std::min(gap, 2 * step + 2 * lastFrameLateBy);
-        if (sinceFrame < wakeBefore)
-            return std::min(wakeBefore - sinceFrame, static_cast<uint32_t>(idleRestTime));
-        if (sinceFrame <= gap + step)
-            return 0;
+        const uint32_t sinceChange = now - lastChange.at;
+        const uint32_t wakeAt = gap - std::min(gap, step + previousChange.earlyBy);
+        if (sinceChange < wakeAt) {
+            // Two gaps alike, both changes' times known within a step: the beat is
+            // known and the loop rests until just before it, up to twice the usual
+            // rest (a change it does not foresee comes as late at most). Otherwise
+            // the next change may come sooner than the last gap says (the first
+            // frames after an animation's pause): the usual rest at most.
+            const bool steady = lastChange.earlyBy <= step && previousChange.earlyBy <= step &&
+                                std::max(gap, previousChangeGap) - std::min(gap, previousChangeGap) <= step;
+            return std::min(wakeAt - sinceChange, steady ? 2 * rest : rest);
+        }
+        return sinceChange <= gap + step + 2 * lastChange.earlyBy ? 0 : rest;
     }
-    return sinceFrame >= RestAfterFrame ? static_cast<uint32_t>(idleRestTime) : 0;
+    return now - lastDrawTime >= RestAfterFrame ? rest : 0;
+}
+
+void AppBase::NoteMarks() {
+    if (markSeen)
+        return;
+    if (!widgetManager->AnyDirty()) {
+        cleanUpdateSeen = true;
+        return;
+    }
+    // The update was due when a step's worth of the time owed had gathered: after
+    // a rest the owed updates run back to back, each later than it was due.
+    markSeen = true;
+    markSeenAt = Now() - static_cast<uint32_t>(std::max(0.0, pendingUpdateTime - StepPeriod()));
+}
+
+void AppBase::NoteChangeDrawn(uint32_t drawnAt) {
+    uint32_t changedAt = markSeen && !Before(drawnAt, markSeenAt) ? markSeenAt : drawnAt;
+    if (Before(changedAt, lastChange.at)) // an update owed before the last frame
+        changedAt = lastChange.at;
+    previousChangeGap = lastChange.at - previousChange.at;
+    previousChange = lastChange;
+    lastChange = {changedAt, markSeen && cleanUpdateSeen ? 0 : drawnAt - changedAt};
+    markSeen = false;
+    cleanUpdateSeen = false;
 }
 
 void AppBase::Rest(uint32_t milliseconds) {
     // The updates owed by then run one after another on waking, and a frame drawn
     // after them may be late by up to the rest.
     ++restCount;
-    restingFor = milliseconds;
     if (!window || !window->WaitForEvents(milliseconds))
         Sleep(milliseconds);
 }
@@ -383,6 +411,7 @@ void AppBase::UpdateFrames() {
     if (musicInterface)
         musicInterface->Update();
     CleanSharedImages();
+    NoteMarks();
 }
 
 void AppBase::DoUpdateFramesF(float fraction) {
@@ -416,8 +445,11 @@ bool AppBase::DrawDirtyStuff() {
     drawing = false;
     // A still screen presents nothing: the window shows the last frame, and an
     // expose or a restore has it presented again (WM_PAINT, MarkAllDirty).
-    if (!dirty && !forceRedraw)
+    if (!dirty && !forceRedraw) {
+        markSeen = false;
+        cleanUpdateSeen = false;
         return notDrawn();
+    }
     if (Before(now, nextDrawTime))
         return notDrawn();
 
@@ -436,9 +468,8 @@ bool AppBase::DrawDirtyStuff() {
             Sleep(refreshPeriod - since);
     }
     uint32_t t = Now();
-    previousDrawTime = lastDrawTime;
+    NoteChangeDrawn(t);
     lastDrawTime = t;
-    lastFrameLateBy = restingFor;
     if (paint)
         Redraw(nullptr);
     AccumulateUpdateTime();

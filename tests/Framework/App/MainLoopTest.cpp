@@ -114,110 +114,141 @@ TEST_F(AppTest, APaintIntervalPaintsOneFrameInThatManyUpdatesAtTheSamePace) {
 }
 
 // Looks different every `period` updates; with a burst, that many times and then
-// not for `pause` updates, again and again.
+// not for `pause` updates, again and again. It marks itself at every update, as a
+// screen does that leaves finding what changed to the drawing, or, like the town
+// map, only when its look changes.
 class Blinker : public RecordingWidget {
 public:
-    Blinker(int period, int burst = 0, int pause = 0)
-        : RecordingWidget("blinker", 0, 0, 10, 10), period(period), burst(burst), pause(pause) {
-        flagsAdd = Kit::WidgetFlagMarkDirty;
+    Blinker(int period, int burst, int pause, bool marksOnChange)
+        : RecordingWidget("blinker", 0, 0, 10, 10), period(period), burst(burst), pause(pause),
+          marksOnChange(marksOnChange) {
+        if (!marksOnChange)
+            flagsAdd = Kit::WidgetFlagMarkDirty;
     }
     void Update() override {
-        RecordingWidget::Update();
+        Kit::Widget::Update();
+        const int before = Look();
         ++updates;
+        if (Look() == before)
+            return;
+        changedAt.push_back(updates);
+        if (marksOnChange)
+            MarkDirty();
     }
     void Draw(Kit::Graphics* g) override {
-        const int look =
-            burst > 0 ? std::min(updates % (burst * period + pause) / period, burst) : updates / period;
-        g->SetColor(Kit::Color(look & 0xFF, 0, 0));
+        g->SetColor(Kit::Color(Look() & 0xFF, 0, 0));
         g->FillRect(0, 0, width, height);
+    }
+    int Look() const {
+        return burst > 0 ? std::min(updates % (burst * period + pause) / period, burst) : updates / period;
     }
     int period;
     int burst;
     int pause;
+    bool marksOnChange;
     int updates = 0;
+    std::vector<int> changedAt; // its updates after which it looked different
 };
 
-TEST_F(AppTest, AnIdleLoopWakesFiftyMillisecondsApartAndStillRunsEveryUpdateAndDrawsOnTime) {
+TEST_F(AppTest, AnIdleLoopRestsAndStillRunsEveryUpdateAndDrawsOnTime) {
     struct Case {
         const char* screen;
         int changesEvery; // updates; 0: never
         bool rests;
+        int maxWaits;  // in six seconds (a loop that rested 50 ms at most waited 120, 150 and 186 times)
         int burst = 0; // changes before a pause; 0: no pauses
         int pause = 0; // updates
     };
     const Case cases[] = {
-        {"still", 0, true},
-        {"a text cursor's blink", 40, true},
-        {"a slow animation (the town's chimney smoke)", 13, true, 6, 100},
-        {"an animation", 1, false},
+        {"still", 0, true, 66},
+        {"a text cursor's blink", 40, true, 70},
+        {"a slow animation (the town's chimney smoke)", 13, true, 140, 6, 100},
+        {"an animation", 1, false, 1000},
     };
     for (const Case& c : cases)
-        for (bool refreshPaced : {false, true}) {
-            SCOPED_TRACE(std::string(c.screen) + (refreshPaced ? ", updates paced by the refresh" : ""));
-            TestApp& a = NewApp();
-            a.vsyncUpdates = refreshPaced;
-            Begin();
-            std::vector<uint32_t> waits;
-            window->onWait = [&](uint32_t ms) {
-                waits.push_back(ms);
-                clock.Advance(ms);
-            };
-            Blinker blinker(c.changesEvery > 0 ? c.changesEvery : 1000000, c.burst, c.pause);
-            a.widgetManager->AddWidget(&blinker);
-            std::vector<uint32_t> presentedAt;
-            auto run = [&](uint32_t ms) {
-                const uint32_t begin = clock.Milliseconds();
-                while (clock.Milliseconds() - begin < ms) {
-                    const int presents = window->presentCount;
-                    Step();
-                    if (window->presentCount != presents)
+        for (bool marksOnChange : {false, true})
+            for (bool refreshPaced : {false, true}) {
+                SCOPED_TRACE(std::string(c.screen) + (marksOnChange ? ", marked when it changes" : "") +
+                             (refreshPaced ? ", updates paced by the refresh" : ""));
+                TestApp& a = NewApp();
+                a.vsyncUpdates = refreshPaced;
+                Begin();
+                std::vector<uint32_t> waits;
+                window->onWait = [&](uint32_t ms) {
+                    waits.push_back(ms);
+                    clock.Advance(ms);
+                };
+                Blinker blinker(c.changesEvery > 0 ? c.changesEvery : 1000000, c.burst, c.pause,
+                                marksOnChange);
+                a.widgetManager->AddWidget(&blinker);
+                std::vector<uint32_t> presentedAt;
+                // How long after its change was due each frame was presented: the
+                // updates run since, and the time owed for those not run yet.
+                std::vector<double> presentedLate;
+                auto run = [&](uint32_t ms) {
+                    const uint32_t begin = clock.Milliseconds();
+                    while (clock.Milliseconds() - begin < ms) {
+                        const int presents = window->presentCount;
+                        Step();
+                        if (window->presentCount == presents)
+                            continue;
                         presentedAt.push_back(clock.Milliseconds());
-                }
-            };
-            run(1000);
-            const int updates = a.updateCount;
-            const int sleeps = a.sleepCount;
-            const int rests = a.restCount;
-            waits.clear();
-            presentedAt.clear();
-            run(2000);
-            EXPECT_NEAR(a.updateCount - updates, 200, 6);
-            if (c.rests) {
-                // Besides the rests, at most two waits for each frame drawn (the
-                // loop wakes before a slow animation's next frame is due).
-                EXPECT_LE(a.sleepCount - sleeps, 50 + (c.changesEvery > 0 ? 2 * 200 / c.changesEvery : 0));
-                EXPECT_GE(a.restCount - rests, 25);
-                ASSERT_FALSE(waits.empty());
-                for (uint32_t ms : waits)
-                    EXPECT_LE(ms, 50u);
-            } else {
-                EXPECT_EQ(a.restCount, rests);
-                EXPECT_GE(a.sleepCount - sleeps, 100);
-            }
-            // Every change is presented on time, rest or not: the frames as far
-            // apart as their updates, give or take an update; after a pause, from
-            // the third frame on (the first two may come up to a rest late).
-            // Paced by the refresh, a step runs one or two updates and draws after
-            // them.
-            if (c.changesEvery == 0) {
-                EXPECT_TRUE(presentedAt.empty());
-            } else if (!refreshPaced) {
-                ASSERT_GE(presentedAt.size(), 3u);
-                const double update = 2000.0 / (a.updateCount - updates);
-                const double spacing = update * c.changesEvery;
-                int inBurst = 0;
-                for (size_t i = 1; i < presentedAt.size(); ++i) {
-                    const double gap = presentedAt[i] - presentedAt[i - 1];
-                    if (c.burst > 0 && gap > 2 * spacing) {
-                        inBurst = 0;
-                        continue;
+                        if (!blinker.changedAt.empty())
+                            presentedLate.push_back((blinker.updates - blinker.changedAt.back()) *
+                                                        a.frameTime +
+                                                    a.pendingUpdateTime);
                     }
-                    if (c.burst == 0 || ++inBurst >= 3)
-                        EXPECT_NEAR(gap, spacing, update + 1) << "frame " << i;
+                };
+                run(1000);
+                const int updates = a.updateCount;
+                const int sleeps = a.sleepCount;
+                const int rests = a.restCount;
+                waits.clear();
+                presentedAt.clear();
+                presentedLate.clear();
+                run(6000);
+                // The updates keep their rate, give or take those owed for a rest
+                // under way at either end.
+                EXPECT_LE(std::abs(a.updateCount - updates - 600), 2 * a.idleRestTime / a.frameTime + 1);
+                if (c.rests) {
+                    EXPECT_LE(a.sleepCount - sleeps, c.maxWaits);
+                    EXPECT_GE(a.restCount - rests, 5);
+                    // A rest is the usual one at most, or twice that through a
+                    // steady beat.
+                    ASSERT_FALSE(waits.empty());
+                    for (uint32_t ms : waits)
+                        EXPECT_LE(ms, 2u * a.idleRestTime);
+                } else {
+                    EXPECT_EQ(a.restCount, rests);
+                    EXPECT_GE(a.sleepCount - sleeps, 300);
                 }
+                // Every change is presented on time, rest or not: the frames as far
+                // apart as their updates, give or take an update; after a pause,
+                // from the third frame on (the first two may come up to a rest
+                // late, never later). Paced by the refresh, a step runs one or two
+                // updates and draws after them.
+                if (c.changesEvery == 0) {
+                    EXPECT_TRUE(presentedAt.empty());
+                } else if (!refreshPaced) {
+                    for (double late : presentedLate)
+                        EXPECT_LE(late, a.idleRestTime + a.frameTime);
+                    ASSERT_GE(presentedAt.size(), 3u);
+                    const double update = a.frameTime;
+                    const double spacing = update * c.changesEvery;
+                    int inBurst = 0;
+                    for (size_t i = 1; i < presentedAt.size(); ++i) {
+                        const double gap = presentedAt[i] - presentedAt[i - 1];
+                        if (c.burst > 0 && gap > 2 * spacing) {
+                            inBurst = 0;
+                            continue;
+                        }
+                        if (c.burst == 0 || ++inBurst >= 3) {
+                            EXPECT_NEAR(gap, spacing, update + 1) << "frame " << i;
+                        }
+                    }
+                }
+                a.widgetManager->RemoveWidget(&blinker);
             }
-            a.widgetManager->RemoveWidget(&blinker);
-        }
 }
 
 TEST_F(AppTest, InputKeepsTheLoopAwakeForHalfASecond) {
