@@ -164,7 +164,7 @@ void AppBase::UseSystem(std::unique_ptr<Platform::System> newSystem) {
     timeLoaded = Now();
     lastDrawTime = Now();
     nextDrawTime = lastDrawTime;
-    lastChange = previousChange = {lastDrawTime, 0};
+    lastChange = previousChange = {lastDrawTime, 0, false};
 }
 
 bool AppBase::OnMainThread() const {

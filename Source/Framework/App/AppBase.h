@@ -474,6 +474,7 @@ public:
     struct SeenChange {
         uint32_t at = 0;
         uint32_t earlyBy = 0;
+        bool exact = false; // seen as it came
     };
     // The last two frames' changes and the gap between the two before them, from
     // which the loop learns a slow animation's beat.
@@ -613,6 +614,10 @@ protected:
     // The loop's step at the normal speed, in milliseconds: one update, or with
     // vsyncUpdates one refresh of the display.
     double StepPeriod() const;
+    // True while the refresh paces the updates: with vsyncUpdates, the last frame
+    // drawn, and the present waiting for the refresh (full screen, or a window
+    // that waits for it), as long as that wait has been seen to hold.
+    bool RefreshPacesUpdates() const;
     // How many milliseconds from time now the loop may rest (see idleRestTime):
     // 0 when it may not.
     uint32_t RestAllowed(uint32_t now) const;

@@ -114,8 +114,7 @@ bool AppBase::Process(bool allowSleep) {
         ProcessSafeDeleteList();
         return true;
     }
-    const bool vsyncTiming = !demoPlayback && vsyncUpdates && !lastDrawSkipped && !vsyncBroken &&
-                             (!windowedInEffect || (waitForVSync && !softVSyncWindowed));
+    const bool vsyncTiming = !demoPlayback && RefreshPacesUpdates();
     const double period = StepPeriod() / updateMultiplier;
     const float updatesPerStep = UpdatesPerStep();
 
@@ -216,6 +215,11 @@ bool AppBase::Process(bool allowSleep) {
     return true;
 }
 
+bool AppBase::RefreshPacesUpdates() const {
+    return vsyncUpdates && !lastDrawSkipped && !vsyncBroken &&
+           (!windowedInEffect || (waitForVSync && !softVSyncWindowed));
+}
+
 double AppBase::StepPeriod() const {
     return vsyncUpdates ? 1000.0 / (refreshRate > 0 ? refreshRate : 100) : static_cast<double>(frameTime);
 }
@@ -223,10 +227,10 @@ double AppBase::StepPeriod() const {
 uint32_t AppBase::RestAllowed(uint32_t now) const {
     // Not while a demo plays back (its updates wait for its records), while the
     // loader is given time, while the refresh paces the updates (frames being
-    // drawn), at another speed, nor where owed updates would be dropped instead of
-    // run.
-    if (idleRestTime <= frameTime || demoPlayback || yieldToLoader || !loaded ||
-        (vsyncUpdates && !lastDrawSkipped) || updateMultiplier != 1.0 || noCatchUpTime > 0)
+    // drawn and presented at the refresh), at another speed, nor where owed
+    // updates would be dropped instead of run.
+    if (idleRestTime <= frameTime || demoPlayback || yieldToLoader || !loaded || RefreshPacesUpdates() ||
+        updateMultiplier != 1.0 || noCatchUpTime > 0)
         return 0;
     if (now - lastInputTime < RestAfterInput)
         return 0;
@@ -235,22 +239,32 @@ uint32_t AppBase::RestAllowed(uint32_t now) const {
     if (gap >= SlowAnimationGap) {
         // The next frame is due a gap after the last change. A change's time may be
         // early (see SeenChange), so the next change may come sooner by as much as
-        // the one before's and later by twice the last one's: awake from a step
-        // before the soonest until a step after the latest, then rest again.
+        // the one before's and later by twice the last one's.
         const uint32_t step = static_cast<uint32_t>(std::ceil(StepPeriod()));
         const uint32_t sinceChange = now - lastChange.at;
-        const uint32_t wakeAt = gap - std::min(gap, step + previousChange.earlyBy);
-        if (sinceChange < wakeAt) {
-            // Two gaps alike, both changes' times known within a step: the beat is
-            // known and the loop rests until just before it, up to twice the usual
-            // rest (a change it does not foresee comes as late at most). Otherwise
-            // the next change may come sooner than the last gap says (the first
-            // frames after an animation's pause): the usual rest at most.
-            const bool steady = lastChange.earlyBy <= step && previousChange.earlyBy <= step &&
-                                std::max(gap, previousChangeGap) - std::min(gap, previousChangeGap) <= step;
-            return std::min(wakeAt - sinceChange, steady ? 2 * rest : rest);
-        }
-        return sinceChange <= gap + step + 2 * lastChange.earlyBy ? 0 : rest;
+        const uint32_t shorter = std::min(gap, previousChangeGap);
+        const uint32_t longer = std::max(gap, previousChangeGap);
+        // Two gaps alike (within a step, and the clock's milliseconds), both
+        // changes' times known within a step: the beat is known (it may swing
+        // between two gaps, as 8 frames a second do on a 60 Hz step). The loop
+        // rests until the shorter gap is nearly over, up to twice the usual rest
+        // (a change it does not foresee comes as late at most). Where both changes
+        // were seen as they came, the rest ends at the last step before the next,
+        // which runs the change's update on time; otherwise a step earlier, so
+        // that the loop looks at the screen once before the change and sees when
+        // it comes. Without a beat the next change may come sooner than the last
+        // gap says (the first frames after an animation's pause): the loop rests
+        // the usual rest at most and wakes a step before the gap is over.
+        const bool steady =
+            lastChange.earlyBy <= step && previousChange.earlyBy <= step && longer - shorter <= step + 2;
+        const uint32_t margin =
+            steady && lastChange.exact && previousChange.exact ? 1 : step + previousChange.earlyBy;
+        const uint32_t soonest = (steady ? shorter : gap) - std::min(steady ? shorter : gap, margin);
+        if (sinceChange < soonest)
+            return std::min(soonest - sinceChange, steady ? 2 * rest : rest);
+        // Awake until a step after the latest it may come, then rest again.
+        const uint32_t latest = (steady ? longer : gap) + step + 2 * lastChange.earlyBy;
+        return sinceChange <= latest ? 0 : rest;
     }
     return now - lastDrawTime >= RestAfterFrame ? rest : 0;
 }
@@ -274,7 +288,8 @@ void AppBase::NoteChangeDrawn(uint32_t drawnAt) {
         changedAt = lastChange.at;
     previousChangeGap = lastChange.at - previousChange.at;
     previousChange = lastChange;
-    lastChange = {changedAt, markSeen && cleanUpdateSeen ? 0 : drawnAt - changedAt};
+    const bool exact = markSeen && cleanUpdateSeen;
+    lastChange = {changedAt, exact ? 0 : drawnAt - changedAt, exact};
     markSeen = false;
     cleanUpdateSeen = false;
 }
@@ -446,8 +461,10 @@ bool AppBase::DrawDirtyStuff() {
     // A still screen presents nothing: the window shows the last frame, and an
     // expose or a restore has it presented again (WM_PAINT, MarkAllDirty).
     if (!dirty && !forceRedraw) {
+        // Nothing marked since the last look: the screen is as it was, and a mark
+        // after the next update comes with a change.
+        cleanUpdateSeen = !markSeen;
         markSeen = false;
-        cleanUpdateSeen = false;
         return notDrawn();
     }
     if (Before(now, nextDrawTime))
