@@ -470,7 +470,8 @@ public:
     // frame's own time; and how much earlier than the change that may be. A widget
     // that marks itself at every update is marked at the first update after a
     // rest, and the change may have come at any update up to the frame; a mark
-    // that came after an update that left nothing marked came with the change.
+    // that came once the screen had been seen with nothing marked came with the
+    // change (exact).
     struct SeenChange {
         uint32_t at = 0;
         uint32_t earlyBy = 0;
@@ -481,8 +482,9 @@ public:
     SeenChange lastChange, previousChange;
     uint32_t previousChangeGap = 0;
     // Since the last frame, or the last look at a screen that had not changed:
-    // whether an update has left nothing marked, whether one has left something
-    // marked, and when the first of those was due.
+    // whether the screen has been seen with nothing marked (after an update, or at
+    // that look), whether an update has left something marked, and when the first
+    // of those was due.
     bool cleanUpdateSeen = false;
     bool markSeen = false;
     uint32_t markSeenAt = 0;
