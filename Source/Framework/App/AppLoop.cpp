@@ -259,7 +259,8 @@ uint32_t AppBase::RestAllowed(uint32_t now) const {
             lastChange.earlyBy <= step && previousChange.earlyBy <= step && longer - shorter <= step + 2;
         const uint32_t margin =
             steady && lastChange.exact && previousChange.exact ? 1 : step + previousChange.earlyBy;
-        const uint32_t soonest = (steady ? shorter : gap) - std::min(steady ? shorter : gap, margin);
+        const uint32_t expected = steady ? shorter : gap;
+        const uint32_t soonest = expected - std::min(expected, margin);
         if (sinceChange < soonest)
             return std::min(soonest - sinceChange, steady ? 2 * rest : rest);
         // Awake until a step after the latest it may come, then rest again.
