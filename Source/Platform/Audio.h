@@ -54,8 +54,20 @@ public:
 // process: while one is open, a second request is refused.
 std::unique_ptr<Audio> OpenSdlAudio(std::string* whyNot = nullptr);
 
-// An output that plays nothing but keeps each voice's state as if it did: a
-// started voice plays until stopped. Accepts any non-empty bytes.
-std::unique_ptr<Audio> CreateNullAudio();
+class Clock;
+
+// An output that plays nothing but keeps each voice's state as if it did. Accepts
+// any non-empty bytes. Without a clock a started voice plays until stopped, so a
+// recorded run's sounds end when it says, whatever their files hold. With one, a
+// voice that does not loop ends once its sound's length (read from a WAV or Ogg
+// Vorbis header; a sound of unknown length never ends) has passed on that clock
+// while playing, as it would on a real output: a benchmark then measures the
+// game's sounds as they come and go.
+std::unique_ptr<Audio> CreateNullAudio(Clock* endsBy = nullptr);
+
+// A sound's length in milliseconds from its file's header: a WAV file's data
+// chunk at its byte rate, an Ogg Vorbis stream's last granule at its sample rate;
+// 0 when the bytes are neither or their header does not say.
+uint32_t SoundLengthMs(const std::vector<uint8_t>& bytes);
 
 } // namespace Platform

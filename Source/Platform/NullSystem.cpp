@@ -66,7 +66,7 @@ std::unique_ptr<Audio> NullSystem::OpenAudio(std::string* whyNot) {
             *whyNot = "no audio output";
         return nullptr;
     }
-    return CreateNullAudio();
+    return CreateNullAudio(voicesEnd ? clock.get() : nullptr);
 }
 
 std::unique_ptr<SettingsStore> NullSystem::OpenSettingsStore() {

@@ -112,6 +112,10 @@ public:
     // kernels); off, they stand in for a 3-D device (tests of the 3-D path).
     bool softwareRenderers = true;
     bool audioFails = false;
+    // Its audio output's voices end when their sounds would on this system's clock
+    // (CreateNullAudio); off, a started voice plays until stopped, as the recorded
+    // runs were recorded with.
+    bool voicesEnd = false;
     bool restoreDesktopFails = false;
     int restoreDesktopAttempts = 0;
 };

@@ -51,7 +51,10 @@ std::string ScratchFolder(const char* name) {
 }
 
 BusyShopDay::BusyShopDay(std::unique_ptr<Kit::AppBase> game, const std::string& scratch)
-    : run(std::move(game), scratch), app(run.App()) {}
+    : run(std::move(game), scratch), app(run.App()) {
+    // Its sounds end as they do in the game, so the sound update's cost is the game's.
+    run.System()->voicesEnd = true;
+}
 
 bool BusyShopDay::Start(const std::wstring& screen, std::string& error) {
     // As in a recorded run, so that the update waits for a screen being loaded.
@@ -78,6 +81,7 @@ bool BusyShopDay::Start(const std::wstring& screen, std::string& error) {
 
 void BusyShopDay::Frame(double& update, double& draw) {
     sweep = (sweep + 7) % 860;
+    run.System()->clock->Advance(app.frameTime); // an update's time passes for the sounds
     const Clock::time_point start = Clock::now();
     MoveMouse(sweep);
     app.UpdateFrames();

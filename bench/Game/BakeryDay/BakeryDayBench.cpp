@@ -86,7 +86,10 @@ std::unique_ptr<Kit::AppBase> MakeGame() {
 // The game running the bakery's first day, kept busy.
 class BusyBakery {
 public:
-    BusyBakery() : scratch(ScratchFolder()), run(MakeGame(), scratch), app(run.App()) {}
+    BusyBakery() : scratch(ScratchFolder()), run(MakeGame(), scratch), app(run.App()) {
+        // Its sounds end as they do in the game, so the sound update's cost is the game's.
+        run.System()->voicesEnd = true;
+    }
 
     // Loads the bakery from the console's command, starts the day, ends the
     // first day's tutorial and fills the shop. False with the reason in `error`.
@@ -145,6 +148,7 @@ public:
 
     // One frame: an update, then a draw; the seconds of each.
     void Frame(double& update, double& draw) {
+        run.System()->clock->Advance(app.frameTime); // an update's time passes for the sounds
         const Clock::time_point start = Clock::now();
         app.UpdateFrames();
         const Clock::time_point updated = Clock::now();
