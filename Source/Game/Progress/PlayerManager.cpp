@@ -647,7 +647,7 @@ bool PlayerManager::ApplyDocument(const TiXmlDocument& document) {
         if (child && std::strcmp(child->Value(), "Players") == 0) {
             for (const TiXmlElement* element = child->FirstChildElement("Player"); element;
                  element = element->NextSiblingElement("Player")) {
-                std::wstring name = TextAttribute(*element, "name");
+                std::wstring name = SavedName("the player name", TextAttribute(*element, "name"));
                 const std::string shown = "\"" + WideToUtf8(name) + "\"";
                 if (name.empty()) {
                     LogSaveLeftOut("the player", shown, "has no name");
