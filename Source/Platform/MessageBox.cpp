@@ -37,9 +37,12 @@ bool HasDisplay() {
 
 } // namespace
 
+// Nobody can press a button of a box nobody sees: it answers as a box closed
+// unanswered does, so that a question such as "Retry?" is not answered yes (and
+// asked again) for ever.
 int WriteMessageBoxText(const MessageBoxRequest& box) {
     std::fprintf(stderr, "%s: %s\n", box.title.c_str(), box.text.c_str());
-    return box.AnswerOf(box.defaultButton);
+    return box.AnswerOf(box.escapeButton);
 }
 
 int ShowSdlMessageBox(const MessageBoxRequest& box) {

@@ -30,10 +30,10 @@ struct MessageBoxRequest {
 };
 
 // Shows the box through SDL and returns the answer of the button pressed. Without
-// a display the text goes to stderr and the default button answers.
+// a display the text goes to stderr and the box answers as if closed (below).
 int ShowSdlMessageBox(const MessageBoxRequest& box);
-// The box where no display may be used: its title and text to stderr; the default
-// button answers.
+// The box where no display may be used: its title and text to stderr; it answers
+// as a box closed unanswered: the escape button, or the default one without it.
 int WriteMessageBoxText(const MessageBoxRequest& box);
 
 } // namespace Platform

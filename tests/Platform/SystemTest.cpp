@@ -1,5 +1,7 @@
-// Both systems hand out every back-end the application object asks them for.
+// Both systems hand out every back-end the application object asks them for; a
+// message box nobody sees answers as if closed.
 #include "Platform/System.h"
+#include "Platform/MessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -111,3 +113,19 @@ TEST(Systems, AnSdlWindowPresentsItsFramesUnscaledAndScaled) {
     EXPECT_NE(system->NewRenderer(*window), nullptr);
     window->Destroy();
 }
+
+namespace {
+
+// A box nobody sees (no display) answers as a box closed unanswered: "Retry?" is
+// not answered yes, and asked again, for ever.
+TEST(Systems, ABoxWithoutADisplayAnswersAsIfClosed) {
+    Platform::MessageBoxRequest box;
+    box.buttons = {{"Retry", 4}, {"Cancel", 2}};
+    box.defaultButton = 0;
+    box.escapeButton = 1;
+    EXPECT_EQ(Platform::WriteMessageBoxText(box), 2);
+    box.escapeButton = -1; // a Yes/No box cannot be closed: its default answers
+    EXPECT_EQ(Platform::WriteMessageBoxText(box), 4);
+}
+
+} // namespace

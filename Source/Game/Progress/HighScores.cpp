@@ -3,6 +3,7 @@
 #include "libCore/GameSession.h"
 
 #include "Game/Progress/SaveText.h"
+#include "Game/Progress/SaveValues.h"
 #include "libCore/CommandListener.h"
 #include "libCore/CommandString.h"
 #include "libCore/ParsedCommand.h"
@@ -108,7 +109,7 @@ void HSDB::LoadScores(HighScoreList& out, const TiXmlElement& element) {
     for (const TiXmlElement* score = element.FirstChildElement("Score"); score;
          score = score->NextSiblingElement("Score")) {
         auto entry = std::make_shared<HighScoreData>();
-        entry->playerName = TextAttribute(*score, "playerName");
+        entry->playerName = SavedName("the high score's name", TextAttribute(*score, "playerName"));
         entry->scores = entry->day = entry->month = entry->year = entry->pos = 0;
         GetXmlIntAttr(score, "scores", entry->scores);
         GetXmlIntAttr(score, "day", entry->day);

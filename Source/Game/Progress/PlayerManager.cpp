@@ -2,8 +2,10 @@
 #include "libCore/GameSession.h"
 
 #include "Framework/Files/DiskPath.h"
+#include "Framework/Files/PakInterface.h"
 #include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
+#include "Game/Progress/SaveChecksum.h"
 #include "Game/Progress/SaveText.h"
 #include "Game/Progress/SaveValues.h"
 #include "libCore/AtomicFile.h"
@@ -51,6 +53,59 @@ std::string FolderOf(const std::string& path) {
 bool IsPlainFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string::npos &&
            name.find('\0') == std::string::npos;
+}
+
+// Scrambles a save file's bytes as the XML readers and writers do (the same call
+// unscrambles them).
+void ScrambleSaveBytes(std::string& bytes) {
+    PakKeyState state = PakKeyState::Initial();
+    GetSharedPakInterface().Scramble(bytes.data(), bytes.data(), static_cast<int>(bytes.size()), state);
+}
+
+// The bytes a save file holds for the document: its text and the checksum line,
+// scrambled when asked.
+bool SaveFileBytes(const TiXmlDocument& document, bool scrambled, std::string& out) {
+    if (!PrintXmlDocument(document, out))
+        return false;
+    out = WithSaveChecksum(std::move(out));
+    if (scrambled)
+        ScrambleSaveBytes(out);
+    return true;
+}
+
+// Parses a save file's bytes: false when they do not match their checksum line
+// (`damage` then says so), do not parse or hold no element.
+bool ParseSaveFileBytes(std::string bytes, bool scrambled, TiXmlDocument& document, std::string& damage) {
+    document.Clear();
+    if (scrambled)
+        ScrambleSaveBytes(bytes);
+    if (TakeSaveChecksum(bytes) == SaveChecksum::Damaged) {
+        damage = "it does not match its checksum";
+        return false;
+    }
+    return ParseXmlDocument(std::move(bytes), document) && document.RootElement();
+}
+
+bool ParseSaveFileBytes(const std::string& bytes, bool scrambled, TiXmlDocument& document) {
+    std::string damage;
+    return ParseSaveFileBytes(bytes, scrambled, document, damage);
+}
+
+// Why a file at the path may not be read as a save file: it is no regular file (a
+// folder, a pipe that would block the read), or larger than a save can be; empty
+// when it may, and for a path with nothing there.
+std::string UnfitSaveFile(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(status))
+        return {};
+    if (!std::filesystem::is_regular_file(status))
+        return "it is not a regular file";
+    const auto size = std::filesystem::file_size(path, error);
+    if (!error && size > static_cast<uintmax_t>(PlayerManager::kMostSaveFileBytes))
+        return "it is " + std::to_string(size) + " bytes, more than the " +
+               std::to_string(PlayerManager::kMostSaveFileBytes) + " a save file may have";
+    return {};
 }
 
 // The days each player of a save has a record of in the game in play, by name.
@@ -339,7 +394,7 @@ void PlayerManager::BuildDocument(TiXmlDocument& document) const {
 bool PlayerManager::BuildFileBytes(std::string& out, bool scrambled) const {
     TiXmlDocument document;
     BuildDocument(document);
-    return PrintXmlDocument(document, out, scrambled);
+    return SaveFileBytes(document, scrambled, out);
 }
 
 bool PlayerManager::WriteHighScores(TiXmlElement* root) const {
@@ -363,14 +418,14 @@ bool PlayerManager::WriteFile(const std::string& path, const std::string& bytes,
     auto keepAs = [&](const std::string& old) {
         const std::string backup = BackupPathOf(path);
         std::string backupBytes;
-        const bool hasBackup = ReadDiskFile(backup, backupBytes);
+        const bool hasBackup = UnfitSaveFile(backup).empty() && ReadDiskFile(backup, backupBytes);
         if (path == lastGoodPath && old == lastGoodBytes && (!hasBackup || backupBytes == old))
             return ReplacedFile::Backup;
         TiXmlDocument document;
-        if (!ParseXmlDocument(old, document, scrambled) || !document.RootElement())
+        if (!ParseSaveFileBytes(old, scrambled, document))
             return ReplacedFile::Damaged;
         TiXmlDocument backupDocument;
-        if (!hasBackup || !ParseXmlDocument(backupBytes, backupDocument, scrambled))
+        if (!hasBackup || !ParseSaveFileBytes(backupBytes, scrambled, backupDocument))
             return ReplacedFile::Backup;
         const std::wstring loser = PlayerWhoLostDays(backupDocument, document);
         if (loser.empty())
@@ -383,23 +438,31 @@ bool PlayerManager::WriteFile(const std::string& path, const std::string& bytes,
     bool written = services.writeFile ? services.writeFile(path, bytes)
                                       : ReplaceFileKeepingBackup(path, bytes, kPrivateFile, keepAs);
     error = errno != 0 ? errno : EIO;
-    if (written) {
-        lastGoodPath = path;
-        lastGoodBytes = bytes;
-        return true;
-    }
-    Log("Save file: could not write " + path + " (" + std::strerror(error) + ")");
-    return false;
+    if (!written)
+        return false;
+    lastGoodPath = path;
+    lastGoodBytes = bytes;
+    return true;
 }
 
+// The player may ask for another try (after making room, say), but a question
+// answered at once, by nobody, must not keep the game in this loop.
 bool PlayerManager::WriteFileOrAskRetry(const std::string& path, const std::string& bytes, bool scrambled) {
-    for (;;) {
+    for (int retries = 0;; ++retries) {
         int error = 0;
         if (WriteFile(path, bytes, scrambled, error))
             return true;
-        if ((held && held->path == path) || !services.askRetrySave ||
-            !services.askRetrySave(FolderOf(path), std::strerror(error)))
+        if (held && held->path == path)
             return false;
+        if (retries == 0)
+            Log("Save file: could not write " + path + " (" + std::strerror(error) + ")");
+        if (retries == kMostSaveRetries || !services.askRetrySave ||
+            !services.askRetrySave(FolderOf(path), std::strerror(error))) {
+            if (retries > 0)
+                Log("Save file: " + path + " is not written after " + std::to_string(retries + 1) +
+                    " tries; the last save stays as it was");
+            return false;
+        }
     }
 }
 
@@ -422,11 +485,12 @@ bool PlayerManager::SaveToSaveFolder() {
         Log("Save file: there is no data folder to save in");
         return false;
     }
-    while (!CreatePrivateFolders(folder)) {
+    for (int retries = 0; !CreatePrivateFolders(folder); ++retries) {
         const std::string reason = std::strerror(errno != 0 ? errno : EIO);
-        Log("Save file: could not create the folder " + folder + " (" + reason + ")");
+        if (retries == 0)
+            Log("Save file: could not create the folder " + folder + " (" + reason + ")");
         if (services.askRetrySave) {
-            if (services.askRetrySave(folder, reason))
+            if (retries < kMostSaveRetries && services.askRetrySave(folder, reason))
                 continue;
         } else if (services.showError) {
             services.showError(L"File save error", L"Can't write save file: bad pathname");
@@ -474,12 +538,16 @@ bool PlayerManager::LoadFromSaveFolder() {
 }
 
 bool PlayerManager::LoadDocument(const std::string& path, bool scrambled, TiXmlDocument& document,
-                                 int& readError) {
+                                 LoadFailure& failure) {
+    failure = LoadFailure();
+    failure.damage = UnfitSaveFile(path);
+    if (!failure.damage.empty())
+        return false;
     std::string bytes;
     errno = 0;
     bool read = services.readFile ? services.readFile(path, bytes) : ReadDiskFile(path, bytes);
-    readError = read ? 0 : (errno != 0 ? errno : EIO);
-    if (!read || !ParseXmlDocument(bytes, document, scrambled) || !document.RootElement())
+    failure.readError = read ? 0 : (errno != 0 ? errno : EIO);
+    if (!read || !ParseSaveFileBytes(bytes, scrambled, document, failure.damage))
         return false;
     lastGoodPath = path;
     lastGoodBytes = std::move(bytes);
@@ -491,19 +559,23 @@ bool PlayerManager::ReadPlayersFile(const std::string& path, bool scrambled) {
     {
         std::lock_guard<std::mutex> guard(fileLock);
         TiXmlDocument document;
-        int readError = 0;
-        if (LoadDocument(path, scrambled, document, readError)) {
+        LoadFailure failure;
+        if (LoadDocument(path, scrambled, document, failure)) {
             held.reset();
             return ApplyDocument(document);
         }
-        const bool present = DiskFileExists(path);
+        // Anything there counts, a folder or a pipe too: it is held, not taken for
+        // a first start.
+        std::error_code error;
+        const bool present = std::filesystem::exists(path, error);
         const std::string backup = BackupPathOf(path);
-        int backupError = 0;
-        if (LoadDocument(backup, scrambled, document, backupError)) {
+        LoadFailure backupFailure;
+        if (LoadDocument(backup, scrambled, document, backupFailure)) {
             Log("Save file: " + path +
-                (!present    ? " is missing"
-                 : readError ? " cannot be read"
-                             : " is damaged") +
+                (!present                 ? " is missing"
+                 : failure.readError      ? " cannot be read"
+                 : failure.damage.empty() ? " is damaged"
+                                          : " is damaged (" + failure.damage + ")") +
                 "; its backup " + backup + " was read instead");
             held.reset();
             return ApplyDocument(document);
@@ -512,7 +584,7 @@ bool PlayerManager::ReadPlayersFile(const std::string& path, bool scrambled) {
             return false;
         // Told once: the main menu reads the file again each time it shows.
         const bool toldBefore = held && held->path == path;
-        HoldUnloadedFile(path, readError);
+        HoldUnloadedFile(path, failure);
         if (toldBefore)
             return false;
         unloaded = held;
@@ -522,14 +594,15 @@ bool PlayerManager::ReadPlayersFile(const std::string& path, bool scrambled) {
     return false;
 }
 
-void PlayerManager::HoldUnloadedFile(const std::string& path, int readError) {
+void PlayerManager::HoldUnloadedFile(const std::string& path, const LoadFailure& failure) {
     UnloadedSave file;
     file.path = path;
-    file.why = readError != 0 ? UnloadedSave::Why::Unreadable : UnloadedSave::Why::Damaged;
-    if (readError != 0)
-        file.reason = std::strerror(readError);
+    file.why = failure.readError != 0 ? UnloadedSave::Why::Unreadable : UnloadedSave::Why::Damaged;
+    file.reason = failure.readError != 0 ? std::strerror(failure.readError) : failure.damage;
     Log("Save file: " + path +
-        (readError ? " cannot be read (" + file.reason + ")" : std::string(" is damaged")) +
+        (failure.readError     ? " cannot be read (" + file.reason + ")"
+         : file.reason.empty() ? std::string(" is damaged")
+                               : " is damaged (" + file.reason + ")") +
         " and has no readable backup; it is kept as it is, the players stay as they were, and nothing " +
         "is saved until the player has chosen");
     held = file;
@@ -558,7 +631,7 @@ bool PlayerManager::StartAfresh() {
 
 bool PlayerManager::ReadPlayersText(const std::string& bytes, bool scrambled) {
     TiXmlDocument document;
-    return ParseXmlDocument(bytes, document, scrambled) && document.RootElement() && ApplyDocument(document);
+    return ParseSaveFileBytes(bytes, scrambled, document) && ApplyDocument(document);
 }
 
 bool PlayerManager::ApplyDocument(const TiXmlDocument& document) {
@@ -574,7 +647,7 @@ bool PlayerManager::ApplyDocument(const TiXmlDocument& document) {
         if (child && std::strcmp(child->Value(), "Players") == 0) {
             for (const TiXmlElement* element = child->FirstChildElement("Player"); element;
                  element = element->NextSiblingElement("Player")) {
-                std::wstring name = TextAttribute(*element, "name");
+                std::wstring name = SavedName("the player name", TextAttribute(*element, "name"));
                 const std::string shown = "\"" + WideToUtf8(name) + "\"";
                 if (name.empty()) {
                     LogSaveLeftOut("the player", shown, "has no name");

@@ -38,8 +38,9 @@ struct UnloadedSave {
     enum class Why { Unreadable, Damaged };
     Why why = Why::Damaged;
     std::string path;
-    // What the system said for an unreadable file ("Permission denied"); empty for a
-    // damaged one.
+    // What the system said for an unreadable file ("Permission denied"); for a
+    // damaged one what is wrong with it when that is known ("it does not match its
+    // checksum"), else empty.
     std::string reason;
 };
 
@@ -69,8 +70,8 @@ struct PlayerManagerServices {
     // A save file that did not load is held (see UnloadedSave); the player is told
     // and chooses: StartAfresh, or leave (nothing is written meanwhile).
     std::function<void(const UnloadedSave& held)> reportUnloadedSave;
-    // A save that could not be written (folder, reason): true to try once more.
-    // Without it the failure is only logged.
+    // A save that could not be written (folder, reason): true to try once more,
+    // at most kMostSaveRetries times a save. Without it the failure is only logged.
     std::function<bool(const std::string& folder, const std::string& reason)> askRetrySave;
 };
 
@@ -81,7 +82,10 @@ struct PlayerManagerServices {
 // over the old one, which becomes the backup "<file>.bak" (a damaged one is kept as
 // "<file>.damaged" instead, and one that lost played days the backup holds, of a
 // player both hold, is let go with a log line: the backup keeps them); loading
-// falls back to the backup when the file is missing or damaged. The save folder is created private to the
+// falls back to the backup when the file is missing or damaged. Its text ends with
+// a checksum line (SaveChecksum.h): a file that does not match it is damaged, and
+// so is one larger than kMostSaveFileBytes or that is no regular file (it is not
+// read). The save folder is created private to the
 // user (0700), the file 0600. Saves may come from the main thread and the screen loader's thread at once:
 // they are serialised, and each writes a snapshot of the players taken under the data lock that every
 // operation of the manager holds. Code that changes a Player it got from the manager while a screen may be
@@ -95,6 +99,12 @@ public:
     // Result codes of the player-list operations.
     enum Result { Done = 0, ListFull = 1, NameTaken = 2, NoSuchPlayer = 3, NoPlayers = 4 };
     static constexpr int kMaxPlayers = 8;
+    // The largest save file that is read: more than twice what eight players take
+    // with a hundred days in each of two locations and every kind of record and
+    // slot (about 6 MB).
+    static constexpr long long kMostSaveFileBytes = 16ll << 20;
+    // How many times one save that failed may be tried again when the player asks.
+    static constexpr int kMostSaveRetries = 3;
 
     explicit PlayerManager(HSDB& highScores, SaveFileSettings settings = SaveFileSettings());
     ~PlayerManager() override;
@@ -251,15 +261,22 @@ private:
     Snapshot TakeSnapshot() const;
     static void BuildDocument(TiXmlDocument& document, const Snapshot& snapshot);
     bool ApplyDocument(const TiXmlDocument& document);
+    // Why a file did not load: the errno of a read that failed (0 when the bytes
+    // were read), and what is wrong with a file that was not read or did not match
+    // its checksum (empty when it is just that the bytes do not parse).
+    struct LoadFailure {
+        int readError = 0;
+        std::string damage;
+    };
     // Reads and parses a file; false for a missing or damaged one.
-    // `readError`: the errno of a failed read, 0 when the bytes were read.
-    bool LoadDocument(const std::string& path, bool scrambled, TiXmlDocument& document, int& readError);
+    bool LoadDocument(const std::string& path, bool scrambled, TiXmlDocument& document, LoadFailure& failure);
     // False with `error` (an errno) when the file was not written.
     bool WriteFile(const std::string& path, const std::string& bytes, bool scrambled, int& error);
-    // One write, then as long as the player asks for it, another.
+    // One write, then as long as the player asks for it, another (at most
+    // kMostSaveRetries more); the failure is logged once.
     bool WriteFileOrAskRetry(const std::string& path, const std::string& bytes, bool scrambled);
     // Holds a file that is there but did not load, and tells the player.
-    void HoldUnloadedFile(const std::string& path, int readError);
+    void HoldUnloadedFile(const std::string& path, const LoadFailure& failure);
     void Log(const std::string& line) const;
 
     HSDB& highScores;

@@ -1,6 +1,7 @@
 #include "Game/Progress/SaveValues.h"
 
 #include "Framework/Util/DebugOutput.h"
+#include "libCore/Conversions.h"
 
 #include <tinyxml.h>
 
@@ -20,6 +21,15 @@ void LogSaveLeftOut(const std::string& what, const std::string& read, const std:
 
 void LogSaveMissing(const std::string& what, const std::string& used) {
     WriteDebugOutput("Save file: " + what + " is missing; " + used + " is used\n");
+}
+
+std::wstring SavedName(const std::string& what, std::wstring name) {
+    if (name.size() <= kMostPlayerNameLength)
+        return name;
+    const size_t length = name.size();
+    name.resize(kMostPlayerNameLength);
+    LogSaveValue(what, "of " + std::to_string(length) + " characters", "\"" + WideToUtf8(name) + "\"");
+    return name;
 }
 
 float SavedAmount(const std::string& what, float value) {

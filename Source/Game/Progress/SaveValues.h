@@ -27,6 +27,14 @@ void LogSaveLeftOut(const std::string& what, const std::string& read, const std:
 // "<what> is missing; <used> is used".
 void LogSaveMissing(const std::string& what, const std::string& used);
 
+// The longest player name, in characters: what the name fields of the main menu's
+// dialogs let a player type.
+constexpr size_t kMostPlayerNameLength = 24;
+
+// A name (a player's, a high score's) cut to kMostPlayerNameLength characters,
+// told when it is cut.
+std::wstring SavedName(const std::string& what, std::wstring name);
+
 // Points and money: 0 up to kMostPointsOrMoney; not a number and the infinities: 0.
 float SavedAmount(const std::string& what, float value);
 // Reads an amount attribute into `out` through SavedAmount; false (and `out` as

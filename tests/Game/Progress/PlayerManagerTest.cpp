@@ -5,6 +5,7 @@
 #include "Framework/Util/DebugOutput.h"
 #include "Game/Progress/SaveChildren.h"
 #include "Game/Progress/SaveText.h"
+#include "Game/Progress/SaveValues.h"
 #include "libCore/AtomicFile.h"
 #include "libCore/CommandListener.h"
 
@@ -123,6 +124,35 @@ TEST(PlayerManager, ReadingSelectsAndDropsAsTheFileSays) {
     // A file that does not parse leaves the players as they were.
     EXPECT_FALSE(manager.ReadPlayersText("<PlayerManagerDocument><Players>", false));
     EXPECT_EQ(manager.GetPlayerCount(), 8u);
+}
+
+// A name of a million characters in a save, a player's or a high score's, is cut to
+// the longest a player can type, with a line.
+TEST(PlayerManager, NamesReadAreCutToTheLongestAPlayerTypes) {
+    const std::string name(1u << 20, 'N');
+    const std::string file = "<PlayerManagerDocument><Players><Player name=\"" + name +
+                             "\"><Settings points=\"1\" curLocationID=\"0\" curSubLevelID=\"1\" />"
+                             "</Player></Players><HighScores><CareerMode><Score playerName=\"" +
+                             name + "\" scores=\"5\" /></CareerMode></HighScores></PlayerManagerDocument>";
+    HSDB scores;
+    PlayerManager manager(scores);
+    TemporaryFolder folder("long_names");
+    const std::string logFile = folder.Join("debug.log");
+    ASSERT_TRUE(SetDebugLogFile(logFile));
+    const bool read = manager.ReadPlayersText(file, false);
+    SetDebugLogFile("");
+    ASSERT_TRUE(read);
+    const std::wstring cut(kMostPlayerNameLength, L'N');
+    EXPECT_EQ(manager.GetCurrentPlayerName(), cut);
+    ASSERT_EQ(scores.GetLocalList(0).size(), 1u);
+    EXPECT_EQ(scores.GetLocalList(0)[0]->playerName, cut);
+    const std::string log = ReadWholeDiskFile(logFile);
+    for (const char* what : {"the player name", "the high score's name"})
+        EXPECT_NE(log.find(std::string("Save file: ") + what + " of 1048576 characters is out of range; \"" +
+                           std::string(kMostPlayerNameLength, 'N') + "\" is used"),
+                  std::string::npos)
+            << what << " in\n"
+            << log.substr(0, 1000);
 }
 
 TEST(PlayerManager, ATruncatedFileFallsBackToTheBackupAndIsKept) {

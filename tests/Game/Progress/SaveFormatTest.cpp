@@ -4,6 +4,7 @@
 #include "Framework/Files/TinyXmlFile.h"
 #include "Framework/Util/DebugOutput.h"
 #include "Game/Progress/PlayerManager.h"
+#include "Game/Progress/SaveChecksum.h"
 #include "Game/Progress/SaveChildren.h"
 #include "libCore/XmlHelpers.h"
 
@@ -99,10 +100,38 @@ TEST(SaveFile, HandMadeFileOfTwoPlayersIsReadWhole) {
     EXPECT_EQ(career[2]->scores, 120);
     EXPECT_EQ(career[2]->month, 5);
 
-    // Written back, the file is the same byte for byte, unknown element included.
+    // Written back, the file is the same byte for byte, unknown element included,
+    // with the checksum line that a file written before it had not.
     std::string written;
     ASSERT_TRUE(manager.BuildFileBytes(written, false));
-    EXPECT_EQ(written, ReadWholeDiskFile(FixturePath("two_players.xml")));
+    EXPECT_EQ(written, WithSaveChecksum(ReadWholeDiskFile(FixturePath("two_players.xml"))));
+}
+
+TEST(SaveFile, TheChecksumLineTellsAChangedTextAndAFileWithoutOne) {
+    EXPECT_EQ(Crc32("123456789"), 0xCBF43926u); // the standard CRC-32's check value
+    const std::string text = "<PlayerManagerDocument />\n";
+    const std::string sum = WithSaveChecksum(text);
+    EXPECT_EQ(sum, text + "<!-- checksum 7513d62e -->\n");
+    const struct {
+        const char* what;
+        std::string bytes;
+        SaveChecksum found;
+        std::string left;
+    } cases[] = {
+        {"as written", sum, SaveChecksum::Sound, text},
+        {"the text changed", "<PlayerManagerDocumenT />\n" + sum.substr(text.size()), SaveChecksum::Damaged,
+         "<PlayerManagerDocumenT />\n"},
+        {"the sum changed", text + "<!-- checksum 7513d62f -->\n", SaveChecksum::Damaged, text},
+        {"no line", text, SaveChecksum::Absent, text},
+        {"the line out of shape", text + "<!-- checksum 7513d62e --!\n", SaveChecksum::Absent,
+         text + "<!-- checksum 7513d62e --!\n"},
+        {"shorter than a line", "<a/>", SaveChecksum::Absent, "<a/>"},
+    };
+    for (const auto& c : cases) {
+        std::string bytes = c.bytes;
+        EXPECT_EQ(TakeSaveChecksum(bytes), c.found) << c.what;
+        EXPECT_EQ(bytes, c.left) << c.what;
+    }
 }
 
 TEST(SaveFile, EveryRecordRoundTripsThroughTheScrambledFile) {

@@ -2,14 +2,22 @@
 // told: the file held until the player chooses, the backup read when it loads, the
 // retry of a failed write.
 #include "Fixtures/ProgressFixtures.h"
+#include "Framework/Files/PakInterface.h"
 #include "Framework/Util/DebugOutput.h"
 #include "Game/Progress/PlayerManager.h"
+#include "Game/Progress/SaveChecksum.h"
 #include "libCore/AtomicFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include <sys/stat.h>
 
 using namespace Kit;
 
@@ -66,6 +74,7 @@ TEST(UnloadedSave, IsHeldUntouchedTillThePlayerStartsAfresh) {
         {"another user's file", UnloadedSave::Why::Unreadable, "SaveSlots.xml.unreadable"},
         {"random bytes", UnloadedSave::Why::Damaged, "SaveSlots.xml.damaged"},
         {"nested too deep", UnloadedSave::Why::Damaged, "SaveSlots.xml.damaged"},
+        {"one byte changed", UnloadedSave::Why::Damaged, "SaveSlots.xml.damaged"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -79,6 +88,13 @@ TEST(UnloadedSave, IsHeldUntouchedTillThePlayerStartsAfresh) {
         } else {
             if (std::string(c.what) == "nested too deep")
                 bytes = "<PlayerManagerDocument>" + Nested(40000) + "</PlayerManagerDocument>";
+            if (std::string(c.what) == "one byte changed") {
+                // A sound save, whose checksum tells the change, and no backup.
+                saves.SaveTwoGenerations();
+                std::filesystem::remove(BackupPathOf(saves.path));
+                bytes = ReadWholeDiskFile(saves.path);
+                bytes[bytes.find("ID=\"-1\"") + 5] = '9';
+            }
             ASSERT_TRUE(WriteFileAtomically(saves.path, bytes, 0600));
         }
 
@@ -88,6 +104,9 @@ TEST(UnloadedSave, IsHeldUntouchedTillThePlayerStartsAfresh) {
         EXPECT_EQ(saves.reports[0].path, saves.path);
         if (c.why == UnloadedSave::Why::Unreadable) {
             EXPECT_EQ(saves.reports[0].reason, std::strerror(EACCES));
+        }
+        if (std::string(c.what) == "one byte changed") {
+            EXPECT_EQ(saves.reports[0].reason, "it does not match its checksum");
         }
         ASSERT_TRUE(saves.manager.HeldSave());
         // Read again (the main menu does each time it shows): held, not told twice.
@@ -132,8 +151,9 @@ TEST(UnloadedSave, TooDeepOrUnreadableFileFallsBackToItsBackup) {
     }
 }
 
-// One damaged byte in a player's state (an attribute's name) costs no days: the
-// attribute takes what the days say, with a line, and the rest is read.
+// One damaged byte in a player's state (an attribute's name) of a file without a
+// checksum (written before it had one) costs no days: the attribute takes what the
+// days say, with a line, and the rest is read.
 TEST(UnloadedSave, OneDamagedAttributeKeepsThePlayersDays) {
     const struct {
         const char* from;
@@ -151,6 +171,7 @@ TEST(UnloadedSave, OneDamagedAttributeKeepsThePlayersDays) {
         const Player sound = *saves.manager.GetPlayerAt(0);
         ASSERT_TRUE(saves.manager.WritePlayersFile(saves.path, false));
         std::string bytes = ReadWholeDiskFile(saves.path);
+        ASSERT_EQ(TakeSaveChecksum(bytes), SaveChecksum::Sound);
         bytes.replace(bytes.find(c.from), std::string(c.from).size(), c.to);
         ASSERT_TRUE(WriteFileAtomically(saves.path, bytes, 0600));
 
@@ -242,6 +263,205 @@ TEST(UnloadedSave, FailedWriteIsToldAndRetried) {
     EXPECT_FALSE(manager.SavePlayers());
     EXPECT_EQ(asked.size(), 3u);
     EXPECT_EQ(ReadWholeDiskFile(manager.GetSaveFilePath()), before);
+}
+
+// A save that keeps failing: asked again a few times at most (a box nobody sees
+// answers at once), and the failure logged once.
+TEST(UnloadedSave, ASaveThatKeepsFailingIsRetriedAFewTimesAndToldOnce) {
+    for (bool folderFails : {false, true}) {
+        SCOPED_TRACE(folderFails ? "the folder cannot be made" : "the file cannot be written");
+        TemporaryFolder folder("failing_save");
+        HSDB scores;
+        SaveFileSettings settings;
+        settings.rootFolder = folder.Join("data");
+        if (folderFails) {
+            ASSERT_TRUE(WriteFileAtomically(settings.rootFolder, "a file where the folder goes", 0600));
+        }
+        PlayerManager manager(scores, settings);
+        std::vector<std::string> log;
+        int asked = 0;
+        int tries = 0;
+        PlayerManagerServices services;
+        services.log = [&log](const std::string& line) { log.push_back(line); };
+        services.writeFile = [&tries](const std::string&, const std::string&) {
+            ++tries;
+            errno = EROFS;
+            return false;
+        };
+        services.askRetrySave = [&asked](const std::string&, const std::string&) { return ++asked > 0; };
+        manager.SetServices(services);
+        manager.CreatePlayer(L"Ann");
+
+        EXPECT_FALSE(manager.SavePlayers());
+        EXPECT_EQ(asked, PlayerManager::kMostSaveRetries);
+        EXPECT_EQ(tries, folderFails ? 0 : PlayerManager::kMostSaveRetries + 1);
+        const auto told = std::count_if(log.begin(), log.end(), [](const std::string& line) {
+            return line.find("could not") != std::string::npos;
+        });
+        EXPECT_EQ(told, 1) << testing::PrintToString(log);
+    }
+}
+
+// What is no save file is not read: a file larger than any save, a folder, a pipe
+// (whose read would wait for a writer for ever). It is held and told like a
+// damaged file, or its backup is read.
+TEST(UnloadedSave, WhatIsNoSaveFileIsNotRead) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        const char* reason;
+    } cases[] = {
+        {"a file of 300 MB",
+         [](const std::string& path) {
+             ASSERT_TRUE(WriteFileAtomically(path, "<PlayerManagerDocument>", 0600));
+             std::filesystem::resize_file(path, 300u << 20); // sparse: no room taken
+         },
+         "it is 314572800 bytes, more than the 16777216 a save file may have"},
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); },
+         "it is not a regular file"},
+        {"a pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+         "it is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        for (bool backup : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (backup ? " with a backup" : ""));
+            Saves saves("no_save_file");
+            if (backup) {
+                saves.SaveTwoGenerations();
+                std::filesystem::remove(saves.path);
+            }
+            c.make(saves.path);
+            std::vector<std::string> read;
+            PlayerManagerServices services;
+            services.log = [&saves](const std::string& line) { saves.log.push_back(line); };
+            services.readFile = [&read](const std::string& path, std::string& bytes) {
+                read.push_back(path);
+                return ReadDiskFile(path, bytes);
+            };
+            services.reportUnloadedSave = [&saves](const UnloadedSave& held) {
+                saves.reports.push_back(held);
+            };
+            saves.manager.SetServices(services);
+
+            EXPECT_EQ(saves.manager.ReadPlayersFile(saves.path, false), backup);
+            EXPECT_EQ(std::count(read.begin(), read.end(), saves.path), 0);
+            ASSERT_FALSE(saves.log.empty());
+            EXPECT_NE(saves.log[0].find(c.reason), std::string::npos) << saves.log[0];
+            if (!backup) {
+                ASSERT_EQ(saves.reports.size(), 1u);
+                EXPECT_EQ(saves.reports[0].why, UnloadedSave::Why::Damaged);
+                EXPECT_EQ(saves.reports[0].reason, c.reason);
+            } else {
+                EXPECT_TRUE(saves.reports.empty());
+                EXPECT_EQ(saves.manager.GetPlayerCount(), 2u);
+            }
+        }
+    }
+}
+
+// A changed byte found by the checksum: the backup is read, and the next save keeps
+// the changed file aside and the backup as it was.
+TEST(UnloadedSave, AChangedByteReadsTheBackupWhichTheNextSaveKeeps) {
+    Saves saves("changed_byte");
+    saves.SaveTwoGenerations();
+    const std::string backup = ReadWholeDiskFile(BackupPathOf(saves.path));
+    std::string changed = ReadWholeDiskFile(saves.path);
+    changed[changed.find("ID=\"-1\"") + 5] = '9'; // the game in play becomes slot 9
+    ASSERT_TRUE(WriteFileAtomically(saves.path, changed, 0600));
+
+    ASSERT_TRUE(saves.manager.ReadPlayersFile(saves.path, false));
+    ASSERT_FALSE(saves.log.empty());
+    EXPECT_NE(saves.log[0].find("is damaged (it does not match its checksum); its backup"), std::string::npos)
+        << saves.log[0];
+    HSDB expectedScores;
+    PlayerManager expected(expectedScores);
+    FillWithSamplePlayers(expected, 2, 2, 1);
+    EXPECT_EQ(*saves.manager.GetPlayerAt(0), *expected.GetPlayerAt(0));
+
+    ASSERT_TRUE(saves.manager.WritePlayersFile(saves.path, false));
+    EXPECT_EQ(ReadWholeDiskFile(DamagedPathOf(saves.path)), changed);
+    EXPECT_EQ(ReadWholeDiskFile(BackupPathOf(saves.path)), backup);
+}
+
+// Every byte of a scrambled save changed six ways and read by the game's reader,
+// with an earlier save as the backup: what loads is the save as written, or the
+// backup with a line saying so; never another state, and never one without a line.
+// The scrambling works byte by byte, so a change of one byte of the file is a change
+// of the same byte of its text: the kinds are chosen on the text, as a damaged
+// digit ("-1" to "-9") or letter shows there.
+TEST(UnloadedSave, NoChangedByteLoadsAnotherStateWithoutALine) {
+    // A player's first days, two in each of two locations, with what they earned.
+    HSDB scores;
+    PlayerManager writer(scores);
+    writer.CreatePlayer(L"Ann");
+    Player& ann = *writer.GetCurrentPlayer();
+    const int days[][2] = {{0, 1}, {0, 2}, {1, 1}, {1, 2}};
+    std::string backupText;
+    std::string saveText;
+    for (const auto& [location, day] : days) {
+        ASSERT_TRUE(writer.BuildFileBytes(backupText, false));
+        ann.SetCurrentLocationId(location);
+        ann.SetSublevelResult(location, day, 100.5f * day, 40.0f + day, day == 2);
+    }
+    ann.AddBoughtRecipe(L"Muffin");
+    ann.AwardTrophy(3);
+    scores.AddLocalCareerScore(L"Ann", 182);
+    ASSERT_TRUE(writer.BuildFileBytes(saveText, false));
+    const std::string path = "save.qz";
+    const auto scrambled = [](std::string text) {
+        PakKeyState key = PakKeyState::Initial();
+        GetSharedPakInterface().Scramble(text.data(), text.data(), static_cast<int>(text.size()), key);
+        return text;
+    };
+    std::map<std::string, std::string> files = {{BackupPathOf(path), scrambled(backupText)}};
+
+    const std::function<char(char)> kinds[] = {
+        [](char c) { return static_cast<char>(c + 1); },
+        [](char c) { return static_cast<char>(c - 1); },
+        [](char) { return '0'; },
+        [](char) { return '9'; },
+        [](char) { return ' '; },
+        [](char) { return '\0'; },
+    };
+    int changes = 0;
+    int toldAndBackupRead = 0;
+    for (size_t at = 0; at < saveText.size(); ++at) {
+        for (const auto& kind : kinds) {
+            std::string text = saveText;
+            text[at] = kind(text[at]);
+            if (text == saveText)
+                continue;
+            ++changes;
+            files[path] = scrambled(text);
+            HSDB readScores;
+            PlayerManager reader(readScores);
+            std::vector<std::string> log;
+            PlayerManagerServices services;
+            services.log = [&log](const std::string& line) { log.push_back(line); };
+            services.readFile = [&files](const std::string& name, std::string& bytes) {
+                const auto found = files.find(name);
+                if (found == files.end())
+                    return false;
+                bytes = found->second;
+                return true;
+            };
+            reader.SetServices(services);
+            std::string loaded;
+            const bool read = reader.ReadPlayersFile(path, true) && reader.BuildFileBytes(loaded, false);
+            if (read && loaded == saveText)
+                continue;
+            ++toldAndBackupRead;
+            if (!read || loaded != backupText || log.empty()) {
+                ADD_FAILURE() << "byte " << at << " (in \"" << saveText.substr(at > 20 ? at - 20 : 0, 40)
+                              << "\") changed to " << int(text[at]) << ": "
+                              << (read ? "another state read, " : "no player read, ")
+                              << (log.empty() ? "without a line" : log.front());
+                return;
+            }
+        }
+    }
+    EXPECT_GT(changes, 5 * static_cast<int>(saveText.size()));
+    EXPECT_GT(toldAndBackupRead, 0);
 }
 
 } // namespace

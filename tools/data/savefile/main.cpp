@@ -1,10 +1,13 @@
 // kit_savefile: the game's save file (SaveSlots.qz) from a plain one and back.
 //   kit_savefile write <plain.xml> <SaveSlots.qz>   the players of a plain save file, read
 //                                                   as the game reads them, written scrambled
-//   kit_savefile show <SaveSlots.qz>                the scrambled save file as plain XML
+//   kit_savefile show <SaveSlots.qz>                the scrambled save file as plain XML,
+//                                                   without the checksum line (an edited
+//                                                   copy would not match it)
 // Both go through the player manager, so a file it does not read is refused (exit
 // code 1) rather than passed on.
 #include "Game/Progress/PlayerManager.h"
+#include "Game/Progress/SaveChecksum.h"
 
 #include <cstdio>
 #include <string>
@@ -51,6 +54,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "kit_savefile: %s does not read as a save file\n", argv[2]);
             return 1;
         }
+        Kit::TakeSaveChecksum(plain);
         std::fwrite(plain.data(), 1, plain.size(), stdout);
         return 0;
     }

@@ -4,6 +4,7 @@
 #include "Framework/Widgets/WidgetManager.h"
 #include "Game/Levels/LevelManager.h"
 #include "Game/Progress/PlayerManager.h"
+#include "Game/Progress/SaveValues.h"
 #include "libCore/CommandListener.h"
 #include "libCore/ParsedCommand.h"
 #include "libCore/ShellServices.h"
@@ -15,6 +16,7 @@
 #include "libCore/scene/GUIDialog.h"
 #include "libCore/scene/Layer.h"
 
+#include <algorithm>
 #include <cwchar>
 
 namespace Kit {
@@ -35,6 +37,22 @@ std::wstring TextOr(const wchar_t* id, const wchar_t* english) {
 // Whether a text fits a width in a font; anything fits where no font draws it.
 std::function<bool(const std::wstring&)> FitsIn(Font* font, int width) {
     return [font, width](const std::wstring& text) { return !font || font->StringWidth(text) <= width; };
+}
+
+// A line of `width` pixels holds at most that many characters.
+size_t MostCharactersIn(int width) {
+    return static_cast<size_t>(std::max(width, 0));
+}
+
+// A name as the menu shows it in a width of a font.
+std::wstring NameIn(const std::wstring& name, Font* font, int width) {
+    return MainMenu::ShortName(name, FitsIn(font, width), MostCharactersIn(width));
+}
+
+// A name as a player typed it, cut to the longest a name may be (the name fields'
+// data may allow more).
+std::wstring TypedName(const std::wstring& text) {
+    return text.substr(0, kMostPlayerNameLength);
 }
 const wchar_t* const TownScreenCommand = L"fadein_command(load_screen(TownScreen))";
 
@@ -95,15 +113,30 @@ MainMenu::MainMenu(PlayerManager& players, LevelManager& levels)
     : Screen(L"MainMenu"), players(players), levels(levels) {}
 
 std::wstring MainMenu::ShortName(const std::wstring& name,
-                                 const std::function<bool(const std::wstring&)>& fits) {
-    if (fits(name))
+                                 const std::function<bool(const std::wstring&)>& fits, size_t longest) {
+    if (name.size() <= longest && fits(name))
         return name;
-    for (size_t length = name.size(); length-- > 0;) {
-        const std::wstring shortened = name.substr(0, length) + EmptyEntry;
-        if (fits(shortened))
-            return shortened;
+    if (name.empty())
+        return EmptyEntry;
+    // The longest beginning that fits with the dots; a longer beginning is never
+    // narrower.
+    const auto shortened = [&name](size_t length) { return name.substr(0, length) + EmptyEntry; };
+    size_t low = 0;
+    size_t high = std::min(name.size() - 1, longest);
+    std::wstring best = EmptyEntry;
+    while (low <= high) {
+        const size_t length = low + (high - low) / 2;
+        std::wstring candidate = shortened(length);
+        if (fits(candidate)) {
+            best = std::move(candidate);
+            low = length + 1;
+        } else if (length == 0) {
+            break;
+        } else {
+            high = length - 1;
+        }
     }
-    return EmptyEntry;
+    return best;
 }
 
 // --- Life ----------------------------------------------------------------------------------
@@ -185,8 +218,7 @@ void MainMenu::UpdateMenus() {
     if (name == FirstMenuLayer) {
         if (auto* label = layer->GetControlWidget<GUILabel>(L"player_name")) {
             if (players.GetCurrentPlayer()) {
-                label->SetTextById(
-                    CenterTag + ShortName(CurrentName(), FitsIn(label->GetFont(), label->GetRect().width)));
+                ShowPlayerName(*label);
             } else if (label->GetText().rfind(CenterTag, 0) != 0) {
                 // Tagged once: refreshing the menu again leaves the text as it is.
                 label->SetTextById(CenterTag + label->GetText());
@@ -215,9 +247,8 @@ void MainMenu::FillPlayerList() {
             continue;
         entry->selected = false;
         if (std::shared_ptr<Player> player = players.GetPlayerAt(static_cast<size_t>(i))) {
-            SetButtonText(*entry,
-                          ShortName(player->GetName(),
-                                    FitsIn(entry->font.get(), entry->GetRect().width - EntryNameMargin)));
+            SetButtonText(*entry, NameIn(player->GetName(), entry->font.get(),
+                                         entry->GetRect().width - EntryNameMargin));
             entry->selected = hasCurrent && player->GetName() == current;
         }
         entry->MarkDirty();
@@ -272,10 +303,8 @@ std::wstring MainMenu::CurrentName() const {
     return current ? current->GetName() : std::wstring();
 }
 
-void MainMenu::SetPlayerNameLabel(const std::wstring& text) {
-    if (Layer* layer = GetCurrentLayer())
-        if (auto* label = layer->GetControlWidget<GUILabel>(L"player_name"))
-            label->SetTextById(text);
+void MainMenu::ShowPlayerName(GUILabel& label) const {
+    label.SetTextById(CenterTag + NameIn(CurrentName(), label.GetFont(), label.GetRect().width));
 }
 
 void MainMenu::OpenCreatePlayer() {
@@ -301,7 +330,7 @@ void MainMenu::CreatePlayerFromDialog() {
     auto* field = dialog ? dialog->GetControlWidget<GUIEdit>(L"PlayerName") : nullptr;
     if (!field)
         return;
-    const std::wstring name = field->text;
+    const std::wstring name = TypedName(field->text);
     if (name.empty() || name == EmptyEntry) {
         ShowDialogForced(WrongNameDialog);
         return;
@@ -315,7 +344,9 @@ void MainMenu::CreatePlayerFromDialog() {
     UpdatePlayerList();
     players.SavePlayers();
     if (!hadCurrent && players.GetCurrentPlayer())
-        SetPlayerNameLabel(CenterTag + CurrentName());
+        if (Layer* layer = GetCurrentLayer())
+            if (auto* label = layer->GetControlWidget<GUILabel>(L"player_name"))
+                ShowPlayerName(*label);
 }
 
 void MainMenu::CancelCreatePlayer() {
@@ -340,7 +371,7 @@ void MainMenu::RenamePlayerFromDialog() {
     auto* field = dialog ? dialog->GetControlWidget<GUIEdit>(RenamePlayerDialog) : nullptr;
     if (!field)
         return;
-    const std::wstring name = field->text;
+    const std::wstring name = TypedName(field->text);
     if (name.empty() || name == EmptyEntry || !players.RenameCurrentPlayer(name))
         return;
     HideDialog(RenamePlayerDialog);
@@ -364,8 +395,9 @@ void MainMenu::ShowDeleteDialog() {
                 text.replace(at, 6, name);
             return text;
         };
-        const std::wstring name =
-            ShortName(CurrentName(), [&](const std::wstring& shown) { return fits(withName(shown)); });
+        const std::wstring name = ShortName(
+            CurrentName(), [&](const std::wstring& shown) { return fits(withName(shown)); },
+            MostCharactersIn(question->GetRect().width));
         question->SetTextById(CenterTag + withName(name) + L"^ENDLINE^" +
                               TextOr(L"ID_TEXT__DELETE_PLAYER_SAVES", L"with all the saved games?"));
     }

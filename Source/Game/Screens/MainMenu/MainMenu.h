@@ -8,6 +8,7 @@
 namespace Kit {
 
 class GUIDialog;
+class GUILabel;
 class LevelManager;
 class PlayerManager;
 
@@ -36,9 +37,12 @@ public:
     void SetClosingCheck(std::function<bool()> check) { isClosing = std::move(check); }
 
     // The name whole when `fits` takes it, else its longest beginning that fits
-    // followed by "..." ("Hannelore Schmidt" -> "Hannelore S...").
+    // followed by "..." ("Hannelore Schmidt" -> "Hannelore S..."). No text longer
+    // than `longest` characters is measured (a line of that many pixels holds no
+    // more), and the beginning is found by halving: a name of any length costs
+    // a few measurements.
     static std::wstring ShortName(const std::wstring& name,
-                                  const std::function<bool(const std::wstring&)>& fits);
+                                  const std::function<bool(const std::wstring&)>& fits, size_t longest);
 
     // --- Screen -------------------------------------------------------------------------
     void AddedToManager(WidgetManager* manager) override;
@@ -88,7 +92,9 @@ private:
     // "CreatePlayer" shown with its name field "PlayerName" emptied and focused.
     void OpenCreatePlayer();
     std::wstring CurrentName() const;
-    void SetPlayerNameLabel(const std::wstring& text);
+    // The current player's name in the first menu's header, whole when it fits,
+    // else shortened with "...".
+    void ShowPlayerName(GUILabel& label) const;
 
     PlayerManager& players;
     LevelManager& levels;

@@ -5,6 +5,7 @@
 #include "Framework/Fonts/Font.h"
 #include "Framework/Graphics/MemoryImage.h"
 #include "Game/Progress/HighScoreDialogControls.h"
+#include "Game/Progress/SaveValues.h"
 #include "Game/Screens/MainMenu/MainMenu.h"
 #include "libCore/controls/GUIButton.h"
 #include "libCore/controls/GUIEdit.h"
@@ -15,6 +16,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace Kit;
@@ -490,14 +492,70 @@ TEST_F(MainMenuTest, AStillMenuDrawsOnlyTheTextCursorsBlinks) {
 }
 
 TEST(MainMenuNames, NamesThatFitShowWholeLongerOnesShortenedToFit) {
-    // Room for thirteen characters.
+    // Room for thirteen characters, on a line that could hold a hundred.
     const auto thirteen = [](const std::wstring& text) { return text.size() <= 13; };
-    EXPECT_EQ(MainMenu::ShortName(L"Hannelore", thirteen), L"Hannelore");
-    EXPECT_EQ(MainMenu::ShortName(L"Rosa Returning", thirteen), L"Rosa Retur...");
-    EXPECT_EQ(MainMenu::ShortName(L"Hannelore Sch", thirteen), L"Hannelore Sch");
-    EXPECT_EQ(MainMenu::ShortName(L"ÅÅÅÅÅÅÅÅÅÅÅÅÅÅ", thirteen), L"ÅÅÅÅÅÅÅÅÅÅ...");
+    EXPECT_EQ(MainMenu::ShortName(L"Hannelore", thirteen, 100), L"Hannelore");
+    EXPECT_EQ(MainMenu::ShortName(L"Rosa Returning", thirteen, 100), L"Rosa Retur...");
+    EXPECT_EQ(MainMenu::ShortName(L"Hannelore Sch", thirteen, 100), L"Hannelore Sch");
+    EXPECT_EQ(MainMenu::ShortName(L"ÅÅÅÅÅÅÅÅÅÅÅÅÅÅ", thirteen, 100), L"ÅÅÅÅÅÅÅÅÅÅ...");
     // No room even for the dots: the dots.
-    EXPECT_EQ(MainMenu::ShortName(L"Ann", [](const std::wstring&) { return false; }), L"...");
+    EXPECT_EQ(MainMenu::ShortName(
+                  L"Ann", [](const std::wstring&) { return false; }, 100),
+              L"...");
+    // A line narrower than the name in characters never takes it whole.
+    EXPECT_EQ(MainMenu::ShortName(L"Hannelore", thirteen, 5), L"Hanne...");
+}
+
+TEST(MainMenuNames, ANameOfAMillionCharactersCostsAFewShortMeasurements) {
+    const std::wstring name(1u << 20, L'W');
+    size_t measured = 0;
+    size_t longestMeasured = 0;
+    const auto thirteen = [&](const std::wstring& text) {
+        ++measured;
+        longestMeasured = std::max(longestMeasured, text.size());
+        return text.size() <= 13;
+    };
+    EXPECT_EQ(MainMenu::ShortName(name, thirteen, 264), L"WWWWWWWWWW...");
+    EXPECT_LE(longestMeasured, 264u + 3u); // cut to the line's pixels, the dots added
+    EXPECT_LE(measured, 10u);              // halving 264: nine steps at most
+}
+
+// A whole number of pixels a character.
+class EvenFont : public Font {
+public:
+    explicit EvenFont(int pixels) : pixels(pixels) {}
+    int StringWidth(const std::wstring& text) override { return pixels * static_cast<int>(text.size()); }
+    std::unique_ptr<Font> Duplicate() const override { return std::make_unique<EvenFont>(*this); }
+
+private:
+    int pixels;
+};
+
+TEST_F(MainMenuTest, TheHeaderShowsANewPlayersNameAsTheMenuShowsItLater) {
+    Show();
+    GUILabel* header = Get<GUILabel>(L"FirstMenu", L"player_name");
+    ASSERT_TRUE(header);
+    header->SetFont(std::make_unique<EvenFont>(20));
+    const std::wstring name = L"Rosalind Fairweather";
+    const size_t room = static_cast<size_t>(header->GetRect().width / 20);
+    ASSERT_LT(room, name.size());
+    const std::wstring shown = L"^Align:Center^" + name.substr(0, room - 3) + L"...";
+    TypeAndCreate(name);
+    EXPECT_EQ(header->GetText(), shown);
+    menu->ShowLayer(L"PlayMenu");
+    menu->ShowLayer(L"FirstMenu");
+    EXPECT_EQ(header->GetText(), shown);
+
+    players.RenameCurrentPlayer(L"Ida");
+    menu->ShowLayer(L"FirstMenu");
+    EXPECT_EQ(header->GetText(), L"^Align:Center^Ida");
+}
+
+TEST_F(MainMenuTest, TypedNamesAreCutToTheLongestAName) {
+    Show();
+    TypeAndCreate(std::wstring(40, L'N'));
+    ASSERT_TRUE(players.GetCurrentPlayer());
+    EXPECT_EQ(players.GetCurrentPlayer()->GetName(), std::wstring(kMostPlayerNameLength, L'N'));
 }
 
 } // namespace
