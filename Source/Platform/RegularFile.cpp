@@ -81,6 +81,13 @@ uint64_t LargestFileOf(FileKind kind) {
     return LimitOf(kind).largest;
 }
 
+uint64_t LargestFileOfAnyKind() {
+    uint64_t largest = 0;
+    for (const KindLimit& limit : Limits)
+        largest = std::max(largest, limit.largest);
+    return largest;
+}
+
 const char* NameOf(FileKind kind) {
     return LimitOf(kind).name;
 }

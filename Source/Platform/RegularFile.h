@@ -20,6 +20,8 @@ enum class FileKind {
 
 // The largest file of the kind the game reads, in bytes.
 uint64_t LargestFileOf(FileKind kind);
+// The largest of them all, for a tool that reads files of any kind.
+uint64_t LargestFileOfAnyKind();
 // "settings file", "save file", "data file", ...
 const char* NameOf(FileKind kind);
 

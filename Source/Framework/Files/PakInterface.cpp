@@ -257,17 +257,20 @@ const PakEntry* PakInterface::FindEntry(const std::string& name) const {
 }
 
 PakHandle* PakInterface::FOpen(const char* name, const char* mode) {
-    return FOpen(name, mode, FileKind::Data);
+    return Open(name, mode, Platform::LargestFileOfAnyKind(), "file");
 }
 
 PakHandle* PakInterface::FOpen(const char* name, const char* mode, FileKind kind) {
+    return Open(name, mode, Platform::LargestFileOf(kind), Platform::NameOf(kind));
+}
+
+PakHandle* PakInterface::Open(const char* name, const char* mode, uint64_t largest, const char* kindName) {
     if (!name || !mode)
         return nullptr;
-    const uint64_t largest = Platform::LargestFileOf(kind);
     if (IsArchiveMode(mode)) {
         if (const PakEntry* entry = FindEntry(name)) {
             if (uint64_t(entry->size) > largest) {
-                Refuse(name, kind,
+                Refuse(name, kindName,
                        "the archive's entry is larger than " + std::to_string(largest) + " bytes");
                 return nullptr;
             }
@@ -287,7 +290,7 @@ PakHandle* PakInterface::FOpen(const char* name, const char* mode, FileKind kind
         Platform::OpenedFile opened = Platform::OpenRegularFile(path, largest);
         if (opened.fd < 0) {
             if (!opened.missing)
-                Refuse(path, kind, opened.refusal);
+                Refuse(path, kindName, opened.refusal);
             return nullptr;
         }
         file = ::fdopen(opened.fd, "rb");
@@ -312,8 +315,8 @@ PakHandle* PakInterface::FOpen(const char* name, const char* mode, FileKind kind
     return handle;
 }
 
-void PakInterface::Refuse(const std::string& name, FileKind kind, const std::string& why) {
-    WriteDebugOutput("File " + name + " is not read as a " + Platform::NameOf(kind) + ": " + why + "\n");
+void PakInterface::Refuse(const std::string& name, const char* kindName, const std::string& why) {
+    WriteDebugOutput("File " + name + " is not read as a " + kindName + ": " + why + "\n");
 }
 
 PakHandle* PakInterface::OpenMemory(const void* bytes, size_t size) {

@@ -115,7 +115,7 @@ public:
     // "r", "rb", "rt" (any case) look in the archives first; a miss and every
     // other mode open the disk file, each path component matched without regard
     // to case. Null when neither has the file, or when what is there is refused
-    // for a file of the kind (a data file for FOpen).
+    // for a file of the kind (without a kind: of the largest kind, for tools).
     PakHandle* FOpen(const char* name, const char* mode) override;
     PakHandle* FOpen(const char* name, const char* mode, FileKind kind);
     // A handle reading a copy of the given bytes (not scrambled), for parsing data
@@ -152,7 +152,8 @@ public:
     static std::string NormalizeName(const std::string& name);
 
 private:
-    static void Refuse(const std::string& name, FileKind kind, const std::string& why);
+    PakHandle* Open(const char* name, const char* mode, uint64_t largest, const char* kindName);
+    static void Refuse(const std::string& name, const char* kindName, const std::string& why);
     bool SearchArchive(PakFindHandle* find, PakFindData* data) const;
     bool StartDiskSearch(PakFindHandle* find, PakFindData* data) const;
 
