@@ -32,6 +32,8 @@ command -v /usr/bin/time >/dev/null || { echo "FAIL: /usr/bin/time is missing"; 
 program="$scratch/timed.sh"
 printf '#!/bin/sh\nexec /usr/bin/time -v -o "$KIT_TIME_FILE" "%s" "$@"\n' "$game" >"$program"
 chmod +x "$program"
+# A failing run leaves the game under /usr/bin/time: it goes with the wrapper.
+trap '[ "$pid" -gt 0 ] && pkill -KILL -P "$pid"; live_cleanup' EXIT
 
 settings_folder() { echo "$XDG_CONFIG_HOME/quillon-games/shop-town"; }
 save_folder() { echo "$XDG_DATA_HOME/Quillon Games/Shop Town"; }
