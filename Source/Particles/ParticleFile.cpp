@@ -1,5 +1,6 @@
 #include "Particles/ParticleFile.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace Particles {
@@ -188,19 +189,81 @@ std::string CleanSpriteName(const std::string& raw) {
     return name;
 }
 
+namespace {
+
+// The name of the first number of the description that no sound file holds, or null.
+const char* UnusableNumber(const ParticleInfo& info) {
+    if (info.emissionRate < -kLargestEmissionRate || info.emissionRate > kLargestEmissionRate)
+        return "emission rate";
+    const struct {
+        float value;
+        const char* name;
+    } numbers[] = {
+        {info.lifetime, "lifetime"},
+        {info.particleLifeMin, "particle life"},
+        {info.particleLifeMax, "particle life"},
+        {info.direction, "direction"},
+        {info.spread, "spread"},
+        {info.speedMin, "speed"},
+        {info.speedMax, "speed"},
+        {info.gravityMin, "gravity"},
+        {info.gravityMax, "gravity"},
+        {info.radialAccelMin, "radial acceleration"},
+        {info.radialAccelMax, "radial acceleration"},
+        {info.tangentialAccelMin, "tangential acceleration"},
+        {info.tangentialAccelMax, "tangential acceleration"},
+        {info.sizeStart, "size"},
+        {info.sizeEnd, "size"},
+        {info.sizeVariation, "size variation"},
+        {info.spinStart, "spin"},
+        {info.spinEnd, "spin"},
+        {info.spinVariation, "spin variation"},
+        {info.colorStart.r, "colour"},
+        {info.colorStart.g, "colour"},
+        {info.colorStart.b, "colour"},
+        {info.colorStart.a, "colour"},
+        {info.colorEnd.r, "colour"},
+        {info.colorEnd.g, "colour"},
+        {info.colorEnd.b, "colour"},
+        {info.colorEnd.a, "colour"},
+        {info.colorVariation, "colour variation"},
+        {info.alphaVariation, "alpha variation"},
+    };
+    for (const auto& number : numbers)
+        if (!std::isfinite(number.value) || std::fabs(number.value) > kLargestParticleNumber)
+            return number.name;
+    return nullptr;
+}
+
+} // namespace
+
 bool ParseParticleFile(const uint8_t* bytes, size_t size, bool readExtensions, ParticleFileData& out) {
     out = ParticleFileData();
-    if (!bytes || size < kParticleInfoSize)
+    if (!bytes || size < kParticleInfoSize) {
+        out.problem = "it is shorter than the " + std::to_string(kParticleInfoSize) + "-byte description";
         return false;
+    }
     ByteReader in(bytes, size);
     ReadInfo(in, out.info);
+    if (const char* name = UnusableNumber(out.info)) {
+        out = ParticleFileData();
+        out.problem = std::string("its ") + name + " is not a usable number";
+        return false;
+    }
     out.additive = out.info.IsAdditive();
     if (!readExtensions)
         return true;
     uint8_t tag = 0;
-    while (in.ReadU8(tag))
-        if (!ReadRecord(in, tag, out))
+    while (in.ReadU8(tag)) {
+        if (tag > kTagPathTiming && out.problem.empty())
+            out.problem = "record tag " + std::to_string(tag) + " at byte " +
+                          std::to_string(size - in.Remaining() - 1) + " is unknown; it is passed over";
+        if (!ReadRecord(in, tag, out)) {
+            if (out.problem.empty())
+                out.problem = "its last record (tag " + std::to_string(tag) + ") is cut short";
             break;
+        }
+    }
     return true;
 }
 

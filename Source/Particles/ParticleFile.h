@@ -79,13 +79,26 @@ struct ParticleFileData {
     bool hasPathTiming = false;
     float pathSeconds = 0;
     int pathMode = 0;
+    // What was wrong with the file: why it was refused, or the first record that
+    // was passed over (the file still loads). Empty for a sound file.
+    std::string problem;
 };
 
+// The largest number a description holds in magnitude (speeds in pixels per
+// second, sizes, seconds, colours); a larger one, or one that is not finite, is
+// only ever damage.
+constexpr float kLargestParticleNumber = 1e6f;
+// The most particles an emitter makes a second (a negative rate makes none).
+constexpr int kLargestEmissionRate = 100000;
+
 // Reads the description and, when asked, the extension records from the bytes
-// of a particle file (little-endian, field by field). False when fewer than 128
-// bytes are given. Records are read until a tag byte cannot be read; a record
-// whose payload is cut short changes nothing, an unknown tag is skipped, and
-// counts and lengths are never trusted beyond the bytes that are there.
+// of a particle file (little-endian, field by field). False, with the reason in
+// `problem`, when fewer than 128 bytes are given or the description holds a number
+// that is not finite, larger than kLargestParticleNumber or an emission rate
+// beyond kLargestEmissionRate either way. Records are read until a tag byte cannot be
+// read; a record whose payload is cut short changes nothing, an unknown tag is
+// skipped (the first such is named in `problem`), and counts and lengths are
+// never trusted beyond the bytes that are there.
 bool ParseParticleFile(const uint8_t* bytes, size_t size, bool readExtensions, ParticleFileData& out);
 
 // The name a sprite record names: the bytes up to the first zero, with every

@@ -69,21 +69,32 @@ void ParticleSystem::Reset() {
 
 bool ParticleSystem::LoadFile(const std::string& fileName, const LoadOptions& options) {
     std::vector<uint8_t> bytes;
-    if (!Kit::ReadWholeFile(fileName, bytes))
-        bytes.clear(); // too short to load: the emitter ends up empty
-    if (LoadBytes(bytes.data(), bytes.size(), options))
-        return true;
-    Kit::WriteDebugOutput("Particles: " + fileName + " is missing or damaged; its effect shows nothing\n");
-    return false;
+    if (!Kit::ReadWholeFile(fileName, bytes, Kit::FileKind::Data)) {
+        Kit::WriteDebugOutput("Particles: " + fileName + " cannot be read; its effect shows nothing\n");
+        LoadBytes(nullptr, 0, options); // the emitter ends up empty
+        return false;
+    }
+    std::string problem;
+    const bool ok = LoadBytes(bytes.data(), bytes.size(), options, &problem);
+    if (!ok)
+        Kit::WriteDebugOutput("Particles: " + fileName + " is damaged (" + problem +
+                              "); its effect shows nothing\n");
+    else if (!problem.empty())
+        Kit::WriteDebugOutput("Particles: " + fileName + " is damaged (" + problem + ")\n");
+    return ok;
 }
 
-bool ParticleSystem::LoadBytes(const uint8_t* bytes, size_t size, const LoadOptions& options) {
+bool ParticleSystem::LoadBytes(const uint8_t* bytes, size_t size, const LoadOptions& options,
+                               std::string* problem) {
     Reset();
     SetUpdateRate(options.stepsPerSecond);
     velocityPerStep = options.velocityPerStep;
     SeedParticleRandomOnce();
     ParticleFileData data;
-    if (!ParseParticleFile(bytes, size, options.readExtensions, data))
+    const bool parsed = ParseParticleFile(bytes, size, options.readExtensions, data);
+    if (problem)
+        *problem = data.problem;
+    if (!parsed)
         return false;
     Apply(data, options);
     loaded = true;

@@ -87,9 +87,11 @@ public:
 
     // Replaces everything by what the file (or the bytes of one) holds. False,
     // leaving the emitter empty and not loaded, when the file cannot be opened or
-    // is shorter than its 128-byte description.
+    // is damaged (ParseParticleFile); a line names the file and what is wrong.
     bool LoadFile(const std::string& fileName, const LoadOptions& options = LoadOptions());
-    bool LoadBytes(const uint8_t* bytes, size_t size, const LoadOptions& options = LoadOptions());
+    // `problem`, when given, receives what was wrong with the bytes (ParseParticleFile).
+    bool LoadBytes(const uint8_t* bytes, size_t size, const LoadOptions& options = LoadOptions(),
+                   std::string* problem = nullptr);
     bool IsLoaded() const { return loaded; }
 
     // --- Running ---------------------------------------------------------------

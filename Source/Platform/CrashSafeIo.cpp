@@ -12,6 +12,9 @@
 namespace Platform {
 namespace {
 
+// Room for a path and the temporary file's suffix.
+constexpr size_t PathCapacity = 4096 + 64;
+
 size_t Length(const char* text) {
     size_t n = 0;
     while (text[n])
@@ -40,22 +43,102 @@ bool WriteAll(int fd, const char* bytes, size_t length) {
     return true;
 }
 
+// The folder part of path into out ("." for a bare name); false when it does not fit.
+bool FolderOf(const char* path, char* out, size_t size) {
+    size_t slash = 0;
+    bool found = false;
+    for (size_t i = 0; path[i]; ++i)
+        if (path[i] == '/') {
+            slash = i;
+            found = true;
+        }
+    if (!found)
+        return Append(out, size, 0, ".") == 1;
+    const size_t length = slash == 0 ? 1 : slash;
+    if (length + 1 > size)
+        return false;
+    for (size_t i = 0; i < length; ++i)
+        out[i] = path[i];
+    out[length] = '\0';
+    return true;
+}
+
+// Makes a rename in the file's folder durable.
+void FlushFolderOf(const char* path) {
+    char folder[PathCapacity];
+    if (!FolderOf(path, folder, sizeof folder))
+        return;
+    const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Removes the temporary file after a failure, keeping the failure's errno.
+bool FailAndRemove(const char* temporary) {
+    const int error = errno;
+    ::unlink(temporary);
+    errno = error;
+    return false;
+}
+
 } // namespace
 
-bool WriteFileAtomicallySafe(const char* path, const char* bytes, size_t length) {
-    char temporary[1024];
-    size_t used = Append(temporary, sizeof temporary, 0, path);
-    if (used != Length(path) || Append(temporary, sizeof temporary, used, ".tmp") != used + 4)
+bool ReplaceFileSafe(const FileReplacement& r) {
+    auto step = [&r](ReplaceStep done) {
+        if (r.afterStep)
+            r.afterStep(done, r.context);
+    };
+    if (!r.path || !r.path[0] || r.path[Length(r.path) - 1] == '/' || (!r.bytes && r.length)) {
+        errno = EINVAL;
         return false;
-    int fd = ::open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    }
+    char named[PathCapacity];
+    const char* temporary = r.temporary;
+    if (!temporary) {
+        const size_t used = Append(named, sizeof named, 0, r.path);
+        if (used != Length(r.path) || Append(named, sizeof named, used, ".tmp") != used + 4) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        temporary = named;
+    }
+    const int fd =
+        ::open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, r.permissions & 07777);
     if (fd < 0)
         return false;
-    bool ok = WriteAll(fd, bytes, length) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(temporary, path) == 0)
-        return true;
-    ::unlink(temporary);
-    return false;
+    step(ReplaceStep::Opened);
+    const size_t half = r.length / 2;
+    // The mode is set again: the process's mask may have narrowed the one asked for.
+    bool ok = ::fchmod(fd, r.permissions & 07777) == 0 && WriteAll(fd, r.bytes, half);
+    if (ok)
+        step(ReplaceStep::PartWritten);
+    ok = ok && WriteAll(fd, r.bytes + half, r.length - half);
+    if (ok)
+        step(ReplaceStep::Written);
+    ok = ok && ::fsync(fd) == 0;
+    if (ok)
+        step(ReplaceStep::Flushed);
+    if (::close(fd) != 0 || !ok)
+        return FailAndRemove(temporary);
+    step(ReplaceStep::Closed);
+    if (r.beforeRename && !r.beforeRename(r.context))
+        return FailAndRemove(temporary);
+    if (::rename(temporary, r.path) != 0)
+        return FailAndRemove(temporary);
+    step(ReplaceStep::Renamed);
+    FlushFolderOf(r.path);
+    step(ReplaceStep::FolderFlushed);
+    return true;
+}
+
+bool WriteFileAtomicallySafe(const char* path, const char* bytes, size_t length) {
+    FileReplacement replacement;
+    replacement.path = path;
+    replacement.bytes = bytes;
+    replacement.length = length;
+    return ReplaceFileSafe(replacement);
 }
 
 void WriteStandardError(const char* text) {

@@ -1,10 +1,11 @@
 #include "Platform/SettingsStore.h"
 
+#include "Platform/CrashSafeIo.h"
 #include "Platform/Folders.h"
+#include "Platform/RegularFile.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include <fcntl.h>
@@ -213,11 +214,12 @@ std::string FileSettingsStore::LegacyFileOf(const std::string& key) const {
     return path + "/" + LegacyFileName;
 }
 
-std::map<std::string, SettingValue> ParseSettingsText(const std::string& text) {
+std::map<std::string, SettingValue> ParseSettingsText(const std::string& text,
+                                                      std::vector<int>* damagedLines) {
     std::map<std::string, SettingValue> values;
     std::istringstream in(text);
     std::string line;
-    while (std::getline(in, line)) {
+    for (int number = 1; std::getline(in, line); ++number) {
         if (line.empty() || line[0] == '#')
             continue;
         std::string name;
@@ -225,6 +227,8 @@ std::map<std::string, SettingValue> ParseSettingsText(const std::string& text) {
         // A damaged line is skipped; the others stay usable.
         if (ParseLine(line, name, value))
             values[name] = value;
+        else if (damagedLines)
+            damagedLines->push_back(number);
     }
     return values;
 }
@@ -236,15 +240,28 @@ std::string FormatSettingsText(const std::map<std::string, SettingValue>& values
     return text;
 }
 
+void FileSettingsStore::SetReporter(std::function<void(const std::string& line)> reporter) {
+    report = std::move(reporter);
+}
+
+void FileSettingsStore::Tell(const std::string& line) const {
+    // The file is read again for every value: each problem is told once.
+    if (report && told.insert(line).second)
+        report(line);
+}
+
 bool FileSettingsStore::Load(const std::string& file, Values& values) const {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    std::string text;
+    std::string refusal;
+    if (!ReadRegularFile(file, FileKind::Settings, text, &refusal)) {
+        if (!refusal.empty())
+            Tell("Settings: " + file + " is not read (" + refusal + "); the settings keep their defaults");
         return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        return false;
-    values = ParseSettingsText(text.str());
+    }
+    std::vector<int> damaged;
+    values = ParseSettingsText(text, &damaged);
+    for (int line : damaged)
+        Tell("Settings: " + file + ", line " + std::to_string(line) + " is not a setting; it is skipped");
     return true;
 }
 
@@ -252,27 +269,14 @@ bool FileSettingsStore::Save(const std::string& file, const Values& values) cons
     std::string folder = file.substr(0, file.rfind('/'));
     if (!CreateFolders(folder))
         return false;
-    std::string text = FormatSettingsText(values);
-    std::string temporary = file + ".tmp" + std::to_string(::getpid());
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    size_t done = 0;
-    bool ok = true;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && std::rename(temporary.c_str(), file.c_str()) == 0;
-    if (!ok)
-        ::unlink(temporary.c_str());
-    return ok;
+    const std::string text = FormatSettingsText(values);
+    const std::string temporary = file + ".tmp" + std::to_string(::getpid());
+    FileReplacement replacement;
+    replacement.path = file.c_str();
+    replacement.temporary = temporary.c_str();
+    replacement.bytes = text.data();
+    replacement.length = text.size();
+    return ReplaceFileSafe(replacement);
 }
 
 bool FileSettingsStore::LoadKey(const std::string& key, const std::string& file, Values& values) const {

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,9 @@ public:
     // True only when the value is really stored.
     virtual bool Write(const std::string& key, const std::string& name, const SettingValue& value) = 0;
     virtual bool Erase(const std::string& key, const std::string& name) = 0;
+    // Receives a line for each file the store refuses to read and each damaged line
+    // it skips, once each.
+    virtual void SetReporter(std::function<void(const std::string& line)>) {}
 };
 
 // Keeps every key in a file of its own below a root folder, in lower case with
@@ -37,7 +42,9 @@ public:
 // A key without a file there is read once from where earlier versions kept it,
 // <root>/SOFTWARE/My Company/My Game/.values, and stored in the new place. Each
 // write replaces the file atomically (temporary file, flush, rename). Key names
-// that would leave the root ("..", empty parts) are refused.
+// that would leave the root ("..", empty parts) are refused. A file is read only
+// when it is a regular one of at most 1 MiB (a pipe, a device or a folder in its
+// place is refused, never waited on).
 class FileSettingsStore : public SettingsStore {
 public:
     explicit FileSettingsStore(std::string rootFolder);
@@ -49,6 +56,7 @@ public:
     std::string FileOf(const std::string& key) const;
     // Where earlier versions kept the key.
     std::string LegacyFileOf(const std::string& key) const;
+    void SetReporter(std::function<void(const std::string& line)> reporter) override;
 
 private:
     using Values = std::map<std::string, SettingValue>;
@@ -58,14 +66,19 @@ private:
     // The values of the key's file, or of its earlier place when the file is absent.
     bool LoadKey(const std::string& key, const std::string& file, Values& values) const;
     bool Save(const std::string& file, const Values& values) const;
+    void Tell(const std::string& line) const;
 
     std::string root;
+    std::function<void(const std::string& line)> report;
+    mutable std::set<std::string> told;
 };
 
 // The text form of one key's file: a line "name=type:payload" per value, with '%'
 // escapes for control bytes, bytes above 126, '%', '=' and '#'; four-byte numbers are
-// written in decimal. Damaged lines are skipped when parsing.
-std::map<std::string, SettingValue> ParseSettingsText(const std::string& text);
+// written in decimal. Damaged lines are skipped when parsing (their numbers, from 1,
+// go to `damagedLines` when given).
+std::map<std::string, SettingValue> ParseSettingsText(const std::string& text,
+                                                      std::vector<int>* damagedLines = nullptr);
 std::string FormatSettingsText(const std::map<std::string, SettingValue>& values);
 
 // The store of the current user: $XDG_CONFIG_HOME, else ~/.config.

@@ -1,4 +1,5 @@
 #include "Platform/SystemFont.h"
+#include "Platform/RegularFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -321,6 +322,11 @@ void RebuildApplicationFonts(const PrivateFonts& fonts) {
 }
 
 bool AddFontFileLocked(PrivateFonts& fonts, const std::string& path) {
+    // The font library opens the file itself and would wait on a pipe.
+    const OpenedFile opened = OpenRegularFile(path, FileKind::Font);
+    if (opened.fd < 0)
+        return false;
+    ::close(opened.fd);
     if (!HoldsFont(path))
         return false;
     if (FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())) != FcTrue)

@@ -1,7 +1,10 @@
 #include "libCore/AtomicFile.h"
 
+#include "Platform/CrashSafeIo.h"
 #include "Platform/Folders.h"
+#include "Platform/RegularFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -12,44 +15,6 @@
 namespace Kit {
 
 namespace {
-
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Writes, flushes and closes an open file; false when any step failed.
-bool FinishFile(int fd, const std::string& bytes, unsigned permissions) {
-    bool ok = ::fchmod(fd, permissions & 07777) == 0;
-    ok = ok && WriteAll(fd, bytes);
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    return ok;
-}
-
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Makes the renames in a folder durable.
-void FlushFolder(const std::string& path) {
-    int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
 
 // Puts a second name on the file at `from` (a hard link, a copy where links are
 // not possible) so that `to` holds its bytes whole at every moment.
@@ -68,17 +33,17 @@ bool KeepCopy(const std::string& from, const std::string& bytes, const std::stri
 } // namespace
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, unsigned permissions) {
-    if (path.empty() || path.back() == '/')
-        return false;
-    std::string temporary = path + ".tmp-XXXXXX";
-    int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-    bool ok = FinishFile(fd, bytes, permissions);
-    ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(temporary.c_str());
-    return ok;
+    // A temporary name of this write's own: two threads may replace one file.
+    static std::atomic<unsigned> writes{0};
+    const std::string temporary =
+        path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(writes.fetch_add(1));
+    Platform::FileReplacement replacement;
+    replacement.path = path.c_str();
+    replacement.bytes = bytes.data();
+    replacement.length = bytes.size();
+    replacement.temporary = temporary.c_str();
+    replacement.permissions = permissions;
+    return Platform::ReplaceFileSafe(replacement);
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
@@ -102,12 +67,10 @@ std::string UnreadablePathOf(const std::string& path) {
 
 namespace {
 
-// Removes the temporary file after a failure and keeps the failure's errno.
-bool FailAndRemove(const std::string& temporary) {
-    int error = errno;
-    ::unlink(temporary.c_str());
-    errno = error;
-    return false;
+// Whether anything (a file, folder, pipe, link) has the name.
+bool SomethingAt(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
 }
 
 } // namespace
@@ -125,60 +88,47 @@ bool ReplaceFileKeepingBackup(const std::string& path, const std::string& bytes,
         errno = EINVAL;
         return false;
     }
+    // What becomes of the old file is settled once the new one is whole on the disk.
+    struct Keeping {
+        const std::string& path;
+        unsigned permissions;
+        const std::function<ReplacedFile(const std::string& oldBytes)>& keepAs;
+    } keeping{path, permissions, keepAs};
+    auto keepOld = [](void* context) {
+        const Keeping& k = *static_cast<const Keeping*>(context);
+        std::string old;
+        if (ReadDiskFile(k.path, old)) {
+            const ReplacedFile as = k.keepAs ? k.keepAs(old) : ReplacedFile::Damaged;
+            // A damaged file is never replaced without a copy of it left beside; a
+            // dropped one only ever is when the backup holds more.
+            if (as == ReplacedFile::Backup)
+                KeepCopy(k.path, old, BackupPathOf(k.path), k.permissions);
+            else if (as == ReplacedFile::Damaged &&
+                     !KeepCopy(k.path, old, DamagedPathOf(k.path), k.permissions))
+                return false;
+        } else if (SomethingAt(k.path)) {
+            // Something there that cannot be read as a file of ours (another user's
+            // file, a pipe, a folder) is not ours to drop: it goes aside under a name
+            // that says why, or nothing is replaced.
+            if (std::rename(k.path.c_str(), UnreadablePathOf(k.path).c_str()) != 0)
+                return false;
+        }
+        return true;
+    };
     // One fixed temporary name: a write cut short by a kill leaves at most this
     // file behind, and the next save reuses it.
-    std::string temporary = path + ".tmp";
-    int fd =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, permissions & 07777);
-    if (fd < 0)
-        return false;
-    if (!FinishFile(fd, bytes, permissions))
-        return FailAndRemove(temporary);
-    std::string old;
-    if (ReadDiskFile(path, old)) {
-        const ReplacedFile as = keepAs ? keepAs(old) : ReplacedFile::Damaged;
-        // A damaged file is never replaced without a copy of it left beside; a
-        // dropped one only ever is when the backup holds more.
-        if (as == ReplacedFile::Backup)
-            KeepCopy(path, old, BackupPathOf(path), permissions);
-        else if (as == ReplacedFile::Damaged && !KeepCopy(path, old, DamagedPathOf(path), permissions))
-            return FailAndRemove(temporary);
-    } else if (DiskFileExists(path)) {
-        // A file there that this user cannot read is not ours to drop: it goes aside
-        // under a name that says why, or nothing is replaced.
-        if (std::rename(path.c_str(), UnreadablePathOf(path).c_str()) != 0)
-            return FailAndRemove(temporary);
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0)
-        return FailAndRemove(temporary);
-    FlushFolder(path);
-    return true;
+    Platform::FileReplacement replacement;
+    replacement.path = path.c_str();
+    replacement.bytes = bytes.data();
+    replacement.length = bytes.size();
+    replacement.permissions = permissions;
+    replacement.beforeRename = keepOld;
+    replacement.context = &keeping;
+    return Platform::ReplaceFileSafe(replacement);
 }
 
 bool ReadDiskFile(const std::string& path, std::string& out) {
-    out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    char buffer[65536];
-    bool ok = true;
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            ok = false;
-        if (n <= 0)
-            break;
-        out.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return ok;
+    return Platform::ReadRegularFile(path, Platform::FileKind::Save, out);
 }
 
 bool DiskFileExists(const std::string& path) {

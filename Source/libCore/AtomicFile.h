@@ -5,10 +5,10 @@
 
 namespace Kit {
 
-// Replaces the file at `path` (a disk path) with `bytes`: the bytes go to a new
-// temporary file in the same folder, which is flushed to the disk and then renamed
-// over the old file. Every write, the flush and the close are checked; on any
-// failure the temporary file is removed, the old file stays as it was and the
+// Replaces the file at `path` (a disk path) with `bytes` through
+// Platform::ReplaceFileSafe: the bytes go to a new temporary file in the same
+// folder, which is flushed to the disk and then renamed over the old file. Every write, the flush and the
+// close are checked; on any failure the temporary file is removed, the old file stays as it was and the
 // result is false.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes);
 // The same with the new file's permission bits given (the one above keeps those of
@@ -24,7 +24,8 @@ std::string UnreadablePathOf(const std::string& path); // path + ".unreadable"
 // replaces: when `isSound` accepts the bytes of the file now at `path`, that file
 // becomes the backup (BackupPathOf) before the new one takes its place; a file it
 // refuses is kept as DamagedPathOf instead and the backup stays as it is; one that
-// cannot be read (another user's, say) is renamed to UnreadablePathOf. At every
+// cannot be read (another user's, say, or a pipe, a folder or a file too large in
+// its place) is renamed to UnreadablePathOf. At every
 // moment `path` holds either the old or the new bytes in full, and the backup a
 // whole earlier copy. The folder is flushed after the renames. False when the new
 // bytes could not be put in place (the old file then stays), with errno telling
@@ -42,7 +43,9 @@ enum class ReplacedFile {
 bool ReplaceFileKeepingBackup(const std::string& path, const std::string& bytes, unsigned permissions,
                               const std::function<ReplacedFile(const std::string& oldBytes)>& keepAs);
 
-// Reads a whole disk file (no archive). False when it is missing or unreadable.
+// Reads a whole disk file (no archive) when it is a regular file no larger than a
+// save file may be (Platform::ReadRegularFile). False when it is missing,
+// unreadable or refused, with errno telling why.
 bool ReadDiskFile(const std::string& path, std::string& out);
 bool DiskFileExists(const std::string& path);
 

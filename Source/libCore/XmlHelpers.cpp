@@ -84,7 +84,7 @@ bool LoadXmlDocumentA(const std::string& path, TiXmlDocument& document, bool scr
     if (!scrambled)
         return LoadXmlDocument(document, path);
     document.Clear();
-    PakFilePtr file(OpenPakOrDiskFile(path, "rb"));
+    PakFilePtr file(OpenPakOrDiskFile(path, "rb", FileKind::Data));
     if (!file)
         return false;
     SeekPakOrDiskFile(file.get(), 0, SEEK_END);

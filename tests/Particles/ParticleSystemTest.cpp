@@ -320,22 +320,55 @@ TEST_F(RenderTest, TheClipPolygonConfinesDrawing) {
     EXPECT_NE(Brightest(), 0u);
 }
 
-// A damaged effect file shows nothing; the log names it.
+// A damaged effect file is told with a line naming it and what is wrong; one whose
+// description no sound file holds shows nothing.
 TEST(ParticleSystem, AFileThatDoesNotLoadIsTold) {
     const auto folder = std::filesystem::temp_directory_path();
     const std::string tag = std::to_string(::getpid());
     const std::string damaged = (folder / ("damaged_" + tag + ".psi")).string();
     const std::string logFile = (folder / ("particles_" + tag + ".log")).string();
-    std::ofstream(damaged, std::ios::binary) << "\x01\x02";
-    ParticleSystem system;
-    ASSERT_TRUE(Kit::SetDebugLogFile(logFile));
-    EXPECT_FALSE(system.LoadFile(damaged));
-    Kit::SetDebugLogFile("");
-    std::ifstream in(logFile);
-    const std::string log((std::istreambuf_iterator<char>(in)), {});
+    ParticleInfo sound;
+    sound.emissionRate = 50;
+    sound.lifetime = -1;
+    std::vector<uint8_t> random(500);
+    uint32_t seed = 12345;
+    for (uint8_t& byte : random)
+        byte = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+    ParticleInfo hugeSpeed = sound;
+    hugeSpeed.speedMax = 3e30f;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool loads;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"truncated", {1, 2}, false, "is damaged (it is shorter than the 128-byte description)"},
+        {"500 random bytes", random, false, "is not a usable number); its effect shows nothing"},
+        {"a speed of 3e30", PsiBuilder(hugeSpeed).bytes, false, "(its speed is not a usable number)"},
+        {"an unknown record", PsiBuilder(sound).Additive(true).U8(77).bytes, true,
+         "(record tag 77 at byte 130 is unknown; it is passed over)"},
+        {"a record cut short", PsiBuilder(sound).U8(kTagStartPosition).F32(1).bytes, true,
+         "(its last record (tag 1) is cut short)"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(damaged, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()),
+                   static_cast<std::streamsize>(c.bytes.size()));
+        ParticleSystem system;
+        LoadOptions options;
+        options.readExtensions = true;
+        ASSERT_TRUE(Kit::SetDebugLogFile(logFile));
+        EXPECT_EQ(system.LoadFile(damaged, options), c.loads) << c.what;
+        Kit::SetDebugLogFile("");
+        std::ifstream in(logFile);
+        const std::string log((std::istreambuf_iterator<char>(in)), {});
+        std::filesystem::remove(logFile);
+        EXPECT_NE(log.find("Particles: " + damaged + " is damaged"), std::string::npos)
+            << c.what << ": " << log;
+        EXPECT_NE(log.find(c.told), std::string::npos) << c.what << ": " << log;
+    }
     std::filesystem::remove(damaged);
-    std::filesystem::remove(logFile);
-    EXPECT_NE(log.find("Particles: " + damaged + " is missing or damaged"), std::string::npos) << log;
 }
 
 TEST(Polygon, InsideByWindingAndByCrossing) {

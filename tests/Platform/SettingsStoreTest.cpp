@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -115,6 +118,55 @@ TEST_F(FileStoreTest, DamagedLinesAreSkippedAndTheRestStaysReadable) {
     EXPECT_EQ(v.data, Dword(7).data);
     EXPECT_FALSE(store.Read("K", "Bad", v));
     EXPECT_FALSE(store.Read("K", "Bad2", v));
+
+    // Each skipped line is told once, however often the file is read again.
+    std::vector<std::string> told;
+    store.SetReporter([&told](const std::string& line) { told.push_back(line); });
+    EXPECT_TRUE(store.Read("K", "Good", v));
+    EXPECT_TRUE(store.Read("K", "AlsoGood", v));
+    const std::vector<std::string> expected = {
+        "Settings: " + file + ", line 3 is not a setting; it is skipped",
+        "Settings: " + file + ", line 4 is not a setting; it is skipped",
+        "Settings: " + file + ", line 5 is not a setting; it is skipped",
+    };
+    EXPECT_EQ(told, expected);
+}
+
+// A settings file that is not a regular file, or is too large, is refused with a
+// line at once (a pipe would hold the start for ever, /dev/zero never end), and a
+// write leaves it as it is.
+TEST_F(FileStoreTest, ASettingsFileThatIsNoFileIsRefusedWithALine) {
+    std::vector<std::string> told;
+    store.SetReporter([&told](const std::string& line) { told.push_back(line); });
+    const std::string file = store.FileOf("K");
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "it is a pipe"},
+        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", file); },
+         "it is a device"},
+        {"a folder", [&] { std::filesystem::create_directory(file); }, "it is a folder"},
+        {"a sparse file of 2 GiB",
+         [&] {
+             std::ofstream(file) << "Good=dword:1\n";
+             std::filesystem::resize_file(file, uint64_t(2) << 30);
+         },
+         "it is larger than 1048576 bytes"},
+    };
+    for (const Case& c : cases) {
+        told.clear();
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+        c.make();
+        Platform::SettingValue v;
+        EXPECT_FALSE(store.Read("K", "Good", v)) << c.what;
+        EXPECT_FALSE(store.Write("K", "Good", Dword(2))) << c.what;
+        ASSERT_EQ(told.size(), 1u) << c.what;
+        EXPECT_EQ(told[0].rfind("Settings: " + file + " is not read (" + c.reason, 0), 0u) << told[0];
+        std::filesystem::remove(file);
+    }
 }
 
 TEST_F(FileStoreTest, AFailedWriteSaysSo) {

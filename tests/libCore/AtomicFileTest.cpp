@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +60,44 @@ TEST(AtomicFile, ReplacingKeepsTheSoundCopyAsBackupAndADamagedOneBeside) {
     // A file that cannot be written leaves everything as it was.
     EXPECT_FALSE(ReplaceFileKeepingBackup(folder.Join("missing/save"), "x", 0600, sound));
     EXPECT_FALSE(ReplaceFileKeepingBackup(folder.Join("dir/"), "x", 0600, sound));
+}
+
+// Something in the save's place that is no save file (a pipe would hold the
+// reader for ever, a link to /dev/zero never end, a file of gigabytes take them in
+// memory) is not read: it goes aside as unreadable and the new save takes its place.
+TEST(AtomicFile, WhatIsNoFileInTheSavesPlaceGoesAsideUnread) {
+    Folder folder;
+    const std::string file = folder.Join("save");
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", file); }},
+        {"a folder", [&] { std::filesystem::create_directory(file); }},
+        {"a sparse file of 3 GiB",
+         [&] {
+             ASSERT_TRUE(WriteFileAtomically(file, "x", 0600));
+             std::filesystem::resize_file(file, uint64_t(3) << 30);
+         }},
+    };
+    for (const auto& c : cases) {
+        c.make();
+        std::string bytes;
+        EXPECT_FALSE(ReadDiskFile(file, bytes)) << c.what;
+        bool asked = false;
+        EXPECT_TRUE(ReplaceFileKeepingBackup(file, "new", 0600, [&](const std::string&) {
+            asked = true;
+            return true;
+        })) << c.what;
+        EXPECT_FALSE(asked) << c.what;
+        EXPECT_EQ(Read(file), "new") << c.what;
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(UnreadablePathOf(file))))
+            << c.what;
+        EXPECT_FALSE(std::filesystem::exists(file + ".tmp")) << c.what;
+        std::filesystem::remove_all(UnreadablePathOf(file));
+        std::filesystem::remove(file);
+    }
 }
 
 TEST(AtomicFile, PrivateFoldersAreMadeOnlyWhereMissing) {

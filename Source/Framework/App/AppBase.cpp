@@ -161,6 +161,8 @@ void AppBase::UseSystem(std::unique_ptr<Platform::System> newSystem) {
     system = std::move(newSystem);
     clock = system ? &system->GetClock() : nullptr;
     settingsStore = system ? system->OpenSettingsStore() : nullptr;
+    if (settingsStore)
+        settingsStore->SetReporter([](const std::string& line) { WriteDebugOutput(line + "\n"); });
     timeLoaded = Now();
     lastDrawTime = Now();
     nextDrawTime = lastDrawTime;

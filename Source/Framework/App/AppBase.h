@@ -11,6 +11,7 @@
 #include "Framework/Util/Rect.h"
 #include "Framework/Widgets/Listeners.h"
 #include "Framework/Widgets/WidgetHost.h"
+#include "Platform/RegularFile.h"
 #include "Platform/SingleInstance.h"
 #include "Platform/System.h"
 
@@ -171,7 +172,11 @@ public:
     bool RegistryWriteInteger(const std::string& valueName, int value);
     bool RegistryWriteBoolean(const std::string& valueName, bool value);
     bool RegistryReadString(const std::string& valueName, std::string& text);
+    // A stored value that is not a four-byte number is told with a line and not read.
     bool RegistryReadInteger(const std::string& valueName, int& value);
+    // As RegistryReadInteger, and a number outside lowest..highest is told and not
+    // read either: the caller's default stays.
+    bool RegistryReadInteger(const std::string& valueName, int lowest, int highest, int& value);
     bool RegistryReadBoolean(const std::string& valueName, bool& value);
     void RegistryEraseValue(const std::wstring& valueName);
     virtual void WriteToRegistry();
@@ -314,9 +319,11 @@ public:
     void DemoSyncBuffer(Buffer& buffer);
     void DemoSyncBool(bool& value) override;
     void DemoSyncString(std::string& text) override;
-    // A whole file through the archive layer; unless noSync, the outcome is
-    // recorded, or replayed without opening the file.
-    bool ReadBufferFromFile(const std::string& path, Buffer& buffer, bool noSync = false);
+    // A whole file through the archive layer, refused when it is not a regular file
+    // of at most the kind's largest size; unless noSync, the outcome is recorded, or
+    // replayed without opening the file.
+    bool ReadBufferFromFile(const std::string& path, Buffer& buffer, Platform::FileKind kind,
+                            bool noSync = false);
     // Replays the records due at the current update.
     void DemoPlaybackStep();
     // Reads the next record's header when needed; true when it is due now.

@@ -4,6 +4,7 @@
 
 #include "Framework/App/Demo.h"
 
+#include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
 #include "Platform/SettingsStore.h"
 #include "Platform/TextCodec.h"
@@ -124,13 +125,33 @@ bool AppBase::RegistryWriteBoolean(const std::string& valueName, bool value) {
 }
 
 bool AppBase::RegistryReadInteger(const std::string& valueName, int& value) {
-    uint8_t bytes[4] = {};
+    // Room for any value a settings file holds, so that one of the wrong size is
+    // told rather than passed over as missing.
+    std::vector<uint8_t> bytes(4096);
     uint32_t type = 0;
-    uint32_t size = sizeof(bytes);
-    if (!RegistryRead(valueName, type, bytes, size) || type != Platform::SettingDword || size != 4)
+    uint32_t size = static_cast<uint32_t>(bytes.size());
+    if (!RegistryRead(valueName, type, bytes.data(), size))
         return false;
+    if (type != Platform::SettingDword || size != 4) {
+        WriteDebugOutput("Settings: " + valueName + " is not stored as a number; it is not read\n");
+        return false;
+    }
     value = static_cast<int>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
                              static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+    return true;
+}
+
+bool AppBase::RegistryReadInteger(const std::string& valueName, int lowest, int highest, int& value) {
+    int stored = 0;
+    if (!RegistryReadInteger(valueName, stored))
+        return false;
+    if (stored < lowest || stored > highest) {
+        WriteDebugOutput("Settings: " + valueName + " " + std::to_string(static_cast<uint32_t>(stored)) +
+                         " is not between " + std::to_string(lowest) + " and " + std::to_string(highest) +
+                         "; it is not read\n");
+        return false;
+    }
+    value = stored;
     return true;
 }
 
@@ -177,15 +198,16 @@ void AppBase::ReadFromRegistry() {
     registryKey = NarrowString(GetText("RegistryKey", WidenString(registryKey)));
     if (registryKey.empty())
         return;
+    // A value out of its range keeps the default, with a line saying so.
     int value = 0;
-    RegistryReadInteger("InProgress", value);
-    if (RegistryReadInteger("Muted", value))
+    RegistryReadInteger("InProgress", 0, 1, value);
+    if (RegistryReadInteger("Muted", 0, 1, value))
         muteCount = value;
-    if (RegistryReadInteger("MusicVolume", value))
+    if (RegistryReadInteger("MusicVolume", 0, 100, value))
         musicVolume = value / 100.0;
-    if (RegistryReadInteger("SfxVolume", value))
+    if (RegistryReadInteger("SfxVolume", 0, 100, value))
         sfxVolume = value / 100.0;
-    if (RegistryReadInteger("ScreenMode", value))
+    if (RegistryReadInteger("ScreenMode", 0, 1, value))
         windowed = value == 0;
     if (RegistryReadInteger("PreferredX", value))
         preferredX = value;
@@ -196,7 +218,7 @@ void AppBase::ReadFromRegistry() {
         EnforceCursor();
     }
     RegistryReadBoolean("WaitForVSync", waitForVSync);
-    if (RegistryReadInteger("InProgress", value))
+    if (RegistryReadInteger("InProgress", 0, 1, value))
         lastRunEndedCleanly = value == 0;
     if (!screenSaverMode)
         RegistryWriteInteger("InProgress", 1);

@@ -476,7 +476,8 @@ void AppBase::DemoSyncString(std::string& text) {
     text = buffer.ReadString();
 }
 
-bool AppBase::ReadBufferFromFile(const std::string& path, Buffer& buffer, bool noSync) {
+bool AppBase::ReadBufferFromFile(const std::string& path, Buffer& buffer, Platform::FileKind kind,
+                                 bool noSync) {
     buffer.Clear();
     if (demoPlayback && !noSync) {
         if (!DemoTakeRecord(Demo::FileRead))
@@ -492,7 +493,7 @@ bool AppBase::ReadBufferFromFile(const std::string& path, Buffer& buffer, bool n
         return true;
     }
     std::vector<uint8_t> bytes;
-    bool ok = ReadWholeFile(path, bytes);
+    bool ok = ReadWholeFile(path, bytes, kind);
     if (ok)
         buffer.SetData(bytes.data(), static_cast<int>(bytes.size()));
     if (demoRecording && !noSync && !shutdown) {

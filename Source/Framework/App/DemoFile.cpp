@@ -3,10 +3,10 @@
 #include "Framework/App/AppBase.h"
 #include "Framework/App/Demo.h"
 #include "Framework/Util/MersenneTwister.h"
+#include "Platform/CrashSafeIo.h"
+#include "Platform/RegularFile.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 
 namespace Kit {
 namespace {
@@ -72,13 +72,14 @@ bool ParseMarkers(const uint8_t* bytes, size_t length, std::list<AppBase::DemoMa
 } // namespace
 
 bool AppBase::ReadDemoFile(std::string& error) {
-    std::ifstream file(demoFileName, std::ios::binary);
-    if (!file) {
-        error = "Demo file not found: " + demoFileName;
+    std::string bytes;
+    std::string refusal;
+    if (!Platform::ReadRegularFile(demoFileName, Platform::FileKind::Demo, bytes, &refusal)) {
+        error = refusal.empty() ? "Demo file not found: " + demoFileName
+                                : "Demo file " + demoFileName + " is not read: " + refusal;
         return false;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return ParseDemoFile(bytes.data(), bytes.size(), error);
+    return ParseDemoFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), error);
 }
 
 bool AppBase::ParseDemoFile(const uint8_t* bytes, size_t length, std::string& error) {
@@ -155,27 +156,15 @@ std::vector<uint8_t> AppBase::DemoFileBytes(const Buffer& stream) {
 
 namespace {
 
-// Written beside the final name and renamed over it, so that a failed write leaves
-// no half file.
+// Written beside the final name, flushed to the disk and renamed over it, so that a
+// failed write or a kill leaves no half file.
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::string temporary = path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file)
-            return false;
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        file.flush();
-        if (!file) {
-            file.close();
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error)
-        std::remove(temporary.c_str());
-    return !error;
+    Platform::FileReplacement replacement;
+    replacement.path = path.c_str();
+    replacement.bytes = reinterpret_cast<const char*>(bytes.data());
+    replacement.length = bytes.size();
+    replacement.permissions = 0644;
+    return Platform::ReplaceFileSafe(replacement);
 }
 
 } // namespace

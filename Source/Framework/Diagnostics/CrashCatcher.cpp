@@ -175,7 +175,8 @@ CrashReportUpload CrashCatcher::MakeUpload(AppBase* app) const {
     if (attachFile) {
         upload.attachFile = true;
         Buffer file;
-        if (app && app->ReadBufferFromFile(attachedFile, file, true) && file.GetData())
+        if (app && app->ReadBufferFromFile(attachedFile, file, Platform::FileKind::Demo, true) &&
+            file.GetData())
             upload.fileBytes.assign(reinterpret_cast<const char*>(file.GetData()), file.GetDataLength());
     }
     return upload;

@@ -1,13 +1,13 @@
 #include "Framework/Diagnostics/MapFile.h"
 
 #include "Framework/Util/StringUtil.h"
+#include "Platform/RegularFile.h"
 
 #include <cxxabi.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <vector>
 
@@ -83,10 +83,10 @@ void MapFile::Parse(const std::string& text) {
 }
 
 bool MapFile::Load(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    // Read after a crash: a pipe or a device in its place must not hold the report.
+    std::string text;
+    if (!Platform::ReadRegularFile(path, Platform::FileKind::Data, text))
         return false;
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     Parse(text);
     return true;
 }

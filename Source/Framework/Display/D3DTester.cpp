@@ -93,7 +93,7 @@ Platform::SettingValue TextValue(const std::string& text) {
 
 bool ReadListFile(const std::string& path, std::string& text) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes))
+    if (!ReadWholeFile(path, bytes, FileKind::Data))
         return false;
     text.assign(bytes.begin(), bytes.end());
     return true;

@@ -76,7 +76,7 @@ size_t PixelCount(const Image& image) {
 }
 
 bool FileExists(const std::string& name) {
-    PakFilePtr file(OpenPakOrDiskFile(name, "rb"));
+    PakFilePtr file(OpenPakOrDiskFile(name, "rb", FileKind::Picture));
     return file != nullptr;
 }
 
@@ -192,7 +192,7 @@ size_t GetMaxPixels() {
 
 // Opens the file, runs the handle reader on it and closes it again.
 Image* ReadFromPath(const std::string& path, Image* target, Image* (*reader)(PakHandle*, Image*)) {
-    PakFilePtr file(OpenPakOrDiskFile(path, "rb"));
+    PakFilePtr file(OpenPakOrDiskFile(path, "rb", FileKind::Picture));
     if (!file)
         return nullptr;
     return reader(file.get(), target);

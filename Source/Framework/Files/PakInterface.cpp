@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "Framework/Files/DiskPath.h"
+#include "Framework/Util/DebugOutput.h"
 
 namespace Kit {
 
@@ -256,10 +257,23 @@ const PakEntry* PakInterface::FindEntry(const std::string& name) const {
 }
 
 PakHandle* PakInterface::FOpen(const char* name, const char* mode) {
+    return Open(name, mode, Platform::LargestFileOfAnyKind(), "file");
+}
+
+PakHandle* PakInterface::FOpen(const char* name, const char* mode, FileKind kind) {
+    return Open(name, mode, Platform::LargestFileOf(kind), Platform::NameOf(kind));
+}
+
+PakHandle* PakInterface::Open(const char* name, const char* mode, uint64_t largest, const char* kindName) {
     if (!name || !mode)
         return nullptr;
     if (IsArchiveMode(mode)) {
         if (const PakEntry* entry = FindEntry(name)) {
+            if (uint64_t(entry->size) > largest) {
+                Refuse(name, kindName,
+                       "the archive's entry is larger than " + std::to_string(largest) + " bytes");
+                return nullptr;
+            }
             auto* handle = new PakHandle;
             handle->entry = entry;
             handle->data = entry->archive->view + entry->start;
@@ -269,24 +283,40 @@ PakHandle* PakInterface::FOpen(const char* name, const char* mode) {
         }
     }
     const std::string path = ResolveDiskPath(name);
-    // Opening a pipe or a device to read would wait for a writer or never end:
-    // a name handed to us (a movie or a mod's file) must not stop the game.
-    struct stat named;
-    if (IsArchiveMode(mode) && ::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode))
-        return nullptr;
-    FILE* file = std::fopen(path.c_str(), mode);
-    if (!file)
-        return nullptr;
-    struct stat info;
-    if (::fstat(::fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
-        std::fclose(file); // a folder is not a file, as on Windows
-        return nullptr;
+    FILE* file = nullptr;
+    if (IsArchiveMode(mode)) {
+        // Opening a pipe or a device to read would wait for a writer or never end:
+        // a name handed to us (a movie or a mod's file) must not stop the game.
+        Platform::OpenedFile opened = Platform::OpenRegularFile(path, largest);
+        if (opened.fd < 0) {
+            if (!opened.missing)
+                Refuse(path, kindName, opened.refusal);
+            return nullptr;
+        }
+        file = ::fdopen(opened.fd, "rb");
+        if (!file) {
+            ::close(opened.fd);
+            return nullptr;
+        }
+    } else {
+        file = std::fopen(path.c_str(), mode);
+        if (!file)
+            return nullptr;
+        struct stat info;
+        if (::fstat(::fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
+            std::fclose(file); // a folder is not a file, as on Windows
+            return nullptr;
+        }
     }
     auto* handle = new PakHandle;
     handle->diskFile = file;
     handle->diskTextMode =
         (mode[0] == 'r' || mode[0] == 'R') && !std::strchr(mode, 'b') && !std::strchr(mode, 'B');
     return handle;
+}
+
+void PakInterface::Refuse(const std::string& name, const char* kindName, const std::string& why) {
+    WriteDebugOutput("File " + name + " is not read as a " + kindName + ": " + why + "\n");
 }
 
 PakHandle* PakInterface::OpenMemory(const void* bytes, size_t size) {
@@ -533,8 +563,8 @@ PakInterface& GetSharedPakInterface() {
 
 PakInterface* const ThePakInterface = &GetSharedPakInterface();
 
-PakHandle* OpenPakOrDiskFile(const std::string& name, const char* mode) {
-    return GetSharedPakInterface().FOpen(name.c_str(), mode);
+PakHandle* OpenPakOrDiskFile(const std::string& name, const char* mode, FileKind kind) {
+    return GetSharedPakInterface().FOpen(name.c_str(), mode, kind);
 }
 int ClosePakOrDiskFile(PakHandle* handle) {
     return GetSharedPakInterface().FClose(handle);
@@ -555,9 +585,9 @@ int UnGetCPakOrDiskFile(int c, PakHandle* handle) {
     return GetSharedPakInterface().UnGetC(c, handle);
 }
 
-bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& out) {
+bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& out, FileKind kind) {
     out.clear();
-    PakFilePtr file(OpenPakOrDiskFile(name, "rb"));
+    PakFilePtr file(OpenPakOrDiskFile(name, "rb", kind));
     if (!file)
         return false;
     SeekPakOrDiskFile(file.get(), 0, SEEK_END);

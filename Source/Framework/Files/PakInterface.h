@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Framework/Files/PakScrambler.h"
+#include "Platform/RegularFile.h"
 
 namespace Kit {
 
@@ -20,6 +21,12 @@ namespace Kit {
 // name; size(4, signed); time(8, FILETIME)}, each field unscrambled on its own from
 // position 0 of the keystream, then the entries' data in directory order, each
 // scrambled from position 0.
+//
+// A file is read only when it is a regular file (or an archive entry) no larger than
+// the largest of its kind (Platform::LargestFileOf); a pipe, device, folder or a
+// file too large is refused, never waited on, with a debug-output line naming it.
+
+using Platform::FileKind;
 
 class PakArchive;
 
@@ -107,8 +114,10 @@ public:
 
     // "r", "rb", "rt" (any case) look in the archives first; a miss and every
     // other mode open the disk file, each path component matched without regard
-    // to case. Null when neither has the file.
+    // to case. Null when neither has the file, or when what is there is refused
+    // for a file of the kind (without a kind: of the largest kind, for tools).
     PakHandle* FOpen(const char* name, const char* mode) override;
+    PakHandle* FOpen(const char* name, const char* mode, FileKind kind);
     // A handle reading a copy of the given bytes (not scrambled), for parsing data
     // that is already in memory.
     PakHandle* OpenMemory(const void* bytes, size_t size);
@@ -143,6 +152,8 @@ public:
     static std::string NormalizeName(const std::string& name);
 
 private:
+    PakHandle* Open(const char* name, const char* mode, uint64_t largest, const char* kindName);
+    static void Refuse(const std::string& name, const char* kindName, const std::string& why);
     bool SearchArchive(PakFindHandle* find, PakFindData* data) const;
     bool StartDiskSearch(PakFindHandle* find, PakFindData* data) const;
 
@@ -158,7 +169,7 @@ PakInterface& GetSharedPakInterface();
 extern PakInterface* const ThePakInterface;
 
 // Short forms every file reader uses.
-PakHandle* OpenPakOrDiskFile(const std::string& name, const char* mode);
+PakHandle* OpenPakOrDiskFile(const std::string& name, const char* mode, FileKind kind);
 int ClosePakOrDiskFile(PakHandle* handle);
 size_t ReadPakOrDiskFile(void* dst, size_t elementSize, size_t count, PakHandle* handle);
 int TellPakOrDiskFile(PakHandle* handle);
@@ -172,7 +183,8 @@ struct PakHandleCloser {
 };
 using PakFilePtr = std::unique_ptr<PakHandle, PakHandleCloser>;
 
-// The whole content of a file read through the layer; false when it cannot be opened.
-bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& out);
+// The whole content of a file read through the layer; false when it cannot be
+// opened or is refused for a file of the kind.
+bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& out, FileKind kind);
 
 } // namespace Kit

@@ -67,7 +67,7 @@ bool XmlNestsDeeperThan(const std::string& text, size_t limit) {
 bool LoadXmlDocument(TiXmlDocument& document, const std::string& fileName) {
     document.Clear();
     document.SetValue(fileName);
-    PakFilePtr file(OpenPakOrDiskFile(fileName, "rb"));
+    PakFilePtr file(OpenPakOrDiskFile(fileName, "rb", FileKind::Data));
     if (!file)
         return false;
     SeekPakOrDiskFile(file.get(), 0, SEEK_END);

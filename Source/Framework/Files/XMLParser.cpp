@@ -118,7 +118,7 @@ void XMLParser::PresetEncoding(Encoding preset) {
 }
 
 bool XMLParser::OpenFile(const std::string& name) {
-    return StartReading(OpenPakOrDiskFile(name, "r"), name);
+    return StartReading(OpenPakOrDiskFile(name, "r", FileKind::Data), name);
 }
 
 bool XMLParser::OpenBuffer(const void* bytes, size_t size, const std::string& name) {

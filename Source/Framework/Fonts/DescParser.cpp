@@ -183,7 +183,7 @@ bool DescParser::LoadDescriptor(const std::string& fileName) {
     errorText.clear();
     currentLine = 0;
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(fileName, bytes))
+    if (!ReadWholeFile(fileName, bytes, FileKind::Data))
         return false;
     return LoadDescriptorText(std::string(bytes.begin(), bytes.end()));
 }

@@ -143,7 +143,7 @@ bool FontData::LoadFromImage(std::shared_ptr<Image> image, const std::string& me
         return false;
     // The metrics file is a data file like any other: it may live in the archive.
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(metricsPath, bytes))
+    if (!ReadWholeFile(metricsPath, bytes, FileKind::Data))
         return false;
     MetricsScanner scanner(std::string(bytes.begin(), bytes.end()));
     int spaceWidth = 0;

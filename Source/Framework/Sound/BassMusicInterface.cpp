@@ -63,7 +63,7 @@ bool BassMusicInterface::LoadMusicFile(int songId, const std::string& fileName, 
     std::vector<uint8_t> bytes;
     bool found = false;
     for (const char* extension : {"", ".wav", ".ogg", ".mp3"}) {
-        if (ReadWholeFile(fileName + extension, bytes)) {
+        if (ReadWholeFile(fileName + extension, bytes, FileKind::Sound)) {
             found = true;
             break;
         }

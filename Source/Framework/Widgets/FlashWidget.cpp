@@ -68,7 +68,7 @@ bool FlashWidget::LoadMovie(const std::vector<uint8_t>& bytes, std::string& erro
 
 bool FlashWidget::LoadMovieFile(const std::string& path, std::string& error) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes)) {
+    if (!ReadWholeFile(path, bytes, FileKind::Movie)) {
         error = "cannot read " + path;
         return false;
     }

@@ -191,7 +191,7 @@ Kit::PlayerManagerServices PlayerServices(Kit::GameApp& game) {
     };
     services.readFile = [&game](const std::string& path, std::string& bytes) {
         Kit::Buffer buffer;
-        if (!game.ReadBufferFromFile(path, buffer))
+        if (!game.ReadBufferFromFile(path, buffer, Platform::FileKind::Save))
             return false;
         const uint8_t* data = buffer.GetData();
         bytes.assign(data ? reinterpret_cast<const char*>(data) : "",

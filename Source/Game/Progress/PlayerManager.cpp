@@ -1,4 +1,5 @@
 #include "Game/Progress/PlayerManager.h"
+#include "Platform/RegularFile.h"
 #include "libCore/GameSession.h"
 
 #include "Framework/Files/DiskPath.h"
@@ -102,9 +103,10 @@ std::string UnfitSaveFile(const std::string& path) {
     if (!std::filesystem::is_regular_file(status))
         return "it is not a regular file";
     const auto size = std::filesystem::file_size(path, error);
-    if (!error && size > static_cast<uintmax_t>(PlayerManager::kMostSaveFileBytes))
-        return "it is " + std::to_string(size) + " bytes, more than the " +
-               std::to_string(PlayerManager::kMostSaveFileBytes) + " a save file may have";
+    const uint64_t largest = Platform::LargestFileOf(Platform::FileKind::Save);
+    if (!error && size > largest)
+        return "it is " + std::to_string(size) + " bytes, more than the " + std::to_string(largest) +
+               " a save file may have";
     return {};
 }
 

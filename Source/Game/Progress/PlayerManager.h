@@ -84,7 +84,7 @@ struct PlayerManagerServices {
 // player both hold, is let go with a log line: the backup keeps them); loading
 // falls back to the backup when the file is missing or damaged. Its text ends with
 // a checksum line (SaveChecksum.h): a file that does not match it is damaged, and
-// so is one larger than kMostSaveFileBytes or that is no regular file (it is not
+// so is one larger than a save file may be (Platform::LargestFileOf) or that is no regular file (it is not
 // read). The save folder is created private to the
 // user (0700), the file 0600. Saves may come from the main thread and the screen loader's thread at once:
 // they are serialised, and each writes a snapshot of the players taken under the data lock that every
@@ -99,10 +99,6 @@ public:
     // Result codes of the player-list operations.
     enum Result { Done = 0, ListFull = 1, NameTaken = 2, NoSuchPlayer = 3, NoPlayers = 4 };
     static constexpr int kMaxPlayers = 8;
-    // The largest save file that is read: more than twice what eight players take
-    // with a hundred days in each of two locations and every kind of record and
-    // slot (about 6 MB).
-    static constexpr long long kMostSaveFileBytes = 16ll << 20;
     // How many times one save that failed may be tried again when the player asks.
     static constexpr int kMostSaveRetries = 3;
 

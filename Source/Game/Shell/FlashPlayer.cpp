@@ -55,7 +55,7 @@ FlashPlayer::~FlashPlayer() {
 bool FlashPlayer::LoadMovieFile(const std::wstring& path) {
     movieData.clear();
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(WideToUtf8(path), bytes) || bytes.size() > LargestMovieFile)
+    if (!ReadWholeFile(WideToUtf8(path), bytes, FileKind::Movie) || bytes.size() > LargestMovieFile)
         return false;
     movieData = std::move(bytes);
     return !movieData.empty();

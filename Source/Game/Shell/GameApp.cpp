@@ -53,7 +53,7 @@ const char* const Is3DSetting = "Is3D";
 constexpr int SmallestDesktopForWindow = 768;
 
 bool FileOpens(const std::string& name) {
-    PakFilePtr file(OpenPakOrDiskFile(name, "rb"));
+    PakFilePtr file(OpenPakOrDiskFile(name, "rb", FileKind::Data));
     return file != nullptr;
 }
 

@@ -77,7 +77,7 @@ bool CResourceManager::InstallFont(const std::string& file) {
         // Not a file on the disk (or not one the system takes): its bytes, from the
         // archive or the disk.
         std::vector<uint8_t> bytes;
-        if (!ReadWholeFile(file, bytes) || bytes.empty())
+        if (!ReadWholeFile(file, bytes, FileKind::Font) || bytes.empty())
             return Fail("Failed to load font: " + file);
         int handle = InstallPrivateFontMemory(bytes);
         if (handle == 0)

@@ -296,20 +296,20 @@ TEST_F(DemoTest, FileReadsAndClipboardAreReplayedWithoutTheSystem) {
     RecordingApp();
     ClearRecording();
     Kit::Buffer contents;
-    ASSERT_TRUE(app->ReadBufferFromFile(path, contents));
-    EXPECT_FALSE(app->ReadBufferFromFile(path + ".missing", contents));
+    ASSERT_TRUE(app->ReadBufferFromFile(path, contents, FileKind::Save));
+    EXPECT_FALSE(app->ReadBufferFromFile(path + ".missing", contents, FileKind::Save));
     Kit::Buffer unsynced;
-    ASSERT_TRUE(app->ReadBufferFromFile(path, unsynced, true));
+    ASSERT_TRUE(app->ReadBufferFromFile(path, unsynced, FileKind::Save, true));
     system->clipboard = "clip";
     EXPECT_EQ(app->GetClipboard(), "clip");
     const std::vector<uint8_t> stream = Recorded();
 
     std::filesystem::remove(path);
     ReplayOf(stream);
-    ASSERT_TRUE(app->ReadBufferFromFile(path, contents));
+    ASSERT_TRUE(app->ReadBufferFromFile(path, contents, FileKind::Save));
     EXPECT_EQ(std::string(contents.GetData(), contents.GetData() + contents.GetDataLength()),
               "recorded contents");
-    EXPECT_FALSE(app->ReadBufferFromFile(path + ".missing", contents));
+    EXPECT_FALSE(app->ReadBufferFromFile(path + ".missing", contents, FileKind::Save));
     system->clipboard = "live";
     EXPECT_EQ(app->GetClipboard(), "clip");
 }
@@ -523,7 +523,7 @@ TEST_F(DemoTest, PlaybackTakesEveryScreenModeOfTheStartSoThatTheRecordsAfterThem
     EXPECT_FALSE(a.windowed);
     EXPECT_EQ(a.refreshRate, 75);
     Kit::Buffer contents;
-    ASSERT_TRUE(a.ReadBufferFromFile((folder / "nowhere.qz").string(), contents));
+    ASSERT_TRUE(a.ReadBufferFromFile((folder / "nowhere.qz").string(), contents, FileKind::Save));
     EXPECT_EQ(std::string(contents.GetData(), contents.GetData() + contents.GetDataLength()), saved);
 }
 
@@ -534,7 +534,7 @@ TEST_F(DemoTest, AFileReadWhenLoadingCompletesIsReplayedAtTheCompletion) {
     std::string read;
     auto readSave = [&path, &read](TestApp* app) {
         Kit::Buffer contents;
-        read = app->ReadBufferFromFile(path, contents)
+        read = app->ReadBufferFromFile(path, contents, FileKind::Save)
                    ? std::string(contents.GetData(), contents.GetData() + contents.GetDataLength())
                    : "(not read)";
     };

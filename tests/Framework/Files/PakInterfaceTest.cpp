@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <tinyxml.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include "Framework/Files/PakBuilder.h"
 #include "Framework/Files/PakInterface.h"
 #include "Framework/Files/TinyXmlFile.h"
+#include "Framework/Util/DebugOutput.h"
 
 using namespace Kit;
 using Kit::Fixtures::Bytes;
@@ -18,6 +21,11 @@ using Kit::Fixtures::TempFolder;
 using Kit::Fixtures::ToBytes;
 
 namespace {
+
+std::string TextOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
 
 // Runs the test body in another working folder.
 class WorkingFolder {
@@ -118,23 +126,67 @@ TEST_F(PakTest, DiskFallbackAndWriteModes) {
     EXPECT_EQ(ReadEntry("x.xml"), "archive");
 }
 
-TEST_F(PakTest, OnlyRegularFilesAreReadFromTheDisk) {
+TEST_F(PakTest, OnlyRegularFilesWithinTheirKindsSizeAreRead) {
     // A pipe would hold the reader until something writes to it, a device may
-    // never end: neither is opened to read, and reading them fails at once.
+    // never end, a file of gigabytes take them in memory: none is opened to read
+    // whatever kind of file is asked for, reading fails at once, and a line names
+    // the file and why.
     temp.Write("plain.json", std::string("{}"));
     const std::string pipe = temp.Path() + "/pipe.json";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", temp.Path() + "/zero.ogg");
+    std::filesystem::create_directory(temp.Path() + "/folder.xml");
+    const std::string logFile = temp.Path() + "/log.txt";
     WorkingFolder folder(temp.Path());
-    std::vector<uint8_t> bytes;
-    EXPECT_TRUE(ReadWholeFile("plain.json", bytes));
-    for (const char* name : {"/dev/zero", "/dev/null", ".", "pipe.json"}) {
-        EXPECT_FALSE(ReadWholeFile(name, bytes)) << name;
-        EXPECT_EQ(pak.FOpen(name, "rb"), nullptr) << name;
+    for (FileKind kind : {FileKind::Save, FileKind::Data, FileKind::Picture, FileKind::Sound, FileKind::Font,
+                          FileKind::Movie, FileKind::Demo}) {
+        const std::string kindName = Platform::NameOf(kind);
+        temp.Write("huge.bin", std::string("x"));
+        std::filesystem::resize_file(temp.Path() + "/huge.bin", Platform::LargestFileOf(kind) + 1);
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(ReadWholeFile("plain.json", bytes, kind)) << kindName;
+        const struct {
+            const char* name;
+            const char* reason;
+        } cases[] = {
+            {"pipe.json", "it is a pipe"},     {"zero.ogg", "it is a device"},
+            {"/dev/null", "it is a device"},   {"folder.xml", "it is a folder"},
+            {"huge.bin", "it is larger than"},
+        };
+        for (const auto& c : cases) {
+            ASSERT_TRUE(SetDebugLogFile(logFile));
+            EXPECT_FALSE(ReadWholeFile(c.name, bytes, kind)) << kindName << ": " << c.name;
+            EXPECT_EQ(pak.FOpen(c.name, "rb", kind), nullptr) << kindName << ": " << c.name;
+            SetDebugLogFile("");
+            const std::string log = TextOf(logFile);
+            std::filesystem::remove(logFile);
+            EXPECT_NE(log.find(std::string(c.name) + " is not read as a " + kindName + ": " + c.reason),
+                      std::string::npos)
+                << log;
+        }
+        // What is not there is no refusal: nothing is told.
+        ASSERT_TRUE(SetDebugLogFile(logFile));
+        EXPECT_FALSE(ReadWholeFile("missing.xml", bytes, kind));
+        SetDebugLogFile("");
+        EXPECT_EQ(TextOf(logFile), "");
     }
     // Writing is unchanged: a new file is made as before.
     PakHandle* out = pak.FOpen("new.txt", "wb");
     ASSERT_NE(out, nullptr);
     pak.FClose(out);
+}
+
+TEST_F(PakTest, AnArchiveEntryLargerThanItsKindAllowsIsRefused) {
+    const std::string movie(size_t(Platform::LargestFileOf(FileKind::Movie)) + 1, '{');
+    ASSERT_TRUE(AddArchive({{"Data\\Movies\\big.json", movie}, {"Data\\small.xml", "<a/>"}}));
+    PakHandle* handle = pak.FOpen("Data/Movies/big.json", "rb", FileKind::Movie);
+    EXPECT_EQ(handle, nullptr);
+    handle = pak.FOpen("Data/Movies/big.json", "rb", FileKind::Data); // a data file may be that large
+    ASSERT_NE(handle, nullptr);
+    pak.FClose(handle);
+    handle = pak.FOpen("Data/small.xml", "rb", FileKind::Movie);
+    ASSERT_NE(handle, nullptr);
+    pak.FClose(handle);
 }
 
 TEST_F(PakTest, ReadCountsSeekAndTell) {

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         case 2: {
             Kit::Buffer contents;
-            app.ReadBufferFromFile("missing.bin", contents);
+            app.ReadBufferFromFile("missing.bin", contents, Platform::FileKind::Data);
             break;
         }
         case 3: {

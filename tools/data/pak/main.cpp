@@ -70,6 +70,10 @@ int Extract(int argc, char** argv) {
         return 1;
     }
     Kit::PakHandle* handle = pak.FOpen(argv[3], "rb");
+    if (!handle) {
+        std::fprintf(stderr, "kit_pak: the entry %s cannot be read\n", argv[3]);
+        return 1;
+    }
     std::vector<char> data(size_t(entry->size));
     const size_t got = pak.FRead(data.data(), 1, data.size(), handle);
     pak.FClose(handle);

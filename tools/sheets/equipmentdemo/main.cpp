@@ -14,6 +14,7 @@
 // Frames go to the folder given (default tools/sheets/equipmentdemo): frame_1.png ...
 // frame_6.png and example.png, all frames side by side with captions.
 
+#include "Framework/Files/TinyXmlFile.h"
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Util/StringUtil.h"
@@ -175,7 +176,7 @@ int main(int argc, char** argv) {
     }
     TiXmlDocument file;
     const std::string equipmentFile = std::string(kFolder) + "Equipment.xml";
-    if (!file.LoadFile(equipmentFile.c_str()) || !file.RootElement()) {
+    if (!LoadXmlDocument(file, equipmentFile) || !file.RootElement()) {
         std::fprintf(stderr, "equipmentdemo: cannot read %s\n", equipmentFile.c_str());
         return 1;
     }

@@ -1,5 +1,7 @@
 // The day's accounts and their head-up display: money, tips and expenses, the goal
 // and super goal crossed by a payment, the counters, the coin and the money texts.
+#include "Framework/Files/TinyXmlFile.h"
+#include "Framework/Util/DebugOutput.h"
 #include "Game/Levels/LevelManager.h"
 #include "Game/Screens/Day/CounterFormat.h"
 #include "Game/Screens/Day/PlayingDay.h"
@@ -58,8 +60,10 @@ void PlayingDay::CreateGoalLogos() {
 
 bool PlayingDay::LoadCashColors(const std::string& path) {
     TiXmlDocument document;
-    if (!document.LoadFile(path.c_str()))
+    if (!LoadXmlDocument(document, path)) {
+        WriteDebugOutput("Cash colours: " + XmlLoadProblem(document, path) + "\n");
         return false;
+    }
     const TiXmlElement* root = document.FirstChildElement("CashColors");
     const TiXmlElement* first = root ? root->FirstChildElement("Label0") : nullptr;
     const TiXmlElement* second = root ? root->FirstChildElement("Label1") : nullptr;

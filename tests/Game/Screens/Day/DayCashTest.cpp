@@ -240,6 +240,15 @@ TEST_F(DayCashTest, CashColoursFromTheFileWithBothLabels) {
     WriteFile(broken, R"(<CashColors><Label0><Positive red="1"/></Label0><Label1/></CashColors>)");
     EXPECT_TRUE(day.LoadCashColors(broken.string()));
     EXPECT_EQ(day.cashColors[0], Color(1, 255, 255, 255)); // a missing channel is white's
+
+    // Read through the guarded reader: nesting that would exhaust the parser's
+    // stack is refused, and the colours stay.
+    std::string deep;
+    for (int i = 0; i < 200000; ++i)
+        deep += "<CashColors>";
+    WriteFile(broken, deep);
+    EXPECT_FALSE(day.LoadCashColors(broken.string()));
+    EXPECT_EQ(day.cashColors[0], Color(1, 255, 255, 255));
 }
 
 } // namespace

@@ -1,0 +1,200 @@
+// Files are read only when they are regular files within their kind's size, and
+// replaced whole whatever moment the process is killed at.
+#include "Platform/RegularFile.h"
+#include "Platform/CrashSafeIo.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Platform::FileKind;
+
+class Folder {
+public:
+    Folder()
+        : path(std::filesystem::temp_directory_path() /
+               ("kit_regular_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~Folder() {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+    }
+    std::string Join(const std::string& name) const { return (path / name).string(); }
+    std::filesystem::path path;
+};
+
+std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+constexpr FileKind AllKinds[] = {FileKind::Settings, FileKind::Save, FileKind::Data,  FileKind::Picture,
+                                 FileKind::Sound,    FileKind::Font, FileKind::Movie, FileKind::Demo};
+
+// Every kind of file refuses what is not a regular file and what is larger than
+// its kind's largest, at once and with a reason; a file of the largest size is read.
+TEST(RegularFile, EveryKindRefusesWhatIsNoFileOrTooLarge) {
+    Folder folder;
+    const std::string pipe = folder.Join("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string zero = folder.Join("zero");
+    std::filesystem::create_symlink("/dev/zero", zero);
+    const std::string dangling = folder.Join("dangling");
+    std::filesystem::create_symlink(folder.Join("nowhere"), dangling);
+    const std::string linkToFolder = folder.Join("linked-folder");
+    std::filesystem::create_directory_symlink(folder.path, linkToFolder);
+
+    for (FileKind kind : AllKinds) {
+        const uint64_t largest = Platform::LargestFileOf(kind);
+        const std::string name = Platform::NameOf(kind);
+        // Sparse files: they take no room, only their size says what they are.
+        const std::string atLimit = folder.Join("at-limit");
+        const std::string over = folder.Join("over");
+        std::ofstream(atLimit) << "x";
+        std::filesystem::resize_file(atLimit, largest);
+        std::ofstream(over) << "x";
+        std::filesystem::resize_file(over, largest + 1);
+        const std::string small = folder.Join("small");
+        std::ofstream(small) << "small";
+        const std::string huge = folder.Join("huge");
+        std::ofstream(huge) << "x";
+        std::filesystem::resize_file(huge, uint64_t(3) << 30);
+
+        struct Case {
+            std::string path;
+            int error; // 0: read
+            const char* reason;
+        };
+        const Case cases[] = {
+            {pipe, ENODEV, "it is a pipe"},
+            {zero, ENODEV, "it is a device"},
+            {"/dev/null", ENODEV, "it is a device"},
+            {folder.Join("."), EISDIR, "it is a folder"},
+            {linkToFolder, EISDIR, "it is a folder"},
+            {over, EFBIG, "it is larger than"},
+            {huge, EFBIG, "it is larger than"},
+            {folder.Join("missing"), ENOENT, ""},
+            {dangling, ENOENT, ""},
+            {folder.Join("at-limit/below"), ENOTDIR, ""}, // a file taken for a folder
+            {small, 0, ""},
+        };
+        for (const Case& c : cases) {
+            std::string bytes = "old";
+            std::string refusal = "old";
+            errno = 0;
+            const bool read = Platform::ReadRegularFile(c.path, kind, bytes, &refusal);
+            EXPECT_EQ(read, c.error == 0) << name << ": " << c.path;
+            if (c.error == 0) {
+                EXPECT_EQ(bytes, "small") << name;
+                continue;
+            }
+            EXPECT_EQ(errno, c.error) << name << ": " << c.path;
+            EXPECT_TRUE(bytes.empty());
+            EXPECT_EQ(refusal.rfind(c.reason, 0), 0u) << name << ": " << c.path << ": " << refusal;
+            const Platform::OpenedFile opened = Platform::OpenRegularFile(c.path, kind);
+            EXPECT_LT(opened.fd, 0);
+            EXPECT_EQ(opened.missing, c.error == ENOENT || c.error == ENOTDIR) << c.path;
+        }
+        // One of the largest size is opened (not read here: it would take the size in memory).
+        const Platform::OpenedFile opened = Platform::OpenRegularFile(atLimit, kind);
+        EXPECT_GE(opened.fd, 0) << name;
+        EXPECT_EQ(opened.size, largest) << name;
+        ::close(opened.fd);
+        std::filesystem::remove(atLimit);
+        std::filesystem::remove(over);
+        std::filesystem::remove(huge);
+    }
+}
+
+// The steps of a replacement the test stops the process after.
+constexpr Platform::ReplaceStep AllSteps[] = {
+    Platform::ReplaceStep::Opened,        Platform::ReplaceStep::PartWritten, Platform::ReplaceStep::Written,
+    Platform::ReplaceStep::Flushed,       Platform::ReplaceStep::Closed,      Platform::ReplaceStep::Renamed,
+    Platform::ReplaceStep::FolderFlushed,
+};
+
+// Replaces `path` in a child process that kills itself (SIGKILL, no clean-up of any
+// kind) right after `step`; a step of -1 lets it finish.
+void ReplaceInChildKilledAfter(const std::string& path, const std::string& bytes, int step) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        static int killAt;
+        killAt = step;
+        Platform::FileReplacement replacement;
+        replacement.path = path.c_str();
+        replacement.bytes = bytes.data();
+        replacement.length = bytes.size();
+        replacement.afterStep = [](Platform::ReplaceStep done, void*) {
+            if (static_cast<int>(done) == killAt)
+                ::raise(SIGKILL);
+        };
+        ::_exit(Platform::ReplaceFileSafe(replacement) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (step < 0)
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    else
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "step " << step;
+}
+
+// A kill at any step leaves the old bytes or the new ones whole, never a mix or
+// nothing; the temporary file a kill leaves is reused by the next write.
+TEST(ReplaceFileSafe, AKillAtAnyStepLeavesTheOldOrTheNewFileWhole) {
+    Folder folder;
+    const std::string path = folder.Join("save");
+    const std::string oldBytes(100000, 'o');
+    const std::string newBytes(150000, 'n');
+    for (Platform::ReplaceStep step : AllSteps) {
+        const int at = static_cast<int>(step);
+        for (bool existed : {true, false}) {
+            std::filesystem::remove(path);
+            if (existed)
+                ReplaceInChildKilledAfter(path, oldBytes, -1);
+            ReplaceInChildKilledAfter(path, newBytes, at);
+            const bool replaced = step >= Platform::ReplaceStep::Renamed;
+            if (replaced)
+                EXPECT_EQ(Contents(path), newBytes) << "step " << at;
+            else if (existed)
+                EXPECT_EQ(Contents(path), oldBytes) << "step " << at;
+            else
+                EXPECT_FALSE(std::filesystem::exists(path)) << "step " << at;
+            ReplaceInChildKilledAfter(path, "after", -1);
+            EXPECT_EQ(Contents(path), "after") << "step " << at;
+            EXPECT_FALSE(std::filesystem::exists(path + ".tmp")) << "step " << at;
+        }
+    }
+}
+
+// The temporary file is never a link a stranger placed: the write fails and what
+// the link names stays as it was.
+TEST(ReplaceFileSafe, ALinkInPlaceOfTheTemporaryFileIsNotFollowed) {
+    Folder folder;
+    const std::string path = folder.Join("save");
+    const std::string victim = folder.Join("victim");
+    std::ofstream(victim) << "victim";
+    std::filesystem::create_symlink(victim, path + ".tmp");
+    Platform::FileReplacement replacement;
+    replacement.path = path.c_str();
+    replacement.bytes = "new";
+    replacement.length = 3;
+    EXPECT_FALSE(Platform::ReplaceFileSafe(replacement));
+    EXPECT_EQ(Contents(victim), "victim");
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+} // namespace
