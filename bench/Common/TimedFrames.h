@@ -20,7 +20,11 @@ using FrameStep = std::function<void(double& update, double& draw)>;
 
 // The timed frames of a busy-frame benchmark on the game `app`, an update and a
 // draw each (the iteration's time): the counters give their mean times, whether
-// it drew, on what and at what size, and the mean of each count per frame.
+// it drew, on what and at what size, the mean of each count per frame, and per
+// frame drawn the drawing calls recorded (calls_recorded) and the widgets' Draw
+// run while recording (draws_recorded) and inside the changed rectangles
+// (draws_in_rects), or passed over there as out of reach (draws_out_of_reach) or
+// under an opaque call (draws_covered): WidgetManager::DrawWork.
 void TimeFrames(benchmark::State& state, Kit::AppBase& app, const FramePrepare& prepare,
                 const FrameStep& frame);
 

@@ -47,6 +47,18 @@ enum Call : uint64_t {
     CallStretchMirror,
 };
 
+// Whether a blit sets every pixel of its place to the picture's: a picture with
+// neither alpha nor clear pixels, wholly inside the picture, drawn as it is. Its
+// flags are brought up to date as the blit brings them.
+bool CopiesOpaquePixels(Image* source, const Rect& sourceRect, const Color& color, int drawMode) {
+    auto* picture = dynamic_cast<MemoryImage*>(source);
+    if (!picture || color != ColorWhite || drawMode != DrawMode::Normal || sourceRect.IsEmpty() ||
+        IntersectRects(Rect(0, 0, picture->width, picture->height), sourceRect) != sourceRect)
+        return false;
+    picture->CommitBits();
+    return !picture->HasAlpha() && !picture->HasTransparency();
+}
+
 } // namespace
 
 uint64_t PictureIdentity(const Image* image) {
@@ -67,6 +79,7 @@ DrawingCallRecorder::CallScope::CallScope(DrawingCallRecorder* image)
         return;
     image->hash = kStart;
     image->touched = Rect();
+    image->opaque = false;
 }
 
 DrawingCallRecorder::CallScope::~CallScope() {
@@ -77,13 +90,21 @@ DrawingCallRecorder::CallScope::~CallScope() {
     // A call that can reach no pixel draws nothing. The key's lowest bit tells
     // whether the call's pixels may depend on its clip (ChangedRects.h).
     if (!box.IsEmpty())
-        image->calls.push_back({(call & ~uint64_t{1}) | (callDependsOnClip ? 1u : 0u), box});
+        image->calls.push_back({(call & ~uint64_t{1}) | (callDependsOnClip ? 1u : 0u), box, image->opaque});
     callDependsOnClip = false;
+    image->opaque = false;
     image->hash = outerHash;
     image->Add(call);
     image->touched = outerTouched.IsEmpty() ? box
                      : box.IsEmpty()        ? outerTouched
                                             : outerTouched.BoundingUnion(box);
+}
+
+Rect DrawingCallRecorder::BoxOfCallsFrom(size_t first) const {
+    Rect box;
+    for (size_t i = first; i < calls.size(); ++i)
+        box = box.IsEmpty() ? calls[i].box : box.BoundingUnion(calls[i].box);
+    return box;
 }
 
 void DrawingCallRecorder::Add(uint64_t value) {
@@ -155,6 +176,7 @@ bool DrawingCallRecorder::PolyFill(const Point* vertices, int count, const Rect&
 void DrawingCallRecorder::FillRect(const Rect& rect, const Color& color, int drawMode) {
     const CallScope call(this);
     Touch(rect);
+    opaque = color.alpha >= 255 && drawMode == DrawMode::Normal;
     Add(CallFillRect);
     AddRect(rect);
     AddColor(color);
@@ -244,13 +266,15 @@ void DrawingCallRecorder::FillScanLinesWithCoverage(const Span* spans, int count
 
 void DrawingCallRecorder::Blt(Image* source, int x, int y, const Rect& sourceRect, const Color& color,
                               int drawMode) {
-    RecordBlt(CallBlt, source, x, y, sourceRect, color, drawMode);
+    RecordBlt(CallBlt, source, x, y, sourceRect, color, drawMode,
+              CopiesOpaquePixels(source, sourceRect, color, drawMode));
 }
 
 void DrawingCallRecorder::RecordBlt(uint64_t kind, const Image* source, int x, int y, const Rect& sourceRect,
-                                    const Color& color, int drawMode) {
+                                    const Color& color, int drawMode, bool opaqueCopy) {
     const CallScope call(this);
     Touch(Rect(x, y, sourceRect.width, sourceRect.height));
+    opaque = opaqueCopy;
     Add(kind);
     AddSource(source);
     AddRect(Rect(x, y, drawMode, 0));
@@ -371,7 +395,7 @@ void DrawingCallRecorder::BltTrianglesTex(Image* texture, const Triangle* triang
 
 void DrawingCallRecorder::BltMirror(Image* source, int x, int y, const Rect& sourceRect, const Color& color,
                                     int drawMode) {
-    RecordBlt(CallMirror, source, x, y, sourceRect, color, drawMode);
+    RecordBlt(CallMirror, source, x, y, sourceRect, color, drawMode, false);
 }
 
 void DrawingCallRecorder::StretchBltMirror(Image* source, const Rect& destRect, const Rect& sourceRect,

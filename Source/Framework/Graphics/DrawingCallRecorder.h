@@ -22,10 +22,13 @@ uint64_t PictureIdentity(const Image* image);
 class DrawingCallRecorder : public Image {
 public:
     // One drawing call: the fingerprint of the call alone and the box of every
-    // pixel it may change (never empty).
+    // pixel it may change (never empty); opaque when it sets every pixel of its box
+    // to what does not depend on what lay there (an opaque fill, a blit of an opaque
+    // picture as it is), so that nothing drawn before it shows inside the box.
     struct Call {
         uint64_t key = 0;
         Rect box;
+        bool opaque = false;
         bool operator==(const Call& o) const { return key == o.key && box == o.box; }
         bool operator!=(const Call& o) const { return !(*this == o); }
     };
@@ -40,6 +43,9 @@ public:
     }
     // The calls since the last Reset that could reach a pixel, in the order made.
     std::vector<Call> TakeCalls() { return std::move(calls); }
+    // How many calls are recorded so far, and the box of those from the one numbered first on.
+    size_t CallCount() const { return calls.size(); }
+    Rect BoxOfCallsFrom(size_t first) const;
 
     bool PolyFill(const Point* vertices, int count, const Rect& clip, const Color& color, int drawMode,
                   int offsetX, int offsetY, bool convex) override;
@@ -101,12 +107,13 @@ private:
     void RecordLine(uint64_t kind, double x1, double y1, double x2, double y2, const Color& color,
                     int drawMode);
     void RecordBlt(uint64_t kind, const Image* source, int x, int y, const Rect& sourceRect,
-                   const Color& color, int drawMode);
+                   const Color& color, int drawMode, bool opaqueCopy);
     void RecordStretch(uint64_t kind, const Image* source, const Rect& destRect, const Rect& sourceRect,
                        const Rect& clip, const Color& color, int drawMode, bool fastStretch);
 
     uint64_t hash = kStart;
-    Rect touched; // the box of the call being recorded
+    Rect touched;        // the box of the call being recorded
+    bool opaque = false; // whether the call being recorded is opaque over its box
     std::vector<Call> calls;
     int callDepth = 0;
 };

@@ -2,6 +2,8 @@
 #include "Framework/Util/Rect.h"
 #include "Framework/Widgets/WidgetFlags.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <list>
 
 namespace Kit {
@@ -93,6 +95,19 @@ public:
     int priority = 0;
     int zOrder = 0;
     bool focusWhenAdded = false;
+    // Where the widget's drawing reached in the frame its manager recorded last
+    // (WidgetManager::DrawScreen): the box of the calls of its own Draw and of its
+    // whole tree's, and the number past their last call, so that drawing a changed
+    // rectangle passes over what does not show in it.
+    struct DrawnReach {
+        uint64_t recording = 0; // the manager's recording it belongs to; 0: none
+        Rect ownBox;
+        size_t ownEnd = 0;
+        Rect treeBox;
+        size_t treeEnd = 0;
+        int64_t treeDraws = 0; // the Draw calls of its tree the recording ran
+    };
+    DrawnReach drawnReach;
 
 protected:
     WidgetList::iterator Find(const Widget* widget);
@@ -103,6 +118,11 @@ protected:
     void Reorder(Widget* widget, bool fromEnd, Widget* anchor, bool afterAnchor);
     void DetachFromManager(Widget* widget);
     int ApplyOwnFlags(int flags) const { return (flags | flagsAdd) & ~flagsRemove; }
+    // Draw, and a widget's whole tree, as the manager's pass under way wants them
+    // (WidgetManager::DrawPass): recorded with their reach, or passed over where
+    // they change nothing in the rectangle drawn.
+    void DrawOwn(Graphics* g);
+    static void DrawTree(Widget* widget, WidgetFlagState* state, Graphics* g);
 
 private:
     friend class DestructionWatch;

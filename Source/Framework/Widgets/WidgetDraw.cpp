@@ -11,6 +11,67 @@
 
 namespace Kit {
 
+namespace {
+
+// Whether the tree from `widget` holds the base modal widget, at which the flags
+// of the widgets drawn after it change.
+bool HoldsBaseModal(const WidgetContainer* widget, const WidgetManager& manager) {
+    for (const WidgetContainer* node = manager.baseModalWidget; node; node = node->parent)
+        if (node == widget)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void WidgetContainer::DrawOwn(Graphics* g) {
+    if (!manager) {
+        Draw(g);
+        return;
+    }
+    const WidgetManager::DrawPass& pass = manager->drawPass;
+    WidgetManager::DrawWork& work = manager->drawWork;
+    if (pass.PassesOver(drawnReach.recording, drawnReach.ownBox, drawnReach.ownEnd)) {
+        ++(IntersectRects(drawnReach.ownBox, pass.part).IsEmpty() ? work.outOfReach : work.covered);
+        return;
+    }
+    const size_t first = pass.recorder ? pass.recorder->CallCount() : 0;
+    Draw(g);
+    if (pass.recorder) {
+        ++work.recorded;
+        drawnReach.recording = pass.recording;
+        drawnReach.ownBox = pass.recorder->BoxOfCallsFrom(first);
+        drawnReach.ownEnd = pass.recorder->CallCount();
+    } else if (pass.passingOver) {
+        ++work.inRects;
+    }
+}
+
+void WidgetContainer::DrawTree(Widget* widget, WidgetFlagState* state, Graphics* g) {
+    WidgetManager* owner = widget->manager;
+    if (!owner) {
+        widget->DrawAll(state, g);
+        return;
+    }
+    const WidgetManager::DrawPass& pass = owner->drawPass;
+    WidgetManager::DrawWork& work = owner->drawWork;
+    DrawnReach& reach = widget->drawnReach;
+    if (pass.PassesOver(reach.recording, reach.treeBox, reach.treeEnd) && !HoldsBaseModal(widget, *owner)) {
+        (IntersectRects(reach.treeBox, pass.part).IsEmpty() ? work.outOfReach : work.covered) +=
+            reach.treeDraws;
+        return;
+    }
+    const size_t first = pass.recorder ? pass.recorder->CallCount() : 0;
+    const int64_t drawsBefore = work.recorded;
+    widget->DrawAll(state, g);
+    if (pass.recorder) {
+        reach.recording = pass.recording;
+        reach.treeBox = pass.recorder->BoxOfCallsFrom(first);
+        reach.treeEnd = pass.recorder->CallCount();
+        reach.treeDraws = work.recorded - drawsBefore;
+    }
+}
+
 void WidgetContainer::DrawAll(WidgetFlagState* state, Graphics* g) {
     const int savedAbove = state->aboveFlags;
     const int savedBelow = state->belowFlags;
@@ -30,12 +91,12 @@ void WidgetContainer::DrawAll(WidgetFlagState* state, Graphics* g) {
         g->ClipRect(0, 0, width, height);
     if (children.empty()) {
         if (state->Active() & WidgetFlagDraw)
-            Draw(g);
+            DrawOwn(g);
         return;
     }
     if (state->Active() & WidgetFlagDraw) {
         g->PushState();
-        Draw(g);
+        DrawOwn(g);
         g->PopState();
     }
     for (Widget* child : children) {
@@ -45,7 +106,7 @@ void WidgetContainer::DrawAll(WidgetFlagState* state, Graphics* g) {
             state->aboveModal = true;
         Graphics copy(*g);
         copy.Translate(child->x, child->y);
-        child->DrawAll(state, &copy);
+        DrawTree(child, state, &copy);
         child->dirty = false;
     }
 }
@@ -118,14 +179,15 @@ bool WidgetManager::DrawScreen() {
         return false;
     }
     ++framesDrawn;
+    ++drawWork.framesDrawn;
     if (is3D) {
         // The 3-D draw surface starts every frame afresh: it is drawn whole.
-        DrawPart(Rect(0, 0, image->width, image->height), true);
+        DrawPart(Rect(0, 0, image->width, image->height), true, false);
     } else {
         const bool checking =
             checkingChangedRects.load(std::memory_order_relaxed) && CopyFrame(checked.before);
         for (const Rect& part : changedRects)
-            DrawPart(part, false);
+            DrawPart(part, false, frameRecorded);
         if (checking)
             CheckAgainstFullDraw();
     }
@@ -152,15 +214,34 @@ void WidgetManager::DrawVisibleWidgets(const Graphics& g, bool is3D) {
         copy.SetFastStretch(!is3D);
         copy.SetLinearBlend(is3D);
         copy.Translate(widget->x, widget->y);
-        widget->DrawAll(&state, &copy);
+        DrawTree(widget, &state, &copy);
     }
 }
 
-void WidgetManager::DrawPart(const Rect& part, bool is3D) {
+namespace {
+
+// The number of the last opaque call that covers the whole part (0 for none): no
+// call before it shows in the part.
+size_t LastCoveringCall(const std::vector<DrawingCallRecorder::Call>& calls, const Rect& part) {
+    for (size_t i = calls.size(); i-- > 0;)
+        if (calls[i].opaque && IntersectRects(calls[i].box, part) == part)
+            return i;
+    return 0;
+}
+
+} // namespace
+
+void WidgetManager::DrawPart(const Rect& part, bool is3D, bool passOver) {
     Graphics g(image);
     g.clipRect = IntersectRects(g.clipRect, part);
     passClip = g.clipRect;
+    if (passOver) {
+        drawPass.passingOver = true;
+        drawPass.part = g.clipRect;
+        drawPass.coveredBefore = LastCoveringCall(drawnFrame.calls, g.clipRect);
+    }
     DrawVisibleWidgets(g, is3D);
+    drawPass.passingOver = false;
     passClip = kEverywhere;
 }
 
@@ -181,7 +262,8 @@ void WidgetManager::CheckAgainstFullDraw() {
     const Rect whole(0, 0, image->width, image->height);
     if (!image->CopyPixelsIn(whole, before.data()))
         return;
-    DrawPart(whole, false);
+    // Every widget, passing over none: the check holds what the rectangles passed over too.
+    DrawPart(whole, false, false);
     if (!CopyFrame(inFull))
         return;
     ++checkedFrames;
@@ -208,19 +290,25 @@ std::vector<DrawingCallRecorder::Call> WidgetManager::RecordFrameCalls(bool is3D
     if (!callRecorder || callRecorder->width != image->width || callRecorder->height != image->height)
         callRecorder = std::make_unique<DrawingCallRecorder>(image->width, image->height);
     callRecorder->Reset();
+    drawPass.recorder = callRecorder.get();
+    drawPass.recording = ++recordings;
     Graphics g(callRecorder.get());
     DrawVisibleWidgets(g, is3D);
+    drawPass.recorder = nullptr;
+    drawWork.callsRecorded += static_cast<int64_t>(callRecorder->CallCount());
     return callRecorder->TakeCalls();
 }
 
 void WidgetManager::FindChangedRects(bool is3D) {
     const Rect frame(0, 0, image->width, image->height);
+    frameRecorded = false;
     if (!compareFrames) {
         drawnFrame = DrawnFrame{};
         changedRects.assign(1, frame);
         return;
     }
     std::vector<DrawingCallRecorder::Call> calls = RecordFrameCalls(is3D);
+    frameRecorded = true;
     // The image by its serial: a new screen image where a freed one lay holds
     // none of the frame.
     const uint64_t imageIdentity = PictureIdentity(image);

@@ -39,7 +39,8 @@ public:
     // where it changed; false when nothing was drawn. First it records the calls
     // every visible widget would draw and finds the rectangles where they differ
     // from those of the frame on the image (ChangedRects); then every visible
-    // widget is drawn clipped to each rectangle in turn. A frame equal to the one
+    // widget is drawn clipped to each rectangle in turn, but for those whose calls
+    // change nothing in it (DrawPass). A frame equal to the one
     // on the image is not drawn at all (the marks are cleared), so widgets that
     // mark themselves dirty without looking different cost no frame.
     bool DrawScreen();
@@ -60,6 +61,39 @@ public:
     // with the one on the image).
     bool AnyDirty() const;
     void DrawWidgetsTo(Graphics* g);
+
+    // What DrawScreen's pass under way asks of every widget's drawing
+    // (WidgetContainer::DrawAll): the recording of the frame's calls notes where
+    // each widget's drawing reaches (DrawnReach); the drawing of a changed
+    // rectangle passes over a widget's own drawing, or its whole tree, where it
+    // reached nothing inside the rectangle, or only what an opaque call later in
+    // the frame covers there (the black behind the screens, under their backgrounds).
+    struct DrawPass {
+        const DrawingCallRecorder* recorder = nullptr; // while recording
+        uint64_t recording = 0;                        // the number of the frame's recording
+        bool passingOver = false;                      // while drawing a rectangle of a recorded frame
+        Rect part;
+        size_t coveredBefore = 0; // the calls before this one lie under an opaque one covering `part`
+        // Whether drawing what reached `box` with the calls before `end`, in the
+        // recording `reach`, changes nothing in the rectangle drawn.
+        bool PassesOver(uint64_t reach, const Rect& box, size_t end) const {
+            return passingOver && reach == recording &&
+                   (IntersectRects(box, part).IsEmpty() || end <= coveredBefore);
+        }
+    };
+    DrawPass drawPass;
+    // What the frames drawn cost: the drawing calls recorded, and the widgets'
+    // own Draw run while recording and while drawing the rectangles, or passed
+    // over in a rectangle: out of its reach, or under an opaque call covering it.
+    struct DrawWork {
+        int64_t framesDrawn = 0;
+        int64_t callsRecorded = 0;
+        int64_t recorded = 0;
+        int64_t inRects = 0;
+        int64_t outOfReach = 0;
+        int64_t covered = 0;
+    };
+    DrawWork drawWork;
     // Also forgets the calls of the frame on the image: the next DrawScreen draws it whole.
     void MarkAllDirty() override;
 
@@ -134,8 +168,9 @@ private:
     // Draws every visible top-level widget on `g`, as a frame draws them (the
     // image itself, or the recorder of its calls).
     void DrawVisibleWidgets(const Graphics& g, bool is3D);
-    // Draws every visible top-level widget clipped to the part of the image.
-    void DrawPart(const Rect& part, bool is3D);
+    // Draws every visible top-level widget clipped to the part of the image; a
+    // part of a recorded frame passes over what does not show in it.
+    void DrawPart(const Rect& part, bool is3D, bool passOver);
     void ClearVisibleMarks();
     bool CopyFrame(std::vector<uint32_t>& pixels);
     void CheckAgainstFullDraw();
@@ -152,6 +187,8 @@ private:
         std::vector<DrawingCallRecorder::Call> calls;
     };
     std::unique_ptr<DrawingCallRecorder> callRecorder;
+    uint64_t recordings = 0;
+    bool frameRecorded = false; // the frame DrawScreen draws was recorded
     DrawnFrame drawnFrame;
     std::vector<Rect> changedRects;
     // The frames the check of changed rectangles compares (SetCheckingChangedRects),

@@ -13,8 +13,9 @@
 //   software path (3-D off: the program's own kernels), 2 SDL's software renderer
 //   taken as a 3-D device anyway (what the game drew with before it refused
 //   it). Goal: 0.6 ms or less on the software path. Counters: the update's and
-//   the draw's share, whether the renderer drew (renderer3d), and the mean of
-//   customers, working machines and walking heroine over the timed frames.
+//   the draw's share, whether the renderer drew (renderer3d), the mean of
+//   customers, working machines and walking heroine over the timed frames, and
+//   the drawing work per frame drawn (Common/TimedFrames.h).
 // - BM_BakeryDayReplay: the recorded bakery day (tests/fixtures/demo/bakery.dmo)
 //   replayed as fast as it goes by the program that recorded it
 //   (`kit_bakerydemo replay`: two games one after the other in its process), from

@@ -11,8 +11,9 @@
 //   of this machine gets (3-D asked for, the display's 3-D test decides), 1 the
 //   software path (3-D off: the program's own kernels). Goal: 2 ms or less for
 //   the update and the draw. Counters: the update's and the draw's share,
-//   whether the renderer drew (renderer3d), and the mean of customers, ovens
-//   baking and frames with a food on the cursor over the timed frames.
+//   whether the renderer drew (renderer3d), the mean of customers, ovens
+//   baking and frames with a food on the cursor over the timed frames, and the
+//   drawing work per frame drawn (Common/TimedFrames.h).
 //
 // Run from anywhere; it uses the source tree's Data/.
 #include "Common/BusyShopDay.h"

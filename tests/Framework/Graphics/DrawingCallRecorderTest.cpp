@@ -2,10 +2,12 @@
 
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
+#include "ImageTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 using Kit::DrawingCallRecorder;
@@ -74,6 +76,54 @@ TEST(DrawingCallRecorder, CoverageCountsByItsBytesNotItsAddress) {
     coverage[3 * 16 + 4] = 90;  // a row no span reads
     coverage[1 * 16 + 12] = 90; // past the span's end
     EXPECT_EQ(draw(), lettered);
+}
+
+// An opaque call hides everything drawn before it inside its box, so that a
+// changed rectangle it covers draws nothing of what lies below: only a call
+// that sets every pixel of its box whatever lay there may say so.
+TEST(DrawingCallRecorder, OnlyCallsThatSetEveryPixelOfTheirBoxAreOpaque) {
+    auto opaquePicture = Kit::Test::Solid(8, 8, 0xFF336699u);
+    auto translucentPicture = Kit::Test::Solid(8, 8, 0x80336699u);
+    auto holedPicture = Kit::Test::Solid(8, 8, 0xFF336699u, false);
+    holedPicture->GetBits()[9] = 0; // a clear pixel, the flags not yet brought up to date
+    holedPicture->BitsChanged();
+    const Kit::Rect whole(0, 0, 8, 8);
+    const struct {
+        std::string name;
+        std::function<void(DrawingCallRecorder&)> call;
+        bool opaque;
+    } cases[] = {
+        {"opaque fill", [&](DrawingCallRecorder& r) { r.FillRect(whole, Kit::Color(1, 2, 3), 0); }, true},
+        {"translucent fill", [&](DrawingCallRecorder& r) { r.FillRect(whole, Kit::Color(1, 2, 3, 254), 0); },
+         false},
+        {"additive fill",
+         [&](DrawingCallRecorder& r) { r.FillRect(whole, Kit::Color(1, 2, 3), Kit::DrawMode::Additive); },
+         false},
+        {"opaque picture",
+         [&](DrawingCallRecorder& r) { r.Blt(opaquePicture.get(), 2, 2, whole, Kit::ColorWhite, 0); }, true},
+        {"picture with alpha",
+         [&](DrawingCallRecorder& r) { r.Blt(translucentPicture.get(), 2, 2, whole, Kit::ColorWhite, 0); },
+         false},
+        {"picture with a clear pixel",
+         [&](DrawingCallRecorder& r) { r.Blt(holedPicture.get(), 2, 2, whole, Kit::ColorWhite, 0); }, false},
+        {"tinted picture",
+         [&](DrawingCallRecorder& r) {
+             r.Blt(opaquePicture.get(), 2, 2, whole, Kit::Color(255, 255, 255, 200), 0);
+         },
+         false},
+        {"beyond the picture",
+         [&](DrawingCallRecorder& r) {
+             r.Blt(opaquePicture.get(), 2, 2, Kit::Rect(4, 0, 8, 8), Kit::ColorWhite, 0);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        DrawingCallRecorder recorder(64, 64);
+        c.call(recorder);
+        const std::vector<DrawingCallRecorder::Call> calls = recorder.TakeCalls();
+        ASSERT_EQ(calls.size(), 1u) << c.name;
+        EXPECT_EQ(calls[0].opaque, c.opaque) << c.name;
+    }
 }
 
 } // namespace

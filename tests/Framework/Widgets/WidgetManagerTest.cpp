@@ -399,6 +399,61 @@ TEST_F(ManagerTest, TheCheckFindsAFrameWhoseRectanglesMissAChange) {
     manager.RemoveAllWidgets(false, false);
 }
 
+// A changed rectangle draws only the widgets whose drawing shows in it: not one
+// whose calls reach elsewhere, nor the black behind a screen whose opaque
+// background covers the rectangle (the check's full draw finds the same frame).
+TEST_F(ManagerTest, ARectangleDrawsOnlyWhatShowsInIt) {
+    Kit::MemoryImage screen;
+    screen.Create(64, 64);
+    manager.image = &screen;
+    manager.SetViewRects(Kit::Rect(0, 0, 64, 64), Kit::Rect(0, 0, 64, 64));
+    Kit::MemoryImage backgroundPicture;
+    const std::vector<uint32_t> opaque(64 * 48, 0xFF336699u);
+    backgroundPicture.SetBits(opaque.data(), 64, 48);
+    auto black = std::make_unique<Swatch>(0xFF000000u, 0, 0, 64, 64);
+    PictureWidget background(&backgroundPicture, 64, 48);
+    auto corner = std::make_unique<Swatch>(0xFFFF0000u, 0, 0, 8, 8);
+    // Translucent: an opaque one would cover its rectangle itself.
+    auto onBackground = std::make_unique<Swatch>(0x800000FFu, 40, 30, 10, 10);
+    auto belowIt = std::make_unique<Swatch>(0x8000FF00u, 40, 52, 10, 10);
+    manager.AddWidget(black.get());
+    black->AddWidget(&background);
+    for (Swatch* top : {corner.get(), onBackground.get(), belowIt.get()})
+        manager.AddWidget(top);
+    WidgetManager::SetCheckingChangedRects(true);
+    const int mismatches = WidgetManager::ChangedRectsMismatches();
+    ASSERT_TRUE(manager.DrawScreen());
+
+    const struct {
+        Swatch* changing;
+        int blackDraws; // in the rectangle: none where the background covers it
+    } cases[] = {{onBackground.get(), 0}, {belowIt.get(), 1}};
+    // The check draws each frame again in full: once more each.
+    for (const auto& c : cases) {
+        const int blackBefore = black->draws, cornerBefore = corner->draws,
+                  changingBefore = c.changing->draws;
+        const WidgetManager::DrawWork before = manager.drawWork;
+        c.changing->color ^= 0x00808080u;
+        c.changing->MarkDirty();
+        ASSERT_TRUE(manager.DrawScreen());
+        ASSERT_EQ(manager.ChangedRectsOfFrame().size(), 1u);
+        EXPECT_EQ(black->draws - blackBefore, c.blackDraws + 1) << c.changing->y;
+        EXPECT_EQ(corner->draws - cornerBefore, 1) << c.changing->y;
+        EXPECT_EQ(c.changing->draws - changingBefore, 2) << c.changing->y;
+        EXPECT_EQ(manager.drawWork.covered - before.covered, 1 - c.blackDraws) << c.changing->y;
+        // Every widget's Draw recorded is run or passed over once in the rectangle.
+        const WidgetManager::DrawWork& after = manager.drawWork;
+        EXPECT_EQ(after.recorded - before.recorded, 5);
+        EXPECT_EQ(after.inRects + after.outOfReach + after.covered -
+                      (before.inRects + before.outOfReach + before.covered),
+                  5)
+            << c.changing->y;
+    }
+    WidgetManager::SetCheckingChangedRects(false);
+    EXPECT_EQ(WidgetManager::ChangedRectsMismatches(), mismatches);
+    manager.RemoveAllWidgets(false, false);
+}
+
 TEST_F(ManagerTest, AMarkThatWouldDrawTheFrameOnScreenDrawsNothing) {
     Kit::MemoryImage screen;
     screen.Create(64, 64);
