@@ -210,8 +210,9 @@ TEST_F(DayCashTest, AReplayedDayShowsAndCelebratesTheResultToBeat) {
         day.UpdateCashLabel();
         EXPECT_EQ(caseStage.started, c.logos) << c.name;
         EXPECT_EQ(caseStage.hud[L"game_goal"].visible, c.shownTarget != nullptr) << c.name;
-        if (c.shownTarget)
+        if (c.shownTarget) {
             EXPECT_EQ(caseStage.hud[L"game_goal"].text, c.shownTarget) << c.name;
+        }
         EXPECT_EQ(caseStage.hud[L"game_super_goal"].visible, c.shownTarget == nullptr) << c.name;
         day.ComputeDayResult();
         EXPECT_EQ(day.IsGoalReached(), c.shownTarget == nullptr) << c.name;
