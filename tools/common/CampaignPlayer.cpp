@@ -5,6 +5,7 @@
 #include "Game/Screens/BookShop/BookShopScreens.h"
 #include "Game/Screens/Screen.h"
 #include "Game/Screens/Shop/BakeryShopScreen.h"
+#include "Game/Screens/Town/ProgressScreen.h"
 #include "Game/Shell/GameApp.h"
 #include "Game/Shell/ScreenManager.h"
 #include "Platform/WindowMessages.h"
@@ -98,8 +99,8 @@ bool CardClose(int& x, int& y) {
     return false;
 }
 
-CampaignPlayer::CampaignPlayer(const CampaignLocation& location, int dayLimit)
-    : location(location), dayLimit(dayLimit) {}
+CampaignPlayer::CampaignPlayer(const CampaignLocation& location, int dayLimit, int firstDay, bool replay)
+    : location(location), dayLimit(dayLimit), firstDay(firstDay), replay(replay) {}
 
 CampaignPlayer::~CampaignPlayer() = default;
 
@@ -114,7 +115,7 @@ bool CampaignPlayer::AddRecords(Kit::AppBase& app, std::vector<ScriptStep>& reco
             day.reset();
         // The last day asked for is stored by its accounts' Continue: the run ends
         // as its screen goes.
-        if (LimitReached())
+        if (Finished())
             return false;
         repairAsked.clear();
         bookBuyAsked = false;
@@ -143,6 +144,8 @@ bool CampaignPlayer::AddRecords(Kit::AppBase& app, std::vector<ScriptStep>& reco
         return true;
     if (CardClose(x, y)) {
         ClickAt(records, now, x, y, "the card's close");
+    } else if (screen == L"ProgressScreen" && replay && LimitReached()) {
+        PickReplay(app, records, now);
     } else if (screen == L"ProgressScreen") {
         ClickAt(records, now, MapPlayX, MapPlayY, "the map's Play");
     } else if (screen == location.shop) {
@@ -163,7 +166,9 @@ bool CampaignPlayer::AddRecords(Kit::AppBase& app, std::vector<ScriptStep>& reco
 }
 
 bool CampaignPlayer::AllWon() const {
-    return days > 0 && static_cast<int>(won.size()) == (dayLimit > 0 ? std::min(dayLimit, days) : days);
+    const int asked = days - firstDay + 1;
+    return days > 0 && static_cast<int>(won.size()) == (dayLimit > 0 ? std::min(dayLimit, asked) : asked) &&
+           (!replay || replayed);
 }
 
 bool CampaignPlayer::LimitReached() const {
@@ -247,14 +252,46 @@ void CampaignPlayer::StartDay(int from) {
                              : MakeDayPlayer<FashionDayPlayer>(from);
 }
 
-// Whether the day was won, the next in order.
+// Whether the day was won, the next in order; a replay goes on either way.
 bool CampaignPlayer::EndDay(Kit::AppBase& app) {
     const bool goal = day->goalReached();
-    std::printf("update %d: day %d of %d %s\n", app.updateCount, currentDay, days, goal ? "won" : "not won");
-    if (!goal || currentDay != static_cast<int>(won.size()) + 1)
+    std::printf("update %d: %s %d of %d %s\n", app.updateCount, replaying ? "the replay of day" : "day",
+                currentDay, days, goal ? "won" : "not won");
+    if (replaying) {
+        replayed = true;
+        return true;
+    }
+    if (!goal || currentDay != firstDay + static_cast<int>(won.size()))
         return false;
     won.push_back(currentDay);
     return true;
+}
+
+// On the map after the last day asked for: that day's icon, then the question's
+// Replay.
+bool CampaignPlayer::PickReplay(Kit::AppBase& app, std::vector<ScriptStep>& records, int now) {
+    if (replaying)
+        return false;
+    if (const Kit::GUIDialog* question = Kit::DialogsManager::Instance().GetDialog(L"ConfirmReplaySublevel");
+        question && question->IsShown()) {
+        const Kit::Control* yes = question->GetControl(L"yes");
+        if (!yes || !yes->widget)
+            return false;
+        ClickMiddle(records, now, *yes->widget, "the question's Replay");
+        replaying = true;
+        return true;
+    }
+    Kit::ManagedScreen* active = static_cast<Kit::GameApp&>(app).Screens().GetActiveScreen();
+    const auto* map = dynamic_cast<const Kit::ProgressScreen*>(active ? active->GetScreen() : nullptr);
+    if (!map || won.empty())
+        return false;
+    for (const auto& icon : map->DayIcons())
+        if (icon && icon->day == won.back() && !icon->descText.empty()) {
+            ClickAt(records, now, icon->GetX() + icon->GetWidth() / 2, icon->GetY() + icon->GetHeight() / 2,
+                    "the last day's icon");
+            return true;
+        }
+    return false;
 }
 
 } // namespace Game

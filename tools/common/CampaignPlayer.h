@@ -52,16 +52,21 @@ constexpr int QuestionYesX = 432, QuestionYesY = 432;
 // town map it waits a while and ends the run.
 class CampaignPlayer {
 public:
-    // With a day limit above 0 the run ends as the accounts of that day go.
-    CampaignPlayer(const CampaignLocation& location, int dayLimit);
+    // With a day limit above 0 the run ends as the accounts of that many days go;
+    // the first day played is `firstDay`. With `replay`, the last day won is then
+    // picked on the map and played again (won or not), and the run ends as its
+    // accounts go.
+    CampaignPlayer(const CampaignLocation& location, int dayLimit, int firstDay = 1, bool replay = false);
     ~CampaignPlayer();
 
     // The records of this update (a DemoHarness::Player); false when the run is over.
     bool AddRecords(Kit::AppBase& app, std::vector<DemoHarness::ScriptStep>& records);
 
-    // Every day of the location won, in order (up to the limit).
+    // Every day of the location won, in order (up to the limit), and the replay
+    // played when one was asked for.
     bool AllWon() const;
     bool LimitReached() const;
+    bool Replayed() const { return replayed; }
     int Days() const { return days; }
     const std::vector<int>& Won() const { return won; }
     // The movies played, "group/movie" lower-cased, in order.
@@ -82,9 +87,16 @@ private:
                      const char* what);
     void StartDay(int from);
     bool EndDay(Kit::AppBase& app);
+    bool PickReplay(Kit::AppBase& app, std::vector<DemoHarness::ScriptStep>& records, int now);
+    // Every day asked for is won (and the replay, if asked for, played).
+    bool Finished() const { return LimitReached() && (!replay || replayed); }
 
     const CampaignLocation& location;
     int dayLimit;
+    int firstDay;
+    bool replay;
+    bool replaying = false;
+    bool replayed = false;
     std::unique_ptr<DayPlayer> day;
     std::wstring lastScreen;
     int arrivedAt = 0;

@@ -16,7 +16,9 @@
 #include "Game/Food/Food.h"
 #include "Game/Heroine/Character.h"
 #include "Game/Heroine/CharacterManager.h"
+#include "Game/Levels/LevelManager.h"
 #include "Game/Levels/Sublevel.h"
+#include "Game/Screens/Day/DayResult.h"
 #include "Game/Screens/Effects.h"
 #include "Game/Screens/Play/PlayServices.h"
 #include "Game/Screens/Play/PlayingScreen.h"
@@ -115,6 +117,10 @@ public:
             fault = CheckMoneyTexts(app, *screen);
         if (fault.empty())
             fault = CheckPathEffects(*screen, update);
+        if (fault.empty())
+            fault = CheckPiecesStand(*screen, day);
+        if (fault.empty())
+            fault = CheckReplayGoal(*screen, day);
         return fault.empty() ? fault : DayName(day) + ": " + fault;
     }
 
@@ -138,6 +144,7 @@ private:
         finishedItems.Reset();
         closedTicks = 0;
         closedLimit = -1;
+        replayGoalLate = 0;
     }
 
     static std::string DayName(const PlayingDay& day) {
@@ -453,6 +460,63 @@ private:
         return fault;
     }
 
+    // Every piece of the day's equipment (the player's, carried from day to day,
+    // and the day's own) that the day can place stands on its spot: a piece of the
+    // shop's this day, on a spot that takes it. Only a piece standing at the same
+    // place (the day's bin where the display stand stands) keeps it out.
+    static std::string CheckPiecesStand(const PlayingScreen& screen, const PlayingDay& day) {
+        if (!day.introStarted || day.dayAccountsClosed)
+            return {};
+        Kit::EquipmentManager& manager = Kit::EquipmentManager::Instance();
+        for (const auto& [index, id] : day.screenEquipment) {
+            if (index < 0 || static_cast<size_t>(index) >= screen.workSpots.size())
+                continue;
+            const Kit::WorkSpot& spot = screen.workSpots[static_cast<size_t>(index)];
+            const std::wstring group = Kit::LowerCaseCopyW(manager.FindTemplateGroup(id));
+            if (group.empty() || !spot.Allows(group))
+                continue;
+            bool stands = false;
+            bool taken = false;
+            for (const Kit::EquipmentRef& live : manager.GetEquipment()) {
+                if (!live || live->GetWorkSpot().x != spot.x || live->GetWorkSpot().y != spot.y)
+                    continue;
+                (Kit::LowerCaseCopyW(live->GetId()) == Kit::LowerCaseCopyW(id) ? stands : taken) = true;
+            }
+            if (!stands && !taken)
+                return "the shop's " + Kit::NarrowString(id) + " of the day's equipment (work spot " +
+                       std::to_string(index) +
+                       Text(", at %g,%g) is not in the shop; nothing stands there", spot.x, spot.y);
+        }
+        return {};
+    }
+
+    // On a replayed day the head-up display says the goal is reached (the goal
+    // counter gone, the super goal's shown) exactly when the accounts would win
+    // the day now: above the earlier result. A refresh one update late aside.
+    std::string CheckReplayGoal(const PlayingScreen& screen, const PlayingDay& day) {
+        const bool daily = Kit::LevelManager::Instance().HasDailySpecial();
+        const bool counters = screen.HasHudControl(L"game_goal") &&
+                              screen.HasHudControl(L"game_super_goal") &&
+                              (screen.IsHudVisible(L"game_goal") || screen.IsHudVisible(L"game_super_goal"));
+        if (!day.replayMode || day.relaxedMode || daily || !day.introStarted || !counters)
+            return {};
+        Kit::DayResult running;
+        running.Compute(day.moneyEarned, day.tipsEarned, day.expenses, day.penalties);
+        const bool beaten = running.balance > day.previousResult.balance;
+        const bool shown = !screen.IsHudVisible(L"game_goal");
+        if (shown == beaten) {
+            replayGoalLate = 0;
+            return {};
+        }
+        if (++replayGoalLate < 2)
+            return {};
+        return std::string("on a replay the head-up display shows the goal ") +
+               (shown ? "reached" : "ahead") +
+               Text(" at a balance of %g (the day's own goal %g), but the accounts will say the day is ",
+                    running.balance, day.goal) +
+               (beaten ? "won" : "lost") + Text(": its earlier result is %g", day.previousResult.balance);
+    }
+
     std::map<const Particles::ParticleSystem*, int> pathEffectsSince;
     std::map<const Kit::FlyingMoneyX*, int> endedTexts;
     std::map<const Kit::Food*, Held> held;
@@ -461,6 +525,7 @@ private:
     bool leftCharged = false;
     const PlayingDay* watched = nullptr;
     int cashLate = 0;
+    int replayGoalLate = 0;
     std::map<int, Sample> samples;
     int closedTicks = 0;
     int closedLimit = -1;

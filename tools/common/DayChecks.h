@@ -31,7 +31,14 @@ namespace Game {
 //   what was finished is served, binned or left over (FinishedItems);
 // - effects: a money text rises only on the screen and is gone once its life is
 //   over; an effect sent along a path on the screen is gone a second after its
-//   path's time and its particles' longest life.
+//   path's time and its particles' longest life;
+// - the pieces: every piece of the day's equipment (the player's, carried from
+//   day to day, and the day's own) that the day can place stands in the shop,
+//   unless a piece standing at the same place took it (the day's bin where the
+//   display stand stands);
+// - a replay's goal: on a replayed day the head-up display says the goal is
+//   reached exactly when the accounts would win the day (above its earlier
+//   result), a refresh one update late aside.
 // A fault names the check, the day's update and the values.
 std::unique_ptr<DemoHarness::RunCheck> MakeDayChecks();
 

@@ -14,6 +14,20 @@ namespace Kit {
 
 namespace {
 
+// The ids of an equipment file's templates (its root's elements), in lower case;
+// none when it cannot be read.
+std::set<std::wstring> TemplateIds(const std::wstring& path) {
+    std::set<std::wstring> ids;
+    TiXmlDocument document;
+    if (!LoadXmlDocument(path, document))
+        return ids;
+    const TiXmlElement* root = document.FirstChildElement("Equipment");
+    for (const TiXmlElement* piece = root ? root->FirstChildElement() : nullptr; piece;
+         piece = piece->NextSiblingElement())
+        ids.insert(LowerCaseCopyW(WidenCString(piece->Value())));
+    return ids;
+}
+
 const std::map<int, std::wstring>& NoAutoBuy() {
     static const std::map<int, std::wstring> none;
     return none;
@@ -239,6 +253,28 @@ const std::map<int, std::wstring>& LevelManager::GetAutoBuyEquipment(int levelId
         return NoAutoBuy();
     const SublevelRef& day = dayId < 0 ? level->GetCurrentSublevel() : level->GetSublevel(dayId);
     return day ? day->GetAutoBuyEquipment() : NoAutoBuy();
+}
+
+std::set<std::wstring> LevelManager::GetDaysOwnEquipment(int levelId, int dayId) const {
+    const LevelRef level = GetLevel(levelId);
+    const SublevelRef day = level ? level->GetSublevel(dayId) : nullptr;
+    if (!day || day->GetEquipmentFolder().empty())
+        return {};
+    const std::wstring shop = L"Data/Resources/Equipment/" + level->GetName() + L"/";
+    std::set<std::wstring> own = TemplateIds(shop + day->GetEquipmentFolder() + L"/Equipment.xml");
+    // A piece the location's own file holds too is the shop's, not the day's.
+    for (const std::wstring& id : TemplateIds(shop + L"Equipment.xml"))
+        own.erase(id);
+    return own;
+}
+
+std::map<int, std::wstring> LevelManager::WithoutPieces(const std::map<int, std::wstring>& recorded,
+                                                        const std::set<std::wstring>& pieces) {
+    std::map<int, std::wstring> kept;
+    for (const auto& [spot, id] : recorded)
+        if (!pieces.count(LowerCaseCopyW(id)))
+            kept.emplace(spot, id);
+    return kept;
 }
 
 std::map<std::wstring, int> LevelManager::GetLevelIdsByName() const {

@@ -4,6 +4,7 @@
 #include "libCore/CommandHandler.h"
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace Kit {
@@ -97,6 +98,16 @@ public:
     // The day's automatic purchases; a negative id means the current location or
     // day. An empty map when the location or day is missing.
     const std::map<int, std::wstring>& GetAutoBuyEquipment(int levelId, int dayId) const;
+    // The pieces a day brings of its own: the templates of its equipment folder
+    // (Data/Resources/Equipment/<location>/<folder>/Equipment.xml) that the
+    // location's own Equipment.xml has not, by their ids in lower case. None for a
+    // day without a folder or whose file cannot be read.
+    std::set<std::wstring> GetDaysOwnEquipment(int levelId, int dayId) const;
+    // What a day's record begins from when it has none of its own: the equipment
+    // recorded for the day before, without that day's own pieces (they stood on
+    // that day alone; the player's own go on to every later day).
+    static std::map<int, std::wstring> WithoutPieces(const std::map<int, std::wstring>& recorded,
+                                                     const std::set<std::wstring>& pieces);
     std::map<std::wstring, int> GetLevelIdsByName() const;
     // The location whose last day ends the game: the last one in id order that has
     // days (-1 when none has). A location without days cannot be finished, so it

@@ -1,12 +1,15 @@
 // The locations of the level definitions, the current location and day, and the
 // link with the current player's stored position.
 #include "Game/Levels/LevelManager.h"
+#include "Framework/Util/StringUtil.h"
 #include "Game/Progress/PlayerManager.h"
 #include "LevelsTestSupport.h"
 #include "libCore/CommandListener.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <unistd.h>
 
 namespace Kit {
@@ -170,6 +173,47 @@ TEST(LevelManager, SampleDataHasEveryLocationWithItsDays) {
     EXPECT_EQ(first->GetId(), 1);
     EXPECT_GT(first->GetTime(), 0);
     EXPECT_FALSE(first->GetTutorialConfig().empty());
+}
+
+// Every sample day's own pieces (its equipment folder's) stay on that day: the
+// record the next day begins from keeps only the location's own equipment, which
+// any day can place. The display stand goes on past bakery day 6; its bin and
+// television do not.
+TEST(LevelManager, EverySampleDaysOwnPiecesStayOnItsDay) {
+    ASSERT_EQ(::chdir(KIT_SOURCE_DIR), 0);
+    HSDB scores;
+    PlayerManager players(scores);
+    LevelManager manager(players);
+    ASSERT_TRUE(manager.LoadLevelDefinitions());
+    const std::map<std::wstring, std::set<std::wstring>> shopsOwn = {
+        {L"Bakery", {L"mixer", L"oven", L"displaystand", L"fridge", L"fridge2", L"mixer2", L"oven2"}},
+        {L"PizzaShop",
+         {L"pizzaoven1", L"pizzaoven2", L"pizzaoven3", L"pizzaoven4", L"doughbowl", L"saucebowl",
+          L"cheesebowl", L"basilbowl", L"mushroombowl", L"pepperonibowl", L"colacooler", L"pizzabin"}},
+        {L"FashionShop", {}},
+    };
+    int daysWithOwnPieces = 0;
+    for (const auto& [levelId, level] : manager.GetLevels()) {
+        const std::set<std::wstring>& shop = shopsOwn.at(level->GetName());
+        for (int day = 1; day <= manager.GetSublevelCount(levelId); ++day) {
+            const std::set<std::wstring> own = manager.GetDaysOwnEquipment(levelId, day);
+            daysWithOwnPieces += own.empty() ? 0 : 1;
+            const std::string where = NarrowString(level->GetName()) + " day " + std::to_string(day);
+            for (const auto& [spot, id] :
+                 LevelManager::WithoutPieces(manager.GetAutoBuyEquipment(levelId, day), own))
+                EXPECT_TRUE(shop.count(LowerCaseCopyW(id))) << where << " carries " << NarrowString(id);
+        }
+    }
+    EXPECT_EQ(daysWithOwnPieces, 5) << "the bakery's days 4, 6, 7 and 8 and the pizza shop's day 3";
+
+    const int bakery = manager.GetLevelIdByName(L"Bakery");
+    const std::map<int, std::wstring> sixth = {{0, L"Fridge2"},      {1, L"Mixer"},  {2, L"Oven"},
+                                               {3, L"DisplayStand"}, {23, L"Trash"}, {24, L"TV"}};
+    EXPECT_EQ(
+        LevelManager::WithoutPieces(sixth, manager.GetDaysOwnEquipment(bakery, 6)),
+        (std::map<int, std::wstring>{{0, L"Fridge2"}, {1, L"Mixer"}, {2, L"Oven"}, {3, L"DisplayStand"}}));
+    EXPECT_EQ(LevelManager::WithoutPieces(sixth, manager.GetDaysOwnEquipment(bakery, 5)), sixth)
+        << "a day without a folder of its own drops nothing";
 }
 
 } // namespace

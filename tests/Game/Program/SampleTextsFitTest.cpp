@@ -203,12 +203,13 @@ protected:
             for (const char* dialog : {"SuccessDialog", "SuccessDialog1"})
                 AddRunTimeText("", dialog, "outro_content", Utf8ToWide(ChildText(root, "OutroSuccess")));
             AddRunTimeText("", "FailedDialog", "outro_content", Utf8ToWide(ChildText(root, "OutroFailed")));
-            // The replay question names the day.
+            // The replay question names the day and the result to beat.
             if (const char* name = root.Attribute("name")) {
                 std::wstring question = texts.GetText(L"ID_TEXT__REPLAY_TEMPLATE");
                 const size_t at = question.find(L"%s");
                 if (at != std::wstring::npos)
                     question.replace(at, 2, Utf8ToWide(name));
+                question += L" " + FormatCounter(texts.GetText(L"ID_TEXT__REPLAY_TO_BEAT"), kLargeAmount);
                 AddRunTimeText("", "ConfirmReplaySublevel", "main_text", question);
             }
         }
@@ -222,9 +223,12 @@ protected:
                   "game_cash_to_town", "game_current_income", "game_customers_served"})
                 AddRunTimeText("", dialog, row, amount);
         }
-        for (const char* dialog : {"IntroDialog", "IntroDialog1"})
+        for (const char* dialog : {"IntroDialog", "IntroDialog1"}) {
             for (const char* counter : {"game_goal", "game_supergoal", "customers_supergoal"})
                 AddRunTimeText("", dialog, counter, amount);
+            // A replay's goal row is the result to beat.
+            AddRunTimeText("", dialog, "goal_label", texts.GetText(L"ID_TEXT__DIALOG_TO_BEAT"));
+        }
         // The equipment dialogs of the bakery's shop and of the book shops: every
         // piece's name, price and texts.
         const std::wstring price = ShownPrice(L"ID_TEXT__PRICE_PLUS_VALUE");

@@ -6,11 +6,16 @@
 // location's movie (skipped with Escape) and ends on the town map. The cards the
 // maps show (trophies earned, shops unlocked) are closed on the way.
 //
-//   kit_campaign --play bakery|pizza|boutique [--days N]
+//   kit_campaign --play bakery|pizza|boutique [--from D] [--days N] [--replay]
 //                      exit code 0 when every day of the location was won and the run
 //                      came to the town map (after the ending, for the location whose
 //                      last day ends the game); with --days, when the first N days
-//                      were won in order (the run ends after the Nth day's accounts)
+//                      were won in order (the run ends after the Nth day's accounts);
+//                      with --from, the player has won the days before D (in the
+//                      bakery with its first pieces, the display stand among them)
+//                      and plays from D on; with --replay, the last day won is then
+//                      picked on the map and played again, and the run ends after
+//                      its accounts (won or lost: the day's checks judge it)
 //
 // Run from the repository root (where Data/ is).
 #include "Game/Program/GameProgram.h"
@@ -47,8 +52,14 @@ using Game::CampaignPlayer;
 // Every day with its intro and outro, the shops and the movies.
 constexpr int MaxUpdates = 400000;
 
-// A new player who has seen the town and has the location revealed, on its first day.
-void PreparePlayer(const CampaignLocation& location) {
+// What a bakery player owns from the first day on: its four pieces.
+const Kit::EquipmentMap kBakeryFirstPieces = {
+    {0, L"Fridge2"}, {1, L"Mixer"}, {2, L"Oven"}, {3, L"DisplayStand"}};
+
+// A player who has seen the town and has the location revealed, on the first day
+// to play: a new one on day 1, else one who has won the days before it (with the
+// bakery's first pieces recorded on each).
+void PreparePlayer(const CampaignLocation& location, int firstDay) {
     Kit::PlayerManager& players = Kit::PlayerManager::Instance();
     while (!players.HasNoPlayers())
         players.DeleteCurrentPlayer();
@@ -57,7 +68,14 @@ void PreparePlayer(const CampaignLocation& location) {
                              {L"FashionShop", location.id == 2 ? 2 : 0},
                              {L"PizzaShop", location.id == 1 ? 2 : 0}});
     players.SetCurrentLocationId(location.id);
-    players.SetCurrentSublevelId(1);
+    for (int day = 1; day < firstDay; ++day) {
+        players.SetCurrentSublevelId(day);
+        players.BeginSublevelRecord(players.GetLocationMoney(-1));
+        if (location.id == 0)
+            players.SetScreenEquipment(kBakeryFirstPieces);
+        players.SetSublevelResult(location.id, day, 40, 40, false);
+    }
+    players.SetCurrentSublevelId(firstDay);
 }
 
 // Asks for the location's progress map once the main menu is up (as the town map would).
@@ -82,12 +100,13 @@ private:
     bool asked = false;
 };
 
-std::unique_ptr<Kit::AppBase> MakeCampaignApp(const CampaignLocation& location) {
+std::unique_ptr<Kit::AppBase> MakeCampaignApp(const CampaignLocation& location, int firstDay) {
     Game::ProgramOptions options;
     options.startScreens = false;
     std::unique_ptr<Kit::GameApp> app = Game::MakeGameApp(options);
     app->logProgress = false;
-    app->Startup().Add(Kit::StartupStep::Progress, [&location] { PreparePlayer(location); });
+    app->Startup().Add(Kit::StartupStep::Progress,
+                       [&location, firstDay] { PreparePlayer(location, firstDay); });
     Game::AddToolWidget(*app, [&location](Kit::GameApp& game) {
         return std::make_unique<ScreenRequest>(game.Screens(), location.name);
     });
@@ -114,12 +133,22 @@ std::string Describe(Kit::AppBase& app, const CampaignLocation& location) {
     return text;
 }
 
+// What the command line asks for.
+struct Options {
+    const CampaignLocation* location = nullptr;
+    int dayLimit = 0;
+    int firstDay = 1;
+    bool replay = false;
+};
+
 // Plays the location's days; exit code.
-int Play(const CampaignLocation& location, int dayLimit) {
-    DemoHarness::Program program{[&location] { return MakeCampaignApp(location); }, nullptr,
-                                 [&location](Kit::AppBase& app) { return Describe(app, location); },
+int Play(const Options& options) {
+    const CampaignLocation& location = *options.location;
+    const int firstDay = options.firstDay;
+    DemoHarness::Program program{[&location, firstDay] { return MakeCampaignApp(location, firstDay); },
+                                 nullptr, [&location](Kit::AppBase& app) { return Describe(app, location); },
                                  Game::MakeDayChecks};
-    CampaignPlayer player(location, dayLimit);
+    CampaignPlayer player(location, options.dayLimit, firstDay, options.replay);
     const DemoHarness::Player steps = [&player](Kit::AppBase& app, std::vector<ScriptStep>& records) {
         return player.AddRecords(app, records);
     };
@@ -134,7 +163,7 @@ int Play(const CampaignLocation& location, int dayLimit) {
             endsGame = location.id == Kit::LevelManager::Instance().GetEndingLevelId();
             earned = true;
             const std::shared_ptr<Kit::Player>& progress = Kit::PlayerManager::Instance().GetCurrentPlayer();
-            for (int d = 1; d <= static_cast<int>(player.Won().size()); ++d)
+            for (const int d : player.Won())
                 earned = earned && progress && progress->IsSublevelEarned(location.id, d);
         },
         DemoHarness::Painting::NowAndThen);
@@ -148,20 +177,41 @@ int Play(const CampaignLocation& location, int dayLimit) {
     if (!held)
         std::printf("%s: a day's check failed (above)\n", location.option);
     const bool ok = held && player.AllWon() && earned && (ended || player.LimitReached()) && movieRight;
-    std::printf("%s: %zu of %d days won in order%s\n", location.option, player.Won().size(), player.Days(),
+    std::printf("%s: %zu of %d days won in order%s%s\n", location.option, player.Won().size(), player.Days(),
+                options.replay ? (player.Replayed() ? ", the last one replayed" : ", the replay not played")
+                               : "",
                 ended ? ", then the town map" : ", the town map not reached");
     return ok ? 0 : 1;
+}
+
+// --play LOCATION [--from D] [--days N] [--replay]; false when the line is not that.
+bool ReadOptions(int argc, char** argv, Options& options) {
+    if (argc < 3 || std::string(argv[1]) != "--play")
+        return false;
+    for (const CampaignLocation& location : Game::kCampaignLocations)
+        if (location.option == std::string(argv[2]))
+            options.location = &location;
+    for (int i = 3; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--replay") {
+            options.replay = true;
+        } else if ((option == "--days" || option == "--from") && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
+            (option == "--days" ? options.dayLimit : options.firstDay) = std::atoi(argv[++i]);
+        } else {
+            return false;
+        }
+    }
+    return options.location != nullptr;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const bool limited = argc == 5 && std::string(argv[3]) == "--days" && std::atoi(argv[4]) > 0;
-    if ((argc == 3 || limited) && std::string(argv[1]) == "--play")
-        for (const CampaignLocation& location : Game::kCampaignLocations)
-            if (location.option == std::string(argv[2]))
-                return Play(location, limited ? std::atoi(argv[4]) : 0);
-    std::fprintf(stderr, "usage: kit_campaign --play bakery|pizza|boutique [--days N]\n");
+    Options options;
+    if (ReadOptions(argc, argv, options))
+        return Play(options);
+    std::fprintf(stderr,
+                 "usage: kit_campaign --play bakery|pizza|boutique [--from D] [--days N] [--replay]\n");
     return 2;
 }

@@ -3,6 +3,7 @@
 #include "Framework/Util/StringUtil.h"
 #include "Game/Equipment/EquipmentInfo.h"
 #include "Game/Equipment/EquipmentManager.h"
+#include "Game/Levels/LevelManager.h"
 #include "Game/Progress/PlayerManager.h"
 
 #include <algorithm>
@@ -256,7 +257,7 @@ int NextAvailablePage(int current, int sectionEnd, const std::vector<bool>& avai
 
 // --- Visits ---------------------------------------------------------------------------------
 
-Ledger OpenVisit(PlayerManager& players, int level, int day) {
+Ledger OpenVisit(PlayerManager& players, int level, int day, const std::set<std::wstring>& dayBeforesOwn) {
     Ledger ledger;
     if (level >= 0 && day >= 1) {
         float earned = 0, points = 0;
@@ -265,7 +266,7 @@ Ledger OpenVisit(PlayerManager& players, int level, int day) {
             players.GetShopExpenses(ledger.spent, ledger.got);
         ledger.screen = players.GetScreenEquipment(day);
         if (ledger.screen.empty() && day > 1)
-            ledger.screen = players.GetScreenEquipment(day - 1);
+            ledger.screen = LevelManager::WithoutPieces(players.GetScreenEquipment(day - 1), dayBeforesOwn);
     }
     ledger.cash = players.GetLocationMoney(-1);
     return ledger;

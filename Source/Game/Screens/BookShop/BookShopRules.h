@@ -4,6 +4,7 @@
 #include "Game/Screens/Shop/ShopRules.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -117,8 +118,10 @@ int NextAvailablePage(int current, int sectionEnd, const std::vector<bool>& avai
 // `level`. A visit before the day is played goes on from an earlier visit of the
 // same day: its purchases stay, paid once (nothing bought is thrown away, on the
 // first day neither). A day already won keeps what it earned. The equipment is
-// the day's own, else the day before's.
-Ledger OpenVisit(PlayerManager& players, int level, int day);
+// the day's own, else the day before's without that day's own pieces
+// (`dayBeforesOwn`, ids in lower case).
+Ledger OpenVisit(PlayerManager& players, int level, int day,
+                 const std::set<std::wstring>& dayBeforesOwn = {});
 // The visit into the current day's record: its start money (not for a day won,
 // whose result stays), the screen equipment, what the visit spent and took, and
 // the location's money.

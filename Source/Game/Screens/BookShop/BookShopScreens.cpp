@@ -103,7 +103,8 @@ void RecipeShopScreenBase::ReadArguments() {
     }
     shopName = levelName;
     LoadEquipmentDescriptions();
-    book->SetLedger(BookShopRules::OpenVisit(players, level, day));
+    book->SetLedger(
+        BookShopRules::OpenVisit(players, level, day, levels.GetDaysOwnEquipment(level, day - 1)));
     book->SaveToPlayer(); // the day's record, which the purchases are written to
     book->rebuildEquipment = [this] { BuildPages(); };
 }

@@ -11,20 +11,33 @@
 
 namespace Kit {
 
+namespace {
+
+const wchar_t* const kToBeatFormat = L"ID_TEXT__HUD_TO_BEAT";
+
+} // namespace
+
 void PlayingDay::AddMoney(float money, float tips) {
     if (dayAccountsClosed)
         return;
     float cash = GetCash();
     float added = money + tips;
     bool reached = false;
-    if (stage.HasLogo(DayLogo::SuperGoal) && superGoal > cash && superGoal <= cash + added) {
+    // A replayed day's target is its earlier result, won once the cash is above it;
+    // its super goal celebrates only a day that is won by then.
+    const bool crossesGoal = replayMode
+                                 ? cash <= previousResult.balance && cash + added > previousResult.balance
+                                 : goal > cash && goal <= cash + added;
+    const bool crossesSuperGoal = superGoal > cash && superGoal <= cash + added &&
+                                  (!replayMode || cash + added > previousResult.balance);
+    if (stage.HasLogo(DayLogo::SuperGoal) && crossesSuperGoal) {
         reached = true;
         stage.StartLogo(DayLogo::SuperGoal);
         stage.ReleaseLogo(DayLogo::Goal);
         stage.PlaySound(L"SOUND_SUPER_GOAL");
         stage.PostCommand(L"screen_particles(10,10, 100,200, 0.01, 0.05, 9 )");
         stage.PlaySound(L"SOUND_SUPERSTAR_FIREWORKS");
-    } else if (stage.HasLogo(DayLogo::Goal) && goal > cash && goal <= cash + added) {
+    } else if (stage.HasLogo(DayLogo::Goal) && crossesGoal) {
         reached = true;
         stage.StartLogo(DayLogo::Goal);
         stage.PlaySound(L"SOUND_GOAL");
@@ -137,10 +150,11 @@ void PlayingDay::UpdateCashLabel() {
     ShowCounterPair(L"game_cash", L"game_cash1", shown);
     ApplyCashColors(cash, L"game_cash", L"game_cash1");
 
-    // The counters say the goal is reached by the rule the day is judged on.
+    // The counters say the goal is reached by the rule the day is judged on; a
+    // replayed day's goal is the earlier result it must beat.
     DayResult running;
     running.Compute(moneyEarned, tipsEarned, expenses, penalties);
-    const bool goalReached = !relaxedMode && running.Reaches(goal);
+    const bool goalReached = !relaxedMode && Wins(running);
     if (goalReached) {
         stage.SetHudVisible(L"game_goal", false);
         stage.SetHudVisible(L"game_goal1", false);
@@ -152,8 +166,25 @@ void PlayingDay::UpdateCashLabel() {
         stage.SetHudVisible(L"game_super_goal1", false);
         stage.SetHudVisible(L"game_goal", true);
         stage.SetHudVisible(L"game_goal1", true);
-        ShowCounterPair(L"game_goal", L"game_goal1", goal);
+        if (replayMode)
+            ShowToBeat();
+        else
+            ShowCounterPair(L"game_goal", L"game_goal1", goal);
     }
+}
+
+// The goal counters of a replayed day: the earlier result, in the to-beat format
+// (the goal's own when the texts have none).
+void PlayingDay::ShowToBeat() {
+    const std::wstring format = stage.LookupText(kToBeatFormat);
+    if (format == kToBeatFormat) {
+        ShowCounterPair(L"game_goal", L"game_goal1", previousResult.balance);
+        return;
+    }
+    const std::wstring text = FormatCounter(format, previousResult.balance);
+    stage.SetHudLabelText(L"game_goal", text);
+    if (stage.HasHudControl(L"game_goal1"))
+        stage.SetHudLabelText(L"game_goal1", text);
 }
 
 void PlayingDay::ApplyCashColors(float cash, const std::wstring& label, const std::wstring& label1) {

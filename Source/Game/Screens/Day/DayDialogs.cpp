@@ -9,6 +9,8 @@ namespace Kit {
 namespace {
 
 const wchar_t* const kShopEmptiedTitle = L"ID_TEXT__OUTRO_SHOP_EMPTIED_TITLE";
+const wchar_t* const kGoalCaption = L"ID_TEXT__DIALOG_GOAL";
+const wchar_t* const kToBeatCaption = L"ID_TEXT__DIALOG_TO_BEAT";
 
 } // namespace
 
@@ -47,7 +49,10 @@ void PlayingDay::ShowIntroDialog() {
     if (daily)
         stage.SetDialogLabelText(dialog, L"customers_supergoal",
                                  FormatCounter(L"%g", services.levels->GetDailyGoal()));
-    stage.SetDialogLabelText(dialog, L"game_goal", FormatCounter(L"%g", goal));
+    // A replayed day is won above its earlier result: that is the goal it shows.
+    stage.SetDialogLabelTextId(dialog, L"goal_label", replayMode ? kToBeatCaption : kGoalCaption);
+    stage.SetDialogLabelText(dialog, L"game_goal",
+                             FormatCounter(L"%g", replayMode ? previousResult.balance : goal));
     stage.SetDialogLabelText(dialog, L"game_supergoal", FormatCounter(L"%g", superGoal));
 }
 

@@ -223,9 +223,7 @@ void PlayingDay::ComputeDayResult() {
 bool PlayingDay::IsGoalReached() {
     if (!dayResult.valid)
         dayResult.Compute(moneyEarned, tipsEarned, expenses, penalties);
-    if (replayMode)
-        return dayResult.balance > previousResult.balance;
-    return dayResult.Reaches(goal);
+    return Wins(dayResult);
 }
 
 void PlayingDay::UpdateOutro() {

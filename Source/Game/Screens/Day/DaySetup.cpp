@@ -7,6 +7,7 @@
 #include "Game/Screens/Day/PlayingDay.h"
 
 #include <climits>
+#include <set>
 #include <string>
 
 namespace Kit {
@@ -52,9 +53,13 @@ void PlayingDay::PrepareLevel(const std::wstring& shop) {
         possibleEquipment = players->GetPossibleEquipment(day);
         brokenEquipment = players->GetBrokenEquipment(day);
         if (screenEquipment.empty()) {
-            screenEquipment = players->GetScreenEquipment(day - 1);
-            possibleEquipment = players->GetPossibleEquipment(day - 1);
-            brokenEquipment = players->GetBrokenEquipment(day - 1);
+            // The day before's pieces of its own stood on that day alone.
+            const std::set<std::wstring> own =
+                services.levels ? services.levels->GetDaysOwnEquipment(CurrentLevelId(), day - 1)
+                                : std::set<std::wstring>();
+            screenEquipment = LevelManager::WithoutPieces(players->GetScreenEquipment(day - 1), own);
+            possibleEquipment = LevelManager::WithoutPieces(players->GetPossibleEquipment(day - 1), own);
+            brokenEquipment = LevelManager::WithoutPieces(players->GetBrokenEquipment(day - 1), own);
         }
     }
     cashOnHand = startLocationMoney;

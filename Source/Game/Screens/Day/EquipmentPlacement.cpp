@@ -17,13 +17,29 @@ std::wstring Lower(std::wstring text) {
 
 } // namespace
 
-bool EquipmentPlacement::IsTakenByALaterSpot(const EquipmentMap& screenEquipment, int index) const {
+bool EquipmentPlacement::CanStandOn(const std::wstring& id, const WorkSpot& spot,
+                                    const std::vector<EquipmentRef>& available) const {
+    const std::wstring group = Lower(catalog.FindTemplateGroup(id));
+    if (group.empty() || !spot.Allows(group))
+        return false;
+    for (const EquipmentRef& candidate : available)
+        if (candidate && !candidate->GetId().empty() && Lower(candidate->GetId()) == Lower(id) &&
+            Lower(candidate->GetName()) == group && spot.Allows(candidate->GetName()))
+            return true;
+    return false;
+}
+
+bool EquipmentPlacement::IsTakenByALaterSpot(const EquipmentMap& screenEquipment, int index,
+                                             const std::vector<EquipmentRef>& available) const {
     const WorkSpot& spot = site.workSpots[static_cast<size_t>(index)];
     for (auto later = screenEquipment.upper_bound(index); later != screenEquipment.end(); ++later) {
-        if (later->second.empty() || static_cast<size_t>(later->first) >= site.workSpots.size())
+        if (later->second.empty() || later->first < 0 ||
+            static_cast<size_t>(later->first) >= site.workSpots.size())
             continue;
         const WorkSpot& other = site.workSpots[static_cast<size_t>(later->first)];
-        if (other.x == spot.x && other.y == spot.y)
+        // Only a piece that stands there takes the place: one this day cannot place
+        // (another day's bin) leaves it to the piece of the earlier spot.
+        if (other.x == spot.x && other.y == spot.y && CanStandOn(later->second, other, available))
             return true;
     }
     return false;
@@ -99,7 +115,7 @@ void EquipmentPlacement::PlaceEquipment(EquipmentMap& screenEquipment, const Equ
         // A day's piece in place of another (the bin where the display stand
         // stands) stands on a spot of its own at that place, after it: the player's
         // piece there stays out for the day instead of being drawn over.
-        if (IsTakenByALaterSpot(screenEquipment, index))
+        if (IsTakenByALaterSpot(screenEquipment, index, available))
             continue;
         const WorkSpot& spot = site.workSpots[static_cast<size_t>(index)];
         std::wstring group = Lower(catalog.FindTemplateGroup(id));

@@ -48,7 +48,7 @@ struct EquipmentPlacementSite {
 // day on each spot that allows it, the compulsory food generators, and the
 // equipment recorded on the spots (broken where the day's record says so; what
 // cannot be placed is reported and its spot left empty; a piece whose place a
-// piece on a later spot takes stays out). The
+// piece standing on a later spot takes stays out). The
 // tutorial activations of new equipment are appended to `startCommands`.
 class EquipmentPlacement {
 public:
@@ -65,9 +65,13 @@ public:
 
 private:
     void Place(const EquipmentRef& equipment, const WorkSpot& spot, bool topLeft);
+    // The piece of that id is the shop's on this day and fits the spot.
+    bool CanStandOn(const std::wstring& id, const WorkSpot& spot,
+                    const std::vector<EquipmentRef>& available) const;
     // Another piece of the screen's equipment stands on a later spot at the same
     // place as the spot of that index.
-    bool IsTakenByALaterSpot(const EquipmentMap& screenEquipment, int index) const;
+    bool IsTakenByALaterSpot(const EquipmentMap& screenEquipment, int index,
+                             const std::vector<EquipmentRef>& available) const;
     void QueueAutoserverTutorial();
     void Report(const std::string& line) const;
 

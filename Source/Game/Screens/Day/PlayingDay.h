@@ -94,6 +94,11 @@ public:
     bool IsEveryCustomerGone();
     void ComputeDayResult();
     bool IsGoalReached();
+    // The rule the day is won by, for any accounts: a replayed day beats its
+    // earlier result, any other day reaches its goal.
+    bool Wins(const DayResult& result) const {
+        return replayMode ? result.balance > previousResult.balance : result.Reaches(goal);
+    }
     bool IsSuperGoalReached() const { return dayResult.Reaches(superGoal); }
     Phase GetPhase() const;
     // The phase in words, for traces and logs.
@@ -233,6 +238,7 @@ private:
     // The format of a counter label: its text id's text, looked up on first use.
     const std::wstring* CounterFormat(const std::wstring& label);
     void ShowCounterPair(const std::wstring& label, const std::wstring& label1, float value);
+    void ShowToBeat();
     void DropIn(const std::wstring& dialog);
     // Shows or hides a dialog's counter together with its caption (the control
     // named after it with "_label").

@@ -462,8 +462,7 @@ float TPSGameScreen::EndLevel() {
     const float penalties = day->relaxedMode ? 0.0f : charged;
     DayResult result;
     result.Compute(day->moneyEarned, day->tipsEarned, day->expenses, penalties);
-    const bool success =
-        day->replayMode ? result.balance > day->previousResult.balance : result.Reaches(day->goal);
+    const bool success = day->Wins(result);
     if (pose) {
         if (success) {
             pose->HoldAnimation(kSuccessPose);

@@ -117,7 +117,8 @@ void SaveShopVisit(PlayerManager& players, const ShopRules::Ledger& ledger) {
     players.SetLocationMoney(ledger.cash);
 }
 
-ShopRules::Ledger OpenShopVisit(PlayerManager& players, int level, int day) {
+ShopRules::Ledger OpenShopVisit(PlayerManager& players, int level, int day,
+                                const std::set<std::wstring>& dayBeforesOwn) {
     ShopRules::Ledger ledger;
     if (level >= 0 && day >= 1) {
         const bool earlierVisit =
@@ -141,9 +142,10 @@ ShopRules::Ledger OpenShopVisit(PlayerManager& players, int level, int day) {
         ledger.possible = players.GetPossibleEquipment(day);
         ledger.broken = players.GetBrokenEquipment(day);
         if (ledger.screen.empty() && day > 1) {
-            ledger.screen = players.GetScreenEquipment(day - 1);
-            ledger.possible = players.GetPossibleEquipment(day - 1);
-            ledger.broken = players.GetBrokenEquipment(day - 1);
+            ledger.screen = LevelManager::WithoutPieces(players.GetScreenEquipment(day - 1), dayBeforesOwn);
+            ledger.possible =
+                LevelManager::WithoutPieces(players.GetPossibleEquipment(day - 1), dayBeforesOwn);
+            ledger.broken = LevelManager::WithoutPieces(players.GetBrokenEquipment(day - 1), dayBeforesOwn);
         }
     }
     ledger.cash = players.GetLocationMoney(-1);
@@ -177,7 +179,9 @@ void BakeryShopScreen::PrepareVisit() {
         TheScreenEnvironment().ParseResourcesFile(NarrowString(dayEquipmentFolder + L"resources.xml"),
                                                   lastGroup);
 
-    ledger = OpenShopVisit(players, levels.GetCurrentLevelId(), levels.GetCurrentSublevelId());
+    const int level = levels.GetCurrentLevelId();
+    const int day = levels.GetCurrentSublevelId();
+    ledger = OpenShopVisit(players, level, day, levels.GetDaysOwnEquipment(level, day - 1));
     screenEquipment = ledger.screen;
 }
 

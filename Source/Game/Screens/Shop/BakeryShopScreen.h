@@ -19,9 +19,11 @@ class PlayerManager;
 
 // The money and equipment a visit of the shop starts with, for the current
 // player's day `day` of location `level`: the day's own maps when an earlier visit
-// saved them (its purchases stay paid for), else the day before's, after what an
-// earlier run of the day brought in or spent in the shop went back.
-ShopRules::Ledger OpenShopVisit(PlayerManager& players, int level, int day);
+// saved them (its purchases stay paid for), else the day before's without that
+// day's own pieces (`dayBeforesOwn`, ids in lower case), after what an earlier run
+// of the day brought in or spent in the shop went back.
+ShopRules::Ledger OpenShopVisit(PlayerManager& players, int level, int day,
+                                const std::set<std::wstring>& dayBeforesOwn = {});
 // The visit as it stands into the current player's record of the current day:
 // the cash, the three equipment maps, what the visit spent and took.
 void SaveShopVisit(PlayerManager& players, const ShopRules::Ledger& ledger);

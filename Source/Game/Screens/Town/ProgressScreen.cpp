@@ -11,6 +11,7 @@
 #include "Game/Shell/ScreenManager.h"
 #include "libCore/CommandListener.h"
 #include "libCore/CommandString.h"
+#include "libCore/CounterFormat.h"
 #include "libCore/ParsedCommand.h"
 #include "libCore/ShellServices.h"
 #include "libCore/XmlHelpers.h"
@@ -31,6 +32,7 @@ namespace Kit {
 namespace {
 
 constexpr const wchar_t* kReplayDialog = L"ConfirmReplaySublevel";
+constexpr const wchar_t* kReplayToBeat = L"ID_TEXT__REPLAY_TO_BEAT";
 constexpr int kScreenWidth = 1024;
 // The hint box stays above the map's bottom bar.
 constexpr int kHintBottom = 713;
@@ -357,7 +359,14 @@ void ProgressScreen::ShowReplayDialog() {
     const std::wstring day = location + L", Day " + std::to_wstring(selectedDay);
     // The template comes from data: its one "%s" takes the day, nothing else in it
     // is a conversion.
-    label->SetTextById(FillNameFormat(Texts().GetText(replayTemplate), day));
+    std::wstring question = FillNameFormat(Texts().GetText(replayTemplate), day);
+    // A replay is won by beating the day's earlier result: the question names it.
+    float money = 0, points = 0;
+    const std::wstring toBeat = Texts().GetText(kReplayToBeat);
+    if (!toBeat.empty() && toBeat != kReplayToBeat &&
+        players.GetSublevelResult(locationId, selectedDay, money, points))
+        question += L" " + FormatCounter(toBeat, points);
+    label->SetTextById(question);
     Post(std::wstring(L"show_dlg(") + kReplayDialog + L")");
 }
 

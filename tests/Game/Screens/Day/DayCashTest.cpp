@@ -169,6 +169,56 @@ TEST_F(DayCashTest, TheCounterShowsTheMoneyTheAccountsCloseOn) {
     }
 }
 
+// A replayed day is won above its earlier result: its counters name that result
+// as the target, "goal reached" on them is the verdict its accounts will give, and
+// its logos play by it (the super goal's fireworks only for a day won by then).
+TEST_F(DayCashTest, AReplayedDayShowsAndCelebratesTheResultToBeat) {
+    struct Case {
+        const char* name;
+        float earlier;
+        std::vector<float> payments;
+        const wchar_t* shownTarget; // the goal counter after the payments, or null when hidden
+        std::vector<DayLogo> logos;
+    } cases[] = {
+        {"past the day's goal, short of the earlier result", 135, {90, 20}, L"To beat 135", {}},
+        {"equal to the earlier result: not beaten", 135, {100, 35}, L"To beat 135", {}},
+        {"above it, then past the super goal",
+         135,
+         {100, 36, 20},
+         nullptr,
+         {DayLogo::Goal, DayLogo::SuperGoal}},
+        {"a super goal below the earlier result: no fireworks before it is beaten",
+         160,
+         {100, 55, 10},
+         nullptr,
+         {DayLogo::Goal}},
+        {"no earlier result: any money beats it", 0, {5}, nullptr, {DayLogo::Goal}},
+    };
+    for (const Case& c : cases) {
+        FakeStage caseStage;
+        caseStage.texts[L"ID_TEXT__HUD_TO_BEAT"] = L"To beat %g";
+        caseStage.AddHudLabels(
+            {{L"game_cash", L"$%g"}, {L"game_goal", L"Goal %g"}, {L"game_super_goal", L"Super %g"}});
+        caseStage.CreateLogos(false);
+        PlayingDay day(caseStage, DayServices(), false);
+        day.replayMode = true;
+        day.goal = 100;
+        day.superGoal = 150;
+        day.previousResult.balance = c.earlier;
+        for (float payment : c.payments)
+            day.AddIncome(payment);
+        day.UpdateCashLabel();
+        EXPECT_EQ(caseStage.started, c.logos) << c.name;
+        EXPECT_EQ(caseStage.hud[L"game_goal"].visible, c.shownTarget != nullptr) << c.name;
+        if (c.shownTarget) {
+            EXPECT_EQ(caseStage.hud[L"game_goal"].text, c.shownTarget) << c.name;
+        }
+        EXPECT_EQ(caseStage.hud[L"game_super_goal"].visible, c.shownTarget == nullptr) << c.name;
+        day.ComputeDayResult();
+        EXPECT_EQ(day.IsGoalReached(), c.shownTarget == nullptr) << c.name;
+    }
+}
+
 TEST_F(DayCashTest, AFormatWithoutOnePlaceholderShowsAsItIs) {
     stage.texts[L"game_cash_FMT"] = L"%s%n";
     PlayingDay& day = LoadDay();

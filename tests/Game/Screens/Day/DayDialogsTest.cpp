@@ -13,7 +13,8 @@ protected:
             auto& controls = stage.dialogs[name].controls;
             for (const wchar_t* control :
                  {L"intro_content", L"header", L"button_start_relaxed", L"button_start_normal",
-                  L"customers_supergoal", L"customers_supergoal_label", L"game_goal", L"game_supergoal"})
+                  L"customers_supergoal", L"customers_supergoal_label", L"goal_label", L"game_goal",
+                  L"game_supergoal"})
                 controls[control];
             controls[L"header"].textId = L"ID_HEADER";
         }
@@ -62,6 +63,18 @@ TEST_F(DayDialogsTest, TheIntroDropsInWithTheDaysTextsAndTheButtonOfTheOtherMode
         EXPECT_EQ(Control(L"IntroDialog", L"game_supergoal").text, L"150");
         EXPECT_EQ(stage.effectCommands.back(),
                   L"dlg_efx(IntroDialog,mover, label_efx, 100, 50, 100, 200, 8.0)");
+    }
+    // A replay's intro names the earlier result it must beat in the goal's row;
+    // the next ordinary day has its goal back.
+    town.players.SetSublevelResult(0, 1, 135, 135, false);
+    for (bool replay : {true, false}) {
+        LoadDay(1, false,
+                replay ? std::vector<std::wstring>{L"Bakery", L"ReplayMode"}
+                       : std::vector<std::wstring>{L"Bakery"});
+        playing->HandleCommand(L"start_intro_dialog", L"");
+        EXPECT_EQ(Control(L"IntroDialog", L"goal_label").textId,
+                  replay ? L"ID_TEXT__DIALOG_TO_BEAT" : L"ID_TEXT__DIALOG_GOAL");
+        EXPECT_EQ(Control(L"IntroDialog", L"game_goal").text, replay ? L"135" : L"100");
     }
     LoadDay(2);
     playing->HandleCommand(L"start_intro_dialog", L"");

@@ -1,5 +1,6 @@
 // The equipment of a day placed on the work spots of its screen.
 #include "Game/Screens/Day/EquipmentPlacement.h"
+#include "Framework/Util/StringUtil.h"
 #include "Game/Scene/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,18 @@ TEST_F(EquipmentPlacementTest, APieceOnALaterSpotAtTheSamePlaceTakesThatPlace) {
     placement.PlaceEquipment(screen, {});
     ASSERT_EQ(places.size(), 2u);
     EXPECT_EQ(places[0].id, L"Stand");
+
+    // A bin this day cannot place (another day's, or one on a spot that does not
+    // take it) takes no place: the player's stand stands.
+    for (const auto& [bin, spots] : std::vector<std::pair<std::wstring, std::vector<std::wstring>>>{
+             {L"OtherDaysBin", {L"trash"}}, {L"Bin", {L"tv"}}}) {
+        places.clear();
+        site.workSpots[2] = Spot(560, 465, 1, spots);
+        screen = {{0, L"Stand"}, {1, L"Oven2"}, {2, bin}};
+        placement.PlaceEquipment(screen, {});
+        ASSERT_EQ(places.size(), 2u) << NarrowString(bin);
+        EXPECT_EQ(places[0].id, L"Stand") << NarrowString(bin);
+    }
 }
 
 TEST_F(EquipmentPlacementTest, DefaultEquipmentAndCompulsoryGenerators) {

@@ -82,3 +82,18 @@ TEST(ShopPrices, ThePriceTextTakesOneNumberAndNothingElse) {
     EXPECT_EQ(ShopRules::PriceText(L"%d of %d", 450), L"%d of %d");
     EXPECT_EQ(ShopRules::PriceText(L"100%% $%d", 7), L"100% $7");
 }
+
+// The day before's own pieces (the bin and television of its folder) stood on that
+// day alone: the visit of the next day opens with the player's pieces only, in
+// all three maps, the display stand among them.
+TEST_F(ShopVisit, TheDayBeforesOwnPiecesStayOnThatDay) {
+    players.SetCurrentSublevelId(1);
+    players.SetScreenEquipment({{1, L"Mixer"}, {3, L"DisplayStand"}, {23, L"Trash"}, {24, L"TV"}});
+    players.SetPossibleEquipment({{24, L"TV"}, {2, L"Oven2"}});
+    players.SetBrokenEquipment({{23, L"Trash"}, {1, L"Mixer"}});
+    players.SetCurrentSublevelId(2);
+    const Ledger ledger = OpenShopVisit(players, 0, 2, {L"trash", L"tv"});
+    EXPECT_EQ(ledger.screen, (EquipmentMap{{1, L"Mixer"}, {3, L"DisplayStand"}}));
+    EXPECT_EQ(ledger.possible, (EquipmentMap{{2, L"Oven2"}}));
+    EXPECT_EQ(ledger.broken, (EquipmentMap{{1, L"Mixer"}}));
+}
