@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace IdleMeter {
 
@@ -46,14 +47,31 @@ void ScratchHome::Remove() {
     folder.clear();
 }
 
+namespace {
+
+// The resident size now (the second field of /proc/self/statm, in pages); 0 when unknown.
+double ResidentMegabytes() {
+    long pages = 0;
+    long resident = 0;
+    if (FILE* file = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(file, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(file);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+} // namespace
+
 std::string Reading::Describe() const {
     char text[256];
     std::snprintf(
         text, sizeof(text),
         "still for %.2f s: %.2f %% of one core (main thread %.2f %%); %d updates (%.1f a second), %d "
-        "frames drawn (%.1f a second), %d waits of the loop (%.1f a second); peak memory %.1f MB",
+        "frames drawn (%.1f a second), %d waits of the loop (%.1f a second); peak memory %.1f MB, resident "
+        "%.1f MB",
         wall, 100.0 * cpu / wall, 100.0 * mainCpu / wall, updates, updates / wall, draws, draws / wall,
-        sleeps, sleeps / wall, peakMegabytes);
+        sleeps, sleeps / wall, peakMegabytes, residentMegabytes);
     return text;
 }
 
@@ -93,6 +111,7 @@ void Probe::Update() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     reading.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    reading.residentMegabytes = ResidentMegabytes();
     app.Shutdown();
 }
 

@@ -40,10 +40,11 @@ struct Reading {
     double mainCpu = 0; // the main thread
     int updates = 0;
     int draws = 0;
-    int sleeps = 0;           // the main loop's waits, each followed by a wake
-    double peakMegabytes = 0; // the process's largest resident size so far
+    int sleeps = 0;               // the main loop's waits, each followed by a wake
+    double peakMegabytes = 0;     // the process's largest resident size so far
+    double residentMegabytes = 0; // its resident size as the measurement ends
     // "still for 5.00 s: 2.10 % of one core (main thread 1.20 %); 500 updates (100.0 a second), 5 frames
-    // drawn (1.0 a second), 100 waits of the loop (20.0 a second); peak memory 98.1 MB"
+    // drawn (1.0 a second), 100 waits of the loop (20.0 a second); peak memory 98.1 MB, resident 97.5 MB"
     std::string Describe() const;
 };
 

@@ -2,6 +2,8 @@
 // nearest samples and rotated with bilinear samples.
 #include "Framework/Display/DDImage.h"
 #include "Framework/Display/DDInterface.h"
+#include "Framework/Display/KeptDrawings.h"
+#include "Framework/Display/StretchedPictures.h"
 #include "Framework/Display/SurfaceLock.h"
 #include "Framework/Display/SurfacePixels.h"
 #include "Framework/Display/VisibleSpans.h"
@@ -664,6 +666,12 @@ const KeptSamples& FindKeptSamples(const NearestSampling& wholeAt, const Rect& w
 }
 
 } // namespace
+
+void ForgetKeptDrawings() {
+    ThreadSamples().Clear();
+    ClearVisibleSpans();
+    ClearStretchedPictures();
+}
 
 void DDImage::StretchBltSurface(Image* source, const Rect& destRect, const Rect& sourceRect, const Rect& clip,
                                 const Color& color, int drawMode, bool mirrored) {

@@ -66,4 +66,8 @@ const VisibleSpans* FindVisibleSpans(MemoryImage& picture, const uint32_t* nativ
     return kept->spans.get();
 }
 
+void ClearVisibleSpans() {
+    ThreadSpans().Clear();
+}
+
 } // namespace Kit

@@ -73,4 +73,7 @@ private:
 // scanned); null when there are none yet.
 const VisibleSpans* FindVisibleSpans(MemoryImage& picture, const uint32_t* native, const uint8_t* indices);
 
+// Forgets the ranges kept for the calling thread.
+void ClearVisibleSpans();
+
 } // namespace Kit

@@ -294,8 +294,11 @@ void Character::Unload() {
     PointsSet::Clear();
     ClearAnimations();
     StopMoving();
-    // What she held belongs to the screen she leaves.
+    // What she held belongs to the screen she leaves, and her shoes' pictures to
+    // its group "Shoes", which goes with it: kept here they would outlive it.
     carried.reset();
+    shoes.reset();
+    brokenShoes.reset();
     plateShown = true;
     CharacterResources& resources = TheCharacterResources();
     if (resourcesLoaded)

@@ -1,6 +1,7 @@
 #include "Game/Shell/GameApp.h"
 
 #include "Framework/Display/DDInterface.h"
+#include "Framework/Display/KeptDrawings.h"
 #include "Framework/Files/PakInterface.h"
 #include "Framework/Fonts/SysFont.h"
 #include "Framework/Graphics/MemoryImage.h"
@@ -14,6 +15,7 @@
 #include "Game/Shell/TextManager.h"
 #include "Particles/ParticleRandom.h"
 #include "Particles/ParticleSystem.h"
+#include "Platform/FreedMemory.h"
 #include "libCore/CommandListener.h"
 #include "libCore/ConsoleWidgets.h"
 #include "libCore/FrameworkBindings.h"
@@ -152,6 +154,9 @@ void GameApp::LoadGameConfig() {
 }
 
 void GameApp::Init() {
+    // Before the first picture, so that the pictures of a screen go back to the
+    // system with it (see ReleaseMemoryOfScreenLeft).
+    Platform::MapLargeBlocksApart();
     AppBase::Init();
     if (shutdown)
         return;
@@ -624,6 +629,11 @@ void GameApp::ReportScreenLoadFailure(const std::wstring& screen, bool goingBack
     if (size_t at = text.find(token); at != std::wstring::npos)
         text.replace(at, token.size(), screen);
     MsgBoxW(text, title.empty() ? L"Shop Town" : title, MessageBoxType::IconError);
+}
+
+void GameApp::ReleaseMemoryOfScreenLeft() {
+    ForgetKeptDrawings();
+    Platform::ReturnFreedMemory();
 }
 
 void GameApp::RequestQuit() {

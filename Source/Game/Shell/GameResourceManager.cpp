@@ -154,6 +154,13 @@ void CResourceManager::UnloadGroupResources(const std::string& group) {
     ResourceManager::UnloadGroupResources(group);
 }
 
+void CResourceManager::ReleaseGroupImages(const std::string& group) {
+    if (group.empty())
+        return;
+    ResourceManager::DeleteResources(imageMap, group);
+    loadedGroups.erase(group);
+}
+
 std::vector<std::string> CResourceManager::CollectGroupResources(const std::string& group, bool onlyLoaded) {
     std::vector<std::string> paths;
     if (group.empty())

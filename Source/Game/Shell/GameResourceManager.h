@@ -53,6 +53,10 @@ public:
     void DeleteResources(ResMap& map, const std::string& group) override;
     // The same on the three maps; an empty name releases nothing.
     void UnloadGroupResources(const std::string& group) override;
+    // Lets the pictures of the group whose name is exactly this go while its
+    // records stay, so that loading the group again reads them anew: for a group of
+    // a manifest that is not parsed again (the start-up manifest's).
+    void ReleaseGroupImages(const std::string& group);
 
     // The file paths of the group's images in id order, without images the program
     // makes ("!program") and, when onlyLoaded, without images not loaded now.

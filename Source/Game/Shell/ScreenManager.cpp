@@ -50,6 +50,22 @@ const wchar_t* const MovieScreenName = L"MovieLauncher";
 const char* const ReleasedImageGroups[] = {"Equipment", "Customers", "Character", "Shoes"};
 const char* const UnloadedGroups[] = {"Customers", "Equipment",   "Character",
                                       "Shoes",     "TitleScreen", "TittleScreen"};
+// The groups only a day loads beside those (with the groups of its equipment and
+// food named after it, "EquipmentBakery"): a switch lets their pictures go, so
+// that the next screen has not only what a day needs. Their records stay, as the
+// start-up manifest that defines most of them is not parsed again; the next day
+// loads them anew.
+const char* const DayGroups[] = {"PowerUps", "Food", "Products", "Bubbles"};
+const char* const DayGroupPrefixes[] = {"Equipment", "Food"};
+
+// The day's groups a switch from the screen `previous` lets go.
+std::vector<std::string> DayGroupsAfter(const std::wstring& previous) {
+    std::vector<std::string> groups(std::begin(DayGroups), std::end(DayGroups));
+    if (!previous.empty())
+        for (const char* prefix : DayGroupPrefixes)
+            groups.push_back(prefix + NarrowString(previous));
+    return groups;
+}
 
 // Cursor numbers: the pointer, and none at all.
 constexpr int PointerCursor = 0;
@@ -516,6 +532,8 @@ std::vector<std::string> CSceneManager::CollectReleasedImages(const std::wstring
     if (!previous.empty())
         groups.push_back(NarrowString(previous));
     groups.insert(groups.end(), std::begin(ReleasedImageGroups), std::end(ReleasedImageGroups));
+    const std::vector<std::string> dayGroups = DayGroupsAfter(previous);
+    groups.insert(groups.end(), dayGroups.begin(), dayGroups.end());
     for (const std::string& group : groups) {
         std::vector<std::string> images = resources->CollectGroupResources(group, true);
         released.insert(released.end(), images.begin(), images.end());
@@ -532,6 +550,8 @@ void CSceneManager::UnloadGroups(const std::wstring& previous) {
         resources->UnloadGroup(NarrowString(previous));
     for (const char* group : UnloadedGroups)
         resources->UnloadGroup(group);
+    for (const std::string& group : DayGroupsAfter(previous))
+        resources->ReleaseGroupImages(group);
 }
 
 // --- The loader thread ------------------------------------------------------------------------
@@ -753,6 +773,8 @@ void CSceneManager::Update() {
         if (finished && finished->failed)
             TellFailedLoad(*finished, true);
         finished.reset();
+        // The screen left went with the retired ones, at the start of this update.
+        host.ReleaseMemoryOfScreenLeft();
         RunDeferred();
     }
 }

@@ -63,6 +63,10 @@ public:
     // `goingBack`: the screen before it is loaded again. Called on the main thread,
     // once the loader has ended, so that it may show a desktop message box.
     virtual void ReportScreenLoadFailure(const std::wstring& /*screen*/, bool /*goingBack*/) {}
+    // A switch has ended: the screen left, its groups and its objects have gone and
+    // the next screen is loaded. What only the screen left needed goes back to the
+    // system. Called on the main thread, after the loader has ended.
+    virtual void ReleaseMemoryOfScreenLeft() {}
 };
 
 // Makes a screen of one class; `requestedName` is the name it is asked for (the

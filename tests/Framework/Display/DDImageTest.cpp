@@ -1,4 +1,6 @@
 #include "DisplayTestSupport.h"
+#include "Framework/Display/KeptDrawings.h"
+#include "Framework/Display/StretchedPictures.h"
 #include "Framework/Display/VisibleSpans.h"
 #include "Framework/Graphics/DrawingCallRecorder.h"
 #include "Framework/Graphics/Graphics.h"
@@ -708,6 +710,43 @@ TEST_F(Surface32, BlitsPassOverOnlyTheColumnsThatShowAndDrawWhatTheyDrewBefore) 
                 }
             }
     }
+}
+
+// A screen switch forgets what was kept for the pictures drawn so far: a picture
+// drawn after it is scanned and stretched anew, and draws what it drew.
+TEST_F(Surface32, KeptDrawingsForgottenAreMadeAgainAndDrawTheSame) {
+    std::vector<uint32_t> pixels(24 * 8, 0);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        if (i % 24 < 6 || i % 24 > 17)
+            pixels[i] = static_cast<uint32_t>(0x40 + i % 0xB0) << 24 | (0x305070u + static_cast<uint32_t>(i));
+    auto picture = Picture(24, 8, pixels);
+    const uint32_t* native = picture->GetBits();
+    auto draw = [&] {
+        auto target = OpaqueTarget(d.display.get(), 40, 40, 0xFF8A5C33);
+        target->Blt(picture.get(), 1, 1, Rect(0, 0, 24, 8), ColorWhite, DrawMode::Normal);
+        target->StretchBlt(picture.get(), Rect(2, 12, 36, 12), Rect(0, 0, 24, 8), Rect(0, 0, 40, 40),
+                           Color(200, 90, 40, 180), DrawMode::Normal, false);
+        target->StretchBlt(picture.get(), Rect(4, 26, 30, 10), Rect(0, 0, 24, 8), Rect(0, 0, 40, 40),
+                           ColorWhite, DrawMode::Normal, false);
+        std::vector<uint32_t> drawn;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                drawn.push_back(Raw(*target, x, y));
+        return drawn;
+    };
+    const std::vector<uint32_t> first = draw();
+    EXPECT_EQ(draw(), first);
+    ForgetKeptDrawings();
+    // Seen once since: its ranges are kept from the next blit on.
+    EXPECT_EQ(FindVisibleSpans(*picture, native, nullptr), nullptr);
+    EXPECT_NE(FindVisibleSpans(*picture, native, nullptr), nullptr);
+    EXPECT_EQ(draw(), first);
+    const MemoryImage* kept = FindStretchedPicture(*picture, Rect(0, 0, 24, 8), 12, 4);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(FindStretchedPicture(*picture, Rect(0, 0, 24, 8), 12, 4), kept);
+    ForgetKeptDrawings();
+    EXPECT_EQ(FindVisibleSpans(*picture, native, nullptr), nullptr);
+    EXPECT_EQ(draw(), first);
 }
 
 TEST(VisibleSpans, JoinShortClearGapsAndClipToTheBlit) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace Kit;
 
 namespace {
@@ -168,6 +170,33 @@ TEST_F(GameResources, AGroupIsDefinedAnewAfterItsUnload) {
     ASSERT_TRUE(Parse(kCursors));
     ASSERT_TRUE(resources.LoadGroup("A"));
     EXPECT_TRUE(resources.FindImage("IMAGE_MAIN"));
+}
+
+// A day's group of the start-up manifest, which is not parsed again: its
+// pictures go with the day, no other group's, and the next day loads them anew
+// from its records, once the shared copy is gone too.
+TEST_F(GameResources, AGroupsImagesGoWhileItsRecordsStay) {
+    ASSERT_TRUE(Parse(kCursors));
+    ASSERT_TRUE(resources.LoadGroup("A"));
+    ASSERT_TRUE(resources.LoadGroup("B"));
+    std::weak_ptr<MemoryImage> day = resources.FindImage("IMAGE_MAIN");
+    resources.ReleaseGroupImages("");
+    resources.ReleaseGroupImages("a"); // names are exact
+    EXPECT_TRUE(resources.FindImage("IMAGE_MAIN"));
+
+    resources.ReleaseGroupImages("A");
+    EXPECT_FALSE(resources.IsGroupLoaded("A"));
+    ASSERT_NE(resources.GetImageRes("IMAGE_MAIN"), nullptr);
+    EXPECT_FALSE(resources.FindImage("IMAGE_MAIN"));
+    EXPECT_TRUE(resources.FindImage("IMAGE_SAME")); // group B's record of the same file
+    images.EraseSharedImages(resources.CollectGroupResources("B", true));
+    resources.ReleaseGroupImages("B");
+    EXPECT_TRUE(day.expired());
+
+    ASSERT_TRUE(resources.LoadGroup("A"));
+    EXPECT_TRUE(resources.IsGroupLoaded("A"));
+    ASSERT_TRUE(resources.FindImage("IMAGE_MAIN"));
+    EXPECT_EQ(resources.FindImage("IMAGE_MAIN")->width, 32);
 }
 
 TEST_F(GameResources, ImagesOfOneFileAreShared) {

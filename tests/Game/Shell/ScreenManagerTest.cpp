@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
@@ -59,6 +60,11 @@ public:
             ++reportsOffMain;
         calls.push_back("failed " + Kit::NarrowString(screen) + (goingBack ? ", going back" : ""));
     }
+    void ReleaseMemoryOfScreenLeft() override {
+        calls.push_back("release memory");
+        if (onRelease)
+            onRelease();
+    }
 
     WidgetManager& widgets;
     int cursor = 1;
@@ -69,6 +75,7 @@ public:
     std::atomic<int> reportsOffMain{0};
     bool movieSeen = false;
     TrailWidget* trail = nullptr;
+    std::function<void()> onRelease;
 };
 
 // A mouse trail that writes down what the switch does with it.
@@ -207,11 +214,34 @@ TEST_F(ScreenManagerTest, ASwitchLoadsOnTheLoaderThreadAndShowsTheScreenWhenItIs
     EXPECT_EQ(second->previousScreen, L"First");
     EXPECT_FALSE(log.loadedOnMain);
     EXPECT_EQ(host.savesOffMain, 2); // one save by each loader
-    const std::vector<std::string> expected = {"stop sounds", "draw", "clear foods", "drop copies"};
+    const std::vector<std::string> expected = {"stop sounds", "draw", "clear foods", "drop copies",
+                                               "release memory"};
     EXPECT_EQ(host.calls, expected);
     EXPECT_EQ(host.cursor, 0); // the pointer again
     EXPECT_EQ(log.destroyed, 1);
     EXPECT_FALSE(log.destroyedOffMain);
+}
+
+// What only the screen left needed is given back once: after the screen itself
+// has gone, and after the loader, which allocates the next screen's pictures, has
+// ended; never while it runs.
+TEST_F(ScreenManagerTest, TheMemoryOfTheScreenLeftGoesBackOnceItHasGoneAndTheNextHasLoaded) {
+    SwitchTo(L"Day");
+    std::shared_ptr<Gate> gate = HoldLoadsOf(L"Map");
+    int released = 0;
+    host.onRelease = [&] {
+        ++released;
+        EXPECT_EQ(log.destroyed, 1); // the day
+        EXPECT_FALSE(manager->IsSwitching());
+        EXPECT_EQ(ActiveName(), L"Map");
+    };
+    commands.ExecuteCommand(L"load_screen(Map)");
+    Tick(5);
+    EXPECT_EQ(released, 0);
+    gate->Open();
+    AwaitLoaderDone();
+    Tick(3);
+    EXPECT_EQ(released, 1);
 }
 
 TEST_F(ScreenManagerTest, ASwitchStopsTheMouseTrailAndEnablesItAgainForTheNewScreen) {
@@ -219,8 +249,9 @@ TEST_F(ScreenManagerTest, ASwitchStopsTheMouseTrailAndEnablesItAgainForTheNewScr
     host.trail = &trail;
     widgets.AddWidget(&trail);
     SwitchTo(L"First");
-    const std::vector<std::string> expected = {"stop sounds",  "trail stop",  "trail update, hidden", "draw",
-                                               "trail enable", "clear foods", "drop copies"};
+    const std::vector<std::string> expected = {"stop sounds", "trail stop",    "trail update, hidden",
+                                               "draw",        "trail enable",  "clear foods",
+                                               "drop copies", "release memory"};
     std::vector<std::string> seen;
     for (const std::string& call : host.calls)
         if (call != "trail update") // its ordinary updates once it is back

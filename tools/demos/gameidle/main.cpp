@@ -6,6 +6,12 @@
 // load (the one-minute average) as the measurement ended:
 //   menu      the main menu of a first start, the new player's name asked for;
 //   town      the town map of a player who has played two bakery days;
+//   townafter the same player's town map after bakery days: the bakery's day
+//             started from the main menu and let run for 20 s (no one serves
+//             its customers), then left for the bakery's map and from there
+//             for the town map; --days N plays N such days in turn (default 1),
+//             each from the bakery's map. The resident memory as the measurement
+//             ends, beside the fresh town map's, tells what the days left behind;
 //   bakery    the bakery's second day started, then paused by its menu;
 //   pizza     the pizza shop's second day started, then paused by its menu;
 //   boutique  the boutique's second day started, then paused by its menu;
@@ -19,8 +25,8 @@
 // the comparison saves; --awake keeps the main loop from resting while the game
 // is idle (a wake per update), as it did before it rested.
 //
-//   kit_gameidlecpu [--window] [--draw-every-mark] [--awake]
-//                   [menu|town|bakery|pizza|boutique|bookshop|start] [seconds]
+//   kit_gameidlecpu [--window] [--draw-every-mark] [--awake] [--days N]
+//                   [menu|town|townafter|bakery|pizza|boutique|bookshop|start] [seconds]
 #include "Game/Program/GameProgram.h"
 
 #include "Framework/Util/StringUtil.h"
@@ -46,7 +52,7 @@ namespace {
 
 using IdleMeter::WallSeconds;
 
-enum class Scene { Menu, Town, Bakery, Pizza, Boutique, BookShop, Start };
+enum class Scene { Menu, Town, TownAfterDays, Bakery, Pizza, Boutique, BookShop, Start };
 
 // The scenes by their names on the command line, with the location and day a
 // day's scene is on.
@@ -61,6 +67,7 @@ struct SceneName {
 constexpr SceneName kScenes[] = {
     {"menu", Scene::Menu, nullptr, 0, 0},
     {"town", Scene::Town, L"TownScreen", 0, 0},
+    {"townafter", Scene::TownAfterDays, L"TownScreen", 0, 0},
     {"bakery", Scene::Bakery, L"Bakery", 0, 2},
     {"pizza", Scene::Pizza, L"PizzaShop", 1, 2},
     {"boutique", Scene::Boutique, L"FashionShop", 2, 2},
@@ -101,15 +108,84 @@ std::string ShownDialogs() {
     return shown.empty() ? "none" : shown;
 }
 
+// How long each day of the town map after days runs.
+constexpr double DaySeconds = 20.0;
+
+// Leads the game through bakery days to the town map: each day started from its
+// intro and left after DaySeconds for the bakery's map, the first from the main
+// menu, the next from the map; after the last, the town map. Prints how long each
+// day's screen took to come up.
+class DaysGuide {
+public:
+    DaysGuide(Kit::GameApp& app, int days) : app(app), daysLeft(days) {}
+
+    // True once the town map is up after the last day.
+    bool Arrived(double now) {
+        const std::wstring active = ActiveScreen(app);
+        Kit::CSceneManager& screens = app.Screens();
+        if (screens.IsLoading())
+            return false;
+        switch (step) {
+        case Step::ToDay:
+            if (active == L"MainMenu" || active == L"ProgressScreen") {
+                Post(L"load_screen(Bakery)");
+                askedAt = now;
+                step = Step::StartDay;
+            }
+            return false;
+        case Step::StartDay:
+            if (Kit::PlayingScreen* day = Kit::CurrentPlayingScreen();
+                active == L"Bakery" && day && day->Day().GetPhase() == Kit::PlayingDay::Phase::Intro) {
+                std::printf("day %d: its screen up %.2f s after it was asked for\n", ++daysPlayed,
+                            now - askedAt);
+                Post(L"intro_dialog");
+                startedAt = now;
+                step = Step::LeaveDay;
+            }
+            return false;
+        case Step::LeaveDay:
+            if (now - startedAt >= DaySeconds) {
+                Post(L"load_screen(ProgressScreen,Bakery,Continue)");
+                step = Step::OnMap;
+            }
+            return false;
+        case Step::OnMap:
+            if (active == L"ProgressScreen") {
+                step = --daysLeft > 0 ? Step::ToDay : Step::ToTown;
+                if (step == Step::ToTown)
+                    Post(L"load_screen(TownScreen)");
+            }
+            return false;
+        case Step::ToTown:
+            return active == L"TownScreen";
+        }
+        return false;
+    }
+
+private:
+    enum class Step { ToDay, StartDay, LeaveDay, OnMap, ToTown };
+
+    static void Post(const wchar_t* command) { Kit::CommandListener::Instance().PostCommand(command); }
+
+    Kit::GameApp& app;
+    int daysLeft;
+    Step step = Step::ToDay;
+    int daysPlayed = 0;
+    double askedAt = 0;
+    double startedAt = 0;
+};
+
 // Leads the game to the scene's screen and state step by step, from the main menu.
 class Guide {
 public:
-    Guide(Kit::GameApp& app, const SceneName& scene) : app(app), scene(scene) {}
+    Guide(Kit::GameApp& app, const SceneName& scene, int days) : app(app), scene(scene), days(app, days) {}
 
     // True once the game is there.
     bool Arrived(double now) {
         if (!app.loaded || scene.scene == Scene::Start)
             return false;
+        if (scene.scene == Scene::TownAfterDays)
+            return days.Arrived(now);
         const std::wstring active = ActiveScreen(app);
         if (!scene.screen)
             return active == L"MainMenu";
@@ -145,6 +221,7 @@ private:
 
     Kit::GameApp& app;
     const SceneName& scene;
+    DaysGuide days;
     bool requested = false;
     bool dayStarted = false;
     bool menuShown = false;
@@ -191,7 +268,7 @@ std::unique_ptr<Kit::GameApp> MakeApp(const SceneName& chosen) {
     Game::ProgramOptions options;
     options.startScreens = scene == Scene::Start;
     std::unique_ptr<Kit::GameApp> app = Game::MakeGameApp(options);
-    if (scene == Scene::Town)
+    if (scene == Scene::Town || scene == Scene::TownAfterDays)
         app->Startup().Add(Kit::StartupStep::Progress, [] {
             Kit::PlayerManager& players = Kit::PlayerManager::Instance();
             players.CreatePlayer(L"Zo\u00eb");
@@ -212,6 +289,7 @@ int main(int argc, char** argv) {
     bool drawEveryMark = false;
     bool awake = false;
     bool realWindow = false;
+    int days = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         const SceneName* named = nullptr;
@@ -226,13 +304,15 @@ int main(int argc, char** argv) {
             awake = true;
         else if (argument == "--window")
             realWindow = true;
+        else if (argument == "--days" && i + 1 < argc)
+            days = std::atoi(argv[++i]);
         else
             seconds = std::atof(argv[i]);
     }
     const Scene scene = chosen->scene;
-    if (!(seconds > 0)) {
-        std::fprintf(stderr, "usage: kit_gameidlecpu [--window] [--draw-every-mark] [--awake] "
-                             "[menu|town|bakery|pizza|boutique|bookshop|start] [seconds]\n");
+    if (!(seconds > 0) || days < 1) {
+        std::fprintf(stderr, "usage: kit_gameidlecpu [--window] [--draw-every-mark] [--awake] [--days N] "
+                             "[menu|town|townafter|bakery|pizza|boutique|bookshop|start] [seconds]\n");
         return 2;
     }
     int code = 1;
@@ -244,7 +324,7 @@ int main(int argc, char** argv) {
         std::unique_ptr<Kit::GameApp> game = MakeApp(*chosen);
         Kit::GameApp* app = game.get();
         app->logProgress = false;
-        Guide guide(*app, *chosen);
+        Guide guide(*app, *chosen, days);
         // What is on screen, as the measurement starts.
         std::string shown;
         IdleMeter::Probe probe(*app, 3.0, seconds, [&guide, &shown, app](double now) {

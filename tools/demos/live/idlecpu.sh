@@ -10,6 +10,8 @@
 #   tools/demos/live/idlecpu.sh <build folder> [seconds] [scene ...]
 # Run it from the repository root. KIT_IDLE_CPUS (default 2-7) names the cores
 # the runs are held to (taskset), so that timing on other cores is left alone.
+# KIT_IDLE_DAYS, when set, is the number of bakery days before the town map of
+# the scene "townafter" (one otherwise; builds before that scene take no --days).
 set -u
 build=${1:?usage: idlecpu.sh <build folder> [seconds] [scene ...]}
 seconds=${2:-5}
@@ -18,6 +20,8 @@ scenes=${*:-menu town bakery pizza boutique bookshop}
 tool="$build/bin/kit_gameidlecpu"
 [ -x "$tool" ] || { echo "no $tool"; exit 1; }
 cpus=${KIT_IDLE_CPUS:-2-7}
+days=()
+[ -n "${KIT_IDLE_DAYS:-}" ] && days=(--days "$KIT_IDLE_DAYS")
 
 scratch=$(mktemp -d)
 xvfb=0
@@ -32,9 +36,9 @@ display=$DISPLAY
 
 status=0
 for scene in $scenes; do
-    DISPLAY=$display taskset -c "$cpus" "$tool" --window "$scene" "$seconds" || status=1
+    DISPLAY=$display taskset -c "$cpus" "$tool" --window "${days[@]}" "$scene" "$seconds" || status=1
 done
 for scene in $scenes; do
-    env -u DISPLAY taskset -c "$cpus" "$tool" "$scene" "$seconds" || status=1
+    env -u DISPLAY taskset -c "$cpus" "$tool" "${days[@]}" "$scene" "$seconds" || status=1
 done
 exit $status
