@@ -56,7 +56,7 @@ bool Equipment::MouseDownFoodMode(int x, int y, int clickCount) {
     bool overTray = false;
     for (const auto& entry : foodTrays)
         overTray = overTray || entry.second->HitTest(x, y);
-    if (!overTray && !ImageObject::HitTest(x, y))
+    if (!overTray && !HitTestOutline(x, y))
         return false;
     TheEquipmentHost().SetCursor(kClickTakenCursor);
     FoodServiceHost& host = TheFoodServiceHost();
@@ -110,7 +110,24 @@ bool Equipment::ClickFoodTrayAt(int x, int y) {
     for (const auto& entry : foodTrays)
         if (entry.second->HitTest(x, y))
             return entry.second->GiveFood();
-    return false;
+    if (!HitTestOutline(x, y))
+        return false;
+    // Elsewhere on the piece: the nearest tray that has food hands it over.
+    FoodTrayRef nearest;
+    long long nearestDistance = 0;
+    for (const auto& entry : foodTrays) {
+        if (!entry.second->HasFood())
+            continue;
+        const Rect& r = entry.second->GetRect();
+        const long long dx = static_cast<long long>(x) - (static_cast<long long>(GetX()) + r.x + r.width / 2);
+        const long long dy =
+            static_cast<long long>(y) - (static_cast<long long>(GetY()) + r.y + r.height / 2);
+        if (!nearest || dx * dx + dy * dy < nearestDistance) {
+            nearest = entry.second;
+            nearestDistance = dx * dx + dy * dy;
+        }
+    }
+    return nearest && nearest->GiveFood();
 }
 
 FoodTrayRef Equipment::FindFoodTrayFor(const FoodRef& food) const {
