@@ -114,19 +114,10 @@ bool Equipment::ClickFoodTrayAt(int x, int y) {
         return false;
     // Elsewhere on the piece: the nearest tray that has food hands it over.
     FoodTrayRef nearest;
-    long long nearestDistance = 0;
-    for (const auto& entry : foodTrays) {
-        if (!entry.second->HasFood())
-            continue;
-        const Rect& r = entry.second->GetRect();
-        const long long dx = static_cast<long long>(x) - (static_cast<long long>(GetX()) + r.x + r.width / 2);
-        const long long dy =
-            static_cast<long long>(y) - (static_cast<long long>(GetY()) + r.y + r.height / 2);
-        if (!nearest || dx * dx + dy * dy < nearestDistance) {
+    for (const auto& entry : foodTrays)
+        if (entry.second->HasFood() &&
+            (!nearest || entry.second->DistanceSquaredTo(x, y) < nearest->DistanceSquaredTo(x, y)))
             nearest = entry.second;
-            nearestDistance = dx * dx + dy * dy;
-        }
-    }
     return nearest && nearest->GiveFood();
 }
 

@@ -129,13 +129,8 @@ bool TPSEquipment::ClickOffTheTrays(int x, int y, int button) {
 
 std::vector<int> TPSEquipment::TraysByNearness(int x, int y) const {
     std::vector<std::pair<long long, int>> byDistance;
-    for (const auto& [index, tray] : productTrays) {
-        const Rect& r = tray->GetRect();
-        const long long dx = static_cast<long long>(x) - (static_cast<long long>(GetX()) + r.x + r.width / 2);
-        const long long dy =
-            static_cast<long long>(y) - (static_cast<long long>(GetY()) + r.y + r.height / 2);
-        byDistance.emplace_back(dx * dx + dy * dy, index);
-    }
+    for (const auto& [index, tray] : productTrays)
+        byDistance.emplace_back(tray->DistanceSquaredTo(x, y), index);
     std::stable_sort(byDistance.begin(), byDistance.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<int> trays;

@@ -121,7 +121,8 @@ public:
     void LoadDay(const std::string& location, const std::string& shopFolder, const std::string& dayFolder) {
         FoodManager& foods = FoodManager::Instance();
         foods.LoadDefaultFoodDefinitions();
-        foods.LoadFoodDefinitionsFile(WidenString("Data/Resources/Screens/" + location + "/FoodDefinition.xml"));
+        foods.LoadFoodDefinitionsFile(
+            WidenString("Data/Resources/Screens/" + location + "/FoodDefinition.xml"));
         EquipmentManager& manager = EquipmentManager::Instance();
         const TemplateScreen screen =
             location == "Bakery" ? TemplateScreen::ThirdPersonGame : TemplateScreen::FirstPersonGame;
@@ -260,8 +261,9 @@ TEST(SampleClicks, EveryPieceOfEveryDayTakesAClickAnywhereWithinItsOutline) {
             if (!prototype->GetImage())
                 continue;
             ++pieces;
-            const std::string name = day.location + " " + day.dayFolder + " " + NarrowString(prototype->GetId()) +
-                                     " (" + NarrowString(prototype->GetGroup()) + ")";
+            const std::string name = day.location + " " + day.dayFolder + " " +
+                                     NarrowString(prototype->GetId()) + " (" +
+                                     NarrowString(prototype->GetGroup()) + ")";
             EquipmentRef piece = SampleEquipment::Placed(*prototype, 300, 200);
             int seeThrough = 0;
             const std::vector<Point> points = PointsWithin(*piece, seeThrough);
@@ -274,8 +276,9 @@ TEST(SampleClicks, EveryPieceOfEveryDayTakesAClickAnywhereWithinItsOutline) {
                                    " is not taken");
             for (const Point& p : points)
                 if (SampleEquipment::Placed(*prototype, 300, 200)->MouseDown(p.x, p.y, 0, 1) != solidTakes)
-                    findings.push_back(name + ": a click at " + PointText(p) + " within its outline " +
-                                       (solidTakes ? "is not taken" : "is taken, one on its solid point not"));
+                    findings.push_back(
+                        name + ": a click at " + PointText(p) + " within its outline " +
+                        (solidTakes ? "is not taken" : "is taken, one on its solid point not"));
         }
     }
     EXPECT_GT(pieces, 30);
@@ -299,7 +302,8 @@ std::vector<Arrow> LessonArrows(const std::string& tutorial) {
     TiXmlDocument lesson;
     if (!lesson.LoadFile(tutorial) || !lesson.RootElement())
         return arrows;
-    std::string templatesFile = lesson.RootElement()->Attribute("Templates") ? lesson.RootElement()->Attribute("Templates") : "";
+    std::string templatesFile =
+        lesson.RootElement()->Attribute("Templates") ? lesson.RootElement()->Attribute("Templates") : "";
     std::replace(templatesFile.begin(), templatesFile.end(), '\\', '/');
     TiXmlDocument templates;
     if (!templates.LoadFile(templatesFile) || !templates.RootElement())
@@ -308,7 +312,8 @@ std::vector<Arrow> LessonArrows(const std::string& tutorial) {
          message = message->NextSiblingElement()) {
         const char* arrowName = message->Attribute("ArrowName");
         const char* arrowPos = message->Attribute("ArrowPos");
-        const TiXmlElement* arrow = arrowName ? templates.RootElement()->FirstChildElement(arrowName) : nullptr;
+        const TiXmlElement* arrow =
+            arrowName ? templates.RootElement()->FirstChildElement(arrowName) : nullptr;
         if (!arrow || !arrowPos || !arrow->Attribute("rect"))
             continue;
         int x = 0, y = 0, left = 0, top = 0, width = 0, height = 0;
@@ -334,8 +339,9 @@ std::map<int, SpotPlace> WorkSpots(const std::string& location) {
     for (const TiXmlElement* spot = list ? list->FirstChildElement("Spot") : nullptr; spot;
          spot = spot->NextSiblingElement("Spot")) {
         const char* orientation = spot->Attribute("orientation");
-        spots[IntAttribute(*spot, "id", -1)] = {Point(IntAttribute(*spot, "x", 0), IntAttribute(*spot, "y", 0)),
-                                                orientation && std::string(orientation) == "topleft"};
+        spots[IntAttribute(*spot, "id", -1)] = {
+            Point(IntAttribute(*spot, "x", 0), IntAttribute(*spot, "y", 0)),
+            orientation && std::string(orientation) == "topleft"};
     }
     return spots;
 }
@@ -358,15 +364,16 @@ TEST(SampleClicks, EveryLessonArrowPointsWhereAClickOnThePieceWorks) {
             const TiXmlElement* bought = day.RootElement()->FirstChildElement("AutoBuyEquipment");
             for (const TiXmlElement* e = bought ? bought->FirstChildElement() : nullptr; e;
                  e = e->NextSiblingElement()) {
-                const EquipmentRef& prototype = EquipmentManager::Instance().FindTemplate(WidenString(e->Value()));
+                const EquipmentRef& prototype =
+                    EquipmentManager::Instance().FindTemplate(WidenString(e->Value()));
                 const auto spot = spots.find(IntAttribute(*e, "workspot", -1));
                 ASSERT_TRUE(prototype && spot != spots.end()) << file << ": " << e->Value();
                 const SpotPlace& place = spot->second;
                 EquipmentRef piece = SampleEquipment::Placed(*prototype, 0, 0);
-                placed.push_back(place.topLeft ? SampleEquipment::Placed(*prototype, place.at.x, place.at.y)
-                                               : SampleEquipment::Placed(*prototype,
-                                                                         place.at.x - piece->GetWidth() / 2,
-                                                                         place.at.y - piece->GetHeight()));
+                placed.push_back(place.topLeft
+                                     ? SampleEquipment::Placed(*prototype, place.at.x, place.at.y)
+                                     : SampleEquipment::Placed(*prototype, place.at.x - piece->GetWidth() / 2,
+                                                               place.at.y - piece->GetHeight()));
             }
             for (const Arrow& arrow : LessonArrows(tutorial)) {
                 ++arrows;
