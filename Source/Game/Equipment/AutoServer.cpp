@@ -148,13 +148,13 @@ void AutoServer::Draw(Graphics* g) {
 }
 
 bool AutoServer::HitTestIfHoverable(int x, int y) {
-    return count > 0 && ImageObject::HitTestIfHoverable(x, y);
+    return count > 0 && IsHoverable() && HitTestOutline(x, y);
 }
 
 bool AutoServer::MouseDown(int x, int y, int /*button*/, int /*clickCount*/) {
     IconCarrier* carrier = CurrentIconCarrier();
     if (!carrier || !carrier->IsCarrierActive() || !GetActiveScreenQueue() ||
-        TheEquipmentHost().IsTutorialRunning() || !HitTest(x, y))
+        TheEquipmentHost().IsTutorialRunning() || !HitTestOutline(x, y))
         return false;
     if (carrier->HasCarriedIcon()) {
         carrier->DropCarriedIcon();

@@ -313,11 +313,19 @@ bool BakeryProductTray::HoverTest(int x, int y) {
     return false;
 }
 
-bool BakeryProductTray::SendHeroine(const std::wstring& command) {
+bool BakeryProductTray::ClickForPiece(int button, const std::wstring& trayChoice) {
+    if (button != 0 && button != 1)
+        return false;
+    RefreshPlace();
+    TheEquipmentHost().SetCursor(12);
+    return SendHeroine(button == 0 ? GetLeftClickCommand() : GetRightClickCommand(), trayChoice);
+}
+
+bool BakeryProductTray::SendHeroine(const std::wstring& command, const std::wstring& argument) {
     Equipment* owner = GetOwner();
     if (!owner)
         return false;
-    owner->SendHeroine(command, std::to_wstring(GetIndex()), place);
+    owner->SendHeroine(command, argument.empty() ? std::to_wstring(GetIndex()) : argument, place);
     return true;
 }
 

@@ -89,9 +89,12 @@ public:
     bool Click(int x, int y, int button) override;
     // The hand cursor over the tray or its product; always false.
     bool HoverTest(int x, int y) override;
-    // The owner's heroine task with the command and this tray's number; false
-    // without owner.
-    bool SendHeroine(const std::wstring& command);
+    // Button 0 sends the left-click command, 1 the right-click command, with the
+    // tray choice in place of this tray's number.
+    bool ClickForPiece(int button, const std::wstring& trayChoice) override;
+    // The owner's heroine task with the command and this tray's number (or the
+    // argument given); false without owner.
+    bool SendHeroine(const std::wstring& command, const std::wstring& argument = std::wstring());
     // The tray's scene object: its rectangle on the screen.
     const ImageObject& GetPlace() const { return place; }
 

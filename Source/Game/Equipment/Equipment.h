@@ -201,7 +201,8 @@ public:
     // the customers' orders first; the cursor is emptied as the tray and the
     // equipment's kind say. False when the tutorial refuses or no tray takes it.
     bool AcceptHeldFood(int x, int y);
-    // The first food tray under the point hands its food to the cursor.
+    // The first food tray under the point hands its food to the cursor; off every
+    // tray but on the piece (HitTestOutline), the nearest tray that has food.
     bool ClickFoodTrayAt(int x, int y);
     // The first food tray, in index order, that can take the food now.
     FoodTrayRef FindFoodTrayFor(const FoodRef& food) const;

@@ -56,7 +56,7 @@ bool Equipment::MouseDownFoodMode(int x, int y, int clickCount) {
     bool overTray = false;
     for (const auto& entry : foodTrays)
         overTray = overTray || entry.second->HitTest(x, y);
-    if (!overTray && !ImageObject::HitTest(x, y))
+    if (!overTray && !HitTestOutline(x, y))
         return false;
     TheEquipmentHost().SetCursor(kClickTakenCursor);
     FoodServiceHost& host = TheFoodServiceHost();
@@ -110,7 +110,15 @@ bool Equipment::ClickFoodTrayAt(int x, int y) {
     for (const auto& entry : foodTrays)
         if (entry.second->HitTest(x, y))
             return entry.second->GiveFood();
-    return false;
+    if (!HitTestOutline(x, y))
+        return false;
+    // Elsewhere on the piece: the nearest tray that has food hands it over.
+    FoodTrayRef nearest;
+    for (const auto& entry : foodTrays)
+        if (entry.second->HasFood() &&
+            (!nearest || entry.second->DistanceSquaredTo(x, y) < nearest->DistanceSquaredTo(x, y)))
+            nearest = entry.second;
+    return nearest && nearest->GiveFood();
 }
 
 FoodTrayRef Equipment::FindFoodTrayFor(const FoodRef& food) const {

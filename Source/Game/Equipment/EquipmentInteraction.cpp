@@ -107,7 +107,8 @@ bool Equipment::MouseDown(int x, int y, int button, int clickCount) {
         if (ClickButtons(x, y, button))
             return true;
         lastClickedButton.reset();
-        if (!ClickTrays(x, y, button))
+        // Anywhere else on the piece it works at the tray that suits.
+        if (!ClickTrays(x, y, button) && !ClickOffTheTrays(x, y, button))
             return false;
         pendingTask = false;
         return true;
@@ -125,9 +126,12 @@ bool Equipment::HitTestIfHoverable(int x, int y) {
         const bool overTray = HitTestTrays(x, y);
         const bool overButton = MouseMoveButtons(x, y);
         result = overTray || overButton;
+        // A click anywhere on a piece with trays works (ClickOffTheTrays).
+        if (!result && !GetProductTrays().empty() && HitTestOutline(x, y))
+            TheEquipmentHost().SetCursor(1);
     } else {
         MouseMoveButtons(x, y);
-        result = ImageObject::HitTest(x, y);
+        result = HitTestOutline(x, y);
     }
     // A broken equipment keeps its broken picture.
     if (!IsBroken()) {

@@ -40,7 +40,7 @@ void FSBasket::DropHighlight() {
 bool FSBasket::HitTestIfHoverable(int x, int y) {
     const FashionShopHost& shop = TheFashionShopHost();
     if (!shop.IsFashionShopActive() || shop.GetCursorClothes().empty() || IgnoresMouse() ||
-        !HitTestPoint(x, y)) {
+        !HitTestOutline(x, y)) {
         DropHighlight();
         return false;
     }
@@ -50,7 +50,7 @@ bool FSBasket::HitTestIfHoverable(int x, int y) {
 
 bool FSBasket::MouseDown(int x, int y, int /*button*/, int /*clickCount*/) {
     FashionShopHost& shop = TheFashionShopHost();
-    if (IgnoresMouse() || !HitTestPoint(x, y) || !shop.IsFashionShopActive())
+    if (IgnoresMouse() || !HitTestOutline(x, y) || !shop.IsFashionShopActive())
         return false;
     if (!shop.GetCursorClothes().empty()) {
         Sounds().PlaySound(L"SOUND_BASKET", true);

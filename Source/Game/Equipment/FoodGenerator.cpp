@@ -72,7 +72,7 @@ FoodRef FoodGenerator::CopyFood() const {
 bool FoodGenerator::MouseDown(int x, int y, int button, int clickCount) {
     // The equipment's own handling: it must take the click (it ignores none and
     // the point is on it); its food-mode answer does not matter here.
-    if (IgnoresMouse() || !ImageObject::HitTest(x, y))
+    if (IgnoresMouse() || !HitTestOutline(x, y))
         return false;
     Equipment::MouseDown(x, y, button, clickCount);
     if (!food)

@@ -197,7 +197,7 @@ bool Microwave::MouseDown(int x, int y, int button, int) {
     // A cookie on a food tray goes onto the cursor (the shops served by hand);
     // one on a product tray to the heroine.
     const bool tookFood = ClickFoodTrayAt(x, y);
-    const bool handled = ClickTrays(x, y, button) || tookFood;
+    const bool handled = ClickTrays(x, y, button) || tookFood || ClickOffTheTrays(x, y, button);
     StartBaking();
     if (IsBaking())
         Sounds().PlaySound(L"SOUND_COOKIEOVENRUN");

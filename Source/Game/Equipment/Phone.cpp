@@ -318,7 +318,7 @@ void Phone::RemoveBubble() {
 // --- Mouse, tick, drawing ----------------------------------------------------------------------
 
 bool Phone::MouseDown(int x, int y, int, int) {
-    if (!HitTestPoint(x, y))
+    if (!HitTestOutline(x, y))
         return false;
     TheEquipmentHost().SetCursor(kPressedHandCursor);
     SendAnswerTask();

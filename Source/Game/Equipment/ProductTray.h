@@ -65,6 +65,10 @@ public:
     virtual bool Click(int x, int y, int button) = 0;
     // The hover test of the tray's picture.
     virtual bool HoverTest(int x, int y) = 0;
+    // A click on the tray's piece off every tray, given to this tray (the nearest):
+    // as a click on the tray with the button, but the heroine's task names the
+    // trays to choose from (TPSEquipment::TrayChoice). Whether it sent a task.
+    virtual bool ClickForPiece(int /*button*/, const std::wstring& /*trayChoice*/) { return false; }
 };
 
 using ProductTrayRef = std::shared_ptr<ProductTray>;

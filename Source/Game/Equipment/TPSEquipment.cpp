@@ -119,6 +119,63 @@ bool TPSEquipment::ClickTrays(int x, int y, int button) {
     return false;
 }
 
+bool TPSEquipment::ClickOffTheTrays(int x, int y, int button) {
+    if (productTrays.empty() || !HitTestOutline(x, y))
+        return false;
+    const std::vector<int> trays = TraysByNearness(x, y);
+    const ProductTrayRef nearest = GetTray(trays.front());
+    return nearest && nearest->ClickForPiece(button, TrayChoice(trays));
+}
+
+std::vector<int> TPSEquipment::TraysByNearness(int x, int y) const {
+    std::vector<std::pair<long long, int>> byDistance;
+    for (const auto& [index, tray] : productTrays)
+        byDistance.emplace_back(tray->DistanceSquaredTo(x, y), index);
+    std::stable_sort(byDistance.begin(), byDistance.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<int> trays;
+    for (const auto& entry : byDistance)
+        trays.push_back(entry.second);
+    return trays;
+}
+
+std::wstring TPSEquipment::TrayChoice(const std::vector<int>& trays) {
+    std::wstring text;
+    for (const int index : trays)
+        text += (text.empty() ? L"" : L"/") + std::to_wstring(index);
+    // A lone tray is named as a click on it names it.
+    return text;
+}
+
+bool TPSEquipment::IsTrayChoice(const std::wstring& argument) {
+    return argument.find(L'/') != std::wstring::npos;
+}
+
+int TPSEquipment::ChooseTray(const std::wstring& choice, bool carrying) const {
+    std::vector<int> named;
+    size_t start = 0;
+    while (start < choice.size()) {
+        const size_t end = std::min(choice.find(L'/', start), choice.size());
+        const std::wstring part = choice.substr(start, end - start);
+        if (!part.empty() && part.size() < 6 &&
+            std::all_of(part.begin(), part.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; })) {
+            const int index = std::stoi(part);
+            if (GetTray(index))
+                named.push_back(index);
+        }
+        start = end + 1;
+    }
+    if (named.empty())
+        return -1;
+    for (const int index : named) {
+        const ProductTrayRef tray = GetTray(index);
+        const bool fits = carrying ? !tray->HasProduct() && !tray->IsWorking() : tray->HasProduct();
+        if (fits)
+            return index;
+    }
+    return named.front();
+}
+
 // --- What the heroine does here ---------------------------------------------------
 
 bool TPSEquipment::IsDoorEquipment() const {

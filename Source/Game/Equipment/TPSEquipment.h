@@ -91,6 +91,21 @@ public:
     bool HitTestTrays(int x, int y);
     // Offers a click to the trays in index order; true for the first that takes it.
     bool ClickTrays(int x, int y, int button);
+    // A click on the piece off its trays (within its outline, HitTestOutline): the
+    // nearest tray sends the heroine as a click on it would, naming every tray
+    // nearest first (TrayChoice) so that she picks the tray when she comes. False
+    // off the outline, without trays, or for a button the trays send nothing for.
+    bool ClickOffTheTrays(int x, int y, int button);
+    // The indexes of the trays, the one nearest to the screen point first.
+    std::vector<int> TraysByNearness(int x, int y) const;
+    // What a heroine task names for a click off the trays: the indexes nearest
+    // first, joined by '/' ("2/0/3/1"); read as a number it is the nearest tray.
+    static std::wstring TrayChoice(const std::vector<int>& trays);
+    static bool IsTrayChoice(const std::wstring& argument);
+    // The tray the heroine works at for a TrayChoice: carrying a product, the
+    // first free one (no product, not working); empty-handed, the first that holds
+    // a product; else the first named. -1 when the choice names no tray here.
+    int ChooseTray(const std::wstring& choice, bool carrying) const;
 
     // --- What the heroine does here --------------------------------------------------
     // Puts down a product she carries on tray `index`. Refused: treats and drinks;

@@ -58,7 +58,7 @@ bool Trash::AcceptProduct(const ProductRef& product, int) {
 }
 
 bool Trash::MouseDown(int x, int y, int, int) {
-    if (!HitTestPoint(x, y))
+    if (!HitTestOutline(x, y))
         return false;
     EquipmentHost& host = TheEquipmentHost();
     host.SetCursor(kPressedHandCursor);
@@ -75,7 +75,7 @@ bool Trash::MouseDown(int x, int y, int, int) {
 }
 
 bool Trash::HitTestIfHoverable(int x, int y) {
-    if (!HitTestPoint(x, y))
+    if (!HitTestOutline(x, y))
         return false;
     TheEquipmentHost().SetCursor(kHandCursor);
     return true;

@@ -22,6 +22,14 @@ bool Tray::HitTest(int x, int y) const {
     return left <= x && x <= left + rect.width && top <= y && y <= top + rect.height;
 }
 
+long long Tray::DistanceSquaredTo(int x, int y) const {
+    const long long left = (owner ? static_cast<long long>(owner->GetX()) : 0) + rect.x;
+    const long long top = (owner ? static_cast<long long>(owner->GetY()) : 0) + rect.y;
+    const long long dx = x - (left + rect.width / 2);
+    const long long dy = y - (top + rect.height / 2);
+    return dx * dx + dy * dy;
+}
+
 bool Tray::Load(const TiXmlElement* element) {
     GetXmlIntAttr(element, "x", rect.x);
     GetXmlIntAttr(element, "y", rect.y);

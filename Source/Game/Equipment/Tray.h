@@ -38,6 +38,9 @@ public:
     // Whether the screen point lies on the tray: within the rectangle placed at
     // the owner's integer position, all four edges inside. Never without owner.
     virtual bool HitTest(int x, int y) const;
+    // The square of the distance from the screen point to the centre of the
+    // rectangle placed at the owner's position (from its corner without owner).
+    long long DistanceSquaredTo(int x, int y) const;
     // The equipment calls this when it stores the tray.
     virtual void SetOwner(Equipment* equipment) { owner = equipment; }
     Equipment* GetOwner() const { return owner; }

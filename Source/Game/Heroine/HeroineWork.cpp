@@ -162,11 +162,17 @@ void BakeryHeroineWork::DoEquipmentTask(TMMessage& task) {
     EquipmentVisit visit(manager, *heroine, *equipment);
     visit.tutorial = screen && screen->IsTutorialActive();
     visit.name = LowerCaseCopyW(equipment->GetName());
+    const bool carrying = heroine->IsCarrying();
     if (!task.argument.empty())
         visit.tray = std::max(ReadLeadingInt(task.argument), 0);
-    visit.takeEvent = L"mirel_takes_product_from_" + visit.name;
     visit.argument = task.argument;
-    const bool carrying = heroine->IsCarrying();
+    // A click on the piece off its trays named them nearest first: the tray is
+    // chosen now, by what she carries on arrival.
+    if (Equipment::IsTrayChoice(task.argument)) {
+        visit.tray = std::max(equipment->ChooseTray(task.argument, carrying), 0);
+        visit.argument = std::to_wstring(visit.tray);
+    }
+    visit.takeEvent = L"mirel_takes_product_from_" + visit.name;
 
     switch (task.action) {
     case TMMessage::Get:

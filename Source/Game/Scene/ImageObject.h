@@ -317,6 +317,10 @@ public:
     // an alpha of at least max(threshold, 1). Alpha of the object is not looked at.
     virtual bool HitTest(int x, int y, int threshold = 0, int unused = -1);
     bool HitTestPoint(int x, int y) { return HitTest(x, y, 0, -1); }
+    // Within the box of the current cel's visible pixels, as drawn (scaled,
+    // mirrored, transformed): what a player sees as one piece, the clear parts
+    // inside it (a glass, the gaps of a shelf, the inside of a bowl) included.
+    bool HitTestOutline(int x, int y) const;
     // A press on a clickable object that is not moving: runs the click (count 1) or
     // double-click (count 2) command; true when the press is taken.
     virtual bool MouseDown(int x, int y, int button, int clickCount);
@@ -400,6 +404,9 @@ protected:
 
 private:
     void InitCommon(const Rect& areaRect);
+    // The cel pixel (column, row) drawn at the screen point; false off the drawn
+    // rectangle or without a picture.
+    bool CelPointAt(int x, int y, int& column, int& row) const;
     // The object's own animations (GetAnimationCount may count something else in
     // a derived class).
     int AnimationTotal() const { return static_cast<int>(animations.size()); }

@@ -26,7 +26,7 @@ void Post(const std::wstring& text) {
 // The point is mapped from the drawn rectangle (as the cel is stretched into it)
 // back into the cel, so a scaled object or one drawn into a smaller area answers
 // for the pixels it shows. A transformed object is drawn centred on its position.
-bool ImageObject::HitTest(int px, int py, int threshold, int) {
+bool ImageObject::CelPointAt(int px, int py, int& column, int& row) const {
     if (!image)
         return false;
     const int celWidth = image->GetCelWidth();
@@ -44,14 +44,21 @@ bool ImageObject::HitTest(int px, int py, int threshold, int) {
     if (px < left || px >= left + drawnWidth || py < top || py >= top + drawnHeight)
         return false;
     // Inside the drawn rectangle: 0 <= px - left < drawnWidth, likewise for y.
-    int column = static_cast<int>((px - left) * celWidth / drawnWidth);
-    const int row = static_cast<int>((py - top) * celHeight / drawnHeight);
+    column = static_cast<int>((px - left) * celWidth / drawnWidth);
+    row = static_cast<int>((py - top) * celHeight / drawnHeight);
     if (mirrored)
         column = celWidth - 1 - column;
+    return true;
+}
 
+bool ImageObject::HitTest(int px, int py, int threshold, int) {
+    int column = 0;
+    int row = 0;
+    if (!CelPointAt(px, py, column, row))
+        return false;
     int celX = 0;
     int celY = 0;
-    if (!CelOrigin(*image, cel, celWidth, celHeight, celX, celY))
+    if (!CelOrigin(*image, cel, image->GetCelWidth(), image->GetCelHeight(), celX, celY))
         return false;
     const int sourceX = celX + column;
     const int sourceY = celY + row;
@@ -65,6 +72,16 @@ bool ImageObject::HitTest(int px, int py, int threshold, int) {
         return false;
     const uint32_t alpha = PixelReader(*image).At(static_cast<int>(index)) >> 24;
     return alpha != 0 && alpha >= (static_cast<uint32_t>(threshold) & 0xffu);
+}
+
+bool ImageObject::HitTestOutline(int px, int py) const {
+    int column = 0;
+    int row = 0;
+    if (!CelPointAt(px, py, column, row))
+        return false;
+    // The computed box holds its last column and row.
+    const OpaqueBounds box = GetOpaqueBounds();
+    return box.left <= column && column <= box.right && box.top <= row && row <= box.bottom;
 }
 
 bool ImageObject::HitTestIfHoverable(int px, int py) {

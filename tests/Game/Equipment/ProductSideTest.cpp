@@ -170,6 +170,43 @@ TEST_F(ProductSide, IdleProductsAreTakenFromTraysThatDoNotWork) {
     EXPECT_TRUE(equipment->TakeIdleProducts().empty());
 }
 
+// A click on the piece off its trays names them nearest first; the heroine works
+// where it suits what she carries when she comes.
+TEST_F(ProductSide, AClickOffTheTraysLetsTheHeroinePickTheTrayThatSuits) {
+    Build(L"coolingrack", false);
+    equipment->SetPosition(100, 100, false);
+    trays[0]->SetRect(Rect(0, 0, 10, 10));
+    trays[1]->SetRect(Rect(30, 0, 10, 10));
+    EXPECT_EQ(equipment->TraysByNearness(135, 104), (std::vector<int>{1, 0}));
+    EXPECT_EQ(equipment->TraysByNearness(90, 104), (std::vector<int>{0, 1}));
+    const std::wstring choice = Equipment::TrayChoice({1, 0});
+    EXPECT_EQ(choice, L"1/0");
+    EXPECT_TRUE(Equipment::IsTrayChoice(choice));
+    EXPECT_FALSE(Equipment::IsTrayChoice(Equipment::TrayChoice({1}))); // as a click on tray 1
+    struct Case {
+        const wchar_t* choice;
+        bool product0, product1, working0, carrying;
+        int tray;
+    } cases[] = {
+        {L"1/0", false, false, false, true, 1},   // both free: the nearest
+        {L"1/0", false, true, false, true, 0},    // the nearest is taken: the free one
+        {L"1/0", true, true, false, true, 1},     // none free: the nearest
+        {L"1/0", false, true, true, true, 1},     // the free one works: the nearest
+        {L"1/0", true, false, false, false, 0},   // empty-handed: the one with a product
+        {L"1/0", false, false, false, false, 1},  // nothing to take: the nearest
+        {L"7/x/0", false, false, false, true, 0}, // what names no tray is passed over
+        {L"7/", false, false, false, true, -1},
+    };
+    for (const Case& c : cases) {
+        trays[0]->product = c.product0 ? Cake() : nullptr;
+        trays[1]->product = c.product1 ? Cake() : nullptr;
+        trays[0]->working = c.working0;
+        EXPECT_EQ(equipment->ChooseTray(c.choice, c.carrying), c.tray)
+            << FakeProductTray::Narrow(c.choice) << " " << c.product0 << c.product1 << c.working0
+            << c.carrying;
+    }
+}
+
 TEST_F(ProductSide, StartingARecipeStartsTrayBarsAndDoor) {
     EquipmentImages images;
     Build(L"mixer", false);

@@ -375,6 +375,22 @@ TEST_F(HeroineWorkTest, TrayNumberFromTheArgument) {
     EXPECT_EQ(loaded.figure->GetCarriedItem(), cake);
 }
 
+// A click on a rack off its trays names them nearest first: she puts a cake on
+// the nearest free one and takes from the nearest that holds one.
+TEST_F(HeroineWorkTest, ATrayChoiceIsMadeByWhatSheCarriesOnArrival) {
+    auto rack = Place(L"coolingrack", 4);
+    const ProductRef first = ProductOfType(L"Cake");
+    rack->GetTray(2)->PutProduct(first);
+    const ProductRef second = ProductOfType(L"Cake");
+    loaded.figure->CarryItem(second);
+    Arrive(*rack, TMMessage::GetPut, L"2/3/0/1");
+    EXPECT_EQ(rack->GetTray(3)->GetProductRef(), second);
+    EXPECT_FALSE(loaded.figure->IsCarrying());
+    Arrive(*rack, TMMessage::GetPut, L"0/1/3/2");
+    EXPECT_EQ(loaded.figure->GetCarriedItem(), second);
+    EXPECT_EQ(rack->GetTray(2)->GetProductRef(), first);
+}
+
 // --- At a customer ------------------------------------------------------------------------------
 
 // A bakery customer seated with the heroine's shop manager, waiting for a cake.

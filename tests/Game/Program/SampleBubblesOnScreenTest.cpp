@@ -14,6 +14,7 @@
 #include "Framework/Files/ImageLib.h"
 #include "Framework/Util/StringUtil.h"
 #include "Game/Customers/CustomerManagers.h"
+#include "SampleData.h"
 
 #include <tinyxml.h>
 
@@ -33,6 +34,7 @@
 namespace {
 
 using namespace Kit;
+using namespace Kit::SampleData;
 namespace fs = std::filesystem;
 
 // The design size of the game's window.
@@ -46,11 +48,6 @@ struct BubbleSpot {
     int x1 = 0;
     int y1 = 0;
 };
-
-int IntAttribute(const TiXmlElement& element, const char* name, int missing) {
-    int value = missing;
-    return element.QueryIntAttribute(name, &value) == TIXML_SUCCESS ? value : missing;
-}
 
 // The spots of a screen's layout that allow `kind`, by id (for bubbles, the order
 // the customer manager gives them to its seats).
@@ -84,43 +81,6 @@ std::vector<BubbleSpot> SpotsAllowing(const std::string& layout, const std::wstr
 
 std::vector<BubbleSpot> BubbleSpots(const std::string& layout) {
     return SpotsAllowing(layout, L"bubble");
-}
-
-struct Picture {
-    std::string path;
-    int cols = 1;
-    int rows = 1;
-};
-
-// The pictures of a resource manifest by their full id (its group's id prefix
-// and its own).
-std::map<std::string, Picture> ManifestPictures(const std::string& manifest) {
-    std::map<std::string, Picture> pictures;
-    // A manifest may carry flags without a value ("nopal"), which the game's
-    // reader takes and TinyXML does not: they are given one first.
-    std::ifstream in(manifest);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string valued = std::regex_replace(text, std::regex(R"((\s[A-Za-z_]+)(?=\s*/?>))"), "$1=\"\"");
-    TiXmlDocument document;
-    document.Parse(valued.c_str());
-    if (document.Error() || !document.RootElement())
-        return pictures;
-    for (const TiXmlElement* group = document.RootElement()->FirstChildElement("Resources"); group;
-         group = group->NextSiblingElement("Resources")) {
-        std::string folder;
-        std::string prefix;
-        for (const TiXmlElement* e = group->FirstChildElement(); e; e = e->NextSiblingElement()) {
-            if (std::string(e->Value()) == "SetDefaults") {
-                folder = e->Attribute("path") ? e->Attribute("path") : "";
-                prefix = e->Attribute("idprefix") ? e->Attribute("idprefix") : "";
-            } else if (std::string(e->Value()) == "Image" && e->Attribute("id") && e->Attribute("path")) {
-                pictures[prefix + e->Attribute("id")] = {folder + "/" + e->Attribute("path"),
-                                                         std::max(1, IntAttribute(*e, "cols", 1)),
-                                                         std::max(1, IntAttribute(*e, "rows", 1))};
-            }
-        }
-    }
-    return pictures;
 }
 
 // The bubbles' pictures by id, from their manifest.
@@ -224,25 +184,6 @@ int CountOf(const std::string& text, const std::string& word) {
     return count;
 }
 
-struct Location {
-    std::string name;
-    std::string folder;
-};
-
-std::vector<Location> Locations() {
-    std::vector<Location> locations;
-    TiXmlDocument document;
-    if (!document.LoadFile("Data/Resources/Levels/LevelDefinitions.xml") || !document.RootElement())
-        return locations;
-    for (const TiXmlElement* level = document.RootElement()->FirstChildElement("Level"); level;
-         level = level->NextSiblingElement("Level")) {
-        std::string folder = level->Attribute("folder") ? level->Attribute("folder") : "";
-        std::replace(folder.begin(), folder.end(), '\\', '/');
-        locations.push_back({level->Attribute("name") ? level->Attribute("name") : "", folder});
-    }
-    return locations;
-}
-
 // The customer manager that plays a location's days.
 CustomerManager* ManagerOf(const std::string& location) {
     if (location == "Bakery")
@@ -287,12 +228,7 @@ TEST_F(SampleBubbles, EverySeatsBubbleStaysOnTheScreenOnEveryDay) {
         const std::vector<BubbleSpot> spots =
             BubbleSpots("Data/Resources/Screens/" + location.name + "/layout.xml");
         ASSERT_FALSE(spots.empty()) << location.name;
-        std::vector<fs::path> dayFiles;
-        for (const auto& entry : fs::directory_iterator(location.folder))
-            if (entry.path().extension() == ".xml")
-                dayFiles.push_back(entry.path());
-        std::sort(dayFiles.begin(), dayFiles.end());
-        for (const fs::path& file : dayFiles) {
+        for (const fs::path& file : DayFiles(location)) {
             TiXmlDocument day;
             ASSERT_TRUE(day.LoadFile(file.string()) && day.RootElement()) << file;
             ++days;
@@ -342,12 +278,7 @@ TEST_F(SampleBubbles, NoBubbleCustomerOrSignHidesAnotherBubblesOrderOrHearts) {
         const std::vector<BubbleSpot> phones = SpotsAllowing(layout, L"orderphone");
         const Rect closedSign = ClosedSignRest(location.name);
         ASSERT_FALSE(closedSign.IsEmpty()) << location.name;
-        std::vector<fs::path> dayFiles;
-        for (const auto& entry : fs::directory_iterator(location.folder))
-            if (entry.path().extension() == ".xml")
-                dayFiles.push_back(entry.path());
-        std::sort(dayFiles.begin(), dayFiles.end());
-        for (const fs::path& file : dayFiles) {
+        for (const fs::path& file : DayFiles(location)) {
             TiXmlDocument day;
             ASSERT_TRUE(day.LoadFile(file.string()) && day.RootElement()) << file;
             ++days;

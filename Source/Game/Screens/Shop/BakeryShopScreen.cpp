@@ -30,17 +30,8 @@
 
 namespace Kit {
 
-bool ShopItem::HitTest(int x, int y, int threshold, int unused) {
-    if (ImageObject::HitTest(x, y, threshold, unused))
-        return true;
-    if (!GetImage())
-        return false;
-    // The opaque bounds hold their last column and row; the centre is theirs.
-    const OpaqueBounds b = GetOpaqueBounds();
-    const Point centre = GetOpaqueCenter();
-    const Rect box(centre.x - (b.right - b.left) / 2, centre.y - (b.bottom - b.top) / 2, b.right - b.left + 1,
-                   b.bottom - b.top + 1);
-    return box.ContainsPoint(x, y);
+bool ShopItem::HitTest(int x, int y, int, int) {
+    return HitTestOutline(x, y);
 }
 
 namespace {

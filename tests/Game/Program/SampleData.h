@@ -1,0 +1,91 @@
+#pragma once
+// Reading the sample game's data (Data/ of the source tree) as it lies, for the
+// tests that check every sample day: the locations, their day files and the
+// pictures of a resource manifest.
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace Kit::SampleData {
+
+inline int IntAttribute(const TiXmlElement& element, const char* name, int missing) {
+    int value = missing;
+    return element.QueryIntAttribute(name, &value) == TIXML_SUCCESS ? value : missing;
+}
+
+struct Picture {
+    std::string path;
+    int cols = 1;
+    int rows = 1;
+};
+
+// The pictures of a resource manifest by their full id (its group's id prefix
+// and its own).
+inline std::map<std::string, Picture> ManifestPictures(const std::string& manifest) {
+    std::map<std::string, Picture> pictures;
+    // A manifest may carry flags without a value ("nopal"), which the game's
+    // reader takes and TinyXML does not: they are given one first.
+    std::ifstream in(manifest);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string valued = std::regex_replace(text, std::regex(R"((\s[A-Za-z_]+)(?=\s*/?>))"), "$1=\"\"");
+    TiXmlDocument document;
+    document.Parse(valued.c_str());
+    if (document.Error() || !document.RootElement())
+        return pictures;
+    for (const TiXmlElement* group = document.RootElement()->FirstChildElement("Resources"); group;
+         group = group->NextSiblingElement("Resources")) {
+        std::string folder;
+        std::string prefix;
+        for (const TiXmlElement* e = group->FirstChildElement(); e; e = e->NextSiblingElement()) {
+            if (std::string(e->Value()) == "SetDefaults") {
+                folder = e->Attribute("path") ? e->Attribute("path") : "";
+                prefix = e->Attribute("idprefix") ? e->Attribute("idprefix") : "";
+            } else if (std::string(e->Value()) == "Image" && e->Attribute("id") && e->Attribute("path")) {
+                pictures[prefix + e->Attribute("id")] = {folder + "/" + e->Attribute("path"),
+                                                         std::max(1, IntAttribute(*e, "cols", 1)),
+                                                         std::max(1, IntAttribute(*e, "rows", 1))};
+            }
+        }
+    }
+    return pictures;
+}
+
+struct Location {
+    std::string name;
+    std::string folder;
+};
+
+// The locations of the town, with the folder of their day files.
+inline std::vector<Location> Locations() {
+    std::vector<Location> locations;
+    TiXmlDocument document;
+    if (!document.LoadFile("Data/Resources/Levels/LevelDefinitions.xml") || !document.RootElement())
+        return locations;
+    for (const TiXmlElement* level = document.RootElement()->FirstChildElement("Level"); level;
+         level = level->NextSiblingElement("Level")) {
+        std::string folder = level->Attribute("folder") ? level->Attribute("folder") : "";
+        std::replace(folder.begin(), folder.end(), '\\', '/');
+        locations.push_back({level->Attribute("name") ? level->Attribute("name") : "", folder});
+    }
+    return locations;
+}
+
+// A location's day files, in order.
+inline std::vector<std::filesystem::path> DayFiles(const Location& location) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(location.folder))
+        if (entry.path().extension() == ".xml")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+} // namespace Kit::SampleData
