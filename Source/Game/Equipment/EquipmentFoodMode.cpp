@@ -244,9 +244,16 @@ bool Equipment::OnOvenDoorDone() {
         ClearFoodTrayFoods();
         return true;
     }
-    if (!host.CustomerTakesFood(seat, ovenDoor->GetFood()))
+    // The customer takes the baked pizza out of the oven: a copy of its own,
+    // which its box may move and change, and the mouth is empty again, also while
+    // the customer still waits for a drink.
+    const FoodRef baked = ovenDoor->GetFood();
+    if (!host.CustomerTakesFood(seat, baked ? CloneFood(baked) : baked))
         return false;
-    FinishDelivery(seat, ovenTrayIndex);
+    const int trayIndex = ovenTrayIndex;
+    FinishDelivery(seat, trayIndex);
+    if (const FoodTrayRef tray = GetFoodTray(trayIndex))
+        tray->ClearFood();
     host.SetOrderInOven(seat, false);
     ovenCustomerSeat = -1;
     PostTutorialNotification(L"equipment_poven_work_finished");

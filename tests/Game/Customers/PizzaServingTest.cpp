@@ -10,6 +10,7 @@
 #include "Game/Customers/CustomerState.h"
 #include "Game/Customers/FPSBubble.h"
 #include "Game/Customers/FPSCustomer.h"
+#include "Game/Customers/OrderBox.h"
 #include "Game/Equipment/EquipmentBuilders.h"
 #include "Game/Equipment/EquipmentFactory.h"
 #include "Game/Equipment/EquipmentManager.h"
@@ -114,7 +115,7 @@ TEST_F(PizzaServing, ThePizzaIsBuiltOnTheTableBakedAndTaken) {
     PutOnTable(table, L"Cheese");
     EXPECT_EQ((std::vector<int>{1, 1, 1}), bubble->GetStatuses()[0]);
 
-    // Complete: into the oven; the bubble hides and the patience is held.
+    // Complete: into the oven; the patience is held.
     auto& door = dynamic_cast<PizzaOvenDoor&>(*table->GetOvenDoor());
     EXPECT_TRUE(door.IsCooking());
     EXPECT_TRUE(bubble->IsInOven());
@@ -126,6 +127,45 @@ TEST_F(PizzaServing, ThePizzaIsBuiltOnTheTableBakedAndTaken) {
     EXPECT_FALSE(customer->IsPatienceHeldByBubble());
     EXPECT_FALSE(table->AnyFoodTrayHasFood());
     EXPECT_EQ(-1, table->GetOvenCustomerSeat());
+}
+
+// A pizza with a drink: while the pizza bakes the bubble stays (its hearts, the
+// drink still wanted); once the customer has taken it the oven's mouth is empty,
+// and what the customer got is a pizza of its own, not the one the mouth held.
+TEST_F(PizzaServing, APizzaWithADrinkLeavesTheMouthOnceTakenAndTheBubbleStaysWhileItBakes) {
+    FoodManager::Instance().AddDefinition(Defined("<Cola itDrink=\"TRUE\" cooked=\"TRUE\"/>"));
+    world.StartDay(MakeDay(R"(<Customer name="Granny" deltaTime="0.01"/>)", 1));
+    ASSERT_GE(world.TicksUntilCount(1), 0);
+    const CustomerRef customer = world.manager->GetCustomerAt(0);
+    ASSERT_TRUE(customer);
+    FoodRef pizza = CloneFood(FoodManager::Instance().GetFoodDefinition(L"Dough"));
+    AttachFood(pizza, CloneFood(FoodManager::Instance().GetFoodDefinition(L"Sauce")));
+    customer->AddOrder(CustomerOrder{pizza, CloneFood(FoodManager::Instance().GetFoodDefinition(L"Cola"))});
+    ASSERT_TRUE(customer->GiveMenu());
+    for (int i = 0; i < 500 && customer->GetState() != CustomerState::WaitingForOrder; ++i)
+        world.Tick();
+    auto bubble = std::dynamic_pointer_cast<PizzaBubble>(customer->GetBubble());
+    ASSERT_TRUE(bubble);
+    bubble->RefreshOrder();
+    const EquipmentRef table = PizzaTable();
+    PutOnTable(table, L"Dough");
+    PutOnTable(table, L"Sauce");
+    auto& door = dynamic_cast<PizzaOvenDoor&>(*table->GetOvenDoor());
+    ASSERT_TRUE(door.IsCooking());
+    const FoodRef inTheMouth = door.GetFood();
+    ASSERT_TRUE(bubble->IsInOven());
+    SceneTest::RecordingImage baking(1024, 768);
+    Graphics g(&baking);
+    bubble->Draw(&g);
+    EXPECT_FALSE(baking.calls.empty()) << "the bubble is drawn while the pizza bakes";
+
+    for (int i = 0; i < 250; ++i)
+        table->Update();
+    EXPECT_FALSE(bubble->IsInOven());
+    EXPECT_FALSE(customer->IsServed()) << "the drink is still wanted";
+    EXPECT_FALSE(table->GetFoodTray(0)->HasFood()) << "the baked pizza left the oven's mouth";
+    if (const std::shared_ptr<Box>& box = customer->GetBox())
+        EXPECT_NE(box->GetProduct(), inTheMouth);
 }
 
 TEST_F(PizzaServing, AWrongLayerIsRefusedAndTakenBack) {
