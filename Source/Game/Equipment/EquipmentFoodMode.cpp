@@ -244,11 +244,10 @@ bool Equipment::OnOvenDoorDone() {
         ClearFoodTrayFoods();
         return true;
     }
-    // The customer takes the baked pizza out of the oven: a copy of its own,
-    // which its box may move and change, and the mouth is empty again, also while
-    // the customer still waits for a drink.
-    const FoodRef baked = ovenDoor->GetFood();
-    if (!host.CustomerTakesFood(seat, baked ? CloneFood(baked) : baked))
+    // The customer takes the baked pizza out of the oven, and the mouth is empty
+    // again, also while the customer still waits for a drink: its box moves the
+    // pizza beside it, where the mouth's tray would go on drawing it.
+    if (!host.CustomerTakesFood(seat, ovenDoor->GetFood()))
         return false;
     const int trayIndex = ovenTrayIndex;
     FinishDelivery(seat, trayIndex);

@@ -10,7 +10,6 @@
 #include "Game/Customers/CustomerState.h"
 #include "Game/Customers/FPSBubble.h"
 #include "Game/Customers/FPSCustomer.h"
-#include "Game/Customers/OrderBox.h"
 #include "Game/Equipment/EquipmentBuilders.h"
 #include "Game/Equipment/EquipmentFactory.h"
 #include "Game/Equipment/EquipmentManager.h"
@@ -130,8 +129,7 @@ TEST_F(PizzaServing, ThePizzaIsBuiltOnTheTableBakedAndTaken) {
 }
 
 // A pizza with a drink: while the pizza bakes the bubble stays (its hearts, the
-// drink still wanted); once the customer has taken it the oven's mouth is empty,
-// and what the customer got is a pizza of its own, not the one the mouth held.
+// drink still wanted); once the customer has taken it the oven's mouth is empty.
 TEST_F(PizzaServing, APizzaWithADrinkLeavesTheMouthOnceTakenAndTheBubbleStaysWhileItBakes) {
     FoodManager::Instance().AddDefinition(Defined("<Cola itDrink=\"TRUE\" cooked=\"TRUE\"/>"));
     world.StartDay(MakeDay(R"(<Customer name="Granny" deltaTime="0.01"/>)", 1));
@@ -152,7 +150,6 @@ TEST_F(PizzaServing, APizzaWithADrinkLeavesTheMouthOnceTakenAndTheBubbleStaysWhi
     PutOnTable(table, L"Sauce");
     auto& door = dynamic_cast<PizzaOvenDoor&>(*table->GetOvenDoor());
     ASSERT_TRUE(door.IsCooking());
-    const FoodRef inTheMouth = door.GetFood();
     ASSERT_TRUE(bubble->IsInOven());
     SceneTest::RecordingImage baking(1024, 768);
     Graphics g(&baking);
@@ -164,8 +161,6 @@ TEST_F(PizzaServing, APizzaWithADrinkLeavesTheMouthOnceTakenAndTheBubbleStaysWhi
     EXPECT_FALSE(bubble->IsInOven());
     EXPECT_FALSE(customer->IsServed()) << "the drink is still wanted";
     EXPECT_FALSE(table->GetFoodTray(0)->HasFood()) << "the baked pizza left the oven's mouth";
-    if (const std::shared_ptr<Box>& box = customer->GetBox())
-        EXPECT_NE(box->GetProduct(), inTheMouth);
 }
 
 TEST_F(PizzaServing, AWrongLayerIsRefusedAndTakenBack) {
