@@ -161,6 +161,11 @@ public:
     // while locked.
     bool GiveMenu();
     bool IsMenuGiven() const { return menuGiven; }
+    // Its bubble shows the menu card and a click hands the menu over: no menu yet,
+    // neither served nor leaving (nor frozen, smoking or locked). Whatever state it
+    // shows meanwhile: kept waiting, it orders without the menu and still takes it;
+    // moved to a freed seat, or upset at its last heart, it still wants it.
+    bool WaitsForMenu() const { return !menuGiven && !done && !IsServed() && !IsLeaving(); }
     // Served without the menu (the bakery's customers served directly).
     void SetMenuGiven(bool on) { menuGiven = on; }
     // At the end of the entrance: a fortune teller in the shop lets the customer
@@ -234,7 +239,10 @@ public:
     // Minus the price of the current order's items (with their add-ons), with the
     // child's: zero or negative.
     virtual float GetLostMoney() const;
-    // The centre of the customer (x + width / 2, y + height / 2).
+    // Where the payment's text starts to rise: the middle of the customer's bottom
+    // edge, the counter its money lies on (x + width / 2, y + height). From there
+    // the text fades out below the bubbles, not over the hearts of the seat's next
+    // customer.
     Point GetMoneyPoint() const;
     // Leaving served, leaving angry, gone, no state yet, or held by an effect.
     bool IsLeaving() const;

@@ -117,7 +117,7 @@ float Customer::GetLostMoney() const {
 }
 
 Point Customer::GetMoneyPoint() const {
-    return Point(GetX() + GetWidth() / 2, GetY() + GetHeight() / 2);
+    return Point(GetX() + GetWidth() / 2, GetY() + GetHeight());
 }
 
 bool Customer::IsLeaving() const {

@@ -474,7 +474,7 @@ void PizzaBubble::RefreshOrder() {
 }
 
 bool PizzaBubble::DrawPrototypes(Graphics* g) {
-    if (!IsShowingDishes() && !inOven)
+    if (!IsShowingDishes())
         return false;
     if (FPSBubble::DrawPrototypes(g))
         return true;
@@ -484,11 +484,6 @@ bool PizzaBubble::DrawPrototypes(Graphics* g) {
     g->DrawImage(readyImage.get(), GetX() + at.x - readyImage->GetWidth() / 2,
                  GetY() + at.y - readyImage->GetHeight() / 2);
     return true;
-}
-
-void PizzaBubble::Draw(Graphics* g) {
-    if (!inOven)
-        FPSBubble::Draw(g);
 }
 
 void PizzaBubble::SetInOven(bool on) {

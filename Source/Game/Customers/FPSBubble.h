@@ -120,8 +120,9 @@ private:
 };
 
 // The pizza shop's bubble: while the order timer runs it shows the picture of the
-// first ordered pizza when ready; while the pizza bakes it is hidden and the
-// customer's patience is held.
+// first ordered pizza when ready. While the pizza bakes the customer's patience is
+// held and the bubble stays, with its hearts and the order's parts (the baked
+// pizza's ticked, a drink still wanted).
 class PizzaBubble : public FPSBubble {
 public:
     PizzaBubble();
@@ -131,7 +132,6 @@ public:
     std::shared_ptr<CustomerBubble> CloneBubble() const override;
     void Assign(const Bubble& other) override;
     void RefreshOrder() override;
-    void Draw(Graphics* g) override;
     // The order is in the oven (or out of it again).
     void SetInOven(bool on);
     bool IsInOven() const { return inOven; }

@@ -252,9 +252,15 @@ bool Equipment::OnOvenDoorDone() {
         ClearFoodTrayFoods();
         return true;
     }
+    // The customer takes the baked pizza out of the oven, and the mouth is empty
+    // again, also while the customer still waits for a drink: its box moves the
+    // pizza beside it, where the mouth's tray would go on drawing it.
     if (!host.CustomerTakesFood(seat, ovenDoor->GetFood()))
         return false;
-    FinishDelivery(seat, ovenTrayIndex);
+    const int trayIndex = ovenTrayIndex;
+    FinishDelivery(seat, trayIndex);
+    if (const FoodTrayRef tray = GetFoodTray(trayIndex))
+        tray->ClearFood();
     host.SetOrderInOven(seat, false);
     ovenCustomerSeat = -1;
     PostTutorialNotification(L"equipment_poven_work_finished");

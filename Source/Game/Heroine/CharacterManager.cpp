@@ -153,7 +153,7 @@ void CharacterManager::BookMoney(const TMMessage& task) {
     case TMMessage::LooseMoney:
         if (task.money < 0 && !HasDailySpecial()) {
             screen->LoseMoney(-task.money);
-            screen->ShowFloatingText(AmountText(task.money), task.x, task.y - 50, 255, 1);
+            screen->ShowFloatingText(AmountText(task.money), task.x, task.y, 255, 1);
         }
         break;
     case TMMessage::EarnMoney:

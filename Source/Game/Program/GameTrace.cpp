@@ -243,8 +243,9 @@ void GameTrace::TraceDay() {
     }
 }
 
-// The customers who have just come in and wait for the menu, with the points to
-// click (a shop served with the cursor hands it over on a click), those who were
+// The customers whose bubbles show the menu card, with the points to click (a
+// shop served with the cursor hands it over on a click), whatever state they show
+// meanwhile (moved to a freed seat, upset, ordering without it), those who were
 // handed it (a customer kept waiting orders without it, so only this line shows
 // that a click handed it), and each one who has ordered.
 void GameTrace::TraceCustomers(const Kit::CustomerManager& manager) {
@@ -256,7 +257,7 @@ void GameTrace::TraceCustomers(const Kit::CustomerManager& manager) {
             continue;
         const int state = customer->GetState();
         nowOrdering += state == Kit::CustomerState::WaitingForOrder ? 1 : 0;
-        if (state == Kit::CustomerState::WaitingForMenu && customer->IsClickable())
+        if (customer->WaitsForMenu() && customer->IsClickable())
             wanted += " " + Centre(*customer);
         if (customer->IsMenuGiven() && !customer->IsDone())
             given += " " + Centre(*customer);

@@ -647,7 +647,9 @@ void GameApp::RequestClose(bool asked) {
         return;
     }
     // Before the main menu exists, or while a screen loads, there is nothing to ask.
-    if (!loaded || screenManager->IsLoading())
+    // A loaded screen is shown while its loading picture plays out (a second or
+    // so): it is the player's, and what is asked over it opens once that ends.
+    if (!loaded || !screenManager->GetActiveScreen())
         return;
     if (screenManager->StopMovieIfActive()) {
         // Escape or the close button on a movie stops the movie and nothing else.

@@ -15,8 +15,8 @@ namespace {
 
 struct MoneyWorld : World {
     MoneyWorld() { AddBubblePictures(pictures); }
-    // A served customer at (0, 0), 10 x 20 (its money point (5, 10)), that has left
-    // its money: `price` delivered, `hearts` kept at `tip` each.
+    // A served customer at (0, 0), 10 x 20 (its money point, the middle of its bottom edge, (5, 20)), that
+    // has left its money: `price` delivered, `hearts` kept at `tip` each.
     CustomerRef Paying(float price, int hearts, float tip) {
         CustomerRef customer = Waiting(hearts, 100);
         customer->GetProperties().tip = tip;
@@ -44,12 +44,12 @@ TEST(CustomerMoney, TheMoneyBooksThePricePlusTheTipsOfTheHeartsKept) {
         const wchar_t* booked;
     };
     const Case cases[] = {
-        {40, 3, 2.5f, 0, L"mirel_command(40,earn_money_plus_tips,2,11,7.5)"},
-        {12, 0, 2.5f, 0, L"mirel_command(12,earn_money_plus_tips,2,11,0)"},
-        {0, 5, 1, 0, L"mirel_command(0,earn_money_plus_tips,2,11,5)"},
-        {12.25f, 5, 0.5f, 0, L"mirel_command(12.25,earn_money_plus_tips,2,11,2.5)"},
+        {40, 3, 2.5f, 0, L"mirel_command(40,earn_money_plus_tips,2,21,7.5)"},
+        {12, 0, 2.5f, 0, L"mirel_command(12,earn_money_plus_tips,2,21,0)"},
+        {0, 5, 1, 0, L"mirel_command(0,earn_money_plus_tips,2,21,5)"},
+        {12.25f, 5, 0.5f, 0, L"mirel_command(12.25,earn_money_plus_tips,2,21,2.5)"},
         // A daily special pays the day's price, without tips.
-        {40, 3, 2.5f, 30, L"mirel_command(30.000000,earn_money,2,11)"},
+        {40, 3, 2.5f, 30, L"mirel_command(30.000000,earn_money,2,21)"},
     };
     for (const Case& c : cases) {
         MoneyWorld world;
@@ -80,7 +80,7 @@ TEST(CustomerMoney, MoneyIsBookedOnce) {
         EXPECT_FALSE(customer->MoneyMouseDown(1, 1, 1, 1));
         customer->TakeMoney();
         const std::vector<std::wstring> log = world.commands.Take();
-        EXPECT_EQ(Count(log, L"mirel_command(20,earn_money_plus_tips,2,11,2)"), 1);
+        EXPECT_EQ(Count(log, L"mirel_command(20,earn_money_plus_tips,2,21,2)"), 1);
         EXPECT_EQ(Count(log, L"served_plus(ACTION_MONEY_TAKEN)"), 1);
         EXPECT_EQ(world.host.removed.size(), 1u);
         EXPECT_EQ(customer->CollectMoney().price, 0.0f); // nothing left for the heroine
@@ -120,7 +120,7 @@ TEST(CustomerMoney, AnAngryExitLosesTheOpenOrder) {
         bool dailySpecial;
         const wchar_t* lost; // null: nothing lost
     };
-    const Case cases[] = {{false, L"mirel_command(-25.000000,loose_money,5,10)"}, {true, nullptr}};
+    const Case cases[] = {{false, L"mirel_command(-25.000000,loose_money,5,20)"}, {true, nullptr}};
     for (const Case& c : cases) {
         MoneyWorld world;
         world.host.dailySpecial = c.dailySpecial;
@@ -147,7 +147,7 @@ TEST(CustomerMoney, LeavingAngryWithAGivenLoss) {
     customer->SetPosition(0, 0, true);
     customer->LeaveAngryLosingMoney(-30);
     EXPECT_EQ(customer->GetState(), CustomerState::LeavingAngry);
-    EXPECT_EQ(Count(world.commands.Take(), L"mirel_command(-30.000000,loose_money,5,10)"), 1);
+    EXPECT_EQ(Count(world.commands.Take(), L"mirel_command(-30.000000,loose_money,5,20)"), 1);
 }
 
 TEST(CustomerMoney, AServedCustomerLeavesItsMoneyWhenItHasWalkedOff) {

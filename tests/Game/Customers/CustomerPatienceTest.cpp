@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,7 @@ TEST(CustomerHearts, NoHeartsLeftLeavesAngryLosingTheOrder) {
         std::vector<std::wstring> posted;
     };
     const Case cases[] = {
-        {false, {L"icon_state(Angry)", L"mirel_command(-25.000000,loose_money,5,10)"}},
+        {false, {L"icon_state(Angry)", L"mirel_command(-25.000000,loose_money,5,20)"}},
         {true, {L"icon_state(Angry)"}},
     };
     for (const Case& c : cases) {
@@ -243,6 +244,32 @@ TEST(CustomerHearts, TheMenu) {
     vetoed->GetDelegate().AddGiveMenuHook([] { return false; });
     EXPECT_FALSE(vetoed->GiveMenu());
     EXPECT_FALSE(vetoed->IsMenuGiven());
+}
+
+// Its bubble shows the menu card, and a click hands it over, whatever state the
+// customer shows meanwhile, until it has the menu or leaves.
+TEST(CustomerHearts, ACustomerWaitsForTheMenuUntilItHasItOrLeaves) {
+    struct Case {
+        const char* what;
+        std::function<void(Customer&)> change;
+        bool waits;
+    } cases[] = {
+        {"just arrived", [](Customer&) {}, true},
+        {"kept waiting, ordering without it",
+         [](Customer& c) { c.SetState(CustomerState::WaitingForOrder, false); }, true},
+        {"upset at its last heart", [](Customer& c) { c.SetState(CustomerState::Upset, true); }, true},
+        {"happy for a moment", [](Customer& c) { c.SetState(CustomerState::Happy, true); }, true},
+        {"handed the menu", [](Customer& c) { c.GiveMenu(); }, false},
+        {"locked", [](Customer& c) { c.CreateLocker(std::make_shared<TestEffect>(true)); }, false},
+        {"leaving angry", [](Customer& c) { c.SetState(CustomerState::LeavingAngry, false); }, false},
+    };
+    for (const Case& c : cases) {
+        World world;
+        CustomerRef customer = world.Waiting(3);
+        customer->AddOrder(PieOrder(4));
+        c.change(*customer);
+        EXPECT_EQ(customer->WaitsForMenu(), c.waits) << c.what;
+    }
 }
 
 // A fortune teller in the shop lets an arriving customer and its child skip the

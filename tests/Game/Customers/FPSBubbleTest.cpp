@@ -192,7 +192,7 @@ TEST(FPSBubble, ReadingTheMenuRefusesEverything) {
     EXPECT_TRUE(bubble->CheckFood(Pizza({}), complete)) << "waiting for the menu";
 }
 
-TEST(PizzaBubble, ShowsTheReadyPizzaFirstAndHidesWhileItBakes) {
+TEST(PizzaBubble, ShowsTheReadyPizzaFirstAndStaysWhileItBakes) {
     CursorWorld world;
     CustomerRef customer = world.Waiting(5, 100);
     customer->AddOrder(CustomerOrder{Pizza({L"Cheese"})});
@@ -210,12 +210,14 @@ TEST(PizzaBubble, ShowsTheReadyPizzaFirstAndHidesWhileItBakes) {
         bubble->Update();
     EXPECT_FALSE(bubble->IsShowingDishes());
 
+    // Baking, the bubble stays with the order's parts, not the ready pizza alone.
     bubble->SetInOven(true);
     EXPECT_TRUE(customer->IsPatienceHeldByBubble());
-    SceneTest::RecordingImage hidden(1024, 768);
-    Graphics h(&hidden);
+    SceneTest::RecordingImage baking(1024, 768);
+    Graphics h(&baking);
     bubble->Draw(&h);
-    EXPECT_TRUE(hidden.calls.empty());
+    ASSERT_FALSE(baking.calls.empty());
+    EXPECT_NE(16, baking.calls.back().source.width) << "the parts, not the ready pizza";
     bubble->SetInOven(false);
     EXPECT_FALSE(customer->IsPatienceHeldByBubble());
 }

@@ -114,7 +114,7 @@ TEST_F(PizzaServing, ThePizzaIsBuiltOnTheTableBakedAndTaken) {
     PutOnTable(table, L"Cheese");
     EXPECT_EQ((std::vector<int>{1, 1, 1}), bubble->GetStatuses()[0]);
 
-    // Complete: into the oven; the bubble hides and the patience is held.
+    // Complete: into the oven; the patience is held.
     auto& door = dynamic_cast<PizzaOvenDoor&>(*table->GetOvenDoor());
     EXPECT_TRUE(door.IsCooking());
     EXPECT_TRUE(bubble->IsInOven());
@@ -126,6 +126,41 @@ TEST_F(PizzaServing, ThePizzaIsBuiltOnTheTableBakedAndTaken) {
     EXPECT_FALSE(customer->IsPatienceHeldByBubble());
     EXPECT_FALSE(table->AnyFoodTrayHasFood());
     EXPECT_EQ(-1, table->GetOvenCustomerSeat());
+}
+
+// A pizza with a drink: while the pizza bakes the bubble stays (its hearts, the
+// drink still wanted); once the customer has taken it the oven's mouth is empty.
+TEST_F(PizzaServing, APizzaWithADrinkLeavesTheMouthOnceTakenAndTheBubbleStaysWhileItBakes) {
+    FoodManager::Instance().AddDefinition(Defined("<Cola itDrink=\"TRUE\" cooked=\"TRUE\"/>"));
+    world.StartDay(MakeDay(R"(<Customer name="Granny" deltaTime="0.01"/>)", 1));
+    ASSERT_GE(world.TicksUntilCount(1), 0);
+    const CustomerRef customer = world.manager->GetCustomerAt(0);
+    ASSERT_TRUE(customer);
+    FoodRef pizza = CloneFood(FoodManager::Instance().GetFoodDefinition(L"Dough"));
+    AttachFood(pizza, CloneFood(FoodManager::Instance().GetFoodDefinition(L"Sauce")));
+    customer->AddOrder(CustomerOrder{pizza, CloneFood(FoodManager::Instance().GetFoodDefinition(L"Cola"))});
+    ASSERT_TRUE(customer->GiveMenu());
+    for (int i = 0; i < 500 && customer->GetState() != CustomerState::WaitingForOrder; ++i)
+        world.Tick();
+    auto bubble = std::dynamic_pointer_cast<PizzaBubble>(customer->GetBubble());
+    ASSERT_TRUE(bubble);
+    bubble->RefreshOrder();
+    const EquipmentRef table = PizzaTable();
+    PutOnTable(table, L"Dough");
+    PutOnTable(table, L"Sauce");
+    auto& door = dynamic_cast<PizzaOvenDoor&>(*table->GetOvenDoor());
+    ASSERT_TRUE(door.IsCooking());
+    ASSERT_TRUE(bubble->IsInOven());
+    SceneTest::RecordingImage baking(1024, 768);
+    Graphics g(&baking);
+    bubble->Draw(&g);
+    EXPECT_FALSE(baking.calls.empty()) << "the bubble is drawn while the pizza bakes";
+
+    for (int i = 0; i < 250; ++i)
+        table->Update();
+    EXPECT_FALSE(bubble->IsInOven());
+    EXPECT_FALSE(customer->IsServed()) << "the drink is still wanted";
+    EXPECT_FALSE(table->GetFoodTray(0)->HasFood()) << "the baked pizza left the oven's mouth";
 }
 
 TEST_F(PizzaServing, AWrongLayerIsRefusedAndTakenBack) {

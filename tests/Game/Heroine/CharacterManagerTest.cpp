@@ -95,7 +95,7 @@ TEST_F(CharacterManagerTest, MoneyFormsAreBookedAtOnceWithTheirRisingTexts) {
         const char* text;
     };
     const Case cases[] = {
-        {L"-25,loose_money,100,200", false, false, "loss 25", "-25 at 100,150 255/1"},
+        {L"-25,loose_money,100,200", false, false, "loss 25", "-25 at 100,200 255/1"},
         {L"-25,loose_money,100,200", true, false, "", ""},
         {L"25,loose_money,100,200", false, false, "", ""},
         {L"7,earn_tips,100,200", false, false, "tips 7", "7 at 100,200 255/1"},

@@ -9,7 +9,8 @@
 // bubble of a day with the telephone) overlap, whichever of them shows a couple's
 // bubble on a day with couples; no customer's picture, in any state it shows
 // while waiting, reaches into a bubble above the bottom of its hearts; and the
-// "Closed" sign, where it comes to rest, covers no bubble.
+// "Closed" sign, where it comes to rest, covers no bubble; and a payment's text,
+// rising from the counter, fades out below every bubble's hearts.
 
 #include "Framework/Files/ImageLib.h"
 #include "Framework/Util/StringUtil.h"
@@ -340,6 +341,55 @@ TEST_F(SampleBubbles, NoBubbleCustomerOrSignHidesAnotherBubblesOrderOrHearts) {
         }
     }
     EXPECT_GT(days, 10);
+    std::string report;
+    for (const std::string& line : findings)
+        report += line + "\n";
+    EXPECT_TRUE(findings.empty()) << report;
+}
+
+} // namespace
+
+namespace {
+
+// A payment's text, or a loss's, starts at the counter a customer stands at (the
+// middle of its picture's bottom edge, Customer::GetMoneyPoint), rises 120 px
+// over its two seconds swaying up to 25 px aside (FlyingMoneyX) and is a line of
+// the money font high: it must fade out below the hearts of every bubble it
+// passes, the seat's next customer's among them.
+TEST_F(SampleBubbles, APaymentsTextFadesOutBelowTheHeartsOfEveryBubble) {
+    constexpr int kRise = 120;
+    constexpr int kTextHeight = 30;
+    constexpr int kHalfWidth = 25 + 35; // the sway and half a text of "+$12.5"
+    const std::map<std::string, std::string> pictures = BubblePictures();
+    std::vector<std::string> findings;
+    for (const Location& location : Locations()) {
+        const CustomerManager* manager = ManagerOf(location.name);
+        ASSERT_NE(manager, nullptr) << location.name;
+        const CustomerPlayStyle& style = manager->GetStyle();
+        const Point single = BubbleSize(style.singleBubble, pictures);
+        const Point pair = BubbleSize(style.doubleBubble, pictures);
+        const int singleHearts = HeartsBottom(style.singleBubble, pictures);
+        const int pairHearts = HeartsBottom(style.doubleBubble, pictures);
+        const std::string layout = "Data/Resources/Screens/" + location.name + "/layout.xml";
+        const std::vector<BubbleSpot> spots = BubbleSpots(layout);
+        const std::vector<BubbleSpot> standing = SpotsAllowing(layout, L"customer");
+        std::vector<Rect> told; // each bubble down to the bottom of its hearts
+        for (const BubbleSpot& spot : spots) {
+            told.emplace_back(spot.x, spot.y, single.x, singleHearts);
+            told.push_back(style.queue ? Rect(spot.x1, spot.y1, pair.x, pairHearts)
+                                       : Rect(spot.x, spot.y, pair.x, pairHearts));
+        }
+        for (size_t seat = 0; seat < standing.size() && seat < spots.size(); ++seat) {
+            const BubbleSpot& at = standing[seat];
+            const Rect path(at.x - kHalfWidth, at.y - kRise - kTextHeight, 2 * kHalfWidth,
+                            kRise + kTextHeight);
+            for (const Rect& bubble : told)
+                if (path.Intersects(bubble))
+                    findings.push_back(location.name + " seat " + std::to_string(seat) +
+                                       ": the text rising over " + Describe(path) +
+                                       " crosses the bubble and hearts at " + Describe(bubble));
+        }
+    }
     std::string report;
     for (const std::string& line : findings)
         report += line + "\n";

@@ -458,10 +458,11 @@ await_clock() {
     await 'clock [0-9]+ s left'
 }
 
-# A customer of a shop served with the cursor who waits for the menu is handed it
-# with a click (the latest "menu wanted" line gives the point): the trace's "menu
-# given" line names that customer, which only the click brings (a customer kept
-# waiting orders without the menu; then the next one is clicked).
+# A customer of a shop served with the cursor whose bubble shows the menu card is
+# handed the menu with a click (the latest "menu wanted" line gives the point,
+# also for a customer who moved to a freed seat or orders without the menu while
+# kept waiting): the trace's "menu given" line names that customer, which only the
+# click brings.
 hand_menu() {
     local deadline=$((SECONDS + DAY_WAIT)) wanted x y
     step "handing the menu to a customer who waits for it"

@@ -323,3 +323,30 @@ TEST_F(GameExitTest, ExitDuringALoadEndsTheLoaderBeforeTheLastSave) {
     EXPECT_FALSE(savesOverlapped);
     EXPECT_TRUE(game.shutdown);
 }
+
+// A loaded screen is shown while its loading picture still plays out (the load
+// not over yet): Escape there asks as it does once the picture has gone.
+TEST_F(GameExitTest, EscapeOnAScreenShownUnderItsEndingLoadingPictureAsksToo) {
+    TransitionTest::FakeHost transitions(160, 120);
+    SceneTest::MapSceneImages images;
+    images.images["IMAGE_TEST_POT"] = SceneTest::MakeSolidSheet(2, 1, 30, 20);
+    images.images["IMAGE_TEST_STEAM"] = SceneTest::MakeSolidSheet(1, 1, 10, 10);
+    PrecomputeTransitions(160, 120);
+    FadeLog fades;
+    TestGameApp& game = StartedGame();
+    auto animation = std::make_unique<LoadingAnimation>(transitions);
+    ASSERT_TRUE(animation->Load(KIT_TEST_DATA_DIR "/loading/Animation.xml"));
+    game.SetLoadingAnimation(std::move(animation));
+
+    CommandListener::Instance().ExecuteCommand(L"load_screen(Second)");
+    while (!game.Screens().AreCommandsLocked())
+        std::this_thread::yield();
+    Step(); // "show_screen"
+    ASSERT_NE(game.Screens().GetActiveScreen(), nullptr);
+    ASSERT_TRUE(game.Screens().IsLoading()) << "the loading picture still plays";
+    fades.asked.clear();
+    Press(Platform::WM_KEYDOWN, Platform::VK_ESCAPE);
+    EXPECT_EQ(fades.asked, std::vector<std::string>{"dlg_efx(ExitDialog,show,_,scale,8)"});
+    CommandListener::Instance().ExecuteCommand(L"exit_game");
+    EXPECT_TRUE(game.shutdown);
+}

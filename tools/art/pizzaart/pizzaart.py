@@ -6,7 +6,7 @@ and the worktop in front) and the closed sign; into Data/Images/Equipment the
 pizza oven that stands at each customer's place on the counter (its brick front
 with the mouth the pizza is built in, a coaster for a drink at its side, the dark
 inside drawn behind the pizza and the glass door in four pictures from open to
-shut),
+shut, and the whole oven, its inside glowing, as the book shows it),
 the bowls the foods are taken from (dough, sauce, cheese and each topping, with
 the food's own picture from Data/Images/Food in them), the cola cooler and its upgrade the fridge, the
 bowl of lemons and the blender that mixes a lemonade from one, and a highlighted picture of each;
@@ -170,26 +170,30 @@ def oven_body(ctx, lit=False, red=False):
     ts.soft_shadow(ctx, 90, OVEN_H - 4, 86, 6)
     mx, my, mw, mh = MOUTH
     # The brick front with a round top.
-    ctx.move_to(4, OVEN_H - 8)
-    ctx.line_to(4, 50)
-    ctx.curve_to(4, 4, 176, 4, 176, 50)
-    ctx.line_to(176, OVEN_H - 8)
-    ctx.close_path()
-    ctx.move_to(mx, my + mh)
-    ctx.line_to(mx, my + 36)
-    ctx.curve_to(mx, my - 8, mx + mw, my - 8, mx + mw, my + 36)
-    ctx.line_to(mx + mw, my + mh)
-    ctx.close_path()
+    def front(ctx):
+        ctx.move_to(4, OVEN_H - 8)
+        ctx.line_to(4, 50)
+        ctx.curve_to(4, 4, 176, 4, 176, 50)
+        ctx.line_to(176, OVEN_H - 8)
+        ctx.close_path()
+        mouth_path(ctx)
+
+    front(ctx)
     ctx.set_fill_rule(cairo.FILL_RULE_EVEN_ODD)
     ts.shaded_fill(ctx, "strawberry", 4, OVEN_H)
+    # The bricks at the sides, kept within the front: none beside its round top.
+    ctx.save()
+    front(ctx)
+    ctx.clip()
     ctx.set_fill_rule(cairo.FILL_RULE_WINDING)
-    for y in range(18, OVEN_H - 8, 16):  # bricks at the sides
+    for y in range(18, OVEN_H - 8, 16):
         for x0, x1 in ((6, mx - 2), (mx + mw + 2, 174)):
             ctx.move_to(x0, y)
             ctx.line_to(x1, y)
     ctx.set_source_rgba(*ts.color("ink", 0.25))
     ctx.set_line_width(2)
     ctx.stroke()
+    ctx.restore()
     # The sill the pizza rests on.
     ts.rounded_rect(ctx, mx - 8, my + mh - 4, mw + 16, 14, 6)
     ts.shaded_fill(ctx, "stone", my + mh - 4, my + mh + 10)
@@ -209,6 +213,12 @@ def oven(ctx):
     oven_body(ctx)
 
 
+def oven_shop(ctx):
+    """The oven as the book shows it: its glowing inside behind the front."""
+    oven_inside(ctx)
+    oven_body(ctx)
+
+
 def oven_hl(ctx):
     oven_body(ctx, lit=True)
 
@@ -217,13 +227,19 @@ def oven_red(ctx):
     oven_body(ctx, red=True)
 
 
-def oven_inside(ctx):
+def mouth_path(ctx):
+    """The oven's arched mouth, the hole in its front."""
     mx, my, mw, mh = MOUTH
     ctx.move_to(mx, my + mh)
     ctx.line_to(mx, my + 36)
     ctx.curve_to(mx, my - 8, mx + mw, my - 8, mx + mw, my + 36)
     ctx.line_to(mx + mw, my + mh)
     ctx.close_path()
+
+
+def oven_inside(ctx):
+    mx, my, mw, mh = MOUTH
+    mouth_path(ctx)
     ctx.set_source(ts.radial_gradient(mx + mw / 2, my + mh - 10, mw * 0.7, (0.95, 0.55, 0.20, 1), (0.30, 0.14, 0.10, 1)))
     ctx.fill()
     for i in range(5):  # the embers at the back
@@ -699,6 +715,7 @@ def main():
         "pizza_oven_hl.png": single(OVEN_W, OVEN_H, oven_hl),
         "pizza_oven_red.png": single(OVEN_W, OVEN_H, oven_red),
         "pizza_oven_inside.png": single(OVEN_W, OVEN_H, oven_inside),
+        "pizza_oven_shop.png": single(OVEN_W, OVEN_H, oven_shop),
         "pizza_cooler.png": single(100, 124, cooler(False)),
         "pizza_cooler_hl.png": single(100, 124, cooler(True)),
         "pizza_fridge.png": single(100, 124, fridge(False)),
