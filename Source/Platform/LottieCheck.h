@@ -39,6 +39,18 @@ struct LottieLimits {
     // side as a movie's and the pixels of all pictures together (64 MiB decoded).
     static constexpr uint32_t LargestPictureSide = 4096;
     static constexpr uint64_t MostPicturePixels = 4096u * 4096u;
+    // Decoding also goes over a picture again for each scan of a JPEG (a
+    // progressive one has about ten, and thousands fit in a small file, each
+    // costing as much as the picture is large): every picture counts its pixels
+    // once, a JPEG once a scan, and all together make at most this many passes
+    // over the most pixels. A PNG's image data may inflate to no more than its
+    // rows hold, as its header gives them.
+    static constexpr uint64_t MostDecodingPasses = 16;
+    // The points of the paths a frame draws: each path's vertices, a star's
+    // corners, two for each dash a dash pattern cuts (however the shape is
+    // scaled, the pattern is scaled with it), each repeated copy and each use of
+    // a composition counted.
+    static constexpr long MostPathPoints = 100000;
 };
 
 // Reads a picture file a movie names (a relative name checked to hold no ".."
