@@ -699,13 +699,15 @@ TEST(LottieMovie, APicturesPixelSizeIsBoundedBeforeItIsDecoded) {
         {"a PNG at the largest side", PicturesMovie({PngHeader(side, 1)}), ""},
         {"a PNG a pixel wider", PicturesMovie({PngHeader(side + 1, 1)}), "more than 4096 pixels a side"},
         {"a PNG a pixel taller", PicturesMovie({PngHeader(1, side + 1)}), "more than 4096 pixels a side"},
-        {"a JPEG at the largest sides", PicturesMovie({JpegHeader(side, side)}), ""},
+        {"a JPEG at the largest side", PicturesMovie({JpegHeader(side, side / 4)}), ""},
+        {"a JPEG at the largest sides (1.5 s to decode)", PicturesMovie({JpegHeader(side, side)}),
+         "pictures hold more than 4194304 pixels together"},
         {"a JPEG of 100 x 5,000", PicturesMovie({JpegHeader(100, 5000)}), "is 100 x 5000 pixels"},
         {"pictures holding the most pixels together",
-         PicturesMovie({PngHeader(side, side / 2), JpegHeader(side, side / 2)}), ""},
+         PicturesMovie({PngHeader(side, side / 8), JpegHeader(side, side / 8)}), ""},
         {"a pixel more together",
-         PicturesMovie({PngHeader(side, side / 2), JpegHeader(side, side / 2), PngHeader(1, 1)}),
-         "pictures hold more than 16777216 pixels together"},
+         PicturesMovie({PngHeader(side, side / 8), JpegHeader(side, side / 8), PngHeader(1, 1)}),
+         "pictures hold more than 4194304 pixels together"},
         {"a JPEG whose segments do not follow each other",
          PicturesMovie({std::string("\xFF\xD8\0", 3) + JpegHeader(1, 1).substr(2)}),
          "neither a PNG nor a JPEG"},
@@ -733,7 +735,8 @@ TEST(LottieMovie, APicturesPixelSizeIsBoundedBeforeItIsDecoded) {
 // than its rows (the 96 KB movie of 6,000 scans froze the game for 70 s).
 TEST(LottieMovie, DecodingAPictureIsBoundedInWorkBeforeRlottieDoes) {
     using Platform::LottieLimits;
-    const uint32_t side = LottieLimits::LargestPictureSide;
+    const uint32_t side = 2048; // a square of the most pixels
+    ASSERT_EQ(uint64_t{side} * side, LottieLimits::MostPicturePixels);
     const std::string zeros(16 << 20, '\0');
     const struct {
         const char* name;
@@ -742,7 +745,7 @@ TEST(LottieMovie, DecodingAPictureIsBoundedInWorkBeforeRlottieDoes) {
     } cases[] = {
         {"a JPEG of the most pixels in 16 scans", PicturesMovie({JpegScans(side, 16)}), ""},
         {"a scan more", PicturesMovie({JpegScans(side, 17)}),
-         "more than 16 passes over the most pixels to decode (picture \"p0\" is 4096 x 4096 pixels in 17 "
+         "more than 16 passes over the most pixels to decode (picture \"p0\" is 2048 x 2048 pixels in 17 "
          "scans)"},
         {"6,000 scans (the 96 KB freeze)", PicturesMovie({JpegScans(side, 6000)}), "in 6000 scans"},
         {"a JPEG of a sixteenth of the pixels in 256 scans", PicturesMovie({JpegScans(side / 4, 256)}), ""},

@@ -15,14 +15,14 @@
 # pictures naming files (/etc/passwd, a way out of the folder, a 1 GB sparse
 # file, a folder, /dev/zero, a pipe) and a 16,384 x 16,384 picture in 32 KB;
 # what decoding and drawing a frame would take without end: a progressive JPEG
-# of 4,096 x 4,096 with 6,000 scans, a PNG whose image data inflates to 1.5 GB,
+# of 2,048 x 2,048 with 6,000 scans, a PNG whose image data inflates to 1.5 GB,
 # a stroked path of 120,000 points repeated 100 times in a composition used 4
 # times, a dash of 1 on a 15,000,000-unit rectangle in a layer scaled to
 # 0.0066 %, a dashed stroke around a group scaled 1,000,000 %, a star of
 # 10,000,000 points and 4,500 full-screen shapes at 0.1 frames a second (within
 # every count limit: skipped by the frame budget); beside them the sample intro,
 # skipped with Escape after a second, and a movie of pictures at the limits
-# (4,096 x 4,096 pixels), played to its end (4 s).
+# (2,048 x 2,048 pixels), played to its end (4 s).
 set -u
 root="$(cd "$(dirname "$0")/../../.." && pwd)"
 # shellcheck source=tests/Game/Program/live-lib.sh
@@ -157,8 +157,8 @@ cases = {
     "picture-dev-zero": picture("/dev/", "zero"),
     "picture-pipe": picture("", "pipe.png"),
     "picture-16384px": picture("", embedded),
-    "pictures-at-limit": picture("", png(4096)),
-    "jpeg-6000-scans": embedded_picture("jpeg", progressive_jpeg(4096, 6000)),
+    "pictures-at-limit": picture("", png(2048)),
+    "jpeg-6000-scans": embedded_picture("jpeg", progressive_jpeg(2048, 6000)),
     "png-inflating-1.5gb": embedded_picture("png", inflating_png(1536 << 20)),
     "paths-120000x100x4": repeated_paths(120000, 100, 4),
     "dash-on-15000000": movie([shape_layer([rectangle(15e6, 15e6), stroke(1)], ks={"s": {"k": [0.0066, 0.0066]}})]),
