@@ -712,11 +712,11 @@ private:
             } else {
                 AddOutline(shape, kind, work);
             }
-            double pattern = 0, dashes = 0;
-            if ((kind == "st" || kind == "gs") && !CheckDashes(shape, owner, pattern, dashes))
+            double pattern = 0, dashPoints = 0;
+            if ((kind == "st" || kind == "gs") && !CheckDashes(shape, owner, pattern, dashPoints))
                 return false;
             if (pattern > 0)
-                work.points += Times(2 * dashes, std::ceil(work.length / pattern));
+                work.points += Times(dashPoints, std::ceil(work.length / pattern));
             if (!(work.shapes <= LottieLimits::MostShapes) || !(work.points <= LottieLimits::MostPathPoints))
                 return true; // over a limit already: the caller says which
             if ((kind == "gf" || kind == "gs") && !CheckGradient(shape, owner))
@@ -783,8 +783,11 @@ private:
     }
 
     // The dash pattern's dashes and gaps at their shortest, added up (0 without
-    // one), and its dashes.
-    bool CheckDashes(const Json& stroke, const std::string& owner, double& pattern, double& dashCount) {
+    // one), and the points each time it is drawn costs: two a dash, and as many
+    // again as a unit holds of the dash at its shortest, as rlottie's time and
+    // memory for a dash grow as it shortens (a dash of 0.00001 took 21 s and
+    // 381 MiB for 224 dashes; none at all costs nothing more).
+    bool CheckDashes(const Json& stroke, const std::string& owner, double& pattern, double& dashPoints) {
         const auto dashes = stroke.find("d");
         if (dashes == stroke.end() || !dashes->is_array())
             return true;
@@ -794,11 +797,16 @@ private:
             if (!role || (*role != "d" && *role != "g"))
                 continue;
             patterned = true;
-            if (*role == "d")
-                ++dashCount;
             const auto value = dash.find("v");
             const std::vector<double> values =
                 value != dash.end() ? PropertyValues(*value) : std::vector<double>();
+            if (*role == "d") {
+                double shortestDrawn = HUGE_VAL;
+                for (double length : values)
+                    if (length > 0)
+                        shortestDrawn = std::min(shortestDrawn, length);
+                dashPoints += 2 + 1 / shortestDrawn;
+            }
             const double shortest = values.empty() ? 0 : *std::min_element(values.begin(), values.end());
             if (!(shortest >= 0)) // a negative length stands for none
                 pattern = -1;

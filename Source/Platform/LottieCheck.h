@@ -49,9 +49,10 @@ struct LottieLimits {
     // rows hold, as its header gives them.
     static constexpr uint64_t MostDecodingPasses = 16;
     // The points of the paths a frame draws: each path's vertices, a star's
-    // corners, two for each dash a dash pattern cuts (however the shape is
-    // scaled, the pattern is scaled with it), each repeated copy and each use of
-    // a composition counted.
+    // corners, for each dash a dash pattern cuts two and as many again as a unit
+    // holds of the dash at its shortest (however the shape is scaled, the
+    // pattern is scaled with it), each repeated copy and each use of a
+    // composition counted.
     static constexpr long MostPathPoints = 100000;
 };
 
