@@ -1,6 +1,7 @@
 #include "Platform/LottieCheck.h"
 
 #include <nlohmann/json.hpp>
+#include <zlib.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -243,20 +244,216 @@ bool PictureSize(const std::string& bytes, uint32_t& width, uint32_t& height) {
     return PngSize(bytes, width, height) || JpegSize(bytes, width, height);
 }
 
+// The scans a decoder can find in a JPEG: every scan begins with the marker
+// FF DA, which the image data never holds (its FF bytes are followed by 00), so
+// counting the pair wherever it is bounds the scans, whatever lies between them.
+uint64_t JpegScans(const std::string& bytes) {
+    uint64_t scans = 0;
+    for (size_t at = bytes.find('\xFF'); at != std::string::npos && at + 1 < bytes.size();
+         at = bytes.find('\xFF', at + 1))
+        if (static_cast<uint8_t>(bytes[at + 1]) == 0xDA)
+            ++scans;
+    return scans;
+}
+
+// The bytes a PNG's image data inflates to: its rows with a filter byte each,
+// the rows of each of the seven passes when it is interlaced.
+uint64_t PngImageBytes(const std::string& bytes, uint32_t width, uint32_t height) {
+    // A header cut short decodes to nothing: its fields count at their largest.
+    auto field = [&bytes](size_t at, uint8_t missing) {
+        return at < bytes.size() ? static_cast<uint8_t>(bytes[at]) : missing;
+    };
+    const uint8_t depth = field(24, 16);
+    const uint8_t colour = field(25, 6);
+    const bool interlaced = field(28, 1) != 0;
+    // Samples a pixel by colour type; an unknown type or depth counts at the largest.
+    const int samples = colour == 0 || colour == 3 ? 1 : colour == 4 ? 2 : colour == 2 ? 3 : 4;
+    const uint64_t bitsPerPixel = static_cast<uint64_t>(samples) * (depth <= 16 ? depth : 16);
+    auto rows = [bitsPerPixel](uint64_t w, uint64_t h) {
+        return w && h ? h * (1 + (w * bitsPerPixel + 7) / 8) : 0;
+    };
+    if (!interlaced)
+        return rows(width, height);
+    static const struct {
+        uint32_t x, y, dx, dy;
+    } passes[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                  {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    uint64_t total = 0;
+    for (const auto& pass : passes)
+        total += rows(width > pass.x ? (width - pass.x + pass.dx - 1) / pass.dx : 0,
+                      height > pass.y ? (height - pass.y + pass.dy - 1) / pass.dy : 0);
+    return total;
+}
+
+// Inflates a PNG's image data (its IDAT chunks, in order, up to IEND) without
+// keeping it, as far as the rows it needs and no further: false, with the
+// reason, when it holds more or is damaged.
+bool PngDataWithin(const std::string& bytes, uint64_t most, std::string& reason) {
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) {
+        reason = "cannot be inflated";
+        return false;
+    }
+    std::vector<unsigned char> out(64 << 10);
+    bool ended = false, fine = true;
+    for (size_t at = 8; fine && !ended && at + 8 <= bytes.size();) {
+        const uint32_t length = BigEndian(bytes, at, 4);
+        const std::string type = bytes.substr(at + 4, 4);
+        const size_t data = at + 8;
+        const size_t held = std::min<size_t>(length, bytes.size() - data);
+        if (type == "IEND")
+            break;
+        if (type == "CgBI") {
+            reason = "is an iPhone PNG, whose image data is not a zlib stream";
+            fine = false;
+            break;
+        }
+        if (type == "IDAT") {
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + data));
+            stream.avail_in = static_cast<uInt>(held);
+            while (stream.avail_in > 0 && !ended) {
+                stream.next_out = out.data();
+                stream.avail_out = static_cast<uInt>(out.size());
+                const int result = inflate(&stream, Z_NO_FLUSH);
+                if (stream.total_out > most) {
+                    reason = "holds image data inflating to more than the " + std::to_string(most) +
+                             " bytes of its rows";
+                    fine = false;
+                    break;
+                }
+                ended = result == Z_STREAM_END;
+                if (result != Z_OK && !ended && result != Z_BUF_ERROR) {
+                    reason = "holds damaged image data";
+                    fine = false;
+                    break;
+                }
+            }
+        }
+        if (held < length)
+            break;
+        at = data + length + 4;
+    }
+    inflateEnd(&stream);
+    return fine;
+}
+
+// The largest size among a property's values (its default when it has none).
+double LargestValue(const Json& object, const char* key, double missing = 0) {
+    const auto property = object.find(key);
+    if (property == object.end())
+        return missing;
+    double largest = 0;
+    for (double value : PropertyValues(*property))
+        largest = std::max(largest, std::fabs(value));
+    return largest;
+}
+
+// a times b, both at least 0: nothing times an endless size is nothing.
+double Times(double a, double b) {
+    return a == 0 || b == 0 ? 0 : a * b;
+}
+
+// The vertices of a path's value ({"v", "i", "o"}) and the length of its
+// outline at most: the chords between its vertices (the closing one too) and
+// twice its tangents, which bound the curves drawn through them.
+struct PathSize {
+    double points = 0;
+    double length = 0;
+
+    void Add(const Json& value) {
+        if (!value.is_object())
+            return;
+        auto list = [&value](const char* key) -> const Json* {
+            const auto found = value.find(key);
+            return found != value.end() && found->is_array() ? &*found : nullptr;
+        };
+        const Json* const vertices = list("v");
+        const Json* const in = list("i");
+        const Json* const out = list("o");
+        size_t count = 0;
+        for (const Json* points : {vertices, in, out})
+            count = std::max(count, points ? points->size() : 0);
+        auto at = [](const Json* points, size_t i, int axis) {
+            if (!points || i >= points->size() || !(*points)[i].is_array() ||
+                (*points)[i].size() <= size_t(axis))
+                return 0.0;
+            const Json& value = (*points)[i][axis];
+            return value.is_number() ? value.get<double>() : 0.0;
+        };
+        auto span = [&at](const Json* points, size_t i, const Json* others, size_t k) {
+            return std::hypot(at(points, i, 0) - at(others, k, 0), at(points, i, 1) - at(others, k, 1));
+        };
+        double outline = 0;
+        for (size_t i = 0; i < count; ++i)
+            outline += span(vertices, (i + 1) % count, vertices, i) +
+                       2 * (span(in, i, nullptr, 0) + span(out, i, nullptr, 0));
+        points = std::max(points, static_cast<double>(count));
+        // Endless coordinates make an endless outline, even when they cancel out.
+        length = std::isnan(outline) ? HUGE_VAL : std::max(length, outline);
+    }
+
+    // A path property: one value, or keyframes with their start and end values.
+    void AddProperty(const Json& property) {
+        const auto k = property.is_object() ? property.find("k") : property.end();
+        if (k == property.end())
+            return;
+        if (!k->is_array()) {
+            Add(*k);
+            return;
+        }
+        for (const Json& keyframe : *k) {
+            Add(keyframe);
+            for (const char* key : {"s", "e"}) {
+                const auto found = keyframe.is_object() ? keyframe.find(key) : keyframe.end();
+                if (found == keyframe.end())
+                    continue;
+                if (found->is_array())
+                    for (const Json& value : *found)
+                        Add(value);
+                else
+                    Add(*found);
+            }
+        }
+    }
+};
+
+// How much a transform ("s" in percent, "sk" in degrees) can stretch a length.
+double Stretch(const Json& transform) {
+    double skew = 0;
+    if (const auto found = transform.find("sk"); found != transform.end())
+        for (double degrees : PropertyValues(*found))
+            skew = std::max(skew, std::fabs(std::tan(degrees * M_PI / 180)));
+    return LargestValue(transform, "s", 100) / 100 * (1 + skew);
+}
+
+// What a list of shapes draws, those inside groups included: its shapes, the
+// points of its paths and the length of their outlines in the list's units
+// (what the dashes of a stroke below them cut).
+struct ShapeWork {
+    double shapes = 0;
+    double points = 0;
+    double length = 0;
+};
+
 struct Drawn {
     long layers = 0;
     long shapes = 0;
     long mattes = 0;
     long masks = 0;
+    long points = 0;
     int compositions = 0; // depth of the compositions used inside
-    void Add(const Drawn& other, long times = 1) {
+    void Add(const Drawn& other) {
         // Capped: only "over the limit" matters, and the sums stay far from overflow.
-        layers = Capped(layers + other.layers * times, LottieLimits::MostLayers);
-        shapes = Capped(shapes + other.shapes * times, LottieLimits::MostShapes);
-        mattes = Capped(mattes + other.mattes * times, LottieLimits::MostMattes);
-        masks = Capped(masks + other.masks * times, LottieLimits::MostMasks);
+        layers = Capped(layers + other.layers, LottieLimits::MostLayers);
+        shapes = Capped(shapes + other.shapes, LottieLimits::MostShapes);
+        mattes = Capped(mattes + other.mattes, LottieLimits::MostMattes);
+        masks = Capped(masks + other.masks, LottieLimits::MostMasks);
+        points = Capped(points + other.points, LottieLimits::MostPathPoints);
     }
     static long Capped(long count, long limit) { return std::min(count, limit + 1); }
+    static long Capped(double count, long limit) {
+        return count <= static_cast<double>(limit) ? static_cast<long>(count) : limit + 1;
+    }
 };
 
 class MovieChecker {
@@ -281,7 +478,9 @@ public:
         } totals[] = {{drawn.layers, LottieLimits::MostLayers, "layers"},
                       {drawn.shapes, LottieLimits::MostShapes, "shapes (each repeater's copies counted)"},
                       {drawn.mattes, LottieLimits::MostMattes, "track mattes"},
-                      {drawn.masks, LottieLimits::MostMasks, "masks"}};
+                      {drawn.masks, LottieLimits::MostMasks, "masks"},
+                      {drawn.points, LottieLimits::MostPathPoints,
+                       "path points (each dash and each repeated copy counted)"}};
         for (const auto& total : totals)
             if (total.count > total.limit)
                 return Fail(error,
@@ -340,13 +539,14 @@ private:
         if (list == root.end())
             return true;
         size_t read = 0;
-        uint64_t pixels = 0;
+        uint64_t pixels = 0, passes = 0;
         for (Json& asset : *list) {
             if (asset.contains("layers"))
                 continue;
             const std::string id = *StringField(asset, "id");
             std::string bytes;
-            if (!PictureBytes(asset, id, read, bytes, error) || !CheckPictureSize(bytes, id, pixels, error))
+            if (!PictureBytes(asset, id, read, bytes, error) ||
+                !CheckPictureSize(bytes, id, pixels, passes, error))
                 return false;
             changed = true;
             asset["e"] = 1;
@@ -386,7 +586,7 @@ private:
     // The size rlottie would decode the picture to, from its header, within the
     // limits. An empty picture decodes to nothing.
     static bool CheckPictureSize(const std::string& bytes, const std::string& id, uint64_t& pixels,
-                                 std::string& error) {
+                                 uint64_t& passes, std::string& error) {
         if (bytes.empty())
             return true;
         uint32_t width = 0, height = 0;
@@ -397,10 +597,32 @@ private:
             return Fail(error, "picture \"" + id + "\" is " + std::to_string(width) + " x " +
                                    std::to_string(height) + " pixels, more than " + std::to_string(side) +
                                    " pixels a side");
-        pixels += static_cast<uint64_t>(width) * height;
+        const uint64_t own = static_cast<uint64_t>(width) * height;
+        pixels += own;
         if (pixels > LottieLimits::MostPicturePixels)
             return Fail(error, "the movie's pictures hold more than " +
                                    std::to_string(LottieLimits::MostPicturePixels) + " pixels together");
+        return CheckDecodingWork(bytes, id, width, height, own, passes, error);
+    }
+
+    // What decoding the picture goes through: its scans, for a JPEG, each over
+    // the whole picture, and a PNG's image data, inflated here as far as its
+    // rows go.
+    static bool CheckDecodingWork(const std::string& bytes, const std::string& id, uint32_t width,
+                                  uint32_t height, uint64_t pixels, uint64_t& passes, std::string& error) {
+        const bool png = bytes[0] != '\xFF';
+        const uint64_t scans = png ? 1 : std::max<uint64_t>(1, JpegScans(bytes));
+        passes += pixels * scans;
+        const uint64_t most = LottieLimits::MostDecodingPasses * LottieLimits::MostPicturePixels;
+        if (passes > most)
+            return Fail(error, "the movie's pictures take more than " +
+                                   std::to_string(LottieLimits::MostDecodingPasses) +
+                                   " passes over the most pixels to decode (picture \"" + id + "\" is " +
+                                   std::to_string(width) + " x " + std::to_string(height) + " pixels in " +
+                                   std::to_string(scans) + (scans == 1 ? " scan)" : " scans)"));
+        std::string reason;
+        if (png && !PngDataWithin(bytes, PngImageBytes(bytes, width, height), reason))
+            return Fail(error, "picture \"" + id + "\" " + reason);
         return true;
     }
 
@@ -425,16 +647,29 @@ private:
             own.layers = 1;
             if (const auto matte = layer.find("tt"); matte != layer.end() && *matte != 0)
                 own.mattes = 1;
-            if (const auto masks = layer.find("masksProperties"); masks != layer.end() && masks->is_array())
+            if (const auto masks = layer.find("masksProperties"); masks != layer.end() && masks->is_array()) {
                 own.masks = static_cast<long>(std::min<size_t>(masks->size(), LottieLimits::MostMasks + 1));
+                for (const Json& mask : *masks) {
+                    PathSize path;
+                    if (const auto outline = mask.is_object() ? mask.find("pt") : mask.end();
+                        outline != mask.end())
+                        path.AddProperty(*outline);
+                    own.points =
+                        Drawn::Capped(own.points + Drawn::Capped(path.points, LottieLimits::MostPathPoints),
+                                      LottieLimits::MostPathPoints);
+                }
+            }
             drawn.Add(own);
             const long long kind = type->get<long long>();
             if (kind == Shape) {
                 if (const auto shapes = layer.find("shapes"); shapes != layer.end()) {
-                    long work = 0;
+                    ShapeWork work;
                     if (!CheckShapes(*shapes, name, work))
                         return false;
-                    drawn.Add({0, work});
+                    Drawn shapesDrawn;
+                    shapesDrawn.shapes = Drawn::Capped(work.shapes, LottieLimits::MostShapes);
+                    shapesDrawn.points = Drawn::Capped(work.points, LottieLimits::MostPathPoints);
+                    drawn.Add(shapesDrawn);
                 }
             } else if (kind == Image || kind == Composition) {
                 if (!CheckReference(layer, kind, name, level, drawn))
@@ -445,36 +680,94 @@ private:
     }
 
     // The shapes of a list, those inside groups included, as work: a repeater
-    // multiplies the shapes before it in its list by its copies.
-    bool CheckShapes(const Json& shapes, const std::string& owner, long& work) {
+    // multiplies what is before it in its list by its copies, a stroke's dash
+    // pattern cuts the paths before it into dashes, and a group's transform
+    // stretches its paths for the strokes below it.
+    bool CheckShapes(const Json& shapes, const std::string& owner, ShapeWork& work) {
         if (!shapes.is_array())
             return true;
         for (const Json& shape : shapes) {
-            work = Drawn::Capped(work + 1, LottieLimits::MostShapes);
+            work.shapes += 1;
             if (!shape.is_object())
                 continue;
             const std::string* type = StringField(shape, "ty");
             const std::string kind = type ? *type : std::string();
             if (kind == "gr") {
                 if (const auto items = shape.find("it"); items != shape.end()) {
-                    long inside = 0;
+                    ShapeWork inside;
                     if (!CheckShapes(*items, owner, inside))
                         return false;
-                    work = Drawn::Capped(work + inside, LottieLimits::MostShapes);
+                    work.shapes += inside.shapes;
+                    work.points += inside.points;
+                    work.length += Times(inside.length, GroupStretch(*items));
                 }
             } else if (kind == "rp") {
                 double copies = 0;
                 if (!CheckRepeater(shape, owner, copies))
                     return false;
-                work =
-                    Drawn::Capped(static_cast<long>(work * std::max(1.0, copies)), LottieLimits::MostShapes);
+                copies = std::max(1.0, copies);
+                work.shapes = Times(work.shapes, copies);
+                work.points = Times(work.points, copies);
+                work.length = Times(work.length, CopiesStretch(shape, copies));
+            } else {
+                AddOutline(shape, kind, work);
             }
-            if ((kind == "st" || kind == "gs") && !CheckDashes(shape, owner))
+            double pattern = 0, dashPoints = 0;
+            if ((kind == "st" || kind == "gs") && !CheckDashes(shape, owner, pattern, dashPoints))
                 return false;
+            if (pattern > 0)
+                work.points += Times(dashPoints, std::ceil(work.length / pattern));
+            if (!(work.shapes <= LottieLimits::MostShapes) || !(work.points <= LottieLimits::MostPathPoints))
+                return true; // over a limit already: the caller says which
             if ((kind == "gf" || kind == "gs") && !CheckGradient(shape, owner))
                 return false;
         }
         return true;
+    }
+
+    // The points and outline of a path, a rectangle, an ellipse or a star.
+    static void AddOutline(const Json& shape, const std::string& kind, ShapeWork& work) {
+        if (kind == "sh") {
+            PathSize path;
+            if (const auto outline = shape.find("ks"); outline != shape.end())
+                path.AddProperty(*outline);
+            work.points += path.points;
+            work.length += path.length;
+        } else if (kind == "rc" || kind == "el") {
+            // Rounded corners: eight points at most; around it: twice its width and height.
+            work.points += 8;
+            work.length += 4 * LargestValue(shape, "s");
+        } else if (kind == "sr") {
+            // An outer and an inner point for each of its points, each roundness
+            // stretching the curves between them.
+            const double points = LargestValue(shape, "pt");
+            const double radii = LargestValue(shape, "or") + LargestValue(shape, "ir");
+            const double roundness = (LargestValue(shape, "os") + LargestValue(shape, "is")) / 100;
+            work.points += 2 * points;
+            work.length += Times(Times(2 * points, radii), 1 + roundness);
+        }
+    }
+
+    // The stretch of a group's transform (its last item of type "tr").
+    static double GroupStretch(const Json& items) {
+        double stretch = 1;
+        for (const Json& item : items)
+            if (item.is_object() && StringField(item, "ty") && *StringField(item, "ty") == "tr")
+                stretch = Stretch(item);
+        return stretch;
+    }
+
+    // A repeater's copy n is stretched by its transform n times: the lengths of
+    // all copies together, the original's being 1.
+    static double CopiesStretch(const Json& repeater, double copies) {
+        const auto transform = repeater.find("tr");
+        const double stretch =
+            transform != repeater.end() && transform->is_object() ? Stretch(*transform) : 1;
+        if (stretch <= 1)
+            return copies;
+        if (std::isinf(stretch))
+            return stretch;
+        return (std::pow(stretch, copies) - 1) / (stretch - 1);
     }
 
     bool CheckRepeater(const Json& repeater, const std::string& owner, double& copies) {
@@ -489,13 +782,16 @@ private:
         return true;
     }
 
-    // The dash pattern's dashes and gaps at their shortest, added up.
-    bool CheckDashes(const Json& stroke, const std::string& owner) {
+    // The dash pattern's dashes and gaps at their shortest, added up (0 without
+    // one), and the points each time it is drawn costs: two a dash, and as many
+    // again as a unit holds of the dash at its shortest, as rlottie's time and
+    // memory for a dash grow as it shortens (a dash of 0.00001 took 21 s and
+    // 381 MiB for 224 dashes; none at all costs nothing more).
+    bool CheckDashes(const Json& stroke, const std::string& owner, double& pattern, double& dashPoints) {
         const auto dashes = stroke.find("d");
         if (dashes == stroke.end() || !dashes->is_array())
             return true;
         bool patterned = false;
-        double pattern = 0;
         for (const Json& dash : *dashes) {
             const std::string* role = dash.is_object() ? StringField(dash, "n") : nullptr;
             if (!role || (*role != "d" && *role != "g"))
@@ -504,6 +800,13 @@ private:
             const auto value = dash.find("v");
             const std::vector<double> values =
                 value != dash.end() ? PropertyValues(*value) : std::vector<double>();
+            if (*role == "d") {
+                double shortestDrawn = HUGE_VAL;
+                for (double length : values)
+                    if (length > 0)
+                        shortestDrawn = std::min(shortestDrawn, length);
+                dashPoints += 2 + 1 / shortestDrawn;
+            }
             const double shortest = values.empty() ? 0 : *std::min_element(values.begin(), values.end());
             if (!(shortest >= 0)) // a negative length stands for none
                 pattern = -1;

@@ -35,10 +35,25 @@ struct LottieLimits {
     static constexpr size_t LargestPictureFile = 4u << 20;
     static constexpr size_t LargestPictureFiles = 8u << 20;
     // A small file can hold a picture of any size, which rlottie decodes whole
-    // (four bytes a pixel): the sizes in the pictures' headers are bounded, each
-    // side as a movie's and the pixels of all pictures together (64 MiB decoded).
+    // (four bytes a pixel) on the thread that loads the movie: the sizes in the
+    // pictures' headers are bounded, each side as a movie's and the pixels of all
+    // pictures together (16 MiB decoded; a progressive JPEG of 4,096 x 4,096
+    // held that thread 1.5 s on a busy core, one of 2,048 x 2,048 0.4 s).
     static constexpr uint32_t LargestPictureSide = 4096;
-    static constexpr uint64_t MostPicturePixels = 4096u * 4096u;
+    static constexpr uint64_t MostPicturePixels = 2048u * 2048u;
+    // Decoding also goes over a picture again for each scan of a JPEG (a
+    // progressive one has about ten, and thousands fit in a small file, each
+    // costing as much as the picture is large): every picture counts its pixels
+    // once, a JPEG once a scan, and all together make at most this many passes
+    // over the most pixels. A PNG's image data may inflate to no more than its
+    // rows hold, as its header gives them.
+    static constexpr uint64_t MostDecodingPasses = 16;
+    // The points of the paths a frame draws: each path's vertices, a star's
+    // corners, for each dash a dash pattern cuts two and as many again as a unit
+    // holds of the dash at its shortest (however the shape is scaled, the
+    // pattern is scaled with it), each repeated copy and each use of a
+    // composition counted.
+    static constexpr long MostPathPoints = 100000;
 };
 
 // Reads a picture file a movie names (a relative name checked to hold no ".."

@@ -5,6 +5,7 @@
 #include "Platform/LottieCheck.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -395,6 +396,42 @@ std::string Gradient(const std::string& stops) {
         stops + R"(,"k":{"k":[0,1,0,0,1,0,0,1]}}})"));
 }
 
+// A path through the points given, each a vertex of the path (its tangents nought).
+std::string Path(size_t points) {
+    std::string vertices, tangents;
+    for (size_t i = 0; i < points; ++i) {
+        vertices += (i ? "," : "") + std::string("[") + std::to_string(i % 32) + "," +
+                    std::to_string(i / 32 % 32) + "]";
+        tangents += i ? ",[0,0]" : "[0,0]";
+    }
+    return R"({"ty":"sh","ks":{"k":{"c":true,"v":[)" + vertices + R"(],"i":[)" + tangents + R"(],"o":[)" +
+           tangents + "]}}}";
+}
+
+std::string Stroke(const std::string& dash = "") {
+    return R"({"ty":"st","c":{"k":[0,0,0,1]},"o":{"k":100},"w":{"k":1})" +
+           (dash.empty() ? std::string() : R"(,"d":[)" + Dash("d", dash) + "," + Dash("g", dash) + "]") + "}";
+}
+
+std::string Repeater(const std::string& copies) {
+    return R"({"ty":"rp","c":{"k":)" + copies +
+           R"(},"o":{"k":0},"tr":{"ty":"tr","so":{"k":100},"eo":{"k":100}}})";
+}
+
+// A path of the points given, stroked and repeated 100 times, in a composition
+// the movie uses the times given.
+std::string RepeatedPaths(size_t points, size_t uses) {
+    const std::string paths = R"({"id":"paths","layers":[)" +
+                              ShapeLayer(Path(points) + "," + Stroke() + "," + Repeater("100")) + "]}";
+    return MovieOf(Repeated(R"({"ty":0,"refId":"paths","ip":0,"op":20,"ks":{}})", uses), "[" + paths + "]");
+}
+
+// A shape layer scaled to the percent given (its transform's only property).
+std::string ScaledLayer(const std::string& shapes, const std::string& percent) {
+    return R"({"ty":4,"ip":0,"op":20,"st":0,"ks":{"s":{"k":[)" + percent + "," + percent +
+           R"(]}},"shapes":[)" + shapes + "]}";
+}
+
 } // namespace
 
 // What rlottie would recurse into or multiply is bounded before it reads the
@@ -440,6 +477,32 @@ TEST(LottieMovie, WhatAFrameWouldMultiplyIsBoundedBeforeRlottieReadsIt) {
         {"a gradient of two stops", Gradient("2"), ""},
         {"a gradient of 65 stops", Gradient("65"), "gradient of more than 64 stops"},
         {"a gradient of stops in words", Gradient("\"2\""), "gradient of more than 64 stops"},
+        {"path points at the limit", MovieOf(ShapeLayer(Path(1000) + "," + Repeater("100"))), ""},
+        {"a path point more", MovieOf(ShapeLayer(Path(1001) + "," + Repeater("100"))),
+         "more than 100000 path points"},
+        {"a stroked path repeated in a composition used 4 times (3.5 GB)", RepeatedPaths(300, 4),
+         "more than 100000 path points"},
+        {"a star of 10,000,000 points",
+         MovieOf(
+             ShapeLayer(R"({"ty":"sr","sy":1,"pt":{"k":1e7},"p":{"k":[16,16]},"or":{"k":16},"ir":{"k":8}})")),
+         "more than 100000 path points"},
+        {"dashes at the limit: 24,998 of 0.5 (4 points each) on a rectangle 24,998 around",
+         MovieOf(ShapeLayer(R"({"ty":"rc","p":{"k":[0,0]},"s":{"k":[6249.5,6249.5]}},)" + Stroke("0.5"))),
+         ""},
+        {"a dash more",
+         MovieOf(ShapeLayer(R"({"ty":"rc","p":{"k":[0,0]},"s":{"k":[6249.75,6249.75]}},)" + Stroke("0.5"))),
+         "more than 100000 path points"},
+        {"dashes of 0.0001 with gaps of 1 (2.5 s for 224 of them)",
+         Dashed(Dash("d", "0.0001") + "," + Dash("g", "1")), "more than 100000 path points"},
+        {"a dash of 1 on a 15,000,000 rectangle in a layer scaled to 0.0066 % (1 GB)",
+         MovieOf(ScaledLayer(R"({"ty":"rc","p":{"k":[0,0]},"s":{"k":[15000000,15000000]}},)" + Stroke("1"),
+                             "0.0066")),
+         "more than 100000 path points"},
+        {"a dashed stroke around a group scaled 1,000,000 %",
+         MovieOf(ScaledLayer(R"({"ty":"gr","it":[)" + Rectangle() + R"(,{"ty":"tr","s":{"k":[1e6,1e6]}}]},)" +
+                                 Stroke("1"),
+                             "0.01")),
+         "more than 100000 path points"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -573,6 +636,35 @@ std::string JpegHeader(uint32_t width, uint32_t height) {
            std::string("\x01\x01\x11\0", 4);
 }
 
+// A JPEG's header and the scan headers given, each followed by a byte of data.
+std::string JpegScans(uint32_t side, size_t scans) {
+    std::string picture = JpegHeader(side, side);
+    for (size_t i = 0; i < scans; ++i)
+        picture += std::string("\xFF\xDA\0\x08\x01\x01\0\x01\x3F\0\0", 11);
+    return picture + "\xFF\xD9";
+}
+
+std::string PngChunk(const std::string& type, const std::string& data) {
+    const std::string typed = type + data;
+    return BigEndian(static_cast<uint32_t>(data.size()), 4) + typed +
+           BigEndian(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size())),
+                     4);
+}
+
+// A grey PNG (8 bits a pixel) whose image data is the rows given, compressed;
+// interlaced or not.
+std::string PngOf(uint32_t width, uint32_t height, const std::string& rows, bool interlaced = false) {
+    std::string packed(compressBound(rows.size()), '\0');
+    uLongf size = packed.size();
+    compress(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(rows.data()),
+             rows.size());
+    packed.resize(size);
+    const std::string header = BigEndian(width, 4) + BigEndian(height, 4) + std::string("\x08\0\0\0", 4) +
+                               (interlaced ? "\x01" : std::string(1, '\0'));
+    return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", packed) +
+           PngChunk("IEND", "");
+}
+
 std::string Embedded(const std::string& picture) {
     return "data:image/png;base64," + Base64(picture);
 }
@@ -610,13 +702,15 @@ TEST(LottieMovie, APicturesPixelSizeIsBoundedBeforeItIsDecoded) {
         {"a PNG at the largest side", PicturesMovie({PngHeader(side, 1)}), ""},
         {"a PNG a pixel wider", PicturesMovie({PngHeader(side + 1, 1)}), "more than 4096 pixels a side"},
         {"a PNG a pixel taller", PicturesMovie({PngHeader(1, side + 1)}), "more than 4096 pixels a side"},
-        {"a JPEG at the largest sides", PicturesMovie({JpegHeader(side, side)}), ""},
+        {"a JPEG at the largest side", PicturesMovie({JpegHeader(side, side / 4)}), ""},
+        {"a JPEG at the largest sides (1.5 s to decode)", PicturesMovie({JpegHeader(side, side)}),
+         "pictures hold more than 4194304 pixels together"},
         {"a JPEG of 100 x 5,000", PicturesMovie({JpegHeader(100, 5000)}), "is 100 x 5000 pixels"},
         {"pictures holding the most pixels together",
-         PicturesMovie({PngHeader(side, side / 2), JpegHeader(side, side / 2)}), ""},
+         PicturesMovie({PngHeader(side, side / 8), JpegHeader(side, side / 8)}), ""},
         {"a pixel more together",
-         PicturesMovie({PngHeader(side, side / 2), JpegHeader(side, side / 2), PngHeader(1, 1)}),
-         "pictures hold more than 16777216 pixels together"},
+         PicturesMovie({PngHeader(side, side / 8), JpegHeader(side, side / 8), PngHeader(1, 1)}),
+         "pictures hold more than 4194304 pixels together"},
         {"a JPEG whose segments do not follow each other",
          PicturesMovie({std::string("\xFF\xD8\0", 3) + JpegHeader(1, 1).substr(2)}),
          "neither a PNG nor a JPEG"},
@@ -635,6 +729,52 @@ TEST(LottieMovie, APicturesPixelSizeIsBoundedBeforeItIsDecoded) {
             continue;
         }
         EXPECT_FALSE(movie) << c.name;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+    }
+}
+
+// Decoding a picture is bounded in time as well as in size: a JPEG's scans each
+// go over the whole picture, and a PNG's image data may inflate no further
+// than its rows (the 96 KB movie of 6,000 scans froze the game for 70 s).
+TEST(LottieMovie, DecodingAPictureIsBoundedInWorkBeforeRlottieDoes) {
+    using Platform::LottieLimits;
+    const uint32_t side = 2048; // a square of the most pixels
+    ASSERT_EQ(uint64_t{side} * side, LottieLimits::MostPicturePixels);
+    const std::string zeros(16 << 20, '\0');
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason; // empty: it loads
+    } cases[] = {
+        {"a JPEG of the most pixels in 16 scans", PicturesMovie({JpegScans(side, 16)}), ""},
+        {"a scan more", PicturesMovie({JpegScans(side, 17)}),
+         "more than 16 passes over the most pixels to decode (picture \"p0\" is 2048 x 2048 pixels in 17 "
+         "scans)"},
+        {"6,000 scans (the 96 KB freeze)", PicturesMovie({JpegScans(side, 6000)}), "in 6000 scans"},
+        {"a JPEG of a sixteenth of the pixels in 256 scans", PicturesMovie({JpegScans(side / 4, 256)}), ""},
+        {"the passes of all pictures together",
+         PicturesMovie({JpegScans(side / 4, 256), PngHeader(side / 4, side / 4)}), "more than 16 passes"},
+        {"a PNG whose data inflates to its rows", PicturesMovie({PngOf(16, 16, zeros.substr(0, 16 * 17))}),
+         ""},
+        {"a byte more", PicturesMovie({PngOf(16, 16, zeros.substr(0, 16 * 17 + 1))}),
+         "picture \"p0\" holds image data inflating to more than the 272 bytes of its rows"},
+        {"an interlaced PNG: its seven passes' rows", PicturesMovie({PngOf(8, 8, zeros.substr(0, 79), true)}),
+         ""},
+        {"16 MB of image data in a 64 x 64 PNG", PicturesMovie({PngOf(64, 64, zeros)}),
+         "more than the 4160 bytes of its rows"},
+        {"damaged image data",
+         PicturesMovie(
+             {PngOf(16, 16, "").replace(41, 8, std::string("\x78\x9C\xFF\xFF\xFF\xFF\xFF\xFF", 8))}),
+         "picture \"p0\" holds damaged image data"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const bool loaded = static_cast<bool>(Load(c.bytes, error));
+        if (!*c.reason) {
+            EXPECT_TRUE(loaded) << c.name << ": " << error;
+            continue;
+        }
+        EXPECT_FALSE(loaded) << c.name;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
     }
 }

@@ -27,7 +27,8 @@ constexpr size_t PlayStateBuffer = 3;
 } // namespace
 
 MovieFrameCost::MovieFrameCost(uint32_t frameMilliseconds)
-    : budget(std::max<uint32_t>(1, frameMilliseconds) * SlowFactor) {}
+    : budget(std::min<uint64_t>(std::max<uint32_t>(1, frameMilliseconds) * uint64_t{SlowFactor},
+                                LongestBudget)) {}
 
 bool MovieFrameCost::Note(uint32_t costMilliseconds) {
     if (timed < TimedFrames) {
@@ -181,9 +182,11 @@ void FlashPlayer::RenderFrame() {
     std::vector<Platform::MovieTextPlace> places;
     using State = Platform::MovieControl::FrameState;
     // Untimed frames have no budget to keep: drawn at once. Timed ones are waited
-    // for up to the budget, so that a frame drawn in time is shown at once, as
-    // when it is drawn here, and the game is held at most that long.
-    const uint32_t wait = frameCost ? frameCost->Budget() : 0;
+    // for up to what is left of the budget (and a millisecond, to be past it),
+    // so that a frame drawn in time is shown at once, as when it is drawn here,
+    // and the game is held at most that long, however many calls the frame takes.
+    const uint32_t spent = drawClock ? drawClock() - drawStart : 0;
+    const uint32_t wait = frameCost ? frameCost->Budget() - std::min(spent, frameCost->Budget()) + 1 : 0;
     const State state =
         drawClock ? control->DrawFrame(frameImage->GetBits(), area.width, area.height, wait, places)
         : control->RenderFrame(frameImage->GetBits(), area.width, area.height, places) ? State::Ready
@@ -215,9 +218,9 @@ void FlashPlayer::Skip(uint32_t cost, bool neverBegun) {
                           WideToUtf8(moviePath).c_str(), cost, frameCost->Budget());
     else
         OutputDebugFormat("Movie %s is skipped: a frame took %u ms to draw, more than %u ms "
-                          "(%u times its frame time)\n",
+                          "(%u times its frame time, at most %u ms)\n",
                           WideToUtf8(moviePath).c_str(), cost, frameCost->Budget(),
-                          MovieFrameCost::SlowFactor);
+                          MovieFrameCost::SlowFactor, MovieFrameCost::LongestBudget);
     skipped = true;
     finished = true;
     playing = false;

@@ -30,12 +30,16 @@ public:
 // up, and is skipped. (A frame still being drawn past the budget skips the
 // movie at once: FlashPlayer.) The margin is wide (ten frame times, twice in the first
 // three frames), so that a busy machine or a sanitizer build does not lose a
-// movie. The cost is measured by the caller: the rule never reads a clock.
+// movie, but never wider than LongestBudget: the movie's frame rate is the
+// file's to choose, the time the game may be held is not. The cost is measured
+// by the caller: the rule never reads a clock.
 class MovieFrameCost {
 public:
     static constexpr int TimedFrames = 3;
     static constexpr int SlowFramesToSkip = 2;
     static constexpr uint32_t SlowFactor = 10;
+    // Milliseconds; ten frame times at 25 frames a second.
+    static constexpr uint32_t LongestBudget = 400;
 
     // The movie's frame time in milliseconds (at least 1).
     explicit MovieFrameCost(uint32_t frameMilliseconds);

@@ -245,21 +245,30 @@ TEST_F(FlashPlayerTest, ALottieMoviePlaysDrawsAndFinishesOnce) {
     EXPECT_EQ(bits[80 * 220 + 5] & 0xFFFFFFu, 0u);
 }
 
+// The budget is ten frame times, but never more than 400 ms, whatever frame
+// rate the movie gives itself.
 TEST(MovieFrameCost, TwoOfTheFirstThreeFramesOverTenFrameTimesSkipTheMovie) {
     const struct {
         const char* name;
+        uint32_t frameTime;
         std::vector<uint32_t> costs;
         bool skipped;
     } cases[] = {
-        {"quick frames", {10, 40, 40, 40}, false},
-        {"exactly ten frame times", {400, 400, 400}, false},
-        {"two slow frames at once", {401, 401}, true},
-        {"a slow first frame alone", {5000, 20, 20, 20, 20}, false},
-        {"slow first and third", {500, 20, 500}, true},
-        {"slow only after the third", {20, 20, 20, 900, 900}, false},
+        {"quick frames", 40, {10, 40, 40, 40}, false},
+        {"exactly ten frame times", 40, {400, 400, 400}, false},
+        {"two slow frames at once", 40, {401, 401}, true},
+        {"a slow first frame alone", 40, {5000, 20, 20, 20, 20}, false},
+        {"slow first and third", 40, {500, 20, 500}, true},
+        {"slow only after the third", 40, {20, 20, 20, 900, 900}, false},
+        {"60 frames a second: ten frame times", 16, {161, 161}, true},
+        {"60 frames a second: within them", 16, {160, 160, 160}, false},
+        {"a frame a second: 400 ms all the same", 1000, {401, 401}, true},
+        {"0.1 frames a second: 400 ms all the same", 10000, {401, 20, 9000}, true},
+        {"a frame time the clock cannot hold ten times", 0xFFFFFFFFu, {401, 401}, true},
     };
     for (const auto& c : cases) {
-        MovieFrameCost rule(40);
+        MovieFrameCost rule(c.frameTime);
+        EXPECT_LE(rule.Budget(), MovieFrameCost::LongestBudget) << c.name;
         bool skipped = false;
         for (uint32_t cost : c.costs)
             skipped = rule.Note(cost);
@@ -347,17 +356,23 @@ TEST_F(FlashPlayerTest, TheMoviesThatBrokeTheGameAreRefusedWithALineNamingThem) 
     }
 }
 
-// A frame still being drawn past its budget (ten frame times, 400 ms) skips
-// the movie there and then: the game is not held waiting for it, the skip is
-// told in a line, and the movie is not drawn again. So does a frame that cannot
-// begin while an earlier movie's frame holds the drawing thread. A frame ready
-// within the budget is shown.
+// A frame still being drawn past its budget (ten frame times, 400 ms at most)
+// skips the movie there and then: the game is not held waiting for it, the
+// skip is told in a line, and the movie is not drawn again. So does a frame
+// that cannot begin while an earlier movie's frame holds the drawing thread. A
+// frame ready within the budget is shown. A movie of a frame in ten seconds
+// has the same 400 ms.
 TEST_F(FlashPlayerTest, AFrameThatRunsPastItsBudgetSkipsTheMovieWithoutWaitingForIt) {
     const auto logFile = data.root / "debug.log";
-    for (const int readyAt : {8, 0, -1}) {
+    const struct {
+        int readyAt;
+        uint16_t frameRate; // frames a second, 8.8 fixed point
+    } cases[] = {{8, 25 * 256}, {0, 25 * 256}, {-1, 25 * 256}, {0, 256 / 10}};
+    for (const auto [readyAt, frameRate] : cases) {
         auto owned = std::make_unique<ApartControl>();
         ApartControl* control = owned.get();
         control->readyAt = readyAt;
+        control->header.frameRate = frameRate;
         FlashPlayer player(L"Movies/m.json", L"", std::move(owned));
         player.drawClock = [control] { return control->now; };
         player.CreateWindow(Rect(0, 0, 64, 48));
