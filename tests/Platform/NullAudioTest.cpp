@@ -17,7 +17,9 @@ void Append32(SoundBytes& bytes, uint32_t value) {
         bytes.push_back(uint8_t(value >> (8 * i)));
 }
 
-void AppendText(SoundBytes& bytes, const std::string& text) { bytes.insert(bytes.end(), text.begin(), text.end()); }
+void AppendText(SoundBytes& bytes, const std::string& text) {
+    bytes.insert(bytes.end(), text.begin(), text.end());
+}
 
 // A WAV file with `dataBytes` of sound at `byteRate`, an odd-sized chunk before its data.
 SoundBytes Wav(uint32_t byteRate, uint32_t dataBytes) {
@@ -65,7 +67,8 @@ TEST(SoundLength, ReadsWavAndOggVorbisHeadersAndNothingElse) {
         uint32_t ms;
     } cases[] = {
         {"a WAV of 1.5 s", Wav(8000, 12000), 1500},
-        {"a WAV whose data chunk says more than it holds", [] {
+        {"a WAV whose data chunk says more than it holds",
+         [] {
              SoundBytes wav = Wav(1000, 100);
              wav[wav.size() - 104] = 0xFF; // the data chunk's size, now 255 bytes
              return wav;
@@ -82,7 +85,8 @@ TEST(SoundLength, ReadsWavAndOggVorbisHeadersAndNothingElse) {
 }
 
 TEST(SoundLength, EverySampleDataSoundHasOne) {
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(KIT_SOURCE_DIR) + "/Data/Sounds")) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(KIT_SOURCE_DIR) + "/Data/Sounds")) {
         std::ifstream file(entry.path(), std::ios::binary);
         const SoundBytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
         EXPECT_GT(Platform::SoundLengthMs(bytes), 0u) << entry.path().filename();
