@@ -154,8 +154,18 @@ public:
     // to change anywhere.
     std::vector<SurfaceRect> lastChanged;
     bool lastWhole = false;
+    // Set, the window keeps the picture it shows (`shownFrame`, `shownWidth` pixels
+    // a row), updated where each frame was said to change, as a window system's
+    // surface is: a test sees there what a player would.
+    bool keepsShownFrame = false;
+    std::vector<uint32_t> shownFrame;
+    int shownWidth = 0;
     CursorShape cursor = CursorShape::Arrow;
     int warpCount = 0;
+
+private:
+    void KeepShownFrame(const uint32_t* pixels, int width, int height, int pitchBytes,
+                        const SurfaceRect* changed, int count);
 };
 
 } // namespace Platform

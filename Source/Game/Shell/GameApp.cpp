@@ -574,6 +574,13 @@ void GameApp::DrawNow() {
     DrawScreenPass();
 }
 
+void GameApp::PresentNow() {
+    if (!display || !OnMainThread())
+        return;
+    DrawNow();
+    Redraw(nullptr);
+}
+
 void GameApp::ClearSpareFoods() {
     if (startup.Hooks().clearSpareFoods)
         startup.Hooks().clearSpareFoods();
@@ -694,8 +701,6 @@ void GameApp::OnMenuKey() {
 
 void GameApp::HandleCommand(const std::wstring& name, const std::wstring&) {
     if (name == L"exit_game") {
-        if (TheDialogsManager)
-            TheDialogsManager->HideAllDialogs();
         ShutdownGame();
     } else if (name == L"request_quit_game_on") {
         closeRequested = true;
@@ -717,6 +722,12 @@ void GameApp::ShutdownGame() {
         return;
     if (console)
         console->view.Hide();
+    // The exit question ("Your progress is saved.") goes before anything is saved,
+    // and the window shows the screen without it: a save that fails says so in a
+    // box over that frame, never under the question's claim.
+    if (TheDialogsManager)
+        TheDialogsManager->HideAllDialogs();
+    PresentNow();
     CommandListener::Instance().DetachFromWidgetManager();
     // The screen loader ends first: it saves and loads with the managers below.
     screenManager->StopLoaderThread();

@@ -47,9 +47,11 @@ class WidgetConsole;
 // become the options (OptionsMng). The close button and Escape open the exit
 // dialog ("ExitDialogShure" while a day is played and not yet over, else
 // "ExitDialog"; Escape on a playing screen opens "MenuDialog" instead); a stop that
-// does not come from the player, and "exit_game", shut the game down at once: a won
-// day whose accounts are shown is kept (ManagedScreen::KeepFinishedDay), the save file is written,
-// the managers reset, and the framework ends the loop and writes the settings.
+// does not come from the player, and "exit_game", shut the game down at once: the
+// dialogs go and the window shows the screen without them (a save that fails says so
+// over it, not under the exit question), a won day whose accounts are shown is kept
+// (ManagedScreen::KeepFinishedDay), the save file is written, the managers reset,
+// and the framework ends the loop and writes the settings.
 // Then the game is torn down (TearDownGame): the screens unloaded, the loaders
 // joined and the game's session cleared, so that no manager of the game is left.
 // A shutdown asked outside an update tears down before it returns; one asked
@@ -155,8 +157,9 @@ public:
     // shuts down at once.
     void RequestClose(bool asked);
     void OnMenuKey() override;
-    // The game's shutdown: the managers' widgets leave, the screen loader ends, the
-    // managers are reset (the save file written first), then the framework's.
+    // The game's shutdown: the dialogs go and the window shows the screen without
+    // them, the managers' widgets leave, the screen loader ends, the managers are
+    // reset (the save file written first), then the framework's.
     void ShutdownGame();
     void ResetManagers();
     // Once, after the shutdown: the loading thread joined, the screens unloaded and
@@ -224,6 +227,9 @@ protected:
     int WindowWidth() const override { return width; }
     int WindowHeight() const override { return height; }
     void DrawNow() override;
+    // Draws what changed and presents it at once, outside the main loop's draw: the
+    // window then shows the screen as it is before the game blocks (a message box).
+    void PresentNow();
     TrailWidget* MouseTrail() override { return mouseTrail.get(); }
     CResourceManager* GameResources() override { return gameResources; }
     void StopSoundsForScreenChange() override;
