@@ -1,17 +1,19 @@
-// Every product a bakery customer can order shows inside its bubble: for both of
-// the bakery's bubble files (a customer alone, a couple), every product template
-// of the sample data and every cake of them with a special decoration, in every
-// order place, with the sample pictures, what shows
-// of the product as drawn (its visible pixels, at the place's scale) lies within
+// What a customer orders shows inside its bubble, with the sample pictures: what
+// shows of each order icon as drawn (its visible pixels, at its scale) lies within
 // the bubble's body inside its outline (bubbleart.py: a rounded rectangle 4 px in
-// from the picture's sides, 22 px short of its bottom, corners of radius 22),
-// and above the row of hearts.
+// from the picture's sides, 22 px short of its bottom, corners of radius 22) and
+// above the row of hearts. In the bakery, for both of its bubble files (a customer
+// alone, a couple), every product template of the sample data and every cake of
+// them with a special decoration, in every order place; in the boutique, every
+// clothe of every collection at every order position of its bubble.
 
 #include "Framework/Files/ImageLib.h"
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Util/StringUtil.h"
+#include "Game/Customers/ShopBubble.h"
 #include "Game/Customers/TPSBubble.h"
 #include "Game/Food/BakeryProduct.h"
+#include "Game/Food/Clothe.h"
 #include "Game/Food/ProductManager.h"
 #include "Game/Scene/SceneImages.h"
 #include "SampleData.h"
@@ -109,11 +111,21 @@ bool InsideBody(float x, float y, int width, int height) {
     return std::hypot(x - cx, y - cy) <= r;
 }
 
-int HeartsTop(const TPSBubble& bubble) {
+int HeartsTop(const Bubble& bubble) {
     int top = bubble.GetHeight();
     for (const HeartRef& heart : bubble.GetHearts())
         top = std::min(top, heart->GetPosition().y);
     return top;
+}
+
+// Whether a box (on the screen) lies within the body of a bubble and above its hearts.
+bool InsideBubble(const IconBox& seen, const Bubble& bubble, IconBox& at) {
+    const float x = static_cast<float>(bubble.GetX()), y = static_cast<float>(bubble.GetY());
+    at = {seen.left - x, seen.top - y, seen.right - x, seen.bottom - y};
+    const int w = bubble.GetWidth(), h = bubble.GetHeight();
+    return InsideBody(at.left, at.top, w, h) && InsideBody(at.right, at.top, w, h) &&
+           InsideBody(at.left, at.bottom, w, h) && InsideBody(at.right, at.bottom, w, h) &&
+           at.bottom <= static_cast<float>(HeartsTop(bubble));
 }
 
 std::vector<std::wstring> ProductTemplates() {
@@ -178,7 +190,6 @@ TEST(SampleOrderIcons, EveryBakeryProductShowsInsideItsBubble) {
             bubble.LoadImages();
             bubble.SetPosition(300, 200, true);
             ASSERT_GT(bubble.GetWidth(), 0) << file;
-            const int heartsTop = HeartsTop(bubble);
             const size_t places = static_cast<size_t>(bubble.GetFoodPositionCount());
             ASSERT_GT(places, 0u) << file;
             for (const std::wstring& id : OrderedProducts(templates)) {
@@ -187,20 +198,69 @@ TEST(SampleOrderIcons, EveryBakeryProductShowsInsideItsBubble) {
                     order.push_back(MakeOrderedProduct(id));
                 bubble.ShowProducts(order);
                 for (size_t i = 0; i < places; ++i) {
-                    const IconBox seen = VisibleBox(*order[i]);
-                    const IconBox at{seen.left - 300, seen.top - 200, seen.right - 300, seen.bottom - 200};
-                    const bool inside =
-                        InsideBody(at.left, at.top, bubble.GetWidth(), bubble.GetHeight()) &&
-                        InsideBody(at.right, at.top, bubble.GetWidth(), bubble.GetHeight()) &&
-                        InsideBody(at.left, at.bottom, bubble.GetWidth(), bubble.GetHeight()) &&
-                        InsideBody(at.right, at.bottom, bubble.GetWidth(), bubble.GetHeight()) &&
-                        at.bottom <= static_cast<float>(heartsTop);
-                    if (!inside)
+                    IconBox at{};
+                    if (!InsideBubble(VisibleBox(*order[i]), bubble, at))
                         findings.push_back(std::string(file) + ": " + NarrowString(id) + " in place " +
                                            std::to_string(i) + " shows at " + DescribeIcon(at));
                 }
             }
         }
+        std::string report;
+        for (const std::string& line : findings)
+            report += line + "\n";
+        EXPECT_TRUE(findings.empty()) << report;
+    }
+    fs::current_path(previous);
+}
+
+// The boutique's clothes of every collection, one to four of them, each at its
+// order position of the boutique's bubble, with the icon's own offset and scale.
+TEST(SampleOrderIcons, EveryBoutiqueClotheShowsInsideItsBubble) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(KIT_SOURCE_DIR);
+    {
+        SessionTest::OwnSession session;
+        SamplePictures pictures({"Data/Resources/Screens/FashionShop/resources.xml",
+                                 "Data/Resources/Customers/BubbleResources.xml"});
+        std::vector<std::shared_ptr<Clothe>> clothes;
+        TiXmlDocument collections;
+        ASSERT_TRUE(collections.LoadFile("Data/Resources/Screens/FashionShop/Collections.xml") &&
+                    collections.RootElement());
+        for (const TiXmlElement* collection = collections.RootElement()->FirstChildElement(); collection;
+             collection = collection->NextSiblingElement())
+            for (const TiXmlElement* e = collection->FirstChildElement(); e; e = e->NextSiblingElement()) {
+                auto clothe = std::make_shared<Clothe>();
+                ASSERT_TRUE(clothe->LoadExtraFromXml(e));
+                clothe->LoadImages();
+                clothes.push_back(clothe);
+            }
+        ASSERT_GT(clothes.size(), 5u);
+        TiXmlDocument document;
+        ASSERT_TRUE(document.LoadFile("Data/Resources/Customers/Bubbles/ShopBubble.xml") &&
+                    document.RootElement());
+        ShopBubble bubble;
+        ASSERT_TRUE(bubble.LoadTemplate(document.RootElement()));
+        bubble.LoadImages();
+        bubble.SetPosition(300, 200, true);
+        bubble.SetModes(false, false);
+        std::vector<std::string> findings;
+        for (const auto& [count, points] : bubble.GetOrderPositions())
+            for (const std::shared_ptr<Clothe>& clothe : clothes) {
+                ClotheList items;
+                for (int i = 0; i < count; ++i)
+                    items.push_back(std::make_shared<Clothe>(*clothe));
+                bubble.SetItems(items);
+                bubble.LayoutItems();
+                for (int i = 0; i < count; ++i) {
+                    ASSERT_NE(items[static_cast<size_t>(i)]->GetImage(), nullptr)
+                        << NarrowString(clothe->GetClotheName());
+                    IconBox at{};
+                    if (!InsideBubble(VisibleBox(*items[static_cast<size_t>(i)]), bubble, at))
+                        findings.push_back(NarrowString(clothe->GetClotheName()) + " as " +
+                                           std::to_string(i + 1) + " of " + std::to_string(count) +
+                                           " shows at " + DescribeIcon(at));
+                }
+            }
         std::string report;
         for (const std::string& line : findings)
             report += line + "\n";
