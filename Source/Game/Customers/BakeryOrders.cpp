@@ -24,6 +24,15 @@ int RandomBelow(size_t count) {
     return count == 0 ? 0 : static_cast<int>(static_cast<size_t>(std::rand()) % count);
 }
 
+// A copy of a product from the display stand (a cake as a cake); empty for none.
+ProductRef CopyOfShown(const ProductRef& shown) {
+    if (!shown)
+        return nullptr;
+    if (ProductRef cake = TPSCustomer::MakeServedProduct(shown))
+        return cake;
+    return std::make_shared<Product>(*shown);
+}
+
 } // namespace
 
 ProductRef BuildBakeryOrder(const std::wstring& itemName, const BakeryVariants& variants) {
@@ -113,7 +122,10 @@ bool GenerateBakeryOrder(const CustomerPrototype& entry, Customer& customer, boo
         ProductOrder order;
         for (size_t i = 0; i < orders[list].size(); ++i) {
             const std::wstring& name = orders[list][i];
-            ProductRef product = PickDisplayProduct(chance);
+            // The order holds a copy of a product from the stand: the bubble places
+            // and scales what it shows, and a special decoration goes on the order,
+            // while the stand's product stays as it is where it is.
+            ProductRef product = CopyOfShown(PickDisplayProduct(chance));
             if (!product)
                 product = BuildBakeryOrder(name, variants);
             if (!product)

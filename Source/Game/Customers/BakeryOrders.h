@@ -39,8 +39,9 @@ ProductRef PickDisplayProduct(int chance);
 int DisplayChanceFor(const Customer& customer, bool tutorialActive);
 
 // The orders of a day's customer entry for a bakery customer (TPSCustomer): one
-// per order list that yields at least one product. No product comes from the
-// display stand while a tutorial runs. False for a customer of another kind.
+// per order list that yields at least one product; a product picked from the
+// display stand is ordered as a copy. No product comes from the display stand
+// while a tutorial runs. False for a customer of another kind.
 bool GenerateBakeryOrder(const CustomerPrototype& entry, Customer& customer, bool tutorialActive);
 
 } // namespace Kit

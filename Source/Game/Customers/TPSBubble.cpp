@@ -8,6 +8,25 @@
 
 namespace Kit {
 
+namespace {
+
+// Moves the product so that the middle of its visible pixels, as drawn (scaled
+// about the middle of its picture), lies on (x, y). A layer cake's tiers, icing
+// and toppings fill its picture unevenly (a plain cake only its lower part), so
+// the middle of the picture is not the middle of what shows.
+void CentreVisiblePixels(Product& product, float x, float y) {
+    const OpaqueBounds shown = product.GetOpaqueBounds();
+    if (shown.right < shown.left || shown.bottom < shown.top)
+        return; // nothing shows
+    const FloatRect& drawn = product.GetScaledRect();
+    const float scale = product.GetScale();
+    const float middleX = drawn.x + scale * static_cast<float>(shown.left + shown.right + 1) / 2.0f;
+    const float middleY = drawn.y + scale * static_cast<float>(shown.top + shown.bottom + 1) / 2.0f;
+    product.SetPositionF(product.GetXF() + x - middleX, product.GetYF() + y - middleY, true);
+}
+
+} // namespace
+
 TPSBubble::TPSBubble(const TPSBubble& other) : Bubble() {
     Assign(other);
 }
@@ -83,25 +102,17 @@ void TPSBubble::PlaceProducts() {
         const ProductRef& product = orderProducts[i];
         if (!product)
             continue;
-        Point offset(0, 0);
-        if (const auto* cake = AsBakeryProduct(product.get()))
-            offset = GetProductException(cake->GetConfiguration().type);
-        product->SetPositionF(GetXF() + static_cast<float>(places[i].x + offset.x),
-                              GetYF() + static_cast<float>(places[i].y + offset.y), true);
+        const Rect& place = places[i];
+        const auto* cake = AsBakeryProduct(product.get());
+        const Point offset = cake ? GetProductException(cake->GetConfiguration().type) : Point(0, 0);
+        product->SetPositionF(GetXF() + static_cast<float>(place.x + offset.x),
+                              GetYF() + static_cast<float>(place.y + offset.y), true);
         if (i < scales.size())
             product->SetScale(scales[i]);
+        if (cake && cake->GetConfiguration().type == L"Cake")
+            CentreVisiblePixels(*product, GetXF() + static_cast<float>(place.x) + place.width / 2.0f,
+                                GetYF() + static_cast<float>(place.y) + place.height / 2.0f);
         product->Update();
-    }
-    PlaceCakes();
-}
-
-void TPSBubble::PlaceCakes() {
-    for (const ProductRef& product : orderProducts) {
-        const auto* cake = AsBakeryProduct(product.get());
-        if (!cake || cake->GetConfiguration().type != L"Cake")
-            continue;
-        product->CenterOpaqueAt(product->GetX() + product->GetWidth() / 2,
-                                product->GetY() + product->GetHeight() / 2 + 10, true);
     }
 }
 

@@ -11,9 +11,9 @@ namespace Kit {
 
 // The order bubble of the bakery's customers: the ordered products themselves,
 // product i at food position i at that position's scale, moved by the offset its
-// type has in "ProductExceptions", a cake centred on its visible pixels 10 pixels
-// below the middle of its place. The products are the customer's own, so a change
-// of its order shows after RefreshOrder.
+// type has in "ProductExceptions"; a layer cake then with the middle of its
+// visible pixels, as drawn, on the middle of its place. The products are the
+// customer's own, so a change of its order shows after RefreshOrder.
 class TPSBubble : public Bubble {
 public:
     TPSBubble() = default;
@@ -45,7 +45,6 @@ protected:
 
 private:
     void PlaceProducts();
-    void PlaceCakes();
 
     std::deque<ProductRef> orderProducts;
     std::map<std::wstring, Point> productExceptions;

@@ -262,10 +262,22 @@ TEST_F(BakeryOrdersTest, DisplayStandProducts) {
     EXPECT_TRUE(GenerateBakeryOrder(entry, *copier, false));
     ASSERT_EQ(copier->GetOrderItemCount(), 1);
     EXPECT_NE(copier->GetProductOrderItem(0), third);
+    // The order is a copy of the stand's product: placing the order in a bubble
+    // leaves the stand's product where it stands, at its size.
+    third->SetPositionF(40, 50, true);
+    const float standScale = third->GetScale();
     EXPECT_TRUE(GenerateBakeryOrder(entry, *watcher, false));
     ASSERT_EQ(watcher->GetOrderItemCount(), 1);
-    EXPECT_EQ(watcher->GetProductOrderItem(0), third);
+    const ProductRef ordered = watcher->GetProductOrderItem(0);
+    ASSERT_NE(ordered, nullptr);
+    EXPECT_NE(ordered, third);
+    EXPECT_TRUE(ordered->IsSameAs(*third));
     EXPECT_TRUE(third->GetTrayFlag());
+    ordered->SetPositionF(400, 300, true);
+    ordered->SetScale(standScale / 3);
+    EXPECT_EQ(third->GetX(), 40);
+    EXPECT_EQ(third->GetY(), 50);
+    EXPECT_EQ(third->GetScale(), standScale);
 }
 
 } // namespace

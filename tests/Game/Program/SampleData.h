@@ -6,6 +6,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,6 +28,43 @@ struct Picture {
     int rows = 1;
 };
 
+// The text with every attribute written without a value inside a tag ("bold" in
+// <Font ... bold shadow/>) given an empty one; comments and quoted values as they are.
+inline std::string WithFlagValues(const std::string& text) {
+    std::string out;
+    bool inTag = false;
+    char quote = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        out += c;
+        if (!inTag) {
+            inTag = c == '<' && i + 1 < text.size() && text[i + 1] != '!' && text[i + 1] != '?';
+            continue;
+        }
+        if (quote) {
+            quote = c == quote ? 0 : quote;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            inTag = false;
+        } else if (std::isspace(static_cast<unsigned char>(c)) && i + 1 < text.size() &&
+                   (std::isalpha(static_cast<unsigned char>(text[i + 1])) || text[i + 1] == '_')) {
+            size_t end = i + 1;
+            while (end < text.size() &&
+                   (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+                ++end;
+            size_t next = end;
+            while (next < text.size() && std::isspace(static_cast<unsigned char>(text[next])))
+                ++next;
+            if (next < text.size() && text[next] != '=') {
+                out += text.substr(i + 1, end - i - 1) + "=\"\"";
+                i = end - 1;
+            }
+        }
+    }
+    return out;
+}
+
 // The pictures of a resource manifest by their full id (its group's id prefix
 // and its own).
 inline std::map<std::string, Picture> ManifestPictures(const std::string& manifest) {
@@ -35,7 +73,7 @@ inline std::map<std::string, Picture> ManifestPictures(const std::string& manife
     // reader takes and TinyXML does not: they are given one first.
     std::ifstream in(manifest);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string valued = std::regex_replace(text, std::regex(R"((\s[A-Za-z_]+)(?=\s*/?>))"), "$1=\"\"");
+    const std::string valued = WithFlagValues(text);
     TiXmlDocument document;
     document.Parse(valued.c_str());
     if (document.Error() || !document.RootElement())
