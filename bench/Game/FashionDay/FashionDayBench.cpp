@@ -5,7 +5,7 @@
 //   their clothes, the cursor and the hint, drawn and presented to the null
 //   window) at the game's 1024 x 768, on the main thread, while the boutique is
 //   busy: four customers at the counter waiting for their clothes, three clothes
-//   on the cursor, the hint sparkling over a customer's clothes and the mouse
+//   on the cursor (KIT_BENCH_CARRIED: 0 to 3), the hint sparkling over a customer's clothes and the mouse
 //   sweeping over the stands (each frame a move, so that the clothe under it
 //   lights up). On two paths (arg "path"): 0 the one a user of this machine gets
 //   (3-D asked for, the display's 3-D test decides), 1 the software path (3-D
@@ -26,12 +26,22 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 namespace {
 
-constexpr int kCarried = 3;
+// Clothes on the cursor: three, or KIT_BENCH_CARRIED (0 to 3) to weigh what they
+// cost the frame against the same shop without them.
+int CarriedClothes() {
+    static const int carried = [] {
+        const char* asked = std::getenv("KIT_BENCH_CARRIED");
+        return asked ? std::clamp(std::atoi(asked), 0, 3) : 3;
+    }();
+    return carried;
+}
 
 // The game running the boutique's third day, kept busy.
 class BusyBoutique : public Kit::Bench::BusyShopDay {
@@ -55,7 +65,7 @@ public:
                 }
         }
         for (const Kit::ClothesStackRef& stack : shop.Stock().Stacks())
-            if (shop.Cursor().GetCount() < kCarried && !stack->GetClothes().empty()) {
+            if (shop.Cursor().GetCount() < CarriedClothes() && !stack->GetClothes().empty()) {
                 const Kit::ClotheRef top = stack->GetClothes().back();
                 top->SetIndex(stack->GetCount() - 1);
                 stack->RemoveClothe(top);
