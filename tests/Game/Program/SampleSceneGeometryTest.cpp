@@ -6,6 +6,7 @@
 
 #include "Framework/Files/ImageLib.h"
 #include "Framework/Util/Rect.h"
+#include "SampleData.h"
 
 #include <tinyxml.h>
 
@@ -18,7 +19,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -40,38 +40,12 @@ std::string GeometryText(const TiXmlElement& element, const char* name) {
     return value ? value : "";
 }
 
-// The pictures of resource manifests by their full id (the group's id prefix and
-// their own), with their cel counts. A manifest's flags without a value ("nopal")
-// are given one first: the game's reader takes them, TinyXML does not.
-struct GeometryPicture {
-    std::string path;
-    int cols = 1;
-    int rows = 1;
-};
+using GeometryPicture = SampleData::Picture;
 
+// Adds the pictures of a resource manifest to `pictures`.
 void ReadGeometryPictures(const std::string& manifest, std::map<std::string, GeometryPicture>& pictures) {
-    std::ifstream in(manifest);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string valued = std::regex_replace(text, std::regex(R"((\s[A-Za-z_]+)(?=\s*/?>))"), "$1=\"\"");
-    TiXmlDocument document;
-    document.Parse(valued.c_str());
-    if (document.Error() || !document.RootElement())
-        return;
-    for (const TiXmlElement* group = document.RootElement()->FirstChildElement("Resources"); group;
-         group = group->NextSiblingElement("Resources")) {
-        std::string folder;
-        std::string prefix;
-        for (const TiXmlElement* e = group->FirstChildElement(); e; e = e->NextSiblingElement()) {
-            if (std::string(e->Value()) == "SetDefaults") {
-                folder = GeometryText(*e, "path");
-                prefix = GeometryText(*e, "idprefix");
-            } else if (std::string(e->Value()) == "Image" && e->Attribute("id") && e->Attribute("path")) {
-                pictures[prefix + e->Attribute("id")] = {folder + "/" + e->Attribute("path"),
-                                                         std::max(1, GeometryInt(*e, "cols", 1)),
-                                                         std::max(1, GeometryInt(*e, "rows", 1))};
-            }
-        }
-    }
+    for (auto& [id, picture] : SampleData::ManifestPictures(manifest))
+        pictures[id] = std::move(picture);
 }
 
 // The size of one cel of a picture; 0 x 0 when it cannot be read.
