@@ -17,16 +17,21 @@ std::wstring Lower(std::wstring text) {
 
 } // namespace
 
+EquipmentRef EquipmentPlacement::FindPlaceable(const std::wstring& id, const std::wstring& group,
+                                               const WorkSpot& spot,
+                                               const std::vector<EquipmentRef>& available) {
+    const std::wstring lowerId = Lower(id);
+    for (const EquipmentRef& candidate : available)
+        if (candidate && !candidate->GetId().empty() && Lower(candidate->GetId()) == lowerId &&
+            Lower(candidate->GetName()) == group && spot.Allows(candidate->GetName()))
+            return candidate;
+    return nullptr;
+}
+
 bool EquipmentPlacement::CanStandOn(const std::wstring& id, const WorkSpot& spot,
                                     const std::vector<EquipmentRef>& available) const {
     const std::wstring group = Lower(catalog.FindTemplateGroup(id));
-    if (group.empty() || !spot.Allows(group))
-        return false;
-    for (const EquipmentRef& candidate : available)
-        if (candidate && !candidate->GetId().empty() && Lower(candidate->GetId()) == Lower(id) &&
-            Lower(candidate->GetName()) == group && spot.Allows(candidate->GetName()))
-            return true;
-    return false;
+    return !group.empty() && spot.Allows(group) && FindPlaceable(id, group, spot, available);
 }
 
 bool EquipmentPlacement::IsTakenByALaterSpot(const EquipmentMap& screenEquipment, int index,
@@ -125,10 +130,7 @@ void EquipmentPlacement::PlaceEquipment(EquipmentMap& screenEquipment, const Equ
         else if (!spot.Allows(group))
             Report("equipment " + AsciiForLog(id) + " does not fit work spot " + std::to_string(index) +
                    "; the spot stays empty");
-        for (const EquipmentRef& candidate : available) {
-            if (!candidate || candidate->GetId().empty() || Lower(candidate->GetId()) != Lower(id) ||
-                Lower(candidate->GetName()) != group || !spot.Allows(candidate->GetName()))
-                continue;
+        if (const EquipmentRef candidate = FindPlaceable(id, group, spot, available)) {
             EquipmentRef placed = candidate->Clone();
             placed->ResolveResources();
             Place(placed, spot, spot.orientation == WorkSpot::TopLeft);
@@ -141,7 +143,6 @@ void EquipmentPlacement::PlaceEquipment(EquipmentMap& screenEquipment, const Equ
                 site.addEquipment(placed);
             if (group == L"autoserver")
                 QueueAutoserverTutorial();
-            break;
         }
     }
 }

@@ -65,6 +65,10 @@ public:
 
 private:
     void Place(const EquipmentRef& equipment, const WorkSpot& spot, bool topLeft);
+    // The template among `available` of that id and of the template group
+    // `group` (lower case) that fits the spot, or null.
+    static EquipmentRef FindPlaceable(const std::wstring& id, const std::wstring& group, const WorkSpot& spot,
+                                      const std::vector<EquipmentRef>& available);
     // The piece of that id is the shop's on this day and fits the spot.
     bool CanStandOn(const std::wstring& id, const WorkSpot& spot,
                     const std::vector<EquipmentRef>& available) const;
