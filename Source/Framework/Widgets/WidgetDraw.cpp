@@ -178,7 +178,6 @@ bool WidgetManager::DrawScreen() {
         ClearVisibleMarks();
         return false;
     }
-    ++framesDrawn;
     ++drawWork.framesDrawn;
     if (is3D) {
         // The 3-D draw surface starts every frame afresh: it is drawn whole.
@@ -276,9 +275,9 @@ void WidgetManager::CheckAgainstFullDraw() {
         const int x = static_cast<int>(i % static_cast<size_t>(whole.width));
         const int y = static_cast<int>(i / static_cast<size_t>(whole.width));
         std::fprintf(stderr,
-                     "frame %d drawn by its changed rectangles differs from a full draw at (%d, %d): %08x "
+                     "frame %lld drawn by its changed rectangles differs from a full draw at (%d, %d): %08x "
                      "instead of %08x; the rectangles:",
-                     framesDrawn, x, y, byRects[i], inFull[i]);
+                     static_cast<long long>(drawWork.framesDrawn), x, y, byRects[i], inFull[i]);
         for (const Rect& r : changedRects)
             std::fprintf(stderr, " (%d, %d, %d x %d)", r.x, r.y, r.width, r.height);
         std::fprintf(stderr, "\n");
@@ -291,7 +290,7 @@ std::vector<DrawingCallRecorder::Call> WidgetManager::RecordFrameCalls(bool is3D
         callRecorder = std::make_unique<DrawingCallRecorder>(image->width, image->height);
     callRecorder->Reset();
     drawPass.recorder = callRecorder.get();
-    drawPass.recording = ++recordings;
+    ++drawPass.recording;
     Graphics g(callRecorder.get());
     DrawVisibleWidgets(g, is3D);
     drawPass.recorder = nullptr;

@@ -187,7 +187,6 @@ private:
         std::vector<DrawingCallRecorder::Call> calls;
     };
     std::unique_ptr<DrawingCallRecorder> callRecorder;
-    uint64_t recordings = 0;
     bool frameRecorded = false; // the frame DrawScreen draws was recorded
     DrawnFrame drawnFrame;
     std::vector<Rect> changedRects;
@@ -200,7 +199,6 @@ private:
         std::vector<uint32_t> inFull;
     };
     CheckedFrames checked;
-    int framesDrawn = 0;
     static Rect passClip;
     // The widget under a point with the base flags; a disabled one counts as none.
     Widget* EnabledWidgetAt(int mx, int my, int* widgetX, int* widgetY);
