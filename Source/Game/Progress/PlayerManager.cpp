@@ -420,7 +420,7 @@ bool PlayerManager::WriteFile(const std::string& path, const std::string& bytes,
     auto keepAs = [&](const std::string& old) {
         const std::string backup = BackupPathOf(path);
         std::string backupBytes;
-        const bool hasBackup = UnfitSaveFile(backup).empty() && ReadDiskFile(backup, backupBytes);
+        const bool hasBackup = ReadDiskFile(backup, backupBytes); // refuses what is no save file
         if (path == lastGoodPath && old == lastGoodBytes && (!hasBackup || backupBytes == old))
             return ReplacedFile::Backup;
         TiXmlDocument document;

@@ -1,8 +1,8 @@
 #include "Game/Progress/SaveChecksum.h"
 
-#include <array>
-#include <cstdint>
 #include <cstdio>
+
+#include <zlib.h>
 
 namespace Kit {
 namespace {
@@ -14,18 +14,6 @@ constexpr size_t kStartLength = sizeof(kLineStart) - 1;
 constexpr size_t kEndLength = sizeof(kLineEnd) - 1;
 constexpr size_t kLineLength = kStartLength + kDigits + kEndLength;
 
-constexpr std::array<uint32_t, 256> MakeCrcTable() {
-    std::array<uint32_t, 256> table{};
-    for (uint32_t n = 0; n < 256; ++n) {
-        uint32_t c = n;
-        for (int bit = 0; bit < 8; ++bit)
-            c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
-    }
-    return table;
-}
-constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
-
 std::string ChecksumLine(unsigned crc) {
     char digits[kDigits + 1];
     std::snprintf(digits, sizeof digits, "%08x", crc);
@@ -35,10 +23,7 @@ std::string ChecksumLine(unsigned crc) {
 } // namespace
 
 unsigned Crc32(const std::string& bytes) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char byte : bytes)
-        crc = kCrcTable[(crc ^ byte) & 0xFFu] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
+    return static_cast<unsigned>(::crc32_z(0L, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
 }
 
 std::string WithSaveChecksum(std::string text) {
