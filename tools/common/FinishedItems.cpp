@@ -108,8 +108,14 @@ public:
             if (heroine)
                 Add(heroine->GetCarriedItem(), "in the heroine's hands", heroine);
         }
-        if (const auto* cursorShop = dynamic_cast<const Kit::FPSGameScreen*>(&screen))
-            AddFood(cursorShop->GetHeldFood(), "under the cursor", cursorShop);
+        if (const auto* cursorShop = dynamic_cast<const Kit::FPSGameScreen*>(&screen)) {
+            // A food found already (a pizza in its oven) is finished, baked or not.
+            const Kit::FoodRef& held = cursorShop->GetHeldFood();
+            if (held && places.count(held.get()))
+                Add(held, "under the cursor", cursorShop);
+            else
+                AddFood(held, "under the cursor", cursorShop);
+        }
         if (const auto* boutique = dynamic_cast<const Kit::FashionShop*>(&screen)) {
             for (const Kit::ClotheRef& clothe : boutique->GetCursorClothes())
                 Add(clothe, "under the cursor", nullptr);

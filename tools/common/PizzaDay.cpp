@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -237,6 +238,8 @@ bool PizzaPlayer::Choose(int& x, int& y, std::string& what) {
         }
     if (abandons)
         return ChooseDough(x, y, what);
+    if (clicksOvens && !screen.GetHeldFood() && ChooseBakingOven(x, y, what))
+        return true;
     std::vector<Waiting> waiting = WaitingCustomers();
     HoldDrinkForTheBreak(screen, waiting, lateCustomer, breakEarned);
     const Kit::EquipmentRef& blender = equipment.FindByGroup(L"blender");
@@ -316,6 +319,41 @@ bool PizzaPlayer::Choose(int& x, int& y, std::string& what) {
                    std::to_string(customer.seat);
             return true;
         }
+    return false;
+}
+
+bool PizzaPlayer::ChooseBakingOven(int& x, int& y, std::string& what) {
+    static const char* const kSpots[] = {"mouth", "coaster's picture", "door's frame"};
+    // Only the pizzas baking now are remembered (another may come at the same address).
+    std::map<const void*, int> baking;
+    for (const Kit::EquipmentRef& oven : Kit::EquipmentManager::Instance().GetEquipment())
+        if (const Kit::POvenDoorRef door = oven ? oven->GetOvenDoor() : nullptr)
+            if (const Kit::FoodRef food = door->GetFood())
+                baking[food.get()] = ovenClicks[food.get()];
+    ovenClicks = std::move(baking);
+    for (const Kit::EquipmentRef& oven : Kit::EquipmentManager::Instance().GetEquipment()) {
+        const Kit::POvenDoorRef door = oven ? oven->GetOvenDoor() : nullptr;
+        const Kit::FoodTrayRef mouth = door && door->GetFood() ? DishTray(*oven) : nullptr;
+        const Kit::FoodTrayRef coaster = mouth ? DrinkTray(*oven) : nullptr;
+        if (!coaster)
+            continue;
+        int& clicks = ovenClicks[door->GetFood().get()];
+        if (clicks >= static_cast<int>(std::size(kSpots)))
+            continue;
+        if (clicks == 0) {
+            TrayMiddle(*oven, *mouth, x, y);
+        } else if (clicks == 1) {
+            TrayMiddle(*oven, *coaster, x, y);
+            y -= coaster->GetRect().height / 2 + 10;
+        } else {
+            const Kit::Rect& area = mouth->GetRect();
+            x = oven->GetX() + area.x / 2;
+            y = oven->GetY() + area.y + area.height / 2;
+        }
+        what = std::string("the baking oven's ") + kSpots[clicks] + ", empty-handed";
+        ++clicks;
+        return true;
+    }
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/ShopDay.h"
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -32,17 +33,27 @@ std::unique_ptr<Kit::GameApp> MakePizzaDayGame(int day);
 // A player who abandons (abandons = true) gives the menu and collects money like
 // the other, but of every ordered pizza lays only the dough in its customer's
 // oven and hands over nothing: each customer leaves angry with its dough there.
+//
+// A player who clicks baking ovens (clicksOvens = true) plays as the first, and
+// besides clicks each oven that bakes a pizza, empty-handed, once on its mouth,
+// once on its coaster's picture above the coaster and once on its door's frame.
 class PizzaPlayer : public ShopClicker {
 public:
-    explicit PizzaPlayer(bool abandons = false) : abandons(abandons) {}
+    explicit PizzaPlayer(bool abandons = false, bool clicksOvens = false)
+        : abandons(abandons), clicksOvens(clicksOvens) {}
     bool Decide(int update, int& x, int& y, std::string& what) override;
 
 private:
     bool Choose(int& x, int& y, std::string& what);
     // The abandoning player's next click after the money and the menus.
     bool ChooseDough(int& x, int& y, std::string& what);
+    // The clicking player's next click on a baking oven; false when none is due.
+    bool ChooseBakingOven(int& x, int& y, std::string& what);
 
     bool abandons = false;
+    bool clicksOvens = false;
+    // The clicks given to each pizza baking (by the pizza).
+    std::map<const void*, int> ovenClicks;
 
     int nextDecision = 0;
     // The customers (by id) who have had a cookie.
@@ -55,13 +66,13 @@ private:
 // A pizza day played to its accounts by a PizzaPlayer (ShopDayPlayer); the player
 // is built before the day that uses it.
 struct PizzaPlayerHolder {
-    explicit PizzaPlayerHolder(bool abandons) : pizzaPlayer(abandons) {}
+    PizzaPlayerHolder(bool abandons, bool clicksOvens) : pizzaPlayer(abandons, clicksOvens) {}
     PizzaPlayer pizzaPlayer;
 };
 class PizzaDayPlayer : private PizzaPlayerHolder, public ShopDayPlayer {
 public:
-    explicit PizzaDayPlayer(int fromUpdate, bool abandons = false)
-        : PizzaPlayerHolder(abandons), ShopDayPlayer(pizzaPlayer, fromUpdate) {}
+    explicit PizzaDayPlayer(int fromUpdate, bool abandons = false, bool clicksOvens = false)
+        : PizzaPlayerHolder(abandons, clicksOvens), ShopDayPlayer(pizzaPlayer, fromUpdate) {}
 };
 
 } // namespace Game

@@ -226,6 +226,9 @@ public:
     bool OnOvenDoorDone();
     // The seat whose order is in the oven; -1 when none.
     int GetOvenCustomerSeat() const { return ovenCustomerSeat; }
+    // The food is the pizza the oven's door bakes: its tray neither gives it nor
+    // takes anything onto it until the bake ends and the customer has it.
+    bool IsInOven(const FoodRef& food) const { return food && ovenDoor && ovenDoor->GetFood() == food; }
     // Every food tray offers its food to the customers again, quietly.
     void OfferTrayFoods();
     // A cookie handed to the lone customer of the equipment; false for any other food.

@@ -112,10 +112,11 @@ bool Equipment::ClickFoodTrayAt(int x, int y) {
             return entry.second->GiveFood();
     if (!HitTestOutline(x, y))
         return false;
-    // Elsewhere on the piece: the nearest tray that has food hands it over.
+    // Elsewhere on the piece: the nearest tray that has food hands it over (a
+    // pizza in the oven stays there).
     FoodTrayRef nearest;
     for (const auto& entry : foodTrays)
-        if (entry.second->HasFood() &&
+        if (entry.second->HasFood() && !IsInOven(entry.second->GetFood()) &&
             (!nearest || entry.second->DistanceSquaredTo(x, y) < nearest->DistanceSquaredTo(x, y)))
             nearest = entry.second;
     return nearest && nearest->GiveFood();

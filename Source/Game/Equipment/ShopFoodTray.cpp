@@ -361,7 +361,7 @@ void ShopFoodTray::TakeLastFoodBack() {
 
 bool ShopFoodTray::TryAcceptFood(const FoodRef& incoming, bool& taken) {
     Equipment* owner = GetOwner();
-    if (!incoming || !owner || targetDone || !CustomersCanReceive() || IsOwnerBusy())
+    if (!incoming || !owner || targetDone || owner->IsInOven(food) || !CustomersCanReceive() || IsOwnerBusy())
         return false;
     if (HandToSingleCustomer(incoming, taken))
         return true;
@@ -448,7 +448,7 @@ bool ShopFoodTray::PutFood(const FoodRef& placed) {
 }
 
 FoodRef ShopFoodTray::TakeFood() {
-    if (collectingMode == OnlyCollecting || !food || food->IsCooking())
+    if (collectingMode == OnlyCollecting || !food || food->IsCooking() || IsInOwnersOven())
         return NullFood();
     targetDone = false;
     FoodRef taken = food;
@@ -460,7 +460,7 @@ FoodRef ShopFoodTray::TakeFood() {
 
 bool ShopFoodTray::GiveFood() {
     Equipment* owner = GetOwner();
-    if (!food || collectingMode == OnlyCollecting || food->IsCooking())
+    if (!food || collectingMode == OnlyCollecting || food->IsCooking() || IsInOwnersOven())
         return false;
     const std::wstring event = L"equipment_" + LowerCaseCopyW(Group()) + L"_gives_food";
     if (!TheEquipmentHost().CheckTutorialEvent(event))
@@ -480,6 +480,10 @@ bool ShopFoodTray::GiveFood() {
         TheFoodServiceHost().NotifyTrayFoodChanged(seat, nullptr);
     Sounds().PlaySound(L"SOUND_PICKUP");
     return true;
+}
+
+bool ShopFoodTray::IsInOwnersOven() const {
+    return GetOwner() && GetOwner()->IsInOven(food);
 }
 
 bool ShopFoodTray::Click(int x, int y, int /*button*/) {

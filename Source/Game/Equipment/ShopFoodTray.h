@@ -107,6 +107,8 @@ public:
     FoodRef GetFood() const override { return food; }
     FoodRef CopyFood() const override;
     bool IsCooking() const override;
+    // Its food bakes behind the owner's oven door (see Equipment::IsInOven).
+    bool IsInOwnersOven() const;
     bool IsUnderEquipment() const override { return underEquipment; }
     // The bubbles are told, the food, the target-done flag and the layer tints go.
     void ClearFood() override;

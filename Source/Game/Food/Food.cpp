@@ -35,6 +35,12 @@ void Food::SetPosition(int x, int y, bool resize) {
         addon->SetPosition(x, y, resize);
 }
 
+void Food::SetPositionF(float x, float y, bool resize) {
+    ImageObject::SetPositionF(x + offsetX, y + offsetY, resize);
+    if (addon)
+        addon->SetPositionF(x, y, resize);
+}
+
 void Food::SetXF(float value) {
     ImageObject::SetXF(value + offsetX);
     if (addon)

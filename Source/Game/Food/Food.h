@@ -93,6 +93,7 @@ public:
     // --- Scene object -------------------------------------------------------------
     // Every food of the stack at (x, y) plus its own offset.
     void SetPosition(int x, int y, bool resize) override;
+    void SetPositionF(float x, float y, bool resize) override;
     // The same for one coordinate: every food of the stack at the value plus its
     // own offset.
     void SetXF(float value) override;

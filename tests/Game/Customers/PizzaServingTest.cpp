@@ -10,6 +10,7 @@
 #include "Game/Customers/CustomerState.h"
 #include "Game/Customers/FPSBubble.h"
 #include "Game/Customers/FPSCustomer.h"
+#include "Game/Customers/OrderBox.h"
 #include "Game/Equipment/EquipmentBuilders.h"
 #include "Game/Equipment/EquipmentFactory.h"
 #include "Game/Equipment/EquipmentManager.h"
@@ -18,7 +19,10 @@
 #include "Game/Food/FoodManager.h"
 #include "libCore/XmlHelpers.h"
 
+#include <algorithm>
+#include <cctype>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <tinyxml.h>
 
 namespace Kit::CustomerTest {
@@ -77,6 +81,122 @@ protected:
         held = CloneFood(FoodManager::Instance().GetFoodDefinition(id));
         table->MouseDown(110, 410, 0, 0);
     }
+
+    // The sample pizza shop's foods and topping points, its box and its first oven
+    // at its work spot, with pictures of their own sizes (the dough 128 px, the
+    // sauce and the cheese 112, the basil 28, the drinks 40 x 72).
+    EquipmentRef SampleOven() {
+        const struct {
+            const char* id;
+            int width;
+            int height;
+        } pictures[] = {{"IMAGE_FOOD_DOUGH_RAW", 128, 128},  {"IMAGE_FOOD_DOUGH_BAKING", 128, 128},
+                        {"IMAGE_FOOD_DOUGH", 128, 128},      {"IMAGE_FOOD_SAUCE", 112, 112},
+                        {"IMAGE_FOOD_CHEESE_RAW", 112, 112}, {"IMAGE_FOOD_CHEESE", 112, 112},
+                        {"IMAGE_FOOD_BASIL", 28, 28},        {"IMAGE_FOOD_COLA", 40, 72},
+                        {"IMAGE_FOOD_LEMONADE", 40, 72},     {"IMAGE_EQUIPMENT_PIZZA_OVEN", 210, 160},
+                        {"ID_IMAGE_BOX_BACK", 90, 60}};
+        for (const auto& picture : pictures)
+            world.pictures.images[picture.id] =
+                SceneTest::MakeSolidSheet(1, 1, picture.width, picture.height);
+        world.pictures.images["ID_IMAGE_BOX_ANIMATION"] = SceneTest::MakeSolidSheet(6, 1, 90, 60);
+        TiXmlDocument foods;
+        EXPECT_TRUE(foods.LoadFile(KIT_SOURCE_DIR "/Data/Resources/Screens/PizzaShop/FoodDefinition.xml"));
+        for (const TiXmlElement* e = foods.RootElement()->FirstChildElement(); e;
+             e = e->NextSiblingElement()) {
+            auto food = std::make_shared<Food>();
+            food->LoadDefinition(e);
+            FoodManager::Instance().AddDefinition(food);
+        }
+        TiXmlDocument toppings;
+        EXPECT_TRUE(toppings.LoadFile(KIT_SOURCE_DIR "/Data/Resources/Screens/PizzaShop/SSIPA_Map.xml"));
+        EXPECT_TRUE(FoodManager::Instance().LoadToppingMap(toppings.RootElement()));
+        TiXmlDocument box;
+        EXPECT_TRUE(box.LoadFile(KIT_SOURCE_DIR "/Data/Resources/Customers/Boxes/FPS_Box.xml"));
+        auto boxTemplate = std::make_shared<Box>();
+        EXPECT_TRUE(boxTemplate->LoadTemplateElement(box.RootElement()));
+        CustomerLibrary::Instance().SetBoxTemplate(boxTemplate);
+        TiXmlDocument equipment;
+        EXPECT_TRUE(equipment.LoadFile(KIT_SOURCE_DIR "/Data/Resources/Equipment/PizzaShop/Equipment.xml"));
+        const TiXmlElement* ovenElement = equipment.RootElement()->FirstChildElement("PizzaOven1");
+        EXPECT_TRUE(ovenElement);
+        const EquipmentRef oven = CreateEquipmentFromXml(ovenElement, false)->Clone();
+        oven->SetPosition(290, 410, true); // its work spot's, as the layout places it
+        return oven;
+    }
+    static Rect TrayRect(const Equipment& oven, int index) {
+        const Rect& tray = oven.GetFoodTray(index)->GetRect();
+        return Rect(oven.GetX() + tray.x, oven.GetY() + tray.y, tray.width, tray.height);
+    }
+    static Rect MouthRect(const Equipment& oven) { return TrayRect(oven, 0); }
+    static FoodRef Sample(const wchar_t* id) {
+        return CloneFood(FoodManager::Instance().GetFoodDefinition(id));
+    }
+    // The sample Margherita, raw, layer on layer.
+    static FoodRef SamplePizza() {
+        FoodRef pizza;
+        for (const wchar_t* id : kPizzaLayers) {
+            FoodRef layer = Sample(id);
+            EXPECT_TRUE(layer) << NarrowString(id);
+            if (pizza)
+                AttachFood(GetStackTop(pizza), layer);
+            else
+                pizza = layer;
+        }
+        return pizza;
+    }
+    // The day's first customer at seat 0, waiting for the order with her bubble told.
+    CustomerRef WaitingCustomer(const CustomerOrder& order) {
+        world.StartDay(MakeDay(R"(<Customer name="Granny" deltaTime="0.01"/>)", 1));
+        EXPECT_GE(world.TicksUntilCount(1), 0);
+        const CustomerRef customer = world.manager->GetCustomerAt(0);
+        EXPECT_TRUE(customer);
+        if (!customer)
+            return customer;
+        customer->AddOrder(order);
+        EXPECT_TRUE(customer->GiveMenu());
+        for (int i = 0; i < 500 && customer->GetState() != CustomerState::WaitingForOrder; ++i)
+            world.Tick();
+        customer->GetBubble()->RefreshOrder();
+        return customer;
+    }
+    // Every layer of the sample pizza put in the oven's mouth from the cursor.
+    void BuildSamplePizza(Equipment& oven) {
+        const Rect mouth = MouthRect(oven);
+        for (const wchar_t* id : kPizzaLayers) {
+            held = Sample(id);
+            oven.MouseDown(mouth.x + 64, mouth.y + 64, 0, 0);
+            EXPECT_FALSE(held) << NarrowString(id) << " went into the mouth";
+        }
+    }
+    // An update of the shop: the customers and the oven.
+    void TickShop(Equipment& oven) {
+        world.Tick();
+        oven.Update();
+    }
+    // The rectangles of what the object draws, and the number drawn of each width.
+    static std::vector<Rect> Drawn(FoodTray& tray, std::map<int, int>& widths) {
+        SceneTest::RecordingImage surface(1024, 768);
+        Graphics g(&surface);
+        tray.Draw(&g);
+        return Calls(surface, widths);
+    }
+    static std::vector<Rect> Drawn(ImageObject& object, std::map<int, int>& widths) {
+        SceneTest::RecordingImage surface(1024, 768);
+        Graphics g(&surface);
+        object.Draw(&g);
+        return Calls(surface, widths);
+    }
+    static std::vector<Rect> Calls(const SceneTest::RecordingImage& surface, std::map<int, int>& widths) {
+        std::vector<Rect> rects;
+        for (const SceneTest::DrawCall& call : surface.calls) {
+            rects.push_back(Rect(call.dest.x, call.dest.y, call.source.width, call.source.height));
+            ++widths[call.source.width];
+        }
+        return rects;
+    }
+
+    static constexpr const wchar_t* kPizzaLayers[] = {L"Dough", L"TomatoSauce", L"Cheese", L"Basil"};
 
     EquipmentBuilders savedBuilders;
     // The foods, the bubble and the equipment belong to the world's session.
@@ -256,82 +376,54 @@ TEST_F(PizzaServing, TheCustomerKeepsItsSeatsTableAndItsOrderMarksFollowIt) {
 // while it bakes, is drawn within the mouth (the dough's square), the sauce and
 // the cheese once, the basil at its topping points.
 TEST_F(PizzaServing, TheSampleOvensPizzaLiesInItsMouthLayerOnLayer) {
-    const struct {
-        const char* id;
-        int size;
-    } pictures[] = {{"IMAGE_FOOD_DOUGH_RAW", 128},  {"IMAGE_FOOD_DOUGH_BAKING", 128},
-                    {"IMAGE_FOOD_DOUGH", 128},      {"IMAGE_FOOD_SAUCE", 112},
-                    {"IMAGE_FOOD_CHEESE_RAW", 112}, {"IMAGE_FOOD_CHEESE", 112},
-                    {"IMAGE_FOOD_BASIL", 28}};
-    for (const auto& picture : pictures)
-        world.pictures.images[picture.id] = SceneTest::MakeSolidSheet(1, 1, picture.size, picture.size);
-    TiXmlDocument foods;
-    ASSERT_TRUE(foods.LoadFile(KIT_SOURCE_DIR "/Data/Resources/Screens/PizzaShop/FoodDefinition.xml"));
-    for (const TiXmlElement* e = foods.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement()) {
-        auto food = std::make_shared<Food>();
-        food->LoadDefinition(e);
-        FoodManager::Instance().AddDefinition(food);
-    }
-    TiXmlDocument toppings;
-    ASSERT_TRUE(toppings.LoadFile(KIT_SOURCE_DIR "/Data/Resources/Screens/PizzaShop/SSIPA_Map.xml"));
-    ASSERT_TRUE(FoodManager::Instance().LoadToppingMap(toppings.RootElement()));
-    TiXmlDocument equipment;
-    ASSERT_TRUE(equipment.LoadFile(KIT_SOURCE_DIR "/Data/Resources/Equipment/PizzaShop/Equipment.xml"));
-    const TiXmlElement* ovenElement = equipment.RootElement()->FirstChildElement("PizzaOven1");
-    ASSERT_TRUE(ovenElement);
-    const EquipmentRef oven = CreateEquipmentFromXml(ovenElement, false)->Clone();
-    oven->SetPosition(290, 410, true); // its work spot's, as the layout places it
-    const Rect& mouth = oven->GetFoodTray(0)->GetRect();
-    const Rect inMouth(290 + mouth.x, 410 + mouth.y, mouth.width, mouth.height);
+    const EquipmentRef oven = SampleOven();
+    const Rect inMouth = MouthRect(*oven);
+    const CustomerRef customer = WaitingCustomer(CustomerOrder{SamplePizza()});
 
-    world.StartDay(MakeDay(R"(<Customer name="Granny" deltaTime="0.01"/>)", 1));
-    ASSERT_GE(world.TicksUntilCount(1), 0);
-    const CustomerRef customer = world.manager->GetCustomerAt(0);
-    ASSERT_TRUE(customer);
-    const wchar_t* layers[] = {L"Dough", L"TomatoSauce", L"Cheese", L"Basil"};
-    FoodRef pizza;
-    for (const wchar_t* id : layers) {
-        FoodRef layer = CloneFood(FoodManager::Instance().GetFoodDefinition(id));
-        ASSERT_TRUE(layer) << id;
-        if (pizza)
-            AttachFood(GetStackTop(pizza), layer);
-        else
-            pizza = layer;
-    }
-    customer->AddOrder(CustomerOrder{pizza});
-    ASSERT_TRUE(customer->GiveMenu());
-    for (int i = 0; i < 500 && customer->GetState() != CustomerState::WaitingForOrder; ++i)
-        world.Tick();
-    customer->GetBubble()->RefreshOrder();
-
-    // The pictures drawn for the tray's food, with the number of each size.
-    auto drawn = [&oven](std::map<int, int>& sizes) {
-        SceneTest::RecordingImage surface(1024, 768);
-        Graphics g(&surface);
-        oven->GetFoodTray(0)->Draw(&g);
-        std::vector<Rect> rects;
-        for (const SceneTest::DrawCall& call : surface.calls) {
-            rects.push_back(Rect(call.dest.x, call.dest.y, call.source.width, call.source.height));
-            ++sizes[call.source.width];
-        }
-        return rects;
-    };
     const std::map<int, int> expected[] = {{{128, 1}}, {{128, 1}, {112, 1}}, {{128, 1}, {112, 2}}};
-    for (size_t i = 0; i < std::size(layers); ++i) {
-        held = CloneFood(FoodManager::Instance().GetFoodDefinition(layers[i]));
+    for (size_t i = 0; i < std::size(kPizzaLayers); ++i) {
+        held = Sample(kPizzaLayers[i]);
         oven->MouseDown(inMouth.x + 64, inMouth.y + 64, 0, 0);
-        ASSERT_FALSE(held) << "the " << NarrowString(layers[i]) << " went into the oven's mouth";
+        ASSERT_FALSE(held) << "the " << NarrowString(kPizzaLayers[i]) << " went into the oven's mouth";
         std::map<int, int> sizes;
-        for (const Rect& rect : drawn(sizes))
+        for (const Rect& rect : Drawn(*oven->GetFoodTray(0), sizes))
             EXPECT_TRUE(inMouth.BoundingUnion(rect) == inMouth)
-                << NarrowString(layers[i]) << ": " << rect.x << "," << rect.y << " " << rect.width << "x"
-                << rect.height;
+                << NarrowString(kPizzaLayers[i]) << ": " << rect.x << "," << rect.y << " " << rect.width
+                << "x" << rect.height;
         if (i < std::size(expected))
-            EXPECT_EQ(expected[i], sizes) << NarrowString(layers[i]);
+            EXPECT_EQ(expected[i], sizes) << NarrowString(kPizzaLayers[i]);
         else
             EXPECT_EQ(5, sizes[28]) << "the basil at its five points";
     }
     EXPECT_TRUE(dynamic_cast<PizzaOvenDoor&>(*oven->GetOvenDoor()).IsCooking()) << "baking in the mouth";
+}
+
+// The update the customer takes her baked pizza (no drink ordered) shows it in
+// her box, every layer on its dough, and the oven's mouth empty.
+TEST_F(PizzaServing, TheBakedPizzaShowsWholeInTheBoxTheUpdateSheIsServed) {
+    const EquipmentRef oven = SampleOven();
+    const CustomerRef customer = WaitingCustomer(CustomerOrder{SamplePizza()});
+    BuildSamplePizza(*oven);
+    ASSERT_TRUE(dynamic_cast<PizzaOvenDoor&>(*oven->GetOvenDoor()).IsCooking());
+    for (int i = 0; i < 400 && !customer->IsServed(); ++i)
+        TickShop(*oven);
+    ASSERT_TRUE(customer->IsServed());
+    ASSERT_TRUE(customer->GetBox() && customer->GetBox()->IsActive()) << "the box shows what she took";
+
+    std::map<int, int> sizes;
+    EXPECT_TRUE(Drawn(*oven->GetFoodTray(0), sizes).empty()) << "the mouth is empty";
+    const std::vector<Rect> box = Drawn(*customer->GetBox(), sizes);
+    const auto dough = std::find_if(box.begin(), box.end(), [](const Rect& r) { return r.width == 128; });
+    ASSERT_NE(box.end(), dough) << "the pizza's dough is in the box";
+    EXPECT_EQ(1, sizes[128]) << "one dough";
+    EXPECT_EQ(2, sizes[112]) << "the sauce and the cheese";
+    EXPECT_EQ(5, sizes[28]) << "the basil";
+    for (const Rect& rect : box)
+        if (rect.width == 112 || rect.width == 28) {
+            EXPECT_TRUE(dough->BoundingUnion(rect) == *dough)
+                << "a layer of " << rect.width << " px at " << rect.x << "," << rect.y << " off its dough at "
+                << dough->x << "," << dough->y;
+        }
 }
 
 // The bubble lights up while the cursor carries a dish it wants, and the table
@@ -395,6 +487,131 @@ TEST_F(PizzaServing, ACarriedWantedDishLightsTheBubbleAndItsSeatsTable) {
     bubble->SetAnimationState(1);
     EXPECT_EQ(0, table->GetAnimationIndex()) << "a leaving customer's table stops flashing";
 }
+
+// Every click on an oven of the sample shop, in each of its states and with
+// each thing in hand: no food is ever in two places (under the cursor, in the
+// oven's mouth, on its coaster, in the customer's box), and a baking oven keeps
+// its pizza until the bake ends, when the customer takes it.
+struct OvenClick {
+    const char* state; // "waiting" (an empty oven), "building" (its dough laid), "baking"
+    const char* hand;  // a food id, "a pizza" (a whole raw one), or "nothing"
+    const char* spot;  // "mouth", "coaster", "above the coaster" (its picture off its tray), "door"
+};
+
+void PrintTo(const OvenClick& click, std::ostream* out) {
+    *out << click.state << " oven, " << click.hand << " in hand, on its " << click.spot;
+}
+
+class OvenClicks : public PizzaServing, public ::testing::WithParamInterface<OvenClick> {
+protected:
+    // The foods in play, each where it lies; the first one found in two places.
+    std::string TwiceFound(const Equipment& oven, const Customer& customer) {
+        std::map<const Food*, std::string> places;
+        std::string twice;
+        const auto add = [&](const FoodRef& stack, const std::string& where) {
+            for (const Food* food = stack.get(); food; food = food->GetAddon().get()) {
+                const auto [at, added] = places.emplace(food, where);
+                if (!added && twice.empty())
+                    twice = NarrowString(food->GetId()) + " is " + at->second + " and " + where;
+            }
+        };
+        add(held, "under the cursor");
+        add(oven.GetFoodTray(0)->GetFood(), "in the mouth");
+        add(oven.GetFoodTray(1)->GetFood(), "on the coaster");
+        const FoodRef baking = oven.GetOvenDoor()->GetFood();
+        if (baking != oven.GetFoodTray(0)->GetFood())
+            add(baking, "in the oven off its mouth");
+        if (const std::shared_ptr<Box>& box = customer.GetBox()) {
+            add(std::dynamic_pointer_cast<Food>(box->GetProduct()), "in the box");
+            add(std::dynamic_pointer_cast<Food>(box->GetPreviousProduct()), "in the box");
+        }
+        return twice;
+    }
+    FoodRef InHand(const std::string& hand) {
+        if (hand == "nothing")
+            return nullptr;
+        if (hand == "a pizza")
+            return SamplePizza();
+        FoodRef food = Sample(WidenCString(hand.c_str()).c_str());
+        if (food && food->IsDrink())
+            food->SetCooked(); // as the cooler and the blender give them
+        return food;
+    }
+    static Point SpotOf(const Equipment& oven, const std::string& spot) {
+        const Rect mouth = TrayRect(oven, 0);
+        const Rect coaster = TrayRect(oven, 1);
+        if (spot == "mouth")
+            return Point(mouth.x + mouth.width / 2, mouth.y + mouth.height / 2);
+        if (spot == "coaster")
+            return Point(coaster.x + coaster.width / 2, coaster.y + coaster.height / 2);
+        if (spot == "above the coaster")
+            return Point(coaster.x + coaster.width / 2, coaster.y - 20);
+        return Point(oven.GetX() + 8, oven.GetY() + 8); // the door's frame, off both trays
+    }
+};
+
+TEST_P(OvenClicks, NoFoodIsInTwoPlacesAndABakingOvenKeepsItsPizza) {
+    const OvenClick& c = GetParam();
+    const EquipmentRef oven = SampleOven();
+    // She ordered the pizza and a cola; the lemonade is nobody's.
+    const CustomerRef customer = WaitingCustomer(CustomerOrder{SamplePizza(), Sample(L"Cola")});
+    ASSERT_TRUE(customer);
+    const std::string state = c.state;
+    if (state == "building") {
+        held = Sample(L"Dough");
+        const Point mouth = SpotOf(*oven, "mouth");
+        oven->MouseDown(mouth.x, mouth.y, 0, 0);
+        ASSERT_TRUE(oven->FoodTrayHasFood(0));
+    } else if (state == "baking") {
+        BuildSamplePizza(*oven);
+        ASSERT_TRUE(oven->GetOvenDoor()->GetFood());
+    }
+    const FoodRef baking = oven->GetOvenDoor()->GetFood();
+    held = InHand(c.hand);
+    const FoodRef inHand = held;
+    const Point at = SpotOf(*oven, c.spot);
+    oven->MouseDown(at.x, at.y, 0, 0);
+    EXPECT_EQ("", TwiceFound(*oven, *customer)) << "after the click";
+    if (baking) {
+        EXPECT_EQ(baking, oven->GetOvenDoor()->GetFood()) << "the oven keeps its pizza";
+        EXPECT_EQ(baking, oven->GetFoodTray(0)->GetFood()) << "in its mouth";
+        if (!inHand || !inHand->IsDrink()) {
+            EXPECT_EQ(inHand, held) << "the hand keeps what it held";
+        }
+    }
+    for (int i = 0; i < 400 && oven->GetOvenDoor()->GetFood(); ++i) {
+        TickShop(*oven);
+        ASSERT_EQ("", TwiceFound(*oven, *customer)) << "update " << i;
+    }
+    if (baking) {
+        const std::shared_ptr<Box>& box = customer->GetBox();
+        EXPECT_TRUE(box->GetProduct() == baking || box->GetPreviousProduct() == baking)
+            << "she took the baked pizza";
+        EXPECT_NE(baking, held);
+        EXPECT_FALSE(oven->FoodTrayHasFood(0)) << "the mouth is empty";
+    }
+}
+
+std::vector<OvenClick> AllOvenClicks() {
+    std::vector<OvenClick> clicks;
+    for (const char* state : {"waiting", "building", "baking"})
+        for (const char* hand :
+             {"nothing", "Dough", "TomatoSauce", "Cheese", "Basil", "Cola", "Lemonade", "a pizza"})
+            for (const char* spot : {"mouth", "coaster", "above the coaster", "door"})
+                clicks.push_back(OvenClick{state, hand, spot});
+    return clicks;
+}
+
+std::string OvenClickName(const ::testing::TestParamInfo<OvenClick>& info) {
+    std::string name = std::string(info.param.state) + "_" + info.param.hand + "_" + info.param.spot;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStateHandAndSpot, OvenClicks, ::testing::ValuesIn(AllOvenClicks()),
+                         OvenClickName);
 
 } // namespace
 } // namespace Kit::CustomerTest

@@ -10,6 +10,10 @@
 //   kit_pizzademo --abandon [--day N]            a player who lays each ordered pizza's dough in its
 //                                                oven and leaves it: exit code 0 when the day is lost
 //                                                with the day's checks held
+//   kit_pizzademo --click-ovens [--day N]        the first player, who also clicks each baking oven
+//                                                (its mouth, its coaster's picture, its door's frame)
+//                                                empty-handed: exit code 0 when the day is won with
+//                                                the day's checks held
 //   kit_pizzademo record-play <out.dmo> [--day N] the player's day recorded
 //   kit_pizzademo replay [dayN] <file.dmo> <reference>
 //                                                replay it headless twice against the checksum
@@ -146,6 +150,24 @@ int AbandonDay() {
         DemoHarness::Painting::NowAndThen);
     std::printf("the day %s\n", lost ? "is lost, every pizza abandoned" : "did not end lost");
     return held && lost ? 0 : 1;
+}
+
+// The day of a player who also clicks each oven while it bakes: the oven keeps its
+// pizza, which its customer takes when it is done, and the day is won as the
+// first player's. Exit code 0 when the run held to the accounts and the goal was
+// reached.
+int ClickOvensDay() {
+    auto day = std::make_shared<Game::PizzaDayPlayer>(kIntroStartAt + 1, false, true);
+    bool won = false;
+    const bool held = DemoHarness::RunPlayer(
+        PizzaProgram(), DayPlayer(day), kMaxPlayedUpdates, "",
+        [&](Kit::AppBase& app) {
+            std::printf("%s\n", pizzaShop.Describe(app).c_str());
+            won = day->GoalReached() && pizzaShop.DayEarned();
+        },
+        DemoHarness::Painting::NowAndThen);
+    std::printf("the day's goal %s\n", won ? "is reached" : "is not reached");
+    return held && won ? 0 : 1;
 }
 
 // The recorded day in a window: "shot day" while the day is played and "shot
@@ -486,6 +508,8 @@ int main(int argc, char** argv) {
         return PlayDay("");
     if (mode == "--abandon" && pizzaShop.ParseDayOption(argc, argv, 2))
         return AbandonDay();
+    if (mode == "--click-ovens" && pizzaShop.ParseDayOption(argc, argv, 2))
+        return ClickOvensDay();
     if (mode == "record-play" && argc >= 3 && pizzaShop.ParseDayOption(argc, argv, 3))
         return PlayDay(argv[2]);
     if (mode == "record" && argc == 4 && std::string(argv[2]) == "town")
@@ -507,10 +531,11 @@ int main(int argc, char** argv) {
         if (code != 2)
             return code;
     }
-    std::fprintf(stderr, "usage: kit_pizzademo --play [--day N] | --abandon [--day N] |\n"
-                         "       record-play <out.dmo> [--day N] |\n"
-                         "       replay [dayN] <file.dmo> <reference> | window <file.dmo> [dayN] |\n"
-                         "       --png <out.png> [--day N] [--at N] | record town <out.dmo> |\n"
-                         "       replay town <file.dmo> <reference> | --trace town [--to N]\n");
+    std::fprintf(stderr,
+                 "usage: kit_pizzademo --play [--day N] | --abandon [--day N] | --click-ovens [--day N] |\n"
+                 "       record-play <out.dmo> [--day N] |\n"
+                 "       replay [dayN] <file.dmo> <reference> | window <file.dmo> [dayN] |\n"
+                 "       --png <out.png> [--day N] [--at N] | record town <out.dmo> |\n"
+                 "       replay town <file.dmo> <reference> | --trace town [--to N]\n");
     return 2;
 }
