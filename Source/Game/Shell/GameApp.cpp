@@ -684,17 +684,20 @@ void GameApp::OnMenuKey() {
         widgetManager->KeyDown(Platform::VK_ESCAPE);
         return;
     }
-    if (DialogsManager::Instance().IsAnyModalShown()) {
-        closeRequested = false;
-        return;
-    }
     ManagedScreen* active = screenManager->GetActiveScreen();
     const ScreenKind kind = active ? active->Kind() : ScreenKind::Menu;
     if (kind == ScreenKind::ThirdPersonPlay || kind == ScreenKind::FirstPersonPlay ||
         kind == ScreenKind::FashionShop) {
+        // Over a day a dialog (its intro, its menu, its accounts) keeps Escape.
+        if (DialogsManager::Instance().IsAnyModalShown()) {
+            closeRequested = false;
+            return;
+        }
         CommandListener::Instance().PostCommand(L"fadein_command(show_dlg(MenuDialog))");
         return;
     }
+    // Elsewhere Escape is the close button: it asks, whatever card or dialog is up
+    // (a map's "Now open!" card, a trophy, a shop's question).
     closeRequested = true;
     RequestClose(true);
 }

@@ -46,7 +46,8 @@ class WidgetConsole;
 // The settings add "Tutorials", "RelaxedMode" and "Is3D" to the framework's and
 // become the options (OptionsMng). The close button and Escape open the exit
 // dialog ("ExitDialogShure" while a day is played and not yet over, else
-// "ExitDialog"; Escape on a playing screen opens "MenuDialog" instead); a stop that
+// "ExitDialog", whatever card is up; Escape on a playing screen opens "MenuDialog"
+// instead, and nothing while a modal dialog is over the day); a stop that
 // does not come from the player, and "exit_game", shut the game down at once: the
 // dialogs go and the window shows the screen without them (a save that fails says so
 // over it, not under the exit question), a won day whose accounts are shown is kept

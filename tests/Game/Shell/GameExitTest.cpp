@@ -259,15 +259,43 @@ TEST_F(GameExitTest, EscapeAndTheCloseButtonOnAMovieStopOnlyTheMovie) {
     EXPECT_FALSE(app->shutdown);
 }
 
-TEST_F(GameExitTest, AModalDialogOrAQuitRequestKeepsTheExitDialogClosed) {
+// With a modal card up (a map's "Now open!", a trophy, a question) Escape off a
+// day asks as the close button does; over a day the card keeps it.
+TEST_F(GameExitTest, EscapeUnderAModalCardAsksOffADayAndNotOverOne) {
+    FadeLog fades;
+    StartedGame();
+    const struct {
+        const wchar_t* screen;
+        const char* asked; // empty: nothing
+    } cases[] = {
+        {L"Menu", "dlg_efx(ExitDialog,show,_,scale,8)"},
+        {L"Day", ""},
+        {L"Pizza", ""},
+        {L"Boutique", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.screen));
+        SwitchTo(c.screen);
+        CommandListener::Instance().ExecuteCommand(L"show_dlg(Pause)");
+        ASSERT_TRUE(DialogsManager::Instance().IsAnyModalShown());
+        fades.asked.clear();
+        Press(Platform::WM_KEYDOWN, Platform::VK_ESCAPE);
+        EXPECT_EQ(fades.asked, *c.asked ? std::vector<std::string>{c.asked} : std::vector<std::string>{});
+        // The close button asks under the card everywhere.
+        CommandListener::Instance().ExecuteCommand(L"request_quit_game_off");
+        fades.asked.clear();
+        Press(Platform::WM_CLOSE);
+        EXPECT_EQ(fades.asked.size(), 1u);
+        CommandListener::Instance().ExecuteCommand(L"request_quit_game_off");
+        CommandListener::Instance().ExecuteCommand(L"hide_dlg(Pause)");
+    }
+    EXPECT_FALSE(app->shutdown);
+}
+
+TEST_F(GameExitTest, AQuitRequestKeepsTheExitDialogClosed) {
     FadeLog fades;
     StartedGame();
     SwitchTo(L"Menu");
-    CommandListener::Instance().ExecuteCommand(L"show_dlg(Pause)");
-    ASSERT_TRUE(DialogsManager::Instance().IsAnyModalShown());
-    Press(Platform::WM_KEYDOWN, Platform::VK_ESCAPE);
-    EXPECT_TRUE(fades.asked.empty());
-    CommandListener::Instance().ExecuteCommand(L"hide_dlg(Pause)");
 
     CommandListener::Instance().ExecuteCommand(L"request_quit_game_on");
     Press(Platform::WM_CLOSE);
