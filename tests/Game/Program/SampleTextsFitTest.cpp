@@ -226,9 +226,16 @@ protected:
         for (const char* dialog : {"IntroDialog", "IntroDialog1"}) {
             for (const char* counter : {"game_goal", "game_supergoal", "customers_supergoal"})
                 AddRunTimeText("", dialog, counter, amount);
-            // A replay's goal row is the result to beat.
+            // A replay's goal row is the result to beat, in points.
             AddRunTimeText("", dialog, "goal_label", texts.GetText(L"ID_TEXT__DIALOG_TO_BEAT"));
+            AddRunTimeText("", dialog, "game_goal",
+                           FormatCounter(texts.GetText(L"ID_TEXT__DIALOG_TO_BEAT_POINTS"), kLargeAmount));
         }
+        // A replay's goal counter on the head-up display of each shop.
+        for (const char* screen :
+             {"Bakery/Bakery.xml", "PizzaShop/PizzaShop.xml", "FashionShop/FashionShop.xml"})
+            AddRunTimeText(screen, "", "game_goal",
+                           FormatCounter(texts.GetText(L"ID_TEXT__HUD_TO_BEAT"), kLargeAmount));
         // The equipment dialogs of the bakery's shop and of the book shops: every
         // piece's name, price and texts.
         const std::wstring price = ShownPrice(L"ID_TEXT__PRICE_PLUS_VALUE");

@@ -1,7 +1,9 @@
 // The text manager: look-ups from strings files (duplicates, first attributes,
 // nesting, UTF-8), and the rule that a look-up never fails.
 #include "Game/Shell/TextManager.h"
+#include "Framework/Util/StringUtil.h"
 #include "ShellTestSupport.h"
+#include "libCore/CounterFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -69,4 +71,20 @@ TEST(TextManager, TheSampleStrings) {
     texts.LoadStrings(KIT_SOURCE_DIR "/Data/Resources/Strings.xml");
     EXPECT_EQ(texts.GetText(L"ID_TEXT__CAFE"), L"Caf\u00e9 cr\u00e8me");
     EXPECT_EQ(TheTextManager, &texts);
+}
+
+// A replay is won above the day's recorded points (PlayingDay::Wins): every
+// sample text that names that target, in every shop (the head-up display's
+// counter, the intro's goal row, the map's replay question), names it in points,
+// never as dollars.
+TEST(TextManager, TheSampleReplayTargetIsNamedInPoints) {
+    TextManager texts;
+    texts.LoadStrings(KIT_SOURCE_DIR "/Data/Resources/Strings.xml");
+    for (const wchar_t* id :
+         {L"ID_TEXT__HUD_TO_BEAT", L"ID_TEXT__DIALOG_TO_BEAT_POINTS", L"ID_TEXT__REPLAY_TO_BEAT"}) {
+        const std::wstring shown = FormatCounter(texts.GetText(id), 40);
+        EXPECT_NE(shown.find(L"40 points"), std::wstring::npos)
+            << NarrowString(id) << ": " << NarrowString(shown);
+        EXPECT_EQ(shown.find(L'$'), std::wstring::npos) << NarrowString(id) << ": " << NarrowString(shown);
+    }
 }

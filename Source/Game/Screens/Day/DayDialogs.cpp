@@ -11,6 +11,7 @@ namespace {
 const wchar_t* const kShopEmptiedTitle = L"ID_TEXT__OUTRO_SHOP_EMPTIED_TITLE";
 const wchar_t* const kGoalCaption = L"ID_TEXT__DIALOG_GOAL";
 const wchar_t* const kToBeatCaption = L"ID_TEXT__DIALOG_TO_BEAT";
+const wchar_t* const kToBeatPoints = L"ID_TEXT__DIALOG_TO_BEAT_POINTS";
 
 } // namespace
 
@@ -51,9 +52,13 @@ void PlayingDay::ShowIntroDialog() {
                                  FormatCounter(L"%g", services.levels->GetDailyGoal()));
     // A replayed day is won above its earlier result: that is the goal it shows.
     stage.SetDialogLabelTextId(dialog, L"goal_label", replayMode ? kToBeatCaption : kGoalCaption);
-    stage.SetDialogLabelText(dialog, L"game_goal",
-                             FormatCounter(L"%g", replayMode ? previousResult.balance : goal));
+    stage.SetDialogLabelText(dialog, L"game_goal", replayMode ? ToBeatValue() : FormatCounter(L"%g", goal));
     stage.SetDialogLabelText(dialog, L"game_supergoal", FormatCounter(L"%g", superGoal));
+}
+
+std::wstring PlayingDay::ToBeatValue() const {
+    const std::wstring format = stage.LookupText(kToBeatPoints);
+    return FormatCounter(format == kToBeatPoints ? L"%g" : format, previousResult.balance);
 }
 
 void PlayingDay::ShowOutroDialog() {

@@ -99,6 +99,9 @@ public:
     bool Wins(const DayResult& result) const {
         return replayMode ? result.balance > previousResult.balance : result.Reaches(goal);
     }
+    // What a replayed day must beat, in its own unit (the recorded points, as
+    // Wins compares them), for the intro's goal row.
+    std::wstring ToBeatValue() const;
     bool IsSuperGoalReached() const { return dayResult.Reaches(superGoal); }
     Phase GetPhase() const;
     // The phase in words, for traces and logs.

@@ -64,9 +64,11 @@ TEST_F(DayDialogsTest, TheIntroDropsInWithTheDaysTextsAndTheButtonOfTheOtherMode
         EXPECT_EQ(stage.effectCommands.back(),
                   L"dlg_efx(IntroDialog,mover, label_efx, 100, 50, 100, 200, 8.0)");
     }
-    // A replay's intro names the earlier result it must beat in the goal's row;
-    // the next ordinary day has its goal back.
-    town.players.SetSublevelResult(0, 1, 135, 135, false);
+    // A replay's intro names the earlier result it must beat in the goal's row,
+    // the recorded points the verdict compares (not the day's money); the next
+    // ordinary day has its goal back.
+    town.players.SetSublevelResult(0, 1, 30, 135, false);
+    stage.texts[L"ID_TEXT__DIALOG_TO_BEAT_POINTS"] = L"%g points";
     for (bool replay : {true, false}) {
         LoadDay(1, false,
                 replay ? std::vector<std::wstring>{L"Bakery", L"ReplayMode"}
@@ -74,7 +76,7 @@ TEST_F(DayDialogsTest, TheIntroDropsInWithTheDaysTextsAndTheButtonOfTheOtherMode
         playing->HandleCommand(L"start_intro_dialog", L"");
         EXPECT_EQ(Control(L"IntroDialog", L"goal_label").textId,
                   replay ? L"ID_TEXT__DIALOG_TO_BEAT" : L"ID_TEXT__DIALOG_GOAL");
-        EXPECT_EQ(Control(L"IntroDialog", L"game_goal").text, replay ? L"135" : L"100");
+        EXPECT_EQ(Control(L"IntroDialog", L"game_goal").text, replay ? L"135 points" : L"100");
     }
     LoadDay(2);
     playing->HandleCommand(L"start_intro_dialog", L"");

@@ -22,7 +22,7 @@ protected:
     ProgressScreenTest() {
         environment.images.images["IMAGE_ICON"] = SceneTest::MakeSolidSheet(1, 1, 40, 40);
         texts.texts[L"ID_TEXT__REPLAY"] = L"Play %s again?";
-        texts.texts[L"ID_TEXT__REPLAY_TO_BEAT"] = L"To win, beat your $%g.";
+        texts.texts[L"ID_TEXT__REPLAY_TO_BEAT"] = L"To win, beat your %g points.";
         texts.texts[L"ID_TEXT__SHOP_DESCRIPTION"] = L"The shop";
         players.SetCurrentLocationId(0);
     }
@@ -151,8 +151,9 @@ TEST_F(ProgressScreenTest, APlayedDayIsPickedForAReplayWithItsQuestion) {
     GUILabel* text = DialogsManager::Instance()
                          .GetDialog(L"ConfirmReplaySublevel")
                          ->GetControlWidget<GUILabel>(L"main_text");
-    // It names the result the replay must beat (the day's recorded 5), not the day's goal.
-    EXPECT_EQ(text->GetText(), L"Play The shop, Day 2 again? To win, beat your $5.");
+    // It names the result the replay must beat in its unit (the day's recorded 5
+    // points, which the verdict compares), neither its money nor the day's goal.
+    EXPECT_EQ(text->GetText(), L"Play The shop, Day 2 again? To win, beat your 5 points.");
 
     Run(L"replay_sublevel_confirmed");
     EXPECT_EQ(posted.Take(), std::vector<std::wstring>{L"fadein_command(load_screen(Shop,ReplayMode))"});
