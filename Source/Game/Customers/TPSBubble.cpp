@@ -8,25 +8,6 @@
 
 namespace Kit {
 
-namespace {
-
-// Moves the product so that the middle of its visible pixels, as drawn (scaled
-// about the middle of its picture), lies on (x, y). A layer cake's tiers, icing
-// and toppings fill its picture unevenly (a plain cake only its lower part), so
-// the middle of the picture is not the middle of what shows.
-void CentreVisiblePixels(Product& product, float x, float y) {
-    const OpaqueBounds shown = product.GetOpaqueBounds();
-    if (shown.right < shown.left || shown.bottom < shown.top)
-        return; // nothing shows
-    const FloatRect& drawn = product.GetScaledRect();
-    const float scale = product.GetScale();
-    const float middleX = drawn.x + scale * static_cast<float>(shown.left + shown.right + 1) / 2.0f;
-    const float middleY = drawn.y + scale * static_cast<float>(shown.top + shown.bottom + 1) / 2.0f;
-    product.SetPositionF(product.GetXF() + x - middleX, product.GetYF() + y - middleY, true);
-}
-
-} // namespace
-
 TPSBubble::TPSBubble(const TPSBubble& other) : Bubble() {
     Assign(other);
 }
@@ -109,9 +90,11 @@ void TPSBubble::PlaceProducts() {
                               GetYF() + static_cast<float>(place.y + offset.y), true);
         if (i < scales.size())
             product->SetScale(scales[i]);
+        // A layer cake's tiers, icing and toppings fill its picture unevenly (a
+        // plain cake only its lower part): what shows is centred, not the picture.
         if (cake && cake->GetConfiguration().type == L"Cake")
-            CentreVisiblePixels(*product, GetXF() + static_cast<float>(place.x) + place.width / 2.0f,
-                                GetYF() + static_cast<float>(place.y) + place.height / 2.0f);
+            product->CenterOpaqueAt(GetXF() + static_cast<float>(place.x) + place.width / 2.0f,
+                                    GetYF() + static_cast<float>(place.y) + place.height / 2.0f, true);
         product->Update();
     }
 }

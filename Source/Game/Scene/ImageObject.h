@@ -309,8 +309,9 @@ public:
     const Rect& GetOpaqueScreenRect() const { return opaqueScreenRect; }
     // The centre of the visible pixels, in drawn coordinates.
     Point GetOpaqueCenter() const;
-    // Puts the centre of the visible pixels on (x, y).
-    void CenterOpaqueAt(int x, int y, bool resize);
+    // Moves the object so that the middle of its visible pixels as drawn (the
+    // picture scaled about its middle) lies on (x, y); nothing when none shows.
+    void CenterOpaqueAt(float x, float y, bool resize);
 
     // --- Mouse -------------------------------------------------------------------
     // Pixel-exact: the point lies in the cel's rectangle and the pixel under it has

@@ -495,10 +495,16 @@ Point ImageObject::GetOpaqueCenter() const {
                  SumToInt(scaledRectInt.y, (b.bottom - b.top) / 2 + b.top));
 }
 
-void ImageObject::CenterOpaqueAt(int atX, int atY, bool resize) {
-    const OpaqueBounds b = GetOpaqueBounds();
-    SetPosition(SumToInt(atX, -((b.right - b.left) / 2 + b.left)),
-                SumToInt(atY, -((b.bottom - b.top) / 2 + b.top)), resize);
+void ImageObject::CenterOpaqueAt(float atX, float atY, bool resize) {
+    const OpaqueBounds shown = GetOpaqueBounds();
+    if (shown.right < shown.left || shown.bottom < shown.top)
+        return;
+    // The bounds name their last pixel: the middle of left..right is (left + right + 1) / 2.
+    const FloatRect& drawn = GetScaledRect();
+    const float scale = GetScale();
+    const float middleX = drawn.x + scale * static_cast<float>(shown.left + shown.right + 1) / 2.0f;
+    const float middleY = drawn.y + scale * static_cast<float>(shown.top + shown.bottom + 1) / 2.0f;
+    SetPositionF(GetXF() + atX - middleX, GetYF() + atY - middleY, resize);
 }
 
 } // namespace Kit

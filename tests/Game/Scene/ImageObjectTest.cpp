@@ -664,11 +664,18 @@ TEST(ImageObjectLooks, OpaqueBoundsTable) {
         MakeSheet(1, 1, 8, 8, [](int x, int y) { return x >= 4 && y >= 2 ? 0x80000000u : 0u; }), "0", 10);
     object.SetPosition(100, 100, true);
     EXPECT_EQ(object.GetOpaqueCenter(), Point(105, 104)); // box (4, 2)-(7, 7)
+    // The visible pixels 4..7 and 2..7 have their middle at (6, 5): it goes on (10, 10).
     object.CenterOpaqueAt(10, 10, true);
-    EXPECT_EQ(object.GetPosition(), Point(5, 6));
+    EXPECT_EQ(object.GetPosition(), Point(4, 5));
     object.SetTrackOpaqueBounds(true);
     object.Update();
-    EXPECT_EQ(object.GetOpaqueScreenRect(), Rect(9, 8, 3, 5));
+    EXPECT_EQ(object.GetOpaqueScreenRect(), Rect(8, 7, 3, 5));
+    // Scaled about the middle of its picture, what shows is centred as drawn.
+    object.SetScale(2.0f);
+    object.CenterOpaqueAt(10, 10, true);
+    const FloatRect& drawn = object.GetScaledRect();
+    EXPECT_FLOAT_EQ(drawn.x + 2.0f * 6, 10.0f);
+    EXPECT_FLOAT_EQ(drawn.y + 2.0f * 5, 10.0f);
 }
 
 TEST(ImageObjectLooks, OpaqueBoundsAreKeptUntilThePictureOrTheCelChanges) {
