@@ -386,6 +386,11 @@ map_to_shop() {
     await '^update [0-9]+: shop Bakery: cash [0-9]+, .*owned '
 }
 
+# The shop's room as the last "shop" line describes it, without its update.
+shop_room() {
+    head -n "$seen" "$trace" | grep -E '^update [0-9]+: shop Bakery:' | tail -1 | sed -E 's/^update [0-9]+: //'
+}
+
 # The point of the first piece of the shop the last "shop" line describes that
 # is in the state given (owned, ghost, broken).
 shop_item_point() {
@@ -501,6 +506,16 @@ serve_pizza() {
         click_until 'cursor holds nothing' $to # the oven's mouth
     done
     await 'order seat [0-9]+: baking'
+    # A click on the baking oven's mouth with an empty hand: the oven keeps its
+    # pizza until the bake ends.
+    if [ -n "${to:-}" ]; then
+        local baking=$seen
+        # shellcheck disable=SC2086 # the point is two words, x and y
+        click $to
+        sleep 1
+        [ -z "$(match 'cursor holds [A-Z]')" ] || fail "a click on the baking oven put its pizza on the cursor"
+        seen=$baking
+    fi
     # The customer counts as served once gone, before or after the money is taken.
     local baked=$seen
     line=$(await_peek '^update [0-9]+: money left at ' "$DAY_WAIT")

@@ -14,13 +14,15 @@
 # played ones picked on the map for a replay, each left through Menu and Main
 # menu for the next, the last through Play as the next day by way of the
 # equipment shop (a piece's dialog opened and closed), left through Menu and Main
-# menu. The same run goes on to the shops served with the cursor, whose first days
+# menu, and again through Continue to the same shop, which must show the room of
+# the first visit, and its day, left the same way. The same run goes on to the shops served with the cursor, whose first days
 # the save has won (the pizza shop's first two, the boutique's first): Continue,
 # the town map and the pizza shop's map, its component shop (a page turned, the
 # cooler's upgrade bought in its equipment section), Play into its third day (the
 # intro, the day running, a customer handed the menu with a click and ordering a
 # cookie, given it from the cookie oven and paying; the next handed the menu, its
-# pizza built layer by layer with the mouse, baked and paid for), Menu and Main
+# pizza built layer by layer with the mouse, baked (a click on the baking oven
+# leaves the pizza in it) and paid for), Menu and Main
 # menu; then the boutique the same way through its collection shop (a collection
 # bought) into its second day, left through Menu, Quit and Leave; the game started
 # again, full screen on a desktop of its own size, Continue and Play on the
@@ -96,8 +98,18 @@ for day in $RETURNING_DAYS; do
     else
         # The equipment shop between days: an offered piece's dialog opened and closed.
         map_to_shop
+        first_room=$(shop_room)
         open_shop_dialog ghost
         close_shop_dialog
+        shop_to_day
+        enter_day "$day"
+        day_to_main_menu
+        # Back to the shop before the day it quit: the room of the first visit,
+        # nothing owned that was not bought.
+        continue_game
+        map_to_shop
+        [ "$(shop_room)" = "$first_room" ] ||
+            fail "the shop before day $day is not the room of the first visit: $(shop_room) (first: $first_room)"
         shop_to_day
         enter_day "$day"
         day_to_main_menu
