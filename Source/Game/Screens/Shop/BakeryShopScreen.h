@@ -18,12 +18,11 @@ class LevelManager;
 class PlayerManager;
 
 // The money and equipment a visit of the shop starts with, for the current
-// player's day `day` of location `level`: the day's own maps when an earlier visit
-// saved them (its purchases stay paid for), else the day before's without that
-// day's own pieces (`dayBeforesOwn`, ids in lower case), after what an earlier run
-// of the day brought in or spent in the shop went back.
-ShopRules::Ledger OpenShopVisit(PlayerManager& players, int level, int day,
-                                const std::set<std::wstring>& dayBeforesOwn = {});
+// player's day `day` of location `level`: the day's own record when an earlier
+// visit saved it (its purchases stay paid for), after what an earlier run of the
+// day brought in or spent in the shop went back; the room is the player's
+// (LevelManager::StartingEquipment without the day's own pieces).
+ShopRules::Ledger OpenShopVisit(PlayerManager& players, const LevelManager& levels, int level, int day);
 // The visit as it stands into the current player's record of the current day:
 // the cash, the three equipment maps, what the visit spent and took.
 void SaveShopVisit(PlayerManager& players, const ShopRules::Ledger& ledger);
