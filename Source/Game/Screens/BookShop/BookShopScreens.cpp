@@ -55,7 +55,7 @@ std::wstring EquipmentTitle(const std::wstring& id) {
     EquipmentManager& manager = EquipmentManager::Instance();
     const EquipmentInfo* info = manager.FindDescription(LowerCaseCopyW(id));
     if (info && !info->desc.empty())
-        return info->desc;
+        return Texts().GetText(info->desc); // a text id, or the title itself
     const EquipmentRef equipment = manager.FindTemplate(id);
     return equipment && !equipment->GetExtraName().empty() ? Texts().GetText(equipment->GetExtraName()) : id;
 }
