@@ -133,6 +133,17 @@ ShopRules::Ledger OpenShopVisit(PlayerManager& players, const LevelManager& leve
     return ledger;
 }
 
+std::vector<ShopRules::ComingDay> ComingDays(const LevelManager& levels, int level, int day) {
+    std::vector<ShopRules::ComingDay> days;
+    const LevelRef location = levels.GetLevel(level);
+    if (!location)
+        return days;
+    for (const auto& [id, definition] : location->GetSublevels())
+        if (id >= day && definition)
+            days.push_back({definition->GetAutoBuyEquipment(), levels.GetDaysOwnEquipment(level, id)});
+    return days;
+}
+
 void BakeryShopScreen::ReadArguments() {
     PrepareVisit();
     shopName = levelScreen;
@@ -151,13 +162,15 @@ void BakeryShopScreen::PrepareVisit() {
     equipment.LoadDescriptions(folder + L"Description.xml");
     std::string lastGroup;
     TheScreenEnvironment().ParseResourcesFile(NarrowString(folder + L"resources.xml"), lastGroup);
-    // The day's own pieces too: the shop offers what the day can place.
+    // The day's own pieces too, which its automatic purchases name (the shop sells
+    // none of them: ComingDays).
     dayEquipmentFolder = DayEquipmentFolderOf(levelScreen, levels.GetCurrentSublevel().get());
     if (!dayEquipmentFolder.empty())
         TheScreenEnvironment().ParseResourcesFile(NarrowString(dayEquipmentFolder + L"resources.xml"),
                                                   lastGroup);
 
     ledger = OpenShopVisit(players, levels, levels.GetCurrentLevelId(), levels.GetCurrentSublevelId());
+    comingDays = ComingDays(levels, levels.GetCurrentLevelId(), levels.GetCurrentSublevelId());
     screenEquipment = ledger.screen;
 }
 
@@ -288,6 +301,10 @@ void BakeryShopScreen::PlaceEquipment() {
     };
     catalogue.firstOf = [&equipment](const std::wstring& group) {
         return LowerCaseCopyW(equipment.GetFirstTemplateInGroup(group));
+    };
+    // What the coming days give or put out of place is not sold.
+    catalogue.offers = [this](int spot, const std::wstring& id) {
+        return comingDays.empty() || ShopRules::IsUsefulOffer(workSpots, spot, id, comingDays);
     };
     const int skip = draggedItem ? originSpot : -1;
     for (const ShopRules::PlannedItem& planned :

@@ -7,6 +7,12 @@
 #include "Game/Screens/BookShop/BookShopRules.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
 
 #include <unistd.h>
 
@@ -147,4 +153,83 @@ TEST_F(BookVisit, ASecondVisitBeforeADayListsThePlayersEquipmentOnly) {
         EXPECT_FALSE(levels.GetDaysOwnEquipment(kPizza, evening).count(LowerCaseCopyW(id)))
             << NarrowString(id);
     EXPECT_EQ(again.screen.size(), day->GetAutoBuyEquipment().size() - 3);
+}
+
+namespace {
+
+std::string Attribute(const TiXmlElement* element, const char* name) {
+    const char* value = element ? element->Attribute(name) : nullptr;
+    return value ? value : "";
+}
+
+} // namespace
+
+// What the sample pizza shop's book sells before each day: never a food the
+// kitchen gives (a bowl of it stands on the layout from the first day), and only
+// a food some day from then on orders. The mushrooms and the pepperoni, whose
+// bowls stand there and which the second day orders, are the player's at once.
+TEST_F(BookVisit, ThePizzaBookSellsOnlyWhatTheKitchenLacksAndALaterDayOrders) {
+    ASSERT_EQ(::chdir(KIT_SOURCE_DIR), 0);
+    ASSERT_TRUE(levels.LoadLevelDefinitions());
+    // The foods the kitchen's bowls give from the first day.
+    std::set<std::string> given;
+    TiXmlDocument equipment, layout;
+    ASSERT_TRUE(equipment.LoadFile("Data/Resources/Equipment/PizzaShop/Equipment.xml"));
+    ASSERT_TRUE(layout.LoadFile("Data/Resources/Screens/PizzaShop/layout.xml"));
+    for (const TiXmlElement* spot =
+             layout.RootElement()->FirstChildElement("WorkSpots")->FirstChildElement("Spot");
+         spot; spot = spot->NextSiblingElement("Spot"))
+        if (const TiXmlElement* piece =
+                equipment.RootElement()->FirstChildElement(Attribute(spot, "default")))
+            given.insert(Attribute(piece->FirstChildElement("Food"), "foodType"));
+    EXPECT_TRUE(given.count("Mushroom") && given.count("Cheese")) << "the sample kitchen's bowls";
+    // The pizzas' toppings, and the foods each day orders.
+    std::map<std::string, std::set<std::string>> toppings;
+    TiXmlDocument pizzas;
+    ASSERT_TRUE(pizzas.LoadFile("Data/Resources/Screens/PizzaShop/FoodTemplates.xml"));
+    for (const TiXmlElement* pizza = pizzas.RootElement()->FirstChildElement(); pizza;
+         pizza = pizza->NextSiblingElement())
+        for (const TiXmlElement* layer = pizza->FirstChildElement("Layer"); layer;
+             layer = layer->NextSiblingElement("Layer"))
+            for (const TiXmlElement* food = layer->FirstChildElement(); food;
+                 food = food->NextSiblingElement())
+                toppings[pizza->Value()].insert(food->Value());
+    std::map<int, std::set<std::string>> ordered;
+    for (const auto& [day, definition] : levels.GetLevel(kPizza)->GetSublevels()) {
+        std::string path = NarrowString(definition->GetFilePath());
+        std::replace(path.begin(), path.end(), '\\', '/'); // the definitions' folders are Windows paths
+        TiXmlDocument file;
+        ASSERT_TRUE(file.LoadFile(path)) << path;
+        for (const TiXmlElement* customer = file.RootElement()->FirstChildElement("Customer"); customer;
+             customer = customer->NextSiblingElement("Customer"))
+            if (const TiXmlElement* orders = customer->FirstChildElement("Orders"))
+                for (const TiXmlElement* order = orders->FirstChildElement(); order;
+                     order = order->NextSiblingElement()) {
+                    ordered[day].insert(order->Value());
+                    for (const std::string& topping : toppings[order->Value()])
+                        ordered[day].insert(topping);
+                }
+    }
+    EXPECT_TRUE(ordered[2].count("Mushroom")) << "the second day's Funghi";
+    // The book's components.
+    std::vector<Component> all;
+    TiXmlDocument foods;
+    ASSERT_TRUE(foods.LoadFile("Data/Resources/Screens/PizzaShop/FoodDefinition.xml"));
+    for (const TiXmlElement* food = foods.RootElement()->FirstChildElement(); food;
+         food = food->NextSiblingElement())
+        if (const TiXmlElement* shop = food->FirstChildElement("ShopScreenDetails"))
+            all.push_back({WidenCString(food->Value()), std::atoi(Attribute(shop, "unlockAfter").c_str()),
+                           static_cast<float>(std::atof(Attribute(shop, "shopPrice").c_str()))});
+    for (const auto& [day, definition] : levels.GetLevel(kPizza)->GetSublevels())
+        for (const Component& c : OfferedComponents(all, day)) {
+            if (c.price == 0)
+                continue; // the player's at once
+            const std::string id = NarrowString(c.id);
+            EXPECT_FALSE(given.count(id))
+                << "before day " << day << " the book sells " << id << ", which a bowl of the kitchen gives";
+            bool used = false;
+            for (const auto& [later, foodsOrdered] : ordered)
+                used = used || (later >= day && foodsOrdered.count(id));
+            EXPECT_TRUE(used) << "before day " << day << " the book sells " << id << ", which no day orders";
+        }
 }

@@ -7,6 +7,12 @@
 #include "Game/Screens/Shop/BakeryShopScreen.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
 
 #include <unistd.h>
 
@@ -123,5 +129,102 @@ TEST_F(ShopVisit, TheRoomIsThePlayersBeforeEveryDayAndOnEveryVisit) {
         EXPECT_EQ(again.possible, first.possible) << "day " << day << ", second visit";
         // The day won: its record, its own pieces in it, is what the next day follows.
         players.SetSublevelResult(0, day, 100, 100, false);
+    }
+}
+
+namespace {
+
+// The sample bakery's work spots, as its layout places them.
+std::vector<WorkSpot> SampleBakerySpots() {
+    std::vector<WorkSpot> spots;
+    TiXmlDocument layout;
+    if (!layout.LoadFile("Data/Resources/Screens/Bakery/layout.xml") || !layout.RootElement())
+        return spots;
+    for (const TiXmlElement* e =
+             layout.RootElement()->FirstChildElement("WorkSpots")->FirstChildElement("Spot");
+         e; e = e->NextSiblingElement("Spot")) {
+        const size_t id = static_cast<size_t>(std::atoi(e->Attribute("id")));
+        spots.resize(std::max(spots.size(), id + 1));
+        spots[id].x = std::atoi(e->Attribute("x"));
+        spots[id].y = std::atoi(e->Attribute("y"));
+        spots[id].allow = {WidenCString(e->Attribute("allow"))};
+    }
+    return spots;
+}
+
+// The equipment of the sample bakery's shop before a day: the groups of its
+// descriptions, and the templates of the location's file then of the day's folder.
+ShopRules::RoomCatalogue SampleBakeryCatalogue(const std::wstring& dayFolder,
+                                               std::map<std::wstring, std::wstring>& groups,
+                                               std::vector<std::wstring>& templates) {
+    TiXmlDocument descriptions;
+    if (descriptions.LoadFile("Data/Resources/Equipment/Bakery/Description.xml"))
+        for (const TiXmlElement* e = descriptions.RootElement()->FirstChildElement(); e;
+             e = e->NextSiblingElement())
+            groups[LowerCaseCopyW(WidenCString(e->Value()))] =
+                LowerCaseCopyW(WidenCString(e->FirstChildElement("Group")->GetText()));
+    for (const std::wstring& folder : {std::wstring(L"Data/Resources/Equipment/Bakery/"), dayFolder}) {
+        TiXmlDocument file;
+        if (folder.empty() || !file.LoadFile(NarrowString(folder + L"Equipment.xml")))
+            continue;
+        for (const TiXmlElement* e = file.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement())
+            templates.push_back(LowerCaseCopyW(WidenCString(e->Value())));
+    }
+    ShopRules::RoomCatalogue catalogue;
+    catalogue.groupOf = [&groups](const std::wstring& id) {
+        auto found = groups.find(LowerCaseCopyW(id));
+        return found == groups.end() ? std::wstring() : found->second;
+    };
+    catalogue.firstOf = [&groups, &templates](const std::wstring& group) {
+        for (const std::wstring& id : templates)
+            if (groups[id] == LowerCaseCopyW(group))
+                return id;
+        return std::wstring();
+    };
+    return catalogue;
+}
+
+} // namespace
+
+// What the shop sells before each sample bakery day, to a player who sold the
+// display stand: nothing the player has, nothing the coming day brings of its own
+// (the decorating pieces, the bin and television, the rack, the treats) or sets
+// up by itself (day 4's and day 7's display stand), and only what some day from
+// then on stands (day 8's cookie oven takes the display stand's place).
+TEST_F(ShopVisit, TheShopSellsOnlyWhatTheComingDaysUse) {
+    ASSERT_EQ(::chdir(KIT_SOURCE_DIR), 0);
+    ASSERT_TRUE(levels.LoadLevelDefinitions());
+    const std::vector<WorkSpot> spots = SampleBakerySpots();
+    ASSERT_GT(spots.size(), 30u);
+    const LevelRef bakery = levels.GetLevel(0);
+    const std::map<int, std::set<int>> offered = {
+        {2, {3, 25}}, {3, {3, 25}}, {4, {25}}, {5, {3, 25}}, {6, {3, 25}}, {7, {25}}, {8, {25}},
+    };
+    for (const auto& [day, spotsOffered] : offered) {
+        const SublevelRef& definition = bakery->GetSublevel(day);
+        ASSERT_TRUE(definition) << "day " << day;
+        std::map<std::wstring, std::wstring> groups;
+        std::vector<std::wstring> templates;
+        ShopRules::RoomCatalogue catalogue =
+            SampleBakeryCatalogue(DayEquipmentFolderOf(L"Bakery", definition.get()), groups, templates);
+        const std::vector<ShopRules::ComingDay> coming = ComingDays(levels, 0, day);
+        catalogue.offers = [&](int spot, const std::wstring& id) {
+            return ShopRules::IsUsefulOffer(spots, spot, id, coming);
+        };
+        EquipmentMap screen{{0, L"fridge2"}, {1, L"mixer"}, {2, L"oven"}};
+        EquipmentMap possible;
+        std::set<int> ghosts;
+        for (const ShopRules::PlannedItem& item :
+             ShopRules::PlanRoom(spots, screen, possible, {}, catalogue)) {
+            if (!item.ghost)
+                continue;
+            ghosts.insert(item.spot);
+            EXPECT_FALSE(definition->GetAutoBuyEquipment().count(item.spot))
+                << "day " << day << " brings what the shop sells on spot " << item.spot;
+            for (const ShopRules::ComingDay& later : coming)
+                EXPECT_FALSE(later.own.count(item.id)) << "day " << day << ": " << NarrowString(item.id);
+        }
+        EXPECT_EQ(ghosts, spotsOffered) << "before day " << day;
+        EXPECT_EQ(possible.size(), spotsOffered.size()) << "before day " << day;
     }
 }
