@@ -8,6 +8,16 @@
 
 namespace Kit {
 
+std::wstring EquipmentFolderOf(const std::wstring& location) {
+    return L"Data/Resources/Equipment/" + location + L"/";
+}
+
+std::wstring DayEquipmentFolderOf(const std::wstring& location, const Sublevel* day) {
+    if (!day || day->GetEquipmentFolder().empty())
+        return std::wstring();
+    return EquipmentFolderOf(location) + day->GetEquipmentFolder() + L"/";
+}
+
 bool Level::SelectSublevel(int dayId) {
     auto found = sublevels.find(dayId);
     if (found == sublevels.end()) {

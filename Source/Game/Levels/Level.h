@@ -9,6 +9,12 @@
 
 namespace Kit {
 
+// The folder of a location's equipment files: its templates (Equipment.xml), their
+// descriptions and pictures ("Data/Resources/Equipment/<location>/").
+std::wstring EquipmentFolderOf(const std::wstring& location);
+// The folder of a day's own pieces within it; empty for a day without one.
+std::wstring DayEquipmentFolderOf(const std::wstring& location, const Sublevel* day);
+
 // One location of the town (a shop) with its days, read from the day files of its
 // folder and kept in day-id order, and the day that is currently selected.
 class Level {

@@ -33,6 +33,24 @@ const std::map<int, std::wstring>& NoAutoBuy() {
     return none;
 }
 
+EquipmentMap WithoutPieces(const EquipmentMap& recorded, const std::set<std::wstring>& pieces) {
+    EquipmentMap kept;
+    for (const auto& [spot, id] : recorded)
+        if (!pieces.count(LowerCaseCopyW(id)))
+            kept.emplace(spot, id);
+    return kept;
+}
+
+DayEquipment WithoutPieces(const DayEquipment& recorded, const std::set<std::wstring>& pieces) {
+    return {WithoutPieces(recorded.screen, pieces), WithoutPieces(recorded.possible, pieces),
+            WithoutPieces(recorded.broken, pieces)};
+}
+
+DayEquipment RecordOf(const PlayerManager& players, int dayId) {
+    return {players.GetScreenEquipment(dayId), players.GetPossibleEquipment(dayId),
+            players.GetBrokenEquipment(dayId)};
+}
+
 } // namespace
 
 LevelManager::LevelManager(PlayerManager& players) : players(players) {}
@@ -63,6 +81,7 @@ bool LevelManager::Init(CommandListener& commands) {
 bool LevelManager::LoadLevelDefinitions() {
     current.reset();
     levels.clear();
+    daysOwn.clear();
     TiXmlDocument document;
     if (!LoadXmlDocument(definitionsPath, document))
         return false;
@@ -86,10 +105,37 @@ bool LevelManager::LoadLevelDefinitions() {
 }
 
 bool LevelManager::LoadAllSublevels() {
+    bool loaded = true;
     for (const auto& [levelId, level] : levels)
-        if (!level->LoadSublevels())
-            return false;
-    return true;
+        if (!level->LoadSublevels()) {
+            loaded = false;
+            break;
+        }
+    ReadDaysOwnEquipment();
+    return loaded;
+}
+
+void LevelManager::ReadDaysOwnEquipment() {
+    daysOwn.clear();
+    for (const auto& [levelId, level] : levels) {
+        std::set<std::wstring> shops;
+        bool shopsRead = false;
+        for (const auto& [dayId, day] : level->GetSublevels()) {
+            const std::wstring folder = DayEquipmentFolderOf(level->GetName(), day.get());
+            if (folder.empty())
+                continue;
+            if (!shopsRead) {
+                shops = TemplateIds(EquipmentFolderOf(level->GetName()) + L"Equipment.xml");
+                shopsRead = true;
+            }
+            std::set<std::wstring> own = TemplateIds(folder + L"Equipment.xml");
+            // A piece the location's own file holds too is the shop's, not the day's.
+            for (const std::wstring& id : shops)
+                own.erase(id);
+            if (!own.empty())
+                daysOwn[{levelId, dayId}] = std::move(own);
+        }
+    }
 }
 
 // --- Selection ---------------------------------------------------------------------
@@ -255,26 +301,20 @@ const std::map<int, std::wstring>& LevelManager::GetAutoBuyEquipment(int levelId
     return day ? day->GetAutoBuyEquipment() : NoAutoBuy();
 }
 
-std::set<std::wstring> LevelManager::GetDaysOwnEquipment(int levelId, int dayId) const {
-    const LevelRef level = GetLevel(levelId);
-    const SublevelRef day = level ? level->GetSublevel(dayId) : nullptr;
-    if (!day || day->GetEquipmentFolder().empty())
-        return {};
-    const std::wstring shop = L"Data/Resources/Equipment/" + level->GetName() + L"/";
-    std::set<std::wstring> own = TemplateIds(shop + day->GetEquipmentFolder() + L"/Equipment.xml");
-    // A piece the location's own file holds too is the shop's, not the day's.
-    for (const std::wstring& id : TemplateIds(shop + L"Equipment.xml"))
-        own.erase(id);
-    return own;
+const std::set<std::wstring>& LevelManager::GetDaysOwnEquipment(int levelId, int dayId) const {
+    static const std::set<std::wstring> none;
+    auto found = daysOwn.find({levelId, dayId});
+    return found == daysOwn.end() ? none : found->second;
 }
 
-std::map<int, std::wstring> LevelManager::WithoutPieces(const std::map<int, std::wstring>& recorded,
-                                                        const std::set<std::wstring>& pieces) {
-    std::map<int, std::wstring> kept;
-    for (const auto& [spot, id] : recorded)
-        if (!pieces.count(LowerCaseCopyW(id)))
-            kept.emplace(spot, id);
-    return kept;
+DayEquipment LevelManager::StartingEquipment(const PlayerManager& players, int levelId, int dayId,
+                                             bool withDaysOwn) const {
+    const DayEquipment recorded = RecordOf(players, dayId);
+    if (!recorded.screen.empty())
+        return withDaysOwn ? recorded : WithoutPieces(recorded, GetDaysOwnEquipment(levelId, dayId));
+    if (dayId <= 1)
+        return recorded;
+    return WithoutPieces(RecordOf(players, dayId - 1), GetDaysOwnEquipment(levelId, dayId - 1));
 }
 
 std::map<std::wstring, int> LevelManager::GetLevelIdsByName() const {

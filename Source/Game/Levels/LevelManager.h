@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Game/Levels/Level.h"
+#include "Game/Progress/PlayerProgress.h"
 #include "libCore/CommandHandler.h"
 
 #include <map>
@@ -11,6 +12,14 @@ namespace Kit {
 
 class CommandListener;
 class PlayerManager;
+
+// The three equipment maps of a day's record, by work spot: what stands there (the
+// keys 1002 to 1005 hold the heroine's shoes), what is offered there, what is broken.
+struct DayEquipment {
+    EquipmentMap screen;
+    EquipmentMap possible;
+    EquipmentMap broken;
+};
 
 // The owner of every location of the game, read from the level definitions, and of
 // the current location, through which the current day is reached. Every screen
@@ -99,15 +108,19 @@ public:
     // day. An empty map when the location or day is missing.
     const std::map<int, std::wstring>& GetAutoBuyEquipment(int levelId, int dayId) const;
     // The pieces a day brings of its own: the templates of its equipment folder
-    // (Data/Resources/Equipment/<location>/<folder>/Equipment.xml) that the
-    // location's own Equipment.xml has not, by their ids in lower case. None for a
-    // day without a folder or whose file cannot be read.
-    std::set<std::wstring> GetDaysOwnEquipment(int levelId, int dayId) const;
-    // What a day's record begins from when it has none of its own: the equipment
-    // recorded for the day before, without that day's own pieces (they stood on
-    // that day alone; the player's own go on to every later day).
-    static std::map<int, std::wstring> WithoutPieces(const std::map<int, std::wstring>& recorded,
-                                                     const std::set<std::wstring>& pieces);
+    // (DayEquipmentFolderOf) that the location's own Equipment.xml has not, by
+    // their ids in lower case (LowerCaseCopyW, as every equipment id is compared).
+    // None for a day without a folder or whose file cannot be read. Read once with
+    // the definitions.
+    const std::set<std::wstring>& GetDaysOwnEquipment(int levelId, int dayId) const;
+    // The equipment the current player's day `dayId` of location `levelId` stands
+    // on: the day's own record when it has pieces, else the day before's without
+    // that day's own pieces (they stood on that day alone; the player's go on to
+    // every later day). Without `withDaysOwn` the day's own pieces leave its record
+    // too: the shops show the player's room, which the day's own pieces join only
+    // when the day starts (AddAutoBuyEquipment).
+    DayEquipment StartingEquipment(const PlayerManager& players, int levelId, int dayId,
+                                   bool withDaysOwn) const;
     std::map<std::wstring, int> GetLevelIdsByName() const;
     // The location whose last day ends the game: the last one in id order that has
     // days (-1 when none has). A location without days cannot be finished, so it
@@ -121,12 +134,15 @@ public:
 
 private:
     LevelRef FindByName(const std::wstring& levelName) const;
+    void ReadDaysOwnEquipment();
 
     PlayerManager& players;
     CommandListener* registry = nullptr;
     std::wstring definitionsPath = kDefinitionsPath;
     LevelRef current;
     std::map<int, LevelRef> levels;
+    // GetDaysOwnEquipment by location and day.
+    std::map<std::pair<int, int>, std::set<std::wstring>> daysOwn;
 };
 
 } // namespace Kit

@@ -42,11 +42,6 @@ Point Turned(const Point& start, const Point& p, float degrees) {
     return Point(start.x + TruncToInt(dx * c - dy * s), start.y + TruncToInt(dx * s + dy * c));
 }
 
-std::wstring Lower(std::wstring text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return std::towlower(c); });
-    return text;
-}
-
 void Post(const std::wstring& text) {
     if (!text.empty())
         CommandListener::Instance().PostCommand(text, 0);
@@ -263,12 +258,12 @@ void Screen::HandleCommand(const std::wstring& name, const std::wstring& argumen
         const std::wstring stepCommand = tutorial->GetStepCommand();
         if (stepCommand.empty())
             return;
-        if (Lower(stepCommand) == L"start_game_play") {
+        if (LowerCaseCopyW(stepCommand) == L"start_game_play") {
             if (tutorial->IsGamePlayPaused()) {
                 StartLevelPlay();
                 tutorial->ClearGamePlayPause();
             }
-        } else if (Lower(stepCommand) == L"break_tutorial") {
+        } else if (LowerCaseCopyW(stepCommand) == L"break_tutorial") {
             tutorialActive = false;
             Post(L"deactivate_tutorial_system");
         } else {
@@ -294,7 +289,7 @@ void Screen::HandleCommand(const std::wstring& name, const std::wstring& argumen
 bool Screen::HandleDialogButton(const std::wstring& button) {
     if (button.empty())
         return false;
-    const std::wstring key = Lower(button);
+    const std::wstring key = LowerCaseCopyW(button);
     LevelManager& levels = LevelManager::Instance();
     PlayerManager& players = PlayerManager::Instance();
     int levelId = levels.GetCurrentLevelId();
@@ -364,7 +359,7 @@ bool Screen::HandleDialogButton(const std::wstring& button) {
             std::wstring shop = level->GetShop();
             if (shop.empty())
                 shop = screen;
-            if (Lower(shop) == Lower(screen))
+            if (LowerCaseCopyW(shop) == LowerCaseCopyW(screen))
                 Post(MakeCommandText(L"reload_screen", {screen}));
             else
                 Post(LoadScreenText({shop}));

@@ -14,7 +14,6 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <cwctype>
 
 namespace Kit {
 
@@ -33,11 +32,6 @@ int DecimalOr(const TiXmlElement* element, const char* name, int fallback) {
     int value = fallback;
     ReadDecimal(element, name, value);
     return value;
-}
-
-std::wstring Lower(std::wstring text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return std::towlower(c); });
-    return text;
 }
 
 std::string Where(const std::string& path, const TiXmlElement* element) {
@@ -196,13 +190,13 @@ bool Screen::LoadLayout(SceneLayerList& objects, const std::string& path) {
         if (GetXmlStringAttr(spot, "allow", text))
             allow = SplitWideString(text, L",. ");
         int orientation = WorkSpot::BottomCentre;
-        if (GetXmlStringAttr(spot, "orientation", text) && Lower(text) == L"topleft")
+        if (GetXmlStringAttr(spot, "orientation", text) && LowerCaseCopyW(text) == L"topleft")
             orientation = WorkSpot::TopLeft;
         WorkSpot& target = workSpots[static_cast<size_t>(id)];
         target.Set(layer, Point(x, y), second, nearest, allow, orientation);
         target.flip = GetXmlStringAttr(spot, "flip", text) && text == L"true";
         if (GetXmlStringAttr(spot, "default", text))
-            defaultEquipment[id] = Lower(text);
+            defaultEquipment[id] = LowerCaseCopyW(text);
     }
     return true;
 }

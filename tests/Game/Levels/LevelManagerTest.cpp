@@ -177,12 +177,14 @@ TEST(LevelManager, SampleDataHasEveryLocationWithItsDays) {
 
 // Every sample day's own pieces (its equipment folder's) stay on that day: the
 // record the next day begins from keeps only the location's own equipment, which
-// any day can place. The display stand goes on past bakery day 6; its bin and
-// television do not.
+// any day can place; the shops show a day's record without them, the day itself
+// with them. The display stand goes on past bakery day 6; its bin and television
+// do not.
 TEST(LevelManager, EverySampleDaysOwnPiecesStayOnItsDay) {
     ASSERT_EQ(::chdir(KIT_SOURCE_DIR), 0);
     HSDB scores;
     PlayerManager players(scores);
+    players.CreatePlayer(L"Ann");
     LevelManager manager(players);
     ASSERT_TRUE(manager.LoadLevelDefinitions());
     const std::map<std::wstring, std::set<std::wstring>> shopsOwn = {
@@ -192,28 +194,48 @@ TEST(LevelManager, EverySampleDaysOwnPiecesStayOnItsDay) {
           L"cheesebowl", L"basilbowl", L"mushroombowl", L"pepperonibowl", L"colacooler", L"pizzabin"}},
         {L"FashionShop", {}},
     };
+    auto shopsOnly = [](const EquipmentMap& map, const std::set<std::wstring>& shop) {
+        EquipmentMap kept;
+        for (const auto& [spot, id] : map)
+            if (shop.count(LowerCaseCopyW(id)))
+                kept.emplace(spot, id);
+        return kept;
+    };
     int daysWithOwnPieces = 0;
     for (const auto& [levelId, level] : manager.GetLevels()) {
         const std::set<std::wstring>& shop = shopsOwn.at(level->GetName());
-        for (int day = 1; day <= manager.GetSublevelCount(levelId); ++day) {
-            const std::set<std::wstring> own = manager.GetDaysOwnEquipment(levelId, day);
-            daysWithOwnPieces += own.empty() ? 0 : 1;
+        players.SetCurrentLocationId(levelId);
+        EquipmentMap carried; // what the day before left to the player
+        for (const auto& [day, definition] : level->GetSublevels()) {
             const std::string where = NarrowString(level->GetName()) + " day " + std::to_string(day);
-            for (const auto& [spot, id] :
-                 LevelManager::WithoutPieces(manager.GetAutoBuyEquipment(levelId, day), own))
-                EXPECT_TRUE(shop.count(LowerCaseCopyW(id))) << where << " carries " << NarrowString(id);
+            daysWithOwnPieces += manager.GetDaysOwnEquipment(levelId, day).empty() ? 0 : 1;
+            // The day's record as the shop's Play button leaves it: its whole
+            // auto-buy, or what the day before left for a day without one.
+            const EquipmentMap whole = definition->GetAutoBuyEquipment();
+            const EquipmentMap record = whole.empty() ? carried : whole;
+            players.SetCurrentSublevelId(day);
+            players.BeginSublevelRecord(0);
+            players.SetScreenEquipment(record);
+            players.SetPossibleEquipment(record);
+            players.SetBrokenEquipment(record);
+            const EquipmentMap player = shopsOnly(record, shop);
+            const DayEquipment shown = manager.StartingEquipment(players, levelId, day, false);
+            EXPECT_EQ(shown.screen, player) << where << ": the shop's room";
+            EXPECT_EQ(shown.possible, player) << where;
+            EXPECT_EQ(shown.broken, player) << where;
+            EXPECT_EQ(manager.StartingEquipment(players, levelId, day, true).screen, record)
+                << where << ": the day's own setting";
+            if (level->GetSublevels().count(day + 1)) {
+                const DayEquipment next = manager.StartingEquipment(players, levelId, day + 1, true);
+                EXPECT_EQ(next.screen, player) << where << ": what the next day begins from";
+                EXPECT_EQ(next.broken, player) << where;
+            }
+            carried = player;
         }
     }
     EXPECT_EQ(daysWithOwnPieces, 5) << "the bakery's days 4, 6, 7 and 8 and the pizza shop's day 3";
-
     const int bakery = manager.GetLevelIdByName(L"Bakery");
-    const std::map<int, std::wstring> sixth = {{0, L"Fridge2"},      {1, L"Mixer"},  {2, L"Oven"},
-                                               {3, L"DisplayStand"}, {23, L"Trash"}, {24, L"TV"}};
-    EXPECT_EQ(
-        LevelManager::WithoutPieces(sixth, manager.GetDaysOwnEquipment(bakery, 6)),
-        (std::map<int, std::wstring>{{0, L"Fridge2"}, {1, L"Mixer"}, {2, L"Oven"}, {3, L"DisplayStand"}}));
-    EXPECT_EQ(LevelManager::WithoutPieces(sixth, manager.GetDaysOwnEquipment(bakery, 5)), sixth)
-        << "a day without a folder of its own drops nothing";
+    EXPECT_EQ(manager.GetDaysOwnEquipment(bakery, 6), (std::set<std::wstring>{L"trash", L"tv"}));
 }
 
 } // namespace

@@ -123,7 +123,10 @@ TEST(BookShopProgram, TheComponentShopMarksItselfForDrawingOnlyWhileItsBookMoves
     app->Shutdown();
 }
 
-TEST(BookShopProgram, TheComponentShopGreysABoughtPageAndSellsTheCoolersUpgradeThroughItsDialog) {
+// The sample kitchen gives every component the book lists (their bowls stand in
+// it, the cookie oven comes with the evening): each page is the player's, grey,
+// with nothing to buy. The equipment section sells the cooler's upgrade.
+TEST(BookShopProgram, TheComponentShopSellsNoComponentTheKitchenHasAndSellsTheCoolersUpgrade) {
     SampleGame::Folders folders;
     GameSession session;
     GameSession::Scope scope(session);
@@ -133,20 +136,15 @@ TEST(BookShopProgram, TheComponentShopGreysABoughtPageAndSellsTheCoolersUpgradeT
     BookShop& book = shop.Book();
     PlayerManager& players = PlayerManager::Instance();
 
-    // The component on sale is bought, and its page turns grey at once.
-    const int componentPage = book.CurrentPage();
-    const std::wstring component = book.CurrentItem();
-    ASSERT_FALSE(book.IsEquipmentPage(componentPage));
-    ASSERT_FALSE(players.IsComponentBought(component, -1, -1)) << AsciiForLog(component);
-    EXPECT_FALSE(IsGrey(book.Page(componentPage)->GetLeftImage().get()));
-    CommandListener::Instance().PostCommand(L"buy_item");
-    GUIDialog* question = DialogsManager::Instance().GetDialog(L"ConfirmBuyRecipe");
-    ASSERT_NE(question, nullptr);
-    ASSERT_TRUE(RunUntil(*app, [&] { return question->IsShown(); }));
-    CommandListener::Instance().PostCommand(L"confirm_buy");
-    ASSERT_TRUE(RunUntil(*app, [&] { return players.IsComponentBought(component, -1, -1); }));
-    EXPECT_TRUE(IsGrey(book.Page(componentPage)->GetLeftImage().get()));
-    EXPECT_TRUE(IsGrey(book.Page(componentPage)->GetRightImage().get()));
+    ASSERT_GT(book.FirstEquipmentPage(), 0) << "the book lists components";
+    for (int page = 0; page < book.FirstEquipmentPage(); ++page) {
+        book.OpenAt(page);
+        const std::wstring component = book.CurrentItem();
+        EXPECT_TRUE(players.IsComponentBought(component, -1, -1)) << AsciiForLog(component);
+        EXPECT_TRUE(IsGrey(book.Page(page)->GetLeftImage().get())) << AsciiForLog(component);
+        book.UpdateBuyButton();
+        EXPECT_FALSE(book.GetButtons().buy) << AsciiForLog(component) << " is on sale";
+    }
 
     // The layout's pieces are the shop's: the cooler stands on its spot, and the
     // section offers its upgrade in its place.

@@ -538,6 +538,25 @@ TEST_F(SampleTexts, EveryTextFitsItsControl) {
     EXPECT_TRUE(findings.Lines().empty()) << report;
 }
 
+// Every piece a shop's dialog can show (the bakery's shop and both book shops)
+// has a title (Desc: a text id of the strings, or the title itself) and a line.
+TEST_F(SampleTexts, EveryShopPieceHasItsTitleAndText) {
+    for (const char* descriptions : {"Data/Resources/Equipment/Bakery/Description.xml",
+                                     "Data/Resources/Equipment/PizzaShop/Description.xml",
+                                     "Data/Resources/Equipment/FashionShop/Description.xml"}) {
+        TiXmlDocument equipment;
+        ASSERT_TRUE(equipment.LoadFile(descriptions) && equipment.RootElement()) << descriptions;
+        for (const TiXmlElement* e = equipment.RootElement()->FirstChildElement(); e;
+             e = e->NextSiblingElement()) {
+            const std::string where = std::string(descriptions) + ": " + e->Value();
+            const std::wstring title = texts.GetText(Utf8ToWide(ChildText(*e, "Desc")));
+            EXPECT_NE(title, L" ") << where << " has no title";
+            EXPECT_NE(Narrow(title).rfind("ID_", 0), 0u) << where << ": no text for " << Narrow(title);
+            EXPECT_FALSE(ChildText(*e, "Text").empty()) << where << " has no text";
+        }
+    }
+}
+
 // The book shops' price box: its price, its price short of cash and its bought
 // text, each in the box's font at the box's place, end on the right page where its
 // description ends.

@@ -1,9 +1,10 @@
 // The book shops between days on the game's own program, in a window, as a
 // recorded demo replayed against its reference checksum, or as pictures of the
 // played run. The pizza shop's visit: a player who won the pizza shop's first
-// three days opens its component shop before the fourth; the book opens at its
-// last page with a component to buy, the pages turn back and forth, a component
-// is bought through the question, and the book turns on to the next page. With
+// two days opens its component shop before the third; the book opens on its
+// components, all of them the kitchen's, the pages turn forth and back, the mode
+// button turns to the equipment, and the cola cooler's upgrade, the cola fridge,
+// is bought through its dialog. With
 // --collections, the boutique's visit: a player who won the boutique's first day
 // opens its collection shop before the second; the book opens at the collection
 // on sale (the free one is owned), turns back and forth, the collection is bought
@@ -16,13 +17,14 @@
 //   kit_bookshopdemo replay <file.dmo> <reference>
 //                                             replay it headless twice against the checksum
 //   kit_bookshopdemo --png <out.png> [--at N] the run's frame at update N (default: the
-//                                             book open on a component to buy, the README's picture)
+//                                             dialog of a piece to buy, the README's picture)
 //   kit_bookshopdemo --trace [--to N]         the run headless, a line whenever the screen,
 //                                             the dialogs shown, the page or the cash change
 #include "Game/Program/GameProgram.h"
 
 #include "Framework/Util/StringUtil.h"
 #include "Framework/Widgets/WidgetManager.h"
+#include "Game/Levels/LevelManager.h"
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Screens/BookShop/BookShopScreens.h"
 #include "Game/Shell/ScreenManager.h"
@@ -51,16 +53,18 @@ using DemoHarness::Click;
 using DemoHarness::Join;
 using DemoHarness::ScriptStep;
 
-// The shop visited, its location and the day it comes before, and what the player
-// earned on each day before it.
+// The shop visited, its location and the day it comes before, what the player
+// earned on each day before it, and whether the location and day are selected as
+// the location's map selects them (the book's equipment section needs them).
 struct ShopVisit {
     const wchar_t* screen;
     int location;
     int day;
     float earnedPerDay;
+    bool selectsDay;
 };
-constexpr ShopVisit kPizzaVisit{L"PizzaShopScreen", 1, 4, 40};
-constexpr ShopVisit kCollectionVisit{L"CollectionShopScreen", 2, 2, 150};
+constexpr ShopVisit kPizzaVisit{L"PizzaShopScreen", 1, 3, 40, true};
+constexpr ShopVisit kCollectionVisit{L"CollectionShopScreen", 2, 2, 150, false};
 ShopVisit visit = kPizzaVisit;
 
 // The demo's player, made afresh at every start: the shop's days before the visit won.
@@ -87,6 +91,8 @@ public:
         Kit::ManagedScreen* active = screens.GetActiveScreen();
         if (asked || !active || active->Name() != L"MainMenu")
             return;
+        if (visit.selectsDay)
+            Kit::LevelManager::Instance().SelectLevelAndSublevel(visit.location, visit.day);
         Kit::CommandListener::Instance().PostCommand(Kit::MakeCommandText(L"load_screen", {visit.screen}));
         asked = true;
     }
@@ -117,9 +123,12 @@ Kit::RecipeShopScreenBase* ActiveShop(Kit::AppBase& app) {
 }
 
 // The buttons under the book and the question's Buy.
-constexpr int PrevX = 232, NextX = 792, ButtonsY = 658;
+constexpr int PrevX = 232, ModeX = 512, NextX = 792, ButtonsY = 658;
 constexpr int BuyX = 660, BuyY = 728;
 constexpr int YesX = 432, YesY = 432;
+// The cola fridge on the first equipment page, and the buy button of its dialog.
+constexpr int FridgeX = 299, FridgeY = 401;
+constexpr int UpgradeX = 512, UpgradeY = 508;
 
 // The visit, counted from the shop's arrival.
 std::vector<ScriptStep> VisitScript(int arrival) {
@@ -137,17 +146,18 @@ std::vector<ScriptStep> VisitScript(int arrival) {
         });
     return Join({
         {{a + 5, WM_MOUSEMOVE, 0, 600, 200}},
-        Click(a + 100, PrevX, ButtonsY),
-        Click(a + 250, NextX, ButtonsY),
-        Click(a + 400, BuyX, BuyY),
-        Click(a + 500, YesX, YesY),
-        Click(a + 650, NextX, ButtonsY),
-        {{a + 800, WM_MOUSEMOVE, 0, 600, 200}},
+        Click(a + 100, NextX, ButtonsY),
+        Click(a + 250, PrevX, ButtonsY),
+        Click(a + 400, ModeX, ButtonsY),
+        Click(a + 550, FridgeX, FridgeY),
+        Click(a + 650, BuyX, BuyY),
+        Click(a + 750, UpgradeX, UpgradeY),
+        {{a + 850, WM_MOUSEMOVE, 0, 600, 200}},
     });
 }
 
-// The update of the README's picture: the book open on a component to buy.
-constexpr int PictureUpdate = 520;
+// The update of the README's picture: the dialog of a piece to buy over the book.
+constexpr int PictureUpdate = 720;
 constexpr int VisitLength = 900;
 
 class VisitPlayer {

@@ -257,16 +257,14 @@ int NextAvailablePage(int current, int sectionEnd, const std::vector<bool>& avai
 
 // --- Visits ---------------------------------------------------------------------------------
 
-Ledger OpenVisit(PlayerManager& players, int level, int day, const std::set<std::wstring>& dayBeforesOwn) {
+Ledger OpenVisit(PlayerManager& players, const LevelManager& levels, int level, int day) {
     Ledger ledger;
     if (level >= 0 && day >= 1) {
         float earned = 0, points = 0;
         const bool recorded = players.GetSublevelResult(level, day, earned, points);
         if (recorded && !players.IsSublevelEarned(level, day))
             players.GetShopExpenses(ledger.spent, ledger.got);
-        ledger.screen = players.GetScreenEquipment(day);
-        if (ledger.screen.empty() && day > 1)
-            ledger.screen = LevelManager::WithoutPieces(players.GetScreenEquipment(day - 1), dayBeforesOwn);
+        ledger.screen = levels.StartingEquipment(players, level, day, false).screen;
     }
     ledger.cash = players.GetLocationMoney(-1);
     return ledger;

@@ -11,6 +11,7 @@
 namespace Kit {
 
 class EquipmentManager;
+class LevelManager;
 class PlayerManager;
 
 // The arithmetic of the book shops between days (the pizza shop's components,
@@ -118,10 +119,8 @@ int NextAvailablePage(int current, int sectionEnd, const std::vector<bool>& avai
 // `level`. A visit before the day is played goes on from an earlier visit of the
 // same day: its purchases stay, paid once (nothing bought is thrown away, on the
 // first day neither). A day already won keeps what it earned. The equipment is
-// the day's own, else the day before's without that day's own pieces
-// (`dayBeforesOwn`, ids in lower case).
-Ledger OpenVisit(PlayerManager& players, int level, int day,
-                 const std::set<std::wstring>& dayBeforesOwn = {});
+// the player's (LevelManager::StartingEquipment without the day's own pieces).
+Ledger OpenVisit(PlayerManager& players, const LevelManager& levels, int level, int day);
 // The visit into the current day's record: its start money (not for a day won,
 // whose result stays), the screen equipment, what the visit spent and took, and
 // the location's money.

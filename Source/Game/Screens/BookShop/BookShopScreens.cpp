@@ -55,7 +55,7 @@ std::wstring EquipmentTitle(const std::wstring& id) {
     EquipmentManager& manager = EquipmentManager::Instance();
     const EquipmentInfo* info = manager.FindDescription(LowerCaseCopyW(id));
     if (info && !info->desc.empty())
-        return info->desc;
+        return Texts().GetText(info->desc); // a text id, or the title itself
     const EquipmentRef equipment = manager.FindTemplate(id);
     return equipment && !equipment->GetExtraName().empty() ? Texts().GetText(equipment->GetExtraName()) : id;
 }
@@ -103,8 +103,7 @@ void RecipeShopScreenBase::ReadArguments() {
     }
     shopName = levelName;
     LoadEquipmentDescriptions();
-    book->SetLedger(
-        BookShopRules::OpenVisit(players, level, day, levels.GetDaysOwnEquipment(level, day - 1)));
+    book->SetLedger(BookShopRules::OpenVisit(players, levels, level, day));
     book->SaveToPlayer(); // the day's record, which the purchases are written to
     book->rebuildEquipment = [this] { BuildPages(); };
 }
@@ -112,7 +111,7 @@ void RecipeShopScreenBase::ReadArguments() {
 void RecipeShopScreenBase::LoadEquipmentDescriptions() {
     if (levelName.empty())
         return;
-    const std::wstring folder = L"Data/Resources/Equipment/" + levelName + L"/";
+    const std::wstring folder = EquipmentFolderOf(levelName);
     EquipmentManager::Instance().LoadDescriptions(folder + L"Description.xml");
     ScreenEnvironment& environment = TheScreenEnvironment();
     std::string group;
@@ -162,8 +161,8 @@ bool RecipeShopScreenBase::LoadDialogs() {
     // The location's equipment, when it has a file of its own (otherwise the book
     // has no equipment section: the templates of another shop are not its own).
     if (!levelName.empty() &&
-        EquipmentManager::Instance().LoadTemplates(
-            L"Data/Resources/Equipment/" + levelName + L"/Equipment.xml", TemplateScreen::RecipeShop, false))
+        EquipmentManager::Instance().LoadTemplates(EquipmentFolderOf(levelName) + L"Equipment.xml",
+                                                   TemplateScreen::RecipeShop, false))
         book->catalogue = BookShopRules::Catalogue::FromEquipmentManager(EquipmentManager::Instance());
     LoadLocationWorkSpots();
     BuildPages();

@@ -7,7 +7,6 @@
 #include "Game/Screens/Day/PlayingDay.h"
 
 #include <climits>
-#include <set>
 #include <string>
 
 namespace Kit {
@@ -48,19 +47,11 @@ void PlayingDay::PrepareLevel(const std::wstring& shop) {
     }
     startLocationMoney = players->GetLocationMoney(-1);
     int day = CurrentSublevelId();
-    if (day > 2) {
-        screenEquipment = players->GetScreenEquipment(day);
-        possibleEquipment = players->GetPossibleEquipment(day);
-        brokenEquipment = players->GetBrokenEquipment(day);
-        if (screenEquipment.empty()) {
-            // The day before's pieces of its own stood on that day alone.
-            const std::set<std::wstring> own =
-                services.levels ? services.levels->GetDaysOwnEquipment(CurrentLevelId(), day - 1)
-                                : std::set<std::wstring>();
-            screenEquipment = LevelManager::WithoutPieces(players->GetScreenEquipment(day - 1), own);
-            possibleEquipment = LevelManager::WithoutPieces(players->GetPossibleEquipment(day - 1), own);
-            brokenEquipment = LevelManager::WithoutPieces(players->GetBrokenEquipment(day - 1), own);
-        }
+    if (day > 2 && services.levels) {
+        DayEquipment start = services.levels->StartingEquipment(*players, CurrentLevelId(), day, true);
+        screenEquipment = std::move(start.screen);
+        possibleEquipment = std::move(start.possible);
+        brokenEquipment = std::move(start.broken);
     }
     cashOnHand = startLocationMoney;
     cashDirty = true;
@@ -69,14 +60,11 @@ void PlayingDay::PrepareLevel(const std::wstring& shop) {
 void PlayingDay::LoadEquipmentDescriptions(const std::wstring& shop) {
     StopCustomerManagers();
     std::wstring name = shop.empty() ? shopName : shop;
-    equipmentFolder = L"Data/Resources/Equipment/" + name + L"/";
+    equipmentFolder = EquipmentFolderOf(name);
     stage.LoadEquipmentDescriptions(equipmentFolder + L"Description.xml");
     if (services.levels)
         currentSublevel = services.levels->GetCurrentSublevel();
-    dayEquipmentFolder.clear();
-    if (currentSublevel && !currentSublevel->GetEquipmentFolder().empty())
-        dayEquipmentFolder =
-            L"Data/Resources/Equipment/" + name + L"/" + currentSublevel->GetEquipmentFolder() + L"/";
+    dayEquipmentFolder = DayEquipmentFolderOf(name, currentSublevel.get());
     stage.ParseManifest(equipmentFolder + L"resources.xml");
     if (!dayEquipmentFolder.empty())
         stage.ParseManifest(dayEquipmentFolder + L"resources.xml");

@@ -3,34 +3,23 @@
 
 #include "Framework/Util/StringUtil.h"
 
-#include <cwctype>
 #include <map>
 
 namespace Kit {
-namespace {
-
-std::wstring Lower(std::wstring text) {
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-    return text;
-}
-
-} // namespace
-
 EquipmentRef EquipmentPlacement::FindPlaceable(const std::wstring& id, const std::wstring& group,
                                                const WorkSpot& spot,
                                                const std::vector<EquipmentRef>& available) {
-    const std::wstring lowerId = Lower(id);
+    const std::wstring lowerId = LowerCaseCopyW(id);
     for (const EquipmentRef& candidate : available)
-        if (candidate && !candidate->GetId().empty() && Lower(candidate->GetId()) == lowerId &&
-            Lower(candidate->GetName()) == group && spot.Allows(candidate->GetName()))
+        if (candidate && !candidate->GetId().empty() && LowerCaseCopyW(candidate->GetId()) == lowerId &&
+            LowerCaseCopyW(candidate->GetName()) == group && spot.Allows(candidate->GetName()))
             return candidate;
     return nullptr;
 }
 
 bool EquipmentPlacement::CanStandOn(const std::wstring& id, const WorkSpot& spot,
                                     const std::vector<EquipmentRef>& available) const {
-    const std::wstring group = Lower(catalog.FindTemplateGroup(id));
+    const std::wstring group = LowerCaseCopyW(catalog.FindTemplateGroup(id));
     return !group.empty() && spot.Allows(group) && FindPlaceable(id, group, spot, available);
 }
 
@@ -94,7 +83,7 @@ void EquipmentPlacement::FillWorkSpots(const EquipmentMap& recorded, EquipmentMa
             Place(candidate, spot, false);
             if (site.addEquipment)
                 site.addEquipment(candidate);
-            if (Lower(candidate->GetId()) == L"autoserver")
+            if (LowerCaseCopyW(candidate->GetId()) == L"autoserver")
                 QueueAutoserverTutorial();
             std::wstring tutorial = catalog.GetTutorialName(*candidate);
             if (!tutorial.empty())
@@ -123,7 +112,7 @@ void EquipmentPlacement::PlaceEquipment(EquipmentMap& screenEquipment, const Equ
         if (IsTakenByALaterSpot(screenEquipment, index, available))
             continue;
         const WorkSpot& spot = site.workSpots[static_cast<size_t>(index)];
-        std::wstring group = Lower(catalog.FindTemplateGroup(id));
+        std::wstring group = LowerCaseCopyW(catalog.FindTemplateGroup(id));
         if (group.empty())
             Report("equipment " + AsciiForLog(id) + " on work spot " + std::to_string(index) +
                    " is not the shop's; the spot stays empty");

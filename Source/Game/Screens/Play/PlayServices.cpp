@@ -4,6 +4,7 @@
 #include "Game/Customers/ShopCustomer.h"
 #include "Game/Screens/Play/FashionShop.h"
 
+#include "Framework/Util/StringUtil.h"
 #include "Game/Customers/BakeryOrders.h"
 #include "Game/Customers/Customer.h"
 #include "Game/Customers/CustomerManagers.h"
@@ -17,19 +18,12 @@
 #include "libCore/CommandListener.h"
 
 #include <atomic>
-#include <cwctype>
 
 namespace Kit {
 
 namespace {
 
 std::atomic<PlayingScreen*> runningScreen{nullptr};
-
-std::wstring Lower(std::wstring text) {
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-    return text;
-}
 
 } // namespace
 
@@ -45,7 +39,7 @@ void SetCurrentPlayingScreen(PlayingScreen* screen) {
 
 std::vector<WorkSpot> PlayingCustomerShop::GetScreenWorkSpots(const std::wstring& screen) {
     PlayingScreen* running = CurrentPlayingScreen();
-    if (!running || (!screen.empty() && Lower(screen) != Lower(running->GetName())))
+    if (!running || (!screen.empty() && LowerCaseCopyW(screen) != LowerCaseCopyW(running->GetName())))
         return {};
     return running->workSpots;
 }

@@ -29,7 +29,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cwctype>
 
 namespace Kit {
 
@@ -40,12 +39,6 @@ constexpr int kMeterLayer = 255;
 constexpr int kSmokeParticleTemplate = 4;
 constexpr int kArrowCursor = 0;
 constexpr int kHandCursor = 1;
-
-std::wstring Lower(std::wstring text) {
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-    return text;
-}
 
 std::wstring Widen(const std::string& text) {
     return std::wstring(text.begin(), text.end());
@@ -244,15 +237,15 @@ std::vector<std::wstring> TPSGameScreen::ChooseEquipmentToBreak() {
         return chosen;
     EquipmentManager& manager = EquipmentManager::Instance();
     for (const std::wstring& listed : day->currentSublevel->GetBrokenEquipmentList()) {
-        const std::wstring name = Lower(listed);
+        const std::wstring name = LowerCaseCopyW(listed);
         for (const auto& [item, templateId] : day->screenEquipment) {
             if (day->brokenEquipment.count(item))
                 continue;
-            const std::wstring group = Lower(manager.FindTemplateGroup(templateId));
+            const std::wstring group = LowerCaseCopyW(manager.FindTemplateGroup(templateId));
             if (name == group) {
                 EquipmentRef match;
                 for (const EquipmentRef& live : manager.GetEquipment())
-                    if (live && Lower(live->GetId()) == Lower(templateId)) {
+                    if (live && LowerCaseCopyW(live->GetId()) == LowerCaseCopyW(templateId)) {
                         match = live;
                         break;
                     }
@@ -262,7 +255,7 @@ std::vector<std::wstring> TPSGameScreen::ChooseEquipmentToBreak() {
                 chosen.push_back(std::to_wstring(static_cast<unsigned>(match->GetIndex())));
                 break;
             }
-            if (name == Lower(templateId) && heroine) {
+            if (name == LowerCaseCopyW(templateId) && heroine) {
                 day->brokenEquipment[item] = templateId;
                 chosen.push_back(kHeroineShoesId);
             }
@@ -356,7 +349,7 @@ void TPSGameScreen::ShowBrokenSmoke(Equipment& equipment) {
 bool TPSGameScreen::IsFridge(const Equipment* equipment) const {
     if (!equipment || !day->services.players || !day->services.players->GetCurrentPlayer())
         return false;
-    const std::wstring id = Lower(equipment->GetId());
+    const std::wstring id = LowerCaseCopyW(equipment->GetId());
     return id == L"fridge2" || id == L"fridge3";
 }
 
@@ -498,10 +491,10 @@ void TPSGameScreen::SaveDayResult() {
         }
     } else {
         const std::wstring name = GetName();
-        std::wstring file = L"Data/Resources/Equipment/" + name + L"/Equipment.XML";
-        if (day->currentSublevel && !day->currentSublevel->GetEquipmentFolder().empty())
-            file = L"Data/Resources/Equipment/" + name + L"/" + day->currentSublevel->GetEquipmentFolder() +
-                   L"/Equipment.XML";
+        std::wstring folder = DayEquipmentFolderOf(name, day->currentSublevel.get());
+        if (folder.empty())
+            folder = EquipmentFolderOf(name);
+        const std::wstring file = folder + L"Equipment.XML";
         EquipmentManager::Instance().LoadProductTypes(file, false);
         ProductManager::Instance().LoadProductFolder(L"Data/Resources/Products/" + name + L"/",
                                                      ComponentFilter());

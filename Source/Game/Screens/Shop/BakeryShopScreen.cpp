@@ -52,12 +52,8 @@ void Post(const std::wstring& text) {
         CommandListener::Instance().PostCommand(text, 0);
 }
 
-std::wstring Lower(const std::wstring& text) {
-    return LowerCaseCopyW(text);
-}
-
 bool Mentions(const std::wstring& text, const wchar_t* part) {
-    return Lower(text).find(part) != std::wstring::npos;
+    return LowerCaseCopyW(text).find(part) != std::wstring::npos;
 }
 
 ImageObjectRef CopyOfSceneImage(const std::map<std::wstring, ImageObjectRef>& images, const wchar_t* id,
@@ -108,8 +104,7 @@ void SaveShopVisit(PlayerManager& players, const ShopRules::Ledger& ledger) {
     players.SetLocationMoney(ledger.cash);
 }
 
-ShopRules::Ledger OpenShopVisit(PlayerManager& players, int level, int day,
-                                const std::set<std::wstring>& dayBeforesOwn) {
+ShopRules::Ledger OpenShopVisit(PlayerManager& players, const LevelManager& levels, int level, int day) {
     ShopRules::Ledger ledger;
     if (level >= 0 && day >= 1) {
         const bool earlierVisit =
@@ -129,18 +124,24 @@ ShopRules::Ledger OpenShopVisit(PlayerManager& players, int level, int day,
             }
             players.RemoveSublevelRecord(level, day);
         }
-        ledger.screen = players.GetScreenEquipment(day);
-        ledger.possible = players.GetPossibleEquipment(day);
-        ledger.broken = players.GetBrokenEquipment(day);
-        if (ledger.screen.empty() && day > 1) {
-            ledger.screen = LevelManager::WithoutPieces(players.GetScreenEquipment(day - 1), dayBeforesOwn);
-            ledger.possible =
-                LevelManager::WithoutPieces(players.GetPossibleEquipment(day - 1), dayBeforesOwn);
-            ledger.broken = LevelManager::WithoutPieces(players.GetBrokenEquipment(day - 1), dayBeforesOwn);
-        }
+        DayEquipment start = levels.StartingEquipment(players, level, day, false);
+        ledger.screen = std::move(start.screen);
+        ledger.possible = std::move(start.possible);
+        ledger.broken = std::move(start.broken);
     }
     ledger.cash = players.GetLocationMoney(-1);
     return ledger;
+}
+
+std::vector<ShopRules::ComingDay> ComingDays(const LevelManager& levels, int level, int day) {
+    std::vector<ShopRules::ComingDay> days;
+    const LevelRef location = levels.GetLevel(level);
+    if (!location)
+        return days;
+    for (const auto& [id, definition] : location->GetSublevels())
+        if (id >= day && definition)
+            days.push_back({definition->GetAutoBuyEquipment(), levels.GetDaysOwnEquipment(level, id)});
+    return days;
 }
 
 void BakeryShopScreen::ReadArguments() {
@@ -157,22 +158,19 @@ void BakeryShopScreen::PrepareVisit() {
         levelScreen = level->GetName();
     // The level's equipment: descriptions, pictures and templates.
     EquipmentManager& equipment = EquipmentManager::Instance();
-    const std::wstring folder = L"Data/Resources/Equipment/" + levelScreen + L"/";
+    const std::wstring folder = EquipmentFolderOf(levelScreen);
     equipment.LoadDescriptions(folder + L"Description.xml");
     std::string lastGroup;
     TheScreenEnvironment().ParseResourcesFile(NarrowString(folder + L"resources.xml"), lastGroup);
-    // The day's own pieces too: the shop offers what the day can place.
-    dayEquipmentFolder.clear();
-    if (const SublevelRef& day = levels.GetCurrentSublevel())
-        if (!day->GetEquipmentFolder().empty())
-            dayEquipmentFolder = folder + day->GetEquipmentFolder() + L"/";
+    // The day's own pieces too, which its automatic purchases name (the shop sells
+    // none of them: ComingDays).
+    dayEquipmentFolder = DayEquipmentFolderOf(levelScreen, levels.GetCurrentSublevel().get());
     if (!dayEquipmentFolder.empty())
         TheScreenEnvironment().ParseResourcesFile(NarrowString(dayEquipmentFolder + L"resources.xml"),
                                                   lastGroup);
 
-    const int level = levels.GetCurrentLevelId();
-    const int day = levels.GetCurrentSublevelId();
-    ledger = OpenShopVisit(players, level, day, levels.GetDaysOwnEquipment(level, day - 1));
+    ledger = OpenShopVisit(players, levels, levels.GetCurrentLevelId(), levels.GetCurrentSublevelId());
+    comingDays = ComingDays(levels, levels.GetCurrentLevelId(), levels.GetCurrentSublevelId());
     screenEquipment = ledger.screen;
 }
 
@@ -265,7 +263,7 @@ void BakeryShopScreen::LoadRoomEquipment() {
                                                          L"/FoodDefinition.xml"))
         FoodManager::Instance().LoadDefaultFoodDefinitions();
     EquipmentManager& equipment = EquipmentManager::Instance();
-    const std::wstring folder = L"Data/Resources/Equipment/" + levelScreen + L"/";
+    const std::wstring folder = EquipmentFolderOf(levelScreen);
     if (!equipment.LoadTemplates(folder + L"Equipment.xml", TemplateScreen::ThirdPersonGame, false))
         Report("the room's equipment file " + NarrowString(folder) + "Equipment.xml did not load");
     if (!dayEquipmentFolder.empty() && !equipment.LoadTemplates(dayEquipmentFolder + L"Equipment.xml",
@@ -299,10 +297,14 @@ void BakeryShopScreen::PlaceEquipment() {
         heroine->ShowParticle(true);
     ShopRules::RoomCatalogue catalogue;
     catalogue.groupOf = [&equipment](const std::wstring& id) {
-        return Lower(equipment.FindTemplateGroup(id));
+        return LowerCaseCopyW(equipment.FindTemplateGroup(id));
     };
     catalogue.firstOf = [&equipment](const std::wstring& group) {
-        return Lower(equipment.GetFirstTemplateInGroup(group));
+        return LowerCaseCopyW(equipment.GetFirstTemplateInGroup(group));
+    };
+    // What the coming days give or put out of place is not sold.
+    catalogue.offers = [this](int spot, const std::wstring& id) {
+        return comingDays.empty() || ShopRules::IsUsefulOffer(workSpots, spot, id, comingDays);
     };
     const int skip = draggedItem ? originSpot : -1;
     for (const ShopRules::PlannedItem& planned :
@@ -311,9 +313,9 @@ void BakeryShopScreen::PlaceEquipment() {
         if (!item)
             continue;
         PutItem(planned.spot, item);
-        if (Lower(item->GetName()) == L"autoserver")
+        if (LowerCaseCopyW(item->GetName()) == L"autoserver")
             ShowAutoserverSun(item);
-        if (!planned.ghost && Lower(item->GetName()) == L"trash") {
+        if (!planned.ghost && LowerCaseCopyW(item->GetName()) == L"trash") {
             item->SetClickable(false);
             item->SetHoverable(false);
         }
@@ -373,7 +375,7 @@ ShopItemRef BakeryShopScreen::BuildShopItem(const std::shared_ptr<Equipment>& eq
 }
 
 void BakeryShopScreen::CopyInfo(ShopItem& item) const {
-    const EquipmentInfo* info = EquipmentManager::Instance().FindDescription(Lower(item.itemId));
+    const EquipmentInfo* info = EquipmentManager::Instance().FindDescription(LowerCaseCopyW(item.itemId));
     if (!info)
         return;
     item.SetName(info->group);
@@ -611,7 +613,7 @@ void BakeryShopScreen::BeginItemDrag(const ShopItemRef& item, int x, int y) {
     if (!item || item->state != ShopRules::ItemState::Owned || items.count(item->key) == 0 ||
         items.at(item->key) != item)
         return;
-    const std::wstring name = Lower(item->GetName());
+    const std::wstring name = LowerCaseCopyW(item->GetName());
     if (name == L"trash" || name == L"tv" || Mentions(item->itemId, L"fridge"))
         return;
     draggedItem = item;
@@ -704,8 +706,8 @@ void BakeryShopScreen::EndItemDrag() {
             ledger.possible.erase(target);
             break;
         }
-        ledger.screen[target] = Lower(inHand->itemId);
-        const std::wstring otherId = Lower(other->itemId);
+        ledger.screen[target] = LowerCaseCopyW(inHand->itemId);
+        const std::wstring otherId = LowerCaseCopyW(other->itemId);
         if (other->state == ShopRules::ItemState::Ghost) {
             ledger.possible[origin] = otherId;
         } else {
@@ -815,7 +817,7 @@ bool BakeryShopScreen::SelectItem(ImageObject* item) {
             const int x = TruncToInt(shopItem->GetXF()) + shopItem->GetWidth() / 2 - arrow->GetWidth() / 2;
             int y = TruncToInt(shopItem->GetYF()) + 20 - arrow->GetHeight();
             int rotation = 0;
-            if (Lower(shopItem->GetName()) == L"tv") {
+            if (LowerCaseCopyW(shopItem->GetName()) == L"tv") {
                 y = TruncToInt(shopItem->GetYF()) + shopItem->GetHeight() + arrow->GetHeight() - 55;
                 rotation = 180;
             }
@@ -844,14 +846,14 @@ bool BakeryShopScreen::ShowEquipmentDialog(const ShopItemRef& item) {
     if (!item || item->itemId.empty())
         return false;
     EquipmentManager& equipment = EquipmentManager::Instance();
-    const std::wstring group = Lower(equipment.FindTemplateGroup(item->itemId));
+    const std::wstring group = LowerCaseCopyW(equipment.FindTemplateGroup(item->itemId));
     int placed = 0, required = 0;
     for (const auto& entry : ledger.screen)
         if (entry.first < ShopRules::kShoesKeyBase &&
-            Lower(equipment.FindTemplateGroup(entry.second)) == group)
+            LowerCaseCopyW(equipment.FindTemplateGroup(entry.second)) == group)
             ++placed;
     for (const auto& entry : defaultEquipment)
-        if (Lower(equipment.FindTemplateGroup(entry.second)) == group)
+        if (LowerCaseCopyW(equipment.FindTemplateGroup(entry.second)) == group)
             ++required;
     const ShopRules::DialogSections sections =
         ShopRules::ChooseEquipmentDialog(item->state, !item->next.empty(), placed, required);
@@ -1013,7 +1015,8 @@ void BakeryShopScreen::Buy(const std::vector<std::wstring>& dialogs) {
     }
     const bool shoes = shoesItem != nullptr;
     const int key = upgradeItem->key;
-    const std::wstring bought = shoes ? Lower(upgradeItem->GetName()) : Lower(upgradeItem->itemId);
+    const std::wstring bought =
+        shoes ? LowerCaseCopyW(upgradeItem->GetName()) : LowerCaseCopyW(upgradeItem->itemId);
     lastTrade = ShopRules::Buy(ledger, key, bought.empty() ? std::wstring(L"shoes") : bought,
                                upgradeItem->price, shoes);
     if (lastTrade != ShopRules::Trade::Done) {
@@ -1029,7 +1032,7 @@ void BakeryShopScreen::Buy(const std::vector<std::wstring>& dialogs) {
         ApplyHeroineShoes();
     } else {
         PutItem(key, CreateShopItem(ledger.screen[key], key, false, false));
-        if (items.count(key) && Lower(items.at(key)->GetName()) == L"autoserver")
+        if (items.count(key) && LowerCaseCopyW(items.at(key)->GetName()) == L"autoserver")
             ShowAutoserverSun(items.at(key));
     }
     screenEquipment = ledger.screen;
@@ -1038,7 +1041,7 @@ void BakeryShopScreen::Buy(const std::vector<std::wstring>& dialogs) {
 }
 
 std::wstring BakeryShopScreen::GhostFor(const ShopItem& item) const {
-    return Lower(EquipmentManager::Instance().GetFirstTemplateInGroup(item.GetName()));
+    return LowerCaseCopyW(EquipmentManager::Instance().GetFirstTemplateInGroup(item.GetName()));
 }
 
 void BakeryShopScreen::Sell(const std::vector<std::wstring>& dialogs, bool broken) {
@@ -1103,7 +1106,7 @@ void BakeryShopScreen::AddAutoBuyEquipment() {
         CheckAutoBuyEquipment(*next);
     for (const auto& [index, name] :
          levels.GetAutoBuyEquipment(levels.GetCurrentLevelId(), levels.GetCurrentSublevelId()))
-        ledger.screen.emplace(index, Lower(name));
+        ledger.screen.emplace(index, LowerCaseCopyW(name));
     screenEquipment = ledger.screen;
 }
 

@@ -18,12 +18,14 @@ class LevelManager;
 class PlayerManager;
 
 // The money and equipment a visit of the shop starts with, for the current
-// player's day `day` of location `level`: the day's own maps when an earlier visit
-// saved them (its purchases stay paid for), else the day before's without that
-// day's own pieces (`dayBeforesOwn`, ids in lower case), after what an earlier run
-// of the day brought in or spent in the shop went back.
-ShopRules::Ledger OpenShopVisit(PlayerManager& players, int level, int day,
-                                const std::set<std::wstring>& dayBeforesOwn = {});
+// player's day `day` of location `level`: the day's own record when an earlier
+// visit saved it (its purchases stay paid for), after what an earlier run of the
+// day brought in or spent in the shop went back; the room is the player's
+// (LevelManager::StartingEquipment without the day's own pieces).
+ShopRules::Ledger OpenShopVisit(PlayerManager& players, const LevelManager& levels, int level, int day);
+// The days from `day` on of location `level`, as the shop's offers look at them
+// (ShopRules::IsUsefulOffer).
+std::vector<ShopRules::ComingDay> ComingDays(const LevelManager& levels, int level, int day);
 // The visit as it stands into the current player's record of the current day:
 // the cash, the three equipment maps, what the visit spent and took.
 void SaveShopVisit(PlayerManager& players, const ShopRules::Ledger& ledger);
@@ -57,9 +59,10 @@ using ShopItemRef = std::shared_ptr<ShopItem>;
 // The bakery's equipment shop between two days. It shows the bakery's room (the
 // level's screen folder "Data/Resources/Screens/<level>/": layout, pictures) with
 // a piece on each work spot: the one the player owns, a broken one, or a grey
-// ghost of one to buy. A click on a piece opens its dialog beside it (buy, buy the
-// upgrade, sell, repair, sell broken; BakeryShopScreen.xml of the dialogs), a
-// click on the heroine her shoes' dialog; an owned piece dragged onto another
+// ghost of one to buy that a coming day stands (ShopRules::IsUsefulOffer). A
+// click on a piece opens its dialog beside it (buy, buy the upgrade, sell,
+// repair, sell broken; BakeryShopScreen.xml of the dialogs), a click on the
+// heroine her shoes' dialog; an owned piece dragged onto another
 // spot that takes it swaps places with what stands there (the bin, the
 // television and the fridge stay where they are). Every trade saves the cash,
 // what the visit spent and took, and the equipment maps to the player at once;
@@ -165,6 +168,7 @@ private:
     std::wstring characterName;
     std::wstring dayEquipmentFolder;
     ShopRules::Ledger ledger;
+    std::vector<ShopRules::ComingDay> comingDays;
     std::map<int, ShopItemRef> items;
     std::map<int, std::shared_ptr<Equipment>> templatesShown;
     Rect itemArea;

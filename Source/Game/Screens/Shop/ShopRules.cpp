@@ -184,6 +184,30 @@ int NearestDropSpot(const Point& centre, int reach, const std::vector<DropCandid
     return found;
 }
 
+bool IsUsefulOffer(const std::vector<WorkSpot>& spots, int spot, const std::wstring& id,
+                   const std::vector<ComingDay>& days) {
+    if (spot < 0 || spot >= static_cast<int>(spots.size()) || days.empty())
+        return false;
+    const std::wstring piece = LowerCaseCopyW(id);
+    for (const ComingDay& day : days)
+        if (day.own.count(piece))
+            return false;
+    if (days.front().autoBuy.count(spot))
+        return false;
+    const WorkSpot& place = spots[static_cast<size_t>(spot)];
+    auto standsOn = [&](const ComingDay& day) {
+        for (const auto& [other, otherId] : day.autoBuy) {
+            const bool samePlace = other >= 0 && other < static_cast<int>(spots.size()) &&
+                                   spots[static_cast<size_t>(other)].x == place.x &&
+                                   spots[static_cast<size_t>(other)].y == place.y;
+            if (samePlace && day.own.count(LowerCaseCopyW(otherId)))
+                return false;
+        }
+        return true;
+    };
+    return std::any_of(days.begin(), days.end(), standsOn);
+}
+
 std::vector<PlannedItem> PlanRoom(const std::vector<WorkSpot>& spots, EquipmentMap& screen,
                                   EquipmentMap& possible, const EquipmentMap& broken,
                                   const RoomCatalogue& catalogue, int skipSpot) {
@@ -227,6 +251,10 @@ std::vector<PlannedItem> PlanRoom(const std::vector<WorkSpot>& spots, EquipmentM
         }
         if (id.empty())
             continue;
+        if (catalogue.offers && !catalogue.offers(i, id)) {
+            possible.erase(i);
+            continue;
+        }
         planned.push_back(PlannedItem{i, id, true, broken.count(i) > 0});
         taken.insert(place(spots[i]));
         if (!offersMade)

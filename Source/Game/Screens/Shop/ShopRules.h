@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -111,14 +112,32 @@ struct RoomCatalogue {
     std::function<std::wstring(const std::wstring& id)> groupOf;
     // Group to its first equipment id (empty when the group has none).
     std::function<std::wstring(const std::wstring& group)> firstOf;
+    // Whether a piece is offered for a spot (every piece when unset).
+    std::function<bool(int spot, const std::wstring& id)> offers;
 };
+
+// A day the shop's purchases will stand on: what it sets up by itself (its
+// automatic purchases, by spot) and which of those are its own pieces (ids in
+// lower case), which stand on that day alone.
+struct ComingDay {
+    EquipmentMap autoBuy;
+    std::set<std::wstring> own;
+};
+
+// Whether the shop before the first of `days` (the coming day, then the later
+// ones) offers `id` for `spot`: never a day's own piece (it is no player's to
+// keep), nor a piece for a spot the coming day fills by itself (it would be given
+// anyway), and only a piece that stands on one of the days (on a day whose own
+// piece stands at the same place, the player's stays out).
+bool IsUsefulOffer(const std::vector<WorkSpot>& spots, int spot, const std::wstring& id,
+                   const std::vector<ComingDay>& days);
 
 // The items of the room, spot by spot: the owned piece, else (with no offers yet)
 // the first piece of the spot's first allowed group, which becomes an offer, else
 // the offered ghost. A spot whose place another item already takes shows nothing
 // more (the bakery's days put some pieces in each other's place). `skipSpot` is
 // left out (the spot of an item in the player's hand). Fills `possible` with the
-// offers it made.
+// offers it made; an offer the catalogue no longer makes leaves it.
 std::vector<PlannedItem> PlanRoom(const std::vector<WorkSpot>& spots, EquipmentMap& screen,
                                   EquipmentMap& possible, const EquipmentMap& broken,
                                   const RoomCatalogue& catalogue, int skipSpot = -1);

@@ -4,6 +4,7 @@
 // coins, and the trophy for owning them all.
 #include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
+#include "Game/Levels/LevelManager.h"
 #include "Game/Progress/HighScores.h"
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Screens/BookShop/BookShopScreens.h"
@@ -89,6 +90,7 @@ TEST(CollectionShop, ACollectionOfANegativeOrAbsurdPriceIsLeftOutWithALineNaming
 TEST(CollectionShop, SellsOneCollectionPastTheLastOwnedForWholeCoinsUntilAllAreOwned) {
     HSDB scores;
     PlayerManager players{scores};
+    LevelManager levels{players}; // no locations: no day brings pieces of its own
     players.CreatePlayer(L"Ann");
     players.SetCurrentLocationId(kBoutique);
     players.SetCurrentSublevelId(1);
@@ -99,7 +101,7 @@ TEST(CollectionShop, SellsOneCollectionPastTheLastOwnedForWholeCoinsUntilAllAreO
     shop.trophyId = [](const std::wstring& key) {
         return key == L"FASHIONSHOPSCREEN_ALL_ITEMS_PURCHASED" ? 5 : 0;
     };
-    shop.SetLedger(OpenVisit(players, kBoutique, 1));
+    shop.SetLedger(OpenVisit(players, levels, kBoutique, 1));
     shop.SaveToPlayer();
 
     std::vector<CollectionPage> list;

@@ -2,6 +2,7 @@
 // that hold the buttons, buying through the dialogs, equipment trades, the pizza
 // components and the clothes collections, each saved to the player.
 #include "Game/Screens/BookShop/ShopBooks.h"
+#include "Game/Levels/LevelManager.h"
 #include "Game/Progress/HighScores.h"
 #include "Game/Progress/PlayerManager.h"
 
@@ -71,7 +72,7 @@ protected:
     // A pizza book for `day` with one page per offered component, then the ovens' page.
     void OpenPizzaBook(int day, const std::vector<Component>& all) {
         players.SetCurrentSublevelId(day);
-        book.SetLedger(OpenVisit(players, kPizzaLocation, day));
+        book.SetLedger(OpenVisit(players, levels, kPizzaLocation, day));
         book.SaveToPlayer();
         std::vector<RecipePageRef> list;
         for (const Component& c : book.Prepare(all, kPizzaLocation, day))
@@ -92,6 +93,7 @@ protected:
 
     HSDB scores;
     PlayerManager players{scores};
+    LevelManager levels{players}; // no locations: no day brings pieces of its own
     RecordingHost host;
     PizzaComponentBook book{host, players};
 };
@@ -270,7 +272,7 @@ TEST_F(Books, TheComponentsTrophyNeedsEveryComponentOfTheShop) {
 TEST_F(Books, CollectionsOpenOneAfterAnotherAndTurnOnToTheEquipment) {
     CollectionBook shop(host, players);
     shop.trophyId = [](const std::wstring&) { return 9; };
-    shop.SetLedger(OpenVisit(players, kPizzaLocation, 1));
+    shop.SetLedger(OpenVisit(players, levels, kPizzaLocation, 1));
     shop.SaveToPlayer();
     const std::vector<CollectionPage> list{{L"spring", 0}, {L"summer", 60}, {L"autumn", 80}};
     shop.Prepare(list, kPizzaLocation, 1);

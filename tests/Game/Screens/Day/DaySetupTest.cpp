@@ -2,6 +2,8 @@
 // maps saved for the day.
 #include "DayFixture.h"
 
+#include <unistd.h>
+
 namespace Kit {
 namespace {
 
@@ -72,6 +74,24 @@ TEST_F(DaySetupTest, SavedEquipmentMapsOfTheDayOrTheDayBefore) {
     EXPECT_EQ(fifth.screenEquipment, (EquipmentMap{{0, L"fourOven"}}));
     EXPECT_EQ(fifth.possibleEquipment, (EquipmentMap{{1, L"fourMixer"}}));
     EXPECT_EQ(fifth.brokenEquipment, (EquipmentMap{{0, L"fourOven"}}));
+}
+
+// The day before's own pieces (the sample bin and television of its folder) stood
+// on that day alone: the next day sets up with the player's pieces only.
+TEST_F(DaySetupTest, TheDayBeforesOwnPiecesStayOnThatDay) {
+    ASSERT_EQ(::chdir(KIT_SOURCE_DIR), 0); // the sample equipment files
+    town.WriteDay(
+        "Bakery", 3,
+        R"(<Sublevel id="3" name="D3" time="60"><EquipmentFolder>Extras</EquipmentFolder></Sublevel>)");
+    town.Load(0, 3);
+    town.players.SetSublevelResult(0, 3, 10, 10, false);
+    town.players.SetScreenEquipment({{2, L"Oven"}, {3, L"DisplayStand"}, {23, L"Trash"}, {24, L"TV"}});
+    town.players.SetBrokenEquipment({{24, L"TV"}, {2, L"Oven"}});
+    town.GoTo(0, 4);
+    PlayingDay fourth(stage, town.Services(), false);
+    fourth.PrepareLevel(L"");
+    EXPECT_EQ(fourth.screenEquipment, (EquipmentMap{{2, L"Oven"}, {3, L"DisplayStand"}}));
+    EXPECT_EQ(fourth.brokenEquipment, (EquipmentMap{{2, L"Oven"}}));
 }
 
 TEST_F(DaySetupTest, ReadingTheSettingsResetsTheDayOutsideReplays) {
