@@ -19,8 +19,6 @@ public:
         return store->Write(key, name, value);
     }
     bool Erase(const std::string& key, const std::string& name) override { return store->Erase(key, name); }
-    void BeginWrites() override { store->BeginWrites(); }
-    bool EndWrites() override { return store->EndWrites(); }
 
 private:
     std::shared_ptr<MemorySettingsStore> store;

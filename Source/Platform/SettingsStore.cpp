@@ -316,6 +316,7 @@ bool FileSettingsStore::Changed(const std::string& file, KeyFile& entry) {
 }
 
 bool FileSettingsStore::Read(const std::string& key, const std::string& name, SettingValue& value) {
+    std::lock_guard<std::mutex> guard(lock);
     const KeyFile* entry = Open(key);
     if (!entry || entry->refused)
         return false;
@@ -327,6 +328,7 @@ bool FileSettingsStore::Read(const std::string& key, const std::string& name, Se
 }
 
 bool FileSettingsStore::Write(const std::string& key, const std::string& name, const SettingValue& value) {
+    std::lock_guard<std::mutex> guard(lock);
     KeyFile* entry = Open(key);
     if (!entry || entry->refused)
         return false;
@@ -338,6 +340,7 @@ bool FileSettingsStore::Write(const std::string& key, const std::string& name, c
 }
 
 bool FileSettingsStore::Erase(const std::string& key, const std::string& name) {
+    std::lock_guard<std::mutex> guard(lock);
     KeyFile* entry = Open(key);
     if (!entry || entry->refused)
         return false;
@@ -347,10 +350,12 @@ bool FileSettingsStore::Erase(const std::string& key, const std::string& name) {
 }
 
 void FileSettingsStore::BeginWrites() {
+    std::lock_guard<std::mutex> guard(lock);
     ++held;
 }
 
 bool FileSettingsStore::EndWrites() {
+    std::lock_guard<std::mutex> guard(lock);
     if (held == 0 || --held > 0)
         return true;
     bool stored = true;
@@ -375,22 +380,10 @@ bool MemorySettingsStore::Read(const std::string& key, const std::string& name, 
 
 bool MemorySettingsStore::Write(const std::string& key, const std::string& name, const SettingValue& value) {
     ++writes;
-    if (held > 0)
-        ++heldWrites;
     if (failWrites)
         return false;
     values[MemoryKey(key, name)] = value;
     return true;
-}
-
-void MemorySettingsStore::BeginWrites() {
-    ++held;
-}
-
-bool MemorySettingsStore::EndWrites() {
-    if (held > 0 && --held == 0)
-        ++stores;
-    return !failWrites;
 }
 
 bool MemorySettingsStore::Erase(const std::string& key, const std::string& name) {

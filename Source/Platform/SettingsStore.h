@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -96,6 +97,7 @@ private:
 
     std::string root;
     std::function<void(const std::string& line)> report;
+    std::mutex lock;                      // over the files read and the writes held
     std::map<std::string, KeyFile> files; // by path
     int held = 0;
 };
@@ -118,19 +120,10 @@ public:
     bool Write(const std::string& key, const std::string& name, const SettingValue& value) override;
     bool Erase(const std::string& key, const std::string& name) override;
 
-    void BeginWrites() override;
-    bool EndWrites() override;
-
     std::map<std::string, SettingValue> values; // "key|name" -> value
     bool failWrites = false;
     int reads = 0;
     int writes = 0;
-    // Writes made while BeginWrites holds them, and the outermost EndWrites seen.
-    int heldWrites = 0;
-    int stores = 0;
-
-private:
-    int held = 0;
 };
 
 } // namespace Platform
