@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 namespace Platform {
@@ -127,8 +128,11 @@ std::unique_ptr<LottieMovie> LottieMovie::Load(const uint8_t* data, size_t size,
         error = "the movie's picture size is out of range";
         return nullptr;
     }
-    if (!(rate > 0 && rate <= FastestFrameRate)) {
-        error = "the movie's frame rate is out of range";
+    if (!(rate >= SlowestFrameRate && rate <= FastestFrameRate)) {
+        std::ostringstream text;
+        text << "the movie's frame rate " << rate << " is out of range (" << SlowestFrameRate << " to "
+             << FastestFrameRate << " frames a second)";
+        error = text.str();
         return nullptr;
     }
     if (frames == 0 || frames > MostFrames) {

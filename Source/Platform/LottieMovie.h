@@ -31,6 +31,9 @@ public:
     // Limits of what a movie may declare.
     static constexpr int LargestSide = 4096;
     static constexpr int MostFrames = 100000;
+    // A frame lasts at most a second: slower, one frame of a movie would hold the
+    // screen for minutes or centuries (a rate of 1e-9).
+    static constexpr double SlowestFrameRate = 1.0;
     static constexpr double FastestFrameRate = 120.0;
 
     // Null, with the reason in error, for anything that is not a Lottie animation

@@ -245,15 +245,31 @@ void FileSettingsStore::SetReporter(std::function<void(const std::string& line)>
 }
 
 void FileSettingsStore::Tell(const std::string& line) const {
-    // The file is read again for every value: each problem is told once.
-    if (report && told.insert(line).second)
+    if (report)
         report(line);
+}
+
+bool FileSettingsStore::ReadFileText(const std::string& file, std::string& text, std::string& refusal) const {
+    return ReadRegularFile(file, FileKind::Settings, text, &refusal);
+}
+
+bool FileSettingsStore::ReplaceFileText(const std::string& file, const std::string& text) const {
+    std::string folder = file.substr(0, file.rfind('/'));
+    if (!CreateFolders(folder))
+        return false;
+    const std::string temporary = file + ".tmp" + std::to_string(::getpid());
+    FileReplacement replacement;
+    replacement.path = file.c_str();
+    replacement.temporary = temporary.c_str();
+    replacement.bytes = text.data();
+    replacement.length = text.size();
+    return ReplaceFileSafe(replacement);
 }
 
 bool FileSettingsStore::Load(const std::string& file, Values& values) const {
     std::string text;
     std::string refusal;
-    if (!ReadRegularFile(file, FileKind::Settings, text, &refusal)) {
+    if (!ReadFileText(file, text, refusal)) {
         if (!refusal.empty())
             Tell("Settings: " + file + " is not read (" + refusal + "); the settings keep their defaults");
         return false;
@@ -265,64 +281,88 @@ bool FileSettingsStore::Load(const std::string& file, Values& values) const {
     return true;
 }
 
-bool FileSettingsStore::Save(const std::string& file, const Values& values) const {
-    std::string folder = file.substr(0, file.rfind('/'));
-    if (!CreateFolders(folder))
+bool FileSettingsStore::Save(const std::string& file, KeyFile& entry) const {
+    if (!ReplaceFileText(file, FormatSettingsText(entry.values)))
         return false;
-    const std::string text = FormatSettingsText(values);
-    const std::string temporary = file + ".tmp" + std::to_string(::getpid());
-    FileReplacement replacement;
-    replacement.path = file.c_str();
-    replacement.temporary = temporary.c_str();
-    replacement.bytes = text.data();
-    replacement.length = text.size();
-    return ReplaceFileSafe(replacement);
-}
-
-bool FileSettingsStore::LoadKey(const std::string& key, const std::string& file, Values& values) const {
-    if (Load(file, values))
-        return true;
-    if (::access(file.c_str(), F_OK) == 0)
-        return false;
-    // Not stored here yet: the values of an earlier version move over once.
-    const std::string legacy = LegacyFileOf(key);
-    if (legacy.empty() || !Load(legacy, values))
-        return false;
-    Save(file, values);
+    entry.changed = false;
     return true;
 }
 
+FileSettingsStore::KeyFile* FileSettingsStore::Open(const std::string& key) {
+    const std::string file = FileOf(key);
+    if (file.empty())
+        return nullptr;
+    auto known = files.find(file);
+    if (known != files.end())
+        return &known->second;
+    KeyFile& entry = files[file];
+    if (Load(file, entry.values))
+        return &entry;
+    if (::access(file.c_str(), F_OK) == 0) {
+        // There but not readable: never replaced with less.
+        entry.refused = true;
+        return &entry;
+    }
+    // Not stored here yet: the values of an earlier version move over once.
+    const std::string legacy = LegacyFileOf(key);
+    if (!legacy.empty() && Load(legacy, entry.values))
+        Changed(file, entry);
+    return &entry;
+}
+
+bool FileSettingsStore::Changed(const std::string& file, KeyFile& entry) {
+    entry.changed = true;
+    return held > 0 || Save(file, entry);
+}
+
 bool FileSettingsStore::Read(const std::string& key, const std::string& name, SettingValue& value) {
-    std::string file = FileOf(key);
-    Values values;
-    if (file.empty() || !LoadKey(key, file, values))
+    std::lock_guard<std::mutex> guard(lock);
+    const KeyFile* entry = Open(key);
+    if (!entry || entry->refused)
         return false;
-    auto it = values.find(name);
-    if (it == values.end())
+    auto it = entry->values.find(name);
+    if (it == entry->values.end())
         return false;
     value = it->second;
     return true;
 }
 
 bool FileSettingsStore::Write(const std::string& key, const std::string& name, const SettingValue& value) {
-    std::string file = FileOf(key);
-    if (file.empty())
+    std::lock_guard<std::mutex> guard(lock);
+    KeyFile* entry = Open(key);
+    if (!entry || entry->refused)
         return false;
-    Values values;
-    if (!LoadKey(key, file, values) && ::access(file.c_str(), F_OK) == 0)
-        return false; // exists but cannot be read: never replace it with less
-    values[name] = value;
-    return Save(file, values);
+    auto it = entry->values.find(name);
+    if (it != entry->values.end() && it->second == value && !entry->changed)
+        return true; // the file holds it already
+    entry->values[name] = value;
+    return Changed(FileOf(key), *entry);
 }
 
 bool FileSettingsStore::Erase(const std::string& key, const std::string& name) {
-    std::string file = FileOf(key);
-    Values values;
-    if (file.empty() || !LoadKey(key, file, values))
+    std::lock_guard<std::mutex> guard(lock);
+    KeyFile* entry = Open(key);
+    if (!entry || entry->refused)
         return false;
-    if (values.erase(name) == 0)
+    if (entry->values.erase(name) == 0 && !entry->changed)
         return true;
-    return Save(file, values);
+    return Changed(FileOf(key), *entry);
+}
+
+void FileSettingsStore::BeginWrites() {
+    std::lock_guard<std::mutex> guard(lock);
+    ++held;
+}
+
+bool FileSettingsStore::EndWrites() {
+    std::lock_guard<std::mutex> guard(lock);
+    if (held == 0 || --held > 0)
+        return true;
+    bool stored = true;
+    for (auto& [file, entry] : files)
+        if (entry.changed && !entry.refused)
+            stored = Save(file, entry) && stored;
+    return stored;
 }
 
 std::unique_ptr<SettingsStore> CreateUserSettingsStore() {

@@ -97,6 +97,17 @@ TEST(LottieMovie, AnythingElseIsRefusedWithAReason) {
         EXPECT_FALSE(Load(c.bytes, error)) << c.name;
         EXPECT_FALSE(error.empty()) << c.name;
     }
+    // A frame rate outside 1 to 120 frames a second is told with its value.
+    for (const char* rate : {"1e-09", "0.5", "121", "-10"}) {
+        std::string error;
+        EXPECT_FALSE(Load(Replace(movie, "\"fr\":10", std::string("\"fr\":") + rate), error)) << rate;
+        EXPECT_NE(error.find(std::string("frame rate ") + rate + " is out of range"), std::string::npos)
+            << rate << ": " << error;
+    }
+    for (const char* rate : {"1", "120"}) {
+        std::string error;
+        EXPECT_TRUE(Load(Replace(movie, "\"fr\":10", std::string("\"fr\":") + rate), error)) << error;
+    }
 }
 
 TEST(LottieMovie, DrawsScaledToFitWithStraightAlphaAndFindsItsTextPlaces) {

@@ -1,4 +1,5 @@
 #include "Platform/SettingsStore.h"
+#include "Platform/Doubles/CountingSettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -112,18 +113,19 @@ TEST_F(FileStoreTest, DamagedLinesAreSkippedAndTheRestStaysReadable) {
         std::ofstream out(file, std::ios::app);
         out << "garbage without equals\nBad=dword:12x\nBad2=string:%zz\nAlsoGood=dword:7\n";
     }
-    Platform::SettingValue v;
-    EXPECT_TRUE(store.Read("K", "Good", v));
-    EXPECT_TRUE(store.Read("K", "AlsoGood", v));
-    EXPECT_EQ(v.data, Dword(7).data);
-    EXPECT_FALSE(store.Read("K", "Bad", v));
-    EXPECT_FALSE(store.Read("K", "Bad2", v));
-
-    // Each skipped line is told once, however often the file is read again.
+    // The file is parsed once, whatever is read or written: each skipped line is
+    // told once.
     std::vector<std::string> told;
-    store.SetReporter([&told](const std::string& line) { told.push_back(line); });
-    EXPECT_TRUE(store.Read("K", "Good", v));
-    EXPECT_TRUE(store.Read("K", "AlsoGood", v));
+    Platform::FileSettingsStore reopened(root.string());
+    reopened.SetReporter([&told](const std::string& line) { told.push_back(line); });
+    Platform::SettingValue v;
+    EXPECT_TRUE(reopened.Read("K", "Good", v));
+    EXPECT_TRUE(reopened.Read("K", "AlsoGood", v));
+    EXPECT_EQ(v.data, Dword(7).data);
+    EXPECT_FALSE(reopened.Read("K", "Bad", v));
+    EXPECT_FALSE(reopened.Read("K", "Bad2", v));
+    EXPECT_TRUE(reopened.Write("K", "Good", Dword(6)));
+    EXPECT_TRUE(reopened.Read("K", "Good", v));
     const std::vector<std::string> expected = {
         "Settings: " + file + ", line 3 is not a setting; it is skipped",
         "Settings: " + file + ", line 4 is not a setting; it is skipped",
@@ -137,7 +139,6 @@ TEST_F(FileStoreTest, DamagedLinesAreSkippedAndTheRestStaysReadable) {
 // write leaves it as it is.
 TEST_F(FileStoreTest, ASettingsFileThatIsNoFileIsRefusedWithALine) {
     std::vector<std::string> told;
-    store.SetReporter([&told](const std::string& line) { told.push_back(line); });
     const std::string file = store.FileOf("K");
     struct Case {
         const char* what;
@@ -160,9 +161,14 @@ TEST_F(FileStoreTest, ASettingsFileThatIsNoFileIsRefusedWithALine) {
         told.clear();
         std::filesystem::create_directories(std::filesystem::path(file).parent_path());
         c.make();
+        Platform::FileSettingsStore opened(root.string());
+        opened.SetReporter([&told](const std::string& line) { told.push_back(line); });
         Platform::SettingValue v;
-        EXPECT_FALSE(store.Read("K", "Good", v)) << c.what;
-        EXPECT_FALSE(store.Write("K", "Good", Dword(2))) << c.what;
+        EXPECT_FALSE(opened.Read("K", "Good", v)) << c.what;
+        EXPECT_FALSE(opened.Write("K", "Good", Dword(2))) << c.what;
+        opened.BeginWrites();
+        EXPECT_FALSE(opened.Write("K", "Good", Dword(2))) << c.what;
+        EXPECT_TRUE(opened.EndWrites()) << c.what;
         ASSERT_EQ(told.size(), 1u) << c.what;
         EXPECT_EQ(told[0].rfind("Settings: " + file + " is not read (" + c.reason, 0), 0u) << told[0];
         std::filesystem::remove(file);
@@ -174,6 +180,58 @@ TEST_F(FileStoreTest, AFailedWriteSaysSo) {
     // A file where the key's folder should be makes the write impossible.
     std::ofstream(root / "blocked") << "x";
     EXPECT_FALSE(store.Write("Blocked", "v", Dword(1)));
+}
+
+// A key's file is read and parsed once, however many values are read or written;
+// the writes of a batch replace it once, a batch that changes nothing not at all,
+// and a write outside a batch at once.
+TEST_F(FileStoreTest, AKeyFileIsParsedOnceAndABatchOfWritesStoresItOnce) {
+    const std::string key = "SOFTWARE\\Vendor\\Game";
+    std::filesystem::create_directories(std::filesystem::path(store.FileOf(key)).parent_path());
+    std::ofstream(store.FileOf(key)) << Platform::FormatSettingsText({{"A", Dword(1)}, {"B", Dword(2)}});
+    PlatformTest::CountingSettingsStore counted(root.string());
+    Platform::SettingValue v;
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(counted.Read(key, i % 2 ? "A" : "B", v));
+    EXPECT_EQ(counted.fileReads, 1);
+
+    counted.BeginWrites();
+    for (uint32_t i = 0; i < 12; ++i)
+        EXPECT_TRUE(counted.Write(key, "N" + std::to_string(i % 6), Dword(i)));
+    EXPECT_TRUE(counted.Erase(key, "B"));
+    EXPECT_EQ(counted.fileReplacements, 0);
+    EXPECT_TRUE(counted.EndWrites());
+    EXPECT_EQ(counted.fileReplacements, 1);
+
+    counted.BeginWrites();
+    EXPECT_TRUE(counted.Write(key, "A", Dword(1)));
+    EXPECT_TRUE(counted.EndWrites());
+    EXPECT_EQ(counted.fileReplacements, 1);
+    EXPECT_TRUE(counted.Write(key, "A", Dword(3)));
+    EXPECT_EQ(counted.fileReplacements, 2);
+    EXPECT_EQ(counted.fileReads, 1);
+
+    Platform::FileSettingsStore reopened(root.string());
+    ASSERT_TRUE(reopened.Read(key, "A", v));
+    EXPECT_EQ(v.data, Dword(3).data);
+    ASSERT_TRUE(reopened.Read(key, "N5", v));
+    EXPECT_EQ(v.data, Dword(11).data);
+    EXPECT_FALSE(reopened.Read(key, "B", v));
+}
+
+// A batch whose file cannot be written says so at its end, and its values stay
+// to be stored by the next write.
+TEST_F(FileStoreTest, ABatchThatCannotBeStoredSaysSoAtItsEnd) {
+    std::filesystem::create_directories(root);
+    std::ofstream(root / "blocked") << "x";
+    store.BeginWrites();
+    EXPECT_TRUE(store.Write("Blocked", "v", Dword(1)));
+    EXPECT_FALSE(store.EndWrites());
+    std::filesystem::remove(root / "blocked");
+    EXPECT_TRUE(store.Write("Blocked", "w", Dword(2)));
+    Platform::FileSettingsStore reopened(root.string());
+    Platform::SettingValue v;
+    EXPECT_TRUE(reopened.Read("Blocked", "v", v));
 }
 
 } // namespace

@@ -294,7 +294,7 @@ void AppBase::Start() {
         OutputDebugFormat("Avg FPS       = %d\r\n", drawCount.load() * 1000 / (drawTime + screenBltTime));
 
     OnMainLoopEnded();
-    WriteToRegistry();
+    StoreSettings();
 }
 
 void AppBase::Shutdown() {
@@ -320,7 +320,7 @@ void AppBase::Shutdown() {
             SetSfxVolume(savedSfxVolume);
     }
     if (registryRead)
-        WriteToRegistry();
+        StoreSettings();
     ImageLib::FreeJPEG2000Library();
 }
 

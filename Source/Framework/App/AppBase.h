@@ -181,6 +181,9 @@ public:
     void RegistryEraseValue(const std::wstring& valueName);
     virtual void WriteToRegistry();
     virtual void ReadFromRegistry();
+    // Writes the settings (WriteToRegistry) and stores them in one go: a settings
+    // file is replaced at most once, and not at all when nothing in it changed.
+    void StoreSettings();
 
     // Process services.
     virtual void NotifyOtherInstanceAndExit();

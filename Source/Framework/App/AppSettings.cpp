@@ -16,6 +16,9 @@
 namespace Kit {
 namespace {
 
+constexpr int kLowestWindowCoordinate = -32768;
+constexpr int kHighestWindowCoordinate = 32767;
+
 std::vector<uint8_t> DwordBytes(uint32_t value) {
     return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
             static_cast<uint8_t>(value >> 24)};
@@ -156,8 +159,9 @@ bool AppBase::RegistryReadInteger(const std::string& valueName, int lowest, int 
 }
 
 bool AppBase::RegistryReadBoolean(const std::string& valueName, bool& value) {
+    // Stored as 0 or 1: any other number was not written by the game.
     int number = 0;
-    if (!RegistryReadInteger(valueName, number))
+    if (!RegistryReadInteger(valueName, 0, 1, number))
         return false;
     value = number != 0;
     return true;
@@ -178,6 +182,14 @@ void AppBase::RegistryEraseValue(const std::wstring& valueName) {
     std::string name;
     if (settingsStore && SettingsPath(NarrowString(valueName), key, name))
         settingsStore->Erase(key, name);
+}
+
+void AppBase::StoreSettings() {
+    if (settingsStore)
+        settingsStore->BeginWrites();
+    WriteToRegistry();
+    if (settingsStore && !settingsStore->EndWrites())
+        WriteDebugOutput("Settings: they could not all be stored\n");
 }
 
 void AppBase::WriteToRegistry() {
@@ -209,14 +221,14 @@ void AppBase::ReadFromRegistry() {
         sfxVolume = value / 100.0;
     if (RegistryReadInteger("ScreenMode", 0, 1, value))
         windowed = value == 0;
-    if (RegistryReadInteger("PreferredX", value))
+    // A window's place on the desktop: -1 (centred) or a coordinate a desktop can
+    // have (16 bits), which the work area then bounds.
+    if (RegistryReadInteger("PreferredX", kLowestWindowCoordinate, kHighestWindowCoordinate, value))
         preferredX = value;
-    if (RegistryReadInteger("PreferredY", value))
+    if (RegistryReadInteger("PreferredY", kLowestWindowCoordinate, kHighestWindowCoordinate, value))
         preferredY = value;
-    if (RegistryReadInteger("CustomCursors", value)) {
-        customCursors = value != 0;
+    if (RegistryReadBoolean("CustomCursors", customCursors))
         EnforceCursor();
-    }
     RegistryReadBoolean("WaitForVSync", waitForVSync);
     if (RegistryReadInteger("InProgress", 0, 1, value))
         lastRunEndedCleanly = value == 0;

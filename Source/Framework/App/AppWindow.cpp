@@ -119,10 +119,10 @@ void AppBase::MakeWindow() {
 
     // The stored choice sets the display's 3-D flag; the display's self-test may
     // still turn it off.
-    int is3D = 0;
-    if (RegistryReadInteger("Is3D", is3D)) {
-        display->is3D = is3D != 0;
-        if (is3D != 0)
+    bool is3D = false;
+    if (RegistryReadBoolean("Is3D", is3D)) {
+        display->is3D = is3D;
+        if (is3D)
             want3D = true;
     }
 

@@ -1,7 +1,9 @@
 #include "Game/Levels/Sublevel.h"
 
+#include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
 #include "Game/Progress/SaveChildren.h"
+#include "Game/Progress/SaveValues.h"
 #include "libCore/Conversions.h"
 #include "libCore/XmlHelpers.h"
 
@@ -9,6 +11,9 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
+#include <locale>
+#include <sstream>
 
 namespace Kit {
 
@@ -55,6 +60,71 @@ void ReadCustomization(const TiXmlElement& element, std::map<std::wstring, std::
     }
 }
 
+// The ranges of a day file's numbers: what the game's days use, with room to spare.
+constexpr int kHighestDayId = 999;
+constexpr int kLongestDaySeconds = 3600;
+constexpr int kMostCustomersAtOnce = 16;
+constexpr int kLongestBreakTime = 3600;
+constexpr double kMostMoney = 1e9;
+
+std::string Shown(double value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+// "Day file <path>: <name> <read> is outside <range>; <used> is used".
+void TellDayNumber(const std::wstring& file, const char* name, const std::string& read,
+                   const std::string& range, const std::string& used) {
+    const std::string where = file.empty() ? "Day file: " : "Day file " + NarrowString(file) + ": ";
+    WriteDebugOutput(where + name + " " + read + " is outside " + range + "; " + used + "\n");
+}
+
+// A whole number of the day file into `out`: one beyond its range is brought to
+// the nearest end, text that is no whole number ("1e309", "12abc") leaves `out`
+// as it was; each told. False without the attribute.
+bool ReadDayInt(const TiXmlElement& element, const char* name, int lowest, int highest,
+                const std::wstring& file, int& out) {
+    int value = 0;
+    const SavedInt read = ReadSavedInt(&element, name, value);
+    if (read == SavedInt::Missing)
+        return false;
+    const std::string range = std::to_string(lowest) + " to " + std::to_string(highest);
+    if (read == SavedInt::NotANumber) {
+        TellDayNumber(file, name, "\"" + SavedText(&element, name) + "\"", "the whole numbers " + range,
+                      std::to_string(out) + " is used");
+        return true;
+    }
+    const int used = std::clamp(value, lowest, highest);
+    if (used != value)
+        TellDayNumber(file, name, std::to_string(value), range, std::to_string(used) + " is used");
+    out = used;
+    return true;
+}
+
+// An amount of money of the day file, 0 to 10^9, read as ReadDayInt reads its
+// numbers (a decimal number as a whole; "inf", "nan" and "1e309" are none).
+bool ReadDayAmount(const TiXmlElement& element, const char* name, const std::wstring& file, float& out) {
+    const char* text = element.Attribute(name);
+    if (!text)
+        return false;
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    double value = 0;
+    char rest = 0;
+    const std::string range = "0 to " + Shown(kMostMoney);
+    if (!(in >> value) || in >> rest || !std::isfinite(value)) {
+        TellDayNumber(file, name, "\"" + std::string(text) + "\"", "the numbers " + range,
+                      Shown(out) + " is used");
+        return true;
+    }
+    const double used = std::clamp(value, 0.0, kMostMoney);
+    if (used != value)
+        TellDayNumber(file, name, Shown(value), range, Shown(used) + " is used");
+    out = static_cast<float>(used);
+    return true;
+}
+
 } // namespace
 
 void SetCustomerPrototypeReader(CustomerPrototypeReader reader) {
@@ -80,9 +150,9 @@ bool Sublevel::LoadDailySpecial(const TiXmlElement* element) {
     if (!special)
         return false;
     hasDailySpecial = true;
-    GetXmlFloatAttr(special, "goal", dailyGoal);
-    GetXmlFloatAttr(special, "orderPrice", dailyOrderPrice);
-    if (!GetXmlFloatAttr(special, "superGoal", dailySuperGoal))
+    ReadDayAmount(*special, "goal", filePath, dailyGoal);
+    ReadDayAmount(*special, "orderPrice", filePath, dailyOrderPrice);
+    if (!ReadDayAmount(*special, "superGoal", filePath, dailySuperGoal))
         dailySuperGoal = dailyGoal;
     return true;
 }
@@ -91,17 +161,26 @@ bool Sublevel::LoadFromXml(const TiXmlElement* element) {
     if (!element)
         return false;
     LoadDailySpecial(element);
-    GetXmlIntAttr(element, "maxCustomerCount", maxCustomerCount);
-    if (!GetXmlIntAttr(element, "id", id))
+    ReadDayInt(*element, "maxCustomerCount", 1, kMostCustomersAtOnce, filePath, maxCustomerCount);
+    // A day of no id the game's days have holds no day: 2^31-1 would make every id
+    // below it a missing day.
+    int readId = 0;
+    if (!GetXmlIntAttr(element, "id", readId))
         return false;
+    if (readId < 1 || readId > kHighestDayId) {
+        TellDayNumber(filePath, "id", std::to_string(readId), "1 to " + std::to_string(kHighestDayId),
+                      "the file holds no day");
+        return false;
+    }
+    id = readId;
     std::wstring text;
     if (!GetXmlStringAttr(element, "name", text))
         return false;
     name = text;
 
-    GetXmlIntAttr(element, "time", time);
-    GetXmlFloatAttr(element, "goal", goal);
-    GetXmlFloatAttr(element, "supergoal", superGoal);
+    ReadDayInt(*element, "time", 1, kLongestDaySeconds, filePath, time);
+    ReadDayAmount(*element, "goal", filePath, goal);
+    ReadDayAmount(*element, "supergoal", filePath, superGoal);
     if (GetXmlStringAttr(element, "unlock_town_object", text))
         unlockTownObject = text;
 
@@ -121,11 +200,9 @@ bool Sublevel::LoadFromXml(const TiXmlElement* element) {
     breakTimeMaximum = 0;
     breakTimeDuration = 0;
     if (const TiXmlElement* breakTime = element->FirstChildElement("BreakTime")) {
-        GetXmlIntAttr(breakTime, "maximum", breakTimeMaximum);
-        GetXmlIntAttr(breakTime, "duration", breakTimeDuration);
         // A negative number gives no power-up, not a meter that counts below zero.
-        breakTimeMaximum = std::max(0, breakTimeMaximum);
-        breakTimeDuration = std::max(0, breakTimeDuration);
+        ReadDayInt(*breakTime, "maximum", 0, kLongestBreakTime, filePath, breakTimeMaximum);
+        ReadDayInt(*breakTime, "duration", 0, kLongestBreakTime, filePath, breakTimeDuration);
     }
 
     orderHints = element->FirstChildElement("OrderHints") != nullptr;

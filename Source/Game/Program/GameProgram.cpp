@@ -263,11 +263,14 @@ std::unique_ptr<Kit::GameApp> MakeGameApp(const ProgramOptions& options) {
     // The book shops between the pizza shop's days ("PizzaShopScreen").
     Kit::RegisterBookShopScreens(app->Screens());
     // A save's collections and bought components keep the names the boutique's and
-    // the component shop's data define, its trophies the ids of the trophy list.
+    // the component shop's data define, its trophies the ids of the trophy list,
+    // its locations those of the level definitions.
     Kit::SetSavedNamesFile(Kit::SavedNames::Collections,
                            Kit::NarrowString(std::wstring(Kit::FashionShop::kFolder) + L"Collections.xml"));
     Kit::SetSavedNamesFile(Kit::SavedNames::Components, Kit::NarrowString(Kit::PizzaShopScreen::kFoods));
     Kit::SetSavedNamesFile(Kit::SavedNames::Trophies, Kit::TrophyManager::kTrophyListPath);
+    Kit::SetSavedNamesFile(Kit::SavedNames::Locations,
+                           Kit::NarrowString(Kit::LevelManager::kDefinitionsPath));
     // The run's trace, when KIT_GAME_TRACE asks for one.
     auto trace = std::make_shared<std::unique_ptr<GameTrace>>();
     app->Startup().Add(Kit::StartupStep::Options, [game, trace] {

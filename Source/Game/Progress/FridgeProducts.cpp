@@ -1,6 +1,7 @@
 #include "Game/Progress/FridgeProducts.h"
 
 #include "Game/Progress/SaveText.h"
+#include "Game/Progress/SaveValues.h"
 #include "libCore/XmlHelpers.h"
 
 #include <tinyxml.h>
@@ -25,8 +26,13 @@ bool FridgeProducts::LoadFromXml(const TiXmlElement* element) {
     components.clear();
     if (!element)
         return false;
+    // A tray of the fridge is numbered from 0; a product of no tray is left out.
     place = 0;
-    GetXmlIntAttr(element, "place", place);
+    const SavedInt read = ReadSavedInt(element, "place", place);
+    if (read == SavedInt::NotANumber || place < 0) {
+        LogSaveLeftOut("the fridge product of place", SavedText(element, "place"), "is on no tray");
+        return false;
+    }
     configName = TextAttribute(*element, "configName");
     for (const TiXmlElement* component = element->FirstChildElement("Component"); component;
          component = component->NextSiblingElement("Component"))

@@ -21,7 +21,8 @@ struct FridgeProducts {
     // Sets `place` and `configName` and appends one `Component` per pair.
     bool SaveToXml(TiXmlElement* element) const;
     // Empties the components, then reads the attributes (missing ones give the
-    // defaults) and every `Component` child in order. False only for null.
+    // defaults) and every `Component` child in order. False for null, and for a
+    // place that is no number or below 0 (told: the product is on no tray).
     bool LoadFromXml(const TiXmlElement* element);
 
     bool operator==(const FridgeProducts& other) const {

@@ -2,6 +2,7 @@
 #include "Game/Progress/HighScoreDialogControls.h"
 #include "libCore/GameSession.h"
 
+#include "Framework/Util/DebugOutput.h"
 #include "Game/Progress/SaveText.h"
 #include "Game/Progress/SaveValues.h"
 #include "libCore/CommandListener.h"
@@ -21,6 +22,23 @@ namespace Kit {
 namespace {
 
 const char* const kPeriodButtons[] = {"button_daily", "button_moutly", "button_all"};
+
+// The highest score a list keeps: the most points a player can hold.
+constexpr int kMostScore = 1000000000;
+
+// A number of a saved high score: missing stays 0; one outside its range (or no
+// number) is brought to the nearest end of it, told.
+void ReadSavedScoreValue(const TiXmlElement& score, const char* name, const std::string& what, int lowest,
+                         int highest, int& out) {
+    int value = 0;
+    const SavedInt read = ReadSavedInt(&score, name, value);
+    if (read == SavedInt::Missing)
+        return;
+    const int used = read == SavedInt::NotANumber ? lowest : std::clamp(value, lowest, highest);
+    if (read == SavedInt::NotANumber || used != value)
+        LogSaveValue(what, SavedText(&score, name), std::to_string(used));
+    out = used;
+}
 
 // Ceiling of year / 4 in whole numbers.
 int64_t LeapCount(int64_t year) {
@@ -111,12 +129,21 @@ void HSDB::LoadScores(HighScoreList& out, const TiXmlElement& element) {
         auto entry = std::make_shared<HighScoreData>();
         entry->playerName = SavedName("the high score's name", TextAttribute(*score, "playerName"));
         entry->scores = entry->day = entry->month = entry->year = entry->pos = 0;
-        GetXmlIntAttr(score, "scores", entry->scores);
-        GetXmlIntAttr(score, "day", entry->day);
-        GetXmlIntAttr(score, "month", entry->month);
-        GetXmlIntAttr(score, "year", entry->year);
+        ReadSavedScoreValue(*score, "scores", "a high score", 0, kMostScore, entry->scores);
+        // A date part of 0 is unknown (missing from the file read).
+        ReadSavedScoreValue(*score, "day", "a high score's day", 0, 31, entry->day);
+        ReadSavedScoreValue(*score, "month", "a high score's month", 0, 12, entry->month);
+        ReadSavedScoreValue(*score, "year", "a high score's year", 0, 9999, entry->year);
+        // The place follows from the scores: the list is sorted after reading.
         GetXmlIntAttr(score, "pos", entry->pos);
         out.push_back(std::move(entry));
+    }
+    if (out.size() > kMaxEntries) {
+        WriteDebugOutput("Save file: " + std::to_string(out.size() - kMaxEntries) +
+                         " high scores beyond the " + std::to_string(kMaxEntries) +
+                         " a list keeps are left out (the lowest)\n");
+        SortByScore(out);
+        out.resize(kMaxEntries);
     }
 }
 

@@ -445,6 +445,8 @@ bool Player::LoadFromXml(const TiXmlElement* element) {
     slots.clear();
     unclaimed.Clear();
     bool liveRead = false;
+    // States whose id is neither the game in play nor a slot, with their ID's text.
+    std::vector<std::pair<PlayerProgress, std::string>> misplaced;
     for (const TiXmlNode* node = element->FirstChild(); node; node = node->NextSibling()) {
         const TiXmlElement* child = node->ToElement();
         if (!child || std::strcmp(child->Value(), "Settings") != 0) {
@@ -455,8 +457,12 @@ bool Player::LoadFromXml(const TiXmlElement* element) {
         PlayerProgress record;
         if (!record.LoadFromXml(child))
             return false;
-        // A second record of an id would replace the first one read.
         const bool live = record.id == -1;
+        if (!live && (record.id < 0 || record.id >= kMostSaveSlots)) {
+            misplaced.emplace_back(std::move(record), SavedText(child, "ID"));
+            continue;
+        }
+        // A second record of an id would replace the first one read.
         if (live ? liveRead : slots.count(record.id) > 0) {
             LogSaveLeftOut(live ? "the game in play" : "the save slot",
                            live ? std::string("(ID -1)") : ShownSaveValue(record.id), "comes a second time");
@@ -469,7 +475,32 @@ bool Player::LoadFromXml(const TiXmlElement* element) {
             slots[record.id] = std::move(record);
         }
     }
+    for (auto& [record, shownId] : misplaced)
+        TakeMisplacedState(std::move(record), shownId, liveRead);
     return true;
+}
+
+// A state whose ID no state has (written by hand, or by another program) is still
+// the player's: it is the game in play when the file has none, else it takes the
+// first free slot.
+void Player::TakeMisplacedState(PlayerProgress record, const std::string& shownId, bool& liveRead) {
+    const std::string what = "the game state of ID";
+    const std::string read = "\"" + shownId + "\"";
+    if (!liveRead) {
+        LogSaveValue(what, read, "the game in play");
+        record.id = -1;
+        progress = std::move(record);
+        liveRead = true;
+        return;
+    }
+    for (int slot = 0; slot < kMostSaveSlots; ++slot)
+        if (!slots.count(slot)) {
+            LogSaveValue(what, read, "the save slot " + std::to_string(slot));
+            record.id = slot;
+            slots[slot] = std::move(record);
+            return;
+        }
+    LogSaveLeftOut(what, read, "finds no free save slot");
 }
 
 bool Player::operator==(const Player& other) const {

@@ -186,8 +186,10 @@ public:
     // save slot in ascending number; then the unclaimed children read earlier.
     bool SaveToXml(TiXmlElement* element) const;
     // Empties the slots and reads every `Settings` child: ID -1 (or none) replaces
-    // the live state, any other becomes that slot; a second one of an id is left
-    // out with a log line. False for null.
+    // the live state, 0 to kMostSaveSlots - 1 becomes that slot; a second one of an
+    // id is left out with a log line. A state of any other ID is told and becomes
+    // the live state when the file has none, else the first free slot. False for
+    // null.
     bool LoadFromXml(const TiXmlElement* element);
 
     // Name, live state and slots (what is saved).
@@ -195,6 +197,7 @@ public:
     bool operator!=(const Player& other) const { return !(*this == other); }
 
 private:
+    void TakeMisplacedState(PlayerProgress record, const std::string& shownId, bool& liveRead);
     const LocationProgress* FindLocation(int location) const;
     LocationProgress* FindLocation(int location);
     const SublevelProgress* FindSublevel(int location, int day) const;

@@ -669,9 +669,13 @@ bool PlayerManager::ApplyDocument(const TiXmlDocument& document) {
             unclaimed.Keep(*node);
         }
     }
-    int selected = SelectPlayer(TextAttribute(*root, "currentPlayer"));
-    if (selected == NoSuchPlayer)
+    const std::wstring current = TextAttribute(*root, "currentPlayer");
+    int selected = SelectPlayer(current);
+    if (selected == NoSuchPlayer) {
+        LogSaveValue("the current player", "\"" + WideToUtf8(current) + "\"",
+                     "\"" + WideToUtf8(players.front()->GetName()) + "\" (no player has that name)");
         selected = SelectPlayer(players.front()->GetName());
+    }
     if (selected == NoPlayers)
         return false;
     highScores.LoadCareerMode(root->FirstChildElement("HighScores"));

@@ -10,29 +10,49 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <tuple>
 
 namespace Kit {
 
 namespace {
 
-// The ids the game itself gives locations and days.
-constexpr int kHighestLocationId = 99;
+// The ids the game itself gives days.
 constexpr int kHighestDayId = 999;
 
-// A current location or day: -1 (none) when outside the ids the game has.
-int SavedCurrentId(const std::string& what, int value, int lowest, int highest) {
-    if (value == -1 || (value >= lowest && value <= highest))
-        return value;
-    LogSaveValue(what, ShownSaveValue(value), "-1");
-    return -1;
+// Reads a current location or day into `out`: -1 (none), or one the game has.
+// False when it is missing or none the game has: `out` then takes `fallback`, told
+// with the text read.
+bool ReadSavedCurrentId(const TiXmlElement& element, const char* name, const std::string& what,
+                        const std::function<bool(int)>& known, const std::function<int()>& fallback,
+                        const std::string& fallbackWhy, int& out) {
+    int value = -1;
+    const SavedInt read = ReadSavedInt(&element, name, value);
+    if (read == SavedInt::Number && (value == -1 || known(value))) {
+        out = value;
+        return true;
+    }
+    out = fallback();
+    const std::string used = ShownSaveValue(out) + " (" + fallbackWhy + ")";
+    if (read == SavedInt::Missing)
+        LogSaveMissing(what, used);
+    else
+        LogSaveValue(what, SavedText(&element, name), used);
+    return false;
 }
 
-bool IsSavedRecordId(const std::string& what, int value, int lowest, int highest) {
-    if (value >= lowest && value <= highest)
+bool IsSavedDayId(int id) {
+    return id >= 1 && id <= kHighestDayId;
+}
+
+// A record's id: a number the game gives such records; any other is told, and the
+// record kept aside as it is.
+bool IsSavedRecordId(const TiXmlElement& element, const std::string& what,
+                     const std::function<bool(int)>& known, int& id) {
+    if (ReadSavedInt(&element, "ID", id) == SavedInt::Number && known(id))
         return true;
-    WriteDebugOutput("Save file: " + what + " " + ShownSaveValue(value) +
-                     " is out of range; its record is left out\n");
+    WriteDebugOutput("Save file: " + what + " " + SavedText(&element, "ID") +
+                     " is none the game has; its record is kept aside as it is\n");
     return false;
 }
 
@@ -77,7 +97,7 @@ void ReadSublevel(const TiXmlElement& element, SublevelProgress& day,
                   const SaveChildList<SublevelProgress>::List& children) {
     ReadSavedAmount(&element, "MoneyEarned", "a day's money", day.moneyEarned);
     ReadSavedAmount(&element, "PointsEarned", "a day's points", day.pointsEarned);
-    day.superStar = GetXmlBoolAttr(&element, "SuperStar", false);
+    day.superStar = ReadSavedFlag(element, "SuperStar", "a day's super star");
     for (const auto& child : children)
         child.read(element, day);
     KeepUnclaimed<SublevelProgress>(element, children, nullptr, day.unclaimed);
@@ -105,14 +125,13 @@ bool PlayerProgress::LoadFromXml(const TiXmlElement* element) {
     if (!element)
         return false;
     int readId = -1;
-    GetXmlIntAttr(element, "ID", readId);
-    id = readId;
+    id = ReadSavedInt(element, "ID", readId) == SavedInt::NotANumber ? kUnreadableStateId : readId;
     auto children = SettingsChildren().Current();
     for (const auto& child : *children)
         child.read(*element, *this);
-    LoadLocations(*element);
     unclaimed.Clear();
     KeepUnclaimed<PlayerProgress>(*element, *children, "Location", unclaimed);
+    LoadLocations(*element);
     // One damaged attribute must not cost the player the days: a missing one takes
     // what the days recorded say, told, and the rest of the record is kept.
     const bool hasPoints = ReadSavedAmount(element, "points", "the points", points);
@@ -120,24 +139,19 @@ bool PlayerProgress::LoadFromXml(const TiXmlElement* element) {
         points = SavedAmount("the days' points total", DaysPoints());
         LogSaveMissing("the points total", ShownSaveValue(points) + " (the days' points)");
     }
-    int readLocation = -1;
-    if (GetXmlIntAttr(element, "curLocationID", readLocation)) {
-        curLocationID = SavedCurrentId("the current location", readLocation, 0, kHighestLocationId);
-    } else {
-        curLocationID = locations.empty() ? -1 : locations.rbegin()->first;
-        LogSaveMissing("the current location",
-                       ShownSaveValue(curLocationID) + " (the last location with a record)");
-    }
-    int readSublevel = -1;
-    if (GetXmlIntAttr(element, "curSubLevelID", readSublevel)) {
-        curSubLevelID = SavedCurrentId("the current day", readSublevel, 0, kHighestDayId);
-    } else {
-        const auto place = locations.find(curLocationID);
-        curSubLevelID = place == locations.end() || place->second.sublevels.empty()
-                            ? -1
-                            : place->second.sublevels.rbegin()->first;
-        LogSaveMissing("the current day", ShownSaveValue(curSubLevelID) + " (the last day recorded there)");
-    }
+    ReadSavedCurrentId(
+        *element, "curLocationID", "the current location", IsSavedLocationId,
+        [this] { return locations.empty() ? -1 : locations.rbegin()->first; },
+        "the last location with a record", curLocationID);
+    ReadSavedCurrentId(
+        *element, "curSubLevelID", "the current day", IsSavedDayId,
+        [this] {
+            const auto place = locations.find(curLocationID);
+            return place == locations.end() || place->second.sublevels.empty()
+                       ? -1
+                       : place->second.sublevels.rbegin()->first;
+        },
+        "the last day recorded there", curSubLevelID);
     return true;
 }
 
@@ -169,9 +183,10 @@ void PlayerProgress::LoadLocations(const TiXmlElement& element) {
     for (const TiXmlElement* entry = element.FirstChildElement("Location"); entry;
          entry = entry->NextSiblingElement("Location")) {
         int locationId = -1;
-        GetXmlIntAttr(entry, "ID", locationId);
-        if (!IsSavedRecordId("the location", locationId, 0, kHighestLocationId))
+        if (!IsSavedRecordId(*entry, "the location", IsSavedLocationId, locationId)) {
+            unclaimed.Keep(*entry);
             continue;
+        }
         // A second record of an id would overwrite the first's money and lists.
         if (locations.count(locationId)) {
             LogSaveLeftOut("the location", ShownSaveValue(locationId), "comes a second time");
@@ -179,19 +194,21 @@ void PlayerProgress::LoadLocations(const TiXmlElement& element) {
         }
         LocationProgress& location = locations[locationId];
         ReadSavedAmount(entry, "Money", "a location's money", location.money);
-        location.brokenEquipmentStarted = GetXmlBoolAttr(entry, "BrokenEquipmentStarted", false);
+        location.brokenEquipmentStarted =
+            ReadSavedFlag(*entry, "BrokenEquipmentStarted", "a location's broken equipment flag");
+        KeepUnclaimed<SublevelProgress>(*entry, noChildren, "Sublevel", location.unclaimed);
         for (const TiXmlElement* dayEntry = entry->FirstChildElement("Sublevel"); dayEntry;
              dayEntry = dayEntry->NextSiblingElement("Sublevel")) {
             int dayId = -1;
-            GetXmlIntAttr(dayEntry, "ID", dayId);
-            if (!IsSavedRecordId("the day", dayId, 1, kHighestDayId))
+            if (!IsSavedRecordId(*dayEntry, "the day", IsSavedDayId, dayId)) {
+                location.unclaimed.Keep(*dayEntry);
                 continue;
+            }
             if (location.sublevels.count(dayId))
                 LogSaveLeftOut("the day", ShownSaveValue(dayId), "comes a second time in its location");
             else
                 ReadSublevel(*dayEntry, location.sublevels[dayId], *children);
         }
-        KeepUnclaimed<SublevelProgress>(*entry, noChildren, "Sublevel", location.unclaimed);
     }
 }
 

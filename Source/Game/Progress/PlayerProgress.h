@@ -55,6 +55,11 @@ struct LocationProgress {
     bool operator!=(const LocationProgress& other) const { return !(*this == other); }
 };
 
+// The save slots a player may have: 0 up to one less than this.
+constexpr int kMostSaveSlots = 1000;
+// The id a state read from a save has when its `ID` is no number.
+constexpr int kUnreadableStateId = -2147483647 - 1;
+
 // One game state of a player: the live one, or a copy in a save slot. A plain
 // record, copied by value.
 struct PlayerProgress {
@@ -89,15 +94,19 @@ struct PlayerProgress {
     // Reads a `Settings` element into this record; false only for null. A missing
     // `points` is the sum of the days' points, a missing `curLocationID` the
     // highest location with a record, a missing `curSubLevelID` that location's
-    // highest day (-1 without records), each with a log line.
+    // highest day (-1 without records), each with a log line; a current location or
+    // day that the game has not is told and taken as missing. An `ID` that is no
+    // number reads as kUnreadableStateId (missing: -1, the game in play).
     bool LoadFromXml(const TiXmlElement* element);
     // The points of every day recorded, summed.
     float DaysPoints() const;
 
     void SaveLocations(TiXmlElement& element) const;
-    // Empties the locations, then reads every `Location` (id 0 and up) with its
-    // `Sublevel` children (id 1 and up). A repeated id keeps its first record: the
-    // second is left out, with a log line.
+    // Empties the locations, then reads every `Location` with its `Sublevel`
+    // children. A location the game has not (see IsSavedLocationId) and a day
+    // outside 1 to 999 are kept aside unread, with a log line, and written back as
+    // they were. A repeated id keeps its first record: the second is left out, with
+    // a log line.
     void LoadLocations(const TiXmlElement& element);
 
     bool operator==(const PlayerProgress& other) const;

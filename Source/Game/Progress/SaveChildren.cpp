@@ -74,7 +74,8 @@ public:
             return nullptr;
         Entry& entry = found->second;
         if (!entry.names)
-            entry.names = Read(entry.path, list == SavedNames::Trophies ? "id" : nullptr);
+            entry.names = Read(
+                entry.path, list == SavedNames::Trophies || list == SavedNames::Locations ? "id" : nullptr);
         return *entry.names;
     }
 
@@ -161,11 +162,13 @@ void ReadTownMap(const TiXmlElement& parent, PlayerProgress& record) {
     record.townValues.clear();
     for (const TiXmlElement* entry = town->FirstChildElement(); entry; entry = entry->NextSiblingElement()) {
         int level = -1;
-        if (!GetXmlIntAttr(entry, "upgrade", level))
+        const SavedInt read = ReadSavedInt(entry, "upgrade", level);
+        if (read == SavedInt::Missing)
             continue;
         const std::string what = "the town map's level of " + WideToUtf8(NodeName(*entry));
-        if (level < 0) {
-            LogSaveLeftOut(what, ShownSaveValue(level), "is below 0");
+        if (read == SavedInt::NotANumber || level < 0) {
+            LogSaveLeftOut(what, SavedText(entry, "upgrade"),
+                           read == SavedInt::NotANumber ? "is no number" : "is below 0");
             continue;
         }
         if (level > kHighestTownLevel) {
@@ -325,7 +328,7 @@ void ReadEquipmentList(const TiXmlElement& parent, EquipmentMap& map, const char
     for (const TiXmlNode* node = list->FirstChild(); node; node = node->NextSibling()) {
         const TiXmlElement* entry = node->ToElement();
         int spot = -1;
-        const bool hasSpot = entry && GetXmlIntAttr(entry, "workspot", spot);
+        const bool hasSpot = entry && ReadSavedInt(entry, "workspot", spot) == SavedInt::Number;
         if (hasSpot && accept(spot))
             map[spot] = NodeName(*entry);
         else if (refuse && (entry || node->ToUnknown()))
@@ -378,6 +381,12 @@ void SetSavedNamesFile(SavedNames list, const std::string& path) {
 bool IsKnownSavedName(SavedNames list, const std::wstring& name) {
     const auto known = KnownNames::Instance().Names(list);
     return !known || known->count(LowerCaseCopyW(name)) > 0;
+}
+
+bool IsSavedLocationId(int id) {
+    constexpr int kHighestLocationId = 99;
+    return id >= 0 && id <= kHighestLocationId &&
+           IsKnownSavedName(SavedNames::Locations, std::to_wstring(id));
 }
 
 void CheckSavedNames(SavedNames list, std::vector<std::wstring>& names) {

@@ -104,10 +104,10 @@ void WriteScreenEquipment(TiXmlElement& parent, const EquipmentMap& map, const c
 void ReadScreenEquipment(const TiXmlElement& parent, EquipmentMap& map, const char* tag = "ScreenEquipment");
 
 // The lists of names a save keeps whose names the game's data defines.
-enum class SavedNames { Collections, Components, Trophies };
+enum class SavedNames { Collections, Components, Trophies, Locations };
 // The data file whose root's child elements name what such a list may hold (the
 // boutique's collections, the component shop's foods: their tags; the trophy
-// list: their `id`), read when first needed. Until a file is set, or while it
+// list and the level definitions: their `id`), read when first needed. Until a file is set, or while it
 // does not load, no name is refused as unknown; an empty path takes the file
 // away again.
 void SetSavedNamesFile(SavedNames list, const std::string& path);
@@ -118,6 +118,9 @@ bool IsKnownSavedName(SavedNames list, const std::wstring& name);
 // define, and a collection there twice (letter case aside; the bought components
 // may repeat one, as buying order is kept).
 void CheckSavedNames(SavedNames list, std::vector<std::wstring>& names);
+// A location id the game has: 0 to 99, and one the level definitions name once
+// they are set (SavedNames::Locations).
+bool IsSavedLocationId(int id);
 void CheckSavedNames(SavedNames list, std::deque<std::wstring>& names);
 
 } // namespace Kit

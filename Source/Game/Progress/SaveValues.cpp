@@ -1,6 +1,8 @@
 #include "Game/Progress/SaveValues.h"
 
 #include "Framework/Util/DebugOutput.h"
+#include "Framework/Util/StringUtil.h"
+#include "libCore/CommandString.h"
 #include "libCore/Conversions.h"
 
 #include <tinyxml.h>
@@ -59,6 +61,38 @@ bool ReadSavedAmount(const TiXmlElement* element, const char* name, const std::s
     }
     out = SavedAmount(what, value);
     return true;
+}
+
+SavedInt ReadSavedInt(const TiXmlElement* element, const char* name, int& out) {
+    const char* text = element ? element->Attribute(name) : nullptr;
+    if (!text)
+        return SavedInt::Missing;
+    std::string number(text);
+    const size_t first = number.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return SavedInt::NotANumber;
+    number = number.substr(first, number.find_last_not_of(" \t\r\n") - first + 1);
+    const size_t digits = number[0] == '-' || number[0] == '+' ? 1 : 0;
+    if (digits == number.size() || number.find_first_not_of("0123456789", digits) != std::string::npos)
+        return SavedInt::NotANumber;
+    out = StringToInt(WidenCString(number.c_str()));
+    return SavedInt::Number;
+}
+
+std::string SavedText(const TiXmlElement* element, const char* name) {
+    const char* text = element ? element->Attribute(name) : nullptr;
+    return text ? text : "";
+}
+
+bool ReadSavedFlag(const TiXmlElement& element, const char* name, const std::string& what) {
+    const char* text = element.Attribute(name);
+    if (!text)
+        return false;
+    const std::wstring flag = UpperCaseCopyW(WidenCString(text));
+    if (flag == L"TRUE" || flag == L"FALSE")
+        return flag == L"TRUE";
+    LogSaveValue(what, "\"" + std::string(text) + "\"", "false");
+    return false;
 }
 
 } // namespace Kit

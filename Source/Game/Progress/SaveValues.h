@@ -42,4 +42,17 @@ float SavedAmount(const std::string& what, float value);
 // ("inf", "nan", "0x7fffffff", "12abc") is 0 with a log line that quotes it.
 bool ReadSavedAmount(const TiXmlElement* element, const char* name, const std::string& what, float& out);
 
+// How an integer attribute of a save read.
+enum class SavedInt { Missing, Number, NotANumber };
+// Reads an integer attribute (an id, a work spot, a level) into `out`: the whole
+// text a decimal number with an optional sign, blanks aside; one beyond an int is
+// the nearest int. Without the attribute, or for other text ("abc", "0x10",
+// "7up"), `out` stays as it was.
+SavedInt ReadSavedInt(const TiXmlElement* element, const char* name, int& out);
+// The attribute's text as a log line quotes it; empty without one.
+std::string SavedText(const TiXmlElement* element, const char* name);
+// A flag: "true" or "false" in any letter case; missing is false. Any other text
+// ("1", "yes", "4294967295") is false, told.
+bool ReadSavedFlag(const TiXmlElement& element, const char* name, const std::string& what);
+
 } // namespace Kit

@@ -479,7 +479,7 @@ void GameApp::ReadFromRegistry() {
     record.tutorial = tutorials;
     record.relaxedMode = relaxed;
     options->SetOptions(record);
-    WriteToRegistry();
+    StoreSettings();
 }
 
 void GameApp::WriteToRegistry() {

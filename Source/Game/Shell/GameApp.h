@@ -249,7 +249,7 @@ protected:
     void PreviewMusicVolume(double volume) override;
     bool IsFullScreen() override { return !windowed; }
     void SwitchWindowMode(bool windowed) override { SwitchScreenModeWindowed(windowed); }
-    void WriteSettings() override { WriteToRegistry(); }
+    void WriteSettings() override { StoreSettings(); }
     std::wstring ActiveScreenName() override;
     void ResetSeenTutorials() override;
 

@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Framework/Util/DebugOutput.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace Kit {
 namespace {
@@ -151,6 +157,71 @@ TEST(Sublevel, TableOfSmallDayFiles) {
         EXPECT_EQ(ReadDay(c.xml, day), c.accepted);
         if (c.check)
             c.check(day);
+    }
+}
+
+// Every number of a day file lies in the range the game's days use: one beyond it
+// is brought to the nearest end, text that is no number keeps the default, each
+// told with a line naming the file and the value; a day of no day id holds no day.
+TEST(Sublevel, NumbersOutsideWhatADayUsesAreToldAndMended) {
+    const struct {
+        const char* what;
+        std::string attributes, child;
+        bool accepted;
+        std::function<void(const Sublevel&)> check;
+        const char* line;
+    } cases[] = {
+        {"a day id of 2^31-1", R"(id="2147483647")", "", false, nullptr, "id 2147483647 is outside 1 to 999"},
+        {"a day id of 0", R"(id="0")", "", false, nullptr, "id 0 is outside 1 to 999"},
+        {"a day id of 1000", R"(id="1000")", "", false, nullptr, "id 1000 is outside 1 to 999"},
+        {"customers at once 2^31-1", R"(id="1" maxCustomerCount="2147483647")", "", true,
+         [](const Sublevel& day) { EXPECT_EQ(day.GetMaxCustomerCount(), 16); },
+         "maxCustomerCount 2147483647 is outside 1 to 16; 16 is used"},
+        {"customers at once 0", R"(id="1" maxCustomerCount="0")", "", true,
+         [](const Sublevel& day) { EXPECT_EQ(day.GetMaxCustomerCount(), 1); },
+         "maxCustomerCount 0 is outside 1 to 16; 1 is used"},
+        {"a time of 1e309", R"(id="1" time="1e309")", "", true,
+         [](const Sublevel& day) { EXPECT_EQ(day.GetTime(), 0); },
+         "time \"1e309\" is outside the whole numbers 1 to 3600; 0 is used"},
+        {"a time of a day and a night", R"(id="1" time="86400")", "", true,
+         [](const Sublevel& day) { EXPECT_EQ(day.GetTime(), 3600); },
+         "time 86400 is outside 1 to 3600; 3600 is used"},
+        {"a goal of inf", R"(id="1" goal="inf")", "", true,
+         [](const Sublevel& day) { EXPECT_EQ(day.GetGoal(), 0.0f); },
+         "goal \"inf\" is outside the numbers 0 to 1e+09; 0 is used"},
+        {"a super goal of 1e309", R"(id="1" supergoal="1e309")", "", true,
+         [](const Sublevel& day) { EXPECT_EQ(day.GetSuperGoal(), 0.0f); },
+         "supergoal \"1e309\" is outside the numbers 0 to 1e+09; 0 is used"},
+        {"a goal below 0", R"(id="1" goal="-5")", "", true,
+         [](const Sublevel& day) { EXPECT_EQ(day.GetGoal(), 0.0f); },
+         "goal -5 is outside 0 to 1e+09; 0 is used"},
+        {"a daily special's order price of nan", R"(id="1")", R"(<DailySpecial goal="5" orderPrice="nan"/>)",
+         true, [](const Sublevel& day) { EXPECT_EQ(day.GetDailyOrderPrice(), 0.0f); },
+         "orderPrice \"nan\" is outside the numbers 0 to 1e+09; 0 is used"},
+        {"a daily special's goal of 1e30", R"(id="1")", R"(<DailySpecial goal="1e30"/>)", true,
+         [](const Sublevel& day) { EXPECT_EQ(day.GetDailyGoal(), 1e9f); },
+         "goal 1e+30 is outside 0 to 1e+09; 1e+09 is used"},
+        {"a break time of 2^31-1", R"(id="1")", R"(<BreakTime maximum="3" duration="2147483647"/>)", true,
+         [](const Sublevel& day) { EXPECT_EQ(day.GetBreakTimeDuration(), 3600); },
+         "duration 2147483647 is outside 0 to 3600; 3600 is used"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = ::testing::TempDir();
+        const std::string logFile = folder + "/sublevel_numbers.log";
+        ASSERT_TRUE(SetDebugLogFile(logFile));
+        Sublevel day;
+        const bool read =
+            ReadDay("<Sublevel " + c.attributes + R"( name="One">)" + c.child + "</Sublevel>", day);
+        SetDebugLogFile("");
+        EXPECT_EQ(read, c.accepted);
+        if (c.check)
+            c.check(day);
+        std::ifstream in(logFile);
+        const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        std::remove(logFile.c_str());
     }
 }
 

@@ -119,7 +119,11 @@ TEST(PlayerManager, ReadingSelectsAndDropsAsTheFileSays) {
         EXPECT_NE(log.find(std::string("Save file: ") + line + "; it is left out"), std::string::npos)
             << line << " in\n"
             << log;
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 4) << log;
+    EXPECT_NE(log.find("Save file: the current player \"nobody\" is out of range; \"B\" (no player has that "
+                       "name) is used"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 5) << log;
 
     // A file that does not parse leaves the players as they were.
     EXPECT_FALSE(manager.ReadPlayersText("<PlayerManagerDocument><Players>", false));

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 using namespace Kit;
 
@@ -218,7 +219,7 @@ TEST(SaveFile, ValueConventionsOfTheSettingsElement) {
 }
 
 // An edited or damaged save: values outside what the game stores are brought back
-// into range, each with a log line, and records of impossible ids left out.
+// into range, each with a log line, and records of impossible ids kept aside.
 TEST(SaveFile, ValuesOutOfRangeAreClampedWithALogLine) {
     TemporaryFolder folder("save_clamps");
     const std::string logFile = folder.Join("debug.log");
@@ -234,8 +235,9 @@ TEST(SaveFile, ValuesOutOfRangeAreClampedWithALogLine) {
             .RootElement()));
     SetDebugLogFile("");
     EXPECT_EQ(progress.points, 0.0f);
-    EXPECT_EQ(progress.curLocationID, -1);
-    EXPECT_EQ(progress.curSubLevelID, -1);
+    // The current location and day the game has not: the last ones recorded.
+    EXPECT_EQ(progress.curLocationID, 0);
+    EXPECT_EQ(progress.curSubLevelID, 2);
     ASSERT_EQ(progress.locations.size(), 1u);
     const LocationProgress& location = progress.locations.at(0);
     EXPECT_EQ(location.money, 1e9f);
@@ -247,7 +249,7 @@ TEST(SaveFile, ValuesOutOfRangeAreClampedWithALogLine) {
     const std::string log = ReadWholeDiskFile(logFile);
     for (const char* said :
          {"the points -1e+09", "the current location 5000", "the current day -7", "a location's money 1e+38",
-          "a day's points -3", "the day 2147483647", "a day's points 1e+30", "the location 2147483647"})
+          "a day's points -3", "the day 99999999999999", "a day's points 1e+30", "the location 2147483647"})
         EXPECT_NE(log.find(said), std::string::npos) << said << " in\n" << log;
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 8) << log;
 }
@@ -583,4 +585,258 @@ TEST(SaveFile, ASecondStateOfOneIdIsLeftOut) {
     EXPECT_NE(log.find("Save file: the game in play (ID -1) comes a second time; it is left out"),
               std::string::npos)
         << log;
+}
+
+namespace {
+
+// Two players, the first with a save slot, and a high score: every id and every
+// enumerated field of the save holds a value the game writes. The level list
+// names the locations 0 to 2.
+const std::string kSoundDocument =
+    R"(<PlayerManagerDocument currentPlayer="Ann"><Players><Player name="Ann">)"
+    R"(<Settings ID="-1" points="10" curLocationID="1" curSubLevelID="2">)"
+    R"(<Location ID="0" Money="5" BrokenEquipmentStarted="true"><Sublevel ID="1" MoneyEarned="5" )"
+    R"(PointsEarned="4" SuperStar="true"><FridgeProducts><Product place="2" configName="Cake" />)"
+    R"(</FridgeProducts></Sublevel></Location>)"
+    R"(<Location ID="1" Money="7"><Sublevel ID="1" MoneyEarned="3" PointsEarned="3" />)"
+    R"(<Sublevel ID="2" MoneyEarned="2" PointsEarned="3" /></Location></Settings>)"
+    R"(<Settings ID="0" points="4" curLocationID="0" curSubLevelID="1"><Location ID="0" Money="9">)"
+    R"(<Sublevel ID="1" MoneyEarned="8" PointsEarned="4" /></Location></Settings></Player>)"
+    R"(<Player name="Bob"><Settings ID="-1" points="2" curLocationID="0" curSubLevelID="1">)"
+    R"(<Location ID="0" Money="1"><Sublevel ID="1" MoneyEarned="1" PointsEarned="2" /></Location>)"
+    R"(</Settings></Player></Players><HighScores><CareerMode>)"
+    R"(<Score playerName="Ann" scores="10" day="3" month="4" year="2020" pos="0" />)"
+    R"(</CareerMode></HighScores></PlayerManagerDocument>)";
+
+struct ReadSave {
+    std::vector<Player> players;
+    std::wstring current;
+    std::vector<HighScoreData> scores;
+    std::string log;
+    std::string written;
+};
+
+// The state without what was kept aside unread (the sound save keeps nothing aside).
+PlayerProgress WithoutSetAside(PlayerProgress progress) {
+    progress.unclaimed.Clear();
+    for (auto& [id, location] : progress.locations)
+        location.unclaimed.Clear();
+    return progress;
+}
+
+ReadSave ReadDocument(const std::string& text) {
+    TemporaryFolder folder("save_table");
+    const std::string levels = folder.Join("Levels.xml");
+    std::ofstream(levels) << R"(<Levels><Level id="0" /><Level id="1" /><Level id="2" /></Levels>)";
+    SetSavedNamesFile(SavedNames::Locations, levels);
+    const std::string logFile = folder.Join("debug.log");
+    EXPECT_TRUE(SetDebugLogFile(logFile));
+    HSDB scores;
+    PlayerManager manager(scores);
+    EXPECT_TRUE(manager.ReadPlayersText(text, false)) << text;
+    SetDebugLogFile("");
+    SetSavedNamesFile(SavedNames::Locations, "");
+    ReadSave read;
+    for (size_t i = 0; i < manager.GetPlayerCount(); ++i)
+        read.players.push_back(*manager.GetPlayerAt(i));
+    read.current = manager.GetCurrentPlayerName();
+    read.scores = scores.CopyCareerScores();
+    read.log = ReadWholeDiskFile(logFile);
+    EXPECT_TRUE(manager.BuildFileBytes(read.written, false));
+    return read;
+}
+
+} // namespace
+
+// Every id and enumerated field of a save (written by hand or by another program,
+// its checksum right) holding a value that cannot be right: each is told with a
+// line and mended, the state it stood for kept where the game can tell it, the
+// rest of that player and every other player read as in the sound save.
+TEST(SaveFile, EveryIdAndEnumeratedFieldWithAnImpossibleValueIsToldAndMended) {
+    const ReadSave sound = ReadDocument(kSoundDocument);
+    ASSERT_EQ(sound.log, "");
+    ASSERT_EQ(sound.players.size(), 2u);
+    using Change = std::function<void(Player & ann, ReadSave & expected)>;
+    const Change same = [](Player&, ReadSave&) {};
+    // A record the game does not place is kept aside: not read, written back.
+    auto setAside = [](int location, std::optional<int> day) {
+        return [location, day](Player& ann, ReadSave&) {
+            auto& locations = ann.GetProgress().locations;
+            if (day)
+                locations.at(location).sublevels.erase(*day);
+            else
+                locations.erase(location);
+        };
+    };
+    const struct {
+        const char* name;
+        std::string from, to;
+        std::vector<std::string> lines;
+        Change expected;
+        std::string writtenBack;
+    } cases[] = {
+        {"the game in play of ID -9",
+         R"(ID="-1" points="10")",
+         R"(ID="-9" points="10")",
+         {"the game state of ID \"-9\" is out of range; the game in play is used"},
+         same,
+         ""},
+        {"the game in play of ID abc",
+         R"(ID="-1" points="10")",
+         R"(ID="abc" points="10")",
+         {"the game state of ID \"abc\" is out of range; the game in play is used"},
+         same,
+         ""},
+        {"a slot of ID 1000",
+         R"(ID="0" points="4")",
+         R"(ID="1000" points="4")",
+         {"the game state of ID \"1000\" is out of range; the save slot 0 is used"},
+         same,
+         ""},
+        {"a slot of ID -5",
+         R"(ID="0" points="4")",
+         R"(ID="-5" points="4")",
+         {"the game state of ID \"-5\" is out of range; the save slot 0 is used"},
+         same,
+         ""},
+        {"the current location 9",
+         R"(curLocationID="1")",
+         R"(curLocationID="9")",
+         {"the current location 9 is out of range; 1 (the last location with a record) is used"},
+         same,
+         ""},
+        {"the current location 0x1",
+         R"(curLocationID="1")",
+         R"(curLocationID="0x1")",
+         {"the current location 0x1 is out of range; 1 (the last location with a record) is used"},
+         same,
+         ""},
+        {"the current day 5000",
+         R"(curSubLevelID="2")",
+         R"(curSubLevelID="5000")",
+         {"the current day 5000 is out of range; 2 (the last day recorded there) is used"},
+         same,
+         ""},
+        {"the current day 0",
+         R"(curSubLevelID="2")",
+         R"(curSubLevelID="0")",
+         {"the current day 0 is out of range; 2 (the last day recorded there) is used"},
+         same,
+         ""},
+        {"a location 9 the level list has not",
+         R"(<Location ID="1")",
+         R"(<Location ID="9")",
+         {"the location 9 is none the game has; its record is kept aside as it is"},
+         setAside(1, std::nullopt),
+         R"(<Location ID="9")"},
+        {"a location 100",
+         R"(<Location ID="1")",
+         R"(<Location ID="100")",
+         {"the location 100 is none the game has; its record is kept aside as it is"},
+         setAside(1, std::nullopt),
+         R"(<Location ID="100")"},
+        {"a location of no number",
+         R"(<Location ID="1")",
+         R"(<Location ID="one")",
+         {"the location one is none the game has; its record is kept aside as it is"},
+         setAside(1, std::nullopt),
+         R"(<Location ID="one")"},
+        {"a day 0",
+         R"(<Sublevel ID="2")",
+         R"(<Sublevel ID="0")",
+         {"the day 0 is none the game has; its record is kept aside as it is"},
+         setAside(1, 2),
+         R"(<Sublevel ID="0")"},
+        {"a day 1000",
+         R"(<Sublevel ID="2")",
+         R"(<Sublevel ID="1000")",
+         {"the day 1000 is none the game has; its record is kept aside as it is"},
+         setAside(1, 2),
+         R"(<Sublevel ID="1000")"},
+        {"a day 2x",
+         R"(<Sublevel ID="2")",
+         R"(<Sublevel ID="2x")",
+         {"the day 2x is none the game has; its record is kept aside as it is"},
+         setAside(1, 2),
+         R"(<Sublevel ID="2x")"},
+        {"a broken equipment flag of 4294967295",
+         R"(BrokenEquipmentStarted="true")",
+         R"(BrokenEquipmentStarted="4294967295")",
+         {"a location's broken equipment flag \"4294967295\" is out of range; false is used"},
+         [](Player& ann, ReadSave&) { ann.GetProgress().locations.at(0).brokenEquipmentStarted = false; },
+         ""},
+        {"a super star of 1",
+         R"(SuperStar="true")",
+         R"(SuperStar="1")",
+         {"a day's super star \"1\" is out of range; false is used"},
+         [](Player& ann, ReadSave&) { ann.GetProgress().locations.at(0).sublevels.at(1).superStar = false; },
+         ""},
+        {"a fridge product on place -1",
+         R"(place="2")",
+         R"(place="-1")",
+         {"the fridge product of place -1 is on no tray; it is left out"},
+         [](Player& ann, ReadSave&) {
+             ann.GetProgress().locations.at(0).sublevels.at(1).fridgeProducts.clear();
+         },
+         ""},
+        {"a fridge product on place x",
+         R"(place="2")",
+         R"(place="x")",
+         {"the fridge product of place x is on no tray; it is left out"},
+         [](Player& ann, ReadSave&) {
+             ann.GetProgress().locations.at(0).sublevels.at(1).fridgeProducts.clear();
+         },
+         ""},
+        {"a current player no player is",
+         R"(currentPlayer="Ann")",
+         R"(currentPlayer="Zed")",
+         {"the current player \"Zed\" is out of range; \"Ann\" (no player has that name) is used"},
+         same,
+         ""},
+        {"a high score below 0",
+         R"(scores="10")",
+         R"(scores="-5")",
+         {"a high score -5 is out of range; 0 is used"},
+         [](Player&, ReadSave& save) { save.scores[0].scores = 0; },
+         ""},
+        {"a high score's day 32",
+         R"(day="3")",
+         R"(day="32")",
+         {"a high score's day 32 is out of range; 31 is used"},
+         [](Player&, ReadSave& save) { save.scores[0].day = 31; },
+         ""},
+        {"a high score's month 13",
+         R"(month="4")",
+         R"(month="13")",
+         {"a high score's month 13 is out of range; 12 is used"},
+         [](Player&, ReadSave& save) { save.scores[0].month = 12; },
+         ""},
+        {"a high score's year of no number",
+         R"(year="2020")",
+         R"(year="MMXX")",
+         {"a high score's year MMXX is out of range; 0 is used"},
+         [](Player&, ReadSave& save) { save.scores[0].year = 0; },
+         ""},
+    };
+    for (const auto& c : cases) {
+        ReadSave read = ReadDocument(Tampered(kSoundDocument, c.from, c.to));
+        ReadSave expected = sound;
+        c.expected(expected.players[0], expected);
+        ASSERT_EQ(read.players.size(), 2u) << c.name;
+        EXPECT_EQ(WithoutSetAside(read.players[0].GetProgress()), expected.players[0].GetProgress())
+            << c.name;
+        EXPECT_EQ(read.players[0].GetSlots(), expected.players[0].GetSlots()) << c.name;
+        EXPECT_EQ(read.players[1], sound.players[1]) << c.name;
+        EXPECT_EQ(read.current, L"Ann") << c.name;
+        EXPECT_EQ(read.scores, expected.scores) << c.name;
+        for (const std::string& line : c.lines)
+            EXPECT_NE(read.log.find("Save file: " + line + "\n"), std::string::npos)
+                << c.name << ": " << line << " in\n"
+                << read.log;
+        EXPECT_EQ(std::count(read.log.begin(), read.log.end(), '\n'), static_cast<long>(c.lines.size()))
+            << c.name << "\n"
+            << read.log;
+        if (!c.writtenBack.empty())
+            EXPECT_NE(read.written.find(c.writtenBack), std::string::npos) << c.name << "\n" << read.written;
+    }
 }

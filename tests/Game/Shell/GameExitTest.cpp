@@ -4,6 +4,8 @@
 #include "FakeScreens.h"
 #include "ShellTestSupport.h"
 
+#include "Platform/Doubles/CountingSettingsStore.h"
+
 #include "Game/Scene/SceneTestSupport.h"
 #include "Game/Scene/Transitions/GridTransitions.h"
 #include "Game/Scene/Transitions/LoadingAnimation.h"
@@ -326,6 +328,50 @@ TEST_F(GameExitTest, ExitGameSavesThenResetsTheManagersInOrderAndWritesTheSettin
     app->Shutdown();
     EXPECT_TRUE(app->shutdown);
     EXPECT_EQ(events, expected);
+}
+
+// The settings written at the exit (by the exit itself and by the main loop's end)
+// replace the settings file once, and the second write, changing nothing, not at
+// all; nothing is read again.
+TEST_F(GameExitTest, TheSettingsFileIsReplacedOnceAtTheExit) {
+    PlatformTest::CountingSettingsStore* store = nullptr;
+    openSettings = [this, &store] {
+        auto opened = std::make_unique<PlatformTest::CountingSettingsStore>((data.base / "config").string());
+        store = opened.get();
+        return opened;
+    };
+    StartedGame();
+    ASSERT_NE(store, nullptr);
+    SwitchTo(L"Menu");
+    // Three values change at the exit: the volumes, and the run's end.
+    app->SetMusicVolume(0.25);
+    app->SetSfxVolume(0.5);
+    const int before = store->fileReplacements;
+    const int reads = store->fileReads;
+    CommandListener::Instance().ExecuteCommand(L"exit_game");
+    EXPECT_TRUE(app->shutdown);
+    EXPECT_EQ(store->fileReplacements, before + 1);
+    app->StoreSettings();
+    EXPECT_EQ(store->fileReplacements, before + 1);
+    EXPECT_EQ(store->fileReads, reads); // read once, at the start
+    EXPECT_EQ(Setting("InProgress"), 0);
+}
+
+// A flag stored as another number than 0 or 1 was not written by the game: it is
+// told and keeps its default, as a number out of its range does.
+TEST_F(GameExitTest, ASettingOutOfItsRangeKeepsItsDefault) {
+    StartedGame();
+    for (const char* name : {"Tutorials", "WaitForVSync", "CustomCursors", "Is3D"}) {
+        ASSERT_TRUE(app->RegistryWriteInteger(name, -1)) << name;
+        bool flag = false;
+        EXPECT_FALSE(app->RegistryReadBoolean(name, flag)) << name;
+        EXPECT_FALSE(flag) << name;
+    }
+    for (const char* name : {"PreferredX", "PreferredY"}) {
+        ASSERT_TRUE(app->RegistryWriteInteger(name, 2147483647)) << name;
+        int value = 0;
+        EXPECT_FALSE(app->RegistryReadInteger(name, -32768, 32767, value)) << name;
+    }
 }
 
 TEST_F(GameExitTest, ExitDuringALoadEndsTheLoaderBeforeTheLastSave) {

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -111,7 +112,12 @@ public:
     std::unique_ptr<Platform::Audio> OpenAudio(std::string*) override {
         return std::make_unique<RecordingAudio>(mixer);
     }
+    // The settings store a test gives in place of the shared memory store.
+    std::unique_ptr<Platform::SettingsStore> OpenSettingsStore() override {
+        return openSettings ? openSettings() : NullSystem::OpenSettingsStore();
+    }
     std::shared_ptr<Mixer> mixer;
+    std::function<std::unique_ptr<Platform::SettingsStore>()> openSettings;
 };
 
 inline std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
@@ -189,6 +195,7 @@ protected:
         app.reset();
         app = std::make_unique<TestGameApp>();
         auto platform = std::make_unique<RecordingSystem>(mixer, clock, settings);
+        platform->openSettings = openSettings;
         system = platform.get();
         app->UseSystem(std::move(platform));
         return *app;
@@ -217,6 +224,8 @@ protected:
     std::shared_ptr<Platform::ManualClock> clock = std::make_shared<Platform::ManualClock>(100000);
     std::shared_ptr<Platform::MemorySettingsStore> settings =
         std::make_shared<Platform::MemorySettingsStore>();
+    // When set, the store the next NewApp opens.
+    std::function<std::unique_ptr<Platform::SettingsStore>()> openSettings;
     RecordingSystem* system = nullptr;
     std::unique_ptr<TestGameApp> app;
 };

@@ -164,7 +164,9 @@ cases = {
     "dash-on-15000000": movie([shape_layer([rectangle(15e6, 15e6), stroke(1)], ks={"s": {"k": [0.0066, 0.0066]}})]),
     "dash-around-scaled-group": movie([shape_layer([scaled_group, stroke(1)], ks={"s": {"k": [0.01, 0.01]}})]),
     "star-10000000": movie([shape_layer([star, fill()])]),
-    "shapes-4500-at-0.1fps": movie([shape_layer([rectangle(), fill()] * 2250)], rate=0.1, frames=10),
+    # The slowest rate a movie may have, so that the frame budget, not the rate, stops it.
+    "shapes-4500-at-1fps": movie([shape_layer([rectangle(), fill()] * 2250)], rate=1, frames=10),
+    "rate-1e-9": movie([shape_layer([rectangle(), fill()])], rate=1e-9, frames=10),
 }
 for name, body in cases.items():
     with open(os.path.join(out, name + ".json"), "w") as f:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Game/Progress/PlayerProgress.h"
 #include "libCore/CommandHandler.h"
 
 #include <string>
@@ -26,8 +27,9 @@ class PlayerManager;
 class SaveSlots : public CommandHandler {
 public:
     static constexpr const char* ConfigPath = "Data/Resources/SaveSlots.xml";
-    // The most slots the file may ask for in all; larger amounts are cut down.
-    static constexpr int MaxSlots = 1000;
+    // The most slots the file may ask for in all (as many as a save keeps); larger
+    // amounts are cut down.
+    static constexpr int MaxSlots = kMostSaveSlots;
 
     SaveSlots(PlayerManager& players, LevelManager& levels);
     // Over the current session's player and level managers, found when first used:
