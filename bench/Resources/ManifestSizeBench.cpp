@@ -16,7 +16,8 @@
 namespace {
 
 std::string FlatManifest(int64_t images) {
-    std::string text = "<ResourceManifest>\n<Resources id=\"Big\">\n<SetDefaults path=\"Images\" idprefix=\"IMAGE_\"/>\n";
+    std::string text =
+        "<ResourceManifest>\n<Resources id=\"Big\">\n<SetDefaults path=\"Images\" idprefix=\"IMAGE_\"/>\n";
     for (int64_t i = 0; i < images; ++i)
         text += "<Image id=\"PICTURE_" + std::to_string(i) + "\" path=\"picture_" + std::to_string(i) +
                 "\" cols=\"2\" rows=\"1\"/>\n";
