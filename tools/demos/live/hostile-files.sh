@@ -25,10 +25,12 @@
 # included). A first run with the sample data lists what the game asks of its one
 # file door (KIT_FILES_READ: the data, main.pak though a developer's data has none,
 # the settings and the save); KIT_HOSTILE_LIST names another list instead (the live
-# test keeps one for each of its runs, files-<run>.txt). Then, form by form, runs in
+# test keeps one for each of its runs, files-<run>.txt; or the pending-<form>.txt of
+# a kept sweep, to go on with what it had not reached, whole or in parts side by
+# side; KIT_HOSTILE_KEEP names a folder to keep a sweep's files in). Then, form by form, runs in
 # which every listed file not yet tried takes that form at once, each driven as far
 # as the game goes (the main menu, a new player, New game, the intro, the town map,
-# the bakery's map and its first day; a message box is answered with Return) and
+# the bakery's map and its first day; a desktop box ends the drive, SIGTERM coming while it is up) and
 # ended with SIGTERM. A file the run asked for must be named in a line of the game's
 # output with the reason it is not read; SIGTERM must end the game within a second
 # (it is killed after 10 s); the listed files a run did not ask for (a screen it did
@@ -207,15 +209,6 @@ sweep_drive() {
     while ! found 'screen MainMenu'; do
         alive || fail "the game ended before the main menu"
         [ "$SECONDS" -le "$deadline" ] || fail "no main menu within $LOAD_WAIT s"
-        local box
-        box=$(sweep_box)
-        if [ -n "$box" ]; then
-            step "answering the box $box with Return"
-            xdotool windowfocus --sync "$box" 2>/dev/null
-            xdotool key Return
-            sleep 1
-            alive || fail "the game ended after its message box"
-        fi
         sleep 0.2
     done
     window=$(xdotool search --onlyvisible --name 'Shop Town' 2>/dev/null | head -1)
@@ -243,8 +236,25 @@ sweep_run() {
     export KIT_TIME_FILE="$scratch/time-$name.txt"
     KIT_FILES_READ="$list" KIT_GAME_TRACE="$trace" "$program" >"$scratch/out-$run.txt" 2>&1 &
     pid=$!
-    (sweep_drive) >"$scratch/drive-$run.txt" 2>&1
-    far=$(grep -m1 '^FAIL' "$scratch/drive-$run.txt" | sed -E 's/^FAIL \([^)]*\): //')
+    # A desktop box ends the drive at once: the game has told what it could not do
+    # (a file it cannot start without, the save it holds), and SIGTERM comes while
+    # the box is up. So does a screen that could not be loaded (the game goes back
+    # to the one before it, where the drive would wait in vain).
+    (sweep_drive) >"$scratch/drive-$run.txt" 2>&1 &
+    local drive=$! box stuck
+    while kill -0 "$drive" 2>/dev/null; do
+        box=$(sweep_box)
+        stuck=$(grep -a -m1 'could not be loaded' "$scratch/out-$run.txt")
+        if [ -n "$box" ] || [ -n "$stuck" ]; then
+            kill "$drive" 2>/dev/null
+            [ -n "$box" ] && stuck="a box, $(xwininfo -id "$box" 2>/dev/null | sed -nE 's/.*Window id: 0x[0-9a-f]+ (".*")$/\1/p')"
+            echo "FAIL ($run run, after $SECONDS s): $stuck" >>"$scratch/drive-$run.txt"
+            break
+        fi
+        sleep 0.3
+    done
+    wait "$drive" 2>/dev/null
+    far=$(grep '^FAIL' "$scratch/drive-$run.txt" | tail -1 | sed -E 's/^FAIL \([^)]*\): //')
     [ -n "$far" ] || far="the bakery's first day"
     # A game that ended by itself (a fatal box answered) had no SIGTERM to honour.
     ended=-
@@ -277,7 +287,8 @@ told() {
     else
         set -- "$2" -e "$folder/$base" -e "$folder\\$base"
     fi
-    grep -aiF "${@:2}" "$1" | grep -qiE 'not read|pipe|device|folder|larger than|not a regular|cannot be read|refused'
+    # A path may be written with a doubled separator (a folder name ending in one).
+    sed 's|//*|/|g' "$1" | grep -aiF "${@:2}" | grep -qiE 'not read|pipe|device|folder|larger than|more than the|not a regular|cannot be read|refused'
 }
 
 sweep_form() {
