@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -76,6 +80,30 @@ bool Acceptable(const struct stat& info, uint64_t largest, OpenedFile& opened, i
     return true;
 }
 
+// When KIT_FILES_READ names a file, every path asked of this door is added to it
+// once, made absolute, a missing one marked "? ": the list of what a run of the
+// game reads, which tools/demos/live/hostile-files.sh tries in hostile forms.
+void NoteAsked(const std::string& path, bool missing) {
+    static const char* const list = std::getenv("KIT_FILES_READ");
+    if (!list || !*list)
+        return;
+    std::string absolute = path;
+    if (path.empty() || path[0] != '/') {
+        char folder[4096];
+        if (::getcwd(folder, sizeof folder))
+            absolute = std::string(folder) + "/" + path;
+    }
+    static std::mutex lock;
+    static std::set<std::string> noted;
+    std::lock_guard<std::mutex> guard(lock);
+    if (!noted.insert(absolute).second)
+        return;
+    if (std::FILE* file = std::fopen(list, "a")) {
+        std::fprintf(file, "%s%s\n", missing ? "? " : "", absolute.c_str());
+        std::fclose(file);
+    }
+}
+
 } // namespace
 
 uint64_t LargestFileOf(FileKind kind) {
@@ -98,8 +126,11 @@ OpenedFile OpenRegularFile(const std::string& path, uint64_t largest) {
     int error = 0;
     struct stat info;
     // Looked at first: opening some devices does something of its own.
-    if (::stat(path.c_str(), &info) != 0) {
-        error = errno;
+    const bool there = ::stat(path.c_str(), &info) == 0;
+    const int statError = errno;
+    NoteAsked(path, !there);
+    if (!there) {
+        error = statError;
         opened.missing = error == ENOENT || error == ENOTDIR;
         return Refuse(opened, opened.missing ? "it is missing" : std::strerror(error), error);
     }

@@ -16,18 +16,17 @@ namespace Kit {
 
 namespace {
 
-// Puts a second name on the file at `from` (a hard link, a copy where links are
-// not possible) so that `to` holds its bytes whole at every moment.
-bool KeepCopy(const std::string& from, const std::string& bytes, const std::string& to,
-              unsigned permissions) {
-    std::string staging = to + ".new";
-    ::unlink(staging.c_str());
-    if (::link(from.c_str(), staging.c_str()) == 0) {
-        if (std::rename(staging.c_str(), to.c_str()) == 0)
-            return true;
-        ::unlink(staging.c_str());
-    }
-    return WriteFileAtomically(to, bytes, permissions);
+// Writes the copy the way every file is written whole (flushed, renamed, the
+// folder flushed), so that `to` holds an earlier copy whole at every moment and the
+// copy is on the disk before the file it keeps takes the new bytes. Its temporary
+// name is fixed: a kill leaves at most that file, which the next copy reuses.
+bool KeepCopy(const std::string& bytes, const std::string& to, unsigned permissions) {
+    Platform::FileReplacement replacement;
+    replacement.path = to.c_str();
+    replacement.bytes = bytes.data();
+    replacement.length = bytes.size();
+    replacement.permissions = permissions;
+    return Platform::ReplaceFileSafe(replacement);
 }
 
 } // namespace
@@ -102,9 +101,8 @@ bool ReplaceFileKeepingBackup(const std::string& path, const std::string& bytes,
             // A damaged file is never replaced without a copy of it left beside; a
             // dropped one only ever is when the backup holds more.
             if (as == ReplacedFile::Backup)
-                KeepCopy(k.path, old, BackupPathOf(k.path), k.permissions);
-            else if (as == ReplacedFile::Damaged &&
-                     !KeepCopy(k.path, old, DamagedPathOf(k.path), k.permissions))
+                KeepCopy(old, BackupPathOf(k.path), k.permissions);
+            else if (as == ReplacedFile::Damaged && !KeepCopy(old, DamagedPathOf(k.path), k.permissions))
                 return false;
         } else if (SomethingAt(k.path)) {
             // Something there that cannot be read as a file of ours (another user's

@@ -27,7 +27,8 @@ std::string UnreadablePathOf(const std::string& path); // path + ".unreadable"
 // cannot be read (another user's, say, or a pipe, a folder or a file too large in
 // its place) is renamed to UnreadablePathOf. At every
 // moment `path` holds either the old or the new bytes in full, and the backup a
-// whole earlier copy. The folder is flushed after the renames. False when the new
+// whole earlier copy: each is written by Platform::ReplaceFileSafe, the copy kept
+// before the new bytes take its place. False when the new
 // bytes could not be put in place (the old file then stays), with errno telling
 // why.
 bool ReplaceFileKeepingBackup(const std::string& path, const std::string& bytes, unsigned permissions,

@@ -55,7 +55,11 @@ TEST(AtomicFile, ReplacingKeepsTheSoundCopyAsBackupAndADamagedOneBeside) {
     EXPECT_EQ(Read(BackupPathOf(file)), "good 1");
     EXPECT_EQ(Read(file), "good 3");
     EXPECT_EQ(Mode(file), 0600u);
-    EXPECT_FALSE(DiskFileExists(file + ".tmp"));
+    // The copies are written whole like the file, at the file's mode, and leave no
+    // temporary file of their own.
+    EXPECT_EQ(Mode(DamagedPathOf(file)), 0600u);
+    for (const std::string& left : {file, BackupPathOf(file), DamagedPathOf(file)})
+        EXPECT_FALSE(std::filesystem::exists(left + ".tmp")) << left;
 
     // A file that cannot be written leaves everything as it was.
     EXPECT_FALSE(ReplaceFileKeepingBackup(folder.Join("missing/save"), "x", 0600, sound));

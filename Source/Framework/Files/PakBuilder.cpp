@@ -1,13 +1,18 @@
 #include "Framework/Files/PakBuilder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include "Platform/CrashSafeIo.h"
 
 namespace Kit {
 
@@ -96,17 +101,16 @@ std::vector<uint8_t> PakBuilder::Build() const {
 
 bool PakBuilder::Write(const std::string& fileName, std::string& error) const {
     const std::vector<uint8_t> bytes = Build();
-    const std::string temporary = fileName + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-        error = "cannot create " + temporary;
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), fileName.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        error = "cannot write " + fileName;
+    // A temporary name of this process's own: two builds may write one archive.
+    const std::string temporary = fileName + ".tmp-" + std::to_string(::getpid());
+    Platform::FileReplacement replacement;
+    replacement.path = fileName.c_str();
+    replacement.temporary = temporary.c_str();
+    replacement.bytes = reinterpret_cast<const char*>(bytes.data());
+    replacement.length = bytes.size();
+    replacement.permissions = 0644;
+    if (!Platform::ReplaceFileSafe(replacement)) {
+        error = "cannot write " + fileName + ": " + std::strerror(errno);
         return false;
     }
     return true;

@@ -29,7 +29,9 @@ public:
 
     const std::vector<Entry>& Entries() const { return entries; }
     std::vector<uint8_t> Build() const;
-    // Writes the archive through a temporary file renamed over the target.
+    // Writes the archive as every file is written whole (Platform::ReplaceFileSafe:
+    // a temporary file of this process's own, flushed and renamed over the target,
+    // the folder flushed); on a failure the old archive stays and error says why.
     bool Write(const std::string& fileName, std::string& error) const;
 
 private:

@@ -19,6 +19,8 @@ namespace {
 
 constexpr uint32_t kPakMagic = 0x23437537;
 constexpr uint32_t kPakVersion = 1;
+// Entry offsets are 32-bit signed: a larger file cannot be an archive.
+constexpr uint64_t kLargestArchive = uint64_t(INT_MAX);
 // Seconds between 1601-01-01 and 1970-01-01, the offset of FILETIME.
 constexpr uint64_t kFileTimeEpochSeconds = 11644473600ull;
 
@@ -107,22 +109,23 @@ public:
             ::close(fd);
     }
 
-    bool Map(std::string& error) {
-        fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            error = "cannot open " + fileName;
+    // Opens the archive through the regular-file door (a pipe, device or folder is
+    // refused without waiting on it, as is a file beyond the format's 32-bit
+    // offsets) and maps it. `missing` tells a file that is simply not there.
+    bool Map(std::string& error, bool& missing) {
+        Platform::OpenedFile opened = Platform::OpenRegularFile(fileName, kLargestArchive);
+        missing = opened.missing;
+        if (opened.fd < 0) {
+            error = missing ? "no archive " + fileName
+                            : fileName + " is not read as a data archive: " + opened.refusal;
             return false;
         }
-        struct stat info;
-        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-            error = "cannot size " + fileName;
+        fd = opened.fd;
+        if (opened.size == 0) {
+            error = fileName + " is not read as a data archive: it is empty";
             return false;
         }
-        if (info.st_size <= 0 || uint64_t(info.st_size) > uint64_t(INT_MAX)) {
-            error = "unusable archive size in " + fileName;
-            return false;
-        }
-        size = size_t(info.st_size);
+        size = size_t(opened.size);
         void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
         if (mapped == MAP_FAILED) {
             error = "cannot map " + fileName;
@@ -148,8 +151,19 @@ PakInterface::~PakInterface() = default;
 
 bool PakInterface::AddPakFile(const std::string& fileName) {
     lastError.clear();
+    bool missing = false;
+    if (AddArchive(fileName, missing))
+        return true;
+    // A missing archive is the usual case of a developer build (the data is in
+    // folders); anything else there is told, for the game goes on without it.
+    if (!missing)
+        WriteDebugOutput(lastError + "\n");
+    return false;
+}
+
+bool PakInterface::AddArchive(const std::string& fileName, bool& missing) {
     auto archive = std::make_unique<PakArchive>(ResolveDiskPath(fileName));
-    if (!archive->Map(lastError))
+    if (!archive->Map(lastError, missing))
         return false;
 
     DirectoryReader reader(archive->view, archive->size, constants);

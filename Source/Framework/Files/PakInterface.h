@@ -108,7 +108,9 @@ public:
 
     // Maps the archive read-only and registers its entries; an entry name found
     // again replaces the earlier one. False (nothing registered) when the file
-    // cannot be mapped or is not a valid version-1 archive; LastError says why.
+    // cannot be mapped or is not a valid version-1 archive; LastError says why, and
+    // a debug-output line too unless the file is missing. Only a regular file of at
+    // most 2 GiB is opened: a pipe, a device or a folder is refused, never waited on.
     bool AddPakFile(const std::string& fileName);
     const std::string& LastError() const { return lastError; }
 
@@ -152,6 +154,7 @@ public:
     static std::string NormalizeName(const std::string& name);
 
 private:
+    bool AddArchive(const std::string& fileName, bool& missing);
     PakHandle* Open(const char* name, const char* mode, uint64_t largest, const char* kindName);
     static void Refuse(const std::string& name, const char* kindName, const std::string& why);
     bool SearchArchive(PakFindHandle* find, PakFindData* data) const;

@@ -1,6 +1,8 @@
 #include "Framework/Files/XMLParser.h"
 
 #include "Framework/Files/PakInterface.h"
+#include "Framework/Files/TinyXmlFile.h"
+#include "Framework/Util/DebugOutput.h"
 
 namespace Kit {
 
@@ -36,9 +38,8 @@ bool EndsWith(const std::wstring& text, wchar_t c) {
 
 } // namespace
 
-void XMLParserElement::Reset(const std::wstring& parserSection) {
+void XMLParserElement::Reset() {
     type = TYPE_NONE;
-    section = parserSection;
     value.clear();
     instruction.clear();
     attributes.clear();
@@ -52,6 +53,12 @@ std::wstring XMLDecodeEntities(const std::wstring& text) {
     while (i < text.size()) {
         const size_t semicolon = text[i] == L'&' ? text.find(L';', i + 1) : std::wstring::npos;
         if (semicolon == std::wstring::npos) {
+            // No ';' after an '&' means none after any later one: the rest is
+            // taken as it is, not searched again for every '&'.
+            if (text[i] == L'&') {
+                out.append(text, i, std::wstring::npos);
+                break;
+            }
             out += text[i++];
             continue;
         }
@@ -139,7 +146,7 @@ bool XMLParser::StartReading(PakHandle* handle, const std::string& name) {
         DetectEncoding();
     source = std::make_unique<XMLByteSource>(file);
     fileName = name;
-    section.clear();
+    openTags.clear();
     errorText.clear();
     lineNumber = 1;
     failed = false;
@@ -164,6 +171,42 @@ void XMLParser::DetectEncoding() {
 void XMLParser::Fail(const std::wstring& text) {
     failed = true;
     errorText = text;
+}
+
+std::wstring XMLParser::GetSection() const {
+    std::wstring path;
+    for (const std::wstring& tag : openTags) {
+        if (!path.empty())
+            path += L'/';
+        path += tag;
+    }
+    return path;
+}
+
+bool XMLParser::OpenTag(const std::wstring& name, bool selfClosing) {
+    // A self-closing tag opens nothing that stays open, as for the TinyXML reader.
+    if (!selfClosing && openTags.size() >= kMaxXmlDepth) {
+        const std::string limit = std::to_string(kMaxXmlDepth);
+        WriteDebugOutput(fileName + ", line " + std::to_string(lineNumber) + ": elements nest deeper than " +
+                         limit + " levels; the file is refused\n");
+        Fail(L"Elements Nest Deeper Than " + std::wstring(limit.begin(), limit.end()) + L" Levels");
+        return false;
+    }
+    openTags.push_back(name);
+    return true;
+}
+
+bool XMLParser::CloseTag(const std::wstring& name) {
+    if (openTags.empty()) {
+        Fail(L"Unexpected End");
+        return false;
+    }
+    if (openTags.back() != name) {
+        Fail(L"End '" + name + L"' Doesn't Match Start '" + openTags.back() + L"'");
+        return false;
+    }
+    openTags.pop_back();
+    return true;
 }
 
 void XMLParser::PushBack(const std::wstring& text) {
@@ -282,7 +325,7 @@ bool XMLParser::NextElement(XMLParserElement* element) {
     if (!element)
         return false;
     XMLParserElement& e = *element;
-    e.Reset(section);
+    e.Reset();
 
     bool inQuotes = false, quoteClosed = false, hadSpace = false, inAttributes = false, afterEquals = false;
     std::wstring attrName, attrValue;
@@ -397,25 +440,14 @@ bool XMLParser::NextElement(XMLParserElement* element) {
                     e.value.pop_back();
                     selfClosing = true;
                 }
+                if (!OpenTag(e.value, selfClosing))
+                    return false;
                 if (selfClosing)
                     PushBack(L"</" + e.value + L">");
-                if (!section.empty())
-                    section += L'/';
-                section += e.value;
                 finished = true;
             } else if (e.type == XMLParserElement::TYPE_END) {
-                const size_t slash = section.rfind(L'/');
-                if (slash == std::wstring::npos && section.empty()) {
-                    Fail(L"Unexpected End");
+                if (!CloseTag(e.value))
                     return false;
-                }
-                const std::wstring component =
-                    slash == std::wstring::npos ? section : section.substr(slash + 1);
-                if (component != e.value) {
-                    Fail(L"End '" + e.value + L"' Doesn't Match Start '" + component + L"'");
-                    return false;
-                }
-                section.erase(slash == std::wstring::npos ? 0 : slash);
                 finished = true;
             } else {
                 Fail(L"Unexpected '>'");
@@ -443,7 +475,7 @@ bool XMLParser::NextElement(XMLParserElement* element) {
             flush();
         e.value = XMLDecodeEntities(e.value);
         if (e.type == XMLParserElement::TYPE_COMMENT && !deliverComments) {
-            e.Reset(section);
+            e.Reset();
             inQuotes = quoteClosed = hadSpace = inAttributes = afterEquals = false;
             attrName.clear();
             attrValue.clear();

@@ -21,8 +21,6 @@ struct XMLParserElement {
     };
 
     int type = TYPE_NONE;
-    // The parser's path of open tags when the call began ("a/b/c").
-    std::wstring section;
     // Tag name, text, instruction target, or "!--" for a comment.
     std::wstring value;
     // The rest of a processing instruction after its target, or a comment's text.
@@ -30,13 +28,16 @@ struct XMLParserElement {
     std::map<std::wstring, std::wstring> attributes;
     std::vector<std::wstring> attributeOrder; // names in the order they were added
 
-    void Reset(const std::wstring& parserSection);
+    void Reset();
 };
 
 // The framework's pull parser for XML-like files (resource manifests, splines).
 // It reads through the archive layer, detects the encoding from a byte-order mark
 // (none: one character per byte; EF BB BF: UTF-8; FF FE / FE FF: UTF-16), keeps the
-// path of open tags, counts lines and stops at the first error.
+// open tags, counts lines and stops at the first error. A start tag nested deeper
+// than kMaxXmlDepth is an error, told with a debug-output line naming the file, so a
+// hostile file costs no more than its first few levels. The work is linear in the
+// file: an element carries only its own name, attributes and text.
 class XMLParser {
 public:
     enum class Encoding { Bytes, Utf8, Utf16 };
@@ -60,6 +61,9 @@ public:
     const std::string& GetFileName() const { return fileName; }
     int GetLineNumber() const { return lineNumber; }
     bool HasFailed() const { return failed; }
+    // The open tags, outermost first, as "a/b/c" (built when asked), and how many.
+    std::wstring GetSection() const;
+    size_t GetDepth() const { return openTags.size(); }
 
     void SetDeliverComments(bool deliver) { deliverComments = deliver; }
     // Forces a reader instead of detecting the encoding at the next open.
@@ -78,6 +82,8 @@ private:
     bool ReadUtf16Unit(unsigned& unit);
     void PushBack(const std::wstring& text);
     void Fail(const std::wstring& text);
+    bool OpenTag(const std::wstring& name, bool selfClosing);
+    bool CloseTag(const std::wstring& name);
 
     std::string fileName;
     std::wstring errorText;
@@ -87,7 +93,7 @@ private:
     bool failed = false;
     bool deliverComments = false;
     std::vector<wchar_t> pushedBack;
-    std::wstring section;
+    std::vector<std::wstring> openTags;
     Encoding encoding = Encoding::Utf8;
     bool presetReader = false;
     bool atStart = false;

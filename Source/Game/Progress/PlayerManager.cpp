@@ -582,8 +582,17 @@ bool PlayerManager::ReadPlayersFile(const std::string& path, bool scrambled) {
             held.reset();
             return ApplyDocument(document);
         }
-        if (!present)
+        if (!present) {
+            // A first start, but something in the backup's place that cannot be
+            // read (a pipe, a folder, a damaged file) is told, not passed over.
+            if (std::filesystem::exists(std::filesystem::symlink_status(backup, error)))
+                Log("Save file: " + path + " is missing and its backup " + backup + " cannot be read (" +
+                    (backupFailure.readError        ? std::string(std::strerror(backupFailure.readError))
+                     : backupFailure.damage.empty() ? std::string("it is damaged")
+                                                    : backupFailure.damage) +
+                    "); the players start afresh");
             return false;
+        }
         // Told once: the main menu reads the file again each time it shows.
         const bool toldBefore = held && held->path == path;
         HoldUnloadedFile(path, failure);

@@ -346,6 +346,47 @@ TEST_F(PakTest, BadArchivesAreRefusedAndTheDiskIsUsed) {
     EXPECT_EQ(ReadEntry("b.txt"), "archive b");
 }
 
+TEST_F(PakTest, AnArchiveThatIsNotARegularFileIsToldNotWaitedOn) {
+    // main.pak as a pipe once held the start until something wrote to it; a device,
+    // a folder or a file beyond the format's 2 GiB was passed over without a word.
+    const std::string pipe = temp.Path() + "/pipe.pak";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", temp.Path() + "/zero.pak");
+    std::filesystem::create_directory(temp.Path() + "/folder.pak");
+    temp.Write("huge.pak", std::string("x"));
+    std::filesystem::resize_file(temp.Path() + "/huge.pak", uint64_t(INT_MAX) + 1);
+    temp.Write("empty.pak", std::string());
+    temp.Write("text.pak", std::string("<ResourceManifest/>"));
+    const std::string logFile = temp.Path() + "/log.txt";
+    const struct {
+        const char* name;
+        const char* line; // empty: nothing told
+    } cases[] = {
+        {"pipe.pak", "pipe.pak is not read as a data archive: it is a pipe"},
+        {"zero.pak", "zero.pak is not read as a data archive: it is a device"},
+        {"folder.pak", "folder.pak is not read as a data archive: it is a folder"},
+        {"huge.pak", "huge.pak is not read as a data archive: it is larger than 2147483647 bytes"},
+        {"empty.pak", "empty.pak is not read as a data archive: it is empty"},
+        {"text.pak", "not an archive: "},
+        {"missing.pak", ""},
+    };
+    for (const auto& c : cases) {
+        PakInterface fresh;
+        ASSERT_TRUE(SetDebugLogFile(logFile));
+        EXPECT_FALSE(fresh.AddPakFile(temp.Path() + "/" + c.name)) << c.name;
+        SetDebugLogFile("");
+        const std::string log = TextOf(logFile);
+        std::filesystem::remove(logFile);
+        EXPECT_TRUE(fresh.Entries().empty()) << c.name;
+        if (*c.line) {
+            EXPECT_NE(log.find(c.line), std::string::npos) << log;
+            EXPECT_NE(log.find(c.name), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(log, "") << c.name;
+        }
+    }
+}
+
 TEST_F(PakTest, DirectorySearchListsArchiveThenDisk) {
     ASSERT_TRUE(AddArchive({{"Data\\Levels\\b.XML", "b"},
                             {"Data\\Levels\\a.xml", "a"},
@@ -483,7 +524,17 @@ TEST(PakBuilderFolder, ArchiveOfAFolderReadsLikeTheFolder) {
     PakBuilder builder;
     std::string error;
     ASSERT_TRUE(builder.AddFolder(temp.Path() + "/Data", "Data", error)) << error;
+    // Written as every file is: not through a link someone left at a temporary name,
+    // no temporary file left behind, and nothing written when the folder is missing.
+    temp.Write("victim.txt", std::string("keep"));
+    std::filesystem::create_symlink(temp.Path() + "/victim.txt", temp.Path() + "/main.pak.tmp");
     ASSERT_TRUE(builder.Write(temp.Path() + "/main.pak", error)) << error;
+    EXPECT_EQ(TextOf(temp.Path() + "/victim.txt"), "keep");
+    std::filesystem::remove(temp.Path() + "/main.pak.tmp");
+    for (const auto& entry : std::filesystem::directory_iterator(temp.Path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    EXPECT_FALSE(builder.Write(temp.Path() + "/none/main.pak", error));
+    EXPECT_NE(error.find("none/main.pak"), std::string::npos) << error;
     EXPECT_FALSE(builder.AddFolder(temp.Path() + "/none", "x", error));
 
     PakInterface pak;

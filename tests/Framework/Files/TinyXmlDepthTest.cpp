@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <tinyxml.h>
+
+#include <fstream>
+#include <iterator>
 
 #include "Fixtures/FileFixtures.h"
 #include "Framework/Files/TinyXmlFile.h"
+#include "Framework/Files/XMLParser.h"
+#include "Framework/Util/DebugOutput.h"
 
 using namespace Kit;
 
@@ -51,6 +58,47 @@ TEST(XmlDepth, TooDeepIsRefusedAsAParseErrorNamingTheFile) {
 
     EXPECT_FALSE(ParseXmlText(document, Nested(kMaxXmlDepth + 1)));
     EXPECT_TRUE(ParseXmlText(document, "<a/>")); // the refusal is not sticky
+}
+
+// The manifests' and splines' pull parser takes the same limit: it delivers the
+// first 64 levels and stops at the 65th start tag, whatever lies after it, with a
+// line naming the file and the line; a self-closing tag at the limit opens nothing.
+TEST(XmlDepth, BothReadersRefuseADepthBombWithALineNamingTheFile) {
+    Fixtures::TempFolder temp;
+    const std::string bomb = temp.Write("bomb.xml", Nested(200000));
+    const std::string logFile = temp.Path() + "/log.txt";
+    auto told = [&](const std::function<void()>& read) {
+        EXPECT_TRUE(SetDebugLogFile(logFile));
+        read();
+        SetDebugLogFile("");
+        std::ifstream in(logFile);
+        std::string log((std::istreambuf_iterator<char>(in)), {});
+        std::remove(logFile.c_str());
+        return log;
+    };
+    auto pullParse = [](const std::string& file, size_t& starts) {
+        XMLParser parser;
+        EXPECT_TRUE(parser.OpenFile(file));
+        XMLParserElement element;
+        starts = 0;
+        while (parser.NextElement(&element))
+            starts += element.type == XMLParserElement::TYPE_START;
+        return parser.HasFailed();
+    };
+
+    TiXmlDocument document;
+    std::string log = told([&] { EXPECT_FALSE(LoadXmlDocument(document, bomb)); });
+    EXPECT_NE(log.find("bomb.xml: elements nest deeper than 64 levels"), std::string::npos) << log;
+
+    size_t starts = 0;
+    log = told([&] { EXPECT_TRUE(pullParse(bomb, starts)); });
+    EXPECT_EQ(starts, kMaxXmlDepth);
+    EXPECT_NE(log.find("bomb.xml, line 1: elements nest deeper than 64 levels"), std::string::npos) << log;
+
+    const std::string limit = temp.Write("limit.xml", Nested(kMaxXmlDepth, "<leaf/>"));
+    log = told([&] { EXPECT_FALSE(pullParse(limit, starts)); });
+    EXPECT_EQ(starts, kMaxXmlDepth + 1);
+    EXPECT_EQ(log, "");
 }
 
 } // namespace

@@ -8,14 +8,15 @@ using namespace Kit;
 namespace {
 
 // Every element as a short text: S(name|section){attrs} E(name|section) T(text)
-// P(target|rest) C(text); then "end" or "error:<text>".
+// P(target|rest) C(text), the section being the open tags before the element; then
+// "end" or "error:<text>".
 std::wstring Describe(XMLParser& parser) {
     std::wstring out;
     XMLParserElement e;
-    while (parser.NextElement(&e)) {
+    for (std::wstring section = parser.GetSection(); parser.NextElement(&e); section = parser.GetSection()) {
         switch (e.type) {
         case XMLParserElement::TYPE_START:
-            out += L"S(" + e.value + L"|" + e.section + L")";
+            out += L"S(" + e.value + L"|" + section + L")";
             if (!e.attributes.empty()) {
                 out += L"{";
                 for (const auto& name : e.attributeOrder)
@@ -26,7 +27,7 @@ std::wstring Describe(XMLParser& parser) {
             }
             break;
         case XMLParserElement::TYPE_END:
-            out += L"E(" + e.value + L"|" + e.section + L")";
+            out += L"E(" + e.value + L"|" + section + L")";
             break;
         case XMLParserElement::TYPE_TEXT:
             out += L"T(" + e.value + L")";
@@ -96,6 +97,8 @@ const Case kCases[] = {
     {"angle in tag", "<a<b>", L"error:Unexpected '<'"},
     {"stray close", "x>", L"error:Unexpected '>'"},
     {"end tag with space", "<a></a >", L"S(a|) E(a|a) end"},
+    {"slash inside a name", "<a/b></b>", L"S(a/b|) error:End 'b' Doesn't Match Start 'a/b'"},
+    {"'&'s with no ';' after them", "<a>&&x& &</a>", L"S(a|) T(&&x& &) E(a|a) end"},
     {"empty input", "", L"end"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, XMLParserCases, ::testing::ValuesIn(kCases));

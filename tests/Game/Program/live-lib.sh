@@ -2,7 +2,8 @@
 # Driving the real game program as a person plays it, for the live test
 # (play-live.sh) and the live screenshots (tools/demos/live): the program under an
 # Xvfb display of its own, clicked with xdotool, followed through the trace it
-# writes (KIT_GAME_TRACE). Source it, then call live_setup.
+# writes (KIT_GAME_TRACE), each run listing the files it asks for (KIT_FILES_READ).
+# Source it, then call live_setup.
 #
 # Every step waits on the trace, never on the clock alone: the waits are generous,
 # as loading on a busy two-core machine is slow, but bounded (KIT_LIVE_LOAD_WAIT,
@@ -199,7 +200,8 @@ start_game() {
     seen=0
     kill -0 "$xvfb" 2>/dev/null || fail "our Xvfb display $DISPLAY has ended: $(cat "$scratch/xvfb.txt")"
     step "starting $program"
-    KIT_GAME_TRACE="$trace" "$program" >"$scratch/out-$run.txt" 2>&1 &
+    # Every file the run asks for, listed beside its trace (see hostile-files.sh).
+    KIT_FILES_READ="$scratch/files-$run.txt" KIT_GAME_TRACE="$trace" "$program" >"$scratch/out-$run.txt" 2>&1 &
     pid=$!
     window=
     local deadline=$((SECONDS + LOAD_WAIT))

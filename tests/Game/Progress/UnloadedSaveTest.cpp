@@ -304,7 +304,8 @@ TEST(UnloadedSave, ASaveThatKeepsFailingIsRetriedAFewTimesAndToldOnce) {
 
 // What is no save file is not read: a file larger than any save, a folder, a pipe
 // (whose read would wait for a writer for ever). It is held and told like a
-// damaged file, or its backup is read.
+// damaged file, or its backup is read; in the backup's place beside no save, it is
+// told and the players start afresh.
 TEST(UnloadedSave, WhatIsNoSaveFileIsNotRead) {
     const struct {
         const char* what;
@@ -344,6 +345,17 @@ TEST(UnloadedSave, WhatIsNoSaveFileIsNotRead) {
             saves.manager.SetServices(services);
 
             EXPECT_EQ(saves.manager.ReadPlayersFile(saves.path, false), backup);
+            if (!backup) {
+                // The same in the backup's place, with no save beside it.
+                Saves aside("no_backup_file");
+                c.make(BackupPathOf(aside.path));
+                EXPECT_FALSE(aside.manager.ReadPlayersFile(aside.path, false));
+                EXPECT_TRUE(aside.reports.empty());
+                ASSERT_EQ(aside.log.size(), 1u);
+                EXPECT_NE(aside.log[0].find(BackupPathOf(aside.path) + " cannot be read (" + c.reason + ")"),
+                          std::string::npos)
+                    << aside.log[0];
+            }
             EXPECT_EQ(std::count(read.begin(), read.end(), saves.path), 0);
             ASSERT_FALSE(saves.log.empty());
             EXPECT_NE(saves.log[0].find(c.reason), std::string::npos) << saves.log[0];

@@ -11,18 +11,44 @@
 # temporary file is left beside the save.
 #
 #   tools/demos/live/hostile-files.sh <shoptown> [display number] [cases: a grep pattern]
+#   tools/demos/live/hostile-files.sh --sweep <shoptown> [display number] [forms: a grep pattern]
 #
 # The cases: settings.ini as a pipe, as a link to /dev/zero and holding a volume
 # of 4294967295; the save file as a pipe and as a sparse file of 1.9 GB (held and
 # told in a message box at the start, answered No: the game ends without writing);
 # intro.json, theme.ogg and Strings.xml as sparse files of 1.9 GB; theme.ogg as a
 # pipe; beside them the sample data.
+#
+# The sweep tries every file the game reads on a first start, up to the bakery's
+# first day, in four forms: a pipe, a device (a link to /dev/zero), a folder and a
+# sparse file of 2,100 MiB (beyond the largest file of every kind, main.pak's 2 GiB
+# included). A first run with the sample data lists what the game asks of its one
+# file door (KIT_FILES_READ: the data, main.pak though a developer's data has none,
+# the settings and the save); KIT_HOSTILE_LIST names another list instead (the live
+# test keeps one for each of its runs, files-<run>.txt; or the pending-<form>.txt of
+# a kept sweep, to go on with what it had not reached, whole or in parts side by
+# side; KIT_HOSTILE_KEEP names a folder to keep a sweep's files in). Then, form by form, runs in
+# which every listed file not yet tried takes that form at once, each driven as far
+# as the game goes (the main menu, a new player, New game, the intro, the town map,
+# the bakery's map and its first day; a desktop box ends the drive, SIGTERM coming while it is up) and
+# ended with SIGTERM. A file the run asked for must be named in a line of the game's
+# output with the reason it is not read; SIGTERM must end the game within a second
+# (it is killed after 10 s); the listed files a run did not ask for (a screen it did
+# not reach) take the form again in the next run, until a run asks for none of them.
+# Prints a line for each run and for each form: files asked and told, the seconds
+# SIGTERM took, the exit codes, what was not told and what was not reached; fails
+# when a file asked for is not told or SIGTERM takes longer than a second.
 set -u
+sweep=0
+if [ "${1:-}" = --sweep ]; then
+    sweep=1
+    shift
+fi
 root="$(cd "$(dirname "$0")/../../.." && pwd)"
 # shellcheck source=tests/Game/Program/live-lib.sh
 source "$root/tests/Game/Program/live-lib.sh"
 game=$(realpath "$1")
-live_setup "$game"
+live_setup "$game" "${KIT_HOSTILE_KEEP:-}" # KIT_HOSTILE_KEEP: a folder to keep the traces and logs in
 # The sanitizer build's display libraries leak, which is not ours to check.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 start_display 1280x800 "${2:-91}" "${2:-141}"
@@ -136,6 +162,206 @@ run_case() {
     printf '%-18s menu %5.1f s  town %5s s  SIGTERM %5s s  %5s MiB  %s\n' "$name" "$menu" "$town" "$ended" \
         "$peak" "${line:0:160}"
 }
+
+# --- The sweep -------------------------------------------------------------------
+
+# The listed paths, relative to the scratch folder (the data copy is play/, the
+# settings under config/, the save under data/), from a KIT_FILES_READ list: the
+# files that were there, and of those asked for but missing ("? ") main.pak and the
+# home's files (a first start has no settings or save yet), not the data's optional
+# files looked for in vain (a picture's alpha companion, say).
+sweep_paths() {
+    grep -vE "^\? $scratch/play/Data/" "$1" | sed -E 's/^\? //' | grep -F "$scratch/" | sed "s|^$scratch/||" |
+        grep -E '^(play/|config/|data/)' | sort -u
+}
+
+# make_form <path> <form>: the file, relative to the scratch folder, in the form.
+make_form() {
+    local file="$scratch/$1"
+    mkdir -p "$(dirname "$file")"
+    rm -rf "$file"
+    case $2 in
+    pipe) mkfifo "$file" ;;
+    device) ln -s /dev/zero "$file" ;;
+    folder) mkdir "$file" ;;
+    oversize) truncate -s 2100M "$file" ;;
+    esac
+}
+
+# A fresh home and data copy for a run of the sweep.
+fresh_run_folders() {
+    rm -rf "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$scratch/play"
+    mkdir -p "$HOME" "$scratch/play" "$(settings_folder)" "$(save_folder)"
+    cp -r "$root/Data" "$scratch/play/Data"
+}
+
+# A desktop box of the game's, whatever its title ("FATAL ERROR" before the
+# configuration is read, "Shop Town: saved games"): any named window but the game's.
+sweep_box() {
+    xwininfo -root -tree 2>/dev/null | awk '/^ +0x[0-9a-f]+ "[^"]+": \(\)/ && !/ "Shop Town": / { print $1; exit }'
+}
+
+# The way a sweep's run goes, in a subshell of its own: a wait that fails ends the
+# subshell there (its FAIL line tells how far the run got) and leaves the game
+# running for SIGTERM.
+sweep_drive() {
+    local deadline=$((SECONDS + LOAD_WAIT))
+    while ! found 'screen MainMenu'; do
+        alive || fail "the game ended before the main menu"
+        [ "$SECONDS" -le "$deadline" ] || fail "no main menu within $LOAD_WAIT s"
+        sleep 0.2
+    done
+    window=$(xdotool search --onlyvisible --name 'Shop Town' 2>/dev/null | head -1)
+    [ -n "$window" ] || fail "no window"
+    new_player_new_game
+    sleep 1
+    xdotool key --window "$window" Escape
+    await 'screen TownScreen' "$LOAD_WAIT"
+    town_to_bakery_map
+    map_to_first_day
+    await 'playing Bakery day 1 ' "$LOAD_WAIT"
+    step "reached the bakery's first day"
+}
+
+# sweep_run <name> <list>: one run of the game with the forms already made; the
+# files it asked for are listed in <list>. Prints how far it got, SIGTERM's seconds
+# and the exit code.
+sweep_run() {
+    local name=$1 list=$2 stopping ended code far
+    run=$name
+    trace="$scratch/trace-$run.txt"
+    seen=0
+    rm -f "$list"
+    cd "$scratch/play" || fail "no folder $scratch/play"
+    export KIT_TIME_FILE="$scratch/time-$name.txt"
+    KIT_FILES_READ="$list" KIT_GAME_TRACE="$trace" "$program" >"$scratch/out-$run.txt" 2>&1 &
+    pid=$!
+    # A desktop box ends the drive at once: the game has told what it could not do
+    # (a file it cannot start without, the save it holds), and SIGTERM comes while
+    # the box is up. So does a screen that could not be loaded (the game goes back
+    # to the one before it, where the drive would wait in vain).
+    (sweep_drive) >"$scratch/drive-$run.txt" 2>&1 &
+    local drive=$! box stuck
+    while kill -0 "$drive" 2>/dev/null; do
+        box=$(sweep_box)
+        stuck=$(grep -a -m1 'could not be loaded' "$scratch/out-$run.txt")
+        if [ -n "$box" ] || [ -n "$stuck" ]; then
+            kill "$drive" 2>/dev/null
+            [ -n "$box" ] && stuck="a box, $(xwininfo -id "$box" 2>/dev/null | sed -nE 's/.*Window id: 0x[0-9a-f]+ (".*")$/\1/p')"
+            echo "FAIL ($run run, after $SECONDS s): $stuck" >>"$scratch/drive-$run.txt"
+            break
+        fi
+        sleep 0.3
+    done
+    wait "$drive" 2>/dev/null
+    far=$(grep '^FAIL' "$scratch/drive-$run.txt" | tail -1 | sed -E 's/^FAIL \([^)]*\): //')
+    [ -n "$far" ] || far="the bakery's first day"
+    # A game that ended by itself (a fatal box answered) had no SIGTERM to honour.
+    ended=-
+    if alive; then
+        stopping=$(date +%s.%N)
+        pkill -TERM -P "$pid" 2>/dev/null
+        local deadline=$((SECONDS + 10))
+        while alive && [ "$SECONDS" -le "$deadline" ]; do sleep 0.05; done
+        ended=$(printf '%.2f' "$(echo "$(date +%s.%N) - $stopping" | bc)")
+        if alive; then
+            pkill -KILL -P "$pid" 2>/dev/null
+            ended="over 10 (killed)"
+        fi
+    fi
+    wait "$pid" 2>/dev/null
+    pid=0
+    code=$(awk -F': ' '/Exit status/ { print $2 }' "$KIT_TIME_FILE" 2>/dev/null)
+    cd "$root" || fail "no folder $root"
+    sweep_far=$far sweep_ended=$ended sweep_code=${code:-signal}
+}
+
+# told <path> <output>: a line of the output names the file (with its folder, either
+# separator: three locations have a Day01.xml) and why it is not read.
+told() {
+    local base folder
+    base=$(basename "$1")
+    folder=$(basename "$(dirname "$1")")
+    if [ "$folder" = play ]; then
+        set -- "$2" -e "$base"
+    else
+        set -- "$2" -e "$folder/$base" -e "$folder\\$base"
+    fi
+    # A path may be written with a doubled separator (a folder name ending in one).
+    sed 's|//*|/|g' "$1" | grep -aiF "${@:2}" | grep -qiE 'not read|pipe|device|folder|larger than|more than the|not a regular|cannot be read|refused'
+}
+
+sweep_form() {
+    local form=$1
+    local pending="$scratch/pending-$form.txt" asked runs=0 path slow=0
+    local tried told_count=0 untold='' asked_total=0 codes='' times=''
+    cp "$scratch/listed.txt" "$pending"
+    tried=$(wc -l <"$pending")
+    while [ -s "$pending" ]; do
+        runs=$((runs + 1))
+        fresh_run_folders
+        while IFS= read -r path; do make_form "$path" "$form"; done <"$pending"
+        sweep_run "$form-$runs" "$scratch/files-$form-$runs.txt"
+        # Asked: through the file door, or told (the save is looked at before it is
+        # read, and a file not a regular one is not read at all).
+        asked="$scratch/asked-$form-$runs.txt"
+        sweep_paths "$scratch/files-$form-$runs.txt" | grep -Fxf "$pending" >"$asked"
+        while IFS= read -r path; do
+            told "$path" "$scratch/out-$run.txt" && echo "$path"
+        done <"$pending" | sort -u - "$asked" -o "$asked"
+        local n_asked n_told=0
+        n_asked=$(wc -l <"$asked")
+        while IFS= read -r path; do
+            if told "$path" "$scratch/out-$run.txt"; then
+                n_told=$((n_told + 1))
+            else
+                untold="$untold ${path#play/}"
+            fi
+        done <"$asked"
+        asked_total=$((asked_total + n_asked))
+        told_count=$((told_count + n_told))
+        codes="$codes $sweep_code"
+        times="$times $sweep_ended"
+        [[ "$sweep_ended" =~ ^(-|0\.) ]] || slow=1
+        printf '  %-12s %3d of %3d files asked, %3d told; SIGTERM %s s, exit %s; reached: %s\n' "$run" \
+            "$n_asked" "$(wc -l <"$pending")" "$n_told" "$sweep_ended" "$sweep_code" "${sweep_far:0:90}"
+        grep -vxFf "$asked" "$pending" >"$pending.next"
+        mv "$pending.next" "$pending"
+        [ "$n_asked" -gt 0 ] || break
+    done
+    printf '%-9s %d files, %d asked in %d runs, %d told; SIGTERM s:%s; exit codes:%s\n' "$form" "$tried" \
+        "$asked_total" "$runs" "$told_count" "$times" "$codes"
+    [ -z "$untold" ] || echo "  not told:$untold"
+    [ -s "$pending" ] && echo "  not reached: $(sed 's|^play/||' "$pending" | tr '\n' ' ')"
+    [ -z "$untold" ] && [ "$slow" = 0 ]
+}
+
+if [ "$sweep" = 1 ]; then
+    echo "Load: $(cut -d' ' -f1-3 /proc/loadavg)"
+    export KIT_LIVE_LOAD_WAIT=${KIT_LIVE_LOAD_WAIT:-60} KIT_LIVE_STEP_WAIT=${KIT_LIVE_STEP_WAIT:-30}
+    LOAD_WAIT=$KIT_LIVE_LOAD_WAIT STEP_WAIT=$KIT_LIVE_STEP_WAIT
+    if [ -n "${KIT_HOSTILE_LIST:-}" ]; then
+        # A list from another run: its paths are the live test's, made relative.
+        sed -E 's/^\? //; s|^.*/(Data/)|play/\1|; s|^.*/(main\.pak)$|play/\1|; s|^.*/config/|config/|; s|^.*/data/|data/|' \
+            "$KIT_HOSTILE_LIST" | sort -u >"$scratch/listed.txt"
+    else
+        fresh_run_folders
+        sweep_run list "$scratch/files-list.txt"
+        [ "$sweep_far" = "the bakery's first day" ] || fail "the sample run got no further than: $sweep_far"
+        sweep_paths "$scratch/files-list.txt" >"$scratch/listed.txt"
+    fi
+    echo "Listed: $(wc -l <"$scratch/listed.txt") files ($(grep -c '^play/Data/' "$scratch/listed.txt") in Data," \
+        "main.pak: $(grep -c '^play/main.pak$' "$scratch/listed.txt"), manifests:" \
+        "$(grep -c '^play/Data/Properties/' "$scratch/listed.txt"), settings and save:" \
+        "$(grep -cE '^(config|data)/' "$scratch/listed.txt"))"
+    status=0
+    for form in pipe device folder oversize; do
+        echo "$form" | grep -q -E "${3:-.}" || continue
+        sweep_form "$form" || status=1
+    done
+    echo "Load: $(cut -d' ' -f1-3 /proc/loadavg)"
+    exit "$status"
+fi
 
 echo "Load: $(cut -d' ' -f1-3 /proc/loadavg)"
 only=${3:-.}
