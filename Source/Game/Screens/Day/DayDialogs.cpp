@@ -57,6 +57,8 @@ void PlayingDay::ShowIntroDialog() {
 }
 
 void PlayingDay::ShowOutroDialog() {
+    accountsShown = true;
+    stage.ClearMoneyTexts();
     stage.FadeOutSounds();
     stage.SetArrowCursor();
     stage.HideIconCharacter();
