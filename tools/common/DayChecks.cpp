@@ -114,7 +114,7 @@ public:
         if (fault.empty())
             fault = finishedItems.AfterUpdate(*screen, day, update);
         if (fault.empty())
-            fault = CheckMoneyTexts(app, *screen);
+            fault = CheckMoneyTexts(app, *screen, day);
         if (fault.empty())
             fault = CheckPathEffects(*screen, update);
         if (fault.empty())
@@ -402,8 +402,8 @@ private:
 
     // A money text rises where a player sees it and is gone at the end of its
     // life: none starts off the screen, none outlives its life by more than the
-    // update that hands it back.
-    std::string CheckMoneyTexts(const Kit::AppBase& app, const PlayingScreen& screen) {
+    // update that hands it back, and none shows beside the accounts.
+    std::string CheckMoneyTexts(const Kit::AppBase& app, const PlayingScreen& screen, const PlayingDay& day) {
         std::deque<Kit::ImageObjectRef> objects;
         screen.sceneObjects.CollectObjects(objects);
         std::map<const Kit::FlyingMoneyX*, int> now;
@@ -425,6 +425,8 @@ private:
             else if (over > 1)
                 fault = what + Text(" is still on the screen %g updates after its life of %g s", over,
                                     text->GetLifetime() / 10);
+            else if (day.accountsShown)
+                fault = what + " shows beside the accounts";
         }
         endedTexts = std::move(now);
         return fault;

@@ -147,22 +147,26 @@ void AutoServer::Draw(Graphics* g) {
         ImageObject::Draw(g);
 }
 
+bool AutoServer::TakesClickAt(int x, int y) {
+    IconCarrier* carrier = CurrentIconCarrier();
+    return carrier && carrier->IsCarrierActive() && GetActiveScreenQueue() &&
+           !TheEquipmentHost().IsTutorialRunning() && HitTestPoint(x, y) &&
+           (carrier->HasCarriedIcon() || (count > 0 && icon));
+}
+
 bool AutoServer::HitTestIfHoverable(int x, int y) {
-    return count > 0 && IsHoverable() && HitTestOutline(x, y);
+    return TakesClickAt(x, y);
 }
 
 bool AutoServer::MouseDown(int x, int y, int /*button*/, int /*clickCount*/) {
-    IconCarrier* carrier = CurrentIconCarrier();
-    if (!carrier || !carrier->IsCarrierActive() || !GetActiveScreenQueue() ||
-        TheEquipmentHost().IsTutorialRunning() || !HitTestOutline(x, y))
+    if (!TakesClickAt(x, y))
         return false;
+    IconCarrier* carrier = CurrentIconCarrier();
     if (carrier->HasCarriedIcon()) {
         carrier->DropCarriedIcon();
         ShowActive();
         return true;
     }
-    if (count <= 0 || !icon)
-        return false;
     auto lifted = std::make_shared<AutoServerIcon>(*icon);
     lifted->SetOwner(this, life);
     lifted->SetPosition(GetX() + GetWidth() / 2, GetY() + GetHeight() / 2, true);

@@ -89,6 +89,7 @@ public:
     // nothing while the customers take no clicks, a tutorial runs, or the point
     // misses the server.
     bool MouseDown(int x, int y, int button, int clickCount) override;
+    bool TakesClickAt(int x, int y) override;
     bool HitTestIfHoverable(int x, int y) override;
 
     void ShowActive() { SelectAnimation(Active); }

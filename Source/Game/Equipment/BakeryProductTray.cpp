@@ -308,9 +308,10 @@ bool BakeryProductTray::Click(int x, int y, int button) {
 }
 
 bool BakeryProductTray::HoverTest(int x, int y) {
-    if (Tray::HitTest(x, y) || (product && product->HitTest(x, y)))
+    const bool over = Tray::HitTest(x, y) || (product && product->HitTest(x, y));
+    if (over)
         TheEquipmentHost().SetCursor(1);
-    return false;
+    return over;
 }
 
 bool BakeryProductTray::ClickForPiece(int button, const std::wstring& trayChoice) {

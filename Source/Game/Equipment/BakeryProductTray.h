@@ -87,7 +87,7 @@ public:
     // right-click command. A press of another button is taken only on the product
     // (and sends nothing). Whether the tray took the press.
     bool Click(int x, int y, int button) override;
-    // The hand cursor over the tray or its product; always false.
+    // Over the tray or its product, where a click is taken: the hand cursor, and true.
     bool HoverTest(int x, int y) override;
     // Button 0 sends the left-click command, 1 the right-click command, with the
     // tray choice in place of this tray's number.

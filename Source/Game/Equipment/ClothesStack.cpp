@@ -492,14 +492,54 @@ ClotheList ClothesStack::MatchClothes(ClotheList& wanted) const {
 
 // --- Mouse -------------------------------------------------------------------------------------
 
+int ClothesStack::ClotheAt(int x, int y) const {
+    for (int i = GetCount() - 1; i >= 0; --i)
+        if (clothes[static_cast<size_t>(i)]->HitTestOutline(x, y))
+            return i;
+    return -1;
+}
+
+bool ClothesStack::CanPutFromCursor() const {
+    const ClotheList carried = TheFashionShopHost().GetCursorClothes();
+    return carried.size() == 1 && !IsFull() && AcceptsClothe(carried.front()) &&
+           TheEquipmentHost().CheckTutorialEvent(L"stack_put_clothe");
+}
+
+ClothesStack::ClickPlan ClothesStack::PlanServe(int x, int y, int button, bool byCommand) const {
+    const FashionShopHost& shop = TheFashionShopHost();
+    const int carried = static_cast<int>(shop.GetCursorClothes().size());
+    if ((button == 1 && clothes.empty()) || !shop.IsFashionShopActive() || carried >= kCursorFull)
+        return {};
+    const ClickPlan putBack{ClickPlan::PutBack, -1, byCommand};
+    // Before the day's play a click puts a carried clothe back first.
+    if (button == 0 && (byCommand || !shop.IsPlayStarted()) && !clothes.empty() && carried >= 1)
+        return carried == 1 && CanPutFromCursor() ? putBack : ClickPlan{};
+    const int index = byCommand ? GetCount() - 1 : ClotheAt(x, y);
+    if (index >= 0)
+        return {ClickPlan::Take, index, byCommand};
+    return button == 0 && CanPutFromCursor() ? putBack : ClickPlan{};
+}
+
+ClothesStack::ClickPlan ClothesStack::PlanClick(int x, int y, int button) const {
+    if (TheFashionShopHost().HasCustomerInteraction())
+        return {};
+    if (hitQuad.Contains(x, y) || ClotheAt(x, y) >= 0)
+        return PlanServe(x, y, button, false);
+    // The stand's own picture works through the click_stack command, which
+    // clicks as the left button does.
+    if (controlImage && controlImage->HitTestOutline(x, y))
+        return PlanServe(x, y, 0, true);
+    return {};
+}
+
 bool ClothesStack::HoverClothe(int x, int y) {
-    for (auto it = clothes.rbegin(); it != clothes.rend(); ++it)
-        if ((*it)->HitTest(x, y, kPixelThreshold)) {
-            (*it)->AddDrawBits(SceneDraw::Glow);
-            (*it)->SetScale(kHoverScale);
-            return true;
-        }
-    return false;
+    const ClickPlan plan = PlanClick(x, y, 0);
+    if (plan.action != ClickPlan::Take || plan.byCommand)
+        return false;
+    const ClotheRef& clothe = clothes[static_cast<size_t>(plan.index)];
+    clothe->AddDrawBits(SceneDraw::Glow);
+    clothe->SetScale(kHoverScale);
+    return true;
 }
 
 bool ClothesStack::HitTestIfHoverable(int x, int y) {
@@ -507,15 +547,12 @@ bool ClothesStack::HitTestIfHoverable(int x, int y) {
         clothe->RemoveDrawBits(SceneDraw::Glow);
         clothe->SetScale(1.0f);
     }
-    if (controlImage) {
-        const bool hovered = controlImage->HitTestIfHoverable(x, y);
-        controlImage->SetHovered(hovered);
-        if (hovered)
-            return true;
-    }
-    if (hitQuad.Contains(x, y))
+    const bool lit = PlanClick(x, y, 0).action != ClickPlan::None;
+    if (controlImage)
+        controlImage->SetHovered(lit && controlImage->HitTestOutline(x, y));
+    if (lit)
         return true;
-    if (bounds.ContainsPoint(x, y) || previousBounds.ContainsPoint(x, y))
+    if (hitQuad.Contains(x, y) || bounds.ContainsPoint(x, y) || previousBounds.ContainsPoint(x, y))
         return false;
     if (!laidOutNormally) {
         gapActive = false;
@@ -525,19 +562,13 @@ bool ClothesStack::HitTestIfHoverable(int x, int y) {
     return false;
 }
 
-bool ClothesStack::HitsAClothe(int x, int y) const {
-    return std::any_of(clothes.begin(), clothes.end(),
-                       [&](const ClotheRef& c) { return c->HitTest(x, y, kPixelThreshold); });
-}
-
 bool ClothesStack::MouseDown(int x, int y, int button, int /*clickCount*/) {
-    FashionShopHost& shop = TheFashionShopHost();
-    if (shop.HasCustomerInteraction())
+    const ClickPlan plan = PlanClick(x, y, button);
+    if (plan.action == ClickPlan::None)
         return false;
-    if (!hitQuad.Contains(x, y) && !HitsAClothe(x, y)) {
-        if (controlImage && controlImage->HitTest(x, y, 0))
-            Post(L"click_stack(" + std::to_wstring(workspotId) + L")");
-        return false;
+    if (plan.byCommand) {
+        Post(L"click_stack(" + std::to_wstring(workspotId) + L")");
+        return true;
     }
     return ServeClick(x, y, button, false);
 }
@@ -547,47 +578,33 @@ bool ClothesStack::ClickStack(int button) {
 }
 
 bool ClothesStack::ServeClick(int x, int y, int button, bool byCommand) {
-    FashionShopHost& shop = TheFashionShopHost();
-    if (button == 1 && clothes.empty())
-        return false;
-    const int carried = static_cast<int>(shop.GetCursorClothes().size());
-    if (!shop.IsFashionShopActive() || carried >= kCursorFull)
-        return false;
-    // Before the day's play a click puts a carried clothe back first.
-    if (button == 0 && (byCommand || !shop.IsPlayStarted()) && !clothes.empty() && carried >= 1) {
-        if (IsFull() || carried == 2)
-            return false;
+    const ClickPlan plan = PlanServe(x, y, button, byCommand);
+    if (plan.action == ClickPlan::PutBack)
         return PutFromCursor(byCommand);
-    }
-    for (int i = GetCount() - 1; i >= 0; --i) {
-        const ClotheRef clothe = clothes[static_cast<size_t>(i)];
-        if (byCommand ? i != GetCount() - 1 : !clothe->HitTest(x, y, kPixelThreshold))
-            continue;
-        TheEquipmentHost().SetCursor(kCustomCursor);
-        const std::wstring event = AllowedTakeEvent(*clothe);
-        if (!event.empty()) {
-            Post(MakeCommandText(L"tutorial_notify", {event}));
-            clothe->SetIndex(i);
-            if (byCommand) {
-                x = clothe->GetX();
-                y = clothe->GetY();
-            }
-            clothes.erase(clothes.begin() + i);
-            shop.TakeClotheToCursor(x, y, clothe);
-            Relayout();
-            Post(L"served_plus(ACTION_CLOTH_TAKEN)");
-        }
+    if (plan.action != ClickPlan::Take)
+        return false;
+    const ClotheRef clothe = clothes[static_cast<size_t>(plan.index)];
+    TheEquipmentHost().SetCursor(kCustomCursor);
+    const std::wstring event = AllowedTakeEvent(*clothe);
+    if (event.empty())
         return true;
+    Post(MakeCommandText(L"tutorial_notify", {event}));
+    clothe->SetIndex(plan.index);
+    if (byCommand) {
+        x = clothe->GetX();
+        y = clothe->GetY();
     }
-    return button == 0 && PutFromCursor(byCommand);
+    clothes.erase(clothes.begin() + plan.index);
+    TheFashionShopHost().TakeClotheToCursor(x, y, clothe);
+    Relayout();
+    Post(L"served_plus(ACTION_CLOTH_TAKEN)");
+    return true;
 }
 
 bool ClothesStack::PutFromCursor(bool byCommand) {
     FashionShopHost& shop = TheFashionShopHost();
     const ClotheList carried = shop.GetCursorClothes();
-    if (carried.size() != 1 || !TheEquipmentHost().CheckTutorialEvent(L"stack_put_clothe"))
-        return false;
-    if (!PutClothe(carried.front()))
+    if (!CanPutFromCursor() || !PutClothe(carried.front()))
         return false;
     shop.ClearCursor();
     Sounds().StopSound("SOUND_PUTBACK");

@@ -55,7 +55,6 @@ class ClothesStack : public ImageObject {
 public:
     // The cursor carrying this many clothes takes nothing more from a stack.
     static constexpr int kCursorFull = 3;
-    static constexpr int kPixelThreshold = 50;
 
     ClothesStack();
     ClothesStack(const ClothesStack& other) : ImageObject(other) { CopyFrom(other); }
@@ -72,10 +71,12 @@ public:
     void SetPositionF(float x, float y, bool resize) override;
     void Draw(Graphics* g) override;
     void Update() override;
+    // Both follow PlanClick: the stack lights up (and its picture glows) where a
+    // click is taken, and only there.
     bool MouseDown(int x, int y, int button, int clickCount) override;
     bool HitTestIfHoverable(int x, int y) override;
 
-    // Lights the topmost clothe under the point; false when none is.
+    // Lights the clothe that a click at the point lifts; false when none.
     bool HoverClothe(int x, int y);
     // The click_stack command: a click with no hit tests (see the source).
     bool ClickStack(int button);
@@ -148,8 +149,24 @@ private:
     bool LoadCenterOrientation(const TiXmlElement* element);
     bool LoadControlImage(const TiXmlElement* element);
     void Adopt(const ClotheRef& clothe);
-    bool HitsAClothe(int x, int y) const;
-    // Steps 3 to 7 of a click; `byCommand` skips the hit tests.
+    // What a click would do: take the clothe at `index`, put the carried one
+    // back, or nothing; `byCommand`: through the click_stack command.
+    struct ClickPlan {
+        enum Action { None, Take, PutBack } action = None;
+        int index = -1;
+        bool byCommand = false;
+    };
+    // The topmost clothe whose outline holds the point; -1 for none.
+    int ClotheAt(int x, int y) const;
+    // One clothe is carried, the stack has room for it and takes its type, and
+    // the lesson lets it go back.
+    bool CanPutFromCursor() const;
+    // Steps 3 to 7 of a click; `byCommand` skips the hit tests (the top clothe).
+    ClickPlan PlanServe(int x, int y, int button, bool byCommand) const;
+    // A click at the point: on the bar's band or a clothe as it is seen, else on
+    // the stand's picture through the click_stack command. The hover lights what
+    // this takes, and MouseDown does it.
+    ClickPlan PlanClick(int x, int y, int button) const;
     bool ServeClick(int x, int y, int button, bool byCommand);
     bool PutFromCursor(bool byCommand);
     Point CentringOf(const Clothe& clothe) const;

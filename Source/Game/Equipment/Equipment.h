@@ -168,10 +168,25 @@ public:
     // else the product trays. Food mode: the buttons with the click count as their
     // button (0 left, 1 right). Nothing while the equipment ignores the mouse.
     bool MouseDown(int x, int y, int button, int clickCount) override;
-    // The hover test: in product mode whether a button is hovered, in food mode
-    // whether the picture is hit; the highlight picture while the equipment is
-    // selected (the normal one otherwise; a broken equipment keeps its picture).
+    // The hover test: whether a left click at the point is taken now
+    // (TakesClickAt), so that what lights up under the mouse is what takes the
+    // click; the buttons show their highlight, and the highlight picture while the
+    // equipment is selected (the normal one otherwise; a broken equipment keeps
+    // its picture).
     bool HitTestIfHoverable(int x, int y) override;
+    // The piece's hit rule: the box of its visible pixels, the clear parts inside
+    // it included (ImageObject::HitTestOutline). Every kind's clicks and hover
+    // test the piece through it.
+    bool HitTest(int x, int y, int threshold = 0, int unused = -1) override;
+    // Whether a left click at the point is taken now (MouseDown answers true):
+    // product mode, a button, a tray or, with trays, the piece; food mode, a
+    // button, or a food tray or the piece while a customer at its seats can be
+    // served. Never while the equipment ignores the mouse. Kinds with their own
+    // clicks answer for them.
+    virtual bool TakesClickAt(int x, int y);
+    // The highlight picture while selected, else the normal one (a broken
+    // equipment keeps its picture; a piece without a highlight too).
+    void ShowSelection();
     // A drink machine grows its buttons less.
     virtual bool IsDrinkMachine() const { return false; }
 
@@ -202,7 +217,7 @@ public:
     // equipment's kind say. False when the tutorial refuses or no tray takes it.
     bool AcceptHeldFood(int x, int y);
     // The first food tray under the point hands its food to the cursor; off every
-    // tray but on the piece (HitTestOutline), the nearest tray that has food.
+    // tray but on the piece (HitTest), the nearest tray that has food.
     bool ClickFoodTrayAt(int x, int y);
     // The first food tray, in index order, that can take the food now.
     FoodTrayRef FindFoodTrayFor(const FoodRef& food) const;
@@ -369,6 +384,11 @@ private:
     // the others offered again, the blenders told.
     void FinishDelivery(int seat, int trayIndex);
     bool MouseDownFoodMode(int x, int y, int clickCount);
+    // Whether a button of the piece is under the point.
+    bool ButtonAt(int x, int y) const;
+    // A customer at the piece's seats can be served (always, without seats), or
+    // the cookie on the cursor goes to the lone one.
+    bool ServesNow() const;
     void DrawBody(Graphics* g, bool withWorkParts);
     void DrawTopImages(Graphics* g);
     void UpdateTopImages();

@@ -53,25 +53,26 @@ bool Equipment::MouseDownFoodMode(int x, int y, int clickCount) {
     if (ClickButtons(x, y, clickCount))
         return true;
     lastClickedButton.reset();
-    bool overTray = false;
-    for (const auto& entry : foodTrays)
-        overTray = overTray || entry.second->HitTest(x, y);
-    if (!overTray && !HitTestOutline(x, y))
+    if (!Equipment::TakesClickAt(x, y))
         return false;
     TheEquipmentHost().SetCursor(kClickTakenCursor);
-    FoodServiceHost& host = TheFoodServiceHost();
-    if (GiveFoodToCustomer(host.GetHeldFood()))
+    if (GiveFoodToCustomer(TheFoodServiceHost().GetHeldFood()))
         return true;
-    if (!customerIndexes.empty()) {
-        bool anyAble = false;
-        for (const int seat : customerIndexes)
-            anyAble = anyAble || (host.HasCustomerAt(seat) && !host.IsCustomerServed(seat));
-        if (!anyAble)
-            return false;
-    }
     if (!AcceptHeldFood(x, y))
         ClickFoodTrayAt(x, y);
     return true;
+}
+
+bool Equipment::ServesNow() const {
+    if (customerIndexes.empty())
+        return true;
+    const FoodServiceHost& host = TheFoodServiceHost();
+    for (const int seat : customerIndexes)
+        if (host.HasCustomerAt(seat) && !host.IsCustomerServed(seat))
+            return true;
+    const FoodRef held = host.GetHeldFood();
+    return held && customerIndexes.size() == 1 && LowerCaseCopyW(held->GetId()) == L"cookie" &&
+           host.HasCustomerAt(customerIndexes.front());
 }
 
 bool Equipment::AcceptHeldFood(int /*x*/, int /*y*/) {
@@ -110,7 +111,7 @@ bool Equipment::ClickFoodTrayAt(int x, int y) {
     for (const auto& entry : foodTrays)
         if (entry.second->HitTest(x, y))
             return entry.second->GiveFood();
-    if (!HitTestOutline(x, y))
+    if (!HitTestPoint(x, y))
         return false;
     // Elsewhere on the piece: the nearest tray that has food hands it over (a
     // pizza in the oven stays there).

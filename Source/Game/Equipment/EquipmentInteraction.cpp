@@ -118,35 +118,54 @@ bool Equipment::MouseDown(int x, int y, int button, int clickCount) {
     return MouseDownFoodMode(x, y, clickCount);
 }
 
+bool Equipment::HitTest(int x, int y, int, int) {
+    return HitTestOutline(x, y);
+}
+
+bool Equipment::ButtonAt(int x, int y) const {
+    for (const EqButtonRef& button : buttons)
+        if (button->HitTestPoint(x, y))
+            return true;
+    return false;
+}
+
+bool Equipment::TakesClickAt(int x, int y) {
+    if (IgnoresMouse())
+        return false;
+    if (ButtonAt(x, y))
+        return true;
+    if (productMode)
+        return !GetProductTrays().empty() && (HitTestTrays(x, y) || HitTestPoint(x, y));
+    bool overTray = false;
+    for (const auto& entry : foodTrays)
+        overTray = overTray || entry.second->HitTest(x, y);
+    return (overTray || HitTestPoint(x, y)) && ServesNow();
+}
+
 bool Equipment::HitTestIfHoverable(int x, int y) {
     if (IgnoresMouse())
         return false;
-    bool result = false;
-    if (productMode) {
-        const bool overTray = HitTestTrays(x, y);
-        const bool overButton = MouseMoveButtons(x, y);
-        result = overTray || overButton;
-        // A click anywhere on a piece with trays works (ClickOffTheTrays).
-        if (!result && !GetProductTrays().empty() && HitTestOutline(x, y))
-            TheEquipmentHost().SetCursor(1);
-    } else {
-        MouseMoveButtons(x, y);
-        result = HitTestOutline(x, y);
-    }
-    // A broken equipment keeps its broken picture.
-    if (!IsBroken()) {
-        if (IsBusy() && GetAnimationCount() > 1) {
-            SelectAnimation(Highlight);
-            if (TheEquipmentHost().GetCursor() != 12)
-                TheEquipmentHost().SetCursor(1);
-        } else if (GetAnimationIndex() != Picture) {
-            SelectAnimation(Picture);
-        }
-    }
+    const bool overButton = MouseMoveButtons(x, y);
+    const bool result = TakesClickAt(x, y) || overButton;
+    if (result && productMode)
+        TheEquipmentHost().SetCursor(1);
+    ShowSelection();
     if (!productMode)
         for (const auto& entry : foodTrays)
             entry.second->MouseOverFood(x, y);
     return result;
+}
+
+void Equipment::ShowSelection() {
+    if (IsBroken())
+        return;
+    if (IsBusy() && GetAnimationCount() > 1) {
+        SelectAnimation(Highlight);
+        if (TheEquipmentHost().GetCursor() != 12)
+            TheEquipmentHost().SetCursor(1);
+    } else if (GetAnimationIndex() != Picture) {
+        SelectAnimation(Picture);
+    }
 }
 
 // --- Food -------------------------------------------------------------------------------

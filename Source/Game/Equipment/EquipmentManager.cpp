@@ -453,17 +453,14 @@ void EquipmentManager::SetAllEquipmentActive(bool on) {
 }
 
 bool EquipmentManager::MarkBusyEquipment(const ImageObject* object) {
+    bool found = false;
     for (const EquipmentRef& equipment : live)
-        if (equipment)
-            equipment->SetBusy(false);
-    if (!object)
-        return false;
-    for (const EquipmentRef& equipment : live)
-        if (equipment.get() == object) {
-            equipment->SetBusy(true);
-            return true;
+        if (equipment) {
+            const bool marked = object && equipment.get() == object;
+            equipment->SetBusy(marked);
+            found = found || marked;
         }
-    return false;
+    return found;
 }
 
 void EquipmentManager::MouseOverAll(int x, int y) {

@@ -37,10 +37,14 @@ void FSBasket::DropHighlight() {
         SetAnimationIndex(Picture);
 }
 
-bool FSBasket::HitTestIfHoverable(int x, int y) {
+bool FSBasket::TakesClickAt(int x, int y) {
     const FashionShopHost& shop = TheFashionShopHost();
-    if (!shop.IsFashionShopActive() || shop.GetCursorClothes().empty() || IgnoresMouse() ||
-        !HitTestOutline(x, y)) {
+    return shop.IsFashionShopActive() && !shop.GetCursorClothes().empty() && !IgnoresMouse() &&
+           HitTestPoint(x, y);
+}
+
+bool FSBasket::HitTestIfHoverable(int x, int y) {
+    if (!TakesClickAt(x, y)) {
         DropHighlight();
         return false;
     }
@@ -49,14 +53,12 @@ bool FSBasket::HitTestIfHoverable(int x, int y) {
 }
 
 bool FSBasket::MouseDown(int x, int y, int /*button*/, int /*clickCount*/) {
-    FashionShopHost& shop = TheFashionShopHost();
-    if (IgnoresMouse() || !HitTestOutline(x, y) || !shop.IsFashionShopActive())
+    if (!TakesClickAt(x, y))
         return false;
-    if (!shop.GetCursorClothes().empty()) {
-        Sounds().PlaySound(L"SOUND_BASKET", true);
-        if (!shop.IsTutorialRunning())
-            shop.PutBackCursorClothes();
-    }
+    FashionShopHost& shop = TheFashionShopHost();
+    Sounds().PlaySound(L"SOUND_BASKET", true);
+    if (!shop.IsTutorialRunning())
+        shop.PutBackCursorClothes();
     return true;
 }
 

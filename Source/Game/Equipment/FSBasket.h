@@ -26,11 +26,12 @@ public:
     // The basket picture, hoverable again.
     void ResetForLevel() override;
     void Draw(Graphics* g) override;
-    // Only in the fashion shop, with clothes carried and the mouse taken: lights up
-    // over the basket's pixels.
+    // Only in the fashion shop, with clothes carried, on the basket and while it
+    // takes the mouse: the basket lights up there and a click puts them back.
+    bool TakesClickAt(int x, int y) override;
     bool HitTestIfHoverable(int x, int y) override;
-    // In the fashion shop a hit is always taken; carried clothes go back to their
-    // stacks with "SOUND_BASKET" (unless a tutorial runs).
+    // Where it takes the click, the carried clothes go back to their stacks with
+    // "SOUND_BASKET" (unless a tutorial runs).
     bool MouseDown(int x, int y, int button, int clickCount) override;
 
 private:

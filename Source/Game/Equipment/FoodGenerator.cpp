@@ -69,10 +69,14 @@ FoodRef FoodGenerator::CopyFood() const {
     return food ? CloneFood(food) : NullFood();
 }
 
+bool FoodGenerator::TakesClickAt(int x, int y) {
+    return !IgnoresMouse() && HitTestPoint(x, y);
+}
+
 bool FoodGenerator::MouseDown(int x, int y, int button, int clickCount) {
     // The equipment's own handling: it must take the click (it ignores none and
     // the point is on it); its food-mode answer does not matter here.
-    if (IgnoresMouse() || !HitTestOutline(x, y))
+    if (!TakesClickAt(x, y))
         return false;
     Equipment::MouseDown(x, y, button, clickCount);
     if (!food)

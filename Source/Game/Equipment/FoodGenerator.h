@@ -46,6 +46,7 @@ public:
     // fresh copy goes onto the cursor, unless the tutorial refuses
     // "equipment_<group>_gives_food".
     bool MouseDown(int x, int y, int button, int clickCount) override;
+    bool TakesClickAt(int x, int y) override;
     void MouseEnter() override {}
 
 private:

@@ -191,6 +191,21 @@ ProductRef Microwave::GiveProduct(int index) {
     return product;
 }
 
+bool Microwave::TakesClickAt(int x, int y) {
+    if (IsBaking())
+        return false;
+    if (HitTestTrays(x, y) || (!GetProductTrays().empty() && HitTestPoint(x, y)))
+        return true;
+    // As ClickFoodTrayAt: the first food tray under the point, else the piece.
+    bool anyFood = false;
+    for (const auto& [index, tray] : GetFoodTrays()) {
+        if (tray->HitTest(x, y))
+            return tray->HasFood();
+        anyFood = anyFood || tray->HasFood();
+    }
+    return anyFood && HitTestPoint(x, y);
+}
+
 bool Microwave::MouseDown(int x, int y, int button, int) {
     if (IsBaking())
         return false;

@@ -57,6 +57,9 @@ public:
     std::vector<std::wstring> GetProductList() const override;
     // Refused while baking; else the trays take it and an empty microwave starts.
     bool MouseDown(int x, int y, int button, int clickCount) override;
+    // Not while baking; a product tray or, with product trays, the piece; a food
+    // tray that has a cookie, or the piece while one of them has.
+    bool TakesClickAt(int x, int y) override;
     void Update() override;
     void Draw(Graphics* g) override;
 

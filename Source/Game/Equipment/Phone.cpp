@@ -317,8 +317,12 @@ void Phone::RemoveBubble() {
 
 // --- Mouse, tick, drawing ----------------------------------------------------------------------
 
+bool Phone::TakesClickAt(int x, int y) {
+    return HitTestPoint(x, y);
+}
+
 bool Phone::MouseDown(int x, int y, int, int) {
-    if (!HitTestOutline(x, y))
+    if (!TakesClickAt(x, y))
         return false;
     TheEquipmentHost().SetCursor(kPressedHandCursor);
     SendAnswerTask();

@@ -115,6 +115,7 @@ public:
     bool AcceptProduct(const ProductRef& product, int index) override;
     // A click on the phone sends the heroine.
     bool MouseDown(int x, int y, int button, int clickCount) override;
+    bool TakesClickAt(int x, int y) override;
     void Update() override;
     void Draw(Graphics* g) override;
 

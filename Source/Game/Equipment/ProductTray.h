@@ -63,7 +63,8 @@ public:
     // A click at a screen point with a mouse button (0 left, 1 right); true when
     // the tray took it.
     virtual bool Click(int x, int y, int button) = 0;
-    // The hover test of the tray's picture.
+    // The hover test: whether a left click at the point is taken by the tray
+    // (the hand cursor shows there).
     virtual bool HoverTest(int x, int y) = 0;
     // A click on the tray's piece off every tray, given to this tray (the nearest):
     // as a click on the tray with the button, but the heroine's task names the

@@ -120,7 +120,7 @@ bool TPSEquipment::ClickTrays(int x, int y, int button) {
 }
 
 bool TPSEquipment::ClickOffTheTrays(int x, int y, int button) {
-    if (productTrays.empty() || !HitTestOutline(x, y))
+    if (productTrays.empty() || !HitTestPoint(x, y))
         return false;
     const std::vector<int> trays = TraysByNearness(x, y);
     const ProductTrayRef nearest = GetTray(trays.front());

@@ -91,7 +91,7 @@ public:
     bool HitTestTrays(int x, int y);
     // Offers a click to the trays in index order; true for the first that takes it.
     bool ClickTrays(int x, int y, int button);
-    // A click on the piece off its trays (within its outline, HitTestOutline): the
+    // A click on the piece off its trays (on the piece, HitTestPoint): the
     // nearest tray sends the heroine as a click on it would, naming every tray
     // nearest first (TrayChoice) so that she picks the tray when she comes. False
     // off the outline, without trays, or for a button the trays send nothing for.

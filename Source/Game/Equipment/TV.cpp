@@ -111,8 +111,8 @@ bool TVChanel::HitTest(int x, int y) const {
            y <= AddOffset(top, buttonImage->GetHeight());
 }
 
-void TVChanel::MouseMove(int x, int y) {
-    hovered = HitTest(x, y);
+void TVChanel::MouseMove(int x, int y, bool clickable) {
+    hovered = clickable && HitTest(x, y);
     if (hovered)
         TheEquipmentHost().SetCursor(kHandCursor);
 }
@@ -340,8 +340,17 @@ void TV::StopAllChannels() {
         entry.second.StopAnimation();
 }
 
-bool TV::MouseDown(int x, int y, int, int) {
+bool TV::TakesClickAt(int x, int y) {
     if (TheEquipmentHost().IsTutorialRunning())
+        return false;
+    for (const auto& entry : channels)
+        if (entry.second.HitTest(x, y))
+            return true;
+    return false;
+}
+
+bool TV::MouseDown(int x, int y, int, int) {
+    if (!TakesClickAt(x, y))
         return false;
     for (auto& entry : channels)
         if (entry.second.MouseDown(x, y))
@@ -350,12 +359,10 @@ bool TV::MouseDown(int x, int y, int, int) {
 }
 
 bool TV::HitTestIfHoverable(int x, int y) {
-    bool any = false;
-    for (auto& entry : channels) {
-        entry.second.MouseMove(x, y);
-        any = any || entry.second.IsHovered();
-    }
-    return any;
+    const bool takes = TakesClickAt(x, y);
+    for (auto& entry : channels)
+        entry.second.MouseMove(x, y, takes);
+    return takes;
 }
 
 void TV::Update() {

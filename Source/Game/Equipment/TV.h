@@ -48,8 +48,9 @@ public:
     void ResolveResources();
     void SetOwner(TV* set) { owner = set; }
 
-    // The hand over the button; `hovered` follows the mouse.
-    void MouseMove(int x, int y);
+    // The hand over the button; `hovered` follows the mouse while the TV takes
+    // clicks.
+    void MouseMove(int x, int y, bool clickable);
     // A click on the button asks the set for this channel.
     bool MouseDown(int x, int y);
     bool HitTest(int x, int y) const;
@@ -156,6 +157,8 @@ public:
     // No clicks while a tutorial runs; the first channel button hit takes one.
     bool MouseDown(int x, int y, int button, int clickCount) override;
     // Every channel button lights up under the mouse.
+    // A channel's button, while no lesson runs.
+    bool TakesClickAt(int x, int y) override;
     bool HitTestIfHoverable(int x, int y) override;
     void Update() override;
     // The programme under the set's own picture, then the buttons.

@@ -57,14 +57,18 @@ bool Trash::AcceptProduct(const ProductRef& product, int) {
     return true;
 }
 
+bool Trash::TakesClickAt(int x, int y) {
+    return HitTestPoint(x, y) && (IsProductMode() || TheEquipmentHost().HoldsItem());
+}
+
 bool Trash::MouseDown(int x, int y, int, int) {
-    if (!HitTestOutline(x, y))
+    if (!TakesClickAt(x, y))
         return false;
     EquipmentHost& host = TheEquipmentHost();
     host.SetCursor(kPressedHandCursor);
     if (IsProductMode())
         return SendHeroine(L"getput", L"Trash", *this);
-    if (!host.HoldsItem() || !host.CheckTutorialEvent(kAcceptsFood))
+    if (!host.CheckTutorialEvent(kAcceptsFood))
         return false;
     host.DropHeldItem();
     Sounds().PlaySound(L"SOUND_TRASH");
@@ -75,7 +79,7 @@ bool Trash::MouseDown(int x, int y, int, int) {
 }
 
 bool Trash::HitTestIfHoverable(int x, int y) {
-    if (!HitTestOutline(x, y))
+    if (!TakesClickAt(x, y))
         return false;
     TheEquipmentHost().SetCursor(kHandCursor);
     return true;

@@ -36,6 +36,9 @@ public:
     // A click on the bin: sends the heroine (product mode), or throws away the
     // item the player holds; false for a point off the bin or empty hands.
     bool MouseDown(int x, int y, int button, int clickCount) override;
+    // The bakery's bin always (the baker goes to it); the others while something
+    // is held.
+    bool TakesClickAt(int x, int y) override;
     // The hand over the bin.
     bool HitTestIfHoverable(int x, int y) override;
     // The scene object's own step; after the throw-away run the picture again.

@@ -296,23 +296,25 @@ bool WrapperStation::SendHeroine(const std::wstring& action, const std::wstring&
     return bigBox && MakeRibbonOnBigBox();
 }
 
-bool WrapperStation::MouseDown(int x, int y, int button, int clickCount) {
+bool WrapperStation::TakesClickAt(int x, int y) {
     const bool wrapping = customer && !customer->GetWrapFlags().empty() && customer->GetWrapFlags().front();
-    if (wrapping && blinkTimer.IsRunning() && bigBox && !ribbonDone &&
-        bigBox->MouseDown(x, y, button, clickCount) && MakeRibbonOnBigBox()) {
-        TheEquipmentHost().SetCursor(kCustomCursor);
-        StopBlink();
-        return true;
-    }
-    return false;
+    return wrapping && active && blinkTimer.IsRunning() && bigBox && !ribbonDone &&
+           (HitTestPoint(x, y) || bigBox->HitTestOutline(x, y));
+}
+
+bool WrapperStation::MouseDown(int x, int y, int, int) {
+    if (!TakesClickAt(x, y) || !MakeRibbonOnBigBox())
+        return false;
+    TheEquipmentHost().SetCursor(kCustomCursor);
+    StopBlink();
+    return true;
 }
 
 bool WrapperStation::HitTestIfHoverable(int x, int y) {
-    if (bigBox && active && bigBox->HitTestPoint(x, y)) {
-        TheEquipmentHost().SetCursor(kHandCursor);
-        return true;
-    }
-    return false;
+    if (!TakesClickAt(x, y))
+        return false;
+    TheEquipmentHost().SetCursor(kHandCursor);
+    return true;
 }
 
 void WrapperStation::Update() {

@@ -31,9 +31,9 @@ public:
 
 // The boutique's wrapping station beside a seat: when a customer's order is to be
 // gift-wrapped, the big box on it blinks (its picture and its highlight, each for
-// half the blink time); a click on the box (or on the waiting customer) opens the
-// ribbon dialog, whose control "CakePlace" lets the player tie a ribbon (a random
-// special decoration of the day). Once tied, the dialog closes after 1.5 s and the
+// half the blink time); a click on the table or its box (or on the waiting
+// customer) opens the ribbon dialog, whose control "CakePlace" lets the player
+// tie a ribbon (a random special decoration of the day). Once tied, the dialog closes after 1.5 s and the
 // customer's box gets the final ribbon and the wrap price.
 //
 //   <GiftTable> <WrapperStation id="1" upgradeID="1" dialogID="WrapDialog1" wrapPrice="5" blinkTime="1.5">
@@ -68,6 +68,9 @@ public:
     void SetYF(float value) override;
     void Update() override;
     void Draw(Graphics* g) override;
+    // While the box blinks for a gift-wrapped order: anywhere on the table or its
+    // box; a click there opens the ribbon dialog.
+    bool TakesClickAt(int x, int y) override;
     bool MouseDown(int x, int y, int button, int clickCount) override;
     bool HitTestIfHoverable(int x, int y) override;
 

@@ -2,6 +2,7 @@
 
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Util/StringUtil.h"
+#include "Framework/Widgets/WidgetFlags.h"
 #include "libCore/GameSession.h"
 #include "libCore/XmlHelpers.h"
 #include "libCore/controls/Control.h"
@@ -50,6 +51,14 @@ public:
     }
 
     bool HasActiveScreen() const override { return GetActiveScene() != nullptr; }
+
+    void PassMouseThrough(const std::wstring& dialog) override {
+        if (GUIDialog* found = Find(dialog)) {
+            found->flagsRemove |= WidgetFlagAllowMouse;
+            found->flagsAdd &= ~WidgetFlagAllowMouse;
+            found->mouseVisible = false;
+        }
+    }
 
     void Move(const std::wstring& dialog, int x, int y) override {
         if (GUIDialog* found = Find(dialog))

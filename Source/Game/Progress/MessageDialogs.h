@@ -38,6 +38,9 @@ public:
     virtual bool HasActiveScreen() const = 0;
 
     virtual void Move(const std::wstring& dialog, int x, int y) = 0;
+    // The dialog and its controls take no mouse, whatever their template says:
+    // a press or a hover over it reaches what lies under it.
+    virtual void PassMouseThrough(const std::wstring& /*dialog*/) {}
     // Each answers false when the dialog has no control of that name and kind.
     virtual bool SetLabelText(const std::wstring& dialog, const std::wstring& label,
                               const std::wstring& text) = 0;

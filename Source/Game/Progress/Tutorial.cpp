@@ -264,6 +264,9 @@ bool Tutorial::ShowMessage(const std::wstring& name, const std::wstring& command
     const bool hasArrow =
         !message.arrowName.empty() && dialogs.CreateFromTemplate(dialogTemplates, message.arrowName, arrow);
     if (hasArrow) {
+        // An arrow points at what the lesson asks the player to click: the click
+        // goes there, not to the arrow.
+        dialogs.PassMouseThrough(arrow);
         if (IsPlaced(Point(x, y)))
             dialogs.Move(arrow, x, y);
         else if (IsPlaced(message.arrowPos))

@@ -245,7 +245,9 @@ TEST_F(ClothesStackTest, HoverLightsTheTopmostClotheAndLeavingClosesTheGap) {
     EXPECT_TRUE(stack->HoverClothe(165, 205));
     EXPECT_TRUE(stack->GetClothes()[2]->GetDrawMode() & SceneDraw::Glow);
     EXPECT_FALSE(stack->GetClothes()[1]->GetDrawMode() & SceneDraw::Glow);
-    EXPECT_TRUE(stack->HitTestIfHoverable(150, 205)); // in the band
+    // In the band off the clothes a full rail takes no click from empty hands:
+    // nothing lights up there.
+    EXPECT_FALSE(stack->HitTestIfHoverable(150, 205));
     EXPECT_FALSE(stack->GetClothes()[2]->GetDrawMode() & SceneDraw::Glow);
     ASSERT_TRUE(stack->UpdateGap(15, 0)); // half way between the first two places
     stack->Relayout();
@@ -258,8 +260,9 @@ TEST_F(ClothesStackTest, HoverLightsTheTopmostClotheAndLeavingClosesTheGap) {
 }
 
 // The boutique's dress rail (the sample data, at its spot in layout.xml) hangs its
-// dresses one every 66 pixels along its bar; the bar is the rail's too: hovered,
-// and a click on it that misses the dresses hangs a carried dress back at the end.
+// dresses one every 66 pixels along its bar; the bar is the rail's too: with a
+// dress carried it lights up, and a click on it that misses the dresses hangs the
+// dress back at the end.
 TEST_F(ClothesStackTest, TheSampleDressRailHangsItsDressesAlongItsBar) {
     TiXmlDocument file(std::string(KIT_SOURCE_DIR) + "/Data/Resources/Screens/FashionShop/ClotheStacks.xml");
     ASSERT_TRUE(file.LoadFile());
@@ -273,10 +276,11 @@ TEST_F(ClothesStackTest, TheSampleDressRailHangsItsDressesAlongItsBar) {
     for (int i = 0; i < 5; ++i)
         ASSERT_TRUE(rail->PutClothe(Piece(L"D" + std::to_wstring(i))));
     EXPECT_EQ(Places(*rail), (std::vector<Point>{{34, 468}, {100, 468}, {166, 468}, {232, 468}, {298, 468}}));
+    EXPECT_FALSE(rail->HitTestIfHoverable(60, 462)); // empty hands: nothing to hang back
+    shop.cursor = {Piece(L"Held")};
     EXPECT_TRUE(rail->HitTestIfHoverable(60, 462));   // the bar between the first two hangers
     EXPECT_TRUE(rail->HitTestIfHoverable(420, 470));  // the bar over the free place
     EXPECT_FALSE(rail->HitTestIfHoverable(420, 560)); // under the bar
-    shop.cursor = {Piece(L"Held")};
     ASSERT_TRUE(rail->MouseDown(420, 470, 0, 1));
     EXPECT_TRUE(shop.cursor.empty());
     ASSERT_EQ(rail->GetCount(), 6);

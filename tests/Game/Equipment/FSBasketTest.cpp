@@ -35,8 +35,8 @@ TEST_F(FSBasketTest, CarriedClothesLightItAndAClickPutsThemBack) {
     ASSERT_TRUE(basket->MouseDown(210, 110, 0, 1));
     EXPECT_EQ(shop.putBacks, 1);
     EXPECT_EQ(sounds.log, std::vector<std::string>{"play:SOUND_BASKET"});
-    // Empty hands: taken, silent.
-    ASSERT_TRUE(basket->MouseDown(210, 110, 0, 1));
+    // Empty hands: not lit, so not taken either, and silent.
+    EXPECT_FALSE(basket->MouseDown(210, 110, 0, 1));
     EXPECT_EQ(shop.putBacks, 1);
     EXPECT_EQ(sounds.log.size(), 1u);
 }

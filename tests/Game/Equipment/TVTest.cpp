@@ -151,16 +151,18 @@ TEST_F(TVTest, ABrokenSetShowsTheTuningChannelForABrokenOne) {
     EXPECT_TRUE(without.SelectChannel(3)); // a channel that is not broken comes on
 }
 
-TEST_F(TVTest, ButtonsLightUpUnderTheMouseButTakeNoClickDuringATutorial) {
+TEST_F(TVTest, ButtonsLightUpUnderTheMouseWhereTheyTakeTheClickNotDuringATutorial) {
     TV& tv = Set();
     host.tutorialRunning = true;
+    EXPECT_FALSE(tv.HitTestIfHoverable(115, 145));
+    EXPECT_FALSE(tv.FindChannel(1)->IsHovered());
+    EXPECT_FALSE(Press(1));
+    EXPECT_EQ(tv.GetCurrentChannelId(), 0);
+    host.tutorialRunning = false;
     EXPECT_TRUE(tv.HitTestIfHoverable(115, 145));
     EXPECT_TRUE(tv.FindChannel(1)->IsHovered());
     EXPECT_FALSE(tv.FindChannel(2)->IsHovered());
     EXPECT_EQ(host.cursors.back(), 1);
-    EXPECT_FALSE(Press(1));
-    EXPECT_EQ(tv.GetCurrentChannelId(), 0);
-    host.tutorialRunning = false;
     EXPECT_FALSE(set->MouseDown(150, 110, 0, 1)); // the set itself takes no click
 }
 

@@ -78,9 +78,10 @@ TEST_F(TrashTest, WhatTheBinRefusesChangesNothing) {
 
 TEST_F(TrashTest, InAShopServedByHandAClickThrowsAwayTheHeldItem) {
     const EquipmentRef bin = Bin(false);
-    // Empty hands: the pressed hand shows, nothing else happens.
+    // Empty hands: the bin neither lights up nor takes the click.
+    EXPECT_FALSE(bin->HitTestIfHoverable(210, 110));
     EXPECT_FALSE(bin->MouseDown(210, 110, 0, 1));
-    EXPECT_EQ(host.cursors, std::vector<int>{12});
+    EXPECT_TRUE(host.cursors.empty());
     host.holdingItem = true;
     host.allowEvents = false;
     EXPECT_FALSE(bin->MouseDown(210, 110, 0, 1));

@@ -185,10 +185,11 @@ TEST_F(BakeryFixture, TrayClicksFollowTheButtonAndThePoint) {
     ASSERT_TRUE(tray.PutProduct(product));
     EXPECT_TRUE(tray.Click(110, 212, 2));
     EXPECT_EQ(heroine.tasks.size(), 1u);
-    // Hovering shows the hand and never claims the mouse.
+    // Hovering shows the hand where a click is taken, and says so.
     host.cursors.clear();
-    EXPECT_FALSE(tray.HoverTest(110, 212));
+    EXPECT_TRUE(tray.HoverTest(110, 212));
     EXPECT_EQ(host.cursors, std::vector<int>{1});
+    EXPECT_FALSE(tray.HoverTest(10, 10));
 }
 
 TEST_F(BakeryFixture, AnIdleTrayIgnoresTheEndOfWorkAndAZeroWorkTimeStartsNothing) {

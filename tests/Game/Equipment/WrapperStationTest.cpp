@@ -180,6 +180,33 @@ protected:
     Waiting customer;
 };
 
+// While its order waits, the table lights up and takes the click wherever it is
+// seen, not only on its small box; idle, it does neither.
+TEST_F(RibbonTest, TheWholeTableLightsUpAndTakesTheClickWhileAnOrderWaits) {
+    station = Place(R"(<GiftTable><WrapperStation id="0" dialogID="RIBBON"><WrapperAttributes>
+                       <Table imageID="PIC"/><Box imageID="KNOT" x="30" y="20"/><DragImage imageID="KNOT"/>
+                       <CheckedPoint imageID="KNOT"/></WrapperAttributes></WrapperStation>
+                       <Images><Image id="PIC"/></Images></GiftTable>)",
+                    200, 100);
+    ASSERT_TRUE(station);
+    auto& gift = dynamic_cast<WrapperStation&>(*station);
+    const Point table(205, 105), box(232, 122), off(260, 140);
+    for (const Point& p : {table, box}) {
+        EXPECT_FALSE(station->HitTestIfHoverable(p.x, p.y));
+        EXPECT_FALSE(station->MouseDown(p.x, p.y, 0, 1));
+    }
+    ASSERT_TRUE(gift.BeginWrapping(&customer));
+    EXPECT_TRUE(station->HitTestIfHoverable(box.x, box.y));
+    EXPECT_TRUE(station->HitTestIfHoverable(table.x, table.y));
+    EXPECT_FALSE(station->HitTestIfHoverable(off.x, off.y));
+    EXPECT_FALSE(station->MouseDown(off.x, off.y, 0, 1));
+    ASSERT_TRUE(station->MouseDown(table.x, table.y, 0, 1));
+    EXPECT_TRUE(Shown());
+    EXPECT_FALSE(gift.GetBlinkTimer().IsRunning());
+    EXPECT_FALSE(station->HitTestIfHoverable(table.x, table.y)); // the dialog has it now
+    gift.EndWrapping();
+}
+
 // The ribbon is tied on the big box in the dialog; the price reaches the customer
 // only when the dialog closes, 150 ticks after the last point.
 TEST_F(RibbonTest, ATiedRibbonBringsTheWrapPriceWhenTheDialogCloses) {

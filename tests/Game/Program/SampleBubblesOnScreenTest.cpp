@@ -9,8 +9,9 @@
 // bubble of a day with the telephone) overlap, whichever of them shows a couple's
 // bubble on a day with couples; no customer's picture, in any state it shows
 // while waiting, reaches into a bubble above the bottom of its hearts; and the
-// "Closed" sign, where it comes to rest, covers no bubble; and a payment's text,
-// rising from the counter, fades out below every bubble's hearts.
+// "Closed" sign, where it comes to rest, covers no bubble; no lesson message
+// covers a bubble of its day; and a payment's text, rising from the counter,
+// fades out below every bubble's hearts.
 
 #include "Framework/Files/ImageLib.h"
 #include "Framework/Util/StringUtil.h"
@@ -341,6 +342,84 @@ TEST_F(SampleBubbles, NoBubbleCustomerOrSignHidesAnotherBubblesOrderOrHearts) {
         }
     }
     EXPECT_GT(days, 10);
+    std::string report;
+    for (const std::string& line : findings)
+        report += line + "\n";
+    EXPECT_TRUE(findings.empty()) << report;
+}
+
+// The box of every message of a lesson file: its dialog template's size at its
+// position (the template's own when it has none).
+std::vector<std::pair<std::string, Rect>> LessonMessages(std::string lesson) {
+    std::vector<std::pair<std::string, Rect>> boxes;
+    std::replace(lesson.begin(), lesson.end(), '\\', '/');
+    TiXmlDocument messages;
+    if (!messages.LoadFile(lesson) || !messages.RootElement() ||
+        !messages.RootElement()->Attribute("Templates"))
+        return boxes;
+    std::string templatesFile = messages.RootElement()->Attribute("Templates");
+    std::replace(templatesFile.begin(), templatesFile.end(), '\\', '/');
+    TiXmlDocument templates;
+    if (!templates.LoadFile(templatesFile) || !templates.RootElement())
+        return boxes;
+    for (const TiXmlElement* m = messages.RootElement()->FirstChildElement(); m;
+         m = m->NextSiblingElement()) {
+        const char* dialog = m->Attribute("DlgName");
+        const TiXmlElement* shape = dialog ? templates.RootElement()->FirstChildElement(dialog) : nullptr;
+        Rect box;
+        if (!shape || !shape->Attribute("rect") ||
+            std::sscanf(shape->Attribute("rect"), "%d %d %d %d", &box.x, &box.y, &box.width, &box.height) !=
+                4)
+            continue;
+        if (m->Attribute("Pos"))
+            std::sscanf(m->Attribute("Pos"), "%d , %d", &box.x, &box.y);
+        boxes.emplace_back(m->Value(), box);
+    }
+    return boxes;
+}
+
+// A lesson's messages stay up while customers come: none covers the bubble of
+// a seat its day fills, a couple's wide bubble on a day with couples included.
+TEST_F(SampleBubbles, NoLessonMessageCoversABubbleOfItsDay) {
+    const std::map<std::string, std::string> pictures = BubblePictures();
+    std::vector<std::string> findings;
+    int messages = 0;
+    for (const Location& location : Locations()) {
+        const CustomerPlayStyle& style = ManagerOf(location.name)->GetStyle();
+        const Point single = BubbleSize(style.singleBubble, pictures);
+        const Point pair = BubbleSize(style.doubleBubble, pictures);
+        const std::vector<BubbleSpot> spots =
+            BubbleSpots("Data/Resources/Screens/" + location.name + "/layout.xml");
+        for (const fs::path& file : DayFiles(location)) {
+            TiXmlDocument day;
+            ASSERT_TRUE(day.LoadFile(file.string()) && day.RootElement()) << file;
+            const TiXmlElement* lesson = day.RootElement()->FirstChildElement("TutorialConfig");
+            if (!lesson || !lesson->GetText())
+                continue;
+            std::ifstream in(file);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const bool couples = CountOf(text, "<Twiner") >= 2;
+            const int seats =
+                std::min(IntAttribute(*day.RootElement(), "maxCustomerCount", static_cast<int>(spots.size())),
+                         static_cast<int>(spots.size()));
+            for (const auto& [name, box] : LessonMessages(lesson->GetText())) {
+                ++messages;
+                for (int seat = 0; seat < seats; ++seat) {
+                    const BubbleSpot& spot = spots[static_cast<size_t>(seat)];
+                    std::vector<Rect> bubbles = {Rect(spot.x, spot.y, single.x, single.y)};
+                    if (couples)
+                        bubbles.push_back(style.queue ? Rect(spot.x1, spot.y1, pair.x, pair.y)
+                                                      : Rect(spot.x, spot.y, pair.x, pair.y));
+                    for (const Rect& bubble : bubbles)
+                        if (box.Intersects(bubble))
+                            findings.push_back(file.generic_string() + ": the message " + name + " at " +
+                                               Describe(box) + " covers seat " + std::to_string(seat) +
+                                               "'s bubble at " + Describe(bubble));
+                }
+            }
+        }
+    }
+    EXPECT_GE(messages, 9);
     std::string report;
     for (const std::string& line : findings)
         report += line + "\n";

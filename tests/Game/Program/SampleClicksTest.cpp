@@ -4,8 +4,10 @@
 // the centre of the box of its visible pixels, the middle of each of its edges,
 // a solid point and points where the picture lets the floor show through (a
 // bowl's inside, a rack's gaps, a stand's glass) each take the click as the
-// solid point does. And every lesson's arrow points at a place where a click on
-// the piece there works, the day's pieces standing on their work spots.
+// solid point does. What lights up under the mouse is what takes the click, on
+// every piece and on the boutique's stands, with empty and full hands. And every
+// lesson's arrow points at a place where a click on the piece there works, the
+// day's pieces standing on their work spots.
 
 #include "Game/Program/GameProgram.h"
 #include "SampleData.h"
@@ -14,6 +16,7 @@
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Util/StringUtil.h"
 #include "Game/Equipment/AutoServer.h"
+#include "Game/Equipment/ClothesStack.h"
 #include "Game/Equipment/EquipmentBuilders.h"
 #include "Game/Equipment/EquipmentManager.h"
 #include "Game/Equipment/FashionShopSupport.h"
@@ -21,6 +24,7 @@
 #include "Game/Equipment/Microwave.h"
 #include "Game/Equipment/TV.h"
 #include "Game/Equipment/WrapperStation.h"
+#include "Game/Food/Food.h"
 #include "Game/Food/FoodManager.h"
 #include "Game/Scene/SceneImages.h"
 #include "libCore/OwnSession.h"
@@ -32,6 +36,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -47,7 +52,7 @@ using namespace Kit::SampleData;
 namespace fs = std::filesystem;
 
 // The pieces' pictures as the game shows them: every picture of the equipment
-// manifests, read from its file.
+// manifests and the boutique's (its stands and clothes), read from its file.
 class EquipmentPictures : public SceneImageSource {
 public:
     EquipmentPictures() {
@@ -55,6 +60,8 @@ public:
             if (entry.path().filename() == "resources.xml")
                 for (const auto& [id, picture] : ManifestPictures(entry.path().generic_string()))
                     manifest[id] = picture;
+        for (const auto& [id, picture] : ManifestPictures("Data/Resources/Screens/FashionShop/resources.xml"))
+            manifest[id] = picture;
         SetSceneImageSource(this);
     }
     ~EquipmentPictures() override { SetSceneImageSource(nullptr); }
@@ -96,9 +103,27 @@ private:
     FoodRef held;
 };
 
+// A clothe of the sample collections with its pictures, by its tag.
+ClotheRef SampleClothe(const std::string& tag) {
+    TiXmlDocument collections;
+    if (!collections.LoadFile("Data/Resources/Screens/FashionShop/Collections.xml") ||
+        !collections.RootElement())
+        return nullptr;
+    for (const TiXmlElement* collection = collections.RootElement()->FirstChildElement(); collection;
+         collection = collection->NextSiblingElement())
+        if (const TiXmlElement* element = collection->FirstChildElement(tag.c_str())) {
+            auto clothe = std::make_shared<Clothe>();
+            clothe->LoadExtraFromXml(element);
+            clothe->LoadImages();
+            return clothe;
+        }
+    return nullptr;
+}
+
 // The sample game's equipment as its days load it, for one test: the game's
-// equipment start-up, the pictures, customers at the seats, something on the
-// cursor (the bins of the shops served by hand take it) and the boutique open.
+// equipment start-up, the pictures, customers at the seats, the boutique open and
+// the player's hands, full (something held; a dress and a shirt in the boutique)
+// or empty.
 class SampleEquipment {
 public:
     SampleEquipment() {
@@ -106,11 +131,21 @@ public:
         app = Game::MakeGameApp();
         app->Startup().Run(StartupStep::Equipment);
         EquipmentManagerHooks hooks = EquipmentManager::Instance().GetHooks();
-        hooks.holdsItem = [] { return true; };
+        hooks.holdsItem = [this] { return handsFull; };
         hooks.dropHeldItem = [] {};
         EquipmentManager::Instance().SetHooks(hooks);
-        boutique.cursor.push_back(std::make_shared<Clothe>());
+        Hands(true);
     }
+
+    void Hands(bool full) {
+        handsFull = full;
+        customers.SetHeldFood(full ? std::make_shared<Food>(L"Held") : nullptr);
+        boutique.cursor.clear();
+        if (full)
+            boutique.cursor = {SampleClothe("PinkDress"), SampleClothe("YellowShirt")};
+    }
+    void HoldClothes(const ClotheList& clothes) { boutique.cursor = clothes; }
+    const ClotheList& HeldClothes() const { return boutique.cursor; }
     ~SampleEquipment() {
         app.reset();
         TheEquipmentBuilders() = savedBuilders;
@@ -155,6 +190,7 @@ private:
     EquipmentPictures pictures;
     WaitingCustomers customers;
     EquipmentTest::FakeFashionShop boutique;
+    bool handsFull = true;
     const EquipmentBuilders savedBuilders = TheEquipmentBuilders();
     std::unique_ptr<GameApp> app;
 };
@@ -195,7 +231,7 @@ std::string PointText(const Point& p) {
 }
 
 // What a player sees as the piece, on the screen: the box of its visible pixels.
-Rect OutlineOf(const Equipment& piece) {
+Rect OutlineOf(const ImageObject& piece) {
     const OpaqueBounds b = piece.GetOpaqueBounds();
     return Rect(piece.GetX() + b.left, piece.GetY() + b.top, b.right - b.left + 1, b.bottom - b.top + 1);
 }
@@ -211,7 +247,7 @@ std::vector<Point> PointsWithin(Equipment& piece, int& seeThrough) {
     long long solidDistance = -1;
     for (int y = box.y; y < box.y + box.height; y += 3)
         for (int x = box.x; x < box.x + box.width; x += 3) {
-            if (!piece.HitTestPoint(x, y)) {
+            if (!piece.ImageObject::HitTest(x, y)) {
                 clear.emplace_back(x, y);
                 continue;
             }
@@ -268,17 +304,20 @@ TEST(SampleClicks, EveryPieceOfEveryDayTakesAClickAnywhereWithinItsOutline) {
             int seeThrough = 0;
             const std::vector<Point> points = PointsWithin(*piece, seeThrough);
             seeThroughPieces += seeThrough > 0 ? 1 : 0;
+            game.Hands(true);
             const bool solidTakes = SampleEquipment::Placed(*prototype, 300, 200)
                                         ->MouseDown(points.front().x, points.front().y, 0, 1);
             const bool playOnly = ClickedInPlayOnly(*prototype);
             if (!solidTakes && !playOnly)
                 findings.push_back(name + ": a click on its solid point " + PointText(points.front()) +
                                    " is not taken");
-            for (const Point& p : points)
+            for (const Point& p : points) {
+                game.Hands(true); // a click may have emptied them
                 if (SampleEquipment::Placed(*prototype, 300, 200)->MouseDown(p.x, p.y, 0, 1) != solidTakes)
                     findings.push_back(
                         name + ": a click at " + PointText(p) + " within its outline " +
                         (solidTakes ? "is not taken" : "is taken, one on its solid point not"));
+            }
         }
     }
     EXPECT_GT(pieces, 30);
@@ -289,10 +328,185 @@ TEST(SampleClicks, EveryPieceOfEveryDayTakesAClickAnywhereWithinItsOutline) {
     EXPECT_TRUE(findings.empty()) << report;
 }
 
+struct SpotPlace {
+    Point at;
+    bool topLeft = false;
+};
+
+std::map<int, SpotPlace> WorkSpots(const std::string& location) {
+    std::map<int, SpotPlace> spots;
+    TiXmlDocument layout;
+    if (!layout.LoadFile("Data/Resources/Screens/" + location + "/layout.xml") || !layout.RootElement())
+        return spots;
+    const TiXmlElement* list = layout.RootElement()->FirstChildElement("WorkSpots");
+    for (const TiXmlElement* spot = list ? list->FirstChildElement("Spot") : nullptr; spot;
+         spot = spot->NextSiblingElement("Spot")) {
+        const char* orientation = spot->Attribute("orientation");
+        spots[IntAttribute(*spot, "id", -1)] = {
+            Point(IntAttribute(*spot, "x", 0), IntAttribute(*spot, "y", 0)),
+            orientation && std::string(orientation) == "topleft"};
+    }
+    return spots;
+}
+
+// Points just off the piece's outline: three pixels beyond the middle of each edge.
+std::vector<Point> PointsAround(const Rect& box) {
+    const Point centre(box.x + box.width / 2, box.y + box.height / 2);
+    return {{centre.x, box.y - 3},
+            {centre.x, box.y + box.height + 2},
+            {box.x - 3, centre.y},
+            {box.x + box.width + 2, centre.y}};
+}
+
+std::string Lines(const std::vector<std::string>& findings) {
+    std::string report;
+    for (const std::string& line : findings)
+        report += line + "\n";
+    return report;
+}
+
+std::string Disagreement(bool lights) {
+    return lights ? " lights up under the mouse and refuses the click"
+                  : " takes the click without lighting up";
+}
+
+TEST(SampleClicks, WhatLightsUpUnderTheMouseTakesTheClickOnEveryPieceWithEmptyAndFullHands) {
+    SampleEquipment game;
+    std::vector<std::string> findings;
+    int pieces = 0;
+    int lit = 0;
+    for (const DayEquipment& day : EquipmentOfEveryDay()) {
+        game.LoadDay(day.location, day.shopFolder, day.dayFolder);
+        for (const auto& [id, prototype] : EquipmentManager::Instance().GetTemplates()) {
+            if (!prototype->GetImage())
+                continue;
+            ++pieces;
+            EquipmentRef probe = SampleEquipment::Placed(*prototype, 300, 200);
+            int seeThrough = 0;
+            std::vector<Point> points = PointsWithin(*probe, seeThrough);
+            for (const Point& p : PointsAround(OutlineOf(*probe)))
+                points.push_back(p);
+            for (const bool full : {false, true})
+                for (const Point& p : points) {
+                    game.Hands(full);
+                    const bool lights =
+                        SampleEquipment::Placed(*prototype, 300, 200)->HitTestIfHoverable(p.x, p.y);
+                    game.Hands(full);
+                    const bool takes =
+                        SampleEquipment::Placed(*prototype, 300, 200)->MouseDown(p.x, p.y, 0, 1);
+                    lit += lights ? 1 : 0;
+                    if (lights != takes)
+                        findings.push_back(day.location + " " + day.dayFolder + " " +
+                                           NarrowString(prototype->GetId()) + (full ? ", full" : ", empty") +
+                                           " hands, at " + PointText(p) + Disagreement(lights));
+                }
+        }
+    }
+    EXPECT_GT(pieces, 30);
+    EXPECT_GT(lit, 300);
+    EXPECT_TRUE(findings.empty()) << Lines(findings);
+}
+
+// Every clothe of the sample collections, with its pictures.
+std::vector<ClotheRef> SampleClothes() {
+    std::vector<ClotheRef> clothes;
+    TiXmlDocument collections;
+    if (!collections.LoadFile("Data/Resources/Screens/FashionShop/Collections.xml") ||
+        !collections.RootElement())
+        return clothes;
+    for (const TiXmlElement* collection = collections.RootElement()->FirstChildElement(); collection;
+         collection = collection->NextSiblingElement())
+        for (const TiXmlElement* element = collection->FirstChildElement(); element;
+             element = element->NextSiblingElement())
+            if (ClotheRef clothe = SampleClothe(element->Value()))
+                clothes.push_back(clothe);
+    return clothes;
+}
+
+// A boutique stand as its screen sets it up at its work spot, filled with the
+// sample clothes of its types up to one place short of its limit.
+ClothesStackRef SampleStand(const TiXmlElement& element, const Point& at,
+                            const std::vector<ClotheRef>& clothes) {
+    auto stand = std::make_shared<ClothesStack>();
+    stand->LoadExtraFromXml(&element);
+    stand->SetPosition(at.x, at.y, true);
+    stand->ComputeViewPoints();
+    for (bool added = true; added && stand->GetFreeSpace() > 1;) {
+        added = false;
+        for (const ClotheRef& clothe : clothes)
+            if (stand->GetFreeSpace() > 1 && stand->AcceptsClothe(clothe))
+                added = stand->PutClothe(std::make_shared<Clothe>(*clothe)) || added;
+    }
+    return stand;
+}
+
+// The stands light up (their picture glows, a clothe shines) where a click is
+// taken and nowhere else: empty hands, a dress, a dress and a shirt, three
+// clothes (the cursor's limit).
+TEST(SampleClicks, WhatLightsUpOnTheBoutiquesStandsTakesTheClickWithEmptyAndFullHands) {
+    SampleEquipment game;
+    const std::vector<ClotheRef> clothes = SampleClothes();
+    ASSERT_GT(clothes.size(), 8u);
+    const std::map<int, SpotPlace> spots = WorkSpots("FashionShop");
+    TiXmlDocument stands;
+    ASSERT_TRUE(stands.LoadFile("Data/Resources/Screens/FashionShop/ClotheStacks.xml") &&
+                stands.RootElement());
+    const ClotheList hands[] = {
+        {},
+        {SampleClothe("PinkDress")},
+        {SampleClothe("PinkDress"), SampleClothe("YellowShirt")},
+        {SampleClothe("PinkDress"), SampleClothe("YellowShirt"), SampleClothe("StrawHat")}};
+    std::vector<std::string> findings;
+    int standsSeen = 0;
+    int lit = 0;
+    for (const TiXmlElement* element =
+             stands.RootElement()->FirstChildElement("ClotheStacks")->FirstChildElement();
+         element; element = element->NextSiblingElement()) {
+        const auto spot = spots.find(IntAttribute(*element, "workspotID", -1));
+        ASSERT_NE(spot, spots.end()) << element->Attribute("name");
+        ++standsSeen;
+        ClothesStackRef stand = SampleStand(*element, spot->second.at, clothes);
+        // The stand as it is seen: its picture and its clothes, with a margin.
+        Rect area(spot->second.at.x, spot->second.at.y, 1, 1);
+        for (const ClotheRef& clothe : stand->GetClothes())
+            area = area.BoundingUnion(OutlineOf(*clothe));
+        const TiXmlElement* image = element->FirstChildElement("ControlImage")->FirstChildElement("Image");
+        const SharedImageRef board = SceneImages().GetImage(image->Attribute("image"));
+        ASSERT_TRUE(board) << image->Attribute("image");
+        area = area.BoundingUnion(Rect(IntAttribute(*image, "x", 0), IntAttribute(*image, "y", 0),
+                                       board->GetCelWidth(), board->GetCelHeight()));
+        for (size_t hand = 0; hand < std::size(hands); ++hand)
+            for (int y = area.y - 8; y < area.y + area.height + 8; y += 7)
+                for (int x = area.x - 8; x < area.x + area.width + 8; x += 9) {
+                    game.HoldClothes(hands[hand]);
+                    const bool shines = stand->HitTestIfHoverable(x, y);
+                    const bool lights = stand->HoverClothe(x, y) || shines;
+                    const int count = stand->GetCount();
+                    const bool takes = stand->MouseDown(x, y, 0, 1);
+                    // The stand as it was: a lifted clothe back at its place, a
+                    // hung one off again.
+                    if (stand->GetCount() < count)
+                        stand->InsertClothe(game.HeldClothes().front(),
+                                            game.HeldClothes().front()->GetIndex());
+                    else if (stand->GetCount() > count)
+                        stand->TakeTopClothe();
+                    lit += lights ? 1 : 0;
+                    if (lights != takes)
+                        findings.push_back(std::string(element->Attribute("name")) + " with " +
+                                           std::to_string(hand) + " clothes in hand, at " +
+                                           PointText({x, y}) + Disagreement(lights));
+                }
+    }
+    EXPECT_EQ(standsSeen, 4);
+    EXPECT_GT(lit, 200);
+    EXPECT_TRUE(findings.empty()) << Lines(findings);
+}
+
 struct Arrow {
     std::string file;
     std::string message;
     Point tip;
+    Rect area;
 };
 
 // The tip of every lesson arrow of a tutorial file: the bottom centre of the
@@ -320,35 +534,25 @@ std::vector<Arrow> LessonArrows(const std::string& tutorial) {
         if (std::sscanf(arrowPos, "%d , %d", &x, &y) != 2 ||
             std::sscanf(arrow->Attribute("rect"), "%d %d %d %d", &left, &top, &width, &height) != 4)
             continue;
-        arrows.push_back({tutorial, message->Value(), Point(x + width / 2, y + height - 1)});
+        arrows.push_back(
+            {tutorial, message->Value(), Point(x + width / 2, y + height - 1), Rect(x, y, width, height)});
     }
     return arrows;
 }
 
-struct SpotPlace {
-    Point at;
-    bool topLeft = false;
-};
-
-std::map<int, SpotPlace> WorkSpots(const std::string& location) {
-    std::map<int, SpotPlace> spots;
-    TiXmlDocument layout;
-    if (!layout.LoadFile("Data/Resources/Screens/" + location + "/layout.xml") || !layout.RootElement())
-        return spots;
-    const TiXmlElement* list = layout.RootElement()->FirstChildElement("WorkSpots");
-    for (const TiXmlElement* spot = list ? list->FirstChildElement("Spot") : nullptr; spot;
-         spot = spot->NextSiblingElement("Spot")) {
-        const char* orientation = spot->Attribute("orientation");
-        spots[IntAttribute(*spot, "id", -1)] = {
-            Point(IntAttribute(*spot, "x", 0), IntAttribute(*spot, "y", 0)),
-            orientation && std::string(orientation) == "topleft"};
-    }
-    return spots;
+// A click on the pieces at the point, the piece drawn last there first as the
+// scene offers it.
+bool PieceTakesClick(const std::vector<EquipmentRef>& placed, const Point& at) {
+    for (auto piece = placed.rbegin(); piece != placed.rend(); ++piece)
+        if ((*piece)->MouseDown(at.x, at.y, 0, 1))
+            return true;
+    return false;
 }
 
 TEST(SampleClicks, EveryLessonArrowPointsWhereAClickOnThePieceWorks) {
     SampleEquipment game;
     int arrows = 0;
+    int underArrows = 0;
     for (const Location& location : Locations()) {
         const std::map<int, SpotPlace> spots = WorkSpots(location.name);
         for (const fs::path& file : DayFiles(location)) {
@@ -377,16 +581,29 @@ TEST(SampleClicks, EveryLessonArrowPointsWhereAClickOnThePieceWorks) {
             }
             for (const Arrow& arrow : LessonArrows(tutorial)) {
                 ++arrows;
-                // The piece drawn last there first, as the scene offers a click.
-                bool taken = false;
-                for (auto piece = placed.rbegin(); piece != placed.rend() && !taken; ++piece)
-                    taken = (*piece)->MouseDown(arrow.tip.x, arrow.tip.y, 0, 1);
-                EXPECT_TRUE(taken) << file << ": the arrow of " << arrow.message << " points at "
-                                   << PointText(arrow.tip) << ", where no piece takes a click";
+                EXPECT_TRUE(PieceTakesClick(placed, arrow.tip))
+                    << file << ": the arrow of " << arrow.message << " points at " << PointText(arrow.tip)
+                    << ", where no piece takes a click";
+                // The arrow lets the mouse through (ManagerDialogs): across its
+                // area, wherever a piece is seen under it, the piece takes the click.
+                for (int y = arrow.area.y; y < arrow.area.y + arrow.area.height; y += 3)
+                    for (int x = arrow.area.x; x < arrow.area.x + arrow.area.width; x += 3) {
+                        const bool seen =
+                            std::any_of(placed.begin(), placed.end(), [&](const EquipmentRef& piece) {
+                                return OutlineOf(*piece).ContainsPoint(x, y);
+                            });
+                        if (seen) {
+                            ++underArrows;
+                            EXPECT_TRUE(PieceTakesClick(placed, {x, y}))
+                                << file << ": under the arrow of " << arrow.message << " at "
+                                << PointText({x, y}) << " a piece is seen and none takes the click";
+                        }
+                    }
             }
         }
     }
     EXPECT_GE(arrows, 5);
+    EXPECT_GT(underArrows, 50);
 }
 
 } // namespace

@@ -80,6 +80,12 @@ TEST_F(ManagerDialogs, ATutorialMessageShowsWithItsArrow) {
     EXPECT_EQ(Point(Dialog(L"Hello_Arrow").x, Dialog(L"Hello_Arrow").y), Point(300, 310));
     EXPECT_EQ(message.GetControl(L"close_this")->commands.Get(L"ButtonDepress"),
               L"hide_dlg(Hello);hide_dlg(Hello_Arrow)");
+    // The arrow points at what the lesson asks for: across its whole area the
+    // mouse finds what lies under it, the scene, never the arrow or its picture.
+    const GUIDialog& arrow = Dialog(L"Hello_Arrow");
+    for (int y = arrow.y; y < arrow.y + arrow.height; y += 3)
+        for (int x = arrow.x; x < arrow.x + arrow.width; x += 3)
+            ASSERT_EQ(manager.GetWidgetAt(x, y, nullptr, nullptr), scene.get()) << x << "," << y;
 }
 
 } // namespace

@@ -62,6 +62,8 @@ std::wstring PlayingDay::ToBeatValue() const {
 }
 
 void PlayingDay::ShowOutroDialog() {
+    accountsShown = true;
+    stage.ClearMoneyTexts();
     stage.FadeOutSounds();
     stage.SetArrowCursor();
     stage.HideIconCharacter();

@@ -141,6 +141,9 @@ public:
     virtual void ShowFlyingMoney(float x, float y, const std::wstring& text, int layer, const Color& color) {
         (void)x, (void)y, (void)text, (void)layer, (void)color;
     }
+    // Takes every money text off the screen: none goes on fading beside the
+    // accounts.
+    virtual void ClearMoneyTexts() {}
     // The money-up sparkle at (x, y); false when the screen has no such picture.
     virtual bool ShowMoneyUp(float x, float y, int layer) { return (void)x, (void)y, (void)layer, false; }
 

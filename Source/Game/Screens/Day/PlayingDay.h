@@ -207,6 +207,8 @@ public:
     bool outroPending = false;
     bool introStarted = false;
     bool outroStarted = false;
+    // The accounts (the outro dialog) are up: no money text shows any more.
+    bool accountsShown = false;
     std::deque<std::wstring> pendingCommands;
     std::deque<std::wstring> startCommands;
     std::deque<std::wstring> outroCommands;

@@ -185,7 +185,8 @@ void FPSGameScreen::MouseMove(int x, int y) {
     heldFoodHidden = false;
     PlayingScreen::MouseMove(x, y);
     MoveHeldFood(x, y);
-    EquipmentManager::Instance().MarkBusyEquipment(sceneObjects.HitTest(x, y));
+    // The piece that lights up is the one the hover found: the one a click takes.
+    EquipmentManager::Instance().MarkBusyEquipment(hoveredObject);
     if (heldFood) {
         if (TheScreenEnvironment().GetCursor() != kGrabCursor)
             TheScreenEnvironment().SetCursor(kGrabCursor);

@@ -29,6 +29,7 @@
 #include "libCore/scene/Layer.h"
 
 #include <cstdio>
+#include <deque>
 
 namespace Kit {
 
@@ -532,7 +533,7 @@ void PlayingScreen::ShowFlyingMoney(float x, float y, const std::wstring& text, 
     // Money paid at a point off the screen (the boutique's speed bonus pays at
     // -400,-400) shows no text: it would rise where no player reads it.
     const ScreenEnvironment& environment = TheScreenEnvironment();
-    if (x < 0 || y < 0 || x >= static_cast<float>(environment.DisplayWidth()) ||
+    if (day->accountsShown || x < 0 || y < 0 || x >= static_cast<float>(environment.DisplayWidth()) ||
         y >= static_cast<float>(environment.DisplayHeight()))
         return;
     auto money = std::make_shared<FlyingMoneyX>();
@@ -542,6 +543,14 @@ void PlayingScreen::ShowFlyingMoney(float x, float y, const std::wstring& text, 
     money->SetPosition(static_cast<int>(x), static_cast<int>(y), false);
     money->Start();
     QueueAddObject(money, layer);
+}
+
+void PlayingScreen::ClearMoneyTexts() {
+    std::deque<ImageObjectRef> objects;
+    sceneObjects.CollectObjects(objects);
+    for (const ImageObjectRef& object : objects)
+        if (dynamic_cast<const FlyingMoneyX*>(object.get()))
+            sceneObjects.RemoveIfPresent(object.get());
 }
 
 bool PlayingScreen::ShowMoneyUp(float x, float y, int layer) {

@@ -125,7 +125,9 @@ public:
     bool IsMeterLogoActive() const override;
     void ReleaseMeters() override;
     int GetRunningEffects() const override;
+    // Nothing once the accounts show.
     void ShowFlyingMoney(float x, float y, const std::wstring& text, int layer, const Color& color) override;
+    void ClearMoneyTexts() override;
     bool ShowMoneyUp(float x, float y, int layer) override;
     bool HasHudControl(const std::wstring& name) const override;
     std::wstring GetHudLabelTextId(const std::wstring& name) const override;

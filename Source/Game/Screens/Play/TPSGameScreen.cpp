@@ -333,14 +333,15 @@ void TPSGameScreen::ShowBrokenSmoke(Equipment& equipment) {
     const int qh = h / 4;
     if (qh <= 0 || qw <= 0)
         return;
+    // The smoke rises from the picture's pixels, not the whole outline.
     int y = y0 + h;
-    while (!equipment.HitTestPoint(x0 + 2 * qw, y)) {
+    while (!equipment.ImageObject::HitTest(x0 + 2 * qw, y)) {
         y -= qh;
         if (y < y0)
             return;
     }
     for (int x = x0; x < x0 + w; x += qw)
-        if (equipment.HitTestPoint(x, y))
+        if (equipment.ImageObject::HitTest(x, y))
             EmitSmoke(equipment.GetExtraName(), x, y, RandomFloatRange(0.4f, 0.8f));
 }
 

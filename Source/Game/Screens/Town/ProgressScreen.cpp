@@ -303,6 +303,17 @@ void ProgressScreen::Update() {
 
 // --- The mouse ------------------------------------------------------------------------------
 
+Point ProgressScreen::HintBoxPlace(const Rect& icon, const Point& size) {
+    constexpr int kGap = 4;
+    // From the icon's middle to the right, below the icon; above it where the
+    // bottom of the map leaves no room; never over it.
+    int x = std::min(icon.x + icon.width / 2, kScreenWidth - size.x);
+    int y = icon.y + icon.height + kGap;
+    if (y + size.y > kHintBottom)
+        y = icon.y - kGap - size.y;
+    return Point(std::max(x, 0), std::max(y, 0));
+}
+
 void ProgressScreen::MouseMove(int x, int y) {
     if (selectedDay >= 0)
         return;
@@ -315,17 +326,11 @@ void ProgressScreen::MouseMove(int x, int y) {
     }
     if (hintBox->GetText() != icon->descText) {
         hintBox->SetText(icon->descText);
-        hintBox->SetPosition(icon->GetX() + icon->GetWidth() / 2, icon->GetY() + icon->GetHeight() / 2 + 4,
-                             true);
         hintBox->LayoutText();
         hintBox->Bake();
-        int boxX = hintBox->GetX();
-        int boxY = hintBox->GetY();
-        if (boxX + hintBox->GetWidth() > kScreenWidth)
-            boxX = kScreenWidth - hintBox->GetWidth();
-        if (boxY + hintBox->GetHeight() > kHintBottom)
-            boxY = kHintBottom - hintBox->GetHeight();
-        hintBox->SetPosition(std::max(boxX, 0), std::max(boxY, 0), true);
+        const Point at = HintBoxPlace(Rect(icon->GetX(), icon->GetY(), icon->GetWidth(), icon->GetHeight()),
+                                      Point(hintBox->GetWidth(), hintBox->GetHeight()));
+        hintBox->SetPosition(at.x, at.y, true);
     }
     hintBox->StartFadeIn();
 }

@@ -57,6 +57,10 @@ public:
     void Activate(WidgetManager* manager) override;
     void Update() override;
     void MouseMove(int x, int y) override;
+    // Where a day's results box of that size stands for the icon: from the
+    // icon's middle to the right, kept on the screen, below the icon or, where
+    // the map's bottom leaves no room, above it; never over the icon.
+    static Point HintBoxPlace(const Rect& icon, const Point& size);
     void MouseDown(int x, int y, int button, int clickCount) override;
     void MouseUp(int x, int y, int button, int clickCount) override;
     void RegisterCommands() override;

@@ -131,11 +131,12 @@ TEST_F(ProgressScreenTest, APlayedDayIsPickedForAReplayWithItsQuestion) {
     map.MouseDown(current->GetX() + 20, current->GetY() + 20, 1, 1);
     EXPECT_EQ(map.SelectedDay(), -1);
 
-    // Day 2 stands at two thirds of the road; its hover box at its centre.
+    // Day 2 stands at two thirds of the road; its hover box from its middle, below it.
     const auto& second = icons[4];
     map.MouseMove(second->GetX() + 20, second->GetY() + 20);
     EXPECT_EQ(map.HintBox()->GetText(), second->descText);
     EXPECT_EQ(map.HintBox()->GetX(), second->GetX() + 20);
+    EXPECT_EQ(map.HintBox()->GetY(), second->GetY() + second->GetHeight() + 4);
     EXPECT_EQ(environment.cursor, 1);
     // It fades in while the mouse rests on the icon.
     for (int tick = 0; tick < 100; ++tick)
@@ -161,13 +162,32 @@ TEST_F(ProgressScreenTest, APlayedDayIsPickedForAReplayWithItsQuestion) {
     EXPECT_EQ(map.SelectedDay(), -1);
 }
 
-TEST_F(ProgressScreenTest, TheHoverBoxIsKeptInsideTheScreen) {
+TEST_F(ProgressScreenTest, TheHoverBoxIsKeptInsideTheScreenAndOffItsIcon) {
     Record({40, 30, 20});
     Show(map, kContinue);
-    const auto& last = map.DayIcons().back(); // day 3 at the end of the road, x 900
-    map.MouseMove(last->GetX() + 20, last->GetY() + 20);
-    EXPECT_EQ(map.HintBox()->GetX(), 1024 - 230);
-    EXPECT_EQ(map.HintBox()->GetY(), 400 + 4);
+    // Every icon of the map: the box on the screen, clear of the icon it tells of.
+    int boxes = 0;
+    for (const auto& icon : map.DayIcons()) {
+        map.MouseMove(icon->GetX() + icon->GetWidth() / 2, icon->GetY() + icon->GetHeight() / 2);
+        if (icon->descText.empty())
+            continue;
+        ++boxes;
+        const ImageObject& box = *map.HintBox();
+        const Rect shown(box.GetX(), box.GetY(), box.GetWidth(), box.GetHeight());
+        EXPECT_FALSE(shown.Intersects(Rect(icon->GetX(), icon->GetY(), icon->GetWidth(), icon->GetHeight())))
+            << "the box at " << shown.x << "," << shown.y << " covers the icon at " << icon->GetX() << ","
+            << icon->GetY();
+        EXPECT_TRUE(shown.x >= 0 && shown.y >= 0 && shown.x + shown.width <= 1024 &&
+                    shown.y + shown.height <= 713)
+            << shown.x << "," << shown.y;
+    }
+    EXPECT_GE(boxes, 3);
+    // At the screen's right edge the box moves left; near the map's bottom it
+    // stands above its icon.
+    const Rect low(500, 690, 40, 40);
+    const Point above = ProgressScreen::HintBoxPlace(low, Point(230, 60));
+    EXPECT_EQ(above, Point(520, 690 - 4 - 60));
+    EXPECT_EQ(ProgressScreen::HintBoxPlace(Rect(980, 100, 40, 40), Point(230, 60)), Point(1024 - 230, 144));
 }
 
 TEST_F(ProgressScreenTest, PendingNoticesRunOnTheirTicksWhileTheMapWaits) {
