@@ -20,7 +20,10 @@
 //           from the start of Init to the window, the logos shown, the logo
 //           screen finished and the main menu (with the processor time used).
 // The measurement starts once the screen has been up for a few seconds and lasts
-// the given seconds (default 5). --draw-every-mark draws every frame something
+// the given seconds (default 5). A second line tells what the sounds played in the
+// whole run cost: the files read and decoded, those decoded again (a sound kept
+// in memory, let go beyond the budget, played again) and the plays made from
+// sounds kept in memory. --draw-every-mark draws every frame something
 // marks dirty, as the widget manager did before it compared frames, to show what
 // the comparison saves; --awake keeps the main loop from resting while the game
 // is idle (a wake per update), as it did before it rested.
@@ -29,6 +32,7 @@
 //                   [menu|town|townafter|bakery|pizza|boutique|bookshop|start] [seconds]
 #include "Game/Program/GameProgram.h"
 
+#include "Framework/Sound/BassMusicInterface.h"
 #include "Framework/Util/StringUtil.h"
 #include "Framework/Widgets/WidgetManager.h"
 #include "Game/Progress/PlayerManager.h"
@@ -106,6 +110,18 @@ std::string ShownDialogs() {
         if (entry.second->IsShown())
             shown += (shown.empty() ? "" : ", ") + Kit::AsciiForLog(entry.first);
     return shown.empty() ? "none" : shown;
+}
+
+// What the sounds cost, read as the game shuts down (its music interface goes then).
+Kit::BassMusicInterface::KeptSoundCounts SoundCounts(Kit::GameApp& app) {
+    auto* music = dynamic_cast<Kit::BassMusicInterface*>(app.musicInterface);
+    return music ? music->GetKeptSoundCounts() : Kit::BassMusicInterface::KeptSoundCounts();
+}
+
+void PrintSoundCounts(const Kit::BassMusicInterface::KeptSoundCounts& counts) {
+    std::printf("sounds: %d files read and decoded, %d of them decoded again, %d plays from memory, "
+                "%.1f KiB kept\n",
+                counts.decoded, counts.decodedAgain, counts.fromMemory, counts.keptBytes / 1024.0);
 }
 
 // How long each day of the town map after days runs.
@@ -335,7 +351,9 @@ int main(int argc, char** argv) {
         });
         StartClock clock(*app);
         Kit::Widget* measuring = scene == Scene::Start ? static_cast<Kit::Widget*>(&clock) : &probe;
-        app->Startup().AddAtShutdown(Kit::ShutdownStep::RemoveWidgets, [app, measuring] {
+        Kit::BassMusicInterface::KeptSoundCounts sounds;
+        app->Startup().AddAtShutdown(Kit::ShutdownStep::RemoveWidgets, [app, measuring, &sounds] {
+            sounds = SoundCounts(*app);
             if (app->widgetManager && measuring->parent)
                 app->widgetManager->RemoveWidget(measuring);
         });
@@ -365,6 +383,7 @@ int main(int argc, char** argv) {
                         realWindow ? ", in a window" : ", headless",
                         drawEveryMark ? ", every mark drawn" : "", awake ? ", awake" : "",
                         probe.reading.Describe().c_str(), LoadAverage());
+            PrintSoundCounts(sounds);
             code = 0;
         } else {
             std::fprintf(stderr, "the run ended before the measurement\n");
