@@ -40,18 +40,35 @@ int ToMixerVolume(double volume) {
     return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
 }
 
-struct Voice {
-    SoundKind kind = SoundKind::Sample;
-    bool loop = false;
-    int volume = MIX_MAX_VOLUME;
+// A decoded sound, shared by the voices made from it and freed with the last of
+// them (or with its handle, if that goes last). Only one music plays at a time, so
+// the voices of a music share its player.
+struct Sound {
+    Sound() = default;
+    Sound(const Sound&) = delete;
+    Sound& operator=(const Sound&) = delete;
+    ~Sound() {
+        if (music)
+            Mix_FreeMusic(music);
+        if (chunk)
+            Mix_FreeChunk(chunk);
+    }
 
     // Music: streamed by the music player from the kept bytes.
     std::vector<uint8_t> bytes;
     Mix_Music* music = nullptr;
-
-    // Samples and streams: decoded sound on a channel reserved for this voice.
+    // Samples and streams: decoded into memory.
     Mix_Chunk* chunk = nullptr;
-    Mix_Chunk playedPart{}; // the part of `chunk` from the last start position
+};
+
+struct Voice {
+    std::shared_ptr<Sound> sound;
+    bool loop = false;
+    int volume = MIX_MAX_VOLUME;
+    bool IsMusic() const { return sound->music != nullptr; }
+
+    // Samples and streams: on a channel reserved for this voice.
+    Mix_Chunk playedPart{}; // the part of the sound's chunk from the last start position
     int channel = -1;
 };
 
@@ -74,6 +91,7 @@ public:
         for (auto& entry : voices)
             Release(entry.first, entry.second);
         voices.clear();
+        sounds.clear();
         Mix_CloseAudio();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -106,31 +124,58 @@ public:
         return true;
     }
 
-    int CreateVoice(SoundKind kind, std::vector<uint8_t> bytes) override {
+    int DecodeSound(SoundKind kind, std::vector<uint8_t> bytes) override {
         if (bytes.empty() || bytes.size() > size_t(INT32_MAX))
             return 0;
         WakeMixer(); // decoders may take the device's lock
-        Voice voice;
-        voice.kind = kind;
+        auto sound = std::make_shared<Sound>();
         if (kind == SoundKind::Music) {
-            voice.bytes = std::move(bytes);
-            SDL_RWops* source = SDL_RWFromConstMem(voice.bytes.data(), int(voice.bytes.size()));
-            voice.music = source ? Mix_LoadMUS_RW(source, 1) : nullptr;
-            if (!voice.music)
+            sound->bytes = std::move(bytes);
+            SDL_RWops* source = SDL_RWFromConstMem(sound->bytes.data(), int(sound->bytes.size()));
+            sound->music = source ? Mix_LoadMUS_RW(source, 1) : nullptr;
+            if (!sound->music)
                 return 0;
         } else {
             SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-            voice.chunk = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
-            if (!voice.chunk)
+            sound->chunk = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
+            if (!sound->chunk)
                 return 0;
-            voice.playedPart = *voice.chunk;
-            voice.playedPart.allocated = 0;
         }
 
         std::lock_guard<std::mutex> hold(lock);
+        const int handle = nextSound++;
+        sounds.emplace(handle, std::move(sound));
+        return handle;
+    }
+
+    size_t SoundSize(int handle) override {
+        std::lock_guard<std::mutex> hold(lock);
+        auto found = sounds.find(handle);
+        if (found == sounds.end())
+            return 0;
+        const Sound& sound = *found->second;
+        return sound.chunk ? sound.chunk->alen : sound.bytes.size();
+    }
+
+    void FreeSound(int handle) override {
+        std::lock_guard<std::mutex> hold(lock);
+        WakeMixer(); // freeing the last of a sound takes the device's lock
+        sounds.erase(handle);
+    }
+
+    int CreateVoice(int soundHandle) override {
+        std::lock_guard<std::mutex> hold(lock);
         WakeMixer();
-        if (voice.chunk)
+        auto found = sounds.find(soundHandle);
+        if (found == sounds.end())
+            return 0;
+        Voice voice;
+        voice.sound = found->second;
+        if (Mix_Chunk* chunk = voice.sound->chunk) {
+            voice.playedPart = *chunk;
+            voice.playedPart.allocated = 0;
             voice.channel = TakeChannel();
+        }
         const int handle = nextHandle++;
         voices.emplace(handle, std::move(voice));
         return handle;
@@ -167,7 +212,7 @@ public:
             ResumeVoice(*voice);
             return;
         }
-        if (voice->music)
+        if (voice->IsMusic())
             StartMusic(handle, *voice, position);
         else
             StartChunk(*voice, position);
@@ -180,7 +225,7 @@ public:
         if (!voice)
             return;
         heldByOutput.erase(handle);
-        if (voice->music) {
+        if (voice->IsMusic()) {
             if (currentMusic == handle) {
                 Mix_HaltMusic();
                 currentMusic = 0;
@@ -196,7 +241,7 @@ public:
         Voice* voice = Find(handle);
         if (!voice || StateOf(handle, *voice) != VoiceState::Playing)
             return false;
-        if (voice->music)
+        if (voice->IsMusic())
             Mix_PauseMusic();
         else
             Mix_Pause(voice->channel);
@@ -210,7 +255,7 @@ public:
         if (!voice)
             return;
         voice->volume = ToMixerVolume(volume);
-        if (!voice->music)
+        if (!voice->IsMusic())
             Mix_Volume(voice->channel, voice->volume);
         else if (currentMusic == handle)
             Mix_VolumeMusic(voice->volume);
@@ -229,7 +274,7 @@ public:
         for (auto& entry : voices) {
             if (StateOf(entry.first, entry.second) != VoiceState::Playing)
                 continue;
-            if (entry.second.music)
+            if (entry.second.IsMusic())
                 Mix_PauseMusic();
             else
                 Mix_Pause(entry.second.channel);
@@ -288,7 +333,7 @@ private:
     }
 
     VoiceState StateOf(int handle, const Voice& voice) const {
-        if (voice.music) {
+        if (voice.IsMusic()) {
             if (currentMusic != handle || !Mix_PlayingMusic())
                 return VoiceState::Stopped;
             return Mix_PausedMusic() ? VoiceState::Paused : VoiceState::Playing;
@@ -299,7 +344,7 @@ private:
     }
 
     void ResumeVoice(Voice& voice) {
-        if (voice.music)
+        if (voice.IsMusic())
             Mix_ResumeMusic();
         else
             Mix_Resume(voice.channel);
@@ -309,26 +354,27 @@ private:
         // The music player plays one piece at a time; starting this one ends any other.
         Mix_HaltMusic();
         currentMusic = 0;
-        if (Mix_PlayMusic(voice.music, voice.loop ? -1 : 1) != 0)
+        if (Mix_PlayMusic(voice.sound->music, voice.loop ? -1 : 1) != 0)
             return;
         currentMusic = handle;
         Mix_VolumeMusic(voice.volume);
-        if (order > 0 && Mix_GetMusicType(voice.music) == MUS_MOD)
+        if (order > 0 && Mix_GetMusicType(voice.sound->music) == MUS_MOD)
             Mix_ModMusicJumpToOrder(int(std::min<int64_t>(order, INT32_MAX)));
     }
 
     void StartChunk(Voice& voice, int64_t position) {
         Mix_HaltChannel(voice.channel);
         // Start positions fall on whole sample frames inside the sound.
+        const Mix_Chunk& chunk = *voice.sound->chunk;
         Uint32 offset = 0;
         if (position > 0) {
-            const int64_t frames = std::min<int64_t>(position, voice.chunk->alen) / frameBytes;
+            const int64_t frames = std::min<int64_t>(position, chunk.alen) / frameBytes;
             offset = Uint32(frames * frameBytes);
-            if (offset >= voice.chunk->alen)
+            if (offset >= chunk.alen)
                 offset = 0;
         }
-        voice.playedPart.abuf = voice.chunk->abuf + offset;
-        voice.playedPart.alen = voice.chunk->alen - offset;
+        voice.playedPart.abuf = chunk.abuf + offset;
+        voice.playedPart.alen = chunk.alen - offset;
         Mix_Volume(voice.channel, voice.volume);
         if (Mix_PlayChannel(voice.channel, &voice.playedPart, voice.loop ? -1 : 0) >= 0 &&
             Mix_Paused(voice.channel))
@@ -348,21 +394,19 @@ private:
         return channel;
     }
 
+    // The voice stops; its sound goes with the last voice made from it once its
+    // handle has been freed.
     void Release(int handle, Voice& voice) {
-        if (voice.music) {
+        if (voice.IsMusic()) {
             if (currentMusic == handle) {
                 Mix_HaltMusic();
                 currentMusic = 0;
             }
-            Mix_FreeMusic(voice.music);
-            voice.music = nullptr;
-        }
-        if (voice.chunk) {
+        } else {
             Mix_HaltChannel(voice.channel);
-            Mix_FreeChunk(voice.chunk);
-            voice.chunk = nullptr;
             usedChannels.erase(voice.channel);
         }
+        voice.sound.reset();
     }
 
     bool opened = false;
@@ -373,9 +417,11 @@ private:
     bool resting = false;
     bool closing = false;
     Uint32 silentSince = 0;
+    std::map<int, std::shared_ptr<Sound>> sounds;
     std::map<int, Voice> voices;
     std::set<int> usedChannels;
     std::set<int> heldByOutput;
+    int nextSound = 1;
     int nextHandle = 1;
     int currentMusic = 0;
     int channelCount = 0;

@@ -16,16 +16,26 @@ enum class SoundKind { Music = 0, Sample = 1, Stream = 2 };
 
 enum class VoiceState { Stopped, Playing, Paused };
 
-// An audio output playing sounds made from bytes in memory. Each sound is a voice,
-// named by a handle above 0. Calls with an unknown handle do nothing. All calls
-// may come from any thread.
+// An audio output playing sounds made from bytes in memory. A file's bytes are
+// decoded once into a sound, from which any number of voices are made; each voice
+// plays on its own. Sounds and voices are named by handles above 0 (two separate
+// sets). Calls with an unknown handle do nothing. All calls may come from any
+// thread.
 class Audio {
 public:
     virtual ~Audio() = default;
 
-    // Makes a voice from a file's bytes; 0 when the bytes are not a sound this
-    // output can play.
-    virtual int CreateVoice(SoundKind kind, std::vector<uint8_t> bytes) = 0;
+    // Decodes a file's bytes (music keeps them, to be streamed); 0 when the bytes
+    // are not a sound this output can play. This is the slow part of a sound's
+    // first play.
+    virtual int DecodeSound(SoundKind kind, std::vector<uint8_t> bytes) = 0;
+    // The memory the sound holds, in bytes; 0 for an unknown handle.
+    virtual size_t SoundSize(int sound) = 0;
+    // The handle goes; voices made from the sound keep it until they are freed.
+    virtual void FreeSound(int sound) = 0;
+
+    // A voice playing the sound, quick to make; 0 for an unknown sound.
+    virtual int CreateVoice(int sound) = 0;
     virtual void FreeVoice(int voice) = 0;
 
     // Whether the voice starts again from the beginning when it ends; used from the

@@ -63,12 +63,33 @@ class NullAudio : public Audio {
 public:
     explicit NullAudio(Clock* endsBy) : clock(endsBy) {}
 
-    int CreateVoice(SoundKind, std::vector<uint8_t> bytes) override {
+    int DecodeSound(SoundKind, std::vector<uint8_t> bytes) override {
         if (bytes.empty())
             return 0;
         std::lock_guard<std::mutex> hold(lock);
+        const int handle = nextSound++;
+        sounds[handle] = {bytes.size(), clock ? SoundLengthMs(bytes) : 0};
+        return handle;
+    }
+
+    size_t SoundSize(int sound) override {
+        std::lock_guard<std::mutex> hold(lock);
+        auto found = sounds.find(sound);
+        return found == sounds.end() ? 0 : found->second.size;
+    }
+
+    void FreeSound(int sound) override {
+        std::lock_guard<std::mutex> hold(lock);
+        sounds.erase(sound);
+    }
+
+    int CreateVoice(int sound) override {
+        std::lock_guard<std::mutex> hold(lock);
+        auto found = sounds.find(sound);
+        if (found == sounds.end())
+            return 0;
         const int handle = nextHandle++;
-        voices[handle].lengthMs = clock ? SoundLengthMs(bytes) : 0;
+        voices[handle].lengthMs = found->second.lengthMs;
         return handle;
     }
 
@@ -145,6 +166,12 @@ public:
     double GetOutputVolume() override { return 1.0; }
 
 private:
+    // What a voice needs of its sound is copied into it, so the sound may go first.
+    struct Sound {
+        size_t size = 0;
+        uint32_t lengthMs = 0;
+    };
+
     struct Voice {
         VoiceState state = VoiceState::Stopped;
         bool loop = false;
@@ -176,8 +203,10 @@ private:
 
     Clock* clock;
     std::mutex lock;
+    std::map<int, Sound> sounds;
     std::map<int, Voice> voices;
     std::set<int> held;
+    int nextSound = 1;
     int nextHandle = 1;
 };
 

@@ -96,7 +96,7 @@ TEST(SoundLength, EverySampleDataSoundHasOne) {
 TEST(NullAudio, WithAClockAVoiceEndsWhenItsSoundHasPlayed) {
     Platform::ManualClock clock(1000);
     auto audio = Platform::CreateNullAudio(&clock);
-    const int voice = audio->CreateVoice(Platform::SoundKind::Sample, Wav(1000, 500));
+    const int voice = audio->CreateVoice(audio->DecodeSound(Platform::SoundKind::Sample, Wav(1000, 500)));
     audio->Play(voice, true, 0);
     clock.Advance(300);
     ASSERT_TRUE(audio->Pause(voice));
@@ -116,7 +116,7 @@ TEST(NullAudio, WithAClockAVoiceEndsWhenItsSoundHasPlayed) {
 
 TEST(NullAudio, WithoutAClockAVoicePlaysUntilStopped) {
     auto audio = Platform::CreateNullAudio();
-    const int voice = audio->CreateVoice(Platform::SoundKind::Sample, Wav(1000, 500));
+    const int voice = audio->CreateVoice(audio->DecodeSound(Platform::SoundKind::Sample, Wav(1000, 500)));
     audio->Play(voice, true, 0);
     EXPECT_EQ(audio->GetState(voice), Platform::VoiceState::Playing);
     audio->Stop(voice);

@@ -2,6 +2,7 @@
 
 #include "Framework/Display/DDImage.h"
 #include "Framework/Display/DDInterface.h"
+#include "Framework/Sound/BassMusicInterface.h"
 #include "Framework/Widgets/WidgetManager.h"
 #include "Platform/WindowMessages.h"
 #include "common/PngWriter.h"
@@ -93,6 +94,13 @@ bool ReplayOnce(const Program& program, const std::string& file, uint64_t& check
             *description = described;
         std::printf("replayed %d of %d updates, %d records\n", app.updateCount, app.demoLength,
                     app.demoRecordCount + 1);
+        if (auto* music = dynamic_cast<Kit::BassMusicInterface*>(app.musicInterface)) {
+            // What the sounds played cost: a sound kept from its first play is
+            // neither read nor decoded again.
+            const Kit::BassMusicInterface::KeptSoundCounts sounds = music->GetKeptSoundCounts();
+            std::printf("sounds: %d files read and decoded, %d of them decoded again, %d plays from memory\n",
+                        sounds.decoded, sounds.decodedAgain, sounds.fromMemory);
+        }
     }
     std::filesystem::remove_all(scratch);
     if (!ended)

@@ -19,6 +19,9 @@ BassMusicInterface::~BassMusicInterface() {
     for (auto& entry : songs)
         ReleaseSong(entry.second);
     songs.clear();
+    for (auto& entry : kept)
+        audio->FreeSound(entry.second.sound);
+    kept.clear();
 }
 
 std::string BassMusicInterface::NormalizeSongName(const std::string& fileName) {
@@ -57,9 +60,29 @@ bool BassMusicInterface::LoadStream(int songId, const std::string& fileName) {
     return LoadMusicFile(songId, fileName, KindStream);
 }
 
+namespace {
+
+bool KnownKind(int kind) {
+    return kind == BassMusicInterface::KindMusic || kind == BassMusicInterface::KindSample ||
+           kind == BassMusicInterface::KindStream;
+}
+
+} // namespace
+
 bool BassMusicInterface::LoadMusicFile(int songId, const std::string& fileName, int kind) {
-    if (kind != KindMusic && kind != KindSample && kind != KindStream)
+    if (!KnownKind(kind))
         return false;
+    const std::string name = NormalizeSongName(fileName);
+    const std::string key = std::to_string(kind) + ':' + name;
+    {
+        CriticalSectionLock hold(lock);
+        auto found = kept.find(key);
+        if (found != kept.end()) {
+            found->second.lastUse = ++useCount;
+            ++counts.fromMemory;
+            return AddSong(songId, name, kind, found->second.sound);
+        }
+    }
     std::vector<uint8_t> bytes;
     bool found = false;
     for (const char* extension : {"", ".wav", ".ogg", ".mp3"}) {
@@ -68,32 +91,91 @@ bool BassMusicInterface::LoadMusicFile(int songId, const std::string& fileName, 
             break;
         }
     }
-    if (!found)
+    if (!found || bytes.empty())
         return false;
-    return LoadMusicData(songId, NormalizeSongName(fileName), kind, std::move(bytes));
+    const int sound = Decode(name, kind, std::move(bytes));
+    if (sound == 0)
+        return false;
+    CriticalSectionLock hold(lock);
+    const bool added = AddSong(songId, name, kind, Keep(key, sound));
+    // After the song is made: a sound larger than the whole budget still plays.
+    LetGoBeyondBudget();
+    return added;
 }
 
 bool BassMusicInterface::LoadMusicData(int songId, const std::string& fileName, int kind,
                                        std::vector<uint8_t> bytes) {
-    if (kind != KindMusic && kind != KindSample && kind != KindStream)
+    if (!KnownKind(kind) || bytes.empty())
         return false;
-    if (bytes.empty())
+    const int sound = Decode(fileName, kind, std::move(bytes));
+    if (sound == 0)
         return false;
+    CriticalSectionLock hold(lock);
+    const bool added = AddSong(songId, fileName, kind, sound);
+    audio->FreeSound(sound); // the song's voice keeps it
+    return added;
+}
+
+int BassMusicInterface::Decode(const std::string& fileName, int kind, std::vector<uint8_t> bytes) {
     // Decoding can take a while; it runs outside the lock so that the main thread's
     // updates are not held up by a loading thread.
-    const int voice = audio->CreateVoice(static_cast<SoundKind>(kind), std::move(bytes));
-    if (voice == 0) {
+    const int sound = audio->DecodeSound(static_cast<SoundKind>(kind), std::move(bytes));
+    if (sound == 0)
         WriteDebugOutput("Sound: " + fileName +
                          " could not be decoded (damaged, or of a kind not read); it stays silent\n");
-        return false;
-    }
+    return sound;
+}
 
-    CriticalSectionLock hold(lock);
-    if (songs.count(songId)) {
-        // The id keeps the song it has; the new one is let go rather than leaked.
-        audio->FreeVoice(voice);
-        return true;
+int BassMusicInterface::Keep(const std::string& key, int sound) {
+    auto found = kept.find(key);
+    if (found != kept.end()) {
+        audio->FreeSound(sound);
+        found->second.lastUse = ++useCount;
+        return found->second.sound;
     }
+    ++counts.decoded;
+    if (!everDecoded.insert(key).second)
+        ++counts.decodedAgain;
+    KeptSound& entry = kept[key];
+    entry.sound = sound;
+    entry.size = audio->SoundSize(sound);
+    entry.lastUse = ++useCount;
+    counts.keptBytes += entry.size;
+    return sound;
+}
+
+void BassMusicInterface::LetGoBeyondBudget() {
+    // The sound loaded last goes last; alone beyond the budget it goes too, and
+    // its voice keeps it.
+    while (counts.keptBytes > soundBudget && !kept.empty()) {
+        auto oldest = kept.begin();
+        for (auto entry = kept.begin(); entry != kept.end(); ++entry)
+            if (entry->second.lastUse < oldest->second.lastUse)
+                oldest = entry;
+        counts.keptBytes -= oldest->second.size;
+        audio->FreeSound(oldest->second.sound);
+        kept.erase(oldest);
+        ++counts.letGo;
+    }
+}
+
+void BassMusicInterface::SetSoundBudget(size_t bytes) {
+    CriticalSectionLock hold(lock);
+    soundBudget = bytes;
+    LetGoBeyondBudget();
+}
+
+BassMusicInterface::KeptSoundCounts BassMusicInterface::GetKeptSoundCounts() {
+    CriticalSectionLock hold(lock);
+    return counts;
+}
+
+bool BassMusicInterface::AddSong(int songId, const std::string& fileName, int kind, int sound) {
+    if (songs.count(songId))
+        return true; // the id keeps the song it has
+    const int voice = audio->CreateVoice(sound);
+    if (voice == 0)
+        return false;
     Song& song = songs[songId];
     song.kind = kind;
     song.voice = voice;

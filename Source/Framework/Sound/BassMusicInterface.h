@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ public:
 // fade; fades advance one step per Update. Songs are loaded from data files
 // through the file layer, trying the name as given and then with ".wav", ".ogg"
 // and ".mp3" appended.
+//
+// A file's sound is decoded once and kept, by its name and kind, so that playing
+// it again reads and decodes nothing: a play on the main thread would otherwise
+// stall a frame for the read and the decoding. The kept sounds have a budget of
+// their own (the decoded bytes); beyond it the least recently loaded go. A sound
+// that goes stays with the songs made from it until they are unloaded.
 class BassMusicInterface : public MusicInterface {
 public:
     enum Kind { KindNone = -1, KindMusic = 0, KindSample = 1, KindStream = 2 };
@@ -52,14 +59,28 @@ public:
     bool IsFadingIn(int songId) override;
     bool IsFadingOut(int songId) override;
 
-    // Loads a song of a kind from a data file; false when no file is found, the
-    // file is empty, the output cannot play it, or the kind is unknown. An id
-    // already in use keeps its song.
+    // Loads a song of a kind from a data file, or from its kept sound; false when
+    // no file is found, the file is empty, the output cannot play it, or the kind
+    // is unknown. An id already in use keeps its song.
     bool LoadMusicFile(int songId, const std::string& fileName, int kind);
     bool LoadSample(int songId, const std::string& fileName);
     bool LoadStream(int songId, const std::string& fileName);
-    // The same from bytes the caller has read.
+    // The same from bytes the caller has read (decoded each time, not kept).
     bool LoadMusicData(int songId, const std::string& fileName, int kind, std::vector<uint8_t> bytes);
+
+    // The kept sounds' budget in decoded bytes (32 MiB to begin with); a lower one
+    // lets the least recently loaded go at once.
+    static constexpr size_t DefaultSoundBudget = size_t(32) << 20;
+    void SetSoundBudget(size_t bytes);
+    // What the kept sounds have done since the interface was made.
+    struct KeptSoundCounts {
+        int decoded = 0;      // files read and decoded
+        int decodedAgain = 0; // of them, files decoded before (let go beyond the budget)
+        int fromMemory = 0;   // songs made from a kept sound: no file read
+        int letGo = 0;        // kept sounds let go beyond the budget
+        size_t keptBytes = 0; // the decoded bytes kept now
+    };
+    KeptSoundCounts GetKeptSoundCounts();
 
     // Holds all output; with `restart` lets it go on at once. The result tells
     // whether the output runs.
@@ -104,7 +125,21 @@ private:
         bool started = false;
     };
 
+    // A decoded sound kept for the next load of its file.
+    struct KeptSound {
+        int sound = 0;
+        size_t size = 0;
+        uint64_t lastUse = 0;
+    };
+
     Song* Find(int songId);
+    // Under the lock: a song of a voice made from the sound; false when none could be made.
+    bool AddSong(int songId, const std::string& fileName, int kind, int sound);
+    int Decode(const std::string& fileName, int kind, std::vector<uint8_t> bytes);
+    // Under the lock: keeps a decoded sound, or frees it where another loader kept
+    // the same file first; returns the kept one. The budget is not applied here.
+    int Keep(const std::string& key, int sound);
+    void LetGoBeyondBudget();
     void ApplyVolume(const Song& song);
     void Fade(Song& song, int offset, double speed, bool noLoop);
     void FadeOutKind(int kind, bool stopAtSilence, double speed);
@@ -116,6 +151,12 @@ private:
     std::unique_ptr<Platform::Audio> audio;
     std::map<int, Song> songs;
     double kindVolumes[3] = {1.0, 1.0, 1.0};
+    // By kind and normalised file name.
+    std::map<std::string, KeptSound> kept;
+    std::set<std::string> everDecoded;
+    size_t soundBudget = DefaultSoundBudget;
+    uint64_t useCount = 0;
+    KeptSoundCounts counts;
 };
 
 // The music interface of a program run: on the audio output when there is one

@@ -79,23 +79,32 @@ void GameTrace::Update() {
     Kit::ManagedScreen* active = game.Screens().GetActiveScreen();
     if (!active)
         return;
-    const std::string name = Kit::AsciiForLog(active->Name());
-    NoteChange(screen, name, "screen " + name);
+    NoteChange(screen, active->Name(), [&] { return "screen " + Kit::AsciiForLog(active->Name()); });
     TraceProgressMap(*active);
     TraceShop(*active);
     TraceBookShop(*active);
     // A screen's menus are its interface layers, one shown at a time.
     const Kit::Layer* shownLayer = active->Scene().GetCurrentLayer();
-    const std::string layerName = shownLayer ? Kit::AsciiForLog(shownLayer->GetName()) : std::string();
-    NoteChange(layer, layerName, "layer " + (layerName.empty() ? std::string("none") : layerName));
-    const std::string playerName = Kit::AsciiForLog(Kit::PlayerManager::Instance().GetCurrentPlayerName());
-    NoteChange(player, playerName, "player " + playerName);
+    static const std::wstring noLayer;
+    const std::wstring& layerName = shownLayer ? shownLayer->GetName() : noLayer;
+    NoteChange(layer, layerName, [&] {
+        const std::string text = Kit::AsciiForLog(layerName);
+        return "layer " + (text.empty() ? std::string("none") : text);
+    });
+    const std::wstring playerName = Kit::PlayerManager::Instance().GetCurrentPlayerName();
+    NoteChange(player, playerName, [&] { return "player " + Kit::AsciiForLog(playerName); });
     TraceDialogs();
     TraceDay();
 }
 
 void GameTrace::TraceDialogs() {
-    for (const auto& [name, dialog] : Kit::DialogsManager::Instance().GetDialogs()) {
+    const Kit::DialogsManager& manager = Kit::DialogsManager::Instance();
+    const DialogChanges now{&manager, manager.RegistryChanges(), Kit::ExtendedWidget::ShownChanges()};
+    if (dialogsLooked && now == dialogsSeen)
+        return;
+    dialogsSeen = now;
+    dialogsLooked = true;
+    for (const auto& [name, dialog] : manager.GetDialogs()) {
         const bool shown = dialog && dialog->IsShown();
         auto last = dialogs.find(name);
         const bool wasShown = last != dialogs.end() && last->second;
@@ -125,7 +134,7 @@ void GameTrace::TraceProgressMap(Kit::ManagedScreen& active) {
                     std::to_string(icon->GetX() + icon->GetWidth() / 2) + "," +
                     std::to_string(icon->GetY() + icon->GetHeight() / 2);
         }
-    NoteChange(mapDays, text, text);
+    NoteChangedText(mapDays, text);
 }
 
 // The equipment shop between days: its cash and the pieces on its floor, each
@@ -149,7 +158,7 @@ void GameTrace::TraceShop(Kit::ManagedScreen& active) {
                     " " + Kit::AsciiForLog(item->itemId) + " at " +
                     std::to_string(item->GetX() + item->GetWidth() / 2) + "," +
                     std::to_string(item->GetY() + item->GetHeight() / 2);
-    NoteChange(shopRoom, text, text);
+    NoteChangedText(shopRoom, text);
     std::string dialog = "closed";
     if (shop->IsDialogOpen()) {
         dialog = Kit::AsciiForLog(shop->OpenDialog());
@@ -162,7 +171,7 @@ void GameTrace::TraceShop(Kit::ManagedScreen& active) {
                       std::to_string(at.y + close->widget->height / 2);
         }
     }
-    NoteChange(shopDialog, dialog, "shop dialog " + dialog);
+    NoteChange(shopDialog, dialog, [&dialog] { return "shop dialog " + dialog; });
 }
 
 // The book shops between days: the page open once a turn has ended, the item it
@@ -204,7 +213,7 @@ void GameTrace::TraceBookShop(Kit::ManagedScreen& active) {
                     std::to_string(at.y + bounds.y + bounds.height / 2);
         }
     }
-    NoteChange(bookPage, text, text);
+    NoteChangedText(bookPage, text);
 }
 
 void GameTrace::TraceDay() {
@@ -222,23 +231,26 @@ void GameTrace::TraceDay() {
                                           std::to_string(day->GetId()) + " (" +
                                           Kit::AsciiForLog(day->GetName()) + ")"
                                     : Kit::AsciiForLog(playing->GetName()) + " without a day";
-    NoteChange(playingDay, dayText, "playing " + dayText);
+    NoteChange(playingDay, dayText, [&dayText] { return "playing " + dayText; });
     const std::string now = Kit::PlayingDay::PhaseName(playing->Day().GetPhase());
-    NoteChange(phase, now, "day " + now);
+    NoteChange(phase, now, [&now] { return "day " + now; });
     if (playing->clock && playing->clock->IsRunning()) {
         // The clock steps ten times a second; its marks are the seconds left
         // rounded up to five.
         const int fiveSeconds = (playing->clock->GetStepsLeft() / 10 + 4) / 5;
-        NoteChange(clockFiveSeconds, fiveSeconds, "clock " + std::to_string(fiveSeconds * 5) + " s left");
+        NoteChange(clockFiveSeconds, fiveSeconds,
+                   [fiveSeconds] { return "clock " + std::to_string(fiveSeconds * 5) + " s left"; });
     }
     if (const Kit::CustomerManager* manager = Kit::CurrentCustomerManager()) {
         const int present = static_cast<int>(manager->GetCustomerCount());
         if (present > customers)
             Note("customer arrived (" + std::to_string(present) + " in the shop)");
         customers = present;
-        NoteChange(served, manager->GetServedCount(),
-                   "customers served " + std::to_string(manager->GetServedCount()));
-        NoteChange(effects, CustomerEffects(*manager), "customer effects: " + CustomerEffects(*manager));
+        const int servedNow = manager->GetServedCount();
+        NoteChange(served, servedNow,
+                   [servedNow] { return "customers served " + std::to_string(servedNow); });
+        const std::string effectsNow = CustomerEffects(*manager);
+        NoteChange(effects, effectsNow, [&effectsNow] { return "customer effects: " + effectsNow; });
         TraceCustomers(*manager);
     }
 }
@@ -262,9 +274,12 @@ void GameTrace::TraceCustomers(const Kit::CustomerManager& manager) {
         if (customer->IsMenuGiven() && !customer->IsDone())
             given += " " + Centre(*customer);
     }
-    NoteChange(menusWanted, wanted,
-               "menu wanted" + (wanted.empty() ? std::string(" by nobody") : " at" + wanted));
-    NoteChange(menusGiven, given, "menu given" + (given.empty() ? std::string(" to nobody") : " at" + given));
+    NoteChange(menusWanted, wanted, [&wanted] {
+        return "menu wanted" + (wanted.empty() ? std::string(" by nobody") : " at" + wanted);
+    });
+    NoteChange(menusGiven, given, [&given] {
+        return "menu given" + (given.empty() ? std::string(" to nobody") : " at" + given);
+    });
     if (nowOrdering > ordering)
         Note("customer ordered (" + std::to_string(nowOrdering) + " waiting for their order)");
     ordering = nowOrdering;
@@ -272,7 +287,8 @@ void GameTrace::TraceCustomers(const Kit::CustomerManager& manager) {
     for (const Kit::CustomerRef& customer : manager.GetCustomers())
         if (customer && customer->GetMoney())
             money += " " + Centre(*customer->GetMoney());
-    NoteChange(moneyLeft, money, "money" + (money.empty() ? std::string(" taken") : " left at" + money));
+    NoteChange(moneyLeft, money,
+               [&money] { return "money" + (money.empty() ? std::string(" taken") : " left at" + money); });
     TracePizzaOrder(manager);
 }
 
@@ -293,7 +309,7 @@ void GameTrace::TracePizzaOrder(const Kit::CustomerManager& manager) {
     }
     const Kit::FoodRef& food = shop->GetHeldFood();
     const std::string holding = food ? Kit::AsciiForLog(food->GetId()) : "nothing";
-    NoteChange(held, holding, "cursor holds " + holding);
+    NoteChange(held, holding, [&holding] { return "cursor holds " + holding; });
     Kit::FoodServiceHost& service = Kit::TheFoodServiceHost();
     const Kit::EquipmentManager& equipment = Kit::EquipmentManager::Instance();
     std::string order;
@@ -335,7 +351,7 @@ void GameTrace::TracePizzaOrder(const Kit::CustomerManager& manager) {
             }
         }
     }
-    NoteChange(pizzaOrder, order, order.empty() ? "order none" : order);
+    NoteChange(pizzaOrder, order, [&order] { return order.empty() ? std::string("order none") : order; });
 }
 
 // The middle of a tray of the equipment, "x,y".

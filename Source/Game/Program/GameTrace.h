@@ -1,6 +1,7 @@
 #pragma once
 #include "Framework/Widgets/Widget.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -30,7 +31,10 @@ namespace Game {
 // points to click, and in the pizza shop the food on the cursor and the next layer
 // the first waiting customer's pizza needs (its bowl and its oven). The program keeps
 // one while KIT_GAME_TRACE names the file; each line is written at once, so that
-// a run that ends abruptly keeps its trace.
+// a run that ends abruptly keeps its trace. It looks at the game at every update:
+// a line is made only when what it tells has changed, and the dialogs are looked
+// at only when a dialog has been shown or hidden or the dialogs have been loaded
+// again since the last look.
 class GameTrace : public Kit::Widget {
 public:
     GameTrace(Kit::GameApp& game, std::FILE* file);
@@ -45,11 +49,17 @@ public:
 
 private:
     void Note(const std::string& what);
-    template <typename T> void NoteChange(T& last, const T& now, const std::string& what) {
+    // A line, made by `describe`, when the value has changed.
+    template <typename T, typename Describe>
+    void NoteChange(T& last, const T& now, const Describe& describe) {
         if (last == now)
             return;
         last = now;
-        Note(what);
+        Note(describe());
+    }
+    // The text is the line.
+    void NoteChangedText(std::string& last, const std::string& now) {
+        NoteChange(last, now, [&now] { return now; });
     }
     void TraceDialogs();
     void TraceProgressMap(Kit::ManagedScreen& active);
@@ -65,11 +75,22 @@ private:
 
     Kit::GameApp& game;
     std::FILE* file;
-    std::string screen;
-    std::string layer;
+    std::wstring screen;
+    std::wstring layer;
     bool loading = false;
-    std::string player;
+    std::wstring player;
     std::map<std::wstring, bool> dialogs;
+    // What had changed when the dialogs were last looked at.
+    struct DialogChanges {
+        const void* manager = nullptr;
+        uint64_t registry = 0;
+        uint64_t shown = 0;
+        bool operator==(const DialogChanges& other) const {
+            return manager == other.manager && registry == other.registry && shown == other.shown;
+        }
+    };
+    DialogChanges dialogsSeen;
+    bool dialogsLooked = false;
     std::string mapDays;
     std::string shopRoom;
     std::string shopDialog;

@@ -357,12 +357,14 @@ void Screen::Update() {
     updatedOnce = true;
 }
 
-bool Screen::SceneLookChanged() {
+bool Screen::SceneLookChanged(const std::function<void(Graphics*)>& alsoDrawn) {
     if (!sceneRecorder)
         sceneRecorder = std::make_unique<DrawingCallRecorder>(width, height);
     sceneRecorder->Reset();
     Graphics g(sceneRecorder.get());
     Screen::Draw(&g);
+    if (alsoDrawn)
+        alsoDrawn(&g);
     const uint64_t look = sceneRecorder->Signature();
     const bool changed = !sceneLookKnown || look != sceneLook;
     sceneLook = look;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -225,8 +226,9 @@ protected:
     // Whether the scene objects, particles and logos (what Screen::Draw draws) draw
     // otherwise than when last asked, by the fingerprint of their drawing calls;
     // true the first time. A screen that marks itself only on a change asks it
-    // once a tick.
-    bool SceneLookChanged();
+    // once a tick. `alsoDrawn` draws what the screen draws beyond them, which
+    // then counts too.
+    bool SceneLookChanged(const std::function<void(Graphics*)>& alsoDrawn = nullptr);
     // True the first time for a key (lower-cased), false after.
     bool TakeOnce(const std::wstring& key);
     void Note(const std::string& line);

@@ -4,6 +4,8 @@
 
 namespace Kit {
 
+std::atomic<uint64_t> ExtendedWidget::shownChanges{0};
+
 Widget* ExtendedWidget::PlaceInFrontOf(Widget* reference) {
     if (manager)
         manager->PutInFront(this, reference);
@@ -12,11 +14,13 @@ Widget* ExtendedWidget::PlaceInFrontOf(Widget* reference) {
 
 void ExtendedWidget::AddedToManager(WidgetManager* newManager) {
     shown = true;
+    shownChanges.fetch_add(1, std::memory_order_relaxed);
     Widget::AddedToManager(newManager);
 }
 
 void ExtendedWidget::RemovedFromManager(WidgetManager* oldManager) {
     shown = false;
+    shownChanges.fetch_add(1, std::memory_order_relaxed);
     Widget::RemovedFromManager(oldManager);
 }
 

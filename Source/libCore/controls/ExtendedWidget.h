@@ -2,6 +2,8 @@
 
 #include "Framework/Widgets/Widget.h"
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 namespace Kit {
@@ -25,6 +27,9 @@ public:
     const std::wstring& GetName() const { return name; }
     virtual bool IsShown() const { return shown; }
     int GetKind() const { return kind; }
+    // Counts every change of any extended widget's shown flag, so that a watcher
+    // (the game's trace) can tell at a glance that none has changed.
+    static uint64_t ShownChanges() { return shownChanges.load(std::memory_order_relaxed); }
 
     // Moves this widget in its manager's child list to just in front of the
     // reference (drawn right after it) and returns the widget placed last, which
@@ -47,6 +52,7 @@ protected:
 
 private:
     const int kind;
+    static std::atomic<uint64_t> shownChanges;
 };
 
 } // namespace Kit

@@ -131,6 +131,7 @@ bool DialogsManager::Register(const std::wstring& name, std::shared_ptr<GUIDialo
     if (dialogs.count(name))
         return false;
     dialogs.emplace(name, std::move(dialog));
+    ++registryChanges;
     return true;
 }
 
@@ -171,6 +172,7 @@ void DialogsManager::ClearDialogs() {
     for (const auto& entry : dialogs)
         ForgetFocus(entry.second.get());
     dialogs.clear();
+    ++registryChanges;
 }
 
 GUIDialog* DialogsManager::CreateDialogAs(const TiXmlElement* element, const std::wstring& elementName,

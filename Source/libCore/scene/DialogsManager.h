@@ -3,6 +3,7 @@
 #include "libCore/CommandHandler.h"
 #include "libCore/controls/DialogService.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -92,6 +93,8 @@ public:
     bool LoadDialogFromFile(const std::wstring& path, const std::wstring& elementName,
                             const std::wstring& newName);
     const Registry& GetDialogs() const { return dialogs; }
+    // Counts the registry's changes (a dialog registered, the registry emptied).
+    uint64_t RegistryChanges() const { return registryChanges; }
     const std::vector<std::string>& GetDialogFiles() const { return dialogFiles; }
 
     // --- Showing and hiding on the active scene ----------------------------------------
@@ -119,6 +122,7 @@ private:
 
     std::vector<std::string> dialogFiles;
     Registry dialogs;
+    uint64_t registryChanges = 0;
     DialogsManager* previous = nullptr;
     DialogService* previousService = nullptr;
 };

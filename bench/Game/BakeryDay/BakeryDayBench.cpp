@@ -16,6 +16,10 @@
 //   the draw's share, whether the renderer drew (renderer3d), the mean of
 //   customers, working machines and walking heroine over the timed frames, and
 //   the drawing work per frame drawn (Common/TimedFrames.h).
+// - BM_GameTraceUpdate: the game's trace (KIT_GAME_TRACE, which the live test
+//   turns on) looking at the same busy bakery, as it does at every update of a
+//   run that writes it: its Update alone is timed, a frame of the game (update
+//   and draw) running untimed between two. Counter: the lines it wrote.
 // - BM_BakeryDayReplay: the recorded bakery day (tests/fixtures/demo/bakery.dmo)
 //   replayed as fast as it goes by the program that recorded it
 //   (`kit_bakerydemo replay`: two games one after the other in its process), from
@@ -34,6 +38,7 @@
 #include "Game/Equipment/EquipmentServices.h"
 #include "Game/Heroine/CharacterManager.h"
 #include "Game/Levels/Sublevel.h"
+#include "Game/Program/GameTrace.h"
 #include "Game/Screens/Play/PlayServices.h"
 #include "Game/Screens/Play/PlayingScreen.h"
 #include "Game/Shell/GameApp.h"
@@ -241,12 +246,13 @@ private:
     bool walkRight = false;
 };
 
-void BM_BusyBakeryFrame(benchmark::State& state) {
+// The busy bakery of the process (one game: its managers are the process's);
+// null, the state told why, when it cannot be had.
+BusyBakery* TheBusyBakery(benchmark::State& state) {
     if (!Prepare()) {
         state.SkipWithError("no source tree");
-        return;
+        return nullptr;
     }
-    // One game for the process: its managers are the process's.
     static BusyBakery* bakery = nullptr;
     static std::string error;
     if (!bakery && error.empty()) {
@@ -254,10 +260,16 @@ void BM_BusyBakeryFrame(benchmark::State& state) {
         if (!bakery->Start(error))
             bakery = nullptr;
     }
-    if (!bakery) {
+    if (!bakery)
         state.SkipWithError(error.c_str());
+    return bakery;
+}
+
+void BM_BusyBakeryFrame(benchmark::State& state) {
+    static BusyBakery* bakery = nullptr;
+    bakery = TheBusyBakery(state);
+    if (!bakery)
         return;
-    }
     bakery->UsePath(static_cast<int>(state.range(0)));
     Kit::Bench::TimeFrames(
         state, bakery->App(),
@@ -280,6 +292,37 @@ BENCHMARK(BM_BusyBakeryFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(3000);
+
+void BM_GameTraceUpdate(benchmark::State& state) {
+    BusyBakery* bakery = TheBusyBakery(state);
+    std::FILE* file = bakery ? std::tmpfile() : nullptr;
+    if (!file) {
+        if (bakery)
+            state.SkipWithError("no temporary file for the trace");
+        return;
+    }
+    Game::GameTrace trace(static_cast<Kit::GameApp&>(bakery->App()), file); // closes the file
+    int64_t frame = 0;
+    for (auto _ : state) {
+        if (frame % kRefreshEvery == 0)
+            bakery->Refresh();
+        if (frame % kWalkEvery == 0)
+            bakery->Walk();
+        ++frame;
+        double update = 0;
+        double draw = 0;
+        bakery->Frame(update, draw);
+        const Clock::time_point start = Clock::now();
+        trace.Update();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    std::rewind(file);
+    int lines = 0;
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file))
+        lines += c == '\n' ? 1 : 0;
+    state.counters["lines"] = lines;
+}
+BENCHMARK(BM_GameTraceUpdate)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 // Arg 0: as the CI replays it, a frame painted a second of the game's time; arg 1: the
 // demo's fast-forward to its end (updates back to back, a frame drawn when a

@@ -32,9 +32,16 @@ struct FakeVoice {
     int starts = 0;
 };
 
+struct FakeSound {
+    SoundKind kind = SoundKind::Sample;
+    std::vector<uint8_t> bytes;
+};
+
 struct FakeOutput {
+    std::map<int, FakeSound> sounds;
     std::map<int, FakeVoice> voices;
     int nextHandle = 1;
+    int decoded = 0;
     int freed = 0;
     bool refuse = false;
 };
@@ -43,11 +50,26 @@ class FakeAudio : public Platform::Audio {
 public:
     explicit FakeAudio(std::shared_ptr<FakeOutput> output) : output(std::move(output)) {}
 
-    int CreateVoice(SoundKind kind, std::vector<uint8_t> bytes) override {
+    int DecodeSound(SoundKind kind, std::vector<uint8_t> bytes) override {
         if (output->refuse)
             return 0;
+        ++output->decoded;
         const int handle = output->nextHandle++;
-        output->voices[handle] = FakeVoice{kind, std::move(bytes)};
+        output->sounds[handle] = FakeSound{kind, std::move(bytes)};
+        return handle;
+    }
+    // Each byte decodes to 1,000.
+    size_t SoundSize(int sound) override {
+        auto found = output->sounds.find(sound);
+        return found == output->sounds.end() ? 0 : found->second.bytes.size() * 1000;
+    }
+    void FreeSound(int sound) override { output->sounds.erase(sound); }
+    int CreateVoice(int sound) override {
+        auto found = output->sounds.find(sound);
+        if (found == output->sounds.end())
+            return 0;
+        const int handle = output->nextHandle++;
+        output->voices[handle] = FakeVoice{found->second.kind, found->second.bytes};
         return handle;
     }
     void FreeVoice(int voice) override { output->freed += int(output->voices.erase(voice)); }
@@ -366,7 +388,7 @@ TEST_F(MusicFixture, LoadingRefusalsStoreNothing) {
     FakeVoice& first = Load(1, BassMusicInterface::KindSample);
     EXPECT_TRUE(music.LoadMusicData(1, "y", BassMusicInterface::KindStream, {9}));
     EXPECT_EQ(output->voices.size(), 1u);
-    EXPECT_EQ(output->freed, 1);
+    EXPECT_TRUE(output->sounds.empty());
     music.PlayMusic(1, 0, false);
     EXPECT_EQ(first.state, VoiceState::Playing);
 }
@@ -412,6 +434,61 @@ TEST_F(MusicFiles, TriesTheNameThenWavOggMp3) {
     EXPECT_FALSE(music.LoadSample(5, (folder / "Sub/empty").string()));
     EXPECT_FALSE(music.LoadMusicFile(6, (folder / "Sub/plain").string(), 7));
     EXPECT_EQ(output->voices.size(), 3u);
+}
+
+TEST_F(MusicFiles, AFileLoadedAgainIsNeitherReadNorDecoded) {
+    EXPECT_TRUE(music.LoadSample(1, (folder / "Sub/plain").string()));
+    Write("Sub/plain", "CHANGED"); // what a second read would find
+    music.UnloadMusic(1);
+    // Any spelling of the name, as often as asked, to any id.
+    for (const char* name : {"Sub/plain", "SUB\\Plain", "Sub//plain"}) {
+        EXPECT_TRUE(music.LoadSample(2, (folder / name).string())) << name;
+        EXPECT_EQ(Bytes(), "PLAIN") << name;
+        music.UnloadMusic(2);
+    }
+    EXPECT_EQ(output->decoded, 1);
+    // Each kind decodes a file its own way: a stream of it is read and decoded.
+    EXPECT_TRUE(music.LoadStream(3, (folder / "Sub/plain").string()));
+    EXPECT_EQ(Bytes(), "CHANGED");
+    const BassMusicInterface::KeptSoundCounts counts = music.GetKeptSoundCounts();
+    EXPECT_EQ(counts.decoded, 2);
+    EXPECT_EQ(counts.fromMemory, 3);
+    EXPECT_EQ(counts.keptBytes, 12000u); // "PLAIN" and "CHANGED", 1,000 bytes a byte
+}
+
+TEST_F(MusicFiles, BeyondTheBudgetTheLeastRecentlyLoadedSoundsGo) {
+    for (const char* name : {"a", "b", "c", "d"})
+        Write(name, name); // 1,000 decoded bytes each
+    const auto load = [this](int id, const char* name) {
+        EXPECT_TRUE(music.LoadSample(id, (folder / name).string())) << name;
+        const std::string bytes = Bytes();
+        music.UnloadMusic(id);
+        return bytes;
+    };
+    music.SetSoundBudget(2500);
+    load(1, "a");
+    load(2, "b");
+    load(3, "a"); // b is now the least recently loaded
+    load(4, "c");
+    EXPECT_EQ(music.GetKeptSoundCounts().letGo, 1);
+    for (const char* name : {"a", "b", "c"})
+        Write(name, std::string(name) + "2");
+    EXPECT_EQ(load(5, "a"), "a");
+    EXPECT_EQ(load(6, "c"), "c");
+    EXPECT_EQ(load(7, "b"), "b2") << "b went and is read again";
+    const BassMusicInterface::KeptSoundCounts counts = music.GetKeptSoundCounts();
+    EXPECT_EQ(counts.decodedAgain, 1);
+    EXPECT_EQ(counts.keptBytes, 2000u); // b2's alone: a, then c went for them
+    EXPECT_EQ(counts.letGo, 3);
+    EXPECT_EQ(output->sounds.size(), 1u) << "a sound let go is freed";
+
+    // A sound alone larger than the budget still plays, and is not kept.
+    music.SetSoundBudget(500);
+    EXPECT_TRUE(output->sounds.empty());
+    EXPECT_TRUE(music.LoadSample(8, (folder / "d").string()));
+    music.PlayMusic(8, 0, true);
+    EXPECT_EQ(output->voices.rbegin()->second.state, VoiceState::Playing);
+    EXPECT_EQ(music.GetKeptSoundCounts().keptBytes, 0u);
 }
 
 TEST(MusicNames, NormalisedNames) {

@@ -118,6 +118,52 @@ TEST(MixerOutput, PlaysTheSampleDataAndReportsTheEnd) {
     EXPECT_FALSE(music->IsLoaded(4));
 }
 
+TEST(MixerOutput, SongsOfAFileShareItsSoundWhichOutlivesTheBudget) {
+    ScopedAudioDriver driver("dummy");
+    auto system = Platform::CreateSdlSystem();
+    std::unique_ptr<MusicInterface> created = CreateMusicInterface(system->OpenAudio(nullptr));
+    auto* music = dynamic_cast<BassMusicInterface*>(created.get());
+    ASSERT_NE(music, nullptr) << "the dummy audio driver should open";
+    MixerEndNotices notices;
+    music->endListener = &notices;
+    for (int id : {1, 2})
+        EXPECT_TRUE(music->LoadSample(id, DataDir + "Sounds/click"));
+    for (int id : {3, 4})
+        EXPECT_TRUE(music->LoadMusic(id, DataDir + "Music/theme.mod"));
+    const BassMusicInterface::KeptSoundCounts counts = music->GetKeptSoundCounts();
+    EXPECT_EQ(counts.decoded, 2);
+    EXPECT_EQ(counts.fromMemory, 2);
+    // The click decoded to the output's format: 30 ms of 16-bit stereo at 44.1 kHz.
+    EXPECT_GE(counts.keptBytes, 5000u);
+
+    // The kept sounds go; the songs made from them keep them.
+    music->SetSoundBudget(0);
+    EXPECT_EQ(music->GetKeptSoundCounts().keptBytes, 0u);
+    music->PlayMusic(1, 0, true);
+    music->PlayMusic(2, 0, true);
+    EXPECT_TRUE(music->IsPlaying(1));
+    EXPECT_TRUE(music->IsPlaying(2));
+    music->PlayMusic(3, 0, false);
+    EXPECT_TRUE(music->IsPlaying(3));
+    music->PlayMusic(4, 0, false); // one music at a time
+    EXPECT_FALSE(music->IsPlaying(3));
+    EXPECT_TRUE(music->IsPlaying(4));
+    music->UnloadMusic(1);
+    music->UnloadMusic(4);
+    EXPECT_TRUE(music->IsPlaying(2));
+    // The music the other stopped is reported, then the click's end.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (notices.seen.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        music->Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(notices.seen, (std::vector<std::pair<int, int>>{{3, BassMusicInterface::KindMusic},
+                                                              {2, BassMusicInterface::KindSample}}));
+    music->PlayMusic(3, 0, false);
+    EXPECT_TRUE(music->IsPlaying(3));
+    music->UnloadAll(true, true, true);
+}
+
 TEST(MixerOutput, AMixerRestingInSilencePlaysTheNextSound) {
     // Half a second without sound lets the mixer's thread rest; the next start
     // wakes it, and the output can be closed while it rests.

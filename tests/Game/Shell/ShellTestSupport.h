@@ -32,6 +32,8 @@ struct Voice {
 };
 
 struct Mixer {
+    // Decoded sounds by handle: their kind and bytes.
+    std::map<int, std::pair<Platform::SoundKind, std::vector<uint8_t>>> sounds;
     std::map<int, Voice> voices;
     int nextHandle = 1;
     // The voice made last.
@@ -50,13 +52,26 @@ class RecordingAudio : public Platform::Audio {
 public:
     explicit RecordingAudio(std::shared_ptr<Mixer> mixer) : mixer(std::move(mixer)) {}
 
-    int CreateVoice(Platform::SoundKind kind, std::vector<uint8_t> bytes) override {
+    int DecodeSound(Platform::SoundKind kind, std::vector<uint8_t> bytes) override {
         if (bytes.empty())
             return 0;
         const int handle = mixer->nextHandle++;
+        mixer->sounds[handle] = {kind, std::move(bytes)};
+        return handle;
+    }
+    size_t SoundSize(int sound) override {
+        auto found = mixer->sounds.find(sound);
+        return found == mixer->sounds.end() ? 0 : found->second.second.size();
+    }
+    void FreeSound(int sound) override { mixer->sounds.erase(sound); }
+    int CreateVoice(int sound) override {
+        auto found = mixer->sounds.find(sound);
+        if (found == mixer->sounds.end())
+            return 0;
+        const int handle = mixer->nextHandle++;
         Voice voice;
-        voice.kind = kind;
-        voice.bytes = std::move(bytes);
+        voice.kind = found->second.first;
+        voice.bytes = found->second.second;
         mixer->voices[handle] = std::move(voice);
         return handle;
     }

@@ -16,19 +16,25 @@
 //   pizza     the pizza shop's second day started, then paused by its menu;
 //   boutique  the boutique's second day started, then paused by its menu;
 //   bookshop  the pizza shop's component shop on its first page;
+//   shop      the bakery's equipment shop between days, of the town's player,
+//             opened from the bakery's map as its Play button opens it;
 //   start   no still screen: the game's start with its logos and title, timed
 //           from the start of Init to the window, the logos shown, the logo
 //           screen finished and the main menu (with the processor time used).
 // The measurement starts once the screen has been up for a few seconds and lasts
-// the given seconds (default 5). --draw-every-mark draws every frame something
+// the given seconds (default 5). A second line tells what the sounds played in the
+// whole run cost: the files read and decoded, those decoded again (a sound kept
+// in memory, let go beyond the budget, played again) and the plays made from
+// sounds kept in memory. --draw-every-mark draws every frame something
 // marks dirty, as the widget manager did before it compared frames, to show what
 // the comparison saves; --awake keeps the main loop from resting while the game
 // is idle (a wake per update), as it did before it rested.
 //
 //   kit_gameidlecpu [--window] [--draw-every-mark] [--awake] [--days N]
-//                   [menu|town|townafter|bakery|pizza|boutique|bookshop|start] [seconds]
+//                   [menu|town|townafter|bakery|pizza|boutique|bookshop|shop|start] [seconds]
 #include "Game/Program/GameProgram.h"
 
+#include "Framework/Sound/BassMusicInterface.h"
 #include "Framework/Util/StringUtil.h"
 #include "Framework/Widgets/WidgetManager.h"
 #include "Game/Progress/PlayerManager.h"
@@ -52,7 +58,7 @@ namespace {
 
 using IdleMeter::WallSeconds;
 
-enum class Scene { Menu, Town, TownAfterDays, Bakery, Pizza, Boutique, BookShop, Start };
+enum class Scene { Menu, Town, TownAfterDays, Bakery, Pizza, Boutique, BookShop, Shop, Start };
 
 // The scenes by their names on the command line, with the location and day a
 // day's scene is on.
@@ -72,6 +78,7 @@ constexpr SceneName kScenes[] = {
     {"pizza", Scene::Pizza, L"PizzaShop", 1, 2},
     {"boutique", Scene::Boutique, L"FashionShop", 2, 2},
     {"bookshop", Scene::BookShop, L"PizzaShopScreen", 1, 2},
+    {"shop", Scene::Shop, L"BakeryShopScreen", 0, 0},
     {"start", Scene::Start, nullptr, 0, 0},
 };
 
@@ -106,6 +113,18 @@ std::string ShownDialogs() {
         if (entry.second->IsShown())
             shown += (shown.empty() ? "" : ", ") + Kit::AsciiForLog(entry.first);
     return shown.empty() ? "none" : shown;
+}
+
+// What the sounds cost, read as the game shuts down (its music interface goes then).
+Kit::BassMusicInterface::KeptSoundCounts SoundCounts(Kit::GameApp& app) {
+    auto* music = dynamic_cast<Kit::BassMusicInterface*>(app.musicInterface);
+    return music ? music->GetKeptSoundCounts() : Kit::BassMusicInterface::KeptSoundCounts();
+}
+
+void PrintSoundCounts(const Kit::BassMusicInterface::KeptSoundCounts& counts) {
+    std::printf("sounds: %d files read and decoded, %d of them decoded again, %d plays from memory, "
+                "%.1f KiB kept\n",
+                counts.decoded, counts.decodedAgain, counts.fromMemory, counts.keptBytes / 1024.0);
 }
 
 // How long each day of the town map after days runs.
@@ -211,11 +230,20 @@ public:
     }
 
 private:
-    // The main menu asks once for the screen.
+    // The main menu asks once for the screen; the equipment shop is opened from
+    // the bakery's map, which makes the bakery the current location.
     void Request(const std::wstring& active) {
-        if (requested || active != L"MainMenu")
+        if (requested)
             return;
-        Kit::CommandListener::Instance().PostCommand(std::wstring(L"load_screen(") + scene.screen + L")");
+        Kit::CommandListener& commands = Kit::CommandListener::Instance();
+        if (scene.scene == Scene::Shop && active == L"MainMenu" && !mapRequested) {
+            commands.PostCommand(L"load_screen(ProgressScreen,Bakery,Continue)");
+            mapRequested = true;
+            return;
+        }
+        if (active != (scene.scene == Scene::Shop ? L"ProgressScreen" : L"MainMenu"))
+            return;
+        commands.PostCommand(std::wstring(L"load_screen(") + scene.screen + L")");
         requested = true;
     }
 
@@ -223,6 +251,7 @@ private:
     const SceneName& scene;
     DaysGuide days;
     bool requested = false;
+    bool mapRequested = false;
     bool dayStarted = false;
     bool menuShown = false;
     double startedAt = 0;
@@ -268,7 +297,7 @@ std::unique_ptr<Kit::GameApp> MakeApp(const SceneName& chosen) {
     Game::ProgramOptions options;
     options.startScreens = scene == Scene::Start;
     std::unique_ptr<Kit::GameApp> app = Game::MakeGameApp(options);
-    if (scene == Scene::Town || scene == Scene::TownAfterDays)
+    if (scene == Scene::Town || scene == Scene::TownAfterDays || scene == Scene::Shop)
         app->Startup().Add(Kit::StartupStep::Progress, [] {
             Kit::PlayerManager& players = Kit::PlayerManager::Instance();
             players.CreatePlayer(L"Zo\u00eb");
@@ -312,7 +341,7 @@ int main(int argc, char** argv) {
     const Scene scene = chosen->scene;
     if (!(seconds > 0) || days < 1) {
         std::fprintf(stderr, "usage: kit_gameidlecpu [--window] [--draw-every-mark] [--awake] [--days N] "
-                             "[menu|town|townafter|bakery|pizza|boutique|bookshop|start] [seconds]\n");
+                             "[menu|town|townafter|bakery|pizza|boutique|bookshop|shop|start] [seconds]\n");
         return 2;
     }
     int code = 1;
@@ -335,7 +364,9 @@ int main(int argc, char** argv) {
         });
         StartClock clock(*app);
         Kit::Widget* measuring = scene == Scene::Start ? static_cast<Kit::Widget*>(&clock) : &probe;
-        app->Startup().AddAtShutdown(Kit::ShutdownStep::RemoveWidgets, [app, measuring] {
+        Kit::BassMusicInterface::KeptSoundCounts sounds;
+        app->Startup().AddAtShutdown(Kit::ShutdownStep::RemoveWidgets, [app, measuring, &sounds] {
+            sounds = SoundCounts(*app);
             if (app->widgetManager && measuring->parent)
                 app->widgetManager->RemoveWidget(measuring);
         });
@@ -365,6 +396,7 @@ int main(int argc, char** argv) {
                         realWindow ? ", in a window" : ", headless",
                         drawEveryMark ? ", every mark drawn" : "", awake ? ", awake" : "",
                         probe.reading.Describe().c_str(), LoadAverage());
+            PrintSoundCounts(sounds);
             code = 0;
         } else {
             std::fprintf(stderr, "the run ended before the measurement\n");

@@ -20,7 +20,7 @@
 # its CMakeCache.txt, and every program runs from there). KIT_FIGURES_ROUNDS sets
 # the rounds (still 1, busy 6, wholerun 3), KIT_FIGURES_SECONDS the seconds a
 # still screen is measured (20), KIT_FIGURES_SCENES the still screens
-# (menu town bakery pizza boutique bookshop); KIT_IDLE_CPUS the cores every run is
+# (menu town bakery pizza boutique bookshop shop); KIT_IDLE_CPUS the cores every run is
 # held to (default 2,3) and KIT_IDLE_DISPLAY the Xvfb display number (idlecpu.sh).
 set -u
 part=${1:?usage: figures.sh still|busy|wholerun <build folder> [build folder ...]}
@@ -29,7 +29,7 @@ shift
 here=$(cd "$(dirname "$0")" && pwd)
 export KIT_IDLE_CPUS=${KIT_IDLE_CPUS:-2,3}
 seconds=${KIT_FIGURES_SECONDS:-20}
-scenes=${KIT_FIGURES_SCENES:-menu town bakery pizza boutique bookshop}
+scenes=${KIT_FIGURES_SCENES:-menu town bakery pizza boutique bookshop shop}
 
 builds=()
 for build in "$@"; do

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # What the game costs on its still screens, in a real window and headless: runs
 # kit_gameidlecpu on each scene (the main menu, the town map, a paused day of each
-# location, a book shop's page), first in a 1024 x 768 window on an Xvfb display
-# of its own, then with SDL's dummy drivers, and prints one line a run with the
-# share of a core, the frames drawn, the loop's waits and the machine's load.
+# location, a book shop's page, the bakery's equipment shop), first in a 1024 x 768
+# window on an Xvfb display of its own, then with SDL's dummy drivers, and prints
+# one line a run with the share of a core, the frames drawn, the loop's waits and
+# the machine's load.
 # The display is larger than the game (KIT_IDLE_DESKTOP, 1280x1024): on a desktop
 # of the game's own size the game goes full screen instead of opening a window.
 #
@@ -16,7 +17,7 @@ set -u
 build=${1:?usage: idlecpu.sh <build folder> [seconds] [scene ...]}
 seconds=${2:-5}
 shift $(($# >= 2 ? 2 : 1))
-scenes=${*:-menu town bakery pizza boutique bookshop}
+scenes=${*:-menu town bakery pizza boutique bookshop shop}
 tool="$build/bin/kit_gameidlecpu"
 [ -x "$tool" ] || { echo "no $tool"; exit 1; }
 cpus=${KIT_IDLE_CPUS:-2-7}
