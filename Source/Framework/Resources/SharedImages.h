@@ -117,9 +117,9 @@ public:
     size_t Count();
     bool Contains(const std::string& key);
 
-    // About what a bakery day has in use (44 MiB): a whole run's peak stays where
-    // it was without kept pictures, and a location's map keeps most of its day.
-    static constexpr size_t DefaultBudget = size_t{48} << 20;
+    // A bakery day has some 44 MiB in use, its map 19 MiB: the map keeps most of
+    // the day, and the day keeps 20 MiB at most beside its own.
+    static constexpr size_t DefaultBudget = size_t{64} << 20;
 
 private:
     // A picture erased from the map, the most recently used first.
