@@ -229,6 +229,7 @@ public:
     // Images shared by file name, image files and copies, fonts by resource id.
     virtual SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant,
                                           bool* isNew);
+    // A screen switch's erase: see AppResources.cpp.
     void EraseSharedImages(const std::vector<std::string>& names);
     void CleanSharedImages();
     virtual void DeleteNativeImageData();

@@ -21,6 +21,8 @@ SharedImageRef AppBase::GetSharedImage(const std::string& fileName, const std::s
 }
 
 void AppBase::EraseSharedImages(const std::vector<std::string>& names) {
+    // The pictures of the screen left: kept by the store for the screens after it,
+    // within its budget (SharedImageStore::ForgetUnusedKept lets them go sooner).
     sharedImages->EraseSharedImages(names);
 }
 

@@ -110,6 +110,24 @@ uint32_t* MemoryImage::AllocatePixels() {
     return bits;
 }
 
+size_t MemoryImage::HeldBytes() const {
+    const size_t count = static_cast<size_t>(PixelCount());
+    size_t bytes = 0;
+    if (bits)
+        bytes += (count + 1) * sizeof(uint32_t);
+    if (palette)
+        bytes += 256 * sizeof(uint32_t);
+    if (colorIndices)
+        bytes += count;
+    if (nativeData)
+        bytes += (palette ? 256 : count) * sizeof(uint32_t);
+    if (rlAlphaData)
+        bytes += count;
+    if (rlAdditiveData)
+        bytes += count;
+    return bytes;
+}
+
 void MemoryImage::ReleaseBits() {
     delete[] bits;
     bits = nullptr;

@@ -2,6 +2,7 @@
 #include "Framework/Graphics/Image.h"
 #include "Framework/Graphics/NativeDisplay.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -127,6 +128,9 @@ public:
     const uint8_t* GetColorIndices() const { return colorIndices.get(); }
     bool HasBits() const { return bits != nullptr; }
     bool HasNativeData() const { return nativeData != nullptr; }
+    // The bytes of the pixel forms held now (the ARGB bits, the palette and its
+    // indices, the native data, the run-length tables); not a renderer's textures.
+    size_t HeldBytes() const;
     // The given host, else whichever default host is installed at the time of use
     // (so an image may outlive the application that was the host at its creation).
     ImageHost* GetHost() const;

@@ -22,6 +22,16 @@ std::string ForwardSlashes(const std::string& name) {
     return out;
 }
 
+// What a picture in the map counts for in the budget: its decoded pixels. Its
+// other forms are not read here, as another thread may be making them; a "!..."
+// image is its maker's, who may size it as it likes, and counts for nothing.
+size_t DecodedBytes(const std::string& key, const SharedImageRef& image) {
+    if (!image || key.empty() || key[0] == '!' || image->GetWidth() <= 0 || image->GetHeight() <= 0)
+        return 0;
+    return static_cast<size_t>(image->GetWidth()) * static_cast<size_t>(image->GetHeight()) *
+           sizeof(uint32_t);
+}
+
 } // namespace
 
 std::string NormalizeSeparators(const std::string& name) {
@@ -80,53 +90,170 @@ SharedImageRef SharedImageStore::GetSharedImage(const std::string& fileName, con
                 *isNew = false;
             return found->second;
         }
+        if (SharedImageRef again = TakeKept(key)) {
+            if (isNew)
+                *isNew = false;
+            liveBytes += DecodedBytes(key, again);
+            return images.emplace(key, std::move(again)).first->second;
+        }
     }
 
     // Read without holding the lock: drawing goes on while a big file decodes.
     SharedImageRef image(fileName[0] == '!' ? NewImage() : GetImage(fileName, false));
 
+    std::vector<SharedImageRef> dropped;
     CriticalSectionLock guard(*lock);
     auto inserted = images.emplace(key, image);
     if (isNew)
         *isNew = inserted.second;
+    if (inserted.second) {
+        liveBytes += DecodedBytes(key, image);
+        TrimKept(dropped);
+    }
     return inserted.first->second;
 }
 
 void SharedImageStore::EraseSharedImages(const std::vector<std::string>& names) {
+    // Pictures freed here, after the lock is let go: a frame waiting for the
+    // display's lock does not wait for the memory's release too.
+    std::vector<SharedImageRef> dropped;
     CriticalSectionLock guard(*lock);
     if (names.empty() || images.empty())
         return;
-    for (const std::string& name : names)
-        images.erase(name);
+    for (const std::string& name : names) {
+        auto found = images.find(name);
+        if (found == images.end())
+            continue;
+        if (SharedImageRef older = TakeKept(name)) // a copy read beside the one kept
+            dropped.push_back(std::move(older));
+        liveBytes -= DecodedBytes(name, found->second);
+        if (found->second && name[0] != '!') {
+            kept.push_front(Kept{name, std::move(found->second)});
+            keptByKey[name] = kept.begin();
+        } else {
+            dropped.push_back(std::move(found->second));
+        }
+        images.erase(found);
+    }
+    TrimKept(dropped);
+}
+
+SharedImageRef SharedImageStore::TakeKept(const std::string& key) {
+    auto found = keptByKey.find(key);
+    if (found == keptByKey.end())
+        return SharedImageRef();
+    SharedImageRef image = std::move(found->second->image);
+    kept.erase(found->second);
+    keptByKey.erase(found);
+    return image;
+}
+
+// The bytes a kept picture counts for: all it holds when nothing else holds it
+// (then no other thread touches it); when it is in use, its decoded pixels, as a
+// picture in the map.
+size_t SharedImageStore::KeptPictureBytes(const Kept& entry) {
+    return entry.image.use_count() == 1 ? entry.image->HeldBytes() : DecodedBytes(entry.key, entry.image);
+}
+
+void SharedImageStore::TrimKept(std::vector<SharedImageRef>& dropped) {
+    size_t bytes = liveBytes;
+    for (const Kept& entry : kept)
+        bytes += KeptPictureBytes(entry);
+    for (auto entry = kept.end(); bytes > budget && entry != kept.begin();) {
+        --entry;
+        // Held elsewhere too, a picture is in use: its memory is not the store's to
+        // give back, and another read of its file would only make a second copy.
+        if (entry->image.use_count() > 1)
+            continue;
+        bytes -= KeptPictureBytes(*entry);
+        dropped.push_back(std::move(entry->image));
+        keptByKey.erase(entry->key);
+        entry = kept.erase(entry);
+    }
+}
+
+void SharedImageStore::ForgetUnusedKept() {
+    std::vector<SharedImageRef> dropped;
+    CriticalSectionLock guard(*lock);
+    for (auto entry = kept.begin(); entry != kept.end();) {
+        if (entry->image.use_count() > 1) {
+            ++entry;
+            continue;
+        }
+        dropped.push_back(std::move(entry->image));
+        keptByKey.erase(entry->key);
+        entry = kept.erase(entry);
+    }
+}
+
+void SharedImageStore::SetBudget(size_t bytes) {
+    std::vector<SharedImageRef> dropped;
+    CriticalSectionLock guard(*lock);
+    budget = bytes;
+    TrimKept(dropped);
+}
+
+size_t SharedImageStore::KeptCount() {
+    CriticalSectionLock guard(*lock);
+    return kept.size();
+}
+
+size_t SharedImageStore::KeptBytes() {
+    CriticalSectionLock guard(*lock);
+    size_t bytes = 0;
+    for (const Kept& entry : kept)
+        if (entry.image.use_count() == 1)
+            bytes += entry.image->HeldBytes();
+    return bytes;
+}
+
+size_t SharedImageStore::PictureBytes() {
+    CriticalSectionLock guard(*lock);
+    size_t bytes = liveBytes;
+    for (const Kept& entry : kept)
+        bytes += KeptPictureBytes(entry);
+    return bytes;
 }
 
 void SharedImageStore::CleanSharedImages() {
     if (!cleanSharedImages)
         return;
+    std::map<std::string, SharedImageRef> cleared;
+    std::list<Kept> forgotten;
+    {
+        CriticalSectionLock guard(*lock);
+        cleared.swap(images);
+        liveBytes = 0;
+        forgotten.swap(kept);
+        keptByKey.clear();
+        cleanSharedImages = false;
+    }
+}
+
+template <class Action> void SharedImageStore::ForEachImage(Action action) {
     CriticalSectionLock guard(*lock);
-    images.clear();
-    cleanSharedImages = false;
+    for (auto& entry : images)
+        if (entry.second)
+            action(*entry.second);
+    for (Kept& entry : kept)
+        action(*entry.image);
 }
 
 void SharedImageStore::DeleteNativeImageData() {
     CriticalSectionLock guard(*lock);
+    // A picture nothing else holds is on its way to be kept (a screen switch erases
+    // it next) or kept: its copies are kept with it.
     for (auto& entry : images)
-        if (entry.second)
+        if (entry.second && entry.second.use_count() > 1)
             entry.second->DeleteExtraBuffers();
 }
 
 void SharedImageStore::DeleteExtraImageData() {
-    CriticalSectionLock guard(*lock);
-    for (auto& entry : images)
-        if (entry.second)
-            entry.second->DeleteNativeData();
+    ForEachImage([](MemoryImage& image) { image.DeleteNativeData(); });
 }
 
 void SharedImageStore::ReInitImages() {
-    CriticalSectionLock guard(*lock);
-    for (auto& entry : images)
-        if (entry.second)
-            entry.second->ReInit();
+    ForEachImage([](MemoryImage& image) { image.ReInit(); });
 }
 
 MemoryImage* SharedImageStore::GetImage(const std::string& path, bool commitBits) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,6 +43,14 @@ bool NormalizePathW(std::wstring& path, bool lowerCase, bool stripLeading, bool 
 // every access to it holds the lock. An image file is read outside the lock; when
 // two threads read the same new name at once, the first to store it wins and the
 // other gets the stored image with isNew false.
+//
+// Pictures erased from the map (those of the groups a screen switch lets go) are
+// kept, with their native pixels, and the next screen that reads one of those
+// files gets the same picture from memory instead of decoding it again. The
+// pictures of the map (their decoded pixels) and the kept ones (all they hold)
+// stay within a byte budget: beyond it the kept pictures unused the longest go,
+// so that what is kept shrinks as a screen with many pictures loads and grows on
+// a screen with few. A kept picture still in use elsewhere is never dropped.
 class SharedImageStore {
 public:
     SharedImageStore();
@@ -61,17 +70,34 @@ public:
     // later requests get without reading again). variant is not used.
     virtual SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant,
                                           bool* isNew);
-    // Removes the named entries (names used as keys as they are).
+    // Removes the named entries (names used as keys as they are) from the map. A
+    // read picture among them is kept (see above) and given again by the next
+    // GetSharedImage of its file, as one that is not new; a "!..." image or a
+    // missing file's entry goes.
     void EraseSharedImages(const std::vector<std::string>& names);
     // Asks the next CleanSharedImages to empty the map.
     void RequestClean() { cleanSharedImages = true; }
-    // Called on every update: empties the map when asked to.
+    // Called on every update: empties the map, and what is kept, when asked to.
     void CleanSharedImages();
 
-    // One image operation on every stored image, in key order.
-    void DeleteNativeImageData(); // DeleteExtraBuffers
-    void DeleteExtraImageData();  // DeleteNativeData
-    void ReInitImages();          // ReInit
+    // Lets every kept picture that nothing else holds go: for a moment when the
+    // pictures of the screens left are not wanted again (the game's town map).
+    void ForgetUnusedKept();
+    // The bytes the map's pictures and the kept ones may take together (see
+    // above); lowering it lets the oldest kept pictures go at once.
+    void SetBudget(size_t bytes);
+    size_t GetBudget() const { return budget; }
+    // The kept pictures (those still in use too), the bytes of those that nothing
+    // else holds, and the bytes counted against the budget.
+    size_t KeptCount();
+    size_t KeptBytes();
+    size_t PictureBytes();
+
+    // DeleteExtraBuffers on every stored image that something else holds too.
+    void DeleteNativeImageData();
+    // One image operation on every stored image, then on every kept one.
+    void DeleteExtraImageData(); // DeleteNativeData
+    void ReInitImages();         // ReInit
 
     // Reads an image file (with its alpha companion) into a new display image;
     // null when it cannot be read. The caller owns the result.
@@ -87,13 +113,35 @@ public:
     MemoryImage* CopyImageRect(Image* image, const Rect& rect);
     MemoryImage* CopyImage(Image* image);
 
+    // The entries of the map; kept pictures are not among them.
     size_t Count();
     bool Contains(const std::string& key);
 
+    // A bakery day has some 44 MiB in use, its map 19 MiB: the map keeps most of
+    // the day, and the day keeps 20 MiB at most beside its own.
+    static constexpr size_t DefaultBudget = size_t{64} << 20;
+
 private:
+    // A picture erased from the map, the most recently used first.
+    struct Kept {
+        std::string key;
+        SharedImageRef image;
+    };
+    // Under the lock: the pictures beyond the budget, least recently used first,
+    // moved into `dropped` so that they are freed after the lock is let go.
+    void TrimKept(std::vector<SharedImageRef>& dropped);
+    static size_t KeptPictureBytes(const Kept& entry);
+    // Under the lock: moves a kept picture back into the map; empty when none is kept.
+    SharedImageRef TakeKept(const std::string& key);
+    template <class Action> void ForEachImage(Action action);
+
     CriticalSectionObject ownLock;
     CriticalSectionObject* lock;
     std::map<std::string, SharedImageRef> images;
+    std::list<Kept> kept;
+    std::map<std::string, std::list<Kept>::iterator> keptByKey;
+    size_t budget = DefaultBudget;
+    size_t liveBytes = 0; // the map's pictures' decoded pixels
     std::atomic<bool> cleanSharedImages{false};
     ImageFactory imageFactory;
 };

@@ -155,7 +155,7 @@ void GameApp::LoadGameConfig() {
 
 void GameApp::Init() {
     // Before the first picture, so that the pictures of a screen go back to the
-    // system with it (see ReleaseMemoryOfScreenLeft).
+    // system with it (see ReturnFreedMemory).
     Platform::MapLargeBlocksApart();
     AppBase::Init();
     if (shutdown)
@@ -640,6 +640,13 @@ void GameApp::ReportScreenLoadFailure(const std::wstring& screen, bool goingBack
 
 void GameApp::ReleaseMemoryOfScreenLeft() {
     ForgetKeptDrawings();
+}
+
+void GameApp::LetUnusedPicturesGo() {
+    GetSharedImages().ForgetUnusedKept();
+}
+
+void GameApp::ReturnFreedMemory() {
     Platform::ReturnFreedMemory();
 }
 

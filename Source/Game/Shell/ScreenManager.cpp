@@ -67,6 +67,10 @@ std::vector<std::string> DayGroupsAfter(const std::wstring& previous) {
     return groups;
 }
 
+// The screens outside every location: loading one lets go of the pictures kept
+// of the location left.
+const wchar_t* const ScreensOutsideLocations[] = {L"TownScreen", L"MainMenu"};
+
 // Cursor numbers: the pointer, and none at all.
 constexpr int PointerCursor = 0;
 constexpr int NoCursor = 11;
@@ -76,6 +80,13 @@ constexpr int LoadingAnimationOrder = 4;
 
 bool SameNameIgnoringCase(const std::wstring& a, const std::wstring& b) {
     return LowerCaseCopyW(a) == LowerCaseCopyW(b);
+}
+
+bool LeavesLocation(const std::wstring& next) {
+    for (const wchar_t* screen : ScreensOutsideLocations)
+        if (SameNameIgnoringCase(next, screen))
+            return true;
+    return false;
 }
 
 // The screen-list commands, which wait while a load runs.
@@ -474,6 +485,7 @@ bool CSceneManager::LoadScreen(const std::wstring& name, const std::vector<std::
     request->backScreenName = backScreen;
     request->backArguments = backArguments;
     request->returning = returning;
+    request->leavesLocation = LeavesLocation(name);
     request->releasedImages = std::move(released);
     {
         std::lock_guard<std::mutex> hold(waitMutex);
@@ -562,6 +574,9 @@ void CSceneManager::LoaderThreadProc() {
     // them until it clears `loading`, and the main thread frees them after the join.
     const bool success =
         LoadHoldingResources(*request->screen, request->previousScreenName, request->releasedImages);
+    if (request->leavesLocation)
+        host.LetUnusedPicturesGo();
+    host.ReturnFreedMemory();
     FinishLoad(success);
 }
 

@@ -64,9 +64,20 @@ public:
     // once the loader has ended, so that it may show a desktop message box.
     virtual void ReportScreenLoadFailure(const std::wstring& /*screen*/, bool /*goingBack*/) {}
     // A switch has ended: the screen left, its groups and its objects have gone and
-    // the next screen is loaded. What only the screen left needed goes back to the
-    // system. Called on the main thread, after the loader has ended.
+    // the next screen is loaded. What the main thread kept for the screen left
+    // goes. Called on the main thread, after the loader has ended: keep it short,
+    // the next screen animates.
     virtual void ReleaseMemoryOfScreenLeft() {}
+    // The next screen is loaded: the pictures that the shared images keep and that
+    // it did not take back go. Called on the loader thread when the player leaves
+    // a location (its days, its map and its shop lead back to one another) for the
+    // town map or the main menu.
+    virtual void LetUnusedPicturesGo() {}
+    // The next screen is loaded, the screen left has gone (with the main thread's
+    // first update after the switch began): the heap's free pages go back to the
+    // system. Called on the loader thread before the screen is shown, where no frame
+    // waits for it.
+    virtual void ReturnFreedMemory() {}
 };
 
 // Makes a screen of one class; `requestedName` is the name it is asked for (the
@@ -183,8 +194,9 @@ private:
         std::wstring backScreenName;
         std::vector<std::wstring> backArguments;
         std::vector<std::string> releasedImages;
-        bool returning = false; // back to the screen before a failed load
-        bool failed = false;    // set by the loader, read after the join
+        bool returning = false;      // back to the screen before a failed load
+        bool failed = false;         // set by the loader, read after the join
+        bool leavesLocation = false; // for the town map or the main menu
     };
     struct FactoryEntry {
         ScreenFactory make;

@@ -1,10 +1,13 @@
-// Images shared by file name, path keys and image copies.
+// Images shared by file name, the pictures kept once erased, path keys and image
+// copies.
 #include "Framework/Resources/SharedImages.h"
 #include "Framework/Graphics/MemoryImage.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -96,9 +99,119 @@ TEST(SharedImages, EraseAndClean) {
 
     store.CleanSharedImages(); // not asked: nothing happens
     EXPECT_EQ(store.Count(), 2u);
+    store.GetSharedImage(kImagesDir + "dot.png", "", nullptr);
+    store.EraseSharedImages({NormalizeImagePath(kImagesDir + "dot.png", false)});
+    EXPECT_EQ(store.KeptCount(), 1u); // a read picture is kept, a "!" image is not
     store.RequestClean();
     store.CleanSharedImages();
     EXPECT_EQ(store.Count(), 0u);
+    EXPECT_EQ(store.KeptCount(), 0u);
+}
+
+// The kept pictures' bytes are counted by what each holds now; a small
+// budget in these tests is a number of such pictures.
+size_t BytesOf(SharedImageStore& store, const std::string& name) {
+    SharedImageRef image = store.GetSharedImage(kImagesDir + name, "", nullptr);
+    return image ? image->HeldBytes() : 0;
+}
+
+// A picture erased from the map comes back from memory: the same picture, with
+// its pixels and the native copy the display made of them, not read again.
+TEST(SharedImages, AnErasedPictureComesBackWithItsNativePixels) {
+    SharedImageStore store;
+    SharedImageRef first = store.GetSharedImage(kImagesDir + "sheet_alpha.png", "", nullptr);
+    ASSERT_TRUE(first);
+    const std::vector<uint32_t> pixels(first->GetBits(), first->GetBits() + 8 * 4);
+    const uint32_t* native = first->GetNativeAlphaData(nullptr);
+    ASSERT_NE(native, nullptr);
+    const MemoryImage* picture = first.get();
+    first.reset();
+    // A switch drops the display's copies of the pictures in use before it erases
+    // those of the screen left: one that only the store holds keeps its own.
+    store.DeleteNativeImageData();
+    EXPECT_TRUE(picture->HasNativeData());
+
+    store.EraseSharedImages({NormalizeImagePath(kImagesDir + "sheet_alpha.png", false)});
+    EXPECT_EQ(store.Count(), 0u);
+    EXPECT_EQ(store.KeptCount(), 1u);
+    EXPECT_EQ(store.KeptBytes(), picture->HeldBytes());
+
+    bool isNew = true;
+    SharedImageRef again = store.GetSharedImage(kImagesDir + "SHEET_alpha.png", "", &isNew);
+    EXPECT_FALSE(isNew);
+    ASSERT_EQ(again.get(), picture);
+    EXPECT_TRUE(again->HasNativeData());
+    EXPECT_EQ(again->GetNativeAlphaData(nullptr), native);
+    EXPECT_EQ(std::vector<uint32_t>(again->GetBits(), again->GetBits() + 8 * 4), pixels);
+    EXPECT_EQ(store.KeptCount(), 0u);
+    EXPECT_TRUE(store.Contains(NormalizeImagePath(kImagesDir + "sheet_alpha.png", false)));
+}
+
+// Beyond the budget the pictures kept longest without use go, the oldest first;
+// a picture taken back and erased again is the newest. Lowering the budget
+// trims at once, and so does a picture read into the map; a picture that went is
+// read again as a new one.
+TEST(SharedImages, BeyondTheBudgetTheLeastRecentlyUsedGoFirst) {
+    SharedImageStore store;
+    const std::vector<std::string> names = {"sheet.png", "odd.png", "dot.png"};
+    std::map<std::string, size_t> bytes;
+    for (const std::string& name : names)
+        bytes[name] = BytesOf(store, name);
+    auto erase = [&](const std::string& name) {
+        store.EraseSharedImages({NormalizeImagePath(kImagesDir + name, false)});
+    };
+    auto isKept = [&](const std::string& name) {
+        bool isNew = false;
+        store.GetSharedImage(kImagesDir + name, "", &isNew);
+        erase(name); // back where it was, the newest now
+        return !isNew;
+    };
+    for (const std::string& name : names)
+        erase(name); // sheet the oldest, dot the newest
+    EXPECT_EQ(store.KeptCount(), 3u);
+    EXPECT_EQ(store.KeptBytes(), bytes["sheet.png"] + bytes["odd.png"] + bytes["dot.png"]);
+
+    EXPECT_TRUE(isKept("sheet.png")); // now the newest: odd the oldest
+    // Strictly the oldest: dropping the small dot alone would have been enough.
+    store.SetBudget(bytes["sheet.png"] + bytes["odd.png"]);
+    EXPECT_EQ(store.KeptCount(), 2u);
+    EXPECT_EQ(store.KeptBytes(), bytes["sheet.png"] + bytes["dot.png"]);
+    EXPECT_FALSE(isKept("odd.png")); // read again; the oldest, dot, goes for it
+    EXPECT_EQ(store.KeptBytes(), bytes["sheet.png"] + bytes["odd.png"]);
+    EXPECT_EQ(store.PictureBytes(), store.KeptBytes());
+    EXPECT_TRUE(isKept("sheet.png"));
+    EXPECT_TRUE(isKept("odd.png"));
+    EXPECT_FALSE(isKept("dot.png"));
+
+    store.SetBudget(0);
+    EXPECT_EQ(store.KeptCount(), 0u);
+    EXPECT_EQ(store.KeptBytes(), 0u);
+}
+
+// A picture that something still holds when it is erased is never dropped, at
+// any budget: the store gives the same picture back rather than a second copy,
+// and it goes once the last holder has let it go and the store trims again.
+TEST(SharedImages, APictureInUseIsNeverDropped) {
+    SharedImageStore store;
+    const std::string key = NormalizeImagePath(kImagesDir + "odd.png", false);
+    SharedImageRef held = store.GetSharedImage(kImagesDir + "odd.png", "", nullptr);
+    ASSERT_TRUE(held);
+    store.SetBudget(0);
+    store.EraseSharedImages({key});
+    EXPECT_EQ(store.KeptCount(), 1u);
+    EXPECT_EQ(store.KeptBytes(), 0u);            // its memory is its holder's,
+    EXPECT_EQ(store.PictureBytes(), 3u * 3 * 4); // its decoded pixels counted as in use
+    bool isNew = true;
+    EXPECT_EQ(store.GetSharedImage(kImagesDir + "odd.png", "", &isNew), held);
+    EXPECT_FALSE(isNew);
+
+    store.EraseSharedImages({key});
+    std::weak_ptr<MemoryImage> watch = held;
+    held.reset();
+    EXPECT_FALSE(watch.expired()); // kept until the next trim
+    store.SetBudget(0);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(store.KeptCount(), 0u);
 }
 
 TEST(SharedImages, TwoThreadsAskingForTheSameFilesGetOneImageEach) {

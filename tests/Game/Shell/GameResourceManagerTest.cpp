@@ -173,8 +173,9 @@ TEST_F(GameResources, AGroupIsDefinedAnewAfterItsUnload) {
 }
 
 // A day's group of the start-up manifest, which is not parsed again: its
-// pictures go with the day, no other group's, and the next day loads them anew
-// from its records, once the shared copy is gone too.
+// pictures go with the day, no other group's, and the next day loads them from
+// its records: the same pictures while the store keeps them, read anew once the
+// store has let them go too.
 TEST_F(GameResources, AGroupsImagesGoWhileItsRecordsStay) {
     ASSERT_TRUE(Parse(kCursors));
     ASSERT_TRUE(resources.LoadGroup("A"));
@@ -191,6 +192,13 @@ TEST_F(GameResources, AGroupsImagesGoWhileItsRecordsStay) {
     EXPECT_TRUE(resources.FindImage("IMAGE_SAME")); // group B's record of the same file
     images.EraseSharedImages(resources.CollectGroupResources("B", true));
     resources.ReleaseGroupImages("B");
+    EXPECT_FALSE(day.expired()); // kept by the store
+    ASSERT_TRUE(resources.LoadGroup("A"));
+    EXPECT_EQ(resources.FindImage("IMAGE_MAIN"), day.lock());
+
+    images.EraseSharedImages(resources.CollectGroupResources("A", true));
+    resources.ReleaseGroupImages("A");
+    images.SetBudget(0);
     EXPECT_TRUE(day.expired());
 
     ASSERT_TRUE(resources.LoadGroup("A"));

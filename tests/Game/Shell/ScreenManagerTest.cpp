@@ -65,6 +65,14 @@ public:
         if (onRelease)
             onRelease();
     }
+    void LetUnusedPicturesGo() override {
+        if (std::this_thread::get_id() != mainThread)
+            ++picturesLetGo;
+    }
+    void ReturnFreedMemory() override {
+        if (std::this_thread::get_id() != mainThread)
+            ++freedOffMain;
+    }
 
     WidgetManager& widgets;
     int cursor = 1;
@@ -73,6 +81,8 @@ public:
     std::thread::id mainThread = std::this_thread::get_id();
     std::atomic<int> savesOffMain{0};
     std::atomic<int> reportsOffMain{0};
+    std::atomic<int> freedOffMain{0};
+    std::atomic<int> picturesLetGo{0}; // on the loader thread
     bool movieSeen = false;
     TrailWidget* trail = nullptr;
     std::function<void()> onRelease;
@@ -222,9 +232,10 @@ TEST_F(ScreenManagerTest, ASwitchLoadsOnTheLoaderThreadAndShowsTheScreenWhenItIs
     EXPECT_FALSE(log.destroyedOffMain);
 }
 
-// What only the screen left needed is given back once: after the screen itself
-// has gone, and after the loader, which allocates the next screen's pictures, has
-// ended; never while it runs.
+// What only the screen left needed is given back once: what the main thread kept
+// after the screen itself has gone and the loader, which allocates the next
+// screen's pictures, has ended, never while it runs; the heap's free pages by the
+// loader itself, once it has loaded, so that no frame waits for them.
 TEST_F(ScreenManagerTest, TheMemoryOfTheScreenLeftGoesBackOnceItHasGoneAndTheNextHasLoaded) {
     SwitchTo(L"Day");
     std::shared_ptr<Gate> gate = HoldLoadsOf(L"Map");
@@ -238,10 +249,27 @@ TEST_F(ScreenManagerTest, TheMemoryOfTheScreenLeftGoesBackOnceItHasGoneAndTheNex
     commands.ExecuteCommand(L"load_screen(Map)");
     Tick(5);
     EXPECT_EQ(released, 0);
+    EXPECT_EQ(host.freedOffMain, 1); // the first switch's
     gate->Open();
     AwaitLoaderDone();
+    EXPECT_EQ(host.freedOffMain, 2);
     Tick(3);
     EXPECT_EQ(released, 1);
+}
+
+// The pictures kept of the screens left that the next did not take back go once
+// the next has loaded, when it is the town map or the main menu: within a
+// location its days, its map and its shop lead back to one another.
+TEST_F(ScreenManagerTest, KeptPicturesGoAsTheTownMapOrTheMenuLoads) {
+    const struct {
+        const wchar_t* screen;
+        int letGo; // after the switch to it
+    } steps[] = {{L"MainMenu", 1}, {L"ProgressScreen", 1}, {L"Bakery", 1},  {L"BakeryShopScreen", 1},
+                 {L"Bakery", 1},   {L"townscreen", 2},     {L"Mainmenu", 3}};
+    for (const auto& step : steps) {
+        SwitchTo(step.screen);
+        EXPECT_EQ(host.picturesLetGo, step.letGo) << Kit::NarrowString(step.screen);
+    }
 }
 
 TEST_F(ScreenManagerTest, ASwitchStopsTheMouseTrailAndEnablesItAgainForTheNewScreen) {
