@@ -178,7 +178,13 @@ bool Sublevel::LoadFromXml(const TiXmlElement* element) {
         return false;
     name = text;
 
-    ReadDayInt(*element, "time", 1, kLongestDaySeconds, filePath, time);
+    // A time of 0 or less is kept as read: the day's set-up tells it and keeps
+    // its default length, as it has always done.
+    int givenTime = 0;
+    if (ReadSavedInt(element, "time", givenTime) == SavedInt::Number && givenTime <= 0)
+        time = givenTime;
+    else
+        ReadDayInt(*element, "time", 1, kLongestDaySeconds, filePath, time);
     ReadDayAmount(*element, "goal", filePath, goal);
     ReadDayAmount(*element, "supergoal", filePath, superGoal);
     if (GetXmlStringAttr(element, "unlock_town_object", text))
