@@ -164,6 +164,15 @@ public:
     void GoOn(Kit::AppBase& app, std::vector<ScriptStep>& records);
 
     bool Started() const { return started; }
+    // The move under way (its number from 1 and how it reads), if any.
+    std::string MoveUnderWay() const {
+        if (!active)
+            return "before the first move";
+        std::ostringstream text;
+        text << "during move " << next << " of " << moves.size() << ", ";
+        active->show(text);
+        return text.str();
+    }
 
     const CampaignLocation& location;
     RandomFigures figures;
@@ -495,7 +504,7 @@ std::string PlayHere(const CampaignLocation& location, const Moves& moves, Rando
     figures.runs = 1;
     if (!run.Started())
         return "the location's map never came: " + where;
-    return held ? std::string() : "a check failed (its line above), at " + where;
+    return held ? std::string() : "a check failed (its line above) " + run.MoveUnderWay() + ", at " + where;
 }
 
 } // namespace

@@ -14,8 +14,10 @@
 #include "libCore/scene/DialogsManager.h"
 #include "libCore/scene/GUIDialog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -50,20 +52,25 @@ double LedgerBase(const Kit::LocationProgress& progress) {
     return base;
 }
 
-std::set<std::wstring> Ids(const Kit::EquipmentMap& pieces) {
-    std::set<std::wstring> ids;
+// Pieces by id (lower case), with how many of each.
+using Counts = std::map<std::wstring, int>;
+
+Counts CountsOf(const Kit::EquipmentMap& pieces) {
+    Counts counts;
     for (const auto& [spot, id] : pieces)
-        ids.insert(Kit::LowerCaseCopyW(id));
-    return ids;
+        ++counts[Kit::LowerCaseCopyW(id)];
+    return counts;
 }
 
-std::set<std::wstring> Joined(std::set<std::wstring> a, const std::set<std::wstring>& b) {
-    a.insert(b.begin(), b.end());
+// Of each id, the most either has.
+Counts Most(Counts a, const Counts& b) {
+    for (const auto& [id, count] : b)
+        a[id] = std::max(a[id], count);
     return a;
 }
 
-std::set<std::wstring> Without(std::set<std::wstring> a, const std::set<std::wstring>& b) {
-    for (const std::wstring& id : b)
+Counts Without(Counts a, const std::set<std::wstring>& ids) {
+    for (const std::wstring& id : ids)
         a.erase(id);
     return a;
 }
@@ -192,10 +199,11 @@ private:
         return {};
     }
 
-    // A running day's clock standing still while nothing asks the player.
+    // A running day's clock standing still while no modal dialog or lesson asks the player.
     std::string Clock(Kit::AppBase& app) {
         const Kit::PlayingScreen* playing = Kit::CurrentPlayingScreen();
-        if (!playing || playing->Day().GetPhase() != Kit::PlayingDay::Phase::Running || AnyDialogShown()) {
+        if (!playing || playing->Day().GetPhase() != Kit::PlayingDay::Phase::Running ||
+            playing->Day().tutorialActive || Kit::DialogsManager::Instance().IsAnyModalShown()) {
             clockSince = -1;
             return {};
         }
@@ -207,11 +215,12 @@ private:
         }
         if (app.updateCount - clockSince > kStillClockLimit)
             return "the day's clock has stood at " + std::to_string(count) + " for " +
-                   std::to_string(app.updateCount - clockSince) + " updates with no dialog up";
+                   std::to_string(app.updateCount - clockSince) +
+                   " updates with no modal dialog up and no lesson on";
         return {};
     }
 
-    // The bakery's shop: what it shows as owned, what it offers and its room.
+    // The bakery's shop: what it shows as the player's, what it offers and its room.
     std::string Shop(Kit::AppBase& app) {
         Kit::ManagedScreen* active = static_cast<Kit::GameApp&>(app).Screens().GetActiveScreen();
         const auto* shop = dynamic_cast<const Kit::BakeryShopScreen*>(active ? active->GetScreen() : nullptr);
@@ -225,50 +234,62 @@ private:
         const Room room = RoomOf(*shop);
         const float spent = shop->GetLedger().spent;
         if (!inShop) {
+            if (std::getenv("KIT_RANDOM_VERBOSE"))
+                std::fprintf(stderr, "update %d: the shop before day %d shows %s\n", app.updateCount, day,
+                             Describe(room).c_str());
             inShop = true;
             shopDay = day;
             lastSpent = spent;
+            lastOwned.clear();
             const auto left = roomLeft.find(day);
             if (left != roomLeft.end() && left->second != room)
                 return "the shop before day " + std::to_string(day) + " shows " + Describe(room) +
                        "; it was left with " + Describe(left->second);
         }
+        if (std::getenv("KIT_RANDOM_VERBOSE") && room != leftRoom)
+            std::fprintf(stderr, "update %d: the shop before day %d now shows %s\n", app.updateCount, day,
+                         Describe(room).c_str());
         leftRoom = room;
-        std::set<std::wstring>& bought = boughtBefore[day];
+        // What a priced trade of this update made the player's: bought.
+        Counts owned;
+        for (const auto& [key, piece] : room)
+            if (piece.second != static_cast<int>(ItemState::Ghost))
+                ++owned[piece.first];
+        Counts& bought = boughtBefore[day];
         if (spent > lastSpent + 0.005f)
-            for (const auto& [key, piece] : room)
-                if (piece.second != static_cast<int>(ItemState::Ghost))
-                    bought.insert(piece.first);
+            for (const auto& [id, count] : owned)
+                if (count > lastOwned[id])
+                    bought[id] += count - lastOwned[id];
         lastSpent = spent;
+        lastOwned = owned;
         Kit::LevelManager& levels = Kit::LevelManager::Instance();
         const std::set<std::wstring> nextDaysOwn = DaysOwn(location.id, day);
+        const Kit::EquipmentMap& nextDaysPieces = levels.GetAutoBuyEquipment(location.id, day);
         // What the player has going into the day: the pieces of the day before (its
         // record and its automatic purchases) and the day's own automatic purchases,
         // less the pieces each of those days brings of its own (they stand on that
         // day alone).
-        std::set<std::wstring> had;
+        Counts had = Without(CountsOf(nextDaysPieces), nextDaysOwn);
         const std::shared_ptr<Kit::Player>& player = Kit::PlayerManager::Instance().GetCurrentPlayer();
         if (player && day > 1)
-            had = Without(Joined(Ids(player->GetScreenEquipment(day - 1)),
-                                 Ids(levels.GetAutoBuyEquipment(location.id, day - 1))),
-                          DaysOwn(location.id, day - 1));
-        for (const std::wstring& given :
-             Without(Ids(levels.GetAutoBuyEquipment(location.id, day)), nextDaysOwn))
-            had.insert(given);
+            had = Most(had, Without(Most(CountsOf(player->GetScreenEquipment(day - 1)),
+                                         CountsOf(levels.GetAutoBuyEquipment(location.id, day - 1))),
+                                    DaysOwn(location.id, day - 1)));
+        const std::string before = "the shop before day " + std::to_string(day);
         for (const auto& [key, piece] : room) {
-            const std::string where =
-                "the shop before day " + std::to_string(day) + " (spot " + std::to_string(key) + ") ";
-            if (piece.second == static_cast<int>(ItemState::Ghost)) {
-                // A second piece of a kind the player has (an oven beside the
-                // first) is for sale; one the day brings is not.
-                if (nextDaysOwn.count(piece.first))
-                    return where + "offers " + Text(piece.first) + ", which day " + std::to_string(day) +
-                           " brings of its own";
-            } else if (!had.count(piece.first) && !bought.count(piece.first)) {
-                return where + "shows " + Text(piece.first) +
-                       " as the player's, neither had after the day before nor bought";
-            }
+            // A second piece of a kind the player has (an oven beside the first) is
+            // for sale; one the day puts on that spot itself is not.
+            const auto brought = nextDaysPieces.find(key);
+            if (piece.second == static_cast<int>(ItemState::Ghost) && brought != nextDaysPieces.end() &&
+                Kit::LowerCaseCopyW(brought->second) == piece.first)
+                return before + " (spot " + std::to_string(key) + ") offers " + Text(piece.first) +
+                       ", which day " + std::to_string(day) + " puts there itself";
         }
+        for (const auto& [id, count] : owned)
+            if (count > had[id] + bought[id])
+                return before + " shows " + std::to_string(count) + " " + Text(id) +
+                       " as the player's; the day before had " + std::to_string(had[id]) + ", bought since " +
+                       std::to_string(bought[id]);
         return {};
     }
 
@@ -280,11 +301,12 @@ private:
     int clockSince = -1;
     int clockCount = 0;
     bool inShop = false;
-    int shopDay = 0;
     float lastSpent = 0;
+    int shopDay = 0;
     Room leftRoom;
     std::map<int, Room> roomLeft;
-    std::map<int, std::set<std::wstring>> boughtBefore;
+    Counts lastOwned;
+    std::map<int, Counts> boughtBefore;
 };
 
 } // namespace

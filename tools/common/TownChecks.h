@@ -14,16 +14,18 @@ namespace Game {
 //   accounts (its money earned) or a shop's priced buys and sells (what the visit
 //   spent and took): the cash less what every day's record earned, plus what its
 //   shops spent, less what they took, stays what it was;
-// - owned: the bakery's shop before a day shows as owned (or broken) only what
-//   the player had after the day before (that day's own pieces aside) or bought
-//   in the shop since;
-// - offered: it offers no piece the day after it brings of its own;
+// - owned: the bakery's shop before a day shows as the player's (owned or
+//   broken) no more pieces of a kind than the day before had (that day's own
+//   pieces aside) or the day's own automatic purchases bring, and what was
+//   bought in the shop since;
+// - offered: it offers no piece on a spot where the day after it puts that piece
+//   itself (its automatic purchases);
 // - the room: on every visit before the same day it shows the room it was left
 //   in (each spot's piece and state);
 // - dialogs: a shown dialog's title (its "title", "header" and "..._name" labels)
 //   is not blank, and none of its labels shows a text id that was not found;
 // - never stuck: no screen (or none at all) stays on its way in for long, and a
-//   running day's clock never stands still for long while no dialog is up.
+//   running day's clock never stands still for long while no modal dialog or lesson is up.
 // A fault names the check and the values.
 std::unique_ptr<DemoHarness::RunCheck> MakeTownChecks(const CampaignLocation& location);
 

@@ -37,16 +37,35 @@ void CheckSeeds(const Game::CampaignLocation& location, std::initializer_list<ui
     }
 }
 
+// Six days with nine visits of the shop, left and come back to.
 TEST(RandomPlayer, Seeds_bakery) {
-    CheckSeeds(kCampaignLocations[0], {1});
+    CheckSeeds(kCampaignLocations[0], {3});
 }
 
+// Its first day, the book shop's buy and the second day.
 TEST(RandomPlayer, Seeds_pizza) {
-    CheckSeeds(kCampaignLocations[1], {1});
+    CheckSeeds(kCampaignLocations[1], {5});
 }
 
+// Two days, each with its shop before it.
 TEST(RandomPlayer, Seeds_boutique) {
-    CheckSeeds(kCampaignLocations[2], {1});
+    CheckSeeds(kCampaignLocations[2], {2});
+}
+
+// The moves of a player who only goes on: the campaign's player through the
+// location's days and shops, for that many updates in stretches of 4,000.
+Game::Moves GoingOn(int updates) {
+    Game::Moves moves;
+    for (int played = 0; played < updates; played += 4000)
+        moves.push_back(Game::Play(4000));
+    return moves;
+}
+
+// The bakery's shop before day 6 offers the television that day brings of its own
+// (and before day 7 the rack, before day 8 the telephone): a fault being mended
+// apart; enabled once it is.
+TEST(RandomPlayer, DISABLED_Cases_bakery_shops_before_days_6_to_8) {
+    EXPECT_EQ(Game::PlayMoves(kCampaignLocations[0], GoingOn(200000)), "");
 }
 
 int LongRun(int argc, char** argv) {
