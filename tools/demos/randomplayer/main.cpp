@@ -61,10 +61,9 @@ Game::Moves GoingOn(int updates) {
     return moves;
 }
 
-// The bakery's shop before day 6 offers the television that day brings of its own
-// (and before day 7 the rack, before day 8 the telephone): a fault being mended
-// apart; enabled once it is.
-TEST(RandomPlayer, DISABLED_Cases_bakery_shops_before_days_6_to_8) {
+// Every bakery day and shop under the town's checks, the campaign's way (by hand:
+// some minutes; the owned and offered checks' mutations are seen in it).
+TEST(RandomPlayer, DISABLED_GoingOn_bakery) {
     EXPECT_EQ(Game::PlayMoves(kCampaignLocations[0], GoingOn(200000)), "");
 }
 
