@@ -2,7 +2,11 @@
 
 #include "Framework/Util/StringUtil.h"
 #include "Game/Levels/LevelManager.h"
+#include "Game/Program/GameProgram.h"
+#include "Game/Progress/PlayerManager.h"
 #include "Game/Screens/BookShop/BookShopScreens.h"
+#include "Game/Screens/Play/PlayServices.h"
+#include "Game/Screens/Play/PlayingScreen.h"
 #include "Game/Screens/Screen.h"
 #include "Game/Screens/Shop/BakeryShopScreen.h"
 #include "Game/Screens/Town/ProgressScreen.h"
@@ -13,6 +17,8 @@
 #include "common/FashionDay.h"
 #include "common/GameTool.h"
 #include "common/PizzaDay.h"
+#include "libCore/CommandListener.h"
+#include "libCore/CommandString.h"
 #include "libCore/controls/GUIButton.h"
 #include "libCore/scene/DialogsManager.h"
 #include "libCore/scene/GUIDialog.h"
@@ -40,6 +46,54 @@ constexpr int ContinueAgainAfter = 1000;
 // After the town map is reached, the end of the run.
 constexpr int TownStay = 200;
 
+// What a bakery player owns from the first day on: its four pieces.
+const Kit::EquipmentMap kBakeryFirstPieces = {
+    {0, L"Fridge2"}, {1, L"Mixer"}, {2, L"Oven"}, {3, L"DisplayStand"}};
+
+// A player who has seen the town and has the location revealed, on the first day
+// to play: a new one on day 1, else one who has won the days before it (with the
+// bakery's first pieces recorded on each).
+void PreparePlayer(const CampaignLocation& location, int firstDay) {
+    Kit::PlayerManager& players = Kit::PlayerManager::Instance();
+    while (!players.HasNoPlayers())
+        players.DeleteCurrentPlayer();
+    players.CreatePlayer(L"Zo\u00eb");
+    players.SetTownUpgrades({{L"Bakery", 2},
+                             {L"FashionShop", location.id == 2 ? 2 : 0},
+                             {L"PizzaShop", location.id == 1 ? 2 : 0}});
+    players.SetCurrentLocationId(location.id);
+    for (int day = 1; day < firstDay; ++day) {
+        players.SetCurrentSublevelId(day);
+        players.BeginSublevelRecord(players.GetLocationMoney(-1));
+        if (location.id == 0)
+            players.SetScreenEquipment(kBakeryFirstPieces);
+        players.SetSublevelResult(location.id, day, 40, 40, false);
+    }
+    players.SetCurrentSublevelId(firstDay);
+}
+
+// Asks for the location's progress map once the main menu is up (as the town map would).
+class ScreenRequest : public Kit::Widget {
+public:
+    ScreenRequest(Kit::CSceneManager& screens, std::wstring location)
+        : screens(screens), location(std::move(location)) {
+        Resize(0, 0, 0, 0);
+    }
+    void Update() override {
+        Kit::ManagedScreen* active = screens.GetActiveScreen();
+        if (asked || !active || active->Name() != L"MainMenu")
+            return;
+        Kit::CommandListener::Instance().PostCommand(
+            Kit::MakeCommandText(L"load_screen", {L"ProgressScreen", location, L"Continue"}));
+        asked = true;
+    }
+
+private:
+    Kit::CSceneManager& screens;
+    std::wstring location;
+    bool asked = false;
+};
+
 } // namespace
 
 // The day's player of the location: its records for this update, the update its
@@ -51,6 +105,11 @@ struct CampaignPlayer::DayPlayer {
 };
 
 namespace {
+
+bool DayRunning() {
+    const Kit::PlayingScreen* playing = Kit::CurrentPlayingScreen();
+    return playing && playing->Day().GetPhase() == Kit::PlayingDay::Phase::Running;
+}
 
 // A cursor shop's day is won when its goal is reached and what the day asked of the
 // player was met (a break taken, the order hint seen).
@@ -97,6 +156,39 @@ bool CardClose(int& x, int& y) {
             }
     }
     return false;
+}
+
+std::unique_ptr<Kit::AppBase> MakeCampaignGame(const CampaignLocation& location, int firstDay) {
+    ProgramOptions options;
+    options.startScreens = false;
+    std::unique_ptr<Kit::GameApp> app = MakeGameApp(options);
+    app->logProgress = false;
+    app->Startup().Add(Kit::StartupStep::Progress,
+                       [&location, firstDay] { PreparePlayer(location, firstDay); });
+    AddToolWidget(*app, [&location](Kit::GameApp& game) {
+        return std::make_unique<ScreenRequest>(game.Screens(), location.name);
+    });
+    return app;
+}
+
+std::string DescribeCampaign(Kit::AppBase& app, const CampaignLocation& location) {
+    std::string text =
+        "update " + std::to_string(app.updateCount) + ", screen " + Kit::NarrowString(ActiveScreenName(app));
+    if (const std::shared_ptr<Kit::Player>& player = Kit::PlayerManager::Instance().GetCurrentPlayer()) {
+        char money[64];
+        std::snprintf(money, sizeof money, ", money %.2f, days earned",
+                      static_cast<double>(player->GetLocationMoney(location.id)));
+        text += money;
+        const int days = Kit::LevelManager::Instance().GetSublevelCount(location.id);
+        for (int d = 1; d <= days; ++d)
+            if (player->IsSublevelEarned(location.id, d))
+                text += " " + std::to_string(d);
+    }
+    text += ", dialogs shown:";
+    for (const auto& entry : Kit::DialogsManager::Instance().GetDialogs())
+        if (entry.second->IsShown())
+            text += " " + Kit::NarrowString(entry.first);
+    return text;
 }
 
 CampaignPlayer::CampaignPlayer(const CampaignLocation& location, int dayLimit, int firstDay, bool replay)
@@ -161,6 +253,9 @@ bool CampaignPlayer::AddRecords(Kit::AppBase& app, std::vector<ScriptStep>& reco
     } else if (screen == location.name && (DialogShown(L"IntroDialog") || DialogShown(L"IntroDialog1"))) {
         ClickAt(records, now, IntroStartX, IntroStartY, "the intro's Start");
         StartDay(now + 4);
+    } else if (screen == location.name && !day && DayRunning()) {
+        // A day begun by another hand (its intro's Start clicked) is played from here.
+        StartDay(now);
     }
     return true;
 }

@@ -26,6 +26,15 @@ struct CampaignLocation {
 // The town's three locations in the order they open.
 extern const CampaignLocation kCampaignLocations[3];
 
+// The game with a player who has seen the town and has the location revealed, on
+// the first day to play (a new one on day 1, else one who has won the days before
+// it, in the bakery with its first pieces recorded on each); the location's
+// progress map is asked for once the main menu is up, as the town map would.
+std::unique_ptr<Kit::AppBase> MakeCampaignGame(const CampaignLocation& location, int firstDay);
+// Where a run is: the update, the screen, the location's money, the days earned
+// and the dialogs shown.
+std::string DescribeCampaign(Kit::AppBase& app, const CampaignLocation& location);
+
 // Whether the dialog is shown; whether any is.
 bool DialogShown(const wchar_t* dialog);
 bool AnyDialogShown();

@@ -24,6 +24,8 @@
 #include "Game/Screens/Play/PlayingScreen.h"
 #include "Game/Screens/Play/TPSGameScreen.h"
 #include "Game/Screens/PowerUps/CustomClock.h"
+#include "Game/Shell/GameApp.h"
+#include "Game/Shell/ScreenManager.h"
 
 #include "Particles/ParticleManager.h"
 
@@ -86,11 +88,20 @@ bool Waits(const Customer& customer) {
            !customer.GetMoney();
 }
 
+// Whether the game shows that screen now.
+bool ActiveScreenIs(Kit::AppBase& app, const PlayingScreen& screen) {
+    auto* game = dynamic_cast<Kit::GameApp*>(&app);
+    Kit::ManagedScreen* active = game ? game->Screens().GetActiveScreen() : nullptr;
+    return active && active->GetScreen() == &screen;
+}
+
 class DayChecks : public DemoHarness::RunCheck {
 public:
     std::string AfterUpdate(Kit::AppBase& app) override {
         PlayingScreen* screen = Kit::CurrentPlayingScreen();
-        if (!screen) {
+        // A day left for another screen (quit to the main menu, the map) is not
+        // played on while its screen goes: what it held goes with it.
+        if (!screen || !ActiveScreenIs(app, *screen)) {
             watched = nullptr;
             return {};
         }

@@ -306,6 +306,8 @@ void AppBase::Shutdown() {
         return;
     exitLoops = true;
     shutdown = true;
+    if (widgetManager)
+        widgetManager->updatesEnded = true;
     OpenConfigUrl();
     StopCursorThread();
     if (!windowedInEffect)

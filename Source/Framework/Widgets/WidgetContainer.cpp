@@ -79,7 +79,7 @@ void VisitChildrenForUpdate(WidgetContainer* node, WidgetFlagState* state, const
         if (node->manager && child == node->manager->baseModalWidget)
             state->aboveModal = true;
         visit(child);
-        if (self.Destroyed())
+        if (self.Destroyed() || (node->manager && node->manager->updatesEnded))
             return;
         if (!node->updateIteratorModified)
             ++node->updateIterator;
@@ -377,7 +377,7 @@ void WidgetContainer::UpdateAll(WidgetFlagState* state) {
     FlagWordsGuard guard(state, flagsAdd, flagsRemove);
     if (state->Active() & WidgetFlagMarkDirty)
         MarkDirty();
-    if (!manager)
+    if (!manager || manager->updatesEnded)
         return;
     DestructionWatch self(this);
     if ((state->Active() & WidgetFlagUpdate) && manager->updateCount != lastUpdateCount) {
@@ -393,6 +393,8 @@ void WidgetContainer::UpdateF(float) {}
 
 void WidgetContainer::UpdateFAll(WidgetFlagState* state, float fraction) {
     FlagWordsGuard guard(state, flagsAdd, flagsRemove);
+    if (manager && manager->updatesEnded)
+        return;
     DestructionWatch self(this);
     if (state->Active() & WidgetFlagUpdate) {
         UpdateF(fraction);

@@ -155,6 +155,10 @@ public:
     int widgetFlags =
         WidgetFlagUpdate | WidgetFlagDraw | WidgetFlagClip | WidgetFlagAllowMouse | WidgetFlagAllowFocus;
     CriticalSectionObject critSect;
+    // Set as the application shuts down: the update pass under way ends with the
+    // widget that shut it down, and no later pass runs (what the other widgets use
+    // goes with the shutdown).
+    bool updatesEnded = false;
     // Off: every frame something marked dirty is drawn, also when it equals the one
     // on the image (for measuring what the comparison saves).
     bool compareFrames = true;

@@ -542,4 +542,34 @@ TEST_F(AppTest, TheOverlayIsDrawnInTheTopRightCornerOfPresentedFrames) {
     EXPECT_EQ(lit(0, a.width - 50), 0);
 }
 
+// Counts its updates; the third shuts the application down, as the game's Quit
+// does from a command in the middle of an update.
+class Updates : public Kit::Widget {
+public:
+    explicit Updates(Kit::AppBase* quits = nullptr) : quits(quits) {}
+    void Update() override {
+        if (++count == 3 && quits)
+            quits->Shutdown();
+    }
+    Kit::AppBase* quits;
+    int count = 0;
+};
+
+TEST_F(AppTest, AShutdownWithinAnUpdateEndsTheUpdatePassThere) {
+    // The widgets after the one that shut down are not updated in that pass: what
+    // they use (the game's dialogs, its managers) goes with the shutdown.
+    TestApp& a = StartedApp();
+    Updates quitting(&a);
+    Updates after;
+    a.widgetManager->AddWidget(&quitting);
+    a.widgetManager->AddWidget(&after);
+    for (int steps = 0; steps < 1000 && !a.shutdown; ++steps)
+        Step();
+    ASSERT_TRUE(a.shutdown);
+    EXPECT_EQ(quitting.count, 3);
+    EXPECT_EQ(after.count, 2);
+    a.widgetManager->RemoveWidget(&quitting);
+    a.widgetManager->RemoveWidget(&after);
+}
+
 } // namespace

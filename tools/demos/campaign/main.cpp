@@ -52,87 +52,6 @@ using Game::CampaignPlayer;
 // Every day with its intro and outro, the shops and the movies.
 constexpr int MaxUpdates = 400000;
 
-// What a bakery player owns from the first day on: its four pieces.
-const Kit::EquipmentMap kBakeryFirstPieces = {
-    {0, L"Fridge2"}, {1, L"Mixer"}, {2, L"Oven"}, {3, L"DisplayStand"}};
-
-// A player who has seen the town and has the location revealed, on the first day
-// to play: a new one on day 1, else one who has won the days before it (with the
-// bakery's first pieces recorded on each).
-void PreparePlayer(const CampaignLocation& location, int firstDay) {
-    Kit::PlayerManager& players = Kit::PlayerManager::Instance();
-    while (!players.HasNoPlayers())
-        players.DeleteCurrentPlayer();
-    players.CreatePlayer(L"Zo\u00eb");
-    players.SetTownUpgrades({{L"Bakery", 2},
-                             {L"FashionShop", location.id == 2 ? 2 : 0},
-                             {L"PizzaShop", location.id == 1 ? 2 : 0}});
-    players.SetCurrentLocationId(location.id);
-    for (int day = 1; day < firstDay; ++day) {
-        players.SetCurrentSublevelId(day);
-        players.BeginSublevelRecord(players.GetLocationMoney(-1));
-        if (location.id == 0)
-            players.SetScreenEquipment(kBakeryFirstPieces);
-        players.SetSublevelResult(location.id, day, 40, 40, false);
-    }
-    players.SetCurrentSublevelId(firstDay);
-}
-
-// Asks for the location's progress map once the main menu is up (as the town map would).
-class ScreenRequest : public Kit::Widget {
-public:
-    ScreenRequest(Kit::CSceneManager& screens, std::wstring location)
-        : screens(screens), location(std::move(location)) {
-        Resize(0, 0, 0, 0);
-    }
-    void Update() override {
-        Kit::ManagedScreen* active = screens.GetActiveScreen();
-        if (asked || !active || active->Name() != L"MainMenu")
-            return;
-        Kit::CommandListener::Instance().PostCommand(
-            Kit::MakeCommandText(L"load_screen", {L"ProgressScreen", location, L"Continue"}));
-        asked = true;
-    }
-
-private:
-    Kit::CSceneManager& screens;
-    std::wstring location;
-    bool asked = false;
-};
-
-std::unique_ptr<Kit::AppBase> MakeCampaignApp(const CampaignLocation& location, int firstDay) {
-    Game::ProgramOptions options;
-    options.startScreens = false;
-    std::unique_ptr<Kit::GameApp> app = Game::MakeGameApp(options);
-    app->logProgress = false;
-    app->Startup().Add(Kit::StartupStep::Progress,
-                       [&location, firstDay] { PreparePlayer(location, firstDay); });
-    Game::AddToolWidget(*app, [&location](Kit::GameApp& game) {
-        return std::make_unique<ScreenRequest>(game.Screens(), location.name);
-    });
-    return app;
-}
-
-std::string Describe(Kit::AppBase& app, const CampaignLocation& location) {
-    std::string text =
-        "update " + std::to_string(app.updateCount) + ", screen " + Kit::NarrowString(ActiveScreenName(app));
-    if (const std::shared_ptr<Kit::Player>& player = Kit::PlayerManager::Instance().GetCurrentPlayer()) {
-        char money[64];
-        std::snprintf(money, sizeof money, ", money %.2f, days earned",
-                      static_cast<double>(player->GetLocationMoney(location.id)));
-        text += money;
-        const int days = Kit::LevelManager::Instance().GetSublevelCount(location.id);
-        for (int d = 1; d <= days; ++d)
-            if (player->IsSublevelEarned(location.id, d))
-                text += " " + std::to_string(d);
-    }
-    text += ", dialogs shown:";
-    for (const auto& entry : Kit::DialogsManager::Instance().GetDialogs())
-        if (entry.second->IsShown())
-            text += " " + Kit::NarrowString(entry.first);
-    return text;
-}
-
 // What the command line asks for.
 struct Options {
     const CampaignLocation* location = nullptr;
@@ -145,9 +64,10 @@ struct Options {
 int Play(const Options& options) {
     const CampaignLocation& location = *options.location;
     const int firstDay = options.firstDay;
-    DemoHarness::Program program{[&location, firstDay] { return MakeCampaignApp(location, firstDay); },
-                                 nullptr, [&location](Kit::AppBase& app) { return Describe(app, location); },
-                                 Game::MakeDayChecks};
+    DemoHarness::Program program{
+        [&location, firstDay] { return Game::MakeCampaignGame(location, firstDay); }, nullptr,
+        [&location](Kit::AppBase& app) { return Game::DescribeCampaign(app, location); },
+        Game::MakeDayChecks};
     CampaignPlayer player(location, options.dayLimit, firstDay, options.replay);
     const DemoHarness::Player steps = [&player](Kit::AppBase& app, std::vector<ScriptStep>& records) {
         return player.AddRecords(app, records);
@@ -158,7 +78,7 @@ int Play(const Options& options) {
     const bool held = DemoHarness::RunPlayer(
         program, steps, MaxUpdates, "",
         [&](Kit::AppBase& app) {
-            std::printf("%s\n", Describe(app, location).c_str());
+            std::printf("%s\n", Game::DescribeCampaign(app, location).c_str());
             ended = ActiveScreenName(app) == L"TownScreen";
             endsGame = location.id == Kit::LevelManager::Instance().GetEndingLevelId();
             earned = true;

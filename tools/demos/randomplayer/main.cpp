@@ -1,0 +1,129 @@
+// A careless player on every location's days and shops (common/RandomPlayer.h):
+//
+//   kit_randomplayer [GoogleTest options]
+//                      the fixed seeds of each location, and the cases faults
+//                      were shrunk to
+//   kit_randomplayer --long bakery|pizza|boutique|all --seeds N [--from S] [--moves M]
+//                    [--no-shrink]
+//                      N runs of up to M moves (default 200) from the seeds S, S+1,
+//                      ... (default 1) for each location named, each failing one
+//                      shrunk (unless --no-shrink) and printed; the figures after
+//                      each. Exit code 1 when a run failed.
+//
+// Run from the repository root (where Data/ is).
+#include "common/CampaignPlayer.h"
+#include "common/RandomPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using Game::kCampaignLocations;
+
+// Moves of a run in the fixed cases: a run takes a day or two of the location
+// with its shop and the ways out and back.
+constexpr int kMoves = 150;
+
+// Each seed's run in the sanitizer build takes under a minute.
+void CheckSeeds(const Game::CampaignLocation& location, std::initializer_list<uint64_t> seeds) {
+    for (const uint64_t seed : seeds) {
+        std::string failure;
+        EXPECT_TRUE(Game::CheckRandomRuns(location, seed, 1, kMoves, nullptr, &failure))
+            << "seed " << seed << ": " << failure;
+    }
+}
+
+// Six days with nine visits of the shop, left and come back to.
+TEST(RandomPlayer, Seeds_bakery) {
+    CheckSeeds(kCampaignLocations[0], {3});
+}
+
+// Its first day, the book shop's buy and the second day.
+TEST(RandomPlayer, Seeds_pizza) {
+    CheckSeeds(kCampaignLocations[1], {5});
+}
+
+// Two days, each with its shop before it.
+TEST(RandomPlayer, Seeds_boutique) {
+    CheckSeeds(kCampaignLocations[2], {2});
+}
+
+// The moves of a player who only goes on: the campaign's player through the
+// location's days and shops, for that many updates in stretches of 4,000.
+Game::Moves GoingOn(int updates) {
+    Game::Moves moves;
+    for (int played = 0; played < updates; played += 4000)
+        moves.push_back(Game::Play(4000));
+    return moves;
+}
+
+// Every bakery day and shop under the town's checks, the campaign's way (by hand:
+// some minutes; the owned and offered checks' mutations are seen in it).
+TEST(RandomPlayer, DISABLED_GoingOn_bakery) {
+    EXPECT_EQ(Game::PlayMoves(kCampaignLocations[0], GoingOn(200000)), "");
+}
+
+int LongRun(int argc, char** argv) {
+    std::string which;
+    long seeds = 0;
+    long from = 1;
+    int moves = 200;
+    bool shrink = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : "";
+        if (option == "--no-shrink")
+            shrink = false;
+        else if (option == "--long" && *value)
+            which = argv[++i];
+        else if (option == "--seeds" && *value)
+            seeds = std::atol(argv[++i]);
+        else if (option == "--from" && *value)
+            from = std::atol(argv[++i]);
+        else if (option == "--moves" && *value)
+            moves = std::atoi(argv[++i]);
+        else
+            return 2;
+    }
+    if (seeds < 1 || moves < 1)
+        return 2;
+    Game::RandomFigures figures;
+    int failed = 0;
+    for (long seed = from; seed < from + seeds; ++seed)
+        for (const Game::CampaignLocation& location : kCampaignLocations) {
+            if (which != "all" && which != location.option)
+                continue;
+            std::string failure;
+            if (!Game::CheckRandomRuns(location, static_cast<uint64_t>(seed), 1, moves, &figures, &failure,
+                                       shrink)) {
+                ++failed;
+                std::fprintf(stderr, "FAILED %s seed %ld:\n%s\n", location.option, seed, failure.c_str());
+            }
+            std::fprintf(
+                stderr,
+                "after %s seed %ld: %ld runs (shrinking's included), %ld moves, %ld updates, %ld days "
+                "to their accounts, %ld shop visits, %d seeds failed\n",
+                location.option, seed, figures.runs, figures.moves, figures.updates, figures.days,
+                figures.shopVisits, failed);
+        }
+    return failed ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--long") {
+        const int code = LongRun(argc, argv);
+        if (code == 2)
+            std::fprintf(stderr,
+                         "usage: kit_randomplayer --long bakery|pizza|boutique|all --seeds N [--from S] "
+                         "[--moves M]\n");
+        return code;
+    }
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
