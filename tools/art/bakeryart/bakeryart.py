@@ -2,7 +2,8 @@
 """Draws the bakery screen's art into Data/Images/Bakery: the shop inside (wall,
 window, shelves, tiled floor and the serving counter the customers queue at),
 the closed sign that swings in when the shop closes, the money-up sparkle of a
-payment and the three goal logos (daily special, goal, super goal). Everything
+payment and the three goal logos (daily special, goal, super goal; the super
+goal's also smaller, for the day's accounts). Everything
 is drawn with the town's look (tools/art/townstyle.py) and is deterministic.
 
 Usage: /usr/bin/python3 tools/art/bakeryart/bakeryart.py [--out DATA_DIR]
@@ -141,9 +142,10 @@ def money_up(frames=6, size=80):
     return ts.strip(frames, size, size, draw)
 
 
-def logo(word, colour, ribbon):
-    """A round badge with a ribbon, 300 x 170."""
-    surface, ctx = ts.canvas(300, 170)
+def logo(word, colour, ribbon, scale=1.0):
+    """A round badge with a ribbon, 300 x 170 times `scale`."""
+    surface, ctx = ts.canvas(round(300 * scale), round(170 * scale))
+    ctx.scale(scale, scale)
     ts.soft_shadow(ctx, 150, 150, 120, 14)
     for i, dx in enumerate((-1, 1)):
         ctx.move_to(150 + dx * 60, 100)
@@ -179,6 +181,8 @@ def main():
         "logo_daily_special.png": logo("SPECIAL!", "lilac", "plum"),
         "logo_goal.png": logo("GOAL!", "mint", "leaf"),
         "logo_super_goal.png": logo("SUPER!", "butter", "strawberry"),
+        # The day's accounts show the super goal's badge smaller, beside the figures.
+        "logo_super_goal_small.png": logo("SUPER!", "butter", "strawberry", 0.6),
     }
     for name, surface in pictures.items():
         ts.save(surface, os.path.join(folder, name))
