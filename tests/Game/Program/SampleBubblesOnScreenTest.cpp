@@ -551,3 +551,60 @@ TEST_F(SampleBubbles, ALockSignHidesNoOrderOfAnyBubble) {
 }
 
 } // namespace
+
+namespace {
+
+// The opaque box of a screen's scene picture at (x, y); empty when it has none.
+Rect SceneOpaqueBox(const std::string& screen, const std::string& picture, Point at) {
+    const auto pictures = ManifestPictures("Data/Resources/Screens/" + screen + "/resources.xml");
+    const auto found = pictures.find(picture);
+    const Rect opaque = found == pictures.end() ? Rect() : OpaqueBox(found->second.path);
+    return opaque.IsEmpty() ? Rect() : Rect(at.x + opaque.x, at.y + opaque.y, opaque.width, opaque.height);
+}
+
+// The scene pictures of a screen's section ("BackImages", "Images") with an id.
+std::vector<const TiXmlElement*> ScenePictures(const TiXmlDocument& document, const char* section,
+                                               const std::string& id) {
+    std::vector<const TiXmlElement*> found;
+    const TiXmlElement* list =
+        document.RootElement() ? document.RootElement()->FirstChildElement(section) : nullptr;
+    for (const TiXmlElement* e = list ? list->FirstChildElement("Image") : nullptr; e;
+         e = e->NextSiblingElement("Image"))
+        if (e->Attribute("id") && e->Attribute("image") && e->Attribute("id") == id)
+            found.push_back(e);
+    return found;
+}
+
+// Where the "Closed" sign comes to rest, its opaque pixels hide every edge of
+// the shop's name sign (in a shop that hangs one).
+TEST_F(SampleBubbles, TheClosedSignHidesTheShopsNameSignWhole) {
+    std::vector<std::string> findings;
+    int signs = 0;
+    for (const Location& location : Locations()) {
+        TiXmlDocument document;
+        ASSERT_TRUE(document.LoadFile("Data/Resources/Screens/" + location.name + "/sceneimages.xml"))
+            << location.name;
+        const auto closed = ScenePictures(document, "Images", "ID_LEVEL_CLOSE");
+        ASSERT_EQ(closed.size(), 1u) << location.name;
+        const Rect rest = ClosedSignRest(location.name);
+        const Rect board =
+            SceneOpaqueBox(location.name, closed.front()->Attribute("image"), Point(rest.x, rest.y));
+        ASSERT_FALSE(board.IsEmpty()) << location.name;
+        for (const TiXmlElement* name : ScenePictures(document, "BackImages", "name_sign")) {
+            ++signs;
+            const Rect sign = SceneOpaqueBox(location.name, name->Attribute("image"),
+                                             Point(IntAttribute(*name, "x", 0), IntAttribute(*name, "y", 0)));
+            if (sign.IsEmpty() || sign.x < board.x || sign.y < board.y ||
+                sign.x + sign.width > board.x + board.width || sign.y + sign.height > board.y + board.height)
+                findings.push_back(location.name + ": the name sign at " + Describe(sign) +
+                                   " shows beside the closed sign at " + Describe(board));
+        }
+    }
+    EXPECT_GE(signs, 2); // the bakery's and the boutique's
+    std::string report;
+    for (const std::string& line : findings)
+        report += line + "\n";
+    EXPECT_TRUE(findings.empty()) << report;
+}
+
+} // namespace

@@ -55,7 +55,8 @@ TEST_F(SampleDialogPictures, EveryShopDialogsPictureStaysInsideTheFrame) {
                 continue;
             Rect own;
             std::istringstream(dialog->Attribute("rect")) >> own.x >> own.y >> own.width >> own.height;
-            const Rect inside(kPanelFrame, kPanelFrame, own.width - 2 * kPanelFrame, own.height - 2 * kPanelFrame);
+            const Rect inside(kPanelFrame, kPanelFrame, own.width - 2 * kPanelFrame,
+                              own.height - 2 * kPanelFrame);
             for (const TiXmlElement* image = dialog->FirstChildElement("IMAGE"); image;
                  image = image->NextSiblingElement("IMAGE")) {
                 const std::string name = image->Attribute("name") ? image->Attribute("name") : "";
