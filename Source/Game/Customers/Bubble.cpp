@@ -237,8 +237,11 @@ void Bubble::Draw(Graphics* g) {
         DrawMenuRequest(g);
     }
     DrawHearts(g);
-    if (const std::shared_ptr<CustomerLocker> lock = GetLocker())
+    if (const std::shared_ptr<CustomerLocker> lock = GetLocker()) {
+        // A locker made after the bubble (a customer locked later) learns its place here.
+        lock->SetPositionKind(single ? 0 : 1);
         lock->DrawAt(g, GetX(), GetY());
+    }
 }
 
 void Bubble::DrawMenuRequest(Graphics* g) {

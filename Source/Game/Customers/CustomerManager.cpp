@@ -350,6 +350,8 @@ void CustomerManager::MakeBubble(const CustomerRef& customer) {
     if (!bubble)
         return;
     customer->SetBubble(bubble);
+    if (const auto shown = std::dynamic_pointer_cast<Bubble>(bubble))
+        shown->SetSingle(index == 0);
     bubble->RefreshOrder();
 }
 
@@ -594,6 +596,8 @@ void CustomerManager::ShowPairBubble(const CustomerRef& customer) {
         if (const auto old = std::dynamic_pointer_cast<ImageObject>(customer->GetBubble()))
             shop.RemoveFromScreen(old);
         customer->SetBubble(bubble);
+        if (const auto pair = std::dynamic_pointer_cast<Bubble>(bubble))
+            pair->SetSingle(false);
         if (const auto shown = std::dynamic_pointer_cast<ImageObject>(bubble)) {
             const WorkSpotRef& at =
                 GetSpot(CustomerSpotKind::Bubble, static_cast<unsigned>(customer->GetSeatIndex()));

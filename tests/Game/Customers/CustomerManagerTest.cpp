@@ -1,3 +1,4 @@
+#include "Game/Customers/Bubble.h"
 #include "Game/Customers/CustomerManagerSupport.h"
 #include "Game/Customers/CustomerPrototype.h"
 
@@ -253,4 +254,24 @@ TEST(CustomerSchedule, LoadingThreadHandsOverAtTheNextUpdate) {
     EXPECT_EQ(world.manager->GetSpotCount(CustomerSpotKind::Bubble), 3u);
     EXPECT_EQ(world.manager->GetScheduleLength(), 1u);
     EXPECT_EQ(world.manager->GetMaxCustomerCount(), 2);
+}
+
+// A pair's bubble in the queue is a double bubble and says so: the lock sign
+// takes its double-bubble place over it, its single place over a lone customer's.
+TEST(CustomerSeats, APairsBubbleIsADoubleBubbleForTheLockSign) {
+    ManagerWorld world(true);
+    world.StartDay(MakeDay(R"(<Customer name="Granny" deltaTime="0.01"/>
+                              <Customer name="Postman" deltaTime="0"/>)"));
+    CustomerLibrary::Instance().SetBubbleTemplate(std::make_shared<Bubble>(), 0);
+    CustomerLibrary::Instance().SetBubbleTemplate(std::make_shared<Bubble>(), 1);
+    ASSERT_GT(world.TicksUntilCount(2), 0);
+    const CustomerRef alone = world.manager->GetCustomerAt(1);
+    const CustomerRef pair = world.manager->GetCustomerAt(0);
+    world.manager->ShowPairBubble(pair);
+    const auto* single = dynamic_cast<const Bubble*>(alone->GetBubble().get());
+    const auto* twin = dynamic_cast<const Bubble*>(pair->GetBubble().get());
+    ASSERT_NE(single, nullptr);
+    ASSERT_NE(twin, nullptr);
+    EXPECT_TRUE(single->IsSingle());
+    EXPECT_FALSE(twin->IsSingle());
 }

@@ -476,3 +476,135 @@ TEST_F(SampleBubbles, APaymentsTextFadesOutBelowTheHeartsOfEveryBubble) {
 }
 
 } // namespace
+
+namespace {
+
+// Where a bubble file shows its order (the pictures, the menu, the question, the
+// text lines): inside its body's outline (bubbleart.py: 4 px in from the sides, a
+// stroke of 3) and above its hearts.
+Rect OrderArea(const std::wstring& file, const std::map<std::string, std::string>& pictures) {
+    TiXmlDocument document;
+    if (!document.LoadFile("Data/Resources/Customers/Bubbles/" + NarrowString(file)) ||
+        !document.RootElement())
+        return Rect();
+    const Point size = BubbleSize(file, pictures);
+    int heartsTop = size.y;
+    const TiXmlElement* hearts = document.RootElement()->FirstChildElement("Hearts");
+    for (const TiXmlElement* h = hearts ? hearts->FirstChildElement("Heart") : nullptr; h;
+         h = h->NextSiblingElement("Heart"))
+        heartsTop = std::min(heartsTop, IntAttribute(*h, "y", size.y));
+    constexpr int kInside = 4 + 3;
+    return Rect(kInside, kInside, size.x - 2 * kInside, heartsTop - kInside);
+}
+
+// The lock sign a shop's customer manager reads: its place over a single bubble
+// and over a double one; false when the shop has no lock sign.
+bool LockPlaces(const std::wstring& file, Point& single, Point& pair) {
+    TiXmlDocument document;
+    if (file.empty() || !document.LoadFile("Data/Resources/Customers/" + NarrowString(file)) ||
+        !document.RootElement())
+        return false;
+    const TiXmlElement* animation = document.RootElement()->FirstChildElement("Animation");
+    if (!animation)
+        return false;
+    single = Point(IntAttribute(*animation, "x", 0), IntAttribute(*animation, "y", 0));
+    pair = single;
+    if (const TiXmlElement* place = document.RootElement()->FirstChildElement("DoubleBubbleAnimationPos"))
+        pair = Point(IntAttribute(*place, "x", pair.x), IntAttribute(*place, "y", pair.y));
+    return true;
+}
+
+// A locked customer's lock sign, grown to its full size over the bubble, hides
+// nothing of the order: not on a single bubble, not on a double one, in no shop.
+TEST_F(SampleBubbles, ALockSignHidesNoOrderOfAnyBubble) {
+    const std::map<std::string, std::string> pictures = BubblePictures();
+    const auto lockPicture = pictures.find("IMAGE_CUSTOMER_LOCK");
+    ASSERT_NE(lockPicture, pictures.end());
+    const Rect lock = OpaqueBox(lockPicture->second);
+    ASSERT_FALSE(lock.IsEmpty());
+    std::vector<std::string> findings;
+    int checked = 0;
+    for (const Location& location : Locations()) {
+        const CustomerManager* manager = ManagerOf(location.name);
+        ASSERT_NE(manager, nullptr) << location.name;
+        const CustomerPlayStyle& style = manager->GetStyle();
+        Point single, pair;
+        if (!LockPlaces(style.lockerFile, single, pair))
+            continue; // the shop draws no lock sign
+        const std::pair<std::wstring, Point> bubbles[] = {{style.singleBubble, single},
+                                                          {style.doubleBubble, pair}};
+        for (const auto& [file, place] : bubbles) {
+            const Rect order = OrderArea(file, pictures);
+            ASSERT_FALSE(order.IsEmpty()) << NarrowString(file);
+            const Rect shown(place.x + lock.x, place.y + lock.y, lock.width, lock.height);
+            ++checked;
+            if (shown.Intersects(order))
+                findings.push_back(location.name + " " + NarrowString(file) + ": the lock at " +
+                                   Describe(shown) + " covers the order at " + Describe(order));
+        }
+    }
+    EXPECT_GE(checked, 2);
+    std::string report;
+    for (const std::string& line : findings)
+        report += line + "\n";
+    EXPECT_TRUE(findings.empty()) << report;
+}
+
+} // namespace
+
+namespace {
+
+// The opaque box of a screen's scene picture at (x, y); empty when it has none.
+Rect SceneOpaqueBox(const std::string& screen, const std::string& picture, Point at) {
+    const auto pictures = ManifestPictures("Data/Resources/Screens/" + screen + "/resources.xml");
+    const auto found = pictures.find(picture);
+    const Rect opaque = found == pictures.end() ? Rect() : OpaqueBox(found->second.path);
+    return opaque.IsEmpty() ? Rect() : Rect(at.x + opaque.x, at.y + opaque.y, opaque.width, opaque.height);
+}
+
+// The scene pictures of a screen's section ("BackImages", "Images") with an id.
+std::vector<const TiXmlElement*> ScenePictures(const TiXmlDocument& document, const char* section,
+                                               const std::string& id) {
+    std::vector<const TiXmlElement*> found;
+    const TiXmlElement* list =
+        document.RootElement() ? document.RootElement()->FirstChildElement(section) : nullptr;
+    for (const TiXmlElement* e = list ? list->FirstChildElement("Image") : nullptr; e;
+         e = e->NextSiblingElement("Image"))
+        if (e->Attribute("id") && e->Attribute("image") && e->Attribute("id") == id)
+            found.push_back(e);
+    return found;
+}
+
+// Where the "Closed" sign comes to rest, its opaque pixels hide every edge of
+// the shop's name sign (in a shop that hangs one).
+TEST_F(SampleBubbles, TheClosedSignHidesTheShopsNameSignWhole) {
+    std::vector<std::string> findings;
+    int signs = 0;
+    for (const Location& location : Locations()) {
+        TiXmlDocument document;
+        ASSERT_TRUE(document.LoadFile("Data/Resources/Screens/" + location.name + "/sceneimages.xml"))
+            << location.name;
+        const auto closed = ScenePictures(document, "Images", "ID_LEVEL_CLOSE");
+        ASSERT_EQ(closed.size(), 1u) << location.name;
+        const Rect rest = ClosedSignRest(location.name);
+        const Rect board =
+            SceneOpaqueBox(location.name, closed.front()->Attribute("image"), Point(rest.x, rest.y));
+        ASSERT_FALSE(board.IsEmpty()) << location.name;
+        for (const TiXmlElement* name : ScenePictures(document, "BackImages", "name_sign")) {
+            ++signs;
+            const Rect sign = SceneOpaqueBox(location.name, name->Attribute("image"),
+                                             Point(IntAttribute(*name, "x", 0), IntAttribute(*name, "y", 0)));
+            if (sign.IsEmpty() || sign.x < board.x || sign.y < board.y ||
+                sign.x + sign.width > board.x + board.width || sign.y + sign.height > board.y + board.height)
+                findings.push_back(location.name + ": the name sign at " + Describe(sign) +
+                                   " shows beside the closed sign at " + Describe(board));
+        }
+    }
+    EXPECT_GE(signs, 2); // the bakery's and the boutique's
+    std::string report;
+    for (const std::string& line : findings)
+        report += line + "\n";
+    EXPECT_TRUE(findings.empty()) << report;
+}
+
+} // namespace

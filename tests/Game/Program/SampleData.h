@@ -3,6 +3,9 @@
 // tests that check every sample day: the locations, their day files and the
 // pictures of a resource manifest.
 
+#include "Framework/Files/ImageLib.h"
+#include "Framework/Util/Rect.h"
+
 #include <tinyxml.h>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -94,6 +98,20 @@ inline std::map<std::string, Picture> ManifestPictures(const std::string& manife
         }
     }
     return pictures;
+}
+
+// The box of a picture file's opaque pixels; empty when it cannot be read.
+inline Rect OpaqueBox(const std::string& path) {
+    const std::unique_ptr<ImageLib::Image> image(ImageLib::GetImage(path));
+    Rect box;
+    bool first = true;
+    for (int y = 0; image && image->bits && y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x)
+            if ((image->bits[y * image->width + x] >> 24) != 0) {
+                box = first ? Rect(x, y, 1, 1) : box.BoundingUnion(Rect(x, y, 1, 1));
+                first = false;
+            }
+    return box;
 }
 
 struct Location {

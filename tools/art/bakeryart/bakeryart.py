@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Draws the bakery screen's art into Data/Images/Bakery: the shop inside (wall,
 window, shelves, tiled floor and the serving counter the customers queue at),
-the closed sign that swings in when the shop closes, the money-up sparkle of a
-payment and the three goal logos (daily special, goal, super goal). Everything
+the shop's name sign, the closed sign that swings in when the shop closes, the money-up sparkle of a
+payment and the three goal logos (daily special, goal, super goal; the super
+goal's also smaller, for the day's accounts). Everything
 is drawn with the town's look (tools/art/townstyle.py) and is deterministic.
 
 Usage: /usr/bin/python3 tools/art/bakeryart/bakeryart.py [--out DATA_DIR]
@@ -46,11 +47,6 @@ def back():
     for i in range(8):
         ctx.rectangle(590 + i * 40, 44, 40, 26)
         ts.fill_and_outline(ctx, "cream" if i % 2 else "strawberry", width=2)
-    # The shop's sign above the shelves, right of the head-up counters (the cash
-    # and the goal beside the clock, as in the other shops).
-    ts.rounded_rect(ctx, 366, 22, 218, 50, 16)
-    ts.fill_and_outline(ctx, "cream")
-    ts.text(ctx, 475, 55, "SWEET BAKERY", size=22, align="center")
     # Shelves with jars and loaves.
     for row, y in enumerate((140, 220)):
         ctx.rectangle(110, y, 380, 12)
@@ -92,22 +88,34 @@ def back():
     return surface
 
 
+def name_sign():
+    """The shop's name board, 226 x 58: the scene hangs it above the shelves,
+    right of the head-up counters (the cash and the goal beside the clock, as in
+    the other shops), where the closed sign comes to rest over it."""
+    surface, ctx = ts.canvas(226, 58)
+    ts.rounded_rect(ctx, 4, 4, 218, 50, 16)
+    ts.fill_and_outline(ctx, "cream")
+    ts.text(ctx, 113, 37, "SWEET BAKERY", size=22, align="center")
+    return surface
+
+
 def closed_sign():
-    """A hanging "CLOSED" board, 220 x 120."""
-    surface, ctx = ts.canvas(220, 120)
-    ctx.move_to(60, 4)
-    ctx.line_to(110, 30)
-    ctx.line_to(160, 4)
+    """A hanging "CLOSED" board, 240 x 120, its board wide and tall enough to hide
+    the name sign whole where it comes to rest."""
+    surface, ctx = ts.canvas(240, 120)
+    ctx.move_to(70, 2)
+    ctx.line_to(120, 14)
+    ctx.line_to(170, 2)
     ctx.set_source_rgb(*ts.PALETTE["ink"])
     ctx.set_line_width(3)
     ctx.stroke()
-    ctx.arc(110, 30, 6, 0, 2 * math.pi)
-    ts.fill_and_outline(ctx, "gold", width=2)
-    ts.rounded_rect(ctx, 10, 34, 200, 80, 14)
-    ts.shaded_fill(ctx, "cherry", 34, 114)
-    ts.rounded_rect(ctx, 20, 44, 180, 60, 10)
+    ts.rounded_rect(ctx, 4, 16, 232, 98, 14)
+    ts.shaded_fill(ctx, "cherry", 16, 114)
+    ts.rounded_rect(ctx, 20, 32, 200, 66, 10)
     ts.fill_and_outline(ctx, "cream", width=2)
-    ts.text(ctx, 110, 86, "CLOSED", size=30, fill="cherry", align="center")
+    ts.text(ctx, 120, 78, "CLOSED", size=30, fill="cherry", align="center")
+    ctx.arc(120, 14, 6, 0, 2 * math.pi)
+    ts.fill_and_outline(ctx, "gold", width=2)
     return surface
 
 
@@ -141,9 +149,10 @@ def money_up(frames=6, size=80):
     return ts.strip(frames, size, size, draw)
 
 
-def logo(word, colour, ribbon):
-    """A round badge with a ribbon, 300 x 170."""
-    surface, ctx = ts.canvas(300, 170)
+def logo(word, colour, ribbon, scale=1.0):
+    """A round badge with a ribbon, 300 x 170 times `scale`."""
+    surface, ctx = ts.canvas(round(300 * scale), round(170 * scale))
+    ctx.scale(scale, scale)
     ts.soft_shadow(ctx, 150, 150, 120, 14)
     for i, dx in enumerate((-1, 1)):
         ctx.move_to(150 + dx * 60, 100)
@@ -175,10 +184,13 @@ def main():
     pictures = {
         "bakery_back.png": back(),
         "closed_sign.png": closed_sign(),
+        "name_sign.png": name_sign(),
         "money_up.png": money_up(),
         "logo_daily_special.png": logo("SPECIAL!", "lilac", "plum"),
         "logo_goal.png": logo("GOAL!", "mint", "leaf"),
         "logo_super_goal.png": logo("SUPER!", "butter", "strawberry"),
+        # The day's accounts show the super goal's badge smaller, beside the figures.
+        "logo_super_goal_small.png": logo("SUPER!", "butter", "strawberry", 0.6),
     }
     for name, surface in pictures.items():
         ts.save(surface, os.path.join(folder, name))

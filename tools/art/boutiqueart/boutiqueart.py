@@ -4,7 +4,7 @@ into Data/Images/FashionShop the room seen from behind the counter (the back wal
 with its window, mirror and door, the counter the customers stand at and the
 shop floor in front), the rail and shelf the clothes lie on (the game lights
 them up itself), the basket and its lit picture, the hint's sparkle, the closed
-sign, every clothe of the collections (Collections.xml), a picture of each
+sign and the shop's name sign, every clothe of the collections (Collections.xml), a picture of each
 collection for the collection shop, and the gift-wrapping: the little table on
 the counter beside each customer place, the gift box that blinks on it, the big
 box of the ribbon dialog with the ribbon's points (open and tied), the ribbon
@@ -105,10 +105,6 @@ def room(ctx):
         ctx.set_source_rgba(*ts.color(c))
         ctx.fill()
     ts.shine(ctx, 262, 98, 60, 30, 0.5)
-    # The boutique's sign above the window.
-    ts.rounded_rect(ctx, 520, 70, 250, 64, 16)
-    ts.shaded_fill(ctx, "strawberry", 70, 134)
-    ts.text(ctx, 645, 114, "Boutique", size=30, fill="cream", align="center", outline="ink")
     # A tall mirror.
     ts.rounded_rect(ctx, 560, 150, 170, 220, 80)
     ts.shaded_fill(ctx, "gold", 150, 370)
@@ -155,17 +151,29 @@ def room(ctx):
     ts.fill_and_outline(ctx, "chocolate", width=0)
 
 
+# The boutique's name board, hung on the frieze above the mirror (the scene
+# places it), clear of the bubbles' row below it; the closed sign comes to rest
+# over it and hides it whole.
+NAME_SIGN = (256, 70)
+
+
+def name_sign(ctx):
+    ts.rounded_rect(ctx, 3, 3, 250, 64, 16)
+    ts.shaded_fill(ctx, "strawberry", 3, 67)
+    ts.text(ctx, 128, 47, "Boutique", size=30, fill="cream", align="center", outline="ink")
+
+
 def closed_sign(ctx):
-    ctx.move_to(110, 0)
-    ctx.line_to(40, 34)
-    ctx.move_to(110, 0)
-    ctx.line_to(180, 34)
+    ctx.move_to(135, 0)
+    ctx.line_to(65, 30)
+    ctx.move_to(135, 0)
+    ctx.line_to(205, 30)
     ctx.set_source_rgba(*ts.color("ink"))
     ctx.set_line_width(3)
     ctx.stroke()
-    ts.rounded_rect(ctx, 6, 30, 208, 84, 18)
-    ts.shaded_fill(ctx, "plum", 30, 114)
-    ts.text(ctx, 110, 86, "Closed", size=34, fill="cream", align="center", outline="ink")
+    ts.rounded_rect(ctx, 4, 28, 262, 88, 18)
+    ts.shaded_fill(ctx, "plum", 28, 116)
+    ts.text(ctx, 135, 84, "Closed", size=34, fill="cream", align="center", outline="ink")
 
 
 # --- The clothes ------------------------------------------------------------------------------
@@ -511,7 +519,8 @@ def main():
     shop = os.path.join(out, "Images", "FashionShop")
     pictures = {
         "boutique_back.png": single(W, H, room),
-        "closed_sign.png": single(220, 120, closed_sign),
+        "closed_sign.png": single(270, 120, closed_sign),
+        "name_sign.png": single(*NAME_SIGN, name_sign),
         "rail.png": single(*RAIL, rail()),
         "shelf.png": single(*SHELF, shelf()),
         "basket.png": single(120, 90, basket(False)),
