@@ -16,6 +16,7 @@
 #include "Game/Equipment/POvenDoor.h"
 #include "Game/Equipment/Phone.h"
 #include "Game/Equipment/ProductTray.h"
+#include "Game/Equipment/Trash.h"
 #include "Game/Food/BakeryProduct.h"
 #include "Game/Food/Clothe.h"
 #include "Game/Food/FashionShopHost.h"
@@ -204,7 +205,7 @@ FinishedItems::Events FinishedItems::ServingsAndThrows() {
             }
     customers = std::move(looks);
 
-    std::map<const void*, BinLook> binLooks;
+    std::map<const void*, int> binLooks;
     std::map<const void*, const void*> phoneLooks;
     for (const Kit::EquipmentRef& equipment : Kit::EquipmentManager::Instance().GetEquipment()) {
         // A phoned-in order delivered: the telephone's order is done with.
@@ -214,16 +215,15 @@ FinishedItems::Events FinishedItems::ServingsAndThrows() {
                 ++events.served;
             phoneLooks[phone] = phone->GetOrder().get();
         }
-        if (!equipment || equipment->GetKindNumber() != static_cast<int>(Kit::EquipmentKind::Trash))
+        // A bin's throws, counted by the bin itself: the pizza shop's has no
+        // throw-away animation to watch.
+        const auto* bin = dynamic_cast<const Kit::Trash*>(equipment.get());
+        if (!bin)
             continue;
-        const BinLook look{equipment->GetAnimationIndex() == Kit::Equipment::Working &&
-                               equipment->IsAnimationPlaying(),
-                           equipment->GetCel()};
-        const auto was = bins.find(equipment.get());
-        const bool wasThrowing = was != bins.end() && was->second.throwing;
-        if (look.throwing && (!wasThrowing || look.cel < was->second.cel))
-            ++events.binned;
-        binLooks[equipment.get()] = look;
+        const auto was = bins.find(bin);
+        if (was != bins.end())
+            events.binned += std::max(0, bin->GetThrows() - was->second);
+        binLooks[bin] = bin->GetThrows();
     }
     bins = std::move(binLooks);
     phones = std::move(phoneLooks);

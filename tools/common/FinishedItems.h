@@ -79,11 +79,6 @@ private:
         int state = 0;
         const void* boxed = nullptr;
     };
-    // What a bin showed after the last update.
-    struct BinLook {
-        bool throwing = false;
-        int cel = 0;
-    };
 
     Events ServingsAndThrows();
     int Merges(const Places& now);
@@ -91,7 +86,8 @@ private:
 
     Places before;
     std::map<int, CustomerLook> customers;
-    std::map<const void*, BinLook> bins;
+    // Each bin's throws after the last update.
+    std::map<const void*, int> bins;
     std::map<const void*, const void*> phones;
     std::map<const Kit::ImageObject*, size_t> components;
     Sums sums;

@@ -34,6 +34,7 @@ void Trash::AssignFrom(const Trash& other) {
 }
 
 void Trash::PlayThrowAway() {
+    ++throws;
     SetAnimationIndex(Working);
     Stop();
     PauseAnimation();

@@ -47,6 +47,12 @@ public:
 
     // Plays the throw-away animation from its start.
     void PlayThrowAway();
+    // The throws since the bin was placed: one for each item it took, also where
+    // its pictures have no throw-away animation to show it (the pizza shop's bin).
+    int GetThrows() const { return throws; }
+
+private:
+    int throws = 0;
 };
 
 } // namespace Kit

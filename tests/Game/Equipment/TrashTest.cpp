@@ -109,5 +109,27 @@ TEST_F(TrashTest, TheThrowAwayAnimationEndsOnTheBinsPictureAndTheHandShowsOverIt
     EXPECT_GT(ticks, 20); // four frames at 12 a second
 }
 
+TEST_F(TrashTest, EachItemTakenCountsAThrowAlsoOnABinWithoutItsAnimation) {
+    // The pizza shop's bin: a picture and no throw-away animation.
+    const EquipmentRef bin = Place(R"(<Trash><Trash/><Images><Image id="PIC"/><ImageHL id="HL"/>
+        <ImageRedHL id="RED"/></Images></Trash>)",
+                                   200, 100);
+    auto& trash = dynamic_cast<Trash&>(*bin);
+    dynamic_cast<Equipment&>(*bin).SetProductMode(false);
+    host.holdingItem = true;
+    host.allowEvents = false;
+    EXPECT_FALSE(bin->MouseDown(210, 110, 0, 1));
+    EXPECT_EQ(trash.GetThrows(), 0);
+    host.allowEvents = true;
+    ASSERT_TRUE(bin->MouseDown(210, 110, 0, 1));
+    bin->Update();
+    EXPECT_EQ(bin->GetAnimationIndex(), Equipment::Picture);
+    EXPECT_EQ(trash.GetThrows(), 1);
+    dynamic_cast<Equipment&>(*bin).SetProductMode(true);
+    ASSERT_TRUE(bin->AcceptProduct(std::make_shared<PricedProduct>(12.0f), 0));
+    EXPECT_EQ(trash.GetThrows(), 2);
+    EXPECT_EQ(dynamic_cast<Trash&>(*bin->Clone()).GetThrows(), 0);
+}
+
 } // namespace
 } // namespace Kit::EquipmentTest

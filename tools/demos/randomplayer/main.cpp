@@ -47,6 +47,12 @@ TEST(RandomPlayer, Seeds_pizza) {
     CheckSeeds(kCampaignLocations[1], {5});
 }
 
+// The first day, where a stray tap picks up a cola that the campaign's player
+// then throws into the bin, whose pictures have no throw-away animation.
+TEST(RandomPlayer, ColaBinned_pizza) {
+    CheckSeeds(kCampaignLocations[1], {2006});
+}
+
 // Two days, each with its shop before it.
 TEST(RandomPlayer, Seeds_boutique) {
     CheckSeeds(kCampaignLocations[2], {2});
