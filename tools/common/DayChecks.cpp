@@ -100,8 +100,10 @@ public:
     std::string AfterUpdate(Kit::AppBase& app) override {
         PlayingScreen* screen = Kit::CurrentPlayingScreen();
         // A day left for another screen (quit to the main menu, the map) is not
-        // played on while its screen goes: what it held goes with it.
-        if (!screen || !ActiveScreenIs(app, *screen)) {
+        // played on while its screen goes: what it held goes with it. So is a day
+        // whose game was closed: its screen stays the active one while the
+        // shutdown clears the equipment and the heroine with what they held.
+        if (!screen || !ActiveScreenIs(app, *screen) || app.shutdown) {
             watched = nullptr;
             return {};
         }

@@ -42,6 +42,13 @@ TEST(RandomPlayer, Seeds_bakery) {
     CheckSeeds(kCampaignLocations[0], {3});
 }
 
+// The game closed mid-day through the day's menu and the exit question: a cake
+// on the mixer's shelf (2010, day 2) and one in the heroine's hands (2012, day 3)
+// go with the game, not lost from the day.
+TEST(RandomPlayer, GameClosedMidDay_bakery) {
+    CheckSeeds(kCampaignLocations[0], {2010, 2012});
+}
+
 // Its first day, the book shop's buy and the second day.
 TEST(RandomPlayer, Seeds_pizza) {
     CheckSeeds(kCampaignLocations[1], {5});
