@@ -12,10 +12,12 @@
 #include "Game/Equipment/Equipment.h"
 #include "Game/Equipment/EquipmentBuilders.h"
 #include "Game/Equipment/EquipmentManager.h"
+#include "Game/Equipment/FoodGenerator.h"
 #include "Game/Equipment/FoodTray.h"
 #include "Game/Equipment/POvenDoor.h"
 #include "Game/Equipment/Phone.h"
 #include "Game/Equipment/ProductTray.h"
+#include "Game/Equipment/ShopFoodTray.h"
 #include "Game/Equipment/Trash.h"
 #include "Game/Food/BakeryProduct.h"
 #include "Game/Food/Clothe.h"
@@ -53,6 +55,20 @@ std::string NameOf(const ImageObject& item) {
     if (const auto* product = dynamic_cast<const Kit::Product*>(&item))
         return Kit::NarrowString(product->GetName());
     return "an item";
+}
+
+// A ready-made food just drawn from an endless source (a cola from the cooler)
+// is not finished until it is set down: a tap on a source takes it back (its own
+// puts it away, another swaps its food for it). Set down, its copy on the tray
+// is. A food lifted off a tray knows that tray and stays counted.
+bool DrawnFromGenerator(const Kit::FoodRef& held) {
+    if (!held || Kit::ShopFoodTray::SourceOf(held))
+        return false;
+    const auto& all = Kit::EquipmentManager::Instance().GetEquipment();
+    return std::any_of(all.begin(), all.end(), [&held](const Kit::EquipmentRef& equipment) {
+        const auto* generator = dynamic_cast<const Kit::FoodGenerator*>(equipment.get());
+        return generator && generator->GetFoodId() == held->GetId();
+    });
 }
 
 // Every place a finished item may be in after an update; the first item found
@@ -114,7 +130,7 @@ public:
             const Kit::FoodRef& held = cursorShop->GetHeldFood();
             if (held && places.count(held.get()))
                 Add(held, "under the cursor", cursorShop);
-            else
+            else if (!DrawnFromGenerator(held))
                 AddFood(held, "under the cursor", cursorShop);
         }
         if (const auto* boutique = dynamic_cast<const Kit::FashionShop*>(&screen)) {
