@@ -25,6 +25,7 @@
 namespace {
 
 using namespace Kit;
+using Kit::SampleGame::RunUntil;
 
 constexpr int kPizzaShop = 1;
 constexpr int kCoolerSpot = 28; // the cooler's spot on the pizza shop's layout
@@ -55,18 +56,6 @@ bool IsGrey(MemoryImage* picture) {
             return false;
     }
     return true;
-}
-
-// Runs the game's loop until `done` or a generous bound (a broken shop must not hang
-// the test).
-template <typename Done> bool RunUntil(GameApp& app, Done done) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (!done() && std::chrono::steady_clock::now() < giveUp) {
-        bool updated = false;
-        app.UpdateAppStep(&updated);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
 }
 
 RecipeShopScreenBase* ActiveShop(GameApp& app) {

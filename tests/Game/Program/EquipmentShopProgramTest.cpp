@@ -18,6 +18,7 @@ namespace EquipmentShopTest {
 namespace {
 
 using namespace Kit;
+using Kit::SampleGame::RunUntil;
 
 constexpr int kBakery = 0;
 constexpr int kDay = 2;
@@ -31,16 +32,6 @@ void PreparePlayer() {
     players.SetCurrentSublevelId(1);
     players.SetSublevelResult(kBakery, 1, 900, 900, true);
     players.SetCurrentSublevelId(kDay);
-}
-
-template <typename Done> bool RunUntil(GameApp& app, Done done) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (!done() && std::chrono::steady_clock::now() < giveUp) {
-        bool updated = false;
-        app.UpdateAppStep(&updated);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
 }
 
 BakeryShopScreen* ActiveShop(GameApp& app) {

@@ -71,4 +71,16 @@ inline void LoadToMainMenu(GameApp& app) {
     }
 }
 
+// Runs the game's loop until `done` or a generous bound (a broken shop must not hang
+// the test).
+template <typename Done> bool RunUntil(GameApp& app, Done done) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!done() && std::chrono::steady_clock::now() < giveUp) {
+        bool updated = false;
+        app.UpdateAppStep(&updated);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
 } // namespace Kit::SampleGame
