@@ -226,6 +226,22 @@ std::vector<DayEquipment> EquipmentOfEveryDay() {
     return all;
 }
 
+// Hands `body` every piece of every sample day that has a picture, the day's
+// templates loaded, and counts them.
+template <typename Body> int ForEveryPicturedPiece(SampleEquipment& game, Body body) {
+    int pieces = 0;
+    for (const DayEquipment& day : EquipmentOfEveryDay()) {
+        game.LoadDay(day.location, day.shopFolder, day.dayFolder);
+        for (const auto& [id, prototype] : EquipmentManager::Instance().GetTemplates()) {
+            if (!prototype->GetImage())
+                continue;
+            ++pieces;
+            body(day, *prototype);
+        }
+    }
+    return pieces;
+}
+
 std::string PointText(const Point& p) {
     return std::to_string(p.x) + "," + std::to_string(p.y);
 }
@@ -289,43 +305,31 @@ bool ClickedInPlayOnly(const Equipment& piece) {
 TEST(SampleClicks, EveryPieceOfEveryDayTakesAClickAnywhereWithinItsOutline) {
     SampleEquipment game;
     std::vector<std::string> findings;
-    int pieces = 0;
     int seeThroughPieces = 0;
-    for (const DayEquipment& day : EquipmentOfEveryDay()) {
-        game.LoadDay(day.location, day.shopFolder, day.dayFolder);
-        for (const auto& [id, prototype] : EquipmentManager::Instance().GetTemplates()) {
-            if (!prototype->GetImage())
-                continue;
-            ++pieces;
-            const std::string name = day.location + " " + day.dayFolder + " " +
-                                     NarrowString(prototype->GetId()) + " (" +
-                                     NarrowString(prototype->GetGroup()) + ")";
-            EquipmentRef piece = SampleEquipment::Placed(*prototype, 300, 200);
-            int seeThrough = 0;
-            const std::vector<Point> points = PointsWithin(*piece, seeThrough);
-            seeThroughPieces += seeThrough > 0 ? 1 : 0;
-            game.Hands(true);
-            const bool solidTakes = SampleEquipment::Placed(*prototype, 300, 200)
-                                        ->MouseDown(points.front().x, points.front().y, 0, 1);
-            const bool playOnly = ClickedInPlayOnly(*prototype);
-            if (!solidTakes && !playOnly)
-                findings.push_back(name + ": a click on its solid point " + PointText(points.front()) +
-                                   " is not taken");
-            for (const Point& p : points) {
-                game.Hands(true); // a click may have emptied them
-                if (SampleEquipment::Placed(*prototype, 300, 200)->MouseDown(p.x, p.y, 0, 1) != solidTakes)
-                    findings.push_back(
-                        name + ": a click at " + PointText(p) + " within its outline " +
-                        (solidTakes ? "is not taken" : "is taken, one on its solid point not"));
-            }
+    const int pieces = ForEveryPicturedPiece(game, [&](const DayEquipment& day, const Equipment& prototype) {
+        const std::string name = day.location + " " + day.dayFolder + " " + NarrowString(prototype.GetId()) +
+                                 " (" + NarrowString(prototype.GetGroup()) + ")";
+        EquipmentRef piece = SampleEquipment::Placed(prototype, 300, 200);
+        int seeThrough = 0;
+        const std::vector<Point> points = PointsWithin(*piece, seeThrough);
+        seeThroughPieces += seeThrough > 0 ? 1 : 0;
+        game.Hands(true);
+        const bool solidTakes =
+            SampleEquipment::Placed(prototype, 300, 200)->MouseDown(points.front().x, points.front().y, 0, 1);
+        const bool playOnly = ClickedInPlayOnly(prototype);
+        if (!solidTakes && !playOnly)
+            findings.push_back(name + ": a click on its solid point " + PointText(points.front()) +
+                               " is not taken");
+        for (const Point& p : points) {
+            game.Hands(true); // a click may have emptied them
+            if (SampleEquipment::Placed(prototype, 300, 200)->MouseDown(p.x, p.y, 0, 1) != solidTakes)
+                findings.push_back(name + ": a click at " + PointText(p) + " within its outline " +
+                                   (solidTakes ? "is not taken" : "is taken, one on its solid point not"));
         }
-    }
+    });
     EXPECT_GT(pieces, 30);
     EXPECT_GT(seeThroughPieces, 10);
-    std::string report;
-    for (const std::string& line : findings)
-        report += line + "\n";
-    EXPECT_TRUE(findings.empty()) << report;
+    EXPECT_TRUE(findings.empty()) << FindingLines(findings);
 }
 
 struct SpotPlace {
@@ -358,13 +362,6 @@ std::vector<Point> PointsAround(const Rect& box) {
             {box.x + box.width + 2, centre.y}};
 }
 
-std::string Lines(const std::vector<std::string>& findings) {
-    std::string report;
-    for (const std::string& line : findings)
-        report += line + "\n";
-    return report;
-}
-
 std::string Disagreement(bool lights) {
     return lights ? " lights up under the mouse and refuses the click"
                   : " takes the click without lighting up";
@@ -373,38 +370,30 @@ std::string Disagreement(bool lights) {
 TEST(SampleClicks, WhatLightsUpUnderTheMouseTakesTheClickOnEveryPieceWithEmptyAndFullHands) {
     SampleEquipment game;
     std::vector<std::string> findings;
-    int pieces = 0;
     int lit = 0;
-    for (const DayEquipment& day : EquipmentOfEveryDay()) {
-        game.LoadDay(day.location, day.shopFolder, day.dayFolder);
-        for (const auto& [id, prototype] : EquipmentManager::Instance().GetTemplates()) {
-            if (!prototype->GetImage())
-                continue;
-            ++pieces;
-            EquipmentRef probe = SampleEquipment::Placed(*prototype, 300, 200);
-            int seeThrough = 0;
-            std::vector<Point> points = PointsWithin(*probe, seeThrough);
-            for (const Point& p : PointsAround(OutlineOf(*probe)))
-                points.push_back(p);
-            for (const bool full : {false, true})
-                for (const Point& p : points) {
-                    game.Hands(full);
-                    const bool lights =
-                        SampleEquipment::Placed(*prototype, 300, 200)->HitTestIfHoverable(p.x, p.y);
-                    game.Hands(full);
-                    const bool takes =
-                        SampleEquipment::Placed(*prototype, 300, 200)->MouseDown(p.x, p.y, 0, 1);
-                    lit += lights ? 1 : 0;
-                    if (lights != takes)
-                        findings.push_back(day.location + " " + day.dayFolder + " " +
-                                           NarrowString(prototype->GetId()) + (full ? ", full" : ", empty") +
-                                           " hands, at " + PointText(p) + Disagreement(lights));
-                }
-        }
-    }
+    const int pieces = ForEveryPicturedPiece(game, [&](const DayEquipment& day, const Equipment& prototype) {
+        EquipmentRef probe = SampleEquipment::Placed(prototype, 300, 200);
+        int seeThrough = 0;
+        std::vector<Point> points = PointsWithin(*probe, seeThrough);
+        for (const Point& p : PointsAround(OutlineOf(*probe)))
+            points.push_back(p);
+        for (const bool full : {false, true})
+            for (const Point& p : points) {
+                game.Hands(full);
+                const bool lights =
+                    SampleEquipment::Placed(prototype, 300, 200)->HitTestIfHoverable(p.x, p.y);
+                game.Hands(full);
+                const bool takes = SampleEquipment::Placed(prototype, 300, 200)->MouseDown(p.x, p.y, 0, 1);
+                lit += lights ? 1 : 0;
+                if (lights != takes)
+                    findings.push_back(day.location + " " + day.dayFolder + " " +
+                                       NarrowString(prototype.GetId()) + (full ? ", full" : ", empty") +
+                                       " hands, at " + PointText(p) + Disagreement(lights));
+            }
+    });
     EXPECT_GT(pieces, 30);
     EXPECT_GT(lit, 300);
-    EXPECT_TRUE(findings.empty()) << Lines(findings);
+    EXPECT_TRUE(findings.empty()) << FindingLines(findings);
 }
 
 // Every clothe of the sample collections, with its pictures.
@@ -499,7 +488,7 @@ TEST(SampleClicks, WhatLightsUpOnTheBoutiquesStandsTakesTheClickWithEmptyAndFull
     }
     EXPECT_EQ(standsSeen, 4);
     EXPECT_GT(lit, 200);
-    EXPECT_TRUE(findings.empty()) << Lines(findings);
+    EXPECT_TRUE(findings.empty()) << FindingLines(findings);
 }
 
 struct Arrow {

@@ -144,4 +144,12 @@ inline std::vector<std::filesystem::path> DayFiles(const Location& location) {
     return files;
 }
 
+// A sweep's findings, a line each, for its failure message.
+inline std::string FindingLines(const std::vector<std::string>& findings) {
+    std::string report;
+    for (const std::string& line : findings)
+        report += line + "\n";
+    return report;
+}
+
 } // namespace Kit::SampleData
