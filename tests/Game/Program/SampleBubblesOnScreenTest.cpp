@@ -207,41 +207,79 @@ bool OnScreen(const Rect& r) {
     return r.x >= 0 && r.y >= 0 && r.x + r.width <= kScreenWidth && r.y + r.height <= kScreenHeight;
 }
 
+// How many seats a day fills: its maxCustomerCount, at most `places`.
+int SeatsOf(const TiXmlElement& day, size_t places) {
+    const int most = static_cast<int>(places);
+    return std::min(IntAttribute(day, "maxCustomerCount", most), most);
+}
+
+std::string FileText(const fs::path& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A shop's bubbles as its customer manager shows them at its layout's spots.
+struct ShopBubbles {
+    CustomerPlayStyle style;
+    Point single;
+    Point pair;
+    int singleHearts = 0;
+    int pairHearts = 0;
+    std::vector<BubbleSpot> spots;    // the bubbles', in the order of the seats
+    std::vector<BubbleSpot> standing; // where the seats' customers stand
+
+    Rect Alone(const BubbleSpot& spot) const { return Rect(spot.x, spot.y, single.x, single.y); }
+    // A couple's wide bubble: at the spot's second point in a shop whose customers
+    // queue, at the spot itself in the others.
+    Rect Couple(const BubbleSpot& spot) const {
+        return style.queue ? Rect(spot.x1, spot.y1, pair.x, pair.y) : Rect(spot.x, spot.y, pair.x, pair.y);
+    }
+};
+
 class SampleBubbles : public ::testing::Test {
 protected:
+    // The bubbles of a location's shop, each size and hearts found and its layout
+    // with bubble spots.
+    void LoadBubbles(const Location& location, ShopBubbles& shop) const {
+        const CustomerManager* manager = ManagerOf(location.name);
+        ASSERT_NE(manager, nullptr) << "no customer manager known for " << location.name;
+        shop.style = manager->GetStyle();
+        shop.single = BubbleSize(shop.style.singleBubble, pictures);
+        shop.pair = BubbleSize(shop.style.doubleBubble, pictures);
+        ASSERT_GT(shop.single.x, 0) << NarrowString(shop.style.singleBubble);
+        ASSERT_GT(shop.pair.x, 0) << NarrowString(shop.style.doubleBubble);
+        shop.singleHearts = HeartsBottom(shop.style.singleBubble, pictures);
+        shop.pairHearts = HeartsBottom(shop.style.doubleBubble, pictures);
+        ASSERT_GT(shop.singleHearts, 0) << NarrowString(shop.style.singleBubble);
+        ASSERT_GT(shop.pairHearts, 0) << NarrowString(shop.style.doubleBubble);
+        const std::string layout = "Data/Resources/Screens/" + location.name + "/layout.xml";
+        shop.spots = BubbleSpots(layout);
+        shop.standing = SpotsAllowing(layout, L"customer");
+        ASSERT_FALSE(shop.spots.empty()) << location.name;
+    }
+
     // The sample data is read where it lies.
     struct AtSourceRoot {
         AtSourceRoot() { fs::current_path(KIT_SOURCE_DIR); }
     } atSourceRoot;
+    const std::map<std::string, std::string> pictures = BubblePictures();
 };
 
 TEST_F(SampleBubbles, EverySeatsBubbleStaysOnTheScreenOnEveryDay) {
-    const std::map<std::string, std::string> pictures = BubblePictures();
     std::vector<std::string> findings;
     int days = 0;
     for (const Location& location : Locations()) {
-        const CustomerManager* manager = ManagerOf(location.name);
-        ASSERT_NE(manager, nullptr) << "no customer manager known for " << location.name;
-        const CustomerPlayStyle& style = manager->GetStyle();
-        const Point single = BubbleSize(style.singleBubble, pictures);
-        const Point pair = BubbleSize(style.doubleBubble, pictures);
-        ASSERT_GT(single.x, 0) << NarrowString(style.singleBubble);
-        ASSERT_GT(pair.x, 0) << NarrowString(style.doubleBubble);
-        const std::vector<BubbleSpot> spots =
-            BubbleSpots("Data/Resources/Screens/" + location.name + "/layout.xml");
-        ASSERT_FALSE(spots.empty()) << location.name;
+        ShopBubbles shop;
+        ASSERT_NO_FATAL_FAILURE(LoadBubbles(location, shop));
         for (const fs::path& file : DayFiles(location)) {
             TiXmlDocument day;
             ASSERT_TRUE(day.LoadFile(file.string()) && day.RootElement()) << file;
             ++days;
-            const int seats =
-                std::min(IntAttribute(*day.RootElement(), "maxCustomerCount", static_cast<int>(spots.size())),
-                         static_cast<int>(spots.size()));
+            const int seats = SeatsOf(*day.RootElement(), shop.spots.size());
             for (int seat = 0; seat < seats; ++seat) {
-                const BubbleSpot& spot = spots[static_cast<size_t>(seat)];
-                const Rect alone(spot.x, spot.y, single.x, single.y);
-                const Rect couple = style.queue ? Rect(spot.x1, spot.y1, pair.x, pair.y)
-                                                : Rect(spot.x, spot.y, pair.x, pair.y);
+                const BubbleSpot& spot = shop.spots[static_cast<size_t>(seat)];
+                const Rect alone = shop.Alone(spot);
+                const Rect couple = shop.Couple(spot);
                 const std::string where = file.generic_string() + " seat " + std::to_string(seat) + ": ";
                 if (!OnScreen(alone))
                     findings.push_back(where + "the bubble at " + Describe(alone));
@@ -251,44 +289,28 @@ TEST_F(SampleBubbles, EverySeatsBubbleStaysOnTheScreenOnEveryDay) {
         }
     }
     EXPECT_GT(days, 10);
-    std::string report;
-    for (const std::string& line : findings)
-        report += line + "\n";
-    EXPECT_TRUE(findings.empty()) << report;
+    EXPECT_TRUE(findings.empty()) << FindingLines(findings);
 }
 
 TEST_F(SampleBubbles, NoBubbleCustomerOrSignHidesAnotherBubblesOrderOrHearts) {
-    const std::map<std::string, std::string> pictures = BubblePictures();
     Point cel;
     const Rect customer = CustomerOpaqueBox(cel);
     ASSERT_FALSE(customer.IsEmpty());
     std::vector<std::string> findings;
     int days = 0;
     for (const Location& location : Locations()) {
-        const CustomerManager* manager = ManagerOf(location.name);
-        ASSERT_NE(manager, nullptr) << location.name;
-        const CustomerPlayStyle& style = manager->GetStyle();
-        const Point single = BubbleSize(style.singleBubble, pictures);
-        const Point pair = BubbleSize(style.doubleBubble, pictures);
-        const int singleHearts = HeartsBottom(style.singleBubble, pictures);
-        const int pairHearts = HeartsBottom(style.doubleBubble, pictures);
-        ASSERT_GT(singleHearts, 0) << NarrowString(style.singleBubble);
-        ASSERT_GT(pairHearts, 0) << NarrowString(style.doubleBubble);
-        const std::string layout = "Data/Resources/Screens/" + location.name + "/layout.xml";
-        const std::vector<BubbleSpot> spots = BubbleSpots(layout);
-        const std::vector<BubbleSpot> standing = SpotsAllowing(layout, L"customer");
-        const std::vector<BubbleSpot> phones = SpotsAllowing(layout, L"orderphone");
+        ShopBubbles shop;
+        ASSERT_NO_FATAL_FAILURE(LoadBubbles(location, shop));
+        const std::vector<BubbleSpot> phones =
+            SpotsAllowing("Data/Resources/Screens/" + location.name + "/layout.xml", L"orderphone");
         const Rect closedSign = ClosedSignRest(location.name);
         ASSERT_FALSE(closedSign.IsEmpty()) << location.name;
         for (const fs::path& file : DayFiles(location)) {
             TiXmlDocument day;
             ASSERT_TRUE(day.LoadFile(file.string()) && day.RootElement()) << file;
             ++days;
-            std::ifstream in(file);
-            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            const int seats = std::min(
-                {IntAttribute(*day.RootElement(), "maxCustomerCount", static_cast<int>(spots.size())),
-                 static_cast<int>(spots.size()), static_cast<int>(standing.size())});
+            const std::string text = FileText(file);
+            const int seats = SeatsOf(*day.RootElement(), std::min(shop.spots.size(), shop.standing.size()));
             // Each twiner pair of the day becomes one couple, shown at its seat.
             const int couples = CountOf(text, "<Twiner") / 2;
             struct Shown {
@@ -302,19 +324,16 @@ TEST_F(SampleBubbles, NoBubbleCustomerOrSignHidesAnotherBubblesOrderOrHearts) {
             };
             std::vector<Shown> shown;
             for (int seat = 0; seat < seats; ++seat) {
-                const BubbleSpot& spot = spots[static_cast<size_t>(seat)];
+                const BubbleSpot& spot = shop.spots[static_cast<size_t>(seat)];
                 const std::string name = "seat " + std::to_string(seat);
-                shown.push_back({name + "'s bubble", seat, false, Rect(spot.x, spot.y, single.x, single.y),
-                                 singleHearts});
+                shown.push_back({name + "'s bubble", seat, false, shop.Alone(spot), shop.singleHearts});
                 if (couples > 0)
-                    shown.push_back({name + "'s couple's bubble", seat, true,
-                                     style.queue ? Rect(spot.x1, spot.y1, pair.x, pair.y)
-                                                 : Rect(spot.x, spot.y, pair.x, pair.y),
-                                     pairHearts});
+                    shown.push_back(
+                        {name + "'s couple's bubble", seat, true, shop.Couple(spot), shop.pairHearts});
             }
             if (!phones.empty() && text.find("name=\"Phone\"") != std::string::npos)
-                shown.push_back({"the caller's bubble", -1, false,
-                                 Rect(phones.front().x, phones.front().y, single.x, single.y), singleHearts});
+                shown.push_back(
+                    {"the caller's bubble", -1, false, shop.Alone(phones.front()), shop.singleHearts});
             const std::string where = file.generic_string() + ": ";
             for (size_t i = 0; i < shown.size(); ++i) {
                 const Shown& a = shown[i];
@@ -327,7 +346,7 @@ TEST_F(SampleBubbles, NoBubbleCustomerOrSignHidesAnotherBubblesOrderOrHearts) {
                                        " at " + Describe(b.bubble));
                 }
                 for (int seat = 0; seat < seats; ++seat) {
-                    const BubbleSpot& at = standing[static_cast<size_t>(seat)];
+                    const BubbleSpot& at = shop.standing[static_cast<size_t>(seat)];
                     const Rect figure(at.x - cel.x / 2 + customer.x, at.y - cel.y + customer.y,
                                       customer.width, customer.height);
                     if (figure.Intersects(a.Told()))
@@ -342,10 +361,7 @@ TEST_F(SampleBubbles, NoBubbleCustomerOrSignHidesAnotherBubblesOrderOrHearts) {
         }
     }
     EXPECT_GT(days, 10);
-    std::string report;
-    for (const std::string& line : findings)
-        report += line + "\n";
-    EXPECT_TRUE(findings.empty()) << report;
+    EXPECT_TRUE(findings.empty()) << FindingLines(findings);
 }
 
 // The box of every message of a lesson file: its dialog template's size at its
@@ -381,35 +397,26 @@ std::vector<std::pair<std::string, Rect>> LessonMessages(std::string lesson) {
 // A lesson's messages stay up while customers come: none covers the bubble of
 // a seat its day fills, a couple's wide bubble on a day with couples included.
 TEST_F(SampleBubbles, NoLessonMessageCoversABubbleOfItsDay) {
-    const std::map<std::string, std::string> pictures = BubblePictures();
     std::vector<std::string> findings;
     int messages = 0;
     for (const Location& location : Locations()) {
-        const CustomerPlayStyle& style = ManagerOf(location.name)->GetStyle();
-        const Point single = BubbleSize(style.singleBubble, pictures);
-        const Point pair = BubbleSize(style.doubleBubble, pictures);
-        const std::vector<BubbleSpot> spots =
-            BubbleSpots("Data/Resources/Screens/" + location.name + "/layout.xml");
+        ShopBubbles shop;
+        ASSERT_NO_FATAL_FAILURE(LoadBubbles(location, shop));
         for (const fs::path& file : DayFiles(location)) {
             TiXmlDocument day;
             ASSERT_TRUE(day.LoadFile(file.string()) && day.RootElement()) << file;
             const TiXmlElement* lesson = day.RootElement()->FirstChildElement("TutorialConfig");
             if (!lesson || !lesson->GetText())
                 continue;
-            std::ifstream in(file);
-            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            const bool couples = CountOf(text, "<Twiner") >= 2;
-            const int seats =
-                std::min(IntAttribute(*day.RootElement(), "maxCustomerCount", static_cast<int>(spots.size())),
-                         static_cast<int>(spots.size()));
+            const bool couples = CountOf(FileText(file), "<Twiner") >= 2;
+            const int seats = SeatsOf(*day.RootElement(), shop.spots.size());
             for (const auto& [name, box] : LessonMessages(lesson->GetText())) {
                 ++messages;
                 for (int seat = 0; seat < seats; ++seat) {
-                    const BubbleSpot& spot = spots[static_cast<size_t>(seat)];
-                    std::vector<Rect> bubbles = {Rect(spot.x, spot.y, single.x, single.y)};
+                    const BubbleSpot& spot = shop.spots[static_cast<size_t>(seat)];
+                    std::vector<Rect> bubbles = {shop.Alone(spot)};
                     if (couples)
-                        bubbles.push_back(style.queue ? Rect(spot.x1, spot.y1, pair.x, pair.y)
-                                                      : Rect(spot.x, spot.y, pair.x, pair.y));
+                        bubbles.push_back(shop.Couple(spot));
                     for (const Rect& bubble : bubbles)
                         if (box.Intersects(bubble))
                             findings.push_back(file.generic_string() + ": the message " + name + " at " +
@@ -420,10 +427,7 @@ TEST_F(SampleBubbles, NoLessonMessageCoversABubbleOfItsDay) {
         }
     }
     EXPECT_GE(messages, 9);
-    std::string report;
-    for (const std::string& line : findings)
-        report += line + "\n";
-    EXPECT_TRUE(findings.empty()) << report;
+    EXPECT_TRUE(findings.empty()) << FindingLines(findings);
 }
 
 } // namespace
@@ -439,27 +443,19 @@ TEST_F(SampleBubbles, APaymentsTextFadesOutBelowTheHeartsOfEveryBubble) {
     constexpr int kRise = 120;
     constexpr int kTextHeight = 30;
     constexpr int kHalfWidth = 25 + 35; // the sway and half a text of "+$12.5"
-    const std::map<std::string, std::string> pictures = BubblePictures();
     std::vector<std::string> findings;
     for (const Location& location : Locations()) {
-        const CustomerManager* manager = ManagerOf(location.name);
-        ASSERT_NE(manager, nullptr) << location.name;
-        const CustomerPlayStyle& style = manager->GetStyle();
-        const Point single = BubbleSize(style.singleBubble, pictures);
-        const Point pair = BubbleSize(style.doubleBubble, pictures);
-        const int singleHearts = HeartsBottom(style.singleBubble, pictures);
-        const int pairHearts = HeartsBottom(style.doubleBubble, pictures);
-        const std::string layout = "Data/Resources/Screens/" + location.name + "/layout.xml";
-        const std::vector<BubbleSpot> spots = BubbleSpots(layout);
-        const std::vector<BubbleSpot> standing = SpotsAllowing(layout, L"customer");
+        ShopBubbles shop;
+        ASSERT_NO_FATAL_FAILURE(LoadBubbles(location, shop));
         std::vector<Rect> told; // each bubble down to the bottom of its hearts
-        for (const BubbleSpot& spot : spots) {
-            told.emplace_back(spot.x, spot.y, single.x, singleHearts);
-            told.push_back(style.queue ? Rect(spot.x1, spot.y1, pair.x, pairHearts)
-                                       : Rect(spot.x, spot.y, pair.x, pairHearts));
+        for (const BubbleSpot& spot : shop.spots) {
+            told.push_back(shop.Alone(spot));
+            told.back().height = shop.singleHearts;
+            told.push_back(shop.Couple(spot));
+            told.back().height = shop.pairHearts;
         }
-        for (size_t seat = 0; seat < standing.size() && seat < spots.size(); ++seat) {
-            const BubbleSpot& at = standing[seat];
+        for (size_t seat = 0; seat < shop.standing.size() && seat < shop.spots.size(); ++seat) {
+            const BubbleSpot& at = shop.standing[seat];
             const Rect path(at.x - kHalfWidth, at.y - kRise - kTextHeight, 2 * kHalfWidth,
                             kRise + kTextHeight);
             for (const Rect& bubble : told)
@@ -469,10 +465,7 @@ TEST_F(SampleBubbles, APaymentsTextFadesOutBelowTheHeartsOfEveryBubble) {
                                        " crosses the bubble and hearts at " + Describe(bubble));
         }
     }
-    std::string report;
-    for (const std::string& line : findings)
-        report += line + "\n";
-    EXPECT_TRUE(findings.empty()) << report;
+    EXPECT_TRUE(findings.empty()) << FindingLines(findings);
 }
 
 } // namespace
@@ -517,7 +510,6 @@ bool LockPlaces(const std::wstring& file, Point& single, Point& pair) {
 // A locked customer's lock sign, grown to its full size over the bubble, hides
 // nothing of the order: not on a single bubble, not on a double one, in no shop.
 TEST_F(SampleBubbles, ALockSignHidesNoOrderOfAnyBubble) {
-    const std::map<std::string, std::string> pictures = BubblePictures();
     const auto lockPicture = pictures.find("IMAGE_CUSTOMER_LOCK");
     ASSERT_NE(lockPicture, pictures.end());
     const Rect lock = OpaqueBox(lockPicture->second);
@@ -544,10 +536,7 @@ TEST_F(SampleBubbles, ALockSignHidesNoOrderOfAnyBubble) {
         }
     }
     EXPECT_GE(checked, 2);
-    std::string report;
-    for (const std::string& line : findings)
-        report += line + "\n";
-    EXPECT_TRUE(findings.empty()) << report;
+    EXPECT_TRUE(findings.empty()) << FindingLines(findings);
 }
 
 } // namespace
@@ -601,10 +590,7 @@ TEST_F(SampleBubbles, TheClosedSignHidesTheShopsNameSignWhole) {
         }
     }
     EXPECT_GE(signs, 2); // the bakery's and the boutique's
-    std::string report;
-    for (const std::string& line : findings)
-        report += line + "\n";
-    EXPECT_TRUE(findings.empty()) << report;
+    EXPECT_TRUE(findings.empty()) << FindingLines(findings);
 }
 
 } // namespace
