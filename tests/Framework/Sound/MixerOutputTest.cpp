@@ -43,7 +43,35 @@ private:
 
 } // namespace
 
-TEST(MixerOutput, NoAudioDeviceFallsBackToTheSilentInterface) {
+class MixerOutput : public ::testing::Test {
+protected:
+    // The real mixer on the dummy driver, its songs' ends noted.
+    void OpenDummyMixer() {
+        driver = std::make_unique<ScopedAudioDriver>("dummy");
+        system = Platform::CreateSdlSystem();
+        created = CreateMusicInterface(system->OpenAudio(nullptr));
+        music = dynamic_cast<BassMusicInterface*>(created.get());
+        ASSERT_NE(music, nullptr) << "the dummy audio driver should open";
+        music->endListener = &notices;
+    }
+
+    // Updates the mixer until `count` ends are noted, for ten seconds at the most.
+    void UpdateUntilEnds(size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (notices.seen.size() < count && std::chrono::steady_clock::now() < deadline) {
+            music->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    std::unique_ptr<ScopedAudioDriver> driver;
+    std::unique_ptr<Platform::System> system;
+    std::unique_ptr<MusicInterface> created;
+    BassMusicInterface* music = nullptr;
+    MixerEndNotices notices;
+};
+
+TEST_F(MixerOutput, NoAudioDeviceFallsBackToTheSilentInterface) {
     ScopedAudioDriver driver("no-such-driver");
     auto system = Platform::CreateSdlSystem();
     std::string whyNot;
@@ -57,14 +85,8 @@ TEST(MixerOutput, NoAudioDeviceFallsBackToTheSilentInterface) {
     EXPECT_EQ(dynamic_cast<BassMusicInterface*>(off.get()), nullptr);
 }
 
-TEST(MixerOutput, PlaysTheSampleDataAndReportsTheEnd) {
-    ScopedAudioDriver driver("dummy");
-    auto system = Platform::CreateSdlSystem();
-    std::unique_ptr<MusicInterface> created = CreateMusicInterface(system->OpenAudio(nullptr));
-    auto* music = dynamic_cast<BassMusicInterface*>(created.get());
-    ASSERT_NE(music, nullptr) << "the dummy audio driver should open";
-    MixerEndNotices notices;
-    music->endListener = &notices;
+TEST_F(MixerOutput, PlaysTheSampleDataAndReportsTheEnd) {
+    ASSERT_NO_FATAL_FAILURE(OpenDummyMixer());
 
     // Only one mixer per process: a second output is refused, not shared.
     std::string whyNot;
@@ -85,11 +107,7 @@ TEST(MixerOutput, PlaysTheSampleDataAndReportsTheEnd) {
     EXPECT_TRUE(music->IsPlaying(4));
 
     // The 30 ms click ends on its own; updates report it once.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (notices.seen.empty() && std::chrono::steady_clock::now() < deadline) {
-        music->Update();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    UpdateUntilEnds(1);
     ASSERT_EQ(notices.seen, (std::vector<std::pair<int, int>>{{1, BassMusicInterface::KindSample}}));
     EXPECT_TRUE(music->IsPlaying(3));
 
@@ -118,14 +136,8 @@ TEST(MixerOutput, PlaysTheSampleDataAndReportsTheEnd) {
     EXPECT_FALSE(music->IsLoaded(4));
 }
 
-TEST(MixerOutput, SongsOfAFileShareItsSoundWhichOutlivesTheBudget) {
-    ScopedAudioDriver driver("dummy");
-    auto system = Platform::CreateSdlSystem();
-    std::unique_ptr<MusicInterface> created = CreateMusicInterface(system->OpenAudio(nullptr));
-    auto* music = dynamic_cast<BassMusicInterface*>(created.get());
-    ASSERT_NE(music, nullptr) << "the dummy audio driver should open";
-    MixerEndNotices notices;
-    music->endListener = &notices;
+TEST_F(MixerOutput, SongsOfAFileShareItsSoundWhichOutlivesTheBudget) {
+    ASSERT_NO_FATAL_FAILURE(OpenDummyMixer());
     for (int id : {1, 2})
         EXPECT_TRUE(music->LoadSample(id, DataDir + "Sounds/click"));
     for (int id : {3, 4})
@@ -152,11 +164,7 @@ TEST(MixerOutput, SongsOfAFileShareItsSoundWhichOutlivesTheBudget) {
     music->UnloadMusic(4);
     EXPECT_TRUE(music->IsPlaying(2));
     // The music the other stopped is reported, then the click's end.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (notices.seen.size() < 2 && std::chrono::steady_clock::now() < deadline) {
-        music->Update();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    UpdateUntilEnds(2);
     EXPECT_EQ(notices.seen, (std::vector<std::pair<int, int>>{{3, BassMusicInterface::KindMusic},
                                                               {2, BassMusicInterface::KindSample}}));
     music->PlayMusic(3, 0, false);
@@ -164,27 +172,17 @@ TEST(MixerOutput, SongsOfAFileShareItsSoundWhichOutlivesTheBudget) {
     music->UnloadAll(true, true, true);
 }
 
-TEST(MixerOutput, AMixerRestingInSilencePlaysTheNextSound) {
+TEST_F(MixerOutput, AMixerRestingInSilencePlaysTheNextSound) {
     // Half a second without sound lets the mixer's thread rest; the next start
     // wakes it, and the output can be closed while it rests.
-    ScopedAudioDriver driver("dummy");
-    auto system = Platform::CreateSdlSystem();
-    std::unique_ptr<MusicInterface> created = CreateMusicInterface(system->OpenAudio(nullptr));
-    auto* music = dynamic_cast<BassMusicInterface*>(created.get());
-    ASSERT_NE(music, nullptr) << "the dummy audio driver should open";
-    MixerEndNotices notices;
-    music->endListener = &notices;
+    ASSERT_NO_FATAL_FAILURE(OpenDummyMixer());
     // A song's end is reported once: a click of its own for each round.
     ASSERT_TRUE(music->LoadSample(1, DataDir + "Sounds/click"));
     ASSERT_TRUE(music->LoadSample(2, DataDir + "Sounds/click"));
     for (int round = 1; round <= 2; ++round) {
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
         music->PlayMusic(round, 0, true);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (notices.seen.size() < size_t(round) && std::chrono::steady_clock::now() < deadline) {
-            music->Update();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        UpdateUntilEnds(size_t(round));
         ASSERT_EQ(notices.seen.size(), size_t(round)) << "round " << round;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
