@@ -130,30 +130,32 @@ constexpr int YesX = 432, YesY = 432;
 constexpr int FridgeX = 299, FridgeY = 401;
 constexpr int UpgradeX = 512, UpgradeY = 508;
 
-// The visit, counted from the shop's arrival.
+// A click of a visit, at its update counted from the shop's arrival.
+struct VisitClick {
+    int after;
+    int x;
+    int y;
+};
+
+// The book turned back and forth (forth and back in the pizza shop), then the
+// buy through its dialog: the collection's question, the cola fridge's buy dialog
+// in the equipment section.
+const std::vector<VisitClick> kCollectionClicks{{100, PrevX, ButtonsY}, {250, NextX, ButtonsY},
+                                                {400, BuyX, BuyY},      {500, YesX, YesY},
+                                                {650, NextX, ButtonsY}, {800, NextX, ButtonsY}};
+const std::vector<VisitClick> kPizzaClicks{{100, NextX, ButtonsY}, {250, PrevX, ButtonsY},
+                                           {400, ModeX, ButtonsY}, {550, FridgeX, FridgeY},
+                                           {650, BuyX, BuyY},      {750, UpgradeX, UpgradeY}};
+
+// The visit, counted from the shop's arrival: the mouse brought over the shop,
+// the visit's clicks, and the mouse moved off the book again.
 std::vector<ScriptStep> VisitScript(int arrival) {
-    const int a = arrival;
-    if (visit.location == kCollectionVisit.location)
-        return Join({
-            {{a + 5, WM_MOUSEMOVE, 0, 600, 200}},
-            Click(a + 100, PrevX, ButtonsY),
-            Click(a + 250, NextX, ButtonsY),
-            Click(a + 400, BuyX, BuyY),
-            Click(a + 500, YesX, YesY),
-            Click(a + 650, NextX, ButtonsY),
-            Click(a + 800, NextX, ButtonsY),
-            {{a + 880, WM_MOUSEMOVE, 0, 600, 200}},
-        });
-    return Join({
-        {{a + 5, WM_MOUSEMOVE, 0, 600, 200}},
-        Click(a + 100, NextX, ButtonsY),
-        Click(a + 250, PrevX, ButtonsY),
-        Click(a + 400, ModeX, ButtonsY),
-        Click(a + 550, FridgeX, FridgeY),
-        Click(a + 650, BuyX, BuyY),
-        Click(a + 750, UpgradeX, UpgradeY),
-        {{a + 850, WM_MOUSEMOVE, 0, 600, 200}},
-    });
+    const bool collections = visit.location == kCollectionVisit.location;
+    std::vector<std::vector<ScriptStep>> parts{{{arrival + 5, WM_MOUSEMOVE, 0, 600, 200}}};
+    for (const VisitClick& click : collections ? kCollectionClicks : kPizzaClicks)
+        parts.push_back(Click(arrival + click.after, click.x, click.y));
+    parts.push_back({{arrival + (collections ? 880 : 850), WM_MOUSEMOVE, 0, 600, 200}});
+    return Join(parts);
 }
 
 // The update of the README's picture: the dialog of a piece to buy over the book.
