@@ -230,6 +230,8 @@ protected:
             AddRunTimeText("", dialog, "goal_label", texts.GetText(L"ID_TEXT__DIALOG_TO_BEAT"));
             AddRunTimeText("", dialog, "game_goal",
                            FormatCounter(texts.GetText(L"ID_TEXT__DIALOG_TO_BEAT_POINTS"), kLargeAmount));
+            AddRunTimeText("", dialog, "game_supergoal",
+                           FormatCounter(texts.GetText(L"ID_TEXT__DIALOG_SUPER_GOAL_MONEY"), kLargeAmount));
         }
         // A replay's goal counter on the head-up display of each shop.
         for (const char* screen :

@@ -76,7 +76,7 @@ TEST(TextManager, TheSampleStrings) {
 // A replay is won above the day's recorded points (PlayingDay::Wins): every
 // sample text that names that target, in every shop (the head-up display's
 // counter, the intro's goal row, the map's replay question), names it in points,
-// never as dollars.
+// never as dollars; the intro's super goal beside it names its dollars.
 TEST(TextManager, TheSampleReplayTargetIsNamedInPoints) {
     TextManager texts;
     texts.LoadStrings(KIT_SOURCE_DIR "/Data/Resources/Strings.xml");
@@ -87,4 +87,5 @@ TEST(TextManager, TheSampleReplayTargetIsNamedInPoints) {
             << NarrowString(id) << ": " << NarrowString(shown);
         EXPECT_EQ(shown.find(L'$'), std::wstring::npos) << NarrowString(id) << ": " << NarrowString(shown);
     }
+    EXPECT_EQ(FormatCounter(texts.GetText(L"ID_TEXT__DIALOG_SUPER_GOAL_MONEY"), 30), L"$30");
 }

@@ -12,6 +12,13 @@ const wchar_t* const kShopEmptiedTitle = L"ID_TEXT__OUTRO_SHOP_EMPTIED_TITLE";
 const wchar_t* const kGoalCaption = L"ID_TEXT__DIALOG_GOAL";
 const wchar_t* const kToBeatCaption = L"ID_TEXT__DIALOG_TO_BEAT";
 const wchar_t* const kToBeatPoints = L"ID_TEXT__DIALOG_TO_BEAT_POINTS";
+const wchar_t* const kSuperGoalMoney = L"ID_TEXT__DIALOG_SUPER_GOAL_MONEY";
+
+// The value in the format of the text `id`; a plain number where the texts lack it.
+std::wstring InTextFormat(const DayStage& stage, const wchar_t* id, double value) {
+    const std::wstring format = stage.LookupText(id);
+    return FormatCounter(format == id ? L"%g" : format, value);
+}
 
 } // namespace
 
@@ -53,12 +60,14 @@ void PlayingDay::ShowIntroDialog() {
     // A replayed day is won above its earlier result: that is the goal it shows.
     stage.SetDialogLabelTextId(dialog, L"goal_label", replayMode ? kToBeatCaption : kGoalCaption);
     stage.SetDialogLabelText(dialog, L"game_goal", replayMode ? ToBeatValue() : FormatCounter(L"%g", goal));
-    stage.SetDialogLabelText(dialog, L"game_supergoal", FormatCounter(L"%g", superGoal));
+    // Beside the points to beat, the super goal (the star's money) names its unit.
+    stage.SetDialogLabelText(dialog, L"game_supergoal",
+                             replayMode ? InTextFormat(stage, kSuperGoalMoney, superGoal)
+                                        : FormatCounter(L"%g", superGoal));
 }
 
 std::wstring PlayingDay::ToBeatValue() const {
-    const std::wstring format = stage.LookupText(kToBeatPoints);
-    return FormatCounter(format == kToBeatPoints ? L"%g" : format, previousResult.balance);
+    return InTextFormat(stage, kToBeatPoints, previousResult.balance);
 }
 
 void PlayingDay::ShowOutroDialog() {

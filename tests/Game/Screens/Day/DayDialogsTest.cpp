@@ -65,10 +65,11 @@ TEST_F(DayDialogsTest, TheIntroDropsInWithTheDaysTextsAndTheButtonOfTheOtherMode
                   L"dlg_efx(IntroDialog,mover, label_efx, 100, 50, 100, 200, 8.0)");
     }
     // A replay's intro names the earlier result it must beat in the goal's row,
-    // the recorded points the verdict compares (not the day's money); the next
-    // ordinary day has its goal back.
+    // the recorded points the verdict compares (not the day's money), and the
+    // super goal beside them in dollars; the next ordinary day has its goal back.
     town.players.SetSublevelResult(0, 1, 30, 135, false);
     stage.texts[L"ID_TEXT__DIALOG_TO_BEAT_POINTS"] = L"%g points";
+    stage.texts[L"ID_TEXT__DIALOG_SUPER_GOAL_MONEY"] = L"$%g";
     for (bool replay : {true, false}) {
         LoadDay(1, false,
                 replay ? std::vector<std::wstring>{L"Bakery", L"ReplayMode"}
@@ -77,6 +78,7 @@ TEST_F(DayDialogsTest, TheIntroDropsInWithTheDaysTextsAndTheButtonOfTheOtherMode
         EXPECT_EQ(Control(L"IntroDialog", L"goal_label").textId,
                   replay ? L"ID_TEXT__DIALOG_TO_BEAT" : L"ID_TEXT__DIALOG_GOAL");
         EXPECT_EQ(Control(L"IntroDialog", L"game_goal").text, replay ? L"135 points" : L"100");
+        EXPECT_EQ(Control(L"IntroDialog", L"game_supergoal").text, replay ? L"$150" : L"150");
     }
     LoadDay(2);
     playing->HandleCommand(L"start_intro_dialog", L"");
