@@ -564,8 +564,13 @@ std::vector<const TiXmlElement*> ScenePictures(const TiXmlDocument& document, co
     return found;
 }
 
+// The names painted into a shop's room rather than hung as a picture of their
+// own: the pizza shop's is the title of its menu board (tools/art/pizzaart,
+// "Pizza!" at 685,120), the box of its letters.
+const std::map<std::string, Rect> kPaintedNames = {{"PizzaShop", Rect(638, 97, 92, 23)}};
+
 // Where the "Closed" sign comes to rest, its opaque pixels hide every edge of
-// the shop's name sign (in a shop that hangs one).
+// the shop's name sign (in a shop that hangs one) or painted name.
 TEST_F(SampleBubbles, TheClosedSignHidesTheShopsNameSignWhole) {
     std::vector<std::string> findings;
     int signs = 0;
@@ -579,17 +584,21 @@ TEST_F(SampleBubbles, TheClosedSignHidesTheShopsNameSignWhole) {
         const Rect board =
             SceneOpaqueBox(location.name, closed.front()->Attribute("image"), Point(rest.x, rest.y));
         ASSERT_FALSE(board.IsEmpty()) << location.name;
-        for (const TiXmlElement* name : ScenePictures(document, "BackImages", "name_sign")) {
+        std::vector<Rect> names;
+        for (const TiXmlElement* name : ScenePictures(document, "BackImages", "name_sign"))
+            names.push_back(SceneOpaqueBox(location.name, name->Attribute("image"),
+                                           Point(IntAttribute(*name, "x", 0), IntAttribute(*name, "y", 0))));
+        if (const auto painted = kPaintedNames.find(location.name); painted != kPaintedNames.end())
+            names.push_back(painted->second);
+        for (const Rect& sign : names) {
             ++signs;
-            const Rect sign = SceneOpaqueBox(location.name, name->Attribute("image"),
-                                             Point(IntAttribute(*name, "x", 0), IntAttribute(*name, "y", 0)));
             if (sign.IsEmpty() || sign.x < board.x || sign.y < board.y ||
                 sign.x + sign.width > board.x + board.width || sign.y + sign.height > board.y + board.height)
                 findings.push_back(location.name + ": the name sign at " + Describe(sign) +
                                    " shows beside the closed sign at " + Describe(board));
         }
     }
-    EXPECT_GE(signs, 2); // the bakery's and the boutique's
+    EXPECT_GE(signs, 3); // the bakery's and the boutique's signs, the pizza shop's board
     EXPECT_TRUE(findings.empty()) << FindingLines(findings);
 }
 
