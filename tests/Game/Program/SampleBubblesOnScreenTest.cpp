@@ -258,6 +258,19 @@ protected:
         ASSERT_FALSE(shop.spots.empty()) << location.name;
     }
 
+    // Hands `body` every sample day, its file read, with its shop's bubbles.
+    template <typename Body> void ForEveryDay(Body body) const {
+        for (const Location& location : Locations()) {
+            ShopBubbles shop;
+            ASSERT_NO_FATAL_FAILURE(LoadBubbles(location, shop));
+            for (const fs::path& file : DayFiles(location)) {
+                TiXmlDocument day;
+                ASSERT_TRUE(day.LoadFile(file.string()) && day.RootElement()) << file;
+                body(location, shop, file, *day.RootElement());
+            }
+        }
+    }
+
     // The sample data is read where it lies.
     struct AtSourceRoot {
         AtSourceRoot() { fs::current_path(KIT_SOURCE_DIR); }
@@ -268,26 +281,20 @@ protected:
 TEST_F(SampleBubbles, EverySeatsBubbleStaysOnTheScreenOnEveryDay) {
     std::vector<std::string> findings;
     int days = 0;
-    for (const Location& location : Locations()) {
-        ShopBubbles shop;
-        ASSERT_NO_FATAL_FAILURE(LoadBubbles(location, shop));
-        for (const fs::path& file : DayFiles(location)) {
-            TiXmlDocument day;
-            ASSERT_TRUE(day.LoadFile(file.string()) && day.RootElement()) << file;
-            ++days;
-            const int seats = SeatsOf(*day.RootElement(), shop.spots.size());
-            for (int seat = 0; seat < seats; ++seat) {
-                const BubbleSpot& spot = shop.spots[static_cast<size_t>(seat)];
-                const Rect alone = shop.Alone(spot);
-                const Rect couple = shop.Couple(spot);
-                const std::string where = file.generic_string() + " seat " + std::to_string(seat) + ": ";
-                if (!OnScreen(alone))
-                    findings.push_back(where + "the bubble at " + Describe(alone));
-                if (!OnScreen(couple))
-                    findings.push_back(where + "a couple's bubble at " + Describe(couple));
-            }
+    ForEveryDay([&](const Location&, const ShopBubbles& shop, const fs::path& file, const TiXmlElement& day) {
+        ++days;
+        const int seats = SeatsOf(day, shop.spots.size());
+        for (int seat = 0; seat < seats; ++seat) {
+            const BubbleSpot& spot = shop.spots[static_cast<size_t>(seat)];
+            const Rect alone = shop.Alone(spot);
+            const Rect couple = shop.Couple(spot);
+            const std::string where = file.generic_string() + " seat " + std::to_string(seat) + ": ";
+            if (!OnScreen(alone))
+                findings.push_back(where + "the bubble at " + Describe(alone));
+            if (!OnScreen(couple))
+                findings.push_back(where + "a couple's bubble at " + Describe(couple));
         }
-    }
+    });
     EXPECT_GT(days, 10);
     EXPECT_TRUE(findings.empty()) << FindingLines(findings);
 }
@@ -298,68 +305,63 @@ TEST_F(SampleBubbles, NoBubbleCustomerOrSignHidesAnotherBubblesOrderOrHearts) {
     ASSERT_FALSE(customer.IsEmpty());
     std::vector<std::string> findings;
     int days = 0;
-    for (const Location& location : Locations()) {
-        ShopBubbles shop;
-        ASSERT_NO_FATAL_FAILURE(LoadBubbles(location, shop));
+    ForEveryDay([&](const Location& location, const ShopBubbles& shop, const fs::path& file,
+                    const TiXmlElement& day) {
         const std::vector<BubbleSpot> phones =
             SpotsAllowing("Data/Resources/Screens/" + location.name + "/layout.xml", L"orderphone");
         const Rect closedSign = ClosedSignRest(location.name);
         ASSERT_FALSE(closedSign.IsEmpty()) << location.name;
-        for (const fs::path& file : DayFiles(location)) {
-            TiXmlDocument day;
-            ASSERT_TRUE(day.LoadFile(file.string()) && day.RootElement()) << file;
-            ++days;
-            const std::string text = FileText(file);
-            const int seats = SeatsOf(*day.RootElement(), std::min(shop.spots.size(), shop.standing.size()));
-            // Each twiner pair of the day becomes one couple, shown at its seat.
-            const int couples = CountOf(text, "<Twiner") / 2;
-            struct Shown {
-                std::string what;
-                int seat;
-                bool couple;
-                Rect bubble;
-                int heartsBottom;
-                // The bubble down to the bottom of its hearts.
-                Rect Told() const { return Rect(bubble.x, bubble.y, bubble.width, heartsBottom); }
-            };
-            std::vector<Shown> shown;
-            for (int seat = 0; seat < seats; ++seat) {
-                const BubbleSpot& spot = shop.spots[static_cast<size_t>(seat)];
-                const std::string name = "seat " + std::to_string(seat);
-                shown.push_back({name + "'s bubble", seat, false, shop.Alone(spot), shop.singleHearts});
-                if (couples > 0)
-                    shown.push_back(
-                        {name + "'s couple's bubble", seat, true, shop.Couple(spot), shop.pairHearts});
-            }
-            if (!phones.empty() && text.find("name=\"Phone\"") != std::string::npos)
+        ++days;
+        const std::string text = FileText(file);
+        const int seats = SeatsOf(day, std::min(shop.spots.size(), shop.standing.size()));
+        // Each twiner pair of the day becomes one couple, shown at its seat.
+        const int couples = CountOf(text, "<Twiner") / 2;
+        struct Shown {
+            std::string what;
+            int seat;
+            bool couple;
+            Rect bubble;
+            int heartsBottom;
+            // The bubble down to the bottom of its hearts.
+            Rect Told() const { return Rect(bubble.x, bubble.y, bubble.width, heartsBottom); }
+        };
+        std::vector<Shown> shown;
+        for (int seat = 0; seat < seats; ++seat) {
+            const BubbleSpot& spot = shop.spots[static_cast<size_t>(seat)];
+            const std::string name = "seat " + std::to_string(seat);
+            shown.push_back({name + "'s bubble", seat, false, shop.Alone(spot), shop.singleHearts});
+            if (couples > 0)
                 shown.push_back(
-                    {"the caller's bubble", -1, false, shop.Alone(phones.front()), shop.singleHearts});
-            const std::string where = file.generic_string() + ": ";
-            for (size_t i = 0; i < shown.size(); ++i) {
-                const Shown& a = shown[i];
-                for (size_t j = i + 1; j < shown.size(); ++j) {
-                    const Shown& b = shown[j];
-                    const bool together = a.seat == b.seat && a.seat >= 0;
-                    if (together || (a.couple && b.couple && couples < 2) || !a.bubble.Intersects(b.bubble))
-                        continue;
-                    findings.push_back(where + a.what + " at " + Describe(a.bubble) + " overlaps " + b.what +
-                                       " at " + Describe(b.bubble));
-                }
-                for (int seat = 0; seat < seats; ++seat) {
-                    const BubbleSpot& at = shop.standing[static_cast<size_t>(seat)];
-                    const Rect figure(at.x - cel.x / 2 + customer.x, at.y - cel.y + customer.y,
-                                      customer.width, customer.height);
-                    if (figure.Intersects(a.Told()))
-                        findings.push_back(where + "the customer of seat " + std::to_string(seat) + " at " +
-                                           Describe(figure) + " covers " + a.what + "'s order or hearts at " +
-                                           Describe(a.Told()));
-                }
-                if (closedSign.Intersects(a.bubble))
-                    findings.push_back(where + "the \"Closed\" sign at " + Describe(closedSign) + " covers " +
-                                       a.what + " at " + Describe(a.bubble));
-            }
+                    {name + "'s couple's bubble", seat, true, shop.Couple(spot), shop.pairHearts});
         }
-    }
+        if (!phones.empty() && text.find("name=\"Phone\"") != std::string::npos)
+            shown.push_back(
+                {"the caller's bubble", -1, false, shop.Alone(phones.front()), shop.singleHearts});
+        const std::string where = file.generic_string() + ": ";
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const Shown& a = shown[i];
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                const Shown& b = shown[j];
+                const bool together = a.seat == b.seat && a.seat >= 0;
+                if (together || (a.couple && b.couple && couples < 2) || !a.bubble.Intersects(b.bubble))
+                    continue;
+                findings.push_back(where + a.what + " at " + Describe(a.bubble) + " overlaps " + b.what +
+                                   " at " + Describe(b.bubble));
+            }
+            for (int seat = 0; seat < seats; ++seat) {
+                const BubbleSpot& at = shop.standing[static_cast<size_t>(seat)];
+                const Rect figure(at.x - cel.x / 2 + customer.x, at.y - cel.y + customer.y, customer.width,
+                                  customer.height);
+                if (figure.Intersects(a.Told()))
+                    findings.push_back(where + "the customer of seat " + std::to_string(seat) + " at " +
+                                       Describe(figure) + " covers " + a.what + "'s order or hearts at " +
+                                       Describe(a.Told()));
+            }
+            if (closedSign.Intersects(a.bubble))
+                findings.push_back(where + "the \"Closed\" sign at " + Describe(closedSign) + " covers " +
+                                   a.what + " at " + Describe(a.bubble));
+        }
+    });
     EXPECT_GT(days, 10);
     EXPECT_TRUE(findings.empty()) << FindingLines(findings);
 }
@@ -399,33 +401,27 @@ std::vector<std::pair<std::string, Rect>> LessonMessages(std::string lesson) {
 TEST_F(SampleBubbles, NoLessonMessageCoversABubbleOfItsDay) {
     std::vector<std::string> findings;
     int messages = 0;
-    for (const Location& location : Locations()) {
-        ShopBubbles shop;
-        ASSERT_NO_FATAL_FAILURE(LoadBubbles(location, shop));
-        for (const fs::path& file : DayFiles(location)) {
-            TiXmlDocument day;
-            ASSERT_TRUE(day.LoadFile(file.string()) && day.RootElement()) << file;
-            const TiXmlElement* lesson = day.RootElement()->FirstChildElement("TutorialConfig");
-            if (!lesson || !lesson->GetText())
-                continue;
-            const bool couples = CountOf(FileText(file), "<Twiner") >= 2;
-            const int seats = SeatsOf(*day.RootElement(), shop.spots.size());
-            for (const auto& [name, box] : LessonMessages(lesson->GetText())) {
-                ++messages;
-                for (int seat = 0; seat < seats; ++seat) {
-                    const BubbleSpot& spot = shop.spots[static_cast<size_t>(seat)];
-                    std::vector<Rect> bubbles = {shop.Alone(spot)};
-                    if (couples)
-                        bubbles.push_back(shop.Couple(spot));
-                    for (const Rect& bubble : bubbles)
-                        if (box.Intersects(bubble))
-                            findings.push_back(file.generic_string() + ": the message " + name + " at " +
-                                               Describe(box) + " covers seat " + std::to_string(seat) +
-                                               "'s bubble at " + Describe(bubble));
-                }
+    ForEveryDay([&](const Location&, const ShopBubbles& shop, const fs::path& file, const TiXmlElement& day) {
+        const TiXmlElement* lesson = day.FirstChildElement("TutorialConfig");
+        if (!lesson || !lesson->GetText())
+            return;
+        const bool couples = CountOf(FileText(file), "<Twiner") >= 2;
+        const int seats = SeatsOf(day, shop.spots.size());
+        for (const auto& [name, box] : LessonMessages(lesson->GetText())) {
+            ++messages;
+            for (int seat = 0; seat < seats; ++seat) {
+                const BubbleSpot& spot = shop.spots[static_cast<size_t>(seat)];
+                std::vector<Rect> bubbles = {shop.Alone(spot)};
+                if (couples)
+                    bubbles.push_back(shop.Couple(spot));
+                for (const Rect& bubble : bubbles)
+                    if (box.Intersects(bubble))
+                        findings.push_back(file.generic_string() + ": the message " + name + " at " +
+                                           Describe(box) + " covers seat " + std::to_string(seat) +
+                                           "'s bubble at " + Describe(bubble));
             }
         }
-    }
+    });
     EXPECT_GE(messages, 9);
     EXPECT_TRUE(findings.empty()) << FindingLines(findings);
 }
