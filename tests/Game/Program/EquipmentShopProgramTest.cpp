@@ -66,10 +66,10 @@ TEST(EquipmentShopProgram, TheShopMarksItselfForDrawingOnlyWhenItsLookChanges) {
     EXPECT_GE(marksIn100Ticks(), 40) << "the banner flying";
     const int start = app->updateCount;
     ASSERT_TRUE(RunUntil(*app, [&] { return app->updateCount > start + 1000; })) << "settling";
-    // At rest the suns turn ten times a second (and the heroine with them): a
-    // tick in five at most, but some.
+    // At rest the suns turn five times a second (and the heroine's shoes tap now
+    // and then): a tick in twenty, at most a few more, but some.
     const int marks = marksIn100Ticks();
-    EXPECT_GE(marks, 5);
+    EXPECT_GE(marks, 3);
     EXPECT_LE(marks, 30);
     app->Shutdown();
 }

@@ -16,8 +16,16 @@
 //   pizza     the pizza shop's second day started, then paused by its menu;
 //   boutique  the boutique's second day started, then paused by its menu;
 //   bookshop  the pizza shop's component shop on its first page;
+//   collectionshop the boutique's collection shop on its first page;
 //   shop      the bakery's equipment shop between days, of the town's player,
 //             opened from the bakery's map as its Play button opens it;
+//   bakerymap, pizzamap, boutiquemap  a location's map before its second day
+//             (the bakery's of the town's player);
+//   trophies  the trophy room of the town's player;
+//   highscores, options  the main menu of the town's player with its high
+//             scores or its options shown;
+//   accounts  the bakery's second day closed 2 s after its start (no one
+//             served), its accounts shown;
 //   start   no still screen: the game's start with its logos and title, timed
 //           from the start of Init to the window, the logos shown, the logo
 //           screen finished and the main menu (with the processor time used).
@@ -31,7 +39,8 @@
 // is idle (a wake per update), as it did before it rested.
 //
 //   kit_gameidlecpu [--window] [--draw-every-mark] [--awake] [--days N]
-//                   [menu|town|townafter|bakery|pizza|boutique|bookshop|shop|start] [seconds]
+//                   [menu|town|townafter|bakery|pizza|boutique|bookshop|collectionshop|shop|
+//                    bakerymap|pizzamap|boutiquemap|trophies|highscores|options|accounts|start] [seconds]
 #include "Game/Program/GameProgram.h"
 
 #include "Framework/Sound/BassMusicInterface.h"
@@ -58,7 +67,23 @@ namespace {
 
 using IdleMeter::WallSeconds;
 
-enum class Scene { Menu, Town, TownAfterDays, Bakery, Pizza, Boutique, BookShop, Shop, Start };
+enum class Scene {
+    Menu,
+    Town,
+    TownAfterDays,
+    Bakery,
+    Pizza,
+    Boutique,
+    BookShop,
+    CollectionShop,
+    Shop,
+    Map,
+    Trophies,
+    HighScores,
+    Options,
+    Accounts,
+    Start
+};
 
 // The scenes by their names on the command line, with the location and day a
 // day's scene is on.
@@ -68,6 +93,11 @@ struct SceneName {
     const wchar_t* screen; // the screen the main menu loads; null for none
     int level;
     int day;
+    // What load_screen is given, where more than the screen's name.
+    const wchar_t* arguments = nullptr;
+    // The dialog shown on the screen by `command` and measured with it.
+    const wchar_t* dialog = nullptr;
+    const wchar_t* command = nullptr;
 };
 
 constexpr SceneName kScenes[] = {
@@ -78,12 +108,43 @@ constexpr SceneName kScenes[] = {
     {"pizza", Scene::Pizza, L"PizzaShop", 1, 2},
     {"boutique", Scene::Boutique, L"FashionShop", 2, 2},
     {"bookshop", Scene::BookShop, L"PizzaShopScreen", 1, 2},
+    {"collectionshop", Scene::CollectionShop, L"CollectionShopScreen", 2, 2},
     {"shop", Scene::Shop, L"BakeryShopScreen", 0, 0},
+    {"bakerymap", Scene::Map, L"ProgressScreen", 0, 0, L"ProgressScreen,Bakery,Continue"},
+    {"pizzamap", Scene::Map, L"ProgressScreen", 1, 2, L"ProgressScreen,PizzaShop,Continue"},
+    {"boutiquemap", Scene::Map, L"ProgressScreen", 2, 2, L"ProgressScreen,FashionShop,Continue"},
+    {"trophies", Scene::Trophies, L"TrophyRoom", 0, 0},
+    {"highscores", Scene::HighScores, nullptr, 0, 0, nullptr, L"HighScoreDialog", L"show_high_score_dialog"},
+    {"options", Scene::Options, nullptr, 0, 0, nullptr, L"MenuOption",
+     L"prepare_options_dlg;show_dlg(MenuOption)"},
+    {"accounts", Scene::Accounts, L"Bakery", 0, 2},
     {"start", Scene::Start, nullptr, 0, 0},
 };
 
 bool IsPausedDay(Scene scene) {
     return scene == Scene::Bakery || scene == Scene::Pizza || scene == Scene::Boutique;
+}
+
+// The scenes of a day: its intro started, then its menu shown or the day closed.
+bool IsDay(Scene scene) {
+    return IsPausedDay(scene) || scene == Scene::Accounts;
+}
+
+// The scenes of the town's player (two bakery days played).
+bool IsTownPlayers(const SceneName& scene) {
+    switch (scene.scene) {
+    case Scene::Town:
+    case Scene::TownAfterDays:
+    case Scene::Shop:
+    case Scene::Trophies:
+    case Scene::HighScores:
+    case Scene::Options:
+        return true;
+    case Scene::Map:
+        return scene.day == 0;
+    default:
+        return false;
+    }
 }
 
 // The one-minute load average; negative when unknown.
@@ -207,11 +268,11 @@ public:
             return days.Arrived(now);
         const std::wstring active = ActiveScreen(app);
         if (!scene.screen)
-            return active == L"MainMenu";
+            return active == L"MainMenu" && !app.Screens().IsLoading() && DialogArrived();
         Request(active);
         if (active != scene.screen)
             return false;
-        if (!IsPausedDay(scene.scene))
+        if (!IsDay(scene.scene))
             return true;
         if (!dayStarted) {
             Kit::PlayingScreen* day = Kit::CurrentPlayingScreen();
@@ -222,6 +283,8 @@ public:
             }
             return false;
         }
+        if (scene.scene == Scene::Accounts)
+            return DayClosed(now);
         if (!menuShown && now - startedAt >= 2.0) {
             Kit::CommandListener::Instance().PostCommand(L"show_dlg(MenuDialog)");
             menuShown = true;
@@ -243,8 +306,34 @@ private:
         }
         if (active != (scene.scene == Scene::Shop ? L"ProgressScreen" : L"MainMenu"))
             return;
-        commands.PostCommand(std::wstring(L"load_screen(") + scene.screen + L")");
+        commands.PostCommand(std::wstring(L"load_screen(") +
+                             (scene.arguments ? scene.arguments : scene.screen) + L")");
         requested = true;
+    }
+
+    // The main menu's dialog of the scene, asked for once; true once it shows
+    // (at once for a scene without one).
+    bool DialogArrived() {
+        if (!scene.dialog)
+            return true;
+        if (!dialogRequested) {
+            Kit::CommandListener::Instance().PostCommand(scene.command);
+            dialogRequested = true;
+        }
+        return DialogShown(scene.dialog);
+    }
+
+    // The day closed 2 s after its start, with no one served: true once its
+    // accounts show.
+    bool DayClosed(double now) {
+        if (!dayClosed && now - startedAt >= 2.0) {
+            Kit::CommandListener::Instance().PostCommand(L"close_place");
+            dayClosed = true;
+        }
+        Kit::PlayingScreen* day = Kit::CurrentPlayingScreen();
+        return dayClosed && day && day->Day().GetPhase() == Kit::PlayingDay::Phase::Outro &&
+               (DialogShown(L"SuccessDialog") || DialogShown(L"SuccessDialog1") ||
+                DialogShown(L"FailedDialog"));
     }
 
     Kit::GameApp& app;
@@ -252,7 +341,9 @@ private:
     DaysGuide days;
     bool requested = false;
     bool mapRequested = false;
+    bool dialogRequested = false;
     bool dayStarted = false;
+    bool dayClosed = false;
     bool menuShown = false;
     double startedAt = 0;
 };
@@ -290,14 +381,14 @@ private:
 
 std::unique_ptr<Kit::GameApp> MakeApp(const SceneName& chosen) {
     const Scene scene = chosen.scene;
-    if (scene == Scene::Bakery)
+    if (scene == Scene::Bakery || scene == Scene::Accounts)
         return Game::MakeBakeryDayGame(chosen.day);
     if (chosen.day > 0)
         return Game::MakeShopDayGame(chosen.level, chosen.day);
     Game::ProgramOptions options;
     options.startScreens = scene == Scene::Start;
     std::unique_ptr<Kit::GameApp> app = Game::MakeGameApp(options);
-    if (scene == Scene::Town || scene == Scene::TownAfterDays || scene == Scene::Shop)
+    if (IsTownPlayers(chosen))
         app->Startup().Add(Kit::StartupStep::Progress, [] {
             Kit::PlayerManager& players = Kit::PlayerManager::Instance();
             players.CreatePlayer(L"Zo\u00eb");
@@ -340,8 +431,10 @@ int main(int argc, char** argv) {
     }
     const Scene scene = chosen->scene;
     if (!(seconds > 0) || days < 1) {
-        std::fprintf(stderr, "usage: kit_gameidlecpu [--window] [--draw-every-mark] [--awake] [--days N] "
-                             "[menu|town|townafter|bakery|pizza|boutique|bookshop|shop|start] [seconds]\n");
+        std::fprintf(stderr,
+                     "usage: kit_gameidlecpu [--window] [--draw-every-mark] [--awake] [--days N] "
+                     "[menu|town|townafter|bakery|pizza|boutique|bookshop|collectionshop|shop|bakerymap|"
+                     "pizzamap|boutiquemap|trophies|highscores|options|accounts|start] [seconds]\n");
         return 2;
     }
     int code = 1;

@@ -20,8 +20,8 @@
 # its CMakeCache.txt, and every program runs from there). KIT_FIGURES_ROUNDS sets
 # the rounds (still 1, busy 6, wholerun 3), KIT_FIGURES_SECONDS the seconds a
 # still screen is measured (20), KIT_FIGURES_SCENES the still screens
-# (menu town bakery pizza boutique bookshop shop); KIT_IDLE_CPUS the cores every run is
-# held to (default 2,3) and KIT_IDLE_DISPLAY the Xvfb display number (idlecpu.sh).
+# (menu town bakery pizza boutique bookshop shop; idlecpu.sh's list has every
+# still screen); KIT_IDLE_CPUS the cores every run is held to (default 2,3) and KIT_IDLE_DISPLAY the Xvfb display number (idlecpu.sh).
 set -u
 part=${1:?usage: figures.sh still|busy|wholerun <build folder> [build folder ...]}
 shift

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What the game costs on its still screens, in a real window and headless: runs
 # kit_gameidlecpu on each scene (the main menu, the town map, a paused day of each
-# location, a book shop's page, the bakery's equipment shop), first in a 1024 x 768
+# location, each location's map and shop, the trophy room, the high scores, the
+# options and a day's accounts), first in a 1024 x 768
 # window on an Xvfb display of its own, then with SDL's dummy drivers, and prints
 # one line a run with the share of a core, the frames drawn, the loop's waits and
 # the machine's load.
@@ -17,7 +18,7 @@ set -u
 build=${1:?usage: idlecpu.sh <build folder> [seconds] [scene ...]}
 seconds=${2:-5}
 shift $(($# >= 2 ? 2 : 1))
-scenes=${*:-menu town bakery pizza boutique bookshop shop}
+scenes=${*:-menu town bakery pizza boutique bookshop collectionshop shop bakerymap pizzamap boutiquemap trophies highscores options accounts}
 tool="$build/bin/kit_gameidlecpu"
 [ -x "$tool" ] || { echo "no $tool"; exit 1; }
 cpus=${KIT_IDLE_CPUS:-2-7}

@@ -484,7 +484,7 @@ void BakeryShopScreen::Update() {
         AdvanceFlight();
     if (timeToShopEffect)
         timeToShopEffect->Update();
-    // The shop marks itself only when its look changes (the suns turn ten times a
+    // The shop marks itself only when its look changes (the suns turn five times a
     // second): a screen marked at every update has its whole frame recorded and
     // compared at every update it draws, and the idle loop cannot tell when its
     // next change comes. Its buttons, labels and dialogs mark themselves.

@@ -284,7 +284,12 @@ void ProgressScreen::Update() {
     if (TickPause())
         return;
     Screen::Update();
-    MarkDirty();
+    // The current day's icon turns six times a second and the notices' pictures
+    // are the scene's; the buttons and labels mark themselves. Marked at every
+    // update, the map had its whole frame recorded and compared for each, and
+    // the idle loop could not tell when its next change would come.
+    if (SceneLookChanged())
+        MarkDirty();
     const std::optional<std::wstring> due = notices.TakeDue();
     if (!due)
         return;

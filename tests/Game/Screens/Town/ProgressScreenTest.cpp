@@ -216,6 +216,26 @@ TEST_F(ProgressScreenTest, PendingNoticesRunOnTheirTicksWhileTheMapWaits) {
     EXPECT_FALSE(Disabled(L"TownMap"));
 }
 
+TEST_F(ProgressScreenTest, AStillMapMarksItselfOnlyWhenItsLookChanges) {
+    Record({120});
+    Show(map, kContinue);
+    map.Update(); // its first look
+    const auto marksIn100Ticks = [&] {
+        int marks = 0;
+        for (int tick = 0; tick < 100; ++tick) {
+            map.dirty = false;
+            map.Update();
+            marks += map.dirty ? 1 : 0;
+        }
+        return marks;
+    };
+    EXPECT_EQ(marksIn100Ticks(), 0);
+    ASSERT_FALSE(map.DayIcons().empty());
+    DayIcon& icon = *map.DayIcons().front();
+    icon.SetPosition(icon.GetX() + 10, icon.GetY(), false);
+    EXPECT_EQ(marksIn100Ticks(), 1) << "an icon moved";
+}
+
 TEST_F(ProgressScreenTest, OnlyUnlocksRunOnTheFirstUpdate) {
     players.AddUnlockNotify(L"Bakery");
     SceneTest::PostedCommands ran{L"unlock_map_object_redirect"};
