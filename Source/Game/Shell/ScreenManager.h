@@ -173,6 +173,22 @@ public:
     // A switch has not been completed by the main thread yet.
     bool IsSwitching() const { return loaderThread.joinable(); }
 
+    // What a switch's memory work cost the main thread, in milliseconds, piece by
+    // piece: as the switch starts, the pictures of the groups let go listed, the
+    // scene's objects cleared, the groups unloaded, the screen left taken out of
+    // the list and the display's copies dropped; once the load is joined, the
+    // host's release; at the next update, the screens retired.
+    struct SwitchCost {
+        std::wstring screen; // the screen switched to
+        double collect = 0, clearObjects = 0, unloadGroups = 0, unloadScreen = 0, dropCopies = 0;
+        double releaseAtJoin = 0, retired = 0;
+        // The pieces run back to back as the switch starts.
+        double Teardown() const { return collect + clearObjects + unloadGroups + unloadScreen + dropCopies; }
+    };
+    // The newest switches' costs, oldest first.
+    const std::deque<SwitchCost>& SwitchCosts() const { return switchCosts; }
+    static constexpr size_t SwitchCostsKept = 4096;
+
     // --- Commands for the active screen -------------------------------------------------
     static bool IsLayerCommand(const std::wstring& name);
     void DispatchToActiveScreen(const QueuedCommand& command);
@@ -270,6 +286,7 @@ private:
     // Screens that have left, released at the next update (never inside a call of
     // their own).
     std::vector<std::shared_ptr<ManagedScreen>> retired;
+    std::deque<SwitchCost> switchCosts; // main thread only
 
     // The loader's wait for the loading animation: woken every update.
     std::mutex waitMutex;
