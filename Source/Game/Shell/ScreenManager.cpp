@@ -7,6 +7,7 @@
 #include "Framework/Widgets/WidgetManager.h"
 #include "Game/Scene/Transitions/LoadingAnimation.h"
 #include "Game/Shell/GameResourceManager.h"
+#include "Platform/ThreadTime.h"
 #include "libCore/CommandListener.h"
 #include "libCore/scene/AScene.h"
 #include "libCore/scene/ActiveScene.h"
@@ -21,18 +22,24 @@ CSceneManager* TheSceneManager = nullptr;
 
 namespace {
 
-// Milliseconds since it was made or last asked.
+// What the thread spent since the watch was made or last asked.
 class Stopwatch {
 public:
-    double Lap() {
+    CSceneManager::Spent Lap() {
         const auto now = std::chrono::steady_clock::now();
-        const double ms = std::chrono::duration<double, std::milli>(now - start).count();
+        const Platform::ThreadTimes times = Platform::CurrentThreadTimes();
+        const CSceneManager::Spent spent{std::chrono::duration<double, std::milli>(now - start).count(),
+                                         times.processorMs - startTimes.processorMs,
+                                         times.waits - startTimes.waits,
+                                         times.preemptions - startTimes.preemptions};
         start = now;
-        return ms;
+        startTimes = times;
+        return spent;
     }
 
 private:
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    Platform::ThreadTimes startTimes = Platform::CurrentThreadTimes();
 };
 
 // The screen classes, in the order of the factory table, with their keys.
@@ -804,7 +811,7 @@ void CSceneManager::Update() {
         Stopwatch watch;
         retired.clear();
         if (!switchCosts.empty())
-            switchCosts.back().retired += watch.Lap();
+            switchCosts.back().retired = switchCosts.back().retired + watch.Lap();
     }
     {
         std::lock_guard<std::mutex> hold(waitMutex);

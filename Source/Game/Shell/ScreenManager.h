@@ -173,17 +173,27 @@ public:
     // A switch has not been completed by the main thread yet.
     bool IsSwitching() const { return loaderThread.joinable(); }
 
-    // What a switch's memory work cost the main thread, in milliseconds, piece by
-    // piece: as the switch starts, the pictures of the groups let go listed, the
-    // scene's objects cleared, the groups unloaded, the screen left taken out of
-    // the list and the display's copies dropped; once the load is joined, the
-    // host's release; at the next update, the screens retired.
+    // Milliseconds of wall time and of the main thread's processor time, and the
+    // times the thread waited or was put aside for another meanwhile.
+    struct Spent {
+        double wall = 0, processor = 0;
+        long waits = 0, preemptions = 0;
+        Spent operator+(const Spent& other) const {
+            return {wall + other.wall, processor + other.processor, waits + other.waits,
+                    preemptions + other.preemptions};
+        }
+    };
+    // What a switch's memory work cost the main thread, piece by piece: as the
+    // switch starts, the pictures of the groups let go listed, the scene's objects
+    // cleared, the groups unloaded, the screen left taken out of the list and the
+    // display's copies dropped; once the load is joined, the host's release; at
+    // the next update, the screens retired.
     struct SwitchCost {
         std::wstring screen; // the screen switched to
-        double collect = 0, clearObjects = 0, unloadGroups = 0, unloadScreen = 0, dropCopies = 0;
-        double releaseAtJoin = 0, retired = 0;
+        Spent collect, clearObjects, unloadGroups, unloadScreen, dropCopies;
+        Spent releaseAtJoin, retired;
         // The pieces run back to back as the switch starts.
-        double Teardown() const { return collect + clearObjects + unloadGroups + unloadScreen + dropCopies; }
+        Spent Teardown() const { return collect + clearObjects + unloadGroups + unloadScreen + dropCopies; }
     };
     // The newest switches' costs, oldest first.
     const std::deque<SwitchCost>& SwitchCosts() const { return switchCosts; }
