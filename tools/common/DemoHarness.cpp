@@ -101,6 +101,8 @@ bool ReplayOnce(const Program& program, const std::string& file, uint64_t& check
             std::printf("sounds: %d files read and decoded, %d of them decoded again, %d plays from memory\n",
                         sounds.decoded, sounds.decodedAgain, sounds.fromMemory);
         }
+        if (program.report)
+            std::printf("%s\n", program.report(app).c_str());
     }
     std::filesystem::remove_all(scratch);
     if (!ended)

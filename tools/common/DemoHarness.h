@@ -155,6 +155,9 @@ struct Program {
     std::function<uint64_t(Kit::AppBase&)> checksum;
     std::function<std::string(Kit::AppBase&)> describe;
     std::function<std::unique_ptr<RunCheck>()> makeCheck = nullptr;
+    // A line a replay prints at its end besides the description (what the run
+    // cost, say); none when null.
+    std::function<std::string(Kit::AppBase&)> report = nullptr;
 };
 
 // One replay of the file on a fresh program; false when it did not come to an end

@@ -1,14 +1,84 @@
 #include "common/GameTool.h"
 
+#include "Framework/Util/StringUtil.h"
 #include "Framework/Widgets/WidgetManager.h"
 #include "Game/Shell/GameApp.h"
 #include "Game/Shell/ScreenManager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace Game {
 
 std::wstring ActiveScreenName(Kit::AppBase& app) {
     Kit::ManagedScreen* active = static_cast<Kit::GameApp&>(app).Screens().GetActiveScreen();
     return active ? active->Name() : std::wstring(L"none");
+}
+
+namespace {
+
+// The value at a fraction of the sorted values (0.5 the median); 0 for none.
+double Centile(std::vector<double> values, double fraction) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5)];
+}
+
+} // namespace
+
+std::string DescribeSwitchCosts(Kit::AppBase& app) {
+    using Cost = Kit::CSceneManager::SwitchCost;
+    using Spent = Kit::CSceneManager::Spent;
+    const std::deque<Cost>& costs = static_cast<Kit::GameApp&>(app).Screens().SwitchCosts();
+    if (costs.empty())
+        return "screen switches: none";
+    std::vector<double> wall, processor, joined, retired;
+    const Cost* longest = &costs.front();
+    const Cost* busiest = &costs.front();
+    long waits = 0, preemptions = 0;
+    for (const Cost& cost : costs) {
+        const Spent teardown = cost.Teardown();
+        wall.push_back(teardown.wall);
+        processor.push_back(teardown.processor);
+        joined.push_back(cost.releaseAtJoin.processor);
+        retired.push_back(cost.retired.processor);
+        waits += teardown.waits;
+        preemptions += teardown.preemptions;
+        if (teardown.wall > longest->Teardown().wall)
+            longest = &cost;
+        if (teardown.processor > busiest->Teardown().processor)
+            busiest = &cost;
+    }
+    const auto pieces = [](const Cost& cost) {
+        std::string text = "to " + Kit::AsciiForLog(cost.screen) + ":";
+        const std::pair<const char*, Spent> parts[] = {{"listing", cost.collect},
+                                                       {"objects", cost.clearObjects},
+                                                       {"groups", cost.unloadGroups},
+                                                       {"screens", cost.unloadScreen},
+                                                       {"copies", cost.dropCopies}};
+        for (const auto& [name, spent] : parts) {
+            char part[96];
+            std::snprintf(part, sizeof part, " %s %.2f/%.2f (%ld waits, %ld put aside)", name, spent.wall,
+                          spent.processor, spent.waits, spent.preemptions);
+            text += part;
+        }
+        return text;
+    };
+    char line[512];
+    std::snprintf(
+        line, sizeof line,
+        "screen switches: %zu; the main thread's memory work as a switch starts, ms wall/processor: "
+        "median %.2f/%.2f, 90th centile %.2f/%.2f, longest %.2f/%.2f; the thread waited %ld times "
+        "and was put aside %ld times in all; once joined (processor) longest %.2f, median %.2f; "
+        "retired screens (processor) longest %.2f, median %.2f",
+        costs.size(), Centile(wall, 0.5), Centile(processor, 0.5), Centile(wall, 0.9),
+        Centile(processor, 0.9), Centile(wall, 1), Centile(processor, 1), waits, preemptions,
+        Centile(joined, 1), Centile(joined, 0.5), Centile(retired, 1), Centile(retired, 0.5));
+    return std::string(line) + "\nthe longest in wall time " + pieces(*longest) +
+           "\nthe longest in processor time " + pieces(*busiest);
 }
 
 void AddToolWidget(Kit::GameApp& app, std::function<std::unique_ptr<Kit::Widget>(Kit::GameApp&)> make) {

@@ -7,11 +7,13 @@
 #include "Framework/Widgets/WidgetManager.h"
 #include "Game/Scene/Transitions/LoadingAnimation.h"
 #include "Game/Shell/GameResourceManager.h"
+#include "Platform/ThreadTime.h"
 #include "libCore/CommandListener.h"
 #include "libCore/scene/AScene.h"
 #include "libCore/scene/ActiveScene.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 
 namespace Kit {
@@ -19,6 +21,26 @@ namespace Kit {
 CSceneManager* TheSceneManager = nullptr;
 
 namespace {
+
+// What the thread spent since the watch was made or last asked.
+class Stopwatch {
+public:
+    CSceneManager::Spent Lap() {
+        const auto now = std::chrono::steady_clock::now();
+        const Platform::ThreadTimes times = Platform::CurrentThreadTimes();
+        const CSceneManager::Spent spent{std::chrono::duration<double, std::milli>(now - start).count(),
+                                         times.processorMs - startTimes.processorMs,
+                                         times.waits - startTimes.waits,
+                                         times.preemptions - startTimes.preemptions};
+        start = now;
+        startTimes = times;
+        return spent;
+    }
+
+private:
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    Platform::ThreadTimes startTimes = Platform::CurrentThreadTimes();
+};
 
 // The screen classes, in the order of the factory table, with their keys.
 const struct {
@@ -457,16 +479,27 @@ bool CSceneManager::LoadScreen(const std::wstring& name, const std::vector<std::
     if (!movie)
         ShowMouseTrail();
 
+    SwitchCost cost;
+    cost.screen = name;
+    Stopwatch watch;
     std::vector<std::string> released = CollectReleasedImages(previous);
+    cost.collect = watch.Lap();
     if (activeScreen)
         activeScreen->ClearSceneObjects();
     host.ClearSpareFoods();
+    cost.clearObjects = watch.Lap();
     UnloadGroups(previous);
+    cost.unloadGroups = watch.Lap();
     UnloadActiveScreen();
     activeScreen = nullptr;
     RemoveScreensNamed(name);
     screens.push_back(next);
+    cost.unloadScreen = watch.Lap();
     host.DropSharedImageCopies();
+    cost.dropCopies = watch.Lap();
+    if (switchCosts.size() == SwitchCostsKept)
+        switchCosts.pop_front();
+    switchCosts.push_back(std::move(cost));
 
     if (movie) {
         LoadHoldingResources(*next, previous, released);
@@ -774,7 +807,12 @@ void CSceneManager::HandleCommand(const std::wstring& name, const std::wstring& 
 // --- Widget -------------------------------------------------------------------------------------
 
 void CSceneManager::Update() {
-    retired.clear();
+    if (!retired.empty()) {
+        Stopwatch watch;
+        retired.clear();
+        if (!switchCosts.empty())
+            switchCosts.back().retired = switchCosts.back().retired + watch.Lap();
+    }
     {
         std::lock_guard<std::mutex> hold(waitMutex);
         ++updates;
@@ -789,7 +827,10 @@ void CSceneManager::Update() {
             TellFailedLoad(*finished, true);
         finished.reset();
         // The screen left went with the retired ones, at the start of this update.
+        Stopwatch watch;
         host.ReleaseMemoryOfScreenLeft();
+        if (!switchCosts.empty())
+            switchCosts.back().releaseAtJoin = watch.Lap();
         RunDeferred();
     }
 }

@@ -173,6 +173,32 @@ public:
     // A switch has not been completed by the main thread yet.
     bool IsSwitching() const { return loaderThread.joinable(); }
 
+    // Milliseconds of wall time and of the main thread's processor time, and the
+    // times the thread waited or was put aside for another meanwhile.
+    struct Spent {
+        double wall = 0, processor = 0;
+        long waits = 0, preemptions = 0;
+        Spent operator+(const Spent& other) const {
+            return {wall + other.wall, processor + other.processor, waits + other.waits,
+                    preemptions + other.preemptions};
+        }
+    };
+    // What a switch's memory work cost the main thread, piece by piece: as the
+    // switch starts, the pictures of the groups let go listed, the scene's objects
+    // cleared, the groups unloaded, the screen left taken out of the list and the
+    // display's copies dropped; once the load is joined, the host's release; at
+    // the next update, the screens retired.
+    struct SwitchCost {
+        std::wstring screen; // the screen switched to
+        Spent collect, clearObjects, unloadGroups, unloadScreen, dropCopies;
+        Spent releaseAtJoin, retired;
+        // The pieces run back to back as the switch starts.
+        Spent Teardown() const { return collect + clearObjects + unloadGroups + unloadScreen + dropCopies; }
+    };
+    // The newest switches' costs, oldest first.
+    const std::deque<SwitchCost>& SwitchCosts() const { return switchCosts; }
+    static constexpr size_t SwitchCostsKept = 4096;
+
     // --- Commands for the active screen -------------------------------------------------
     static bool IsLayerCommand(const std::wstring& name);
     void DispatchToActiveScreen(const QueuedCommand& command);
@@ -270,6 +296,7 @@ private:
     // Screens that have left, released at the next update (never inside a call of
     // their own).
     std::vector<std::shared_ptr<ManagedScreen>> retired;
+    std::deque<SwitchCost> switchCosts; // main thread only
 
     // The loader's wait for the loading animation: woken every update.
     std::mutex waitMutex;

@@ -79,6 +79,7 @@ int Play(const Options& options) {
         program, steps, MaxUpdates, "",
         [&](Kit::AppBase& app) {
             std::printf("%s\n", Game::DescribeCampaign(app, location).c_str());
+            std::printf("%s\n", Game::DescribeSwitchCosts(app).c_str());
             ended = ActiveScreenName(app) == L"TownScreen";
             endsGame = location.id == Kit::LevelManager::Instance().GetEndingLevelId();
             earned = true;

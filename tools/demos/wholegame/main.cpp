@@ -495,7 +495,7 @@ std::string Describe(Kit::AppBase& app) {
 }
 
 DemoHarness::Program WholeGameProgram() {
-    return {MakeWholeGameApp, StateChecksum, Describe, Game::MakeDayChecks};
+    return {MakeWholeGameApp, StateChecksum, Describe, Game::MakeDayChecks, Game::DescribeSwitchCosts};
 }
 
 // Whether the run went the whole way: every day it played won in order, the trophy
