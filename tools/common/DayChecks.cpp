@@ -129,7 +129,7 @@ public:
         if (fault.empty())
             fault = CheckMoneyTexts(app, *screen, day);
         if (fault.empty())
-            fault = CheckPathEffects(*screen, update);
+            fault = CheckPathEffects(*screen);
         if (fault.empty())
             fault = CheckPiecesStand(*screen, day);
         if (fault.empty())
@@ -447,8 +447,9 @@ private:
 
     // An effect sent along a path on the screen (a bonus's sparkles along its
     // edges) lives its path's time and then its particles' longest life: none
-    // stays on after that.
-    std::string CheckPathEffects(const PlayingScreen& screen, int update) {
+    // stays on after that. Its time stands while the screen is paused (the day's
+    // menu up), as its particles do.
+    std::string CheckPathEffects(const PlayingScreen& screen) {
         std::map<const Particles::ParticleSystem*, int> now;
         std::string fault;
         if (screen.particles)
@@ -457,11 +458,12 @@ private:
                 if (path.Points().size() < 2)
                     continue;
                 const auto before = pathEffectsSince.find(system.get());
-                const int since = before == pathEffectsSince.end() ? update : before->second;
-                now[system.get()] = since;
+                const int updates =
+                    before == pathEffectsSince.end() ? 0 : before->second + (screen.IsPaused() ? 0 : 1);
+                now[system.get()] = updates;
                 const float life =
                     system->GetStartDelay() + path.Seconds() + system->GetInfo().particleLifeMax;
-                const float lived = static_cast<float>(update - since) / kTicksPerSecond;
+                const float lived = static_cast<float>(updates) / kTicksPerSecond;
                 if (fault.empty() && lived > life + 1) {
                     float x = 0;
                     float y = 0;
@@ -532,7 +534,7 @@ private:
                (beaten ? "won" : "lost") + Text(": its earlier result is %g", day.previousResult.balance);
     }
 
-    std::map<const Particles::ParticleSystem*, int> pathEffectsSince;
+    std::map<const Particles::ParticleSystem*, int> pathEffectsSince; // the updates each has lived unpaused
     std::map<const Kit::FlyingMoneyX*, int> endedTexts;
     std::map<const Kit::Food*, Held> held;
     FinishedItems finishedItems;

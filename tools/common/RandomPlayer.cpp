@@ -3,6 +3,7 @@
 #include "Framework/Util/StringUtil.h"
 #include "Framework/Widgets/WidgetManager.h"
 #include "Game/Equipment/EquipmentManager.h"
+#include "Game/Screens/BookShop/BookShopScreens.h"
 #include "Game/Screens/Play/PlayServices.h"
 #include "Game/Screens/Play/PlayingScreen.h"
 #include "Game/Screens/Screen.h"
@@ -15,6 +16,7 @@
 #include "libCore/controls/GUIButton.h"
 #include "libCore/scene/DialogsManager.h"
 #include "libCore/scene/GUIDialog.h"
+#include "libCore/scene/Layer.h"
 
 #include <rapidcheck/state/gen/Commands.h>
 
@@ -58,6 +60,7 @@ const int kBuildings[3][2] = {{240, 400}, {670, 265}, {810, 485}};
 
 struct Area {
     int x, y, width, height;
+    bool bookItem = false; // an item of a book shop's page
 };
 
 Kit::Screen* ActiveScreen(Kit::AppBase& app) {
@@ -91,6 +94,16 @@ std::vector<Area> Things(Kit::AppBase& app) {
                             things.push_back(
                                 {piece->GetX() + area.x, piece->GetY() + area.y, area.width, area.height});
                         }
+        // A book shop's items on the page it shows (a tap selects one; the Buy
+        // button then trades it).
+        if (auto* shop = dynamic_cast<Kit::RecipeShopScreenBase*>(screen))
+            if (const Kit::RecipePage* page = shop->Book().GetCurrentPage())
+                for (const Kit::RecipeContainerRef& item : page->GetItems())
+                    if (item) {
+                        const Kit::Rect& bounds = item->GetBounds();
+                        things.push_back({item->GetLeftPos().x + bounds.x, item->GetLeftPos().y + bounds.y,
+                                          bounds.width, bounds.height, true});
+                    }
     }
     for (const Kit::Widget* widget : app.widgetManager->children)
         if (dynamic_cast<const Kit::GUIButton*>(widget) && widget->visible && !widget->disabled) {
@@ -104,11 +117,13 @@ std::vector<Area> Things(Kit::AppBase& app) {
 
 // A point of the thing (its middle moved by dx, dy hundredths of its half size),
 // held on the screen; false when the screen shows nothing to take.
-bool PointOf(Kit::AppBase& app, int thing, int dx, int dy, int& x, int& y) {
+bool PointOf(Kit::AppBase& app, int thing, int dx, int dy, int& x, int& y, bool* bookItem = nullptr) {
     const std::vector<Area> things = Things(app);
     if (things.empty())
         return false;
     const Area& area = things[static_cast<size_t>(thing) % things.size()];
+    if (bookItem)
+        *bookItem = area.bookItem;
     x = std::clamp(area.x + area.width / 2 + area.width * dx / 200, 0, ScreenWidth - 1);
     y = std::clamp(area.y + area.height / 2 + area.height * dy / 200, 0, ScreenHeight - 1);
     return true;
@@ -179,6 +194,9 @@ public:
 
 private:
     void NoteScreen(Kit::AppBase& app);
+    // In a book shop, before the campaign's player goes on: a trade tried in
+    // its equipment section; false once it is done.
+    bool BookErrand(Kit::AppBase& app, std::vector<ScriptStep>& records);
 
     const Moves& moves;
     size_t next = 0;
@@ -190,6 +208,8 @@ private:
     int arrivedAt = 0;
     int nextClick = 0;
     bool outroSeen = false;
+    int bookVisits = 0;
+    int errandStep = 0;
 };
 
 void RandomRun::NoteScreen(Kit::AppBase& app) {
@@ -198,6 +218,7 @@ void RandomRun::NoteScreen(Kit::AppBase& app) {
         return;
     if (screen == location.shop)
         ++figures.shopVisits;
+    errandStep = 0;
     lastScreen = screen;
     arrivedAt = app.updateCount;
     if (screen == L"MainMenu" || screen == L"TownScreen")
@@ -237,6 +258,8 @@ void RandomRun::GoOn(Kit::AppBase& app, std::vector<ScriptStep>& records) {
     const std::wstring& screen = lastScreen;
     const bool menuOrTown = screen == L"MainMenu" || screen == L"TownScreen" || screen == L"TrophyRoom";
     if (!menuOrTown) {
+        if (BookErrand(app, records))
+            return;
         if (!campaign)
             campaign = std::make_unique<CampaignPlayer>(location, 0);
         // A campaign player that has ended (a day lost or out of its order) gives
@@ -266,15 +289,90 @@ void RandomRun::GoOn(Kit::AppBase& app, std::vector<ScriptStep>& records) {
 
 namespace {
 
+// The middle of a widget, as a click of the records.
+void ClickMiddle(std::vector<ScriptStep>& records, int now, const Kit::Widget& widget) {
+    const Kit::Point at = widget.GetAbsPos();
+    Add(records, DemoHarness::Click(now, at.x + widget.width / 2, at.y + widget.height / 2));
+}
+
+} // namespace
+
+// The errand of the n-th book shop visit: to the equipment section (its mode
+// button), a tap on the n-th item of the page it opens on, its Buy (or Sell,
+// Upgrade), and in the dialog that opens the n-th of its buttons (buy, sell or
+// cancel). Each step waits for the one before to take effect.
+bool RandomRun::BookErrand(Kit::AppBase& app, std::vector<ScriptStep>& records) {
+    auto* shop = dynamic_cast<Kit::RecipeShopScreenBase*>(ActiveScreen(app));
+    if (!shop || errandStep >= 4)
+        return false;
+    const int now = app.updateCount;
+    if (!records.empty() || now < arrivedAt + CampaignPlayer::Pause || now < nextClick)
+        return true;
+    nextClick = now + CampaignPlayer::Pause;
+    Kit::Layer* main = shop->GetLayer(L"MainLayer");
+    Kit::BookShop& book = shop->Book();
+    if (std::getenv("KIT_RANDOM_VERBOSE"))
+        std::fprintf(stderr, "update %d: the book shop's errand, step %d, on page %d (%ls)\n", now,
+                     errandStep, book.CurrentPage(), book.CurrentItem().c_str());
+    switch (errandStep++) {
+    case 0:
+        ++bookVisits;
+        if (Kit::GUIButton* mode = main ? main->GetButton(L"ModeButton") : nullptr;
+            mode && !book.IsEquipmentPage(book.CurrentPage()) && !mode->disabled && mode->visible)
+            ClickMiddle(records, now, *mode);
+        return true;
+    case 1:
+        if (const Kit::RecipePage* page = book.GetCurrentPage(); page && page->GetItemCount() > 0) {
+            const Kit::RecipeContainerRef& item = page->GetItems()[bookVisits % page->GetItemCount()];
+            const Kit::Rect& bounds = item->GetBounds();
+            Add(records, DemoHarness::Click(now, item->GetLeftPos().x + bounds.x + bounds.width / 2,
+                                            item->GetLeftPos().y + bounds.y + bounds.height / 2));
+        }
+        return true;
+    case 2:
+        if (Kit::GUIButton* buy = main ? main->GetButton(L"BuyItem") : nullptr;
+            buy && !buy->disabled && buy->visible)
+            ClickMiddle(records, now, *buy);
+        else
+            errandStep = 4;
+        return true;
+    default:
+        for (const auto& [name, dialog] : Kit::DialogsManager::Instance().GetDialogs()) {
+            if (!dialog || !dialog->IsShown())
+                continue;
+            std::vector<const Kit::Widget*> buttons;
+            for (const auto& control : dialog->GetControls())
+                if (control && dynamic_cast<const Kit::GUIButton*>(control->widget.get()) &&
+                    control->widget->visible && !control->widget->disabled)
+                    buttons.push_back(control->widget.get());
+            if (!buttons.empty()) {
+                ClickMiddle(records, now, *buttons[static_cast<size_t>(bookVisits / 2) % buttons.size()]);
+                return true;
+            }
+        }
+        return true;
+    }
+}
+
+namespace {
+
 class TapMove : public Move {
 public:
     TapMove(int thing, int dx, int dy, bool right) : thing(thing), dx(dx), dy(dy), right(right) {}
     int Start(Kit::AppBase& app, RandomRun&, std::vector<ScriptStep>& records) const override {
         int x = 0;
         int y = 0;
-        if (!PointOf(app, thing, dx, dy, x, y))
+        bool bookItem = false;
+        if (!PointOf(app, thing, dx, dy, x, y, &bookItem))
             return 1;
         const int now = app.updateCount;
+        if (bookItem && !right && dx < 0) {
+            // Half the taps on a book's item are double clicks: one on an item
+            // to buy asks for it.
+            Add(records, DemoHarness::Click(now, x, y));
+            Add(records, {{now + 4, WM_LBUTTONDBLCLK, 0, x, y}, {now + 5, WM_LBUTTONUP, 0, x, y}});
+            return ClickUpdates + 2;
+        }
         if (right)
             Add(records, {{now, WM_MOUSEMOVE, 0, x, y},
                           {now + 1, WM_RBUTTONDOWN, 0, x, y},

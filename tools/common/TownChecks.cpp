@@ -1,9 +1,14 @@
 #include "common/TownChecks.h"
 
 #include "Framework/Util/StringUtil.h"
+#include "Framework/Widgets/WidgetManager.h"
+#include "Game/Equipment/EquipmentManager.h"
+#include "Game/Equipment/FoodGenerator.h"
 #include "Game/Levels/LevelManager.h"
 #include "Game/Progress/Player.h"
 #include "Game/Progress/PlayerManager.h"
+#include "Game/Screens/BookShop/BookShopScreens.h"
+#include "Game/Screens/BookShop/ShopBooks.h"
 #include "Game/Screens/Play/PlayServices.h"
 #include "Game/Screens/Play/PlayingScreen.h"
 #include "Game/Screens/Shop/BakeryShopScreen.h"
@@ -11,6 +16,7 @@
 #include "Game/Shell/ScreenManager.h"
 #include "common/GameTool.h"
 #include "libCore/controls/GUILabel.h"
+#include "libCore/scene/AScene.h"
 #include "libCore/scene/DialogsManager.h"
 #include "libCore/scene/GUIDialog.h"
 
@@ -18,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cwctype>
 #include <map>
 #include <set>
 #include <string>
@@ -98,8 +105,22 @@ bool IsTitle(const std::wstring& name) {
            (name.size() > 5 && name.compare(name.size() - 5, 5, L"_name") == 0);
 }
 
+// Blank as shown: only spaces and markup that shows nothing ("^ALIGN:CENTER^",
+// a font or a colour; two carets write one, an image shows, an unclosed caret
+// shows the rest).
 bool Blank(const std::wstring& text) {
-    return text.find_first_not_of(L" \t\r\n") == std::wstring::npos;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != L'^') {
+            if (!std::iswspace(text[i]))
+                return false;
+            continue;
+        }
+        const size_t close = text.find(L'^', i + 1);
+        if (close == std::wstring::npos || close == i + 1 || text.compare(i + 1, 6, L"IMAGE:") == 0)
+            return false;
+        i = close;
+    }
+    return true;
 }
 
 // Each spot's piece and state, as the bakery's shop shows it.
@@ -120,6 +141,74 @@ std::string Describe(const Room& room) {
         text += (text.empty() ? "" : ", ") + std::to_string(key) + " " + Text(piece.first) + " " +
                 states[piece.second];
     return text;
+}
+
+// What a book shop shows as the player's: its pieces by kind and the components
+// or collections of its own section owned.
+struct Holdings {
+    Counts pieces;
+    std::set<std::wstring> items;
+    bool operator==(const Holdings& o) const { return pieces == o.pieces && items == o.items; }
+    bool operator!=(const Holdings& o) const { return !(*this == o); }
+};
+
+std::string Describe(const Holdings& holdings) {
+    std::string text;
+    for (const auto& [id, count] : holdings.pieces)
+        text += (text.empty() ? "" : ", ") + std::to_string(count) + " " + Text(id);
+    for (const std::wstring& item : holdings.items)
+        text += (text.empty() ? "" : ", ") + Text(item);
+    return text.empty() ? "nothing" : text;
+}
+
+// What `now` lacks of `before`, told; empty when it has it all.
+std::string Lacking(const Holdings& before, const Holdings& now) {
+    std::string text;
+    for (const auto& [id, count] : before.pieces) {
+        const auto found = now.pieces.find(id);
+        const int has = found == now.pieces.end() ? 0 : found->second;
+        if (has < count)
+            text += (text.empty() ? "" : ", ") + std::to_string(count - has) + " " + Text(id);
+    }
+    for (const std::wstring& item : before.items)
+        if (!now.items.count(item))
+            text += (text.empty() ? "" : ", ") + Text(item);
+    return text;
+}
+
+bool Contains(const std::vector<std::wstring>& keys, const std::wstring& key) {
+    for (const std::wstring& k : keys)
+        if (Kit::LowerCaseCopyW(k) == Kit::LowerCaseCopyW(key))
+            return true;
+    return false;
+}
+
+// The own section's item of a page: the page's shown item, or the page itself.
+std::wstring PageItem(const Kit::RecipePage& page) {
+    return page.GetItemCount() > 0 ? page.GetShownName() : page.GetName();
+}
+
+// The price a dialog's label shows ("$150"): its digits; -1 when it shows none.
+double ShownPrice(const Kit::GUIDialog& dialog, const wchar_t* name) {
+    const Kit::Control* control = dialog.GetControl(name);
+    const auto* label = control ? control->WidgetAs<Kit::GUILabel>() : nullptr;
+    if (!label || !label->visible)
+        return -1;
+    double price = -1;
+    for (const wchar_t c : label->GetText())
+        if (std::iswdigit(c))
+            price = (price < 0 ? 0 : price * 10) + (c - L'0');
+    return price;
+}
+
+// The foods the pieces give (their food generators: the pizza shop's bowls), in lower case.
+std::set<std::wstring> FoodsGiven(const Kit::EquipmentMap& pieces) {
+    std::set<std::wstring> foods;
+    Kit::EquipmentManager& manager = Kit::EquipmentManager::Instance();
+    for (const auto& [spot, id] : pieces)
+        if (const auto* source = dynamic_cast<const Kit::FoodGenerator*>(manager.FindTemplate(id).get()))
+            foods.insert(Kit::LowerCaseCopyW(source->GetFoodId()));
+    return foods;
 }
 
 class TownChecks : public DemoHarness::RunCheck {
@@ -187,15 +276,23 @@ private:
         return {};
     }
 
-    // A screen on its way in, or none at all, for long.
+    // A screen on its way in, or none at all, for long. A screen has come once it
+    // shows (its scene is in the widget tree): the manager makes a loaded screen
+    // the active one when its load ends, before the screen is shown.
     std::string Arrival(Kit::AppBase& app) {
-        const std::wstring screen = ActiveScreenName(app);
+        Kit::ManagedScreen* active = static_cast<Kit::GameApp&>(app).Screens().GetActiveScreen();
+        const auto& shown = app.widgetManager->children;
+        const bool showing = active && std::find(shown.begin(), shown.end(), &active->Scene()) != shown.end();
+        const std::wstring screen = showing  ? active->Name()
+                                    : active ? L"unshown " + active->Name()
+                                             : L"none";
         if (screen != lastScreen) {
             lastScreen = screen;
             screenSince = app.updateCount;
         }
-        if (screen == L"none" && app.updateCount - screenSince > kArrivalLimit && screenSince > 0)
-            return "no screen has come for " + std::to_string(app.updateCount - screenSince) + " updates";
+        if (!showing && app.updateCount - screenSince > kArrivalLimit && screenSince > 0)
+            return "no screen has come for " + std::to_string(app.updateCount - screenSince) +
+                   " updates (the active one: " + Text(screen) + ")";
         return {};
     }
 
@@ -223,6 +320,13 @@ private:
     // The bakery's shop: what it shows as the player's, what it offers and its room.
     std::string Shop(Kit::AppBase& app) {
         Kit::ManagedScreen* active = static_cast<Kit::GameApp&>(app).Screens().GetActiveScreen();
+        auto* book = dynamic_cast<Kit::RecipeShopScreenBase*>(active ? active->GetScreen() : nullptr);
+        if (!book && inBookVisit) {
+            bookLeft[bookDay] = bookHeld;
+            inBookVisit = false;
+        }
+        if (book)
+            return Book(app, *book);
         const auto* shop = dynamic_cast<const Kit::BakeryShopScreen*>(active ? active->GetScreen() : nullptr);
         if (!shop || shop->Items().empty()) {
             if (inShop)
@@ -277,6 +381,9 @@ private:
                                     DaysOwn(location.id, day - 1)));
         const std::string before = "the shop before day " + std::to_string(day);
         for (const auto& [key, piece] : room) {
+            if (piece.second == static_cast<int>(ItemState::Ghost) && nextDaysOwn.count(piece.first))
+                return before + " (spot " + std::to_string(key) + ") offers " + Text(piece.first) +
+                       ", a piece day " + std::to_string(day) + " brings of its own";
             // A second piece of a kind the player has (an oven beside the first) is
             // for sale; one the day puts on that spot itself is not.
             const auto brought = nextDaysPieces.find(key);
@@ -290,6 +397,195 @@ private:
                 return before + " shows " + std::to_string(count) + " " + Text(id) +
                        " as the player's; the day before had " + std::to_string(had[id]) + ", bought since " +
                        std::to_string(bought[id]);
+        return {};
+    }
+
+    // What the player had going into `day`: the pieces of the day before (its
+    // record and its automatic purchases) and the day's own automatic purchases,
+    // less the pieces each of those days brings of its own (they stand on that day
+    // alone), and at least the layout's own pieces.
+    Counts PiecesHad(int day, const Kit::EquipmentMap& layout) const {
+        Kit::LevelManager& levels = Kit::LevelManager::Instance();
+        Counts had = Most(CountsOf(layout), Without(CountsOf(levels.GetAutoBuyEquipment(location.id, day)),
+                                                    DaysOwn(location.id, day)));
+        const std::shared_ptr<Kit::Player>& player = Kit::PlayerManager::Instance().GetCurrentPlayer();
+        if (player && day > 1)
+            had = Most(had, Without(Most(CountsOf(player->GetScreenEquipment(day - 1)),
+                                         CountsOf(levels.GetAutoBuyEquipment(location.id, day - 1))),
+                                    DaysOwn(location.id, day - 1)));
+        return had;
+    }
+
+    // A book shop (the pizza shop's components, the boutique's collections, and
+    // the equipment both sell): what it shows as the player's is what the player
+    // had and bought, the cash a trade moves is the price shown, nothing bought
+    // goes between visits and days, and nothing offered is the player's already
+    // or comes with the day.
+    std::string Book(Kit::AppBase& app, Kit::RecipeShopScreenBase& shop) {
+        Kit::BookShop& book = shop.Book();
+        const Kit::BookShopRules::Ledger& ledger = book.GetLedger();
+        Kit::PlayerManager& players = Kit::PlayerManager::Instance();
+        Kit::LevelManager& levels = Kit::LevelManager::Instance();
+        const int day = players.GetCurrentSublevelId();
+        const std::string before = "the " + Text(location.shop) + " before day " + std::to_string(day);
+        const Kit::EquipmentMap& nextDaysPieces = levels.GetAutoBuyEquipment(location.id, day);
+        const std::set<std::wstring> nextDaysOwn = DaysOwn(location.id, day);
+        auto* components = dynamic_cast<Kit::PizzaComponentBook*>(&book);
+        auto* collections = dynamic_cast<Kit::CollectionBook*>(&book);
+
+        Holdings held;
+        held.pieces = CountsOf(ledger.screen);
+        std::vector<std::wstring> offered;
+        for (int page = 0; page < book.FirstEquipmentPage(); ++page) {
+            const Kit::RecipePage* shown = book.Page(page);
+            if (!shown)
+                continue;
+            const std::wstring item = PageItem(*shown);
+            const Kit::BookItemOffer offer = book.OfferOf(page, item);
+            if (offer.owned)
+                held.items.insert(Kit::LowerCaseCopyW(item));
+            else if (!offer.locked)
+                offered.push_back(Kit::LowerCaseCopyW(item));
+        }
+
+        if (!inBookVisit || bookDay != day) {
+            inBookVisit = true;
+            bookDay = day;
+            bookSpent = ledger.spent;
+            bookGot = ledger.got;
+            bookHeld = held;
+            shownBuy = shownSell = -1;
+            if (std::getenv("KIT_RANDOM_VERBOSE"))
+                std::fprintf(stderr, "update %d: %s shows %s\n", app.updateCount, before.c_str(),
+                             Describe(held).c_str());
+            // The shop's Play adds the day's automatic purchases to what it was
+            // left with: the day's own pieces among them stand on that day alone.
+            auto left = bookLeft.find(day);
+            if (left != bookLeft.end()) {
+                Holdings kept = left->second;
+                kept.pieces = Without(kept.pieces, nextDaysOwn);
+                if (kept != held)
+                    return before + " shows " + Describe(held) + " as the player's; it was left with " +
+                           Describe(kept);
+            }
+            const auto dayBefore = bookLeft.find(day - 1);
+            if (left == bookLeft.end() && dayBefore != bookLeft.end()) {
+                Holdings carried = dayBefore->second;
+                carried.pieces = Without(carried.pieces, DaysOwn(location.id, day - 1));
+                const std::string lost = Lacking(carried, held);
+                if (!lost.empty())
+                    return before + " shows " + Describe(held) + " as the player's; the shop before day " +
+                           std::to_string(day - 1) + " was left with " + Describe(dayBefore->second) + ": " +
+                           lost + " gone";
+            }
+        }
+
+        // A trade of this update: the price it moved the cash by is the one shown.
+        Holdings& bought = bookBought[day];
+        if (ledger.spent > bookSpent + 0.005f) {
+            const double paid = static_cast<double>(ledger.spent) - bookSpent;
+            if (std::fabs(paid - shownBuy) > 0.005)
+                return before + " charged " + Money(paid) + " for a purchase; the price shown was " +
+                       Money(shownBuy);
+            for (const auto& [id, count] : held.pieces)
+                if (count > bookHeld.pieces[id])
+                    bought.pieces[id] += count - bookHeld.pieces[id];
+            for (const std::wstring& item : held.items)
+                if (!bookHeld.items.count(item))
+                    bought.items.insert(item);
+        }
+        if (ledger.got > bookGot + 0.005f) {
+            const double paid = static_cast<double>(ledger.got) - bookGot;
+            if (std::fabs(paid - shownSell) > 0.005)
+                return before + " paid " + Money(paid) + " for a sale; the price shown was " +
+                       Money(shownSell);
+        }
+        if (std::getenv("KIT_RANDOM_VERBOSE") && held != bookHeld)
+            std::fprintf(stderr, "update %d: %s now shows %s (spent %s, took %s)\n", app.updateCount,
+                         before.c_str(), Describe(held).c_str(), Money(ledger.spent).c_str(),
+                         Money(ledger.got).c_str());
+        bookSpent = ledger.spent;
+        bookGot = ledger.got;
+        bookHeld = held;
+        shownBuy = shownSell = -1;
+        Kit::DialogsManager& dialogs = Kit::DialogsManager::Instance();
+        if (const Kit::GUIDialog* dialog = dialogs.GetDialog(L"ConfirmBuyRecipe");
+            dialog && dialog->IsShown())
+            shownBuy = shop.GetPriceBox().GetPrice();
+        for (const wchar_t* name : {L"BuyEquipmentDialog", L"SellBuyEquipmentDialog", L"SellEquipmentDialog"})
+            if (const Kit::GUIDialog* dialog = dialogs.GetDialog(name); dialog && dialog->IsShown()) {
+                shownBuy = ShownPrice(*dialog, L"upgrade_price");
+                shownSell = ShownPrice(*dialog, L"sell_price");
+            }
+
+        // Owned: what the player had, and what was bought before the day.
+        const Counts had = PiecesHad(day, book.required);
+        for (const auto& [id, count] : held.pieces) {
+            const auto boughtOf = bought.pieces.find(id);
+            const int hadOf = had.count(id) ? had.at(id) : 0;
+            if (count > hadOf + (boughtOf == bought.pieces.end() ? 0 : boughtOf->second))
+                return before + " shows " + std::to_string(count) + " " + Text(id) +
+                       " as the player's; the day before had " + std::to_string(hadOf) + ", bought since " +
+                       std::to_string(boughtOf == bought.pieces.end() ? 0 : boughtOf->second);
+        }
+        // The components or collections the day starts with: the free ones and
+        // those of the day before.
+        std::set<std::wstring> carried;
+        for (int page = 0; page < book.FirstEquipmentPage(); ++page)
+            if (const Kit::RecipePage* shown = book.Page(page)) {
+                const std::wstring item = PageItem(*shown);
+                const bool dayBefore =
+                    day > 1 &&
+                    ((components && players.IsComponentBought(item, location.id, day - 1)) ||
+                     (collections && Contains(players.GetCollectionsAt(location.id, day - 1), item)));
+                if (book.OfferOf(page, item).price == 0 || dayBefore)
+                    carried.insert(Kit::LowerCaseCopyW(item));
+            }
+        for (const std::wstring& item : held.items)
+            if (!carried.count(item) && !bought.items.count(item))
+                return before + " shows " + Text(item) +
+                       " as the player's, neither free, nor the day before's, nor bought since";
+
+        // Offered: nothing the player has or the coming day brings. A component is
+        // had when a piece of the coming day's kitchen gives its food; a collection
+        // when the player owns it (the day's stock is drawn from the collections
+        // owned: no day brings one of its own).
+        for (const std::wstring& item : offered) {
+            if (carried.count(item))
+                return before + " offers " + Text(item) + ", which the player has from the day before";
+            if (components) {
+                Kit::EquipmentMap kitchen = ledger.screen;
+                for (const auto& [key, id] : nextDaysPieces)
+                    kitchen.emplace(key, id);
+                if (FoodsGiven(kitchen).count(item))
+                    return before + " offers " + Text(item) + ", which a piece of day " +
+                           std::to_string(day) + "'s kitchen gives";
+            }
+        }
+        for (int page = book.FirstEquipmentPage(); page < book.PageCount(); ++page) {
+            const Kit::RecipePage* shown = book.Page(page);
+            if (!shown)
+                continue;
+            for (const Kit::RecipeContainerRef& entry : shown->GetItems()) {
+                const std::wstring id = entry ? Kit::LowerCaseCopyW(entry->GetName()) : std::wstring();
+                if (id.empty() || Kit::BookShopRules::OwnedKey(ledger.screen, id) != -1)
+                    continue; // the player's, for sale
+                if (nextDaysOwn.count(id))
+                    return before + " offers " + Text(id) + ", a piece day " + std::to_string(day) +
+                           " brings of its own";
+                for (const auto& [key, piece] : nextDaysPieces)
+                    if (Kit::LowerCaseCopyW(piece) == id)
+                        return before + " offers " + Text(id) + ", which day " + std::to_string(day) +
+                               " puts on spot " + std::to_string(key) + " itself";
+                // A model below one the player has in its line.
+                const Kit::BookShopRules::CatalogueItem* step = book.catalogue.Find(id);
+                for (int guard = 0; step && !step->next.empty() && guard < 16; ++guard) {
+                    if (Kit::BookShopRules::OwnedKey(ledger.screen, step->next) != -1)
+                        return before + " offers " + Text(id) + ", below the player's " + Text(step->next);
+                    step = book.catalogue.Find(step->next);
+                }
+            }
+        }
         return {};
     }
 
@@ -307,6 +603,18 @@ private:
     std::map<int, Room> roomLeft;
     Counts lastOwned;
     std::map<int, Counts> boughtBefore;
+    // The book shops: the visit under way, what it showed at the last update and
+    // the prices its dialogs showed, what was bought before each day and what
+    // each day's shop was left with.
+    bool inBookVisit = false;
+    int bookDay = 0;
+    float bookSpent = 0;
+    float bookGot = 0;
+    double shownBuy = -1;
+    double shownSell = -1;
+    Holdings bookHeld;
+    std::map<int, Holdings> bookBought;
+    std::map<int, Holdings> bookLeft;
 };
 
 } // namespace

@@ -19,13 +19,23 @@ namespace Game {
 //   pieces aside) or the day's own automatic purchases bring, and what was
 //   bought in the shop since;
 // - offered: it offers no piece on a spot where the day after it puts that piece
-//   itself (its automatic purchases);
+//   itself (its automatic purchases), nor a piece that day brings of its own;
 // - the room: on every visit before the same day it shows the room it was left
 //   in (each spot's piece and state);
+// - the book shops (the pizza shop's components, the boutique's collections, and
+//   the equipment both sell): what the book shows as the player's is what the
+//   player had and bought since; a trade moves the cash by the price shown; a
+//   visit before a day shows what the last visit before that day, or else the
+//   shop before the day before, was left with; nothing offered is the player's
+//   already (a higher model of it owned, a component or collection of the day
+//   before), comes with the coming day or is given by its kitchen (a bowl of
+//   the component's food);
 // - dialogs: a shown dialog's title (its "title", "header" and "..._name" labels)
-//   is not blank, and none of its labels shows a text id that was not found;
-// - never stuck: no screen (or none at all) stays on its way in for long, and a
-//   running day's clock never stands still for long while no modal dialog or lesson is up.
+//   is not blank (markup alone is), and none of its labels shows a text id that
+//   was not found;
+// - never stuck: no screen stays on its way in (none at all, or one the manager
+//   has made active but not shown) for long, and a running day's clock never
+//   stands still for long while no modal dialog or lesson is up.
 // A fault names the check and the values.
 std::unique_ptr<DemoHarness::RunCheck> MakeTownChecks(const CampaignLocation& location);
 

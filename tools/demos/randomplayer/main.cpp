@@ -65,6 +65,12 @@ TEST(RandomPlayer, Seeds_boutique) {
     CheckSeeds(kCampaignLocations[2], {2});
 }
 
+// A path effect (a bonus's sparkles) shown as the day's menu paused the day on
+// day 2: its time stands with the paused day (by hand: its run takes minutes).
+TEST(RandomPlayer, DISABLED_PathEffectOfAPausedDay_boutique) {
+    CheckSeeds(kCampaignLocations[2], {6106});
+}
+
 // The moves of a player who only goes on: the campaign's player through the
 // location's days and shops, for that many updates in stretches of 4,000.
 Game::Moves GoingOn(int updates) {
