@@ -16,6 +16,7 @@
 #include "Game/Equipment/FoodTray.h"
 #include "Game/Equipment/POvenDoor.h"
 #include "Game/Equipment/Phone.h"
+#include "Game/Equipment/PizzaOvenDoor.h"
 #include "Game/Equipment/ProductTray.h"
 #include "Game/Equipment/ShopFoodTray.h"
 #include "Game/Equipment/Trash.h"
@@ -106,8 +107,12 @@ public:
                     AddFood(tray->GetFood(), "on " + id + "'s tray " + std::to_string(index), tray.get(),
                             seats);
             // A pizza in the oven is finished there: it goes from the oven to its customer.
-            if (const Kit::POvenDoorRef& door = equipment->GetOvenDoor())
+            if (const Kit::POvenDoorRef& door = equipment->GetOvenDoor()) {
                 Add(door->GetFood(), "in " + id + "'s oven", door.get(), false, seats);
+                const auto* pizzaDoor = dynamic_cast<const Kit::PizzaOvenDoor*>(door.get());
+                if (door->GetFood() && pizzaDoor && !pizzaDoor->IsCooking())
+                    places[door->GetFood().get()].bakedInOven = true;
+            }
             for (const auto& [index, tray] : equipment->GetProductTrays())
                 if (tray) {
                     Add(tray->GetProductRef(), "on " + id + "'s shelf " + std::to_string(index), tray.get());
@@ -161,6 +166,17 @@ public:
     std::string twice;
 };
 
+// The place is set out for seats none of whose customers waits any more.
+bool NobodyWaits(const FinishedItems::Place& place, const std::vector<int>& waitingSeats) {
+    return !place.seats.empty() && std::none_of(place.seats.begin(), place.seats.end(), [&](int seat) {
+        return std::find(waitingSeats.begin(), waitingSeats.end(), seat) != waitingSeats.end();
+    });
+}
+
+// How many updates a baked item may lie in its oven after its customer went:
+// the oven throws it away at its next update.
+constexpr int kOvenWaitsForNobody = 3;
+
 // The items of every order a customer holds (its child's apart).
 int OrderItems(const Kit::Customer& customer) {
     size_t items = 0;
@@ -190,6 +206,7 @@ void FinishedItems::Reset() {
     bins.clear();
     phones.clear();
     components.clear();
+    ovenWaits.clear();
     sums = {};
     closed = false;
 }
@@ -278,6 +295,8 @@ std::string FinishedItems::AfterUpdate(const Kit::PlayingScreen& screen, const K
     const bool closing = day.dayAccountsClosed;
     std::string fault = finder.twice.empty() ? Account(finder.places, events, update, closing)
                                              : "counted twice: " + finder.twice;
+    if (fault.empty() && !closing)
+        fault = KeptForNobody(finder.places, events, update);
     before = std::move(finder.places);
     if (closing && fault.empty()) {
         closed = true;
@@ -315,11 +334,7 @@ std::string FinishedItems::Account(const Places& now, Events events, int update,
         return true;
     };
     const auto nobodyWaits = [&events](const Place& place) {
-        return !place.seats.empty() &&
-               std::none_of(place.seats.begin(), place.seats.end(), [&events](int seat) {
-                   return std::find(events.waitingSeats.begin(), events.waitingSeats.end(), seat) !=
-                          events.waitingSeats.end();
-               });
+        return NobodyWaits(place, events.waitingSeats);
     };
     std::string fault;
     for (const auto& [item, place] : before) {
@@ -351,6 +366,25 @@ std::string FinishedItems::Account(const Places& now, Events events, int update,
                     Counts(sums) + ")";
     }
     sums.finished += static_cast<int>(fresh.size());
+    return fault;
+}
+
+// A baked item in its open oven waits for its seat's customer; once she is gone
+// the oven throws it away, within a few updates.
+std::string FinishedItems::KeptForNobody(const Places& now, const Events& events, int update) {
+    std::map<const ImageObject*, int> waits;
+    std::string fault;
+    for (const auto& [item, place] : now) {
+        if (!place.bakedInOven || !NobodyWaits(place, events.waitingSeats))
+            continue;
+        const auto was = ovenWaits.find(item);
+        const int count = (was == ovenWaits.end() ? 0 : was->second) + 1;
+        waits[item] = count;
+        if (count > kOvenWaitsForNobody && fault.empty())
+            fault = "at update " + std::to_string(update) + " " + place.name + ", baked and " + place.where +
+                    ", is kept there with nobody waiting for it at its seat";
+    }
+    ovenWaits = std::move(waits);
     return fault;
 }
 

@@ -28,6 +28,8 @@ namespace Game {
 // A fault names the update, the item, where it was and what the update did:
 // - an item in two places at once (counted twice);
 // - an item gone with nothing in the update to account for it (lost);
+// - a baked item kept in its open oven after its customer went (the oven throws
+//   it away as she goes; a few updates are allowed for that);
 // - at closing, the ledger's sums disagree (finished is not served + binned +
 //   left over).
 class FinishedItems {
@@ -50,6 +52,8 @@ public:
         // On the shelf behind an oven's or a flower machine's door, where a product
         // left too long burns or withers and its price is charged.
         bool behindDoor = false;
+        // Baked, in the open oven: it waits there for its seat's customer only.
+        bool bakedInOven = false;
     };
     using Places = std::map<const Kit::ImageObject*, Place>;
 
@@ -83,6 +87,7 @@ private:
     Events ServingsAndThrows();
     int Merges(const Places& now);
     std::string Account(const Places& now, Events events, int update, bool closing);
+    std::string KeptForNobody(const Places& now, const Events& events, int update);
 
     Places before;
     std::map<int, CustomerLook> customers;
@@ -90,6 +95,8 @@ private:
     std::map<const void*, int> bins;
     std::map<const void*, const void*> phones;
     std::map<const Kit::ImageObject*, size_t> components;
+    // Updates each baked item has lain in its oven with nobody waiting at its seats.
+    std::map<const Kit::ImageObject*, int> ovenWaits;
     Sums sums;
     bool closed = false;
 };

@@ -46,6 +46,7 @@ public:
         if (dropHeldFood)
             dropHeldFood();
     }
+    bool CanHeldFoodGoBack() const override { return !canHeldFoodGoBack || canHeldFoodGoBack(); }
     FoodRef FindTrayFoodForHeld() const override { return findTrayFood ? findTrayFood() : nullptr; }
     bool IsTutorialActive() const override { return tutorialActive && tutorialActive(); }
     void RegisterTray(FoodTray& tray, const FoodRef& current, const FoodRef& target) override {
@@ -64,6 +65,7 @@ public:
     std::function<FoodRef()> getHeldFood;
     std::function<void(const FoodRef&)> setHeldFood;
     std::function<void()> dropHeldFood;
+    std::function<bool()> canHeldFoodGoBack;
     std::function<FoodRef()> findTrayFood;
     std::function<bool()> tutorialActive;
     std::function<void(FoodTray&, const FoodRef&, const FoodRef&)> registerTray;

@@ -70,17 +70,19 @@ bool Customer::TakeFood(const FoodRef& food) {
         return true;
     }
     if (child && child->TakeFood(food)) {
-        if (!delegate.QueryTakeFood(food))
-            return false;
+        // The child put it in the pair's box: the delivery stands, and the
+        // parent's behaviours only hear of it.
+        delegate.QueryTakeFood(food);
         orderJustDone = CompleteCurrentOrder();
         FinishBoxOrder();
         return true;
     }
     if (acceptsAnyFood) {
-        orders.clear();
-        PutProductInBox(food, std::wstring());
+        // Asked before the box is filled: a refused food stays where it was alone.
         if (!delegate.QueryTakeFood(food))
             return false;
+        orders.clear();
+        PutProductInBox(food, std::wstring());
     } else {
         if (orders.empty())
             return false;

@@ -173,10 +173,10 @@ bool TPSCustomer::TakeProduct(const ProductRef& product) {
     if (TPSCustomer* child = AsTPS(GetChild()); child && child->TakeProduct(product)) {
         if (!IsServed())
             ChangeHearts(GetProperties().treatReaction);
-        if (!GetDelegate().QueryTakeProduct(product)) {
-            PlayWrong();
-            return false;
-        }
+        // The child put it in the pair's box: the delivery stands, and the
+        // parent's behaviours only hear of it (a refusal now would leave the
+        // product both in the box and with the heroine).
+        GetDelegate().QueryTakeProduct(product);
         SetOrderJustDone(CompleteCurrentOrder());
         FinishBoxOrder();
         RefreshProductBubble();
@@ -188,10 +188,11 @@ bool TPSCustomer::TakeProduct(const ProductRef& product) {
         return true;
     }
     if (AcceptsAnyFood()) {
-        productOrders.clear();
-        PutProductInBox(product, L"");
+        // Asked before the box is filled: a refused product stays with the heroine alone.
         if (!GetDelegate().QueryTakeProduct(product))
             return false;
+        productOrders.clear();
+        PutProductInBox(product, L"");
         return SucceedDelivery(product);
     }
     if (productOrders.empty()) {

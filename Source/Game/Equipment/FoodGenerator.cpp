@@ -79,7 +79,9 @@ bool FoodGenerator::MouseDown(int x, int y, int button, int clickCount) {
     if (!TakesClickAt(x, y))
         return false;
     Equipment::MouseDown(x, y, button, clickCount);
-    if (!food)
+    // Without food, or while the cursor's food could not go back to its own tray
+    // (a swap would lose it), the click gives nothing.
+    if (!food || !TheFoodServiceHost().CanHeldFoodGoBack())
         return true;
     const std::wstring event = L"equipment_" + LowerCaseCopyW(GetGroup()) + L"_gives_food";
     if (!TheEquipmentHost().CheckTutorialEvent(event))

@@ -62,6 +62,10 @@ public:
     virtual FoodRef GetHeldFood() const { return nullptr; }
     // The food goes onto the cursor (the one held before goes back to its tray).
     virtual void SetHeldFood(const FoodRef& /*food*/) {}
+    // The held food can leave the cursor for another one: nothing is held, it has
+    // no tray to go back to, or its tray is free for it. A source asks before it
+    // gives a food, so that no food is lost in a swap.
+    virtual bool CanHeldFoodGoBack() const { return true; }
     virtual void DropHeldFood() {}
     // The held food is a finished dish no tray needs to build on.
     virtual bool IsHeldFoodComplete() const { return false; }

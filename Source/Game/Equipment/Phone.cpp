@@ -259,9 +259,9 @@ bool Phone::AcceptProduct(const ProductRef& product, int) {
         TakeOrder();
         return false;
     }
-    if (!product || !order)
+    if (!product)
         return true;
-    if (product->IsDifferentFrom(*order))
+    if (!order || product->IsDifferentFrom(*order))
         return false;
     Pay(order->GetPrice(), caller ? static_cast<float>(hearts) * caller->tip : 0.0f);
     const auto same = std::find_if(orderList.begin(), orderList.end(),
@@ -269,6 +269,8 @@ bool Phone::AcceptProduct(const ProductRef& product, int) {
     if (same != orderList.end())
         orderList.erase(same);
     order.reset();
+    // The call is over: the line waits for nothing until the next one rings.
+    waiting = false;
     RemoveBubble();
     return true;
 }

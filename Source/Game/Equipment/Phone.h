@@ -111,7 +111,9 @@ public:
     bool TakeOrder();
     // The heroine at the phone: answers it while it rings or the caller talks
     // (false), delivers the order while the caller waits (true when delivered or
-    // when there was nothing to deliver; false for a wrong product).
+    // when she brought nothing; false for a wrong product). A product is taken
+    // only as a waiting caller's order: before a call, after a delivery or a lost
+    // call she keeps it (false).
     bool AcceptProduct(const ProductRef& product, int index) override;
     // A click on the phone sends the heroine.
     bool MouseDown(int x, int y, int button, int clickCount) override;

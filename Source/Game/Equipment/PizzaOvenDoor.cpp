@@ -160,6 +160,10 @@ void PizzaOvenDoor::OnWorkFinished() {
 void PizzaOvenDoor::Update() {
     cookingTimer.Update();
     animationTimer.Update();
+    // A baked food its customer did not take waits in the open oven: offered
+    // again every tick until she takes it, or thrown away once she goes.
+    if (food && !IsCooking())
+        OnWorkFinished();
     if (owner)
         owner->UpdateStatusbars();
 }

@@ -55,7 +55,8 @@ public:
 
     void CloseDoor();
     void OpenDoor();
-    // The owner is offered the food; the door lets go of it when taken.
+    // The owner is offered the food; the door lets go of it when taken (or
+    // thrown away for a customer gone), else offers it again at each update.
     void OnWorkFinished();
 
     void Update() override;

@@ -462,6 +462,9 @@ bool ShopFoodTray::GiveFood() {
     Equipment* owner = GetOwner();
     if (!food || collectingMode == OnlyCollecting || food->IsCooking() || IsInOwnersOven())
         return false;
+    // The cursor's food must be able to go back to its own tray first.
+    if (!TheFoodServiceHost().CanHeldFoodGoBack())
+        return false;
     const std::wstring event = L"equipment_" + LowerCaseCopyW(Group()) + L"_gives_food";
     if (!TheEquipmentHost().CheckTutorialEvent(event))
         return false;

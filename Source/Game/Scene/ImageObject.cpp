@@ -203,14 +203,15 @@ bool ImageObject::AddAnimationChecked(const SharedImageRef& source, const char* 
     return true;
 }
 
-bool ImageObject::AddAnimationFrames(const SharedImageRef& source, const std::vector<int>& frameList,
-                                     int fps) {
+bool ImageObject::AddAnimationFrames(const SharedImageRef& source, const std::vector<int>& frameList, int fps,
+                                     float scaleValue) {
     if (!source)
         return false;
     auto config = std::make_shared<ImageConfig>();
     config->image = source;
     config->frames = frameList;
     config->fps = static_cast<std::int16_t>(fps);
+    config->scale = scaleValue;
     return AddConfig(config);
 }
 

@@ -129,7 +129,9 @@ public:
     bool AddAnimationText(const SharedImageRef& image, const char* frames, int fps) {
         return AddAnimationChecked(image, frames, fps);
     }
-    bool AddAnimationFrames(const SharedImageRef& image, const std::vector<int>& frames, int fps);
+    // Drawn at `scale` whenever it is the current animation.
+    bool AddAnimationFrames(const SharedImageRef& image, const std::vector<int>& frames, int fps,
+                            float scale = 1.0f);
     // With allFrames: cels 0 to rows - 1 at 12 fps; else a still (no frame list).
     bool AddAnimationWithOffset(const SharedImageRef& image, int offsetX, int offsetY, float scale,
                                 bool allFrames);

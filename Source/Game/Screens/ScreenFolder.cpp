@@ -227,9 +227,8 @@ void Screen::LoadSceneImagesFrom(const TiXmlElement& element, const std::string&
             continue;
         }
         auto object = std::make_shared<ImageObject>(ImageObject::DesignArea());
-        object->AddAnimationChecked(image, "", 12);
+        object->AddAnimationFrames(image, {}, 12, desc.scale);
         object->SetPosition(desc.posX, desc.posY, true);
-        object->SetScale(desc.scale);
         object->SetMirrored(desc.flip);
         object->SetClickable(desc.allowClick);
         object->SetDraggable(desc.allowDrag);
@@ -269,7 +268,6 @@ void Screen::LoadSceneImagesFrom(const TiXmlElement& element, const std::string&
         object->SetName(desc.id);
         SetCommands(*object, desc);
         object->SetPosition(desc.posX, desc.posY, true);
-        object->SetScale(desc.scale);
         object->SetRotationDegrees(desc.rotate);
         object->SetLayer(desc.layer, false);
         object->SetUseTransform(desc.useTransform);
@@ -294,7 +292,8 @@ void Screen::LoadSceneImagesFrom(const TiXmlElement& element, const std::string&
         cycle.startSound = NarrowString(desc.soundStart);
         cycle.loopSound = NarrowString(desc.soundLoop);
         cycle.endSound = NarrowString(desc.soundEnd);
-        object->AddAnimationFrames(image, desc.frames, desc.fps);
+        // The animation carries the scale: selecting it sets the object's.
+        object->AddAnimationFrames(image, desc.frames, desc.fps, desc.scale);
     }
 
     if (!alternative)

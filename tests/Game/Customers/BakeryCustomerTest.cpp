@@ -6,6 +6,7 @@
 #include "Game/Customers/CustomerPrototype.h"
 #include "Game/Customers/CustomerTestSupport.h"
 #include "Game/Customers/OrderBehaviours.h"
+#include "Game/Customers/OrderBox.h"
 #include "Game/Customers/TPSCustomer.h"
 #include "Game/Equipment/BakeryProductTray.h"
 #include "Game/Equipment/CarriedIcon.h"
@@ -132,6 +133,38 @@ TEST_F(BakeryCustomerTest, ACoupleTakesTheChildsItemThroughTheParent) {
     EXPECT_EQ(customer->GetHearts(), 5);
     EXPECT_TRUE(customer->TakeProduct(Cake("a:p")));
     EXPECT_TRUE(customer->IsServed());
+}
+
+// A delivery ends in one place: in the box when taken, with the heroine when
+// refused. A behaviour's no is heard before anything goes into the box; in a
+// couple the child's take is the delivery, which the parent's behaviours hear of.
+TEST_F(BakeryCustomerTest, ADeliveryIsInTheBoxExactlyWhenItIsTaken) {
+    const auto refuse = [](const ProductRef&) { return false; };
+    {
+        SCOPED_TRACE("taking anything, a behaviour says no");
+        customer->SetBox(Box());
+        customer->PushProductOrder({Cake("a:p")});
+        customer->SetAcceptsAnyFood(true);
+        customer->GetDelegate().AddTakeProductHook(refuse);
+        EXPECT_FALSE(customer->TakeProduct(Cake("b:r")));
+        EXPECT_FALSE(customer->GetBox()->GetProduct());
+        EXPECT_EQ(customer->GetOrderItemCount(), 1);
+    }
+    {
+        SCOPED_TRACE("a couple whose parent's behaviour says no");
+        auto parent = std::make_shared<TPSCustomer>();
+        auto child = std::make_shared<TPSCustomer>();
+        parent->SetChild(child);
+        child->SetParent(parent);
+        parent->SetBox(Box());
+        parent->SetState(CustomerState::WaitingForOrder, false);
+        parent->PushProductOrder({Cake("a:p")});
+        child->PushProductOrder({Cake("a:q")});
+        parent->GetDelegate().AddTakeProductHook(refuse);
+        const bool taken = parent->TakeProduct(Cake("a:q"));
+        EXPECT_EQ(taken, parent->GetBox()->GetProduct() != nullptr);
+        EXPECT_EQ(parent->GetOrderItemCount(), taken ? 1 : 2);
+    }
 }
 
 // --- Orders of a day's entry --------------------------------------------------------------------

@@ -163,6 +163,35 @@ TEST(CustomerServing, RefusalsAndExceptions) {
     }
 }
 
+// A food given ends in one place: in the box when taken, still given when
+// refused. A behaviour's no is heard before anything goes into the box; in a
+// couple the child's take is the delivery, which the parent's behaviours hear of.
+TEST(CustomerServing, AFoodIsInTheBoxExactlyWhenItIsTaken) {
+    ServingWorld world;
+    const auto refuse = [](const FoodRef&) { return false; };
+    {
+        SCOPED_TRACE("taking anything, a behaviour says no");
+        CustomerRef customer = world.Ordering();
+        customer->SetAcceptsAnyFood(true);
+        customer->GetDelegate().AddTakeFoodHook(refuse);
+        EXPECT_FALSE(customer->TakeFood(MakeFood(L"Anything", 3)));
+        EXPECT_FALSE(customer->GetBox()->GetProduct());
+        EXPECT_EQ(customer->GetOrderItemCount(), 2);
+    }
+    {
+        SCOPED_TRACE("a couple whose parent's behaviour says no");
+        CustomerRef parent = world.Ordering();
+        CustomerRef child = world.Waiting(3, 100);
+        parent->SetChild(child);
+        child->SetParent(parent);
+        child->AddOrder(CustomerOrder{MakeFood(L"Jam", 4)});
+        child->GiveMenu();
+        parent->GetDelegate().AddTakeFoodHook(refuse);
+        const bool taken = parent->TakeFood(MakeFood(L"Jam", 4));
+        EXPECT_EQ(taken, parent->GetBox()->GetProduct() != nullptr);
+    }
+}
+
 TEST(CustomerServing, FoodCallbackReachesOnlyALiveCustomer) {
     ServingWorld world;
     CustomerRef customer = world.Ordering();

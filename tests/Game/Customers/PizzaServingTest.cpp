@@ -248,6 +248,47 @@ TEST_F(PizzaServing, ThePizzaIsBuiltOnTheTableBakedAndTaken) {
     EXPECT_EQ(-1, table->GetOvenCustomerSeat());
 }
 
+// A baked pizza its customer refuses waits in the open oven: she takes it once
+// she will, and when she goes it is thrown away, so that the oven is free for
+// the seat's next customer.
+TEST_F(PizzaServing, ARefusedBakedPizzaWaitsForItsCustomerAndGoesWithHer) {
+    for (const bool leaves : {true, false}) {
+        SCOPED_TRACE(leaves ? "she leaves" : "she takes it later");
+        world.StartDay(MakeDay(R"(<Customer name="Granny" deltaTime="0.01"/>)", 1));
+        ASSERT_GE(world.TicksUntilCount(1), 0);
+        const CustomerRef customer = world.manager->GetCustomerAt(0);
+        ASSERT_TRUE(customer);
+        FoodRef pizza = CloneFood(FoodManager::Instance().GetFoodDefinition(L"Dough"));
+        AttachFood(pizza, CloneFood(FoodManager::Instance().GetFoodDefinition(L"Sauce")));
+        AttachFood(pizza->GetAddon(), CloneFood(FoodManager::Instance().GetFoodDefinition(L"Cheese")));
+        customer->AddOrder(CustomerOrder{pizza});
+        ASSERT_TRUE(customer->GiveMenu());
+        for (int i = 0; i < 500 && customer->GetState() != CustomerState::WaitingForOrder; ++i)
+            world.Tick();
+        ASSERT_EQ(CustomerState::WaitingForOrder, customer->GetState());
+        std::dynamic_pointer_cast<PizzaBubble>(customer->GetBubble())->RefreshOrder();
+        const EquipmentRef table = PizzaTable();
+        for (const wchar_t* layer : {L"Dough", L"Sauce", L"Cheese"})
+            PutOnTable(table, layer);
+        const FoodRef baking = table->GetOvenDoor()->GetFood();
+        ASSERT_TRUE(baking);
+        customer->GetDelegate().AddTakeFoodHook([](const FoodRef&) { return false; });
+        for (int i = 0; i < 250; ++i)
+            table->Update();
+        ASSERT_EQ(baking, table->GetOvenDoor()->GetFood()) << "refused, it stays in the oven";
+        if (leaves) {
+            customer->SetState(CustomerState::LeavingAngry, true);
+        } else {
+            customer->GetDelegate().ClearTakeFoodHooks();
+        }
+        table->Update();
+        EXPECT_FALSE(table->GetOvenDoor()->GetFood());
+        EXPECT_FALSE(table->AnyFoodTrayHasFood());
+        EXPECT_EQ(-1, table->GetOvenCustomerSeat());
+        EXPECT_EQ(!leaves, customer->IsServed());
+    }
+}
+
 // A pizza with a drink: while the pizza bakes the bubble stays (its hearts, the
 // drink still wanted); once the customer has taken it the oven's mouth is empty.
 TEST_F(PizzaServing, APizzaWithADrinkLeavesTheMouthOnceTakenAndTheBubbleStaysWhileItBakes) {

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace Kit::EquipmentTest {
 namespace {
@@ -132,7 +134,7 @@ TEST_F(PhoneTest, ACallRingsIsAnsweredToldAndPaidForWithTips) {
     EXPECT_NE(paid[1].find(L"10.000000,earn_tips"), std::wstring::npos);
     EXPECT_NE(paid[0].substr(paid[0].find(L"earn_money")), paid[1].substr(paid[1].find(L"earn_tips")));
     EXPECT_FALSE(line.GetOrder());
-    EXPECT_TRUE(line.AcceptProduct(nullptr, 0)); // nothing left to deliver
+    EXPECT_FALSE(line.IsWaiting()); // the call is over
 }
 
 TEST_F(PhoneTest, AnUnservedCallerLosesAHeartEvery4SecondsAndTheCallFailsAfter12) {
@@ -182,6 +184,45 @@ TEST_F(PhoneTest, ACallThatRingsOutCostsNothingAndCannotBeAnswered) {
     Tick(2000);
     heroine.Drain();
     EXPECT_TRUE(heroine.losses.empty());
+}
+
+// The heroine may carry a product to the phone at any time: only a waiting
+// caller's order is taken (and paid); in every other state of the line she keeps
+// it and nothing is paid.
+TEST_F(PhoneTest, OnlyAWaitingCallersOrderIsTakenFromTheHeroine) {
+    struct Case {
+        const char* state;
+        std::function<void(Phone&)> reach;
+    };
+    const std::vector<Case> cases = {
+        {"no call yet", [](Phone&) {}},
+        {"after a delivery",
+         [this](Phone& line) {
+             Waiting(line);
+             ASSERT_TRUE(line.AcceptProduct(std::make_shared<OrderedProduct>(15.0f), 0));
+         }},
+        {"after a lost call",
+         [this](Phone& line) {
+             Waiting(line);
+             Tick(1300);
+         }},
+        {"after a call rung out",
+         [this](Phone& line) {
+             ASSERT_TRUE(line.OfferCall(caller));
+             Tick(StepsToReach(10.0f) + 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        Phone& line = Line();
+        c.reach(line);
+        heroine.Drain();
+        heroine.losses.clear();
+        EXPECT_FALSE(line.AcceptProduct(std::make_shared<OrderedProduct>(15.0f), 0));
+        EXPECT_FALSE(line.AcceptProduct(std::make_shared<OrderedProduct>(9.0f), 0));
+        heroine.Drain();
+        EXPECT_TRUE(heroine.losses.empty()) << heroine.losses.front();
+    }
 }
 
 TEST_F(PhoneTest, CallsThatCannotBeMadeAreNotOfferedAndBadRatesEndTheCall) {

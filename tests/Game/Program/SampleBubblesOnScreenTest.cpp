@@ -535,6 +535,75 @@ TEST_F(SampleBubbles, ALockSignHidesNoOrderOfAnyBubble) {
     EXPECT_TRUE(findings.empty()) << FindingLines(findings);
 }
 
+// Each seat's lock sign stands apart from every other seat's, a couple's included
+// (on a day with couples), so that two locked customers show two locks: at least
+// a third of a lock's width between them.
+TEST_F(SampleBubbles, NoTwoSeatsLockSignsStandSideBySide) {
+    const std::map<std::string, std::string> pictures = BubblePictures();
+    const auto lockPicture = pictures.find("IMAGE_CUSTOMER_LOCK");
+    ASSERT_NE(lockPicture, pictures.end());
+    const Rect lock = OpaqueBox(lockPicture->second);
+    ASSERT_FALSE(lock.IsEmpty());
+    const int apart = lock.width / 3;
+    std::vector<std::string> findings;
+    int days = 0;
+    for (const Location& location : Locations()) {
+        const CustomerPlayStyle& style = ManagerOf(location.name)->GetStyle();
+        Point single, pair;
+        if (!LockPlaces(style.lockerFile, single, pair))
+            continue; // the shop draws no lock sign
+        const std::vector<BubbleSpot> spots =
+            BubbleSpots("Data/Resources/Screens/" + location.name + "/layout.xml");
+        for (const fs::path& file : DayFiles(location)) {
+            TiXmlDocument day;
+            ASSERT_TRUE(day.LoadFile(file.string()) && day.RootElement()) << file;
+            ++days;
+            std::ifstream in(file);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const int couples = CountOf(text, "<Twiner") / 2;
+            const int seats =
+                std::min(IntAttribute(*day.RootElement(), "maxCustomerCount", static_cast<int>(spots.size())),
+                         static_cast<int>(spots.size()));
+            struct Sign {
+                std::string what;
+                int seat;
+                bool couple;
+                Rect box;
+            };
+            std::vector<Sign> signs;
+            for (int seat = 0; seat < seats; ++seat) {
+                const BubbleSpot& spot = spots[static_cast<size_t>(seat)];
+                const std::string name = "seat " + std::to_string(seat);
+                signs.push_back(
+                    {name + "'s lock", seat, false,
+                     Rect(spot.x + single.x + lock.x, spot.y + single.y + lock.y, lock.width, lock.height)});
+                const Point bubble = style.queue ? Point(spot.x1, spot.y1) : Point(spot.x, spot.y);
+                if (couples > 0)
+                    signs.push_back({name + "'s couple's lock", seat, true,
+                                     Rect(bubble.x + pair.x + lock.x, bubble.y + pair.y + lock.y, lock.width,
+                                          lock.height)});
+            }
+            for (size_t i = 0; i < signs.size(); ++i)
+                for (size_t j = i + 1; j < signs.size(); ++j) {
+                    const Sign& a = signs[i];
+                    const Sign& b = signs[j];
+                    if (a.seat == b.seat || (a.couple && b.couple && couples < 2))
+                        continue;
+                    const Rect around(a.box.x - apart, a.box.y - apart, a.box.width + 2 * apart,
+                                      a.box.height + 2 * apart);
+                    if (around.Intersects(b.box))
+                        findings.push_back(file.generic_string() + ": " + a.what + " at " + Describe(a.box) +
+                                           " stands beside " + b.what + " at " + Describe(b.box));
+                }
+        }
+    }
+    EXPECT_GT(days, 5);
+    std::string report;
+    for (const std::string& line : findings)
+        report += line + "\n";
+    EXPECT_TRUE(findings.empty()) << report;
+}
+
 } // namespace
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Util/DebugOutput.h"
+#include "Framework/Util/StringUtil.h"
 #include "Game/Screens/ScreenEntry.h"
 #include "Game/Screens/TextBox.h"
 #include "Game/Shell/GameResourceManager.h"
@@ -94,6 +95,20 @@ TEST_F(ScreenFolderTest, SceneImagesMakeObjectsHintsAndAnimations) {
     EXPECT_EQ(lamp.GetAnimations()[1]->offsetY, -10);
     EXPECT_EQ(lamp.GetClickCommand(), L"echo(lamp)");
     EXPECT_EQ(screen.imageDescs.size(), 3u);
+    // A picture's scale is the one it is drawn at, also once its animation is
+    // selected again: the 40 x 16 sign at 0.5, the 64 x 48 back wall at 2.
+    for (ImageObject* object : {screen.sceneImages[L"sign"].get(), screen.backImages[L"wall"].get()}) {
+        SCOPED_TRACE(NarrowString(object->GetName()));
+        const float scale = object == screen.sceneImages[L"sign"].get() ? 0.5f : 2.0f;
+        const Rect picture =
+            object == screen.sceneImages[L"sign"].get() ? Rect(0, 0, 40, 16) : Rect(0, 0, 64, 48);
+        for (int selected = 0; selected < 2; ++selected) {
+            EXPECT_FLOAT_EQ(object->GetScale(), scale);
+            EXPECT_FLOAT_EQ(object->GetScaledRect().width, scale * picture.width);
+            EXPECT_FLOAT_EQ(object->GetScaledRect().height, scale * picture.height);
+            object->SelectAnimation(0);
+        }
+    }
 
     // The first hint of a name wins; a hint without text or id is not made.
     ASSERT_EQ(screen.textHints.size(), 2u);

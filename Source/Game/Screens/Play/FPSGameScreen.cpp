@@ -62,6 +62,7 @@ FPSGameScreen::FPSGameScreen(const std::wstring& name, DayServices services)
     foodService.getHeldFood = [this] { return heldFood; };
     foodService.setHeldFood = [this](const FoodRef& food) { SetHeldFood(food); };
     foodService.dropHeldFood = [this] { ReleaseHeldFood(); };
+    foodService.canHeldFoodGoBack = [this] { return CanHeldFoodGoBack(); };
     foodService.findTrayFood = [this] { return FindFoodForTrays(heldFood); };
     foodService.tutorialActive = [this] { return IsTutorialActive(); };
     foodService.registerTray = [this](FoodTray& tray, const FoodRef& current, const FoodRef& target) {
@@ -259,17 +260,25 @@ bool FPSGameScreen::IsHeldFoodInBusyMicrowave(const FoodRef& food) {
     return microwave && microwave->IsBaking();
 }
 
+bool FPSGameScreen::CanHeldFoodGoBack() const {
+    const std::shared_ptr<ShopFoodTray> tray = heldFood ? ShopFoodTray::SourceOf(heldFood) : nullptr;
+    return !tray || (!tray->HasFood() && !IsHeldFoodInBusyMicrowave(heldFood));
+}
+
 void FPSGameScreen::SetHeldFood(const FoodRef& food) {
-    // The food held before goes back to the tray it came from, when that tray is
-    // free again; a food in a busy microwave stays where it is.
+    // The food held before goes back to the tray it came from (the trays and
+    // sources ask CanHeldFoodGoBack before they give another); refused by the
+    // tray's rules now, it is put back as it was.
     if (heldFood && heldFood != food && !IsHeldFoodInBusyMicrowave(heldFood)) {
         const std::shared_ptr<ShopFoodTray> tray = ShopFoodTray::SourceOf(heldFood);
         if (tray && !tray->HasFood()) {
             bool taken = false;
-            if (!tray->TryAcceptFood(heldFood, taken))
-                tray->RejectFood();
-            else if (tray->GetOwner() && tray->GetOwner()->IsCooker())
-                heldFood->SetSmokeCarried(false);
+            if (tray->TryAcceptFood(heldFood, taken)) {
+                if (tray->GetOwner() && tray->GetOwner()->IsCooker())
+                    heldFood->SetSmokeCarried(false);
+            } else if (!tray->HasFood()) {
+                tray->PutFood(heldFood);
+            }
         }
     }
     heldFood = food;

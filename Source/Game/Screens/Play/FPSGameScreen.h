@@ -58,6 +58,10 @@ public:
     // is empty (smoking again on a cooker), else it is dropped. The customer
     // manager lights the bubbles that want it and lets them find it.
     virtual void SetHeldFood(const FoodRef& food);
+    // The held food may leave the cursor for another: it has no tray to go back
+    // to (a raw food from a bowl, a drink from the cooler) or its tray is free
+    // for it (not holding the cookie oven's next cookie, not baking one).
+    bool CanHeldFoodGoBack() const;
     // The cursor lets its food go; the bubbles forget it.
     virtual void ReleaseHeldFood();
     const FoodRef& GetHeldFood() const { return heldFood; }

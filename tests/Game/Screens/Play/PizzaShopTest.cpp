@@ -121,6 +121,59 @@ TEST_F(PizzaShopScreen, ItServesFoodThroughItsCursorAndRegistersTrays) {
     TheEquipmentBuilders() = saved;
 }
 
+// A food lifted off a tray (a cooked one, or one with layers) goes back there
+// when another takes its place on the cursor; while something else lies on its
+// tray (the cookie oven's next cookie), the cursor keeps it and the other food
+// stays where it is: no food is lost in the swap.
+TEST_F(PizzaShopScreen, ASwappedFoodGoesBackToItsTrayOrTheSwapWaits) {
+    const EquipmentBuilders saved = TheEquipmentBuilders();
+    InstallEquipmentParts();
+    {
+        PizzaShop shop(DayServices{});
+        // The cookie oven's tray and the cooler's.
+        auto oven = std::make_shared<Equipment>(L"Oven");
+        auto cooler = std::make_shared<Equipment>(L"Cooler");
+        const auto tray = [](Equipment& owner, int x) {
+            auto made = std::make_shared<ShopFoodTray>(&owner);
+            made->SetRect(Rect(x, 0, 40, 30));
+            owner.AddFoodTray(made);
+            return made;
+        };
+        const std::shared_ptr<ShopFoodTray> first = tray(*oven, 0);
+        const std::shared_ptr<ShopFoodTray> second = tray(*cooler, 50);
+        const auto cooked = [](const wchar_t* id) {
+            FoodRef food = Named(id);
+            food->SetCooked();
+            return food;
+        };
+        for (const bool taken : {false, true}) {
+            SCOPED_TRACE(taken ? "its tray holds another food" : "its tray is free");
+            first->ClearFood();
+            second->ClearFood();
+            shop.ReleaseHeldFood();
+            const FoodRef cookie = cooked(L"Cookie");
+            const FoodRef cola = cooked(L"Cola");
+            ASSERT_TRUE(first->PutFood(cookie));
+            ASSERT_TRUE(second->PutFood(cola));
+            ASSERT_TRUE(first->GiveFood());
+            ASSERT_EQ(cookie, shop.GetHeldFood());
+            const FoodRef next = cooked(L"Cookie");
+            if (taken)
+                ASSERT_TRUE(first->PutFood(next));
+            second->GiveFood();
+            if (taken) {
+                EXPECT_EQ(cookie, shop.GetHeldFood()) << "the cursor keeps it";
+                EXPECT_EQ(cola, second->GetFood());
+                EXPECT_EQ(next, first->GetFood());
+            } else {
+                EXPECT_EQ(cola, shop.GetHeldFood());
+                EXPECT_EQ(cookie, first->GetFood()) << "back on its tray";
+            }
+        }
+    }
+    TheEquipmentBuilders() = saved;
+}
+
 // The food on the cursor keeps the point where it was grabbed under the mouse,
 // its smoke fades while it is carried, and it follows the mouse also while another
 // widget (a dialog) takes the mouse's moves.
