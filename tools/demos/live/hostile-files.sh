@@ -50,9 +50,11 @@
 # A desktop box ends the drive (SIGTERM coming while it is up), and so does a screen
 # that could not be loaded. A file the run asked for must be named in a line of the
 # game's output with the reason it is not read; SIGTERM must end the game within a
-# second (it is killed after 10 s); no crash report may be written. The listed
-# files a run did not ask for take the form again in the stage's next run, until a
-# run asks for none of them; then the next stage. Prints a line for each run, for
+# second (it is killed after 10 s); no crash report may be written (one is kept as
+# crash-<run>/). Once the stage's end is reached the run goes on until its list of
+# files asked stops growing. The listed files a run did not ask for take the form
+# again in the stage's next run, until a run asks for none of them (one that also
+# fell short of the stage's end is tried once more); then the next stage. Prints a line for each run, for
 # each stage and for each form: files asked and told, the seconds SIGTERM took,
 # the exit codes, what was not told and what was not reached; fails when a file
 # asked for is not told, a listed file is not reached, SIGTERM takes longer than a
@@ -259,6 +261,8 @@ drive_stage() {
         sleep 1
         xdotool key --window "$window" Escape
         await 'screen TownScreen' "$LOAD_WAIT"
+        await 'dialog TutorialFirstTimeTownScreen shown'
+        click_until 'dialog TutorialFirstTimeTownScreen hidden' 345 611 # its first-visit message closed
         town_to_bakery_map
         map_to_first_day
         enter_day 1
@@ -337,6 +341,18 @@ sweep_drive() {
     [ -n "$window" ] || fail "no window"
     drive_stage "$stage"
     step "reached $(stage_goal "$stage")"
+    # The screen goes on reading pictures as they are first shown (a customer's
+    # moods, the foods of an order): the run waits until its list of files asked
+    # has not grown for 3 s (20 s at most).
+    local size=-1 still=0 limit=$((SECONDS + 20))
+    while [ "$still" -lt 3 ] && [ "$SECONDS" -lt "$limit" ]; do
+        if [ "$(wc -l <"$sweep_list")" = "$size" ]; then
+            still=$((still + 1))
+        else
+            size=$(wc -l <"$sweep_list") still=0
+        fi
+        sleep 1
+    done
 }
 
 # sweep_run <name> <list> <stage>: one run of the game with the forms already made,
@@ -348,6 +364,7 @@ sweep_run() {
     trace="$scratch/trace-$run.txt"
     seen=0
     rm -f "$list"
+    sweep_list=$list
     cd "$scratch/play" || fail "no folder $scratch/play"
     export KIT_TIME_FILE="$scratch/time-$name.txt"
     KIT_FILES_READ="$list" KIT_GAME_TRACE="$trace" "$program" >"$scratch/out-$run.txt" 2>&1 &
@@ -392,6 +409,11 @@ sweep_run() {
     cd "$root" || fail "no folder $root"
     sweep_far=$far sweep_ended=$ended sweep_code=${code:-signal}
     sweep_crashes=$(find "$XDG_DATA_HOME" -path '*crash-reports*' -type f 2>/dev/null | wc -l)
+    # Kept beside the run's trace: the next run starts from a fresh home.
+    if [ "$sweep_crashes" != 0 ]; then
+        mkdir -p "$scratch/crash-$run"
+        find "$XDG_DATA_HOME" -path '*crash-reports*' -type f -exec cp {} "$scratch/crash-$run/" \;
+    fi
 }
 
 # told <path> <output>: a line of the output names the file (with its folder, either
@@ -413,6 +435,7 @@ told() {
 # pending files; adds to the form's counts.
 sweep_stage() {
     local form=$1 stage=$2 pending="$scratch/pending-$1.txt" asked path n_asked n_told stage_runs=0 stage_asked=0
+    local retried=0
     while [ -s "$pending" ]; do
         runs=$((runs + 1)) stage_runs=$((stage_runs + 1))
         fresh_run_folders "$stage"
@@ -444,7 +467,11 @@ sweep_stage() {
             "$([ "$sweep_crashes" = 0 ] || echo ", $sweep_crashes crash reports")" "${sweep_far:0:90}"
         grep -vxFf "$asked" "$pending" >"$pending.next"
         mv "$pending.next" "$pending"
-        [ "$n_asked" -gt 0 ] || break
+        [ "$n_asked" -gt 0 ] && continue
+        # A run that asked for none of the files and still fell short (a click
+        # the loaded machine let pass) is tried once more.
+        [ "$sweep_far" != "$(stage_goal "$stage")" ] && [ "$retried" = 0 ] && retried=1 && continue
+        break
     done
     printf '  %-9s %-9s %d files asked in %d runs\n' "$form" "$stage" "$stage_asked" "$stage_runs"
 }
