@@ -19,25 +19,46 @@
 # intro.json, theme.ogg and Strings.xml as sparse files of 1.9 GB; theme.ogg as a
 # pipe; beside them the sample data.
 #
-# The sweep tries every file the game reads on a first start, up to the bakery's
-# first day, in four forms: a pipe, a device (a link to /dev/zero), a folder and a
-# sparse file of 2,100 MiB (beyond the largest file of every kind, main.pak's 2 GiB
-# included). A first run with the sample data lists what the game asks of its one
-# file door (KIT_FILES_READ: the data, main.pak though a developer's data has none,
-# the settings and the save); KIT_HOSTILE_LIST names another list instead (the live
-# test keeps one for each of its runs, files-<run>.txt; or the pending-<form>.txt of
-# a kept sweep, to go on with what it had not reached, whole or in parts side by
-# side; KIT_HOSTILE_KEEP names a folder to keep a sweep's files in). Then, form by form, runs in
-# which every listed file not yet tried takes that form at once, each driven as far
-# as the game goes (the main menu, a new player, New game, the intro, the town map,
-# the bakery's map and its first day; a desktop box ends the drive, SIGTERM coming while it is up) and
-# ended with SIGTERM. A file the run asked for must be named in a line of the game's
-# output with the reason it is not read; SIGTERM must end the game within a second
-# (it is killed after 10 s); the listed files a run did not ask for (a screen it did
-# not reach) take the form again in the next run, until a run asks for none of them.
-# Prints a line for each run and for each form: files asked and told, the seconds
-# SIGTERM took, the exit codes, what was not told and what was not reached; fails
-# when a file asked for is not told or SIGTERM takes longer than a second.
+# The sweep tries every file the game reads, on the live test's ways through it,
+# in four forms: a pipe, a device (a link to /dev/zero), a folder and a sparse file
+# of 2,100 MiB (beyond the largest file of every kind, main.pak's 2 GiB included).
+# A first run with the sample data lists what the game asks of its one file door on
+# a first start (KIT_FILES_READ: the data, main.pak though a developer's data has
+# none, the settings and the save); KIT_HOSTILE_LIST names another list instead
+# (the live test keeps one for each of its runs, files-<run>.txt, and their union
+# names every file its runs read; or the pending-<form>.txt of a kept sweep, to go
+# on with what it had not reached, whole or in parts side by side; KIT_HOSTILE_KEEP
+# names a folder to keep a sweep's files in). Then, form by form, runs in which
+# every listed file not yet tried takes that form at once, each driven along one
+# stage as far as the game goes and ended with SIGTERM. The stages (KIT_HOSTILE_STAGES
+# picks some, in this order) are the live test's ways, each short:
+#   first     a first start: the main menu, a new player, New game, the intro, the
+#             town map, the bakery's map and its first day, its lesson and a
+#             customer;
+#   menus     a returning player (the bakery's days 1 to 7 and the pizza shop's 1
+#             and 2 won, the boutique's 1; see prepare_returning_player): the high
+#             scores, the trophy room, the town map, the bakery's map and its save
+#             slots, the game saved into the first;
+#   bakery-N  the same player's bakery day N (4 to 7) replayed from the map, its
+#             intro, the day running and a customer coming;
+#   shop      Play on the bakery's map: the equipment shop (a piece's dialog opened
+#             and closed) and day 8;
+#   pizza     the pizza shop's map, its book shop (a page turned, the cooler's
+#             upgrade bought), its third day, a cookie and a pizza served;
+#   boutique  the boutique's map, its collection shop (a collection bought), its
+#             second day, a customer handed the menu.
+# A desktop box ends the drive (SIGTERM coming while it is up), and so does a screen
+# that could not be loaded. A file the run asked for must be named in a line of the
+# game's output with the reason it is not read; SIGTERM must end the game within a
+# second (it is killed after 10 s); no crash report may be written (one is kept as
+# crash-<run>/). Once the stage's end is reached the run goes on until its list of
+# files asked stops growing. The listed files a run did not ask for take the form
+# again in the stage's next run, until a run asks for none of them (one that also
+# fell short of the stage's end is tried once more); then the next stage. Prints a line for each run, for
+# each stage and for each form: files asked and told, the seconds SIGTERM took,
+# the exit codes, what was not told and what was not reached; fails when a file
+# asked for is not told, a listed file is not reached, SIGTERM takes longer than a
+# second or a crash report is written.
 set -u
 sweep=0
 if [ "${1:-}" = --sweep ]; then
@@ -169,30 +190,135 @@ run_case() {
 # settings under config/, the save under data/), from a KIT_FILES_READ list: the
 # files that were there, and of those asked for but missing ("? ") main.pak and the
 # home's files (a first start has no settings or save yet), not the data's optional
-# files looked for in vain (a picture's alpha companion, say).
+# files looked for in vain (a picture's alpha companion, say). A path asked with a
+# doubled separator (a folder name ending in one) is the same file.
 sweep_paths() {
-    grep -vE "^\? $scratch/play/Data/" "$1" | sed -E 's/^\? //' | grep -F "$scratch/" | sed "s|^$scratch/||" |
+    grep -vE "^\? $scratch/play/Data/" "$1" | sed -E 's/^\? //; s|//+|/|g' | grep -F "$scratch/" | sed "s|^$scratch/||" |
         grep -E '^(play/|config/|data/)' | sort -u
 }
 
-# make_form <path> <form>: the file, relative to the scratch folder, in the form.
-make_form() {
-    local file="$scratch/$1"
-    mkdir -p "$(dirname "$file")"
-    rm -rf "$file"
+# make_forms <list> <form>: the files of the list, relative to the scratch folder,
+# in the form (a few commands for the whole list: a run makes hundreds).
+make_forms() {
+    local files="$scratch/forms.txt"
+    sed "s|^|$scratch/|" "$1" >"$files"
+    sed 's|/[^/]*$||' "$files" | sort -u | xargs -r -d '\n' mkdir -p
+    xargs -r -d '\n' rm -rf <"$files"
     case $2 in
-    pipe) mkfifo "$file" ;;
-    device) ln -s /dev/zero "$file" ;;
-    folder) mkdir "$file" ;;
-    oversize) truncate -s 2100M "$file" ;;
+    pipe) xargs -r -d '\n' mkfifo <"$files" ;;
+    device) xargs -r -d '\n' -n 1 ln -s /dev/zero <"$files" ;;
+    folder) xargs -r -d '\n' mkdir <"$files" ;;
+    oversize) xargs -r -d '\n' truncate -s 2100M <"$files" ;;
     esac
 }
 
-# A fresh home and data copy for a run of the sweep.
+# named <list> <output>: the paths of the list whose file name the output mentions,
+# in any letter case; told looks at these alone.
+named() {
+    awk 'NR == FNR { text = text tolower($0) "\n"; next }
+         { n = split($0, parts, "/"); if (index(text, tolower(parts[n]))) print }' "$2" "$1"
+}
+
+# fresh_run_folders <stage>: a fresh home and data copy for a run of the sweep;
+# past the first stage, with the returning player's save.
 fresh_run_folders() {
     rm -rf "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$scratch/play"
     mkdir -p "$HOME" "$scratch/play" "$(settings_folder)" "$(save_folder)"
     cp -r "$root/Data" "$scratch/play/Data"
+    [ "$1" = first ] || cp "$scratch/returning-save.qz" "$(save_folder)/SaveSlots.qz"
+}
+
+# The returning player's save, written once from the sample data (the copy a run
+# plays may hold the forms): the bakery's days 1 to 7 won, the pizza shop's 1 and
+# 2, the boutique's 1, as the live test's returning run has them.
+prepare_sweep_save() {
+    local timed=$program
+    cd "$root" || fail "no folder $root"
+    program=$game # kit_savefile stands beside the game
+    prepare_returning_player 'Rosa Returning' 7 "$scratch/returning-save.qz" 2
+    program=$timed
+}
+
+SWEEP_STAGES="first menus bakery-4 bakery-5 bakery-6 bakery-7 shop pizza boutique"
+
+# What a stage's drive reaches when it goes all the way.
+stage_goal() {
+    case $1 in
+    first) echo "a customer on bakery day 1 after its lesson" ;;
+    menus) echo "the bakery's map, saved into a slot" ;;
+    bakery-*) echo "a customer on bakery day ${1#bakery-}" ;;
+    shop) echo "a customer on bakery day 8 after the shop" ;;
+    pizza) echo "a cookie and a pizza served on pizza day 3" ;;
+    boutique) echo "the menu handed on boutique day 2" ;;
+    esac
+}
+
+# drive_stage <stage>: from the main menu, the stage's way (see the top).
+drive_stage() {
+    case $1 in
+    first)
+        new_player_new_game
+        sleep 1
+        xdotool key --window "$window" Escape
+        await 'screen TownScreen' "$LOAD_WAIT"
+        await 'dialog TutorialFirstTimeTownScreen shown'
+        click_until 'dialog TutorialFirstTimeTownScreen hidden' 345 611 # its first-visit message closed
+        town_to_bakery_map
+        map_to_first_day
+        enter_day 1
+        ;;
+    menus)
+        open_high_scores
+        close_high_scores
+        click_until 'loading a screen|screen TrophyRoom' 512 384 # Trophies
+        await 'screen TrophyRoom' "$LOAD_WAIT"
+        click_until 'loading a screen|screen TownScreen' 512 720 # Town map
+        await 'screen TownScreen' "$LOAD_WAIT"
+        town_to_bakery_map
+        click_until 'dialog SaveGame shown' 512 738         # Save game
+        click_until 'dialog ConfirmSaveSlot shown' 512 235  # the first slot
+        click_until 'dialog ConfirmSaveSlot hidden' 412 442 # Yes
+        click_until 'dialog SaveGame hidden' 512 574        # Close
+        ;;
+    bakery-*)
+        continue_game
+        replay_day "${1#bakery-}"
+        enter_day "${1#bakery-}"
+        ;;
+    shop)
+        continue_game
+        map_to_shop
+        open_shop_dialog ghost
+        close_shop_dialog
+        shop_to_day
+        enter_day 8
+        ;;
+    pizza)
+        continue_game
+        map_to_town
+        town_to_pizza_map
+        map_to_book_shop PizzaShopScreen
+        turn_book_page
+        buy_book_equipment ColaFridge
+        book_shop_to_day PizzaShop
+        enter_day 3 PizzaShop
+        hand_menu
+        serve_cookie
+        hand_menu
+        serve_pizza
+        ;;
+    boutique)
+        continue_game
+        map_to_town
+        town_to_boutique_map
+        map_to_book_shop CollectionShopScreen
+        buy_book_item
+        turn_book_page
+        book_shop_to_day FashionShop
+        enter_day 2 FashionShop
+        hand_menu
+        ;;
+    esac
 }
 
 # A desktop box of the game's, whatever its title ("FATAL ERROR" before the
@@ -205,7 +331,7 @@ sweep_box() {
 # subshell there (its FAIL line tells how far the run got) and leaves the game
 # running for SIGTERM.
 sweep_drive() {
-    local deadline=$((SECONDS + LOAD_WAIT))
+    local stage=$1 deadline=$((SECONDS + LOAD_WAIT))
     while ! found 'screen MainMenu'; do
         alive || fail "the game ended before the main menu"
         [ "$SECONDS" -le "$deadline" ] || fail "no main menu within $LOAD_WAIT s"
@@ -213,25 +339,32 @@ sweep_drive() {
     done
     window=$(xdotool search --onlyvisible --name 'Shop Town' 2>/dev/null | head -1)
     [ -n "$window" ] || fail "no window"
-    new_player_new_game
-    sleep 1
-    xdotool key --window "$window" Escape
-    await 'screen TownScreen' "$LOAD_WAIT"
-    town_to_bakery_map
-    map_to_first_day
-    await 'playing Bakery day 1 ' "$LOAD_WAIT"
-    step "reached the bakery's first day"
+    drive_stage "$stage"
+    step "reached $(stage_goal "$stage")"
+    # The screen goes on reading pictures as they are first shown (a customer's
+    # moods, the foods of an order): the run waits until its list of files asked
+    # has not grown for 3 s (20 s at most).
+    local size=-1 still=0 limit=$((SECONDS + 20))
+    while [ "$still" -lt 3 ] && [ "$SECONDS" -lt "$limit" ]; do
+        if [ "$(wc -l <"$sweep_list")" = "$size" ]; then
+            still=$((still + 1))
+        else
+            size=$(wc -l <"$sweep_list") still=0
+        fi
+        sleep 1
+    done
 }
 
-# sweep_run <name> <list>: one run of the game with the forms already made; the
-# files it asked for are listed in <list>. Prints how far it got, SIGTERM's seconds
-# and the exit code.
+# sweep_run <name> <list> <stage>: one run of the game with the forms already made,
+# driven along the stage; the files it asked for are listed in <list>. Sets how far
+# it got, SIGTERM's seconds, the exit code and the crash reports written.
 sweep_run() {
-    local name=$1 list=$2 stopping ended code far
+    local name=$1 list=$2 stage=$3 stopping ended code far
     run=$name
     trace="$scratch/trace-$run.txt"
     seen=0
     rm -f "$list"
+    sweep_list=$list
     cd "$scratch/play" || fail "no folder $scratch/play"
     export KIT_TIME_FILE="$scratch/time-$name.txt"
     KIT_FILES_READ="$list" KIT_GAME_TRACE="$trace" "$program" >"$scratch/out-$run.txt" 2>&1 &
@@ -240,7 +373,7 @@ sweep_run() {
     # (a file it cannot start without, the save it holds), and SIGTERM comes while
     # the box is up. So does a screen that could not be loaded (the game goes back
     # to the one before it, where the drive would wait in vain).
-    (sweep_drive) >"$scratch/drive-$run.txt" 2>&1 &
+    (sweep_drive "$stage") >"$scratch/drive-$run.txt" 2>&1 &
     local drive=$! box stuck
     while kill -0 "$drive" 2>/dev/null; do
         box=$(sweep_box)
@@ -255,7 +388,7 @@ sweep_run() {
     done
     wait "$drive" 2>/dev/null
     far=$(grep '^FAIL' "$scratch/drive-$run.txt" | tail -1 | sed -E 's/^FAIL \([^)]*\): //')
-    [ -n "$far" ] || far="the bakery's first day"
+    [ -n "$far" ] || far=$(stage_goal "$stage")
     # A game that ended by itself (a fatal box answered) had no SIGTERM to honour.
     ended=-
     if alive; then
@@ -272,8 +405,15 @@ sweep_run() {
     wait "$pid" 2>/dev/null
     pid=0
     code=$(awk -F': ' '/Exit status/ { print $2 }' "$KIT_TIME_FILE" 2>/dev/null)
+    grep -q 'terminated by signal' "$KIT_TIME_FILE" 2>/dev/null && code="signal $(awk '/terminated by signal/ { print $NF }' "$KIT_TIME_FILE")"
     cd "$root" || fail "no folder $root"
     sweep_far=$far sweep_ended=$ended sweep_code=${code:-signal}
+    sweep_crashes=$(find "$XDG_DATA_HOME" -path '*crash-reports*' -type f 2>/dev/null | wc -l)
+    # Kept beside the run's trace: the next run starts from a fresh home.
+    if [ "$sweep_crashes" != 0 ]; then
+        mkdir -p "$scratch/crash-$run"
+        find "$XDG_DATA_HOME" -path '*crash-reports*' -type f -exec cp {} "$scratch/crash-$run/" \;
+    fi
 }
 
 # told <path> <output>: a line of the output names the file (with its folder, either
@@ -291,26 +431,24 @@ told() {
     sed 's|//*|/|g' "$1" | grep -aiF "${@:2}" | grep -qiE 'not read|pipe|device|folder|larger than|more than the|not a regular|cannot be read|refused'
 }
 
-sweep_form() {
-    local form=$1
-    local pending="$scratch/pending-$form.txt" asked runs=0 path slow=0
-    local tried told_count=0 untold='' asked_total=0 codes='' times=''
-    cp "$scratch/listed.txt" "$pending"
-    tried=$(wc -l <"$pending")
+# sweep_stage <form> <stage>: runs along the stage until one asks for none of the
+# pending files; adds to the form's counts.
+sweep_stage() {
+    local form=$1 stage=$2 pending="$scratch/pending-$1.txt" asked path n_asked n_told stage_runs=0 stage_asked=0
+    local retried=0
     while [ -s "$pending" ]; do
-        runs=$((runs + 1))
-        fresh_run_folders
-        while IFS= read -r path; do make_form "$path" "$form"; done <"$pending"
-        sweep_run "$form-$runs" "$scratch/files-$form-$runs.txt"
+        runs=$((runs + 1)) stage_runs=$((stage_runs + 1))
+        fresh_run_folders "$stage"
+        make_forms "$pending" "$form"
+        sweep_run "$form-$runs" "$scratch/files-$form-$runs.txt" "$stage"
         # Asked: through the file door, or told (the save is looked at before it is
         # read, and a file not a regular one is not read at all).
         asked="$scratch/asked-$form-$runs.txt"
         sweep_paths "$scratch/files-$form-$runs.txt" | grep -Fxf "$pending" >"$asked"
-        while IFS= read -r path; do
+        named "$pending" "$scratch/out-$run.txt" | while IFS= read -r path; do
             told "$path" "$scratch/out-$run.txt" && echo "$path"
-        done <"$pending" | sort -u - "$asked" -o "$asked"
-        local n_asked n_told=0
-        n_asked=$(wc -l <"$asked")
+        done | sort -u - "$asked" -o "$asked"
+        n_asked=$(wc -l <"$asked") n_told=0
         while IFS= read -r path; do
             if told "$path" "$scratch/out-$run.txt"; then
                 n_told=$((n_told + 1))
@@ -318,36 +456,61 @@ sweep_form() {
                 untold="$untold ${path#play/}"
             fi
         done <"$asked"
-        asked_total=$((asked_total + n_asked))
+        asked_total=$((asked_total + n_asked)) stage_asked=$((stage_asked + n_asked))
         told_count=$((told_count + n_told))
         codes="$codes $sweep_code"
         times="$times $sweep_ended"
+        crashes=$((crashes + sweep_crashes))
         [[ "$sweep_ended" =~ ^(-|0\.) ]] || slow=1
-        printf '  %-12s %3d of %3d files asked, %3d told; SIGTERM %s s, exit %s; reached: %s\n' "$run" \
-            "$n_asked" "$(wc -l <"$pending")" "$n_told" "$sweep_ended" "$sweep_code" "${sweep_far:0:90}"
+        printf '  %-12s %-9s %3d of %3d files asked, %3d told; SIGTERM %s s, exit %s%s; reached: %s\n' "$run" "$stage" \
+            "$n_asked" "$(wc -l <"$pending")" "$n_told" "$sweep_ended" "$sweep_code" \
+            "$([ "$sweep_crashes" = 0 ] || echo ", $sweep_crashes crash reports")" "${sweep_far:0:90}"
         grep -vxFf "$asked" "$pending" >"$pending.next"
         mv "$pending.next" "$pending"
-        [ "$n_asked" -gt 0 ] || break
+        [ "$n_asked" -gt 0 ] && continue
+        # A run that asked for none of the files and still fell short (a click
+        # the loaded machine let pass) is tried once more.
+        [ "$sweep_far" != "$(stage_goal "$stage")" ] && [ "$retried" = 0 ] && retried=1 && continue
+        break
     done
-    printf '%-9s %d files, %d asked in %d runs, %d told; SIGTERM s:%s; exit codes:%s\n' "$form" "$tried" \
-        "$asked_total" "$runs" "$told_count" "$times" "$codes"
+    printf '  %-9s %-9s %d files asked in %d runs\n' "$form" "$stage" "$stage_asked" "$stage_runs"
+}
+
+sweep_form() {
+    local form=$1 stage started=$SECONDS
+    local pending="$scratch/pending-$form.txt" runs=0 slow=0 crashes=0
+    local tried told_count=0 untold='' asked_total=0 codes='' times=''
+    cp "$scratch/listed.txt" "$pending"
+    tried=$(wc -l <"$pending")
+    for stage in $stages; do
+        [ -s "$pending" ] && sweep_stage "$form" "$stage"
+    done
+    printf '%-9s %d files, %d asked in %d runs, %d told, %d crash reports, %d s; SIGTERM s:%s; exit codes:%s\n' \
+        "$form" "$tried" "$asked_total" "$runs" "$told_count" "$crashes" "$((SECONDS - started))" "$times" "$codes"
     [ -z "$untold" ] || echo "  not told:$untold"
     [ -s "$pending" ] && echo "  not reached: $(sed 's|^play/||' "$pending" | tr '\n' ' ')"
-    [ -z "$untold" ] && [ "$slow" = 0 ]
+    [ -z "$untold" ] && [ "$slow" = 0 ] && [ "$crashes" = 0 ] && [ ! -s "$pending" ]
 }
 
 if [ "$sweep" = 1 ]; then
     echo "Load: $(cut -d' ' -f1-3 /proc/loadavg)"
     export KIT_LIVE_LOAD_WAIT=${KIT_LIVE_LOAD_WAIT:-60} KIT_LIVE_STEP_WAIT=${KIT_LIVE_STEP_WAIT:-30}
-    LOAD_WAIT=$KIT_LIVE_LOAD_WAIT STEP_WAIT=$KIT_LIVE_STEP_WAIT
+    export KIT_LIVE_DAY_WAIT=${KIT_LIVE_DAY_WAIT:-60}
+    LOAD_WAIT=$KIT_LIVE_LOAD_WAIT STEP_WAIT=$KIT_LIVE_STEP_WAIT DAY_WAIT=$KIT_LIVE_DAY_WAIT
+    stages=${KIT_HOSTILE_STAGES:-$SWEEP_STAGES}
+    prepare_sweep_save
     if [ -n "${KIT_HOSTILE_LIST:-}" ]; then
-        # A list from another run: its paths are the live test's, made relative.
-        sed -E 's/^\? //; s|^.*/(Data/)|play/\1|; s|^.*/(main\.pak)$|play/\1|; s|^.*/config/|config/|; s|^.*/data/|data/|' \
-            "$KIT_HOSTILE_LIST" | sort -u >"$scratch/listed.txt"
+        # Lists from other runs (one or more, a union): their paths are the live
+        # test's, made relative; as in sweep_paths, the data's optional files looked
+        # for in vain are left out.
+        # shellcheck disable=SC2086 # a list of files
+        grep -hvE '^\? .*/Data/' $KIT_HOSTILE_LIST |
+            sed -E 's/^\? //; s|//+|/|g; s|^.*/(Data/)|play/\1|; s|^.*/(main\.pak)$|play/\1|; s|^.*/config/|config/|; s|^.*/data/|data/|' |
+            sort -u >"$scratch/listed.txt"
     else
-        fresh_run_folders
-        sweep_run list "$scratch/files-list.txt"
-        [ "$sweep_far" = "the bakery's first day" ] || fail "the sample run got no further than: $sweep_far"
+        fresh_run_folders first
+        sweep_run list "$scratch/files-list.txt" first
+        [ "$sweep_far" = "$(stage_goal first)" ] || fail "the sample run got no further than: $sweep_far"
         sweep_paths "$scratch/files-list.txt" >"$scratch/listed.txt"
     fi
     echo "Listed: $(wc -l <"$scratch/listed.txt") files ($(grep -c '^play/Data/' "$scratch/listed.txt") in Data," \
