@@ -20,6 +20,19 @@ function(kit_warnings target)
     target_compile_options(${target} PRIVATE ${KIT_WARNINGS})
 endfunction()
 
+# Compiles the target's files eight to a unit: each file alone parses the standard
+# library's and the project's headers again and compiles their inline code again
+# (under the sanitizers, most of what a small file costs). A file's own helpers (an
+# anonymous namespace, a static function) therefore need names that no other file
+# of the target gives its own; -DKIT_UNITY_BATCH_SIZE=0 compiles each target as one
+# unit, which shows every such clash at once. GCC would warn about every class of
+# an anonymous namespace used by a class of a file that the unit includes.
+set(KIT_UNITY_BATCH_SIZE 8 CACHE STRING "Source files compiled together as one unit (0: a whole target)")
+function(kit_unity_build target)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KIT_UNITY_BATCH_SIZE})
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endfunction()
+
 # kit_add_library(NAME <target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
 # A library (static, or shared with KIT_SHARED_LIBS) from the .cpp files of the calling folder (not of sub-folders
 # that have a CMakeLists.txt of their own). Headers are included as
@@ -37,6 +50,7 @@ function(kit_add_library)
         target_include_directories(${ARG_NAME} PUBLIC ${CMAKE_SOURCE_DIR}/Source)
         target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
         kit_warnings(${ARG_NAME})
+        kit_unity_build(${ARG_NAME})
     else()
         add_library(${ARG_NAME} INTERFACE)
         target_include_directories(${ARG_NAME} INTERFACE ${CMAKE_SOURCE_DIR}/Source)
@@ -66,13 +80,9 @@ function(kit_add_tests)
         return()
     endif()
     add_executable(${ARG_NAME} ${sources})
-    # Compiled eight test files to a unit: each file alone parses GoogleTest and the
-    # game's headers again and compiles their inline code again under the sanitizers,
-    # about three times what its own tests cost. A helper of a test file therefore
-    # needs a name that no other test file of the folder gives its own. GCC would
-    # warn about every fixture of an anonymous namespace in an included file.
-    set_target_properties(${ARG_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-    target_compile_options(${ARG_NAME} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    # A test file alone parses GoogleTest and the game's headers and compiles their
+    # inline code under the sanitizers, about three times what its own tests cost.
+    kit_unity_build(${ARG_NAME})
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_compile_definitions(${ARG_NAME} PRIVATE

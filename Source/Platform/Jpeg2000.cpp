@@ -102,7 +102,7 @@ struct CodecResources {
     }
 };
 
-bool StartsWith(const uint8_t* data, size_t size, const uint8_t* magic, size_t length) {
+bool StartsWithMagic(const uint8_t* data, size_t size, const uint8_t* magic, size_t length) {
     return size >= length && std::memcmp(data, magic, length) == 0;
 }
 
@@ -249,9 +249,9 @@ bool DecodeJpeg2000(const uint8_t* data, size_t size, size_t maxPixels, Jpeg2000
     static const uint8_t kJp2[] = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50, 0x20, 0x20, 0x0D, 0x0A, 0x87, 0x0A};
     error.clear();
     OPJ_CODEC_FORMAT format;
-    if (StartsWith(data, size, kCodestream, sizeof(kCodestream)))
+    if (StartsWithMagic(data, size, kCodestream, sizeof(kCodestream)))
         format = OPJ_CODEC_J2K;
-    else if (StartsWith(data, size, kJp2, sizeof(kJp2)))
+    else if (StartsWithMagic(data, size, kJp2, sizeof(kJp2)))
         format = OPJ_CODEC_JP2;
     else {
         error = "not a JPEG 2000 file";

@@ -248,6 +248,10 @@ bool CampaignPlayer::AddRecords(Kit::AppBase& app, std::vector<ScriptStep>& reco
         nextStep = now + Pause;
     } else if (screen == location.name && day && day->outroAt() >= 0 &&
                now > day->outroAt() + ContinueAgainAfter) {
+        // A replay not won ends on its accounts, which have no Continue (they offer
+        // the day again or the main menu): the day's checks have seen them up.
+        if (replayed && !replayWon)
+            return false;
         // The accounts still up (a card took the first click): Continue again.
         ClickAt(records, now, ContinueX, ContinueY, "the accounts' Continue");
     } else if (screen == location.name && (DialogShown(L"IntroDialog") || DialogShown(L"IntroDialog1"))) {
@@ -354,6 +358,7 @@ bool CampaignPlayer::EndDay(Kit::AppBase& app) {
                 currentDay, days, goal ? "won" : "not won");
     if (replaying) {
         replayed = true;
+        replayWon = goal;
         return true;
     }
     if (!goal || currentDay != firstDay + static_cast<int>(won.size()))

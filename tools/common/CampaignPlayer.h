@@ -106,6 +106,7 @@ private:
     bool replay;
     bool replaying = false;
     bool replayed = false;
+    bool replayWon = false;
     std::unique_ptr<DayPlayer> day;
     std::wstring lastScreen;
     int arrivedAt = 0;

@@ -17,13 +17,13 @@
 namespace Kit {
 
 namespace {
-constexpr uint64_t kFileTimeEpochSeconds = 11644473600ull;
+constexpr uint64_t kFileTimeEpochOffset = 11644473600ull;
 
 uint64_t FileTimeOf(const std::filesystem::path& path) {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0)
         return 0;
-    return (uint64_t(info.st_mtim.tv_sec) + kFileTimeEpochSeconds) * 10000000ull +
+    return (uint64_t(info.st_mtim.tv_sec) + kFileTimeEpochOffset) * 10000000ull +
            uint64_t(info.st_mtim.tv_nsec) / 100;
 }
 } // namespace

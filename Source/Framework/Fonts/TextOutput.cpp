@@ -42,7 +42,7 @@ void ApplyColorCode(const std::wstring& text, size_t at, Color& color, const Col
     color.blue = channels[2];
 }
 
-int ClampToInt(long long value) {
+int ClampedToInt(long long value) {
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
@@ -76,7 +76,7 @@ int WriteString(Graphics& g, const std::wstring& text, int x, int y, int width, 
     if (draw && (justification == JustifyCenter || justification == JustifyRight)) {
         const int measured = WriteString(g, text, x, y, width, JustifyLeft, false, first, length, oldColor);
         const long long room = (long long)width - measured;
-        x = ClampToInt(x + (justification == JustifyCenter ? room / 2 : room));
+        x = ClampedToInt(x + (justification == JustifyCenter ? room / 2 : room));
     }
 
     std::wstring piece;
@@ -92,7 +92,7 @@ int WriteString(Graphics& g, const std::wstring& text, int x, int y, int width, 
             if (i > end - CodeLength)
                 break; // an incomplete code ends the text
             if (draw) {
-                DrawPiece(g, *font, ClampToInt(x + pen), y, piece);
+                DrawPiece(g, *font, ClampedToInt(x + pen), y, piece);
                 ApplyColorCode(text, static_cast<size_t>(i + 1), g.color, old);
             }
             pen += font->StringWidth(piece);
@@ -104,8 +104,8 @@ int WriteString(Graphics& g, const std::wstring& text, int x, int y, int width, 
         ++i;
     }
     if (draw)
-        DrawPiece(g, *font, ClampToInt(x + pen), y, piece);
-    return ClampToInt(pen + font->StringWidth(piece));
+        DrawPiece(g, *font, ClampedToInt(x + pen), y, piece);
+    return ClampedToInt(pen + font->StringWidth(piece));
 }
 
 int WriteWordWrapped(Graphics& g, const Rect& rect, const std::wstring& text, int lineSpacing,
@@ -142,8 +142,8 @@ int WriteWordWrapped(Graphics& g, const Rect& rect, const std::wstring& text, in
         to = std::min(to, limit);
         if (to <= from)
             return false;
-        lineWidth = WriteString(g, text, ClampToInt((long long)rect.x + firstLineOffset),
-                                ClampToInt(rect.y + baseline), rect.width, justification, visible, from,
+        lineWidth = WriteString(g, text, ClampedToInt((long long)rect.x + firstLineOffset),
+                                ClampedToInt(rect.y + baseline), rect.width, justification, visible, from,
                                 to - from, entryColor);
         return true;
     };
@@ -226,7 +226,7 @@ int WriteWordWrapped(Graphics& g, const Rect& rect, const std::wstring& text, in
         *maxWidth = widest;
     if (lastWidth)
         *lastWidth = lastLineWidth;
-    return ClampToInt(font->GetDescent() + baseline - spacing);
+    return ClampedToInt(font->GetDescent() + baseline - spacing);
 }
 
 int DrawStringWordWrapped(Graphics& g, const std::wstring& text, int x, int y, int wrapWidth, int lineSpacing,

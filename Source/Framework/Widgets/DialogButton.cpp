@@ -12,7 +12,7 @@ const int DialogButtonColors[9][3] = {
     {212, 212, 212}, {0, 0, 0},       {0, 0, 0}, {7, 0, 0},
 };
 
-void Fill(Graphics* g, const Color& c, int x, int y, int w, int h) {
+void FillButtonRect(Graphics* g, const Color& c, int x, int y, int w, int h) {
     g->SetColor(c);
     g->FillRect(x, y, w, h);
 }
@@ -74,16 +74,16 @@ void ScrollbuttonWidget::Draw(Graphics* g) {
     const Color face(212, 212, 212);
     const Color gray(132, 132, 132);
     const Color black(0, 0, 0, 255);
-    Fill(g, face, 0, 0, width, height);
+    FillButtonRect(g, face, 0, 0, width, height);
     bool pressed = IsButtonDown();
     int shift = 0;
     if (!pressed) {
-        Fill(g, Color(255, 255, 255), 1, 1, width - 2, 1);
-        Fill(g, Color(255, 255, 255), 1, 1, 1, height - 2);
-        Fill(g, black, 0, height - 1, width, 1);
-        Fill(g, black, width - 1, 0, 1, height);
-        Fill(g, gray, 1, height - 2, width - 2, 1);
-        Fill(g, gray, width - 2, 1, 1, height - 2);
+        FillButtonRect(g, Color(255, 255, 255), 1, 1, width - 2, 1);
+        FillButtonRect(g, Color(255, 255, 255), 1, 1, 1, height - 2);
+        FillButtonRect(g, black, 0, height - 1, width, 1);
+        FillButtonRect(g, black, width - 1, 0, 1, height);
+        FillButtonRect(g, gray, 1, height - 2, width - 2, 1);
+        FillButtonRect(g, gray, width - 2, 1, 1, height - 2);
     } else {
         g->SetColor(gray);
         g->DrawRect(0, 0, width - 1, height - 1);

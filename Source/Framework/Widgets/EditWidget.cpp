@@ -2,6 +2,7 @@
 
 #include "Framework/Fonts/Font.h"
 #include "Framework/Graphics/Graphics.h"
+#include "Framework/Widgets/KeyCodes.h"
 #include "Framework/Widgets/WidgetManager.h"
 #include "Framework/Widgets/WidgetServices.h"
 
@@ -11,15 +12,6 @@
 namespace Kit {
 namespace {
 
-constexpr int KeyBack = 8;
-constexpr int KeyEnter = 13;
-constexpr int KeyShift = 16;
-constexpr int KeyControl = 17;
-constexpr int KeyEnd = 35;
-constexpr int KeyHome = 36;
-constexpr int KeyLeft = 37;
-constexpr int KeyRight = 39;
-constexpr int KeyDelete = 46;
 constexpr wchar_t CharCopy = 3;
 constexpr wchar_t CharPaste = 22;
 constexpr wchar_t CharCut = 24;

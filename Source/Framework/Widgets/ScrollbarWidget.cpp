@@ -8,7 +8,7 @@
 namespace Kit {
 namespace {
 
-void Fill(Graphics* g, const Color& c, int x, int y, int w, int h) {
+void FillBox(Graphics* g, const Color& c, int x, int y, int w, int h) {
     g->SetColor(c);
     g->FillRect(x, y, w, h);
 }
@@ -232,26 +232,26 @@ void ScrollbarWidget::Draw(Graphics* g) {
     const Color& beforeColor = updateMode == 1 ? paging : track;
     const Color& afterColor = updateMode == 2 ? paging : track;
     if (horizontal) {
-        Fill(g, beforeColor, button, 0, before, height);
+        FillBox(g, beforeColor, button, 0, before, height);
         if (thumbSize > 0)
             DrawThumb(g, thumbPos, 0, thumbSize, height);
-        Fill(g, afterColor, afterStart, 0, after, height);
+        FillBox(g, afterColor, afterStart, 0, after, height);
     } else {
-        Fill(g, beforeColor, 0, button, width, before);
+        FillBox(g, beforeColor, 0, button, width, before);
         if (thumbSize > 0)
             DrawThumb(g, 0, thumbPos, width, thumbSize);
-        Fill(g, afterColor, 0, afterStart, width, after);
+        FillBox(g, afterColor, 0, afterStart, width, after);
     }
 }
 
 void ScrollbarWidget::DrawThumb(Graphics* g, int tx, int ty, int w, int h) {
-    Fill(g, Color(212, 212, 212), tx, ty, w, h);
-    Fill(g, Color(255, 255, 255), tx + 1, ty + 1, w - 2, 1);
-    Fill(g, Color(255, 255, 255), tx + 1, ty + 1, 1, h - 2);
-    Fill(g, Color(0, 0, 0, 255), tx, ty + h - 1, w, 1);
-    Fill(g, Color(0, 0, 0, 255), tx + w - 1, ty, 1, h);
-    Fill(g, Color(132, 132, 132), tx + 1, ty + h - 2, w - 2, 1);
-    Fill(g, Color(132, 132, 132), tx + w - 2, ty + 1, 1, h - 2);
+    FillBox(g, Color(212, 212, 212), tx, ty, w, h);
+    FillBox(g, Color(255, 255, 255), tx + 1, ty + 1, w - 2, 1);
+    FillBox(g, Color(255, 255, 255), tx + 1, ty + 1, 1, h - 2);
+    FillBox(g, Color(0, 0, 0, 255), tx, ty + h - 1, w, 1);
+    FillBox(g, Color(0, 0, 0, 255), tx + w - 1, ty, 1, h);
+    FillBox(g, Color(132, 132, 132), tx + 1, ty + h - 2, w - 2, 1);
+    FillBox(g, Color(132, 132, 132), tx + w - 2, ty + 1, 1, h - 2);
 }
 
 } // namespace Kit

@@ -1,13 +1,12 @@
 #include "Framework/Widgets/Widget.h"
 
+#include "Framework/Widgets/KeyCodes.h"
 #include "Framework/Widgets/WidgetManager.h"
 
 namespace Kit {
 namespace {
 
 const Color OpaqueBlack(0, 0, 0, 255);
-constexpr int KeyTab = 9;
-constexpr int KeyShift = 16;
 
 // Screens set their controls' colours at every update: only a change marks the
 // widget, so that a still screen is not drawn again for it. True when it changed.

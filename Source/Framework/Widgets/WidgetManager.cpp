@@ -1,12 +1,10 @@
 #include "Framework/Widgets/WidgetManager.h"
 
 #include "Framework/Graphics/DrawingCallRecorder.h"
+#include "Framework/Widgets/KeyCodes.h"
 
 namespace Kit {
 namespace {
-
-constexpr int KeyTab = 9;
-constexpr int KeyControl = 17;
 
 void ClearManagerBelow(WidgetContainer* node) {
     for (Widget* child : node->children) {

@@ -5,6 +5,7 @@
 #include "Framework/Util/StringUtil.h"
 #include "Game/Customers/Customer.h"
 #include "Game/Customers/CustomerLocker.h"
+#include "Game/Scene/CursorNumbers.h"
 #include "Game/Scene/SceneImages.h"
 #include "libCore/XmlHelpers.h"
 #include "libCore/controls/ControlReaders.h"
@@ -17,14 +18,8 @@ namespace Kit {
 
 namespace {
 
-constexpr int kHandCursor = 1;
-constexpr int kClickTakenCursor = 12;
 constexpr int kNormalPicture = 0;
 constexpr int kHighlightPicture = 1;
-
-SharedImageRef FindImage(const std::wstring& id) {
-    return id.empty() ? nullptr : SceneImages().GetImage(NarrowString(id));
-}
 
 void ReadImageId(const TiXmlElement* images, const char* name, std::wstring& id) {
     if (const TiXmlElement* child = images ? images->FirstChildElement(name) : nullptr)
@@ -386,9 +381,9 @@ bool Bubble::LoadTemplate(const TiXmlElement* element) {
 void Bubble::LoadImages() {
     ClearAnimations();
     for (const std::wstring* id : {&normalImageId, &highlightImageId, &redImageId})
-        AddAnimationWithOffset(FindImage(*id), 0, 0, 1.0f, false);
-    menuImage = FindImage(menuImageId);
-    questionImage = FindImage(questionImageId);
+        AddAnimationWithOffset(SceneImageOf(*id), 0, 0, 1.0f, false);
+    menuImage = SceneImageOf(menuImageId);
+    questionImage = SceneImageOf(questionImageId);
     if (GetAnimationCount() > 0)
         SelectAnimation(kNormalPicture);
 }

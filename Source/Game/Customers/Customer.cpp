@@ -10,6 +10,7 @@
 #include "Game/Customers/Mutation.h"
 #include "Game/Customers/OrderBox.h"
 #include "Game/Customers/UniqueData.h"
+#include "Game/Scene/CursorNumbers.h"
 #include "Particles/ParticleSystem.h"
 #include "libCore/CommandListener.h"
 #include "libCore/ShellServices.h"
@@ -17,9 +18,6 @@
 namespace Kit {
 
 namespace {
-
-// The cursor shown once a scene object took a click.
-constexpr int kClickTakenCursor = 12;
 
 CustomerEffectRef OwnedCopy(const CustomerEffectRef& effectTemplate, const CustomerWeakRef& owner) {
     if (!effectTemplate)

@@ -8,7 +8,7 @@ namespace Kit {
 
 namespace {
 
-int SaturatingAdd(int a, int b) {
+int AddSaturated(int a, int b) {
     const long long sum = static_cast<long long>(a) + b;
     if (sum > INT_MAX)
         return INT_MAX;
@@ -47,18 +47,18 @@ bool CustomerProperties::Load(const TiXmlElement* element) {
 }
 
 void CustomerProperties::Add(const CustomerProperties& other) {
-    hearts = SaturatingAdd(hearts, other.hearts);
+    hearts = AddSaturated(hearts, other.hearts);
     heartRate += other.heartRate;
     menuRate += other.menuRate;
-    startMoney = SaturatingAdd(startMoney, other.startMoney);
+    startMoney = AddSaturated(startMoney, other.startMoney);
     clock += other.clock;
     spare = other.spare;
-    interaction = SaturatingAdd(interaction, other.interaction);
-    treatReaction = SaturatingAdd(treatReaction, other.treatReaction);
-    tvReaction = SaturatingAdd(tvReaction, other.tvReaction);
-    drinkReaction = SaturatingAdd(drinkReaction, other.drinkReaction);
+    interaction = AddSaturated(interaction, other.interaction);
+    treatReaction = AddSaturated(treatReaction, other.treatReaction);
+    tvReaction = AddSaturated(tvReaction, other.tvReaction);
+    drinkReaction = AddSaturated(drinkReaction, other.drinkReaction);
     tip += other.tip;
-    menu = SaturatingAdd(menu, other.menu);
+    menu = AddSaturated(menu, other.menu);
     noUpdate = noUpdate || other.noUpdate;
     useText = other.useText;
     useColor = other.useColor;

@@ -13,12 +13,6 @@ namespace Kit {
 
 namespace {
 
-SharedImageRef FindImage(const std::wstring& id) {
-    if (id.empty())
-        return nullptr;
-    return SceneImages().GetImage(NarrowString(id));
-}
-
 // An animation child ("AppearHeart", "DisappearHeart"): when it is there, its id
 // and offset are taken (an absent attribute empties the id, zeroes the offset) and
 // its length when given.
@@ -65,9 +59,9 @@ void Heart::Assign(const Heart& other) {
 }
 
 void Heart::LoadImages() {
-    normalImage = FindImage(normalImageId);
-    appearImage = FindImage(appearImageId);
-    disappearImage = FindImage(disappearImageId);
+    normalImage = SceneImageOf(normalImageId);
+    appearImage = SceneImageOf(appearImageId);
+    disappearImage = SceneImageOf(disappearImageId);
 }
 
 bool Heart::Load(const TiXmlElement* element) {

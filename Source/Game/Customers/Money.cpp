@@ -2,16 +2,12 @@
 
 #include "Framework/App/AppBase.h"
 #include "Game/Customers/Customer.h"
+#include "Game/Scene/CursorNumbers.h"
 #include "Game/Scene/SceneImages.h"
 
 #include <string>
 
 namespace Kit {
-
-namespace {
-constexpr int kHandCursor = 1;
-constexpr int kClickTakenCursor = 12;
-} // namespace
 
 Money::Money(float amount, float tip) : ImageObject(DesignArea()), amount(amount), tip(tip) {
     SetClickable(true);

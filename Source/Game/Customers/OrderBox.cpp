@@ -42,7 +42,7 @@ std::vector<int> ReadSequence(const std::wstring& text) {
     return numbers;
 }
 
-Point ReadPoint(const TiXmlElement* root, const char* name) {
+Point ReadBoxPoint(const TiXmlElement* root, const char* name) {
     Point p;
     if (const TiXmlElement* child = root->FirstChildElement(name)) {
         GetXmlIntAttr(child, "x", p.x);
@@ -123,9 +123,9 @@ bool Box::LoadTemplateElement(const TiXmlElement* root) {
                 backWallImageId = entry.imageId;
             entries[name] = entry;
         }
-    backWallPosition = ReadPoint(root, "BackWallPosition");
-    productPosition = ReadPoint(root, "ProductPosition");
-    exchangePosition = ReadPoint(root, "ExchangePosition");
+    backWallPosition = ReadBoxPoint(root, "BackWallPosition");
+    productPosition = ReadBoxPoint(root, "ProductPosition");
+    exchangePosition = ReadBoxPoint(root, "ExchangePosition");
     return true;
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kBubblePicture = static_cast<int>(ClotheView::Icon);
 
-void ReadColor(const TiXmlElement* element, Color& color) {
+void ReadBubbleColor(const TiXmlElement* element, Color& color) {
     color = Color(0, 0, 0, 255);
     GetXmlIntAttr(element, "red", color.red);
     GetXmlIntAttr(element, "green", color.green);
@@ -84,7 +84,7 @@ bool ShopBubble::LoadTextOptions(const TiXmlElement* element) {
     if (!options)
         return false;
     GetXmlStringAttr(options, "font", textFontId);
-    ReadColor(options, textColor);
+    ReadBubbleColor(options, textColor);
     for (const TiXmlElement* p = options->FirstChildElement(); p; p = p->NextSiblingElement()) {
         Point point;
         GetXmlPoint(p, point.x, point.y);
@@ -106,7 +106,7 @@ bool ShopBubble::LoadColorOrderOptions(const TiXmlElement* element) {
         ColorOrderOption option;
         if (!GetXmlStringAttr(e, "text", option.text) || !GetXmlStringAttr(e, "font", option.fontId))
             continue;
-        ReadColor(e, option.color);
+        ReadBubbleColor(e, option.color);
         const std::string name = e->Value();
         colorOptions[std::wstring(name.begin(), name.end())] = option;
     }

@@ -16,7 +16,7 @@
 namespace Kit {
 namespace {
 
-const ClotheOrder& EmptyOrder() {
+const ClotheOrder& EmptyClotheOrder() {
     static const ClotheOrder empty;
     return empty;
 }
@@ -78,11 +78,11 @@ void ShopCustomer::PushClotheOrderFront(const ClotheOrder& order, bool wrap) {
 
 const ClotheOrder& ShopCustomer::GetClotheOrder(int index) const {
     return index >= 0 && index < GetClotheOrderCount() ? clotheOrders[static_cast<size_t>(index)]
-                                                       : EmptyOrder();
+                                                       : EmptyClotheOrder();
 }
 
 const ClotheOrder& ShopCustomer::GetCurrentClotheOrder() const {
-    return clotheOrders.empty() ? EmptyOrder() : clotheOrders.front();
+    return clotheOrders.empty() ? EmptyClotheOrder() : clotheOrders.front();
 }
 
 const ClotheRef& ShopCustomer::GetClotheOrderItem(int index) const {

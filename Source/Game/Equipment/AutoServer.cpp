@@ -15,10 +15,6 @@ namespace {
 
 constexpr int kDraggingCursor = 2;
 
-SharedImageRef ImageOf(const std::wstring& id) {
-    return id.empty() ? nullptr : SceneImages().GetImage(NarrowString(id));
-}
-
 } // namespace
 
 // --- Icon --------------------------------------------------------------------------------------
@@ -43,7 +39,7 @@ bool AutoServerIcon::LoadExtraFromXml(const TiXmlElement* element) {
 
 void AutoServerIcon::ResolveImage() {
     ClearAnimations();
-    if (const SharedImageRef picture = ImageOf(imageId))
+    if (const SharedImageRef picture = SceneImageOf(imageId))
         AddAnimationWithOffset(picture, offset.x, offset.y, 1.0f, false);
     SetClickable(false);
     SetHoverable(false);
@@ -123,8 +119,8 @@ bool AutoServer::LoadKindParameters(const TiXmlElement* element) {
 
 void AutoServer::SetUpPictures() {
     ClearAnimations();
-    AddAnimationWithOffset(ImageOf(activeImageId), 0, 0, 1.0f, false);
-    AddAnimationWithOffset(ImageOf(inactiveImageId), 0, 0, 1.0f, false);
+    AddAnimationWithOffset(SceneImageOf(activeImageId), 0, 0, 1.0f, false);
+    AddAnimationWithOffset(SceneImageOf(inactiveImageId), 0, 0, 1.0f, false);
     ShowActive();
     if (icon)
         icon->ResolveImage();

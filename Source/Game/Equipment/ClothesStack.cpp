@@ -3,6 +3,7 @@
 #include "Framework/Graphics/Color.h"
 #include "Framework/Util/StringUtil.h"
 #include "Game/Equipment/EquipmentServices.h"
+#include "Game/Scene/CursorNumbers.h"
 #include "Game/Scene/SceneImages.h"
 #include "Game/Scene/SceneObjectDesc.h"
 #include "libCore/CommandListener.h"
@@ -18,7 +19,6 @@
 namespace Kit {
 namespace {
 
-constexpr int kCustomCursor = 12;
 constexpr float kHoverScale = 1.03f;
 
 void ReadVec(const TiXmlElement* parent, const char* name, StackViewer::Vec& out) {
@@ -584,7 +584,7 @@ bool ClothesStack::ServeClick(int x, int y, int button, bool byCommand) {
     if (plan.action != ClickPlan::Take)
         return false;
     const ClotheRef clothe = clothes[static_cast<size_t>(plan.index)];
-    TheEquipmentHost().SetCursor(kCustomCursor);
+    TheEquipmentHost().SetCursor(kClickTakenCursor);
     const std::wstring event = AllowedTakeEvent(*clothe);
     if (event.empty())
         return true;

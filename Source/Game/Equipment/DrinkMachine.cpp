@@ -16,13 +16,6 @@
 #include <tinyxml.h>
 
 namespace Kit {
-namespace {
-
-SharedImageRef ImageOf(const std::wstring& id) {
-    return id.empty() ? nullptr : SceneImages().GetImage(NarrowString(id));
-}
-
-} // namespace
 
 DrinkMachine::DrinkMachine(const std::wstring& id) : Equipment(id) {
     BindTimers();
@@ -112,16 +105,16 @@ bool DrinkMachine::LoadKindParameters(const TiXmlElement* element) {
 }
 
 void DrinkMachine::ResolveResources() {
-    statusbarImage = ImageOf(statusbarImageId);
+    statusbarImage = SceneImageOf(statusbarImageId);
     ClearAnimations();
     ImageRef picture;
     picture.id = NarrowString(imageId);
-    picture.image = ImageOf(imageId);
+    picture.image = SceneImageOf(imageId);
     AddAnimationFromImageRef(picture);
     SelectAnimation(Picture);
     drinkImages.clear();
     for (const auto& [name, id] : drinkAnimations)
-        drinkImages[name] = ImageOf(id);
+        drinkImages[name] = SceneImageOf(id);
     if (statusbarImage)
         preparingTimer.SetCelCount(statusbarImage->celRows);
 }

@@ -6,14 +6,13 @@
 #include "Game/Equipment/EquipmentServices.h"
 #include "Game/Equipment/FoodService.h"
 #include "Game/Food/FoodManager.h"
+#include "Game/Scene/CursorNumbers.h"
 #include "Game/Scene/SceneImages.h"
 #include "libCore/CommandListener.h"
 #include "libCore/CommandString.h"
 
 namespace Kit {
 namespace {
-
-constexpr int kClickTakenCursor = 12;
 
 void PostTutorialNotification(const std::wstring& event) {
     // The event holds the equipment's group, read from data.

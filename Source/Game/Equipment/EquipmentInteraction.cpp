@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kPulsePeriodMs = 850;
 
-void PostTutorialNotification(const std::wstring& event) {
+void NotifyTutorial(const std::wstring& event) {
     CommandListener::Instance().PostCommand(L"tutorial_notify(" + event + L")");
 }
 
@@ -53,7 +53,7 @@ void Equipment::SelectRecipeButton(const std::wstring& recipe) {
 }
 
 void Equipment::AnnounceRecipe(const std::wstring& recipe, const std::wstring& event) {
-    PostTutorialNotification(event);
+    NotifyTutorial(event);
     Sounds().PlaySound(L"SOUND_BUTTONPRESS");
     Sounds().PlaySound(L"SOUND_" + UpperCaseCopyW(GetGroup()));
     StartRecipe(recipe);
@@ -180,7 +180,7 @@ bool Equipment::AcceptFood(const FoodRef& food, bool& takenByCustomer, int trayI
         return false;
     if (!tray->TryAcceptFood(food, takenByCustomer))
         return false;
-    PostTutorialNotification(event);
+    NotifyTutorial(event);
     return true;
 }
 
@@ -196,7 +196,7 @@ FoodRef Equipment::GiveFood(int trayIndex) {
         return nullptr;
     if (IsCooker())
         food->SetCooked();
-    PostTutorialNotification(event);
+    NotifyTutorial(event);
     return food;
 }
 

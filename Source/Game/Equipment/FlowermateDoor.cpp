@@ -17,10 +17,6 @@
 namespace Kit {
 namespace {
 
-SharedImageRef ImageOf(const std::wstring& id) {
-    return id.empty() ? nullptr : SceneImages().GetImage(NarrowString(id));
-}
-
 // `imageID`, `x`, `y` and `sequence` of a part's element; false without it.
 bool ReadPart(const TiXmlElement* element, FlowerPart& part) {
     if (!element)
@@ -75,8 +71,8 @@ bool FlowerCarcase::Load(const TiXmlElement* element) {
 }
 
 void FlowerCarcase::ResolveImages() {
-    grow.image = ImageOf(grow.imageId);
-    fade.image = ImageOf(fade.imageId);
+    grow.image = SceneImageOf(grow.imageId);
+    fade.image = SceneImageOf(fade.imageId);
 }
 
 void FlowerCarcase::SetPosition(int px, int py) {
@@ -251,7 +247,7 @@ void FlowermateDoor::AttachTo(TPSEquipment* equipment) {
 
 void FlowermateDoor::ResolveImages() {
     for (FlowerPart* part : {&backWall, &doorStuff, &leftLeaf, &rightLeaf, &special})
-        part->image = ImageOf(part->imageId);
+        part->image = SceneImageOf(part->imageId);
     if (!leftLeaf.sequence.empty())
         doorTimer.SetCelCount(static_cast<int>(leftLeaf.sequence.size()) - 1);
     if (flowers)

@@ -4,6 +4,7 @@
 #include "Game/Equipment/EquipmentManager.h"
 #include "Game/Equipment/EquipmentServices.h"
 #include "Game/Equipment/FoodService.h"
+#include "Game/Scene/CursorNumbers.h"
 #include "libCore/CommandListener.h"
 #include "libCore/CommandString.h"
 #include "libCore/ShellServices.h"
@@ -12,11 +13,6 @@
 #include <tinyxml.h>
 
 namespace Kit {
-namespace {
-
-constexpr int kClickTakenCursor = 12;
-
-} // namespace
 
 FoodGenerator::FoodGenerator(const std::wstring& id, int startValue, const FoodRef& food)
     : Equipment(id), startValue(startValue), food(food ? CloneFood(food) : nullptr) {}

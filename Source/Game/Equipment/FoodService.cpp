@@ -3,17 +3,17 @@
 namespace Kit {
 namespace {
 
-FoodServiceHost standInHost;
-FoodServiceHost* installedHost = nullptr;
+FoodServiceHost standInFoodHost;
+FoodServiceHost* installedFoodHost = nullptr;
 
 } // namespace
 
 FoodServiceHost& TheFoodServiceHost() {
-    return installedHost ? *installedHost : standInHost;
+    return installedFoodHost ? *installedFoodHost : standInFoodHost;
 }
 
 void SetFoodServiceHost(FoodServiceHost* host) {
-    installedHost = host;
+    installedFoodHost = host;
 }
 
 } // namespace Kit

@@ -15,10 +15,6 @@
 namespace Kit {
 namespace {
 
-SharedImageRef ImageOf(const std::wstring& id) {
-    return id.empty() ? nullptr : SceneImages().GetImage(NarrowString(id));
-}
-
 // The cel of a strip a timer shows, when it lies inside the strip.
 void DrawCel(Graphics* g, const SharedImageRef& image, const TPSEquipment& owner, int x, int y, int cel) {
     if (image && cel >= 0 && cel < image->celRows)
@@ -115,7 +111,7 @@ bool Microwave::LoadKindParameters(const TiXmlElement* element) {
 
 void Microwave::ResolveResources() {
     for (Part* part : {&statusbar, &door, &lamp})
-        part->image = ImageOf(part->imageId);
+        part->image = SceneImageOf(part->imageId);
     if (statusbar.image)
         bakeTimer.SetCelCount(statusbar.image->celRows);
     if (door.image)

@@ -25,10 +25,6 @@ std::wstring Tag(const TiXmlElement& element) {
     return WidenCString(element.Value());
 }
 
-SharedImageRef ImageOf(const std::wstring& id) {
-    return id.empty() ? nullptr : SceneImages().GetImage(NarrowString(id));
-}
-
 } // namespace
 
 // --- Marker ------------------------------------------------------------------------------------
@@ -50,7 +46,7 @@ bool StationMarker::Load(const TiXmlElement* element) {
 }
 
 void StationMarker::ResolveImage() {
-    image = ImageOf(imageId);
+    image = SceneImageOf(imageId);
 }
 
 // --- Station -----------------------------------------------------------------------------------
@@ -162,7 +158,7 @@ void MirelStation::ResetForLevel() {
     frostImages.clear();
     for (const auto& [cake, frosts] : frostImageIds)
         for (const auto& [frost, id] : frosts)
-            frostImages[cake][frost] = ImageOf(id);
+            frostImages[cake][frost] = SceneImageOf(id);
     if (heroine) {
         heroine->ResolveImages();
         heroine->SetState(MirelAnimation::Idle);

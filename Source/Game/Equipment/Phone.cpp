@@ -7,6 +7,7 @@
 #include "Game/Equipment/ProductLoss.h"
 #include "Game/Scene/ActiveScreenQueue.h"
 #include "Game/Scene/Check.h"
+#include "Game/Scene/CursorNumbers.h"
 #include "Game/Scene/ImageRef.h"
 #include "Game/Scene/SceneImages.h"
 #include "libCore/CommandListener.h"
@@ -22,7 +23,6 @@
 namespace Kit {
 namespace {
 
-constexpr int kPressedHandCursor = 12;
 constexpr float kTick = 0.01f;
 
 PhoneServices& StandIn() {
@@ -326,7 +326,7 @@ bool Phone::TakesClickAt(int x, int y) {
 bool Phone::MouseDown(int x, int y, int, int) {
     if (!TakesClickAt(x, y))
         return false;
-    TheEquipmentHost().SetCursor(kPressedHandCursor);
+    TheEquipmentHost().SetCursor(kClickTakenCursor);
     SendAnswerTask();
     return true;
 }

@@ -9,6 +9,7 @@
 #include "Game/Equipment/FoodService.h"
 #include "Game/Food/FoodAnimation.h"
 #include "Game/Food/FoodManager.h"
+#include "Game/Scene/CursorNumbers.h"
 #include "Game/Scene/ImageRef.h"
 #include "Game/Scene/SceneImages.h"
 #include "libCore/CommandListener.h"
@@ -22,8 +23,6 @@ namespace Kit {
 namespace {
 
 constexpr int kMistakeLayer = 255;
-constexpr int kClickTakenCursor = 12;
-constexpr int kHandCursor = 1;
 
 // The equipment groups whose trays report each food added to the meters.
 bool ReportsFoodAdded(const std::wstring& lowerGroup) {
@@ -33,7 +32,7 @@ bool ReportsFoodAdded(const std::wstring& lowerGroup) {
 
 // Posts name(argument); an argument made from data that would end or split the
 // command is not posted.
-void Post(const std::wstring& name, const std::wstring& argument) {
+void PostCommandCall(const std::wstring& name, const std::wstring& argument) {
     const std::wstring command = MakeCommandText(name, {argument});
     if (!command.empty())
         CommandListener::Instance().PostCommand(command);
@@ -468,8 +467,8 @@ bool ShopFoodTray::GiveFood() {
     const std::wstring event = L"equipment_" + LowerCaseCopyW(Group()) + L"_gives_food";
     if (!TheEquipmentHost().CheckTutorialEvent(event))
         return false;
-    Post(L"tutorial_notify", event);
-    Post(L"served_plus", L"ACTION_FOOD_TAKEN");
+    PostCommandCall(L"tutorial_notify", event);
+    PostCommandCall(L"served_plus", L"ACTION_FOOD_TAKEN");
     TheEquipmentHost().SetCursor(kClickTakenCursor);
     FoodRef given = food;
     if (owner && owner->IsCooker())
@@ -546,7 +545,7 @@ bool ShopFoodTray::StartCooking(const FoodRef& cooked) {
     owner->StartOilAnimations(GetIndex());
     const std::wstring group = UpperCaseCopyW(Group());
     Sounds().PlaySound(L"SOUND_" + group + L"_WORKING");
-    Post(L"served_plus", L"ACTION_" + group + L"_STARTED");
+    PostCommandCall(L"served_plus", L"ACTION_" + group + L"_STARTED");
     return true;
 }
 
@@ -571,7 +570,7 @@ void ShopFoodTray::Update() {
     owner->StopOilAnimations(GetIndex());
     Sounds().PlaySound(L"SOUND_" + UpperCaseCopyW(Group()) + L"_DONE");
     Sounds().StopSound(NarrowString(L"SOUND_" + UpperCaseCopyW(Group()) + L"_WORKING"));
-    Post(L"tutorial_notify", L"equipment_" + LowerCaseCopyW(Group()) + L"_work_finished");
+    PostCommandCall(L"tutorial_notify", L"equipment_" + LowerCaseCopyW(Group()) + L"_work_finished");
 }
 
 // --- Customers ---------------------------------------------------------------------------------
@@ -662,7 +661,7 @@ void ShopFoodTray::OnFoodAdded(const FoodRef& added) {
         return;
     const std::wstring cooked = added->IsCooked() ? L"_COOKED" : L"";
     if (ReportsFoodAdded(LowerCaseCopyW(group)))
-        Post(L"served_plus", L"ACTION_FOOD_ADDED_" + name + cooked);
+        PostCommandCall(L"served_plus", L"ACTION_FOOD_ADDED_" + name + cooked);
     Sounds().PlaySound(L"SOUND_" + name + cooked);
 }
 

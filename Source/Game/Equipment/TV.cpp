@@ -5,6 +5,7 @@
 #include "Framework/Util/StringUtil.h"
 #include "Game/Equipment/EquipmentServices.h"
 #include "Game/Equipment/Offsets.h"
+#include "Game/Scene/CursorNumbers.h"
 #include "Game/Scene/SceneImages.h"
 #include "libCore/CommandListener.h"
 #include "libCore/ShellServices.h"
@@ -16,13 +17,6 @@
 
 namespace Kit {
 namespace {
-
-constexpr int kHandCursor = 1;
-constexpr int kPressedHandCursor = 12;
-
-SharedImageRef ImageOf(const std::wstring& id) {
-    return id.empty() ? nullptr : SceneImages().GetImage(NarrowString(id));
-}
 
 // Runs a timer on from where it stands (a channel comes back on).
 void RunOn(ActionTimer& timer) {
@@ -96,8 +90,8 @@ bool TVChanel::Load(const TiXmlElement* element) {
 }
 
 void TVChanel::ResolveResources() {
-    animationImage = ImageOf(animationId);
-    buttonImage = ImageOf(buttonImageId);
+    animationImage = SceneImageOf(animationId);
+    buttonImage = SceneImageOf(buttonImageId);
     if (animationImage && animationImage->celRows >= 0)
         animationTimer.SetCelCount(animationImage->celRows);
 }
@@ -120,7 +114,7 @@ void TVChanel::MouseMove(int x, int y, bool clickable) {
 bool TVChanel::MouseDown(int x, int y) {
     if (!HitTest(x, y))
         return false;
-    TheEquipmentHost().SetCursor(kPressedHandCursor);
+    TheEquipmentHost().SetCursor(kClickTakenCursor);
     owner->SelectChannel(id);
     return true;
 }

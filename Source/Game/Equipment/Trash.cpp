@@ -3,14 +3,13 @@
 #include "Game/Equipment/EquipmentServices.h"
 #include "Game/Equipment/Offsets.h"
 #include "Game/Equipment/ProductLoss.h"
+#include "Game/Scene/CursorNumbers.h"
 #include "libCore/CommandListener.h"
 #include "libCore/ShellServices.h"
 
 namespace Kit {
 namespace {
 
-constexpr int kHandCursor = 1;
-constexpr int kPressedHandCursor = 12;
 constexpr const wchar_t* kAcceptsProduct = L"equipment_trash_accepts_product";
 constexpr const wchar_t* kAcceptsFood = L"equipment_trash_accepts_food";
 
@@ -66,14 +65,14 @@ bool Trash::MouseDown(int x, int y, int, int) {
     if (!TakesClickAt(x, y))
         return false;
     EquipmentHost& host = TheEquipmentHost();
-    host.SetCursor(kPressedHandCursor);
+    host.SetCursor(kClickTakenCursor);
     if (IsProductMode())
         return SendHeroine(L"getput", L"Trash", *this);
     if (!host.CheckTutorialEvent(kAcceptsFood))
         return false;
     host.DropHeldItem();
     Sounds().PlaySound(L"SOUND_TRASH");
-    host.SetCursor(kPressedHandCursor);
+    host.SetCursor(kClickTakenCursor);
     PlayThrowAway();
     CommandListener::Instance().PostCommand(L"served_plus(ACTION_USE_TRASH)");
     return true;

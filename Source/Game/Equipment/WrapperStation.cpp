@@ -4,6 +4,7 @@
 #include "Framework/Util/StringUtil.h"
 #include "Game/Equipment/EquipmentServices.h"
 #include "Game/Food/SpecialCakeDecoration.h"
+#include "Game/Scene/CursorNumbers.h"
 #include "libCore/CommandListener.h"
 #include "libCore/CommandString.h"
 #include "libCore/XmlHelpers.h"
@@ -17,9 +18,6 @@ namespace Kit {
 namespace {
 
 constexpr const wchar_t* kCakePlace = L"CakePlace";
-constexpr int kPointerCursor = 0;
-constexpr int kHandCursor = 1;
-constexpr int kCustomCursor = 12;
 
 } // namespace
 
@@ -284,7 +282,7 @@ bool WrapperStation::StartWrappingFromCustomer() {
         return false;
     if (!MakeRibbonOnBigBox())
         return false;
-    TheEquipmentHost().SetCursor(kCustomCursor);
+    TheEquipmentHost().SetCursor(kClickTakenCursor);
     StopBlink();
     return true;
 }
@@ -305,7 +303,7 @@ bool WrapperStation::TakesClickAt(int x, int y) {
 bool WrapperStation::MouseDown(int x, int y, int, int) {
     if (!TakesClickAt(x, y) || !MakeRibbonOnBigBox())
         return false;
-    TheEquipmentHost().SetCursor(kCustomCursor);
+    TheEquipmentHost().SetCursor(kClickTakenCursor);
     StopBlink();
     return true;
 }

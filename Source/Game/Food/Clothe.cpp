@@ -14,10 +14,6 @@
 namespace Kit {
 namespace {
 
-SharedImageRef ImageOf(const std::wstring& id) {
-    return id.empty() ? nullptr : SceneImages().GetImage(NarrowString(id));
-}
-
 const char* const kViewTags[3] = {"Present", "Drag", "Icon"};
 
 } // namespace
@@ -94,7 +90,7 @@ void Clothe::SetPositionF(float x, float y, bool resize) {
 void Clothe::LoadImages() {
     ClearAnimations();
     for (const View& view : views) {
-        const SharedImageRef image = ImageOf(view.imageId);
+        const SharedImageRef image = SceneImageOf(view.imageId);
         if (image)
             AddAnimationWithOffset(image, view.offset.x, view.offset.y, view.scale, false);
         else // keeps animation n = view n
@@ -102,9 +98,9 @@ void Clothe::LoadImages() {
     }
     const Color highlight(255, 255, 255, 220);
     const std::wstring& present = views[static_cast<size_t>(ClotheView::Present)].imageId;
-    if (const SharedImageRef own = ImageOf(present.empty() ? std::wstring() : present + L"_S"))
+    if (const SharedImageRef own = SceneImageOf(present.empty() ? std::wstring() : present + L"_S"))
         SetGlowImage(own);
-    else if (const SharedImageRef shared = ImageOf(L"ID_IMAGE_HIGHLITE_CLOTH"))
+    else if (const SharedImageRef shared = SceneImageOf(L"ID_IMAGE_HIGHLITE_CLOTH"))
         SetGlowImageWithColor(shared, highlight, 64);
     else if (GetAnimationImage(0))
         BuildGlowImage(highlight, 16, 0, 0);

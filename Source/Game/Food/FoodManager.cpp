@@ -40,7 +40,7 @@ std::wstring ElementName(const TiXmlElement& element) {
     return WidenString(std::string(element.Value()));
 }
 
-bool LoadDocument(const std::wstring& path, TiXmlDocument& document) {
+bool LoadFoodDocument(const std::wstring& path, TiXmlDocument& document) {
     return LoadXmlDocument(path, document, false, nullptr);
 }
 
@@ -118,7 +118,7 @@ FoodProgress& FoodManager::Progress() const {
 
 bool FoodManager::LoadFoodDefinitionsFile(const std::wstring& path) {
     TiXmlDocument document;
-    if (!LoadDocument(path, document))
+    if (!LoadFoodDocument(path, document))
         return false;
     LoadDoneAnimation();
     return LoadFoodDefinitions(document.RootElement());
@@ -144,7 +144,7 @@ bool FoodManager::LoadFoodDefinitions(const TiXmlElement* root) {
 
 void FoodManager::LoadDoneAnimation() {
     TiXmlDocument document;
-    if (!LoadDocument(kDoneAnimation, document))
+    if (!LoadFoodDocument(kDoneAnimation, document))
         return;
     const TiXmlElement* root = document.RootElement();
     if (!root || std::string(root->Value()) != "DoneAnimation")
@@ -163,7 +163,7 @@ void FoodManager::LoadDoneAnimation() {
 
 bool FoodManager::ParseRecipes(const std::wstring& path) {
     TiXmlDocument document;
-    if (!LoadDocument(path, document))
+    if (!LoadFoodDocument(path, document))
         return false;
     return ParseRecipes(document.RootElement());
 }
@@ -244,7 +244,7 @@ void FoodManager::RefreshRecipeComponents() {
 bool FoodManager::LoadFoodIconPrototypes(const std::wstring& path) {
     iconPrototypes.clear();
     TiXmlDocument document;
-    if (!LoadDocument(path.empty() ? std::wstring(kDefaultIconPrototypes) : path, document))
+    if (!LoadFoodDocument(path.empty() ? std::wstring(kDefaultIconPrototypes) : path, document))
         return false;
     const TiXmlElement* root = document.RootElement();
     if (!root || std::string(root->Value()) != "FoodIconPrototypes")
@@ -261,7 +261,7 @@ bool FoodManager::LoadFoodIconPrototypes(const std::wstring& path) {
 bool FoodManager::LoadFoodTemplates(const std::wstring& path) {
     templates.clear();
     TiXmlDocument document;
-    if (!LoadDocument(path, document))
+    if (!LoadFoodDocument(path, document))
         return false;
     return LoadFoodTemplates(document.RootElement());
 }
@@ -283,7 +283,7 @@ bool FoodManager::LoadToppingMap(const std::wstring& path) {
     toppingPoints.clear();
     exceptionPoints.clear();
     TiXmlDocument document;
-    if (!LoadDocument(path, document))
+    if (!LoadFoodDocument(path, document))
         return false;
     return LoadToppingMap(document.RootElement());
 }

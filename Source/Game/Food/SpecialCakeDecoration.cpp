@@ -20,7 +20,7 @@ namespace Kit {
 
 namespace {
 
-std::wstring Tag(const TiXmlElement& element) {
+std::wstring TagOf(const TiXmlElement& element) {
     return WidenString(std::string(element.Value()));
 }
 
@@ -85,7 +85,7 @@ bool SpecialCakeDecoration::Load(const TiXmlElement* element) {
     segments.clear();
     if (!element)
         return false;
-    name = Tag(*element);
+    name = TagOf(*element);
     GetXmlFloatAttr(element, "maxRadius", maxRadius);
     if (const TiXmlElement* list = element->FirstChildElement("Segments")) {
         for (const TiXmlElement* child = list->FirstChildElement(); child;
@@ -93,7 +93,7 @@ bool SpecialCakeDecoration::Load(const TiXmlElement* element) {
             DecorationSegment segment;
             GetXmlIntAttr(child, "x", segment.x);
             GetXmlIntAttr(child, "y", segment.y);
-            segment.name = Tag(*child);
+            segment.name = TagOf(*child);
             GetXmlStringAttr(child, "imageID", segment.imageId);
             segment.multiSegment = GetXmlBoolAttr(child, "multySegment", false);
             segments.push_back(std::move(segment));
@@ -136,7 +136,7 @@ bool SpecialCakeDecoration::LoadShapes(const TiXmlElement* element) {
     if (!list)
         return false;
     for (const TiXmlElement* child = list->FirstChildElement(); child; child = child->NextSiblingElement())
-        shapes.push_back(LowerCaseCopyW(Tag(*child)));
+        shapes.push_back(LowerCaseCopyW(TagOf(*child)));
     return true;
 }
 

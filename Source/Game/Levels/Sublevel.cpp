@@ -61,7 +61,7 @@ void ReadCustomization(const TiXmlElement& element, std::map<std::wstring, std::
 }
 
 // The ranges of a day file's numbers: what the game's days use, with room to spare.
-constexpr int kHighestDayId = 999;
+constexpr int kHighestSublevelId = 999;
 constexpr int kLongestDaySeconds = 3600;
 constexpr int kMostCustomersAtOnce = 16;
 constexpr int kLongestBreakTime = 3600;
@@ -167,8 +167,8 @@ bool Sublevel::LoadFromXml(const TiXmlElement* element) {
     int readId = 0;
     if (!GetXmlIntAttr(element, "id", readId))
         return false;
-    if (readId < 1 || readId > kHighestDayId) {
-        TellDayNumber(filePath, "id", std::to_string(readId), "1 to " + std::to_string(kHighestDayId),
+    if (readId < 1 || readId > kHighestSublevelId) {
+        TellDayNumber(filePath, "id", std::to_string(readId), "1 to " + std::to_string(kHighestSublevelId),
                       "the file holds no day");
         return false;
     }

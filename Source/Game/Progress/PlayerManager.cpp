@@ -32,13 +32,13 @@ const char* const kDebugSavePath = "SaveSlots/saveslots.xml";
 const char* const kHelpFile = "help/help.htm";
 constexpr unsigned kPrivateFile = 0600;
 
-const EquipmentMap kNoEquipment;
-const std::vector<std::wstring> kNoNames;
+const EquipmentMap kNoCurrentEquipment;
+const std::vector<std::wstring> kNoCurrentNames;
 const std::vector<int> kNoIds;
 const std::map<std::wstring, int> kNoTownMap;
 const std::set<std::wstring> kNoNameSet;
 const std::set<int> kNoIdSet;
-const std::deque<std::wstring> kNoComponents;
+const std::deque<std::wstring> kNoCurrentComponents;
 
 std::string WithoutTrailingSeparators(std::string path) {
     while (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
@@ -780,13 +780,13 @@ bool PlayerManager::HasAnyProgress() const {
     KIT_CURRENT_OR(false, HasAnyProgress());
 }
 const EquipmentMap& PlayerManager::GetScreenEquipment(int day) const {
-    KIT_CURRENT_OR(kNoEquipment, GetScreenEquipment(day));
+    KIT_CURRENT_OR(kNoCurrentEquipment, GetScreenEquipment(day));
 }
 const EquipmentMap& PlayerManager::GetPossibleEquipment(int day) const {
-    KIT_CURRENT_OR(kNoEquipment, GetPossibleEquipment(day));
+    KIT_CURRENT_OR(kNoCurrentEquipment, GetPossibleEquipment(day));
 }
 const EquipmentMap& PlayerManager::GetBrokenEquipment(int day) const {
-    KIT_CURRENT_OR(kNoEquipment, GetBrokenEquipment(day));
+    KIT_CURRENT_OR(kNoCurrentEquipment, GetBrokenEquipment(day));
 }
 void PlayerManager::SetLocationMoney(float money) {
     KIT_ON_CURRENT(SetLocationMoney(money));
@@ -855,10 +855,10 @@ void PlayerManager::AddBoughtRecipe(const std::wstring& name) {
     KIT_ON_CURRENT(AddBoughtRecipe(name));
 }
 const std::vector<std::wstring>& PlayerManager::GetBoughtRecipes() const {
-    KIT_CURRENT_OR(kNoNames, GetBoughtRecipes());
+    KIT_CURRENT_OR(kNoCurrentNames, GetBoughtRecipes());
 }
 const std::vector<std::wstring>& PlayerManager::GetBoughtRecipesAt(int location, int day) const {
-    KIT_CURRENT_OR(kNoNames, GetBoughtRecipesAt(location, day));
+    KIT_CURRENT_OR(kNoCurrentNames, GetBoughtRecipesAt(location, day));
 }
 void PlayerManager::AddCollection(const std::wstring& name) {
     KIT_ON_CURRENT(AddCollection(name));
@@ -867,10 +867,10 @@ void PlayerManager::ClearCollections() {
     KIT_ON_CURRENT(ClearCollections());
 }
 const std::vector<std::wstring>& PlayerManager::GetCollections() const {
-    KIT_CURRENT_OR(kNoNames, GetCollections());
+    KIT_CURRENT_OR(kNoCurrentNames, GetCollections());
 }
 const std::vector<std::wstring>& PlayerManager::GetCollectionsAt(int location, int day) const {
-    KIT_CURRENT_OR(kNoNames, GetCollectionsAt(location, day));
+    KIT_CURRENT_OR(kNoCurrentNames, GetCollectionsAt(location, day));
 }
 const std::map<std::wstring, int>& PlayerManager::GetTownUpgrades() const {
     KIT_CURRENT_OR(kNoTownMap, GetTownUpgrades());
@@ -936,7 +936,7 @@ void PlayerManager::SetTrophyNotifies(const std::set<int>& ids) {
     KIT_ON_CURRENT(SetTrophyNotifies(ids));
 }
 const std::deque<std::wstring>& PlayerManager::GetBoughtComponentsData(int location, int day) const {
-    KIT_CURRENT_OR(kNoComponents, GetBoughtComponents(location, day));
+    KIT_CURRENT_OR(kNoCurrentComponents, GetBoughtComponents(location, day));
 }
 void PlayerManager::SetBoughtComponents(const std::deque<std::wstring>& list, int location, int day) {
     KIT_ON_CURRENT(SetBoughtComponents(list, location, day));

@@ -2,6 +2,7 @@
 
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Resources/ResourceManager.h"
+#include "Framework/Util/StringUtil.h"
 
 namespace Kit {
 namespace {
@@ -38,6 +39,10 @@ SharedImageRef NewSceneImage(int width, int height) {
     image->Create(width, height);
     image->Clear();
     return image;
+}
+
+SharedImageRef SceneImageOf(const std::wstring& id) {
+    return id.empty() ? nullptr : SceneImages().GetImage(NarrowString(id));
 }
 
 SharedImageRef CopySceneImage(Image* image) {

@@ -35,6 +35,9 @@ private:
 };
 
 SceneImageSource& SceneImages();
+// The installed source's image of a resource id given as wide text; empty for an
+// empty id or an unknown one.
+SharedImageRef SceneImageOf(const std::wstring& id);
 // Installs a source; null puts back the one that knows no ids. The source must
 // outlive its installation.
 void SetSceneImageSource(SceneImageSource* source);

@@ -19,7 +19,7 @@ namespace Kit {
 
 namespace {
 
-constexpr float kTickSeconds = 0.01f;
+constexpr float kEffectTickSeconds = 0.01f;
 
 SimpleEffect::CashRefresh& CashRefreshHook() {
     static SimpleEffect::CashRefresh refresh;
@@ -90,7 +90,7 @@ void CustomEffect::Update() {
     if (GetAlpha() == 0)
         return;
     if (particles)
-        particles->Update(kTickSeconds);
+        particles->Update(kEffectTickSeconds);
     if (!started) {
         if (timer.Tick())
             started = true;
@@ -189,7 +189,7 @@ void SimpleEffect::Update() {
     if (finished)
         return;
     if (particles)
-        particles->Update(kTickSeconds);
+        particles->Update(kEffectTickSeconds);
     if (stopped) {
         if (handedOver)
             return;
@@ -360,7 +360,7 @@ void MouseMoveEffect::Update() {
             particles->Stop(false);
         emitting = false;
     }
-    particles->Update(kTickSeconds);
+    particles->Update(kEffectTickSeconds);
     // The trail is drawn over the screen: what lies below is drawn again with it
     // (marked whole), also on the tick the last particle dies.
     const bool shown = particles->GetAliveCount() > 0;

@@ -18,7 +18,7 @@ namespace {
 
 const int AniImageColors[][4] = {{255, 255, 255, 255}, {255, 255, 255, 255}};
 
-float Sign(float value) {
+float SignOf(float value) {
     return value > 0 ? 1.0f : value < 0 ? -1.0f : 0.0f;
 }
 
@@ -27,7 +27,7 @@ int Position(float value, bool up) {
     if (!std::isfinite(value))
         return 0;
     const float size = up ? std::ceil(std::fabs(value)) : std::floor(std::fabs(value));
-    return ClampCoordinate(static_cast<long long>(Sign(value) * std::min(size, 1e9f)));
+    return ClampCoordinate(static_cast<long long>(SignOf(value) * std::min(size, 1e9f)));
 }
 
 } // namespace
@@ -53,8 +53,8 @@ void GUIAniImage::Draw(Graphics* g) {
     const float oy = scrollOffset.y;
     if (ox != 0 || oy != 0) {
         // The copy that fills the side the scrolling uncovered.
-        const float wx = ox - Sign(ox) * static_cast<float>(width);
-        const float wy = oy - Sign(oy) * static_cast<float>(height);
+        const float wx = ox - SignOf(ox) * static_cast<float>(width);
+        const float wy = oy - SignOf(oy) * static_cast<float>(height);
         DrawCelInRect(&copy, image, Rect(Position(wx, false), Position(wy, false), width, height),
                       animation.get(), time);
     }

@@ -23,7 +23,7 @@
 namespace Kit {
 namespace {
 
-enum LabelColor : int { Background = 0, Outline = 1, TextColor = 2 };
+enum LabelColor : int { LabelBackground = 0, LabelOutline = 1, LabelTextColor = 2 };
 
 const int LabelColors[][4] = {{128, 128, 128, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}};
 
@@ -39,7 +39,7 @@ float ClampSize(float value) {
 }
 
 // "x y" or "x,y" as two floats; false when the attribute is absent.
-bool ReadSizeAttribute(const TiXmlElement* element, const char* name, Vector2& out) {
+bool ReadSizeVector(const TiXmlElement* element, const char* name, Vector2& out) {
     std::wstring text;
     if (!GetXmlStringAttr(element, name, text))
         return false;
@@ -61,9 +61,9 @@ void ReadEffect(const TiXmlElement* efx, GUILabel& label) {
     if (type == L"scale") {
         if (const TiXmlElement* size = efx->FirstChildElement("Size")) {
             Vector2 point;
-            if (ReadSizeAttribute(size, "from", point))
+            if (ReadSizeVector(size, "from", point))
                 label.scaleSizes.push_back(point);
-            if (ReadSizeAttribute(size, "to", point))
+            if (ReadSizeVector(size, "to", point))
                 label.scaleSizes.push_back(point);
             label.direct = GetXmlBoolAttr(size, "direct", false);
         }
@@ -121,7 +121,7 @@ LabelScale::LabelScale(GUILabel* label, const Vector2& from, const Vector2& to, 
         image = std::make_shared<MemoryImage>();
         image->Create(w, h);
         Graphics g(image.get());
-        g.SetColor(label->GetColor(TextColor));
+        g.SetColor(label->GetColor(LabelTextColor));
         Document rendered(label->GetText());
         rendered.SetRect(label->GetTextRect());
         rendered.SetFont(font);
@@ -297,17 +297,17 @@ void GUILabel::Draw(Graphics* g) {
         effect->Draw(g);
         return;
     }
-    g->SetColor(GetColor(Background));
+    g->SetColor(GetColor(LabelBackground));
     g->FillRect(0, 0, width, height);
     Relayout();
     if (effectWanted && !effect)
         return;
     if (document) {
-        g->SetColor(GetColor(TextColor));
+        g->SetColor(GetColor(LabelTextColor));
         document->Draw(g, Point(-scrollX, -scrollY));
     }
     if (drawOutline) {
-        g->SetColor(GetColor(Outline));
+        g->SetColor(GetColor(LabelOutline));
         g->DrawRect(0, 0, width - 1, height - 1);
     }
 }

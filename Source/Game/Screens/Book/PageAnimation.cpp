@@ -18,7 +18,7 @@ namespace {
 
 constexpr float kTick = 0.01f;
 
-int Saturated(long long value) {
+int SaturatedInt(long long value) {
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
@@ -178,8 +178,8 @@ bool PageAnimation::LoadDocument(const TiXmlDocument& document) {
                  p = p->NextSiblingElement("Point")) {
                 int x = 0, y = 0;
                 GetXmlPoint(p, x, y);
-                row.emplace_back(Saturated(static_cast<long long>(x) + shiftX),
-                                 Saturated(static_cast<long long>(y) + shiftY));
+                row.emplace_back(SaturatedInt(static_cast<long long>(x) + shiftX),
+                                 SaturatedInt(static_cast<long long>(y) + shiftY));
             }
             shape.push_back(std::move(row));
         }

@@ -56,7 +56,7 @@ int ReadAmount(const TiXmlElement* root, const char* name) {
     return static_cast<int>(std::min<long>(value, SaveSlots::MaxSlots));
 }
 
-void SetButtonText(GUIButton& button, const std::wstring& text) {
+void SetSlotButtonText(GUIButton& button, const std::wstring& text) {
     button.SetTextById(text);
     button.label = text;
     button.MarkDirty();
@@ -188,9 +188,9 @@ void SaveSlots::BuildSlotsDialog(int page) {
         button->SetDisabled(false);
         const std::wstring& text = slotTexts[static_cast<size_t>(first + j)];
         if (!text.empty()) {
-            SetButtonText(*button, text);
+            SetSlotButtonText(*button, text);
         } else {
-            SetButtonText(*button, Texts().GetText(L"ID_TEXT__EMPTY_SLOT"));
+            SetSlotButtonText(*button, Texts().GetText(L"ID_TEXT__EMPTY_SLOT"));
             freeSlot = true;
             if (!saving)
                 button->SetDisabled(true);

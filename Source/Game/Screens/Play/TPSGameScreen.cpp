@@ -15,6 +15,7 @@
 #include "Game/Levels/LevelManager.h"
 #include "Game/Progress/Player.h"
 #include "Game/Progress/PlayerManager.h"
+#include "Game/Scene/CursorNumbers.h"
 #include "Game/Screens/Play/HeroinePose.h"
 #include "Game/Screens/PowerUps/BreakTime.h"
 #include "Game/Screens/PowerUps/RushMeter.h"
@@ -34,22 +35,20 @@ namespace Kit {
 
 namespace {
 
-constexpr int kMeterLayer = 255;
+constexpr int kTPSMeterLayer = 255;
 // The smoke of broken equipment when its effect name is no template number.
 constexpr int kSmokeParticleTemplate = 4;
-constexpr int kArrowCursor = 0;
-constexpr int kHandCursor = 1;
 
 std::wstring Widen(const std::string& text) {
     return std::wstring(text.begin(), text.end());
 }
 
-struct CommandName {
+struct TPSCommandName {
     const wchar_t* name;
     const wchar_t* help;
 };
 
-constexpr CommandName kCommands[] = {
+constexpr TPSCommandName kTPSCommands[] = {
     {L"served_plus", L"Rush power up counter"},
     {L"start_rush", L"Start Rush power up"},
     {L"cutomer_hearts", L"Accumulate Stop time power up"},
@@ -126,11 +125,11 @@ bool TPSGameScreen::LoadProducts() {
     if (auto* rush = dynamic_cast<RushMeter*>(rushSlot.get())) {
         rush->SetEquipment(nullptr);
         if (rush->LoadConfig(RushConfigPath()))
-            sceneObjects.Add(rushSlot, kMeterLayer);
+            sceneObjects.Add(rushSlot, kTPSMeterLayer);
         else
             rushSlot.reset();
     }
-    PlaceBreakTime(kMeterLayer);
+    PlaceBreakTime(kTPSMeterLayer);
     day->CreateGoalLogos();
     return LoadDialogs();
 }
@@ -158,7 +157,7 @@ bool TPSGameScreen::IsHandObject(const ImageObject* object) const {
 }
 
 void TPSGameScreen::MouseMove(int x, int y) {
-    TheScreenEnvironment().SetCursor(kArrowCursor);
+    TheScreenEnvironment().SetCursor(kPointerCursor);
     PlayingScreen::MouseMove(x, y);
     if (IsHandObject(hoveredObject))
         TheScreenEnvironment().SetCursor(kHandCursor);
@@ -171,7 +170,7 @@ void TPSGameScreen::MouseDown(int x, int y, int button, int clickCount) {
 
 void TPSGameScreen::MouseUp(int x, int y, int button, int clickCount) {
     PlayingScreen::MouseUp(x, y, button, clickCount);
-    TheScreenEnvironment().SetCursor(IsHandObject(releasedObject) ? kHandCursor : kArrowCursor);
+    TheScreenEnvironment().SetCursor(IsHandObject(releasedObject) ? kHandCursor : kPointerCursor);
 }
 
 // --- Commands ---------------------------------------------------------------------------------
@@ -179,7 +178,7 @@ void TPSGameScreen::MouseUp(int x, int y, int button, int clickCount) {
 void TPSGameScreen::RegisterCommands() {
     PlayingScreen::RegisterCommands();
     CommandListener& registry = CommandListener::Instance();
-    for (const CommandName& entry : kCommands)
+    for (const TPSCommandName& entry : kTPSCommands)
         registry.RegisterCommand(entry.name, this, entry.help);
 }
 

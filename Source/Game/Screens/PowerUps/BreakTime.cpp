@@ -3,6 +3,7 @@
 #include "Framework/Geometry/Geometry.h"
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
+#include "Game/Scene/CursorNumbers.h"
 #include "Game/Scene/SceneImages.h"
 #include "libCore/CommandListener.h"
 #include "libCore/ShellServices.h"
@@ -13,7 +14,6 @@ namespace Kit {
 namespace {
 
 constexpr int kDefaultSize = 32;
-constexpr int kHandCursor = 1;
 constexpr int kBreakCursor = 12;
 
 } // namespace

@@ -16,7 +16,7 @@ const wchar_t* const kDefaultActions[] = {L"ACTION_MENUS_GIVEN",   L"ACTION_MONE
 constexpr unsigned kDrainMs = 1000;
 
 // part / whole as a fill; a whole of 0 or less (from a bad file) shows full.
-float Ratio(int part, int whole) {
+float FillRatio(int part, int whole) {
     return whole > 0 ? static_cast<float>(part) / static_cast<float>(whole) : 1.0f;
 }
 
@@ -74,14 +74,14 @@ void ProgressMeter::Drain() {
     work = std::max(SaturatedSum(work, -static_cast<long long>(points.minus)), 0);
     if (points.toStart != 0) {
         SetBarColor(255, 0, 0, 255);
-        SetFill(Ratio(work, points.toWork));
+        SetFill(FillRatio(work, points.toWork));
     }
     if (work > 0)
         return;
     Reset();
     if (points.toStart != 0) {
         SetBarColor(0, 0, 255, 255);
-        SetFill(Ratio(charge, points.toStart));
+        SetFill(FillRatio(charge, points.toStart));
     }
     endedEvent = true;
     ClearChains();
@@ -162,7 +162,7 @@ void ProgressMeter::AddCharge() {
         FadeIn();
     charge = std::min(SaturatedSum(charge, points.plus), points.toStart);
     SetBarColor(0, 0, 255, 255);
-    SetFill(Ratio(charge, points.toStart));
+    SetFill(FillRatio(charge, points.toStart));
     if (charge >= points.toStart)
         Start();
     else
@@ -180,7 +180,7 @@ void ProgressMeter::StartWorking(int logoX, int logoY) {
     work = points.toWork;
     charge = 0;
     SetBarColor(255, 0, 0, 255);
-    SetFill(Ratio(work, points.toWork));
+    SetFill(FillRatio(work, points.toWork));
     workTimer.SetPeriodMs(kDrainMs);
     state = Working;
     endedEvent = false;

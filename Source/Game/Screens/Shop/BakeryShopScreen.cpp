@@ -8,6 +8,7 @@
 #include "Game/Levels/LevelManager.h"
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Progress/TrophyManager.h"
+#include "Game/Scene/CursorNumbers.h"
 #include "Game/Screens/Effects.h"
 #include "Game/Screens/ScreenServices.h"
 #include "Game/Screens/Shop/ShopDialogs.h"
@@ -41,8 +42,6 @@ constexpr int kTopLayer = 255;
 constexpr int kDragStart = 4;
 // How long the "time to shop" banner stays before it fades.
 constexpr int kBannerHoldMs = 800;
-constexpr int kPointerCursor = 0;
-constexpr int kHandCursor = 1;
 constexpr int kDragCursor = 2;
 constexpr int kPressCursor = 12;
 const Color kGhostTint{140, 222, 230, 120};

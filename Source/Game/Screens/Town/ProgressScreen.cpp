@@ -4,6 +4,7 @@
 #include "Game/Levels/LevelManager.h"
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Progress/TrophyManager.h"
+#include "Game/Scene/CursorNumbers.h"
 #include "Game/Scene/SplineXml.h"
 #include "Game/Screens/ScreenEntry.h"
 #include "Game/Screens/ScreenServices.h"
@@ -36,8 +37,6 @@ constexpr const wchar_t* kReplayToBeat = L"ID_TEXT__REPLAY_TO_BEAT";
 constexpr int kScreenWidth = 1024;
 // The hint box stays above the map's bottom bar.
 constexpr int kHintBottom = 713;
-constexpr int kHandCursor = 1;
-constexpr int kPointerCursor = 0;
 constexpr int kPickedCursor = 12;
 
 void Post(const std::wstring& text) {

@@ -26,7 +26,7 @@ constexpr const wchar_t* kConfirmDialog = L"ConfirmPlayCompleted";
 // The arrow lies above every town object.
 constexpr int kArrowLayer = 255;
 
-void Post(const std::wstring& text) {
+void PostTownCommand(const std::wstring& text) {
     CommandListener::Instance().PostCommand(text, 0);
 }
 
@@ -71,7 +71,7 @@ void TownScreen::LoadScreenFolder(const std::vector<std::string>& imagesToErase)
 
 void TownScreen::AddedToManager(WidgetManager* manager) {
     Screen::AddedToManager(manager);
-    Post(L"activate_tutorial(TutorialFirstTimeTownScreen)");
+    PostTownCommand(L"activate_tutorial(TutorialFirstTimeTownScreen)");
     notices.Clear();
     for (const std::wstring& name : players.GetUnlockNotifies())
         notices.Push(L"unlock_map_object(" + name + L")");
@@ -96,7 +96,7 @@ void TownScreen::Update() {
     if (!due)
         return;
     const std::wstring& text = *due;
-    Post(text);
+    PostTownCommand(text);
     if (text != kCheckUnlockedShop)
         notices.wait = NoticeQueue::kWaitTicks;
 }
@@ -176,7 +176,7 @@ void TownScreen::CheckUnlockedShop() {
         std::swprintf(text, sizeof text / sizeof text[0],
                       L"screen_particles(20,20, 10,50, 0.01, 0.05, 9, %i, %i,%i,%i )", x, y, width,
                       height / 3);
-        Post(text);
+        PostTownCommand(text);
         Sounds().PlaySound(L"SOUND_LOCATION_UNLOCKED", true, -1);
         sceneObjects.UpdateAll();
         break;
@@ -241,14 +241,14 @@ void TownScreen::ClearSelection() {
     playedDays = -1;
     dayCount = -1;
     selectedLocation.clear();
-    Post(L"hide_dlg(PlayDialog)");
-    Post(L"hide_dlg(ConfirmPlayCompleted)");
+    PostTownCommand(L"hide_dlg(PlayDialog)");
+    PostTownCommand(L"hide_dlg(ConfirmPlayCompleted)");
 }
 
 void TownScreen::ConfirmPlayCompleted() {
     if (selectedLocation.empty() || levels.GetLevelIdByName(selectedLocation) < 0)
         return;
-    Post(std::wstring(L"show_dlg(") + kConfirmDialog + L")");
+    PostTownCommand(std::wstring(L"show_dlg(") + kConfirmDialog + L")");
 }
 
 void TownScreen::PlaySelectedLocation() {
@@ -258,10 +258,10 @@ void TownScreen::PlaySelectedLocation() {
     // argument.
     const std::wstring load =
         MakeCommandText(L"load_screen", {L"ProgressScreen", selectedLocation, L"Continue"});
-    Post(L"hide_dlg(PlayDialog)");
-    Post(L"hide_dlg(ConfirmPlayCompleted)");
+    PostTownCommand(L"hide_dlg(PlayDialog)");
+    PostTownCommand(L"hide_dlg(ConfirmPlayCompleted)");
     if (!load.empty())
-        Post(L"fadein_command(" + load + L")");
+        PostTownCommand(L"fadein_command(" + load + L")");
     ClearSelection();
 }
 
