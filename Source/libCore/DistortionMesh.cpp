@@ -105,9 +105,21 @@ void DistortionMesh::SetVertexColor(int column, int row, uint32_t color) {
         vertices[Index(column, row)].color = color;
 }
 
-void DistortionMesh::SetVertices(const std::vector<MeshVertex>& frame) {
-    if (frame.size() == vertices.size())
-        std::copy(frame.begin(), frame.end(), vertices.begin());
+void DistortionMesh::SetPositions(const std::vector<MeshPoint>& frame) {
+    if (frame.size() != vertices.size())
+        return;
+    for (size_t i = 0; i < frame.size(); ++i) {
+        vertices[i].x = frame[i].x;
+        vertices[i].y = frame[i].y;
+    }
+}
+
+std::vector<MeshPoint> DistortionMesh::GetPositions() const {
+    std::vector<MeshPoint> positions;
+    positions.reserve(vertices.size());
+    for (const MeshVertex& vertex : vertices)
+        positions.push_back(MeshPoint{vertex.x, vertex.y});
+    return positions;
 }
 
 void DistortionMesh::Draw(Graphics* g, float x, float y) const {

@@ -24,6 +24,14 @@ struct MeshVertex {
     bool operator!=(const MeshVertex& o) const { return !(*this == o); }
 };
 
+// Where a vertex is, without its texture coordinates and colour: what a moving
+// grid changes from one frame to the next.
+struct MeshPoint {
+    float x = 0;
+    float y = 0;
+    bool operator==(const MeshPoint& o) const { return x == o.x && y == o.y; }
+};
+
 // An image drawn through a grid of textured triangles whose corner points can be
 // moved one by one, which bends, ripples, twists or folds the picture. Vertex
 // (c, r) is at index c + r * columns. Nothing is drawn with fewer than two rows or
@@ -61,9 +69,12 @@ public:
     // A column or row outside the grid is ignored.
     void SetVertexPosition(int column, int row, float x, float y, int mode);
     void SetVertexColor(int column, int row, uint32_t color);
-    // The whole vertex array at once (a precomputed frame); an array of another
-    // size than the grid's is ignored.
-    void SetVertices(const std::vector<MeshVertex>& frame);
+    // Every vertex's position at once (a precomputed frame), its texture
+    // coordinates and colour kept; an array of another size than the grid's is
+    // ignored.
+    void SetPositions(const std::vector<MeshPoint>& frame);
+    // Every vertex's position, in the order of the vertices.
+    std::vector<MeshPoint> GetPositions() const;
     // The mesh with its top-left corner at (x, y) (truncated to whole pixels), in
     // batches of BatchSize triangles; allocates nothing.
     void Draw(Graphics* g, float x, float y) const;

@@ -127,7 +127,7 @@ TEST(DistortionMesh, VerticesOutsideTheGridAreIgnored) {
         mesh.SetVertexPosition(c, r, 9, 9, 1);
         mesh.SetVertexColor(c, r, 0x12345678);
     }
-    mesh.SetVertices(std::vector<MeshVertex>(8)); // not the grid's size
+    mesh.SetPositions(std::vector<MeshPoint>(8)); // not the grid's size
     for (size_t i = 0; i < before.size(); ++i) {
         EXPECT_EQ(mesh.GetVertices()[i].x, before[i].x);
         EXPECT_EQ(mesh.GetVertices()[i].y, before[i].y);

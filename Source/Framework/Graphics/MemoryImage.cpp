@@ -266,6 +266,24 @@ void MemoryImage::SetBits(const uint32_t* pixels, int newWidth, int newHeight, b
         CommitBits();
 }
 
+void MemoryImage::TakeBits(ImageLib::Image& decoded) {
+    uint32_t* pixels = decoded.bits;
+    if (!pixels || pixels != decoded.GetBits() || !decoded.GuardIntact()) {
+        SetBits(decoded.GetBits(), decoded.GetWidth(), decoded.GetHeight(), false);
+        return;
+    }
+    palette.reset();
+    colorIndices.reset();
+    ReleaseBits();
+    bits = pixels;
+    width = decoded.width;
+    height = decoded.height;
+    decoded.bits = nullptr;
+    decoded.width = 0;
+    decoded.height = 0;
+    BitsChanged();
+}
+
 void MemoryImage::Create(int newWidth, int newHeight) {
     ReleaseBits();
     // The other pixel forms belong to the old size.

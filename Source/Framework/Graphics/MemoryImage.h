@@ -105,6 +105,10 @@ public:
     virtual void DeleteNativeData();
     virtual void Clear();
     virtual void SetBits(const uint32_t* pixels, int width, int height, bool commit = true);
+    // As SetBits with the pixels of a picture just read, taken over rather than
+    // copied (their block has the same layout: the pixels and the guard word);
+    // decoded is left empty. Not committed.
+    void TakeBits(ImageLib::Image& decoded);
     virtual void Create(int width, int height);
     // Fixes the two flags; CommitBits leaves them as set from now on.
     virtual void SetImageMode(bool hasTransparency, bool hasAlpha);

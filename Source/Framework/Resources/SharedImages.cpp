@@ -262,7 +262,9 @@ MemoryImage* SharedImageStore::GetImage(const std::string& path, bool commitBits
         return nullptr;
     MemoryImage* image = NewImage();
     image->filePath = path;
-    image->SetBits(decoded->GetBits(), decoded->GetWidth(), decoded->GetHeight(), commitBits);
+    image->TakeBits(*decoded);
+    if (commitBits)
+        image->CommitBits();
     image->filePath = path;
     return image;
 }

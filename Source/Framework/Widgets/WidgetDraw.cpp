@@ -5,6 +5,7 @@
 #include "Framework/Graphics/Image.h"
 #include "Framework/Widgets/WidgetManager.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <limits>
@@ -253,7 +254,6 @@ bool WidgetManager::CopyFrame(std::vector<uint32_t>& pixels) {
 void WidgetManager::CheckAgainstFullDraw() {
     const std::vector<uint32_t>& before = checked.before;
     std::vector<uint32_t>& byRects = checked.byRects;
-    std::vector<uint32_t>& inFull = checked.inFull;
     if (!CopyFrame(byRects))
         return;
     // The same frame drawn whole over the frame before it; it stays on the image,
@@ -263,25 +263,26 @@ void WidgetManager::CheckAgainstFullDraw() {
         return;
     // Every widget, passing over none: the check holds what the rectangles passed over too.
     DrawPart(whole, false, false);
-    if (!CopyFrame(inFull))
-        return;
+    std::vector<uint32_t>& inFull = checked.inFullRow;
+    inFull.resize(static_cast<size_t>(whole.width));
     ++checkedFrames;
-    if (inFull == byRects)
-        return;
-    ++checkMismatches;
-    for (size_t i = 0; i < inFull.size(); ++i) {
-        if (inFull[i] == byRects[i])
+    for (int y = 0; y < whole.height; ++y) {
+        if (!image->CopyPixelsOut(Rect(0, y, whole.width, 1), inFull.data()))
+            return;
+        const uint32_t* expected = byRects.data() + static_cast<size_t>(y) * static_cast<size_t>(whole.width);
+        const auto differs = std::mismatch(inFull.begin(), inFull.end(), expected);
+        if (differs.first == inFull.end())
             continue;
-        const int x = static_cast<int>(i % static_cast<size_t>(whole.width));
-        const int y = static_cast<int>(i / static_cast<size_t>(whole.width));
+        ++checkMismatches;
+        const int x = static_cast<int>(differs.first - inFull.begin());
         std::fprintf(stderr,
                      "frame %lld drawn by its changed rectangles differs from a full draw at (%d, %d): %08x "
                      "instead of %08x; the rectangles:",
-                     static_cast<long long>(drawWork.framesDrawn), x, y, byRects[i], inFull[i]);
+                     static_cast<long long>(drawWork.framesDrawn), x, y, *differs.second, *differs.first);
         for (const Rect& r : changedRects)
             std::fprintf(stderr, " (%d, %d, %d x %d)", r.x, r.y, r.width, r.height);
         std::fprintf(stderr, "\n");
-        break;
+        return;
     }
 }
 

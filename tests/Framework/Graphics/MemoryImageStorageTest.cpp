@@ -52,6 +52,35 @@ TEST(MemoryImageStorage, CommitBitsClassifiesAlpha) {
     }
 }
 
+// A picture just read gives its pixels block to the image, which drops whatever
+// forms it had; a block whose guard word is gone is copied instead.
+TEST(MemoryImageStorage, TakeBitsTakesTheReadPixelsOverAndDropsTheOldForms) {
+    for (bool guardIntact : {true, false}) {
+        MemoryImage image;
+        const uint32_t old[4] = {1, 2, 3, 4};
+        image.SetBits(old, 2, 2, true);
+        image.GetNativeAlphaData(nullptr);
+        ImageLib::Image decoded;
+        ASSERT_TRUE(decoded.AllocateBits(3, 1));
+        decoded.bits[0] = 0x80FFFFFF;
+        decoded.bits[1] = 0xFF000000;
+        decoded.bits[2] = 0x00000000;
+        if (!guardIntact)
+            decoded.bits[3] = 0;
+        const uint32_t* block = decoded.bits;
+        image.TakeBits(decoded);
+        EXPECT_EQ(image.width, 3);
+        EXPECT_EQ(image.height, 1);
+        EXPECT_FALSE(image.HasNativeData());
+        EXPECT_EQ(Pixels(image), (std::vector<uint32_t>{0x80FFFFFF, 0xFF000000, 0}));
+        EXPECT_EQ(image.GetBits()[3], GuardWord);
+        EXPECT_EQ(image.GetBits() == block, guardIntact);
+        EXPECT_EQ(decoded.bits == nullptr, guardIntact);
+        image.CommitBits();
+        EXPECT_TRUE(image.HasAlpha());
+    }
+}
+
 TEST(MemoryImageStorage, ForcedModeSurvivesDrawing) {
     MemoryImage image;
     const uint32_t opaque[4] = {0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000};

@@ -386,7 +386,7 @@ TEST_F(ManagerTest, TheCheckFindsAFrameWhoseRectanglesMissAChange) {
     EXPECT_EQ(WidgetManager::ChangedRectsCheckedFrames(), checked + 2);
     EXPECT_EQ(WidgetManager::ChangedRectsMismatches(), mismatches);
 
-    picture.GetBits()[0] = 0xFF000000u; // no BitsChanged
+    picture.GetBits()[5 * 8 + 3] = 0xFF000000u; // no BitsChanged; (3, 5) on the screen
     blue->color = 0xFFFF0000u;
     blue->MarkDirty();
     testing::internal::CaptureStderr();
@@ -394,7 +394,8 @@ TEST_F(ManagerTest, TheCheckFindsAFrameWhoseRectanglesMissAChange) {
     const std::string printed = testing::internal::GetCapturedStderr();
     WidgetManager::SetCheckingChangedRects(false);
     EXPECT_EQ(WidgetManager::ChangedRectsMismatches(), mismatches + 1);
-    EXPECT_NE(printed.find("differs from a full draw at (0, 0)"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("differs from a full draw at (3, 5): "), std::string::npos) << printed;
+    EXPECT_NE(printed.find(" instead of ff000000;"), std::string::npos) << printed;
     EXPECT_NE(printed.find("(40, 40, 10 x 10)"), std::string::npos) << printed;
     manager.RemoveAllWidgets(false, false);
 }

@@ -86,7 +86,7 @@ TransitionFrames ComputePageFrames(int width, int height, const PageMotion& moti
         // the area tested leaves points there that never move again).
         if (!moved)
             break;
-        frames.push_back(mesh.GetVertices());
+        frames.push_back(mesh.GetPositions());
         if (!inside)
             break;
     }
@@ -125,13 +125,13 @@ TransitionFrames ComputeTwistFrames(int width, int height) {
     if (width <= 0 || height <= 0)
         return frames;
     DistortionMesh mesh = PlainGrid(width, height);
-    frames.push_back(mesh.GetVertices());
+    frames.push_back(mesh.GetPositions());
     int w = width;
     int h = height;
     double a = 0.8;
     while (w > 7 && h > 7) {
         Whirl(mesh, std::cos(2 * a), w, h);
-        frames.push_back(mesh.GetVertices());
+        frames.push_back(mesh.GetPositions());
         // Slowly while the whirl is large, faster once it is a third of the window.
         a += (w > width / 3 && h > height / 3) ? 0.002 : 0.006;
         h -= 9;
@@ -218,7 +218,7 @@ void GridTransition::Update() {
         Finish();
         return;
     }
-    mesh->SetVertices((*frames)[static_cast<size_t>(frameIndex)]);
+    mesh->SetPositions((*frames)[static_cast<size_t>(frameIndex)]);
     ++frameIndex;
     MarkDirty();
     // The last eighth of the frames is never shown.

@@ -12,8 +12,11 @@ namespace Kit {
 constexpr int TransitionGridColumns = 60;
 constexpr int TransitionGridRows = 45;
 
-// One tick of a mesh transition: the whole vertex array of the grid.
-using TransitionFrame = std::vector<MeshVertex>;
+// One tick of a mesh transition: where each vertex of the grid is. Only the
+// positions move; texture coordinates and colour stay as the transition's mesh
+// lays them out, so a frame holds no copy of them (the three lists of a
+// 1,024 x 768 game take 5.6 MiB so, against 12.6 with whole vertices).
+using TransitionFrame = std::vector<MeshPoint>;
 using TransitionFrames = std::vector<TransitionFrame>;
 
 // The frames of each mesh transition for a width x height window. All the

@@ -21,14 +21,14 @@ protected:
 bool IsPlainGrid(const TransitionFrame& frame, int width, int height) {
     for (int r = 0; r < TransitionGridRows; ++r)
         for (int c = 0; c < TransitionGridColumns; ++c) {
-            const MeshVertex& v = frame[static_cast<size_t>(c + r * TransitionGridColumns)];
+            const MeshPoint& v = frame[static_cast<size_t>(c + r * TransitionGridColumns)];
             if (std::abs(v.x - c * width / 59.0f) > 1e-3f || std::abs(v.y - r * height / 44.0f) > 1e-3f)
                 return false;
         }
     return true;
 }
 
-const MeshVertex& At(const TransitionFrame& frame, int column, int row) {
+const MeshPoint& At(const TransitionFrame& frame, int column, int row) {
     return frame[static_cast<size_t>(column + row * TransitionGridColumns)];
 }
 
@@ -53,11 +53,8 @@ TEST_F(GridTransitions, TwistFramesStartPlainAndWhirlAboutTheCentre) {
     }
     // The grid shrinks 12 x 9 pixels a frame: the last whirl is 16 x 12, turned
     // about the centre.
-    for (const MeshVertex& v : frames.back())
+    for (const MeshPoint& v : frames.back())
         EXPECT_LE(std::hypot(v.x - 512, v.y - 384), 10 + 1e-3);
-    // Texture coordinates and colours stay as laid out.
-    EXPECT_FLOAT_EQ(At(frames[40], 59, 44).u, 1);
-    EXPECT_EQ(At(frames[40], 3, 3).color, 0xFFFFFFFFu);
 }
 
 TEST_F(GridTransitions, PagePointsNeverMoveLeftAndEndOutsideTheArea) {
@@ -82,7 +79,7 @@ TEST_F(GridTransitions, PagePointsNeverMoveLeftAndEndOutsideTheArea) {
                 ASSERT_GE(frame[i].x, previous[i].x) << c.name << " vertex " << i;
             previous = frame;
         }
-        for (const MeshVertex& v : frames.back())
+        for (const MeshPoint& v : frames.back())
             EXPECT_FALSE(v.x >= 1 && v.x < c.limitX && v.y >= 1 && v.y < c.limitY)
                 << c.name << " " << c.width << ": a point is left at " << v.x << ", " << v.y;
     }
@@ -145,8 +142,14 @@ TEST_F(GridTransitions, EachTickShowsTheNextFrameUntilTheLastEighth) {
         for (int tick = 0; tick < count - count / 8; ++tick) {
             ASSERT_TRUE(t.IsActive()) << c.name << " tick " << tick;
             t.Update();
-            ASSERT_EQ(t.GetMesh()->GetVertices(), (*c.frames)[static_cast<size_t>(tick)]) << c.name;
+            ASSERT_EQ(t.GetMesh()->GetPositions(), (*c.frames)[static_cast<size_t>(tick)]) << c.name;
         }
+        // The frames move the points only: texture coordinates and colours stay as
+        // the mesh laid them out over the snapshot.
+        EXPECT_FLOAT_EQ(t.GetMesh()->GetVertex(59, 44).u, 1) << c.name;
+        EXPECT_FLOAT_EQ(t.GetMesh()->GetVertex(59, 44).v, 1) << c.name;
+        EXPECT_FLOAT_EQ(t.GetMesh()->GetVertex(30, 11).u, 30.0f / 59) << c.name;
+        EXPECT_EQ(t.GetMesh()->GetVertex(3, 3).color, 0xFFFFFFFFu) << c.name;
         EXPECT_FALSE(t.IsActive()) << c.name;
     }
     // With 86 frames the twist lasts 76 ticks.
