@@ -836,7 +836,8 @@ TEST(SaveFile, EveryIdAndEnumeratedFieldWithAnImpossibleValueIsToldAndMended) {
         EXPECT_EQ(std::count(read.log.begin(), read.log.end(), '\n'), static_cast<long>(c.lines.size()))
             << c.name << "\n"
             << read.log;
-        if (!c.writtenBack.empty())
+        if (!c.writtenBack.empty()) {
             EXPECT_NE(read.written.find(c.writtenBack), std::string::npos) << c.name << "\n" << read.written;
+        }
     }
 }

@@ -158,8 +158,9 @@ TEST_F(PizzaShopScreen, ASwappedFoodGoesBackToItsTrayOrTheSwapWaits) {
             ASSERT_TRUE(first->GiveFood());
             ASSERT_EQ(cookie, shop.GetHeldFood());
             const FoodRef next = cooked(L"Cookie");
-            if (taken)
+            if (taken) {
                 ASSERT_TRUE(first->PutFood(next));
+            }
             second->GiveFood();
             if (taken) {
                 EXPECT_EQ(cookie, shop.GetHeldFood()) << "the cursor keeps it";
