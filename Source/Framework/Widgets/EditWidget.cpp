@@ -2,9 +2,9 @@
 
 #include "Framework/Fonts/Font.h"
 #include "Framework/Graphics/Graphics.h"
-#include "Framework/Widgets/KeyCodes.h"
 #include "Framework/Widgets/WidgetManager.h"
 #include "Framework/Widgets/WidgetServices.h"
+#include "Platform/WindowMessages.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -234,11 +234,11 @@ void EditWidget::ApplyLimits() {
 }
 
 void EditWidget::ProcessKey(int k, wchar_t ch) {
-    if (k == KeyShift || k == KeyControl)
+    if (k == Platform::VK_SHIFT || k == Platform::VK_CONTROL)
         return;
     EnsureFont();
-    const bool shift = KeyHeld(KeyShift);
-    const bool ctrl = KeyHeld(KeyControl);
+    const bool shift = KeyHeld(Platform::VK_SHIFT);
+    const bool ctrl = KeyHeld(Platform::VK_CONTROL);
     bool keepSelection = shift;
     bool modified = false;
     if (shift && hilitePos == -1)
@@ -255,21 +255,21 @@ void EditWidget::ProcessKey(int k, wchar_t ch) {
     } else if (ch == CharUndo) {
         Undo();
         keepSelection = true;
-    } else if (k == KeyLeft) {
+    } else if (k == Platform::VK_LEFT) {
         MoveLeft(ctrl, shift);
-    } else if (k == KeyRight) {
+    } else if (k == Platform::VK_RIGHT) {
         MoveRight(ctrl, shift);
-    } else if (k == KeyBack) {
+    } else if (k == Platform::VK_BACK) {
         if (!text.empty())
             Backspace(modified);
-    } else if (k == KeyDelete) {
+    } else if (k == Platform::VK_DELETE) {
         if (!text.empty())
             Delete(modified);
-    } else if (k == KeyHome) {
+    } else if (k == Platform::VK_HOME) {
         cursorPos = 0;
-    } else if (k == KeyEnd) {
+    } else if (k == Platform::VK_END) {
         cursorPos = static_cast<int>(text.size());
-    } else if (k == KeyEnter) {
+    } else if (k == Platform::VK_RETURN) {
         DestructionWatch watch(this);
         if (listener)
             listener->OnEditText(id, text);

@@ -1,7 +1,7 @@
 #include "Framework/Widgets/Widget.h"
 
-#include "Framework/Widgets/KeyCodes.h"
 #include "Framework/Widgets/WidgetManager.h"
+#include "Platform/WindowMessages.h"
 
 namespace Kit {
 namespace {
@@ -155,9 +155,9 @@ void Widget::LostFocus() {
 void Widget::KeyChar(wchar_t) {}
 
 void Widget::KeyDown(int keyCode) {
-    if (keyCode != KeyTab || !manager)
+    if (keyCode != Platform::VK_TAB || !manager)
         return;
-    Widget* target = manager->keyDown[KeyShift] ? tabPrev : tabNext;
+    Widget* target = manager->keyDown[Platform::VK_SHIFT] ? tabPrev : tabNext;
     if (target)
         manager->SetFocus(target);
 }

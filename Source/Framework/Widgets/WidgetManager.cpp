@@ -1,7 +1,7 @@
 #include "Framework/Widgets/WidgetManager.h"
 
 #include "Framework/Graphics/DrawingCallRecorder.h"
-#include "Framework/Widgets/KeyCodes.h"
+#include "Platform/WindowMessages.h"
 
 namespace Kit {
 namespace {
@@ -275,7 +275,7 @@ bool WidgetManager::KeyUp(int keyCode) {
     RecordInput();
     if (keyCode >= 0 && keyCode <= 254)
         keyDown[keyCode] = false;
-    if (keyCode == KeyTab && keyDown[KeyControl])
+    if (keyCode == Platform::VK_TAB && keyDown[Platform::VK_CONTROL])
         return true;
     if (focusWidget)
         focusWidget->KeyUp(keyCode);
@@ -284,7 +284,7 @@ bool WidgetManager::KeyUp(int keyCode) {
 
 bool WidgetManager::KeyChar(wchar_t ch) {
     RecordInput();
-    if (ch == KeyTab && keyDown[KeyControl])
+    if (ch == Platform::VK_TAB && keyDown[Platform::VK_CONTROL])
         return true;
     if (focusWidget)
         focusWidget->KeyChar(ch);
@@ -323,7 +323,7 @@ void WidgetManager::AppLostFocus() {
             continue;
         RecordInput();
         keyDown[key] = false;
-        if (focusWidget && !(key == KeyTab && keyDown[KeyControl]))
+        if (focusWidget && !(key == Platform::VK_TAB && keyDown[Platform::VK_CONTROL]))
             focusWidget->KeyUp(key);
     }
     appHasFocus = false;
