@@ -142,11 +142,11 @@ bool AnyDialogShown() {
     return false;
 }
 
-bool CardClose(int& x, int& y) {
+bool ShownDialogButton(std::initializer_list<const wchar_t*> names, int& x, int& y) {
     for (const auto& entry : Kit::DialogsManager::Instance().GetDialogs()) {
         if (!entry.second->IsShown())
             continue;
-        for (const wchar_t* name : {L"trophy_close", L"attract_close"})
+        for (const wchar_t* name : names)
             if (Kit::GUIButton* button = entry.second->GetButton(name)) {
                 const Kit::Point at = button->GetAbsPos();
                 const Kit::Rect area = button->GetRect();
@@ -156,6 +156,10 @@ bool CardClose(int& x, int& y) {
             }
     }
     return false;
+}
+
+bool CardClose(int& x, int& y) {
+    return ShownDialogButton({L"trophy_close", L"attract_close"}, x, y);
 }
 
 std::unique_ptr<Kit::AppBase> MakeCampaignGame(const CampaignLocation& location, int firstDay) {
@@ -322,7 +326,14 @@ void CampaignPlayer::VisitShop(Kit::AppBase& app, std::vector<ScriptStep>& recor
             }
     } else if (auto* book = dynamic_cast<Kit::RecipeShopScreenBase*>(screen)) {
         if (AnyDialogShown() && bookBuyAsked) {
-            ClickAt(records, now, QuestionYesX, QuestionYesY, "the question's Yes");
+            // The Buy asked for a component or a collection: its question. On an
+            // equipment page (where a careless tap may have left the book) it
+            // opens the piece's dialog instead, whose Yes is elsewhere: closed.
+            int x = 0, y = 0;
+            if (!DialogShown(L"ConfirmBuyRecipe") && ShownDialogButton({L"close"}, x, y))
+                ClickAt(records, now, x, y, "the dialog's close");
+            else
+                ClickAt(records, now, QuestionYesX, QuestionYesY, "the question's Yes");
             return;
         }
         Kit::Layer* main = book->GetLayer(L"MainLayer");

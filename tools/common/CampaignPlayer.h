@@ -1,7 +1,9 @@
 #pragma once
+
 #include "common/DemoHarness.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -38,6 +40,9 @@ std::string DescribeCampaign(Kit::AppBase& app, const CampaignLocation& location
 // Whether the dialog is shown; whether any is.
 bool DialogShown(const wchar_t* dialog);
 bool AnyDialogShown();
+// The middle of the first button of one of the names on a shown dialog; false
+// when none is shown.
+bool ShownDialogButton(std::initializer_list<const wchar_t*> names, int& x, int& y);
 // The middle of the close button of a card shown by a map or a shop (a trophy
 // earned, a shop unlocked); false when none is shown.
 bool CardClose(int& x, int& y);
