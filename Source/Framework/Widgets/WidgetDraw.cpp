@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace Kit {
@@ -263,22 +264,31 @@ void WidgetManager::CheckAgainstFullDraw() {
         return;
     // Every widget, passing over none: the check holds what the rectangles passed over too.
     DrawPart(whole, false, false);
-    std::vector<uint32_t>& inFull = checked.inFullRow;
-    inFull.resize(static_cast<size_t>(whole.width));
+    // Compared a band of rows at a time: a third whole frame is not kept, and a
+    // copy per row cost more than the comparing.
+    constexpr int BandRows = 64;
+    const size_t rowPixels = static_cast<size_t>(whole.width);
+    std::vector<uint32_t>& inFull = checked.inFullBand;
+    inFull.resize(rowPixels * BandRows);
     ++checkedFrames;
-    for (int y = 0; y < whole.height; ++y) {
-        if (!image->CopyPixelsOut(Rect(0, y, whole.width, 1), inFull.data()))
+    for (int top = 0; top < whole.height; top += BandRows) {
+        const int rows = std::min(BandRows, whole.height - top);
+        if (!image->CopyPixelsOut(Rect(0, top, whole.width, rows), inFull.data()))
             return;
-        const uint32_t* expected = byRects.data() + static_cast<size_t>(y) * static_cast<size_t>(whole.width);
-        const auto differs = std::mismatch(inFull.begin(), inFull.end(), expected);
-        if (differs.first == inFull.end())
+        const uint32_t* expected = byRects.data() + static_cast<size_t>(top) * rowPixels;
+        const size_t count = static_cast<size_t>(rows) * rowPixels;
+        if (std::memcmp(inFull.data(), expected, count * sizeof(uint32_t)) == 0)
             continue;
+        size_t i = 0;
+        while (inFull[i] == expected[i])
+            ++i;
         ++checkMismatches;
-        const int x = static_cast<int>(differs.first - inFull.begin());
+        const int x = static_cast<int>(i % rowPixels);
+        const int y = top + static_cast<int>(i / rowPixels);
         std::fprintf(stderr,
                      "frame %lld drawn by its changed rectangles differs from a full draw at (%d, %d): %08x "
                      "instead of %08x; the rectangles:",
-                     static_cast<long long>(drawWork.framesDrawn), x, y, *differs.second, *differs.first);
+                     static_cast<long long>(drawWork.framesDrawn), x, y, expected[i], inFull[i]);
         for (const Rect& r : changedRects)
             std::fprintf(stderr, " (%d, %d, %d x %d)", r.x, r.y, r.width, r.height);
         std::fprintf(stderr, "\n");

@@ -197,11 +197,11 @@ private:
     // The frames the check of changed rectangles compares (SetCheckingChangedRects),
     // kept from one frame to the next: made and zeroed afresh at every frame they
     // cost more than the frame's drawing.
-    // The full draw is compared a row at a time, so that no third frame is held.
+    // The full draw is compared a band of rows at a time, so that no third frame is held.
     struct CheckedFrames {
         std::vector<uint32_t> before;
         std::vector<uint32_t> byRects;
-        std::vector<uint32_t> inFullRow;
+        std::vector<uint32_t> inFullBand;
     };
     CheckedFrames checked;
     static Rect passClip;
