@@ -196,6 +196,26 @@ protected:
         return rects;
     }
 
+    // The first customer of a new day, given the menu, waiting for her order: a
+    // pizza of dough, sauce and cheese; none when she does not come that far.
+    CustomerRef CustomerWaitingForAPizza() {
+        world.StartDay(MakeDay(R"(<Customer name="Granny" deltaTime="0.01"/>)", 1));
+        if (world.TicksUntilCount(1) < 0)
+            return nullptr;
+        const CustomerRef customer = world.manager->GetCustomerAt(0);
+        if (!customer)
+            return nullptr;
+        FoodRef pizza = CloneFood(FoodManager::Instance().GetFoodDefinition(L"Dough"));
+        AttachFood(pizza, CloneFood(FoodManager::Instance().GetFoodDefinition(L"Sauce")));
+        AttachFood(pizza->GetAddon(), CloneFood(FoodManager::Instance().GetFoodDefinition(L"Cheese")));
+        customer->AddOrder(CustomerOrder{pizza});
+        if (!customer->GiveMenu())
+            return nullptr;
+        for (int i = 0; i < 500 && customer->GetState() != CustomerState::WaitingForOrder; ++i)
+            world.Tick();
+        return customer->GetState() == CustomerState::WaitingForOrder ? customer : nullptr;
+    }
+
     static constexpr const wchar_t* kPizzaLayers[] = {L"Dough", L"TomatoSauce", L"Cheese", L"Basil"};
 
     EquipmentBuilders savedBuilders;
@@ -206,18 +226,8 @@ protected:
 };
 
 TEST_F(PizzaServing, ThePizzaIsBuiltOnTheTableBakedAndTaken) {
-    world.StartDay(MakeDay(R"(<Customer name="Granny" deltaTime="0.01"/>)", 1));
-    ASSERT_GE(world.TicksUntilCount(1), 0);
-    const CustomerRef customer = world.manager->GetCustomerAt(0);
+    const CustomerRef customer = CustomerWaitingForAPizza();
     ASSERT_TRUE(customer);
-    FoodRef pizza = CloneFood(FoodManager::Instance().GetFoodDefinition(L"Dough"));
-    AttachFood(pizza, CloneFood(FoodManager::Instance().GetFoodDefinition(L"Sauce")));
-    AttachFood(pizza->GetAddon(), CloneFood(FoodManager::Instance().GetFoodDefinition(L"Cheese")));
-    customer->AddOrder(CustomerOrder{pizza});
-    ASSERT_TRUE(customer->GiveMenu());
-    for (int i = 0; i < 500 && customer->GetState() != CustomerState::WaitingForOrder; ++i)
-        world.Tick();
-    ASSERT_EQ(CustomerState::WaitingForOrder, customer->GetState());
     auto bubble = std::dynamic_pointer_cast<PizzaBubble>(customer->GetBubble());
     ASSERT_TRUE(bubble);
     bubble->RefreshOrder();
@@ -254,18 +264,8 @@ TEST_F(PizzaServing, ThePizzaIsBuiltOnTheTableBakedAndTaken) {
 TEST_F(PizzaServing, ARefusedBakedPizzaWaitsForItsCustomerAndGoesWithHer) {
     for (const bool leaves : {true, false}) {
         SCOPED_TRACE(leaves ? "she leaves" : "she takes it later");
-        world.StartDay(MakeDay(R"(<Customer name="Granny" deltaTime="0.01"/>)", 1));
-        ASSERT_GE(world.TicksUntilCount(1), 0);
-        const CustomerRef customer = world.manager->GetCustomerAt(0);
+        const CustomerRef customer = CustomerWaitingForAPizza();
         ASSERT_TRUE(customer);
-        FoodRef pizza = CloneFood(FoodManager::Instance().GetFoodDefinition(L"Dough"));
-        AttachFood(pizza, CloneFood(FoodManager::Instance().GetFoodDefinition(L"Sauce")));
-        AttachFood(pizza->GetAddon(), CloneFood(FoodManager::Instance().GetFoodDefinition(L"Cheese")));
-        customer->AddOrder(CustomerOrder{pizza});
-        ASSERT_TRUE(customer->GiveMenu());
-        for (int i = 0; i < 500 && customer->GetState() != CustomerState::WaitingForOrder; ++i)
-            world.Tick();
-        ASSERT_EQ(CustomerState::WaitingForOrder, customer->GetState());
         std::dynamic_pointer_cast<PizzaBubble>(customer->GetBubble())->RefreshOrder();
         const EquipmentRef table = PizzaTable();
         for (const wchar_t* layer : {L"Dough", L"Sauce", L"Cheese"})
