@@ -545,6 +545,36 @@ serve_cookie() {
     await 'customers served [1-9]' "$DAY_WAIT"
 }
 
+# A returning player's visit to the pizza shop, from the main menu: its book shop
+# (a page turned, the cooler bought), day 3, and a cookie and a pizza served.
+pizza_shop_visit() {
+    continue_game
+    map_to_town
+    town_to_pizza_map
+    map_to_book_shop PizzaShopScreen
+    turn_book_page
+    buy_book_equipment ColaFridge
+    book_shop_to_day PizzaShop
+    enter_day 3 PizzaShop
+    hand_menu
+    serve_cookie
+    hand_menu
+    serve_pizza
+}
+
+# A returning player's visit to the boutique, from the main menu: its collection
+# shop (a collection bought, a page turned) and day 2 begun.
+boutique_visit() {
+    continue_game
+    map_to_town
+    town_to_boutique_map
+    map_to_book_shop CollectionShopScreen
+    buy_book_item
+    turn_book_page
+    book_shop_to_day FashionShop
+    enter_day 2 FashionShop
+}
+
 # Menu and Main menu: from a day back to the main menu.
 day_to_main_menu() {
     # shellcheck disable=SC2086 # the point is two words, x and y

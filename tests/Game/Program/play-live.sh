@@ -117,27 +117,9 @@ for day in $RETURNING_DAYS; do
 done
 
 # --- The same player in the pizza shop and the boutique, through their book shops.
-continue_game
-map_to_town
-town_to_pizza_map
-map_to_book_shop PizzaShopScreen
-turn_book_page
-buy_book_equipment ColaFridge
-book_shop_to_day PizzaShop
-enter_day 3 PizzaShop
-hand_menu
-serve_cookie
-hand_menu
-serve_pizza
+pizza_shop_visit
 day_to_main_menu
-continue_game
-map_to_town
-town_to_boutique_map
-map_to_book_shop CollectionShopScreen
-buy_book_item
-turn_book_page
-book_shop_to_day FashionShop
-enter_day 2 FashionShop
+boutique_visit
 leave
 # The game again, back before the day is played: the shop again, the collection
 # still the player's. This time on a desktop of the game's own size, where it

@@ -293,29 +293,9 @@ drive_stage() {
         shop_to_day
         enter_day 8
         ;;
-    pizza)
-        continue_game
-        map_to_town
-        town_to_pizza_map
-        map_to_book_shop PizzaShopScreen
-        turn_book_page
-        buy_book_equipment ColaFridge
-        book_shop_to_day PizzaShop
-        enter_day 3 PizzaShop
-        hand_menu
-        serve_cookie
-        hand_menu
-        serve_pizza
-        ;;
+    pizza) pizza_shop_visit ;;
     boutique)
-        continue_game
-        map_to_town
-        town_to_boutique_map
-        map_to_book_shop CollectionShopScreen
-        buy_book_item
-        turn_book_page
-        book_shop_to_day FashionShop
-        enter_day 2 FashionShop
+        boutique_visit
         hand_menu
         ;;
     esac
