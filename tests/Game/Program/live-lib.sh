@@ -545,6 +545,23 @@ serve_cookie() {
     await 'customers served [1-9]' "$DAY_WAIT"
 }
 
+# A returning player's menus, from the main menu: the high scores opened from the
+# Play menu and closed, the trophy room from the main menu's Trophies and the town
+# map from it; on the bakery's map the save slots, the game saved into the first.
+returning_menus_visit() {
+    open_high_scores
+    close_high_scores
+    click_until 'loading a screen|screen TrophyRoom' 512 384 # Trophies
+    await 'screen TrophyRoom' "$LOAD_WAIT"
+    click_until 'loading a screen|screen TownScreen' 512 720 # Town map
+    await 'screen TownScreen' "$LOAD_WAIT"
+    town_to_bakery_map
+    click_until 'dialog SaveGame shown' 512 738         # Save game
+    click_until 'dialog ConfirmSaveSlot shown' 512 235  # the first slot
+    click_until 'dialog ConfirmSaveSlot hidden' 412 442 # Yes
+    click_until 'dialog SaveGame hidden' 512 574        # Close
+}
+
 # A returning player's visit to the pizza shop, from the main menu: its book shop
 # (a page turned, the cooler bought), day 3, and a cookie and a pizza served.
 pizza_shop_visit() {

@@ -76,19 +76,7 @@ prepare_returning_player 'Rosa Returning' "$last_won" "$save" 2
 start_game returning
 await 'player Rosa Returning'
 # The high scores, opened from the main menu's Play menu and closed.
-open_high_scores
-close_high_scores
-# The trophy room from the main menu's Trophies, and the town map from it; on the
-# bakery's map the save slots, the game saved into the first.
-click_until 'loading a screen|screen TrophyRoom' 512 384 # Trophies
-await 'screen TrophyRoom' "$LOAD_WAIT"
-click_until 'loading a screen|screen TownScreen' 512 720 # Town map
-await 'screen TownScreen' "$LOAD_WAIT"
-town_to_bakery_map
-click_until 'dialog SaveGame shown' 512 738         # Save game
-click_until 'dialog ConfirmSaveSlot shown' 512 235  # the first slot
-click_until 'dialog ConfirmSaveSlot hidden' 412 442 # Yes
-click_until 'dialog SaveGame hidden' 512 574        # Close
+returning_menus_visit
 for day in $RETURNING_DAYS; do
     if [ "$day" -le "$last_won" ]; then
         replay_day "$day"

@@ -268,17 +268,7 @@ drive_stage() {
         enter_day 1
         ;;
     menus)
-        open_high_scores
-        close_high_scores
-        click_until 'loading a screen|screen TrophyRoom' 512 384 # Trophies
-        await 'screen TrophyRoom' "$LOAD_WAIT"
-        click_until 'loading a screen|screen TownScreen' 512 720 # Town map
-        await 'screen TownScreen' "$LOAD_WAIT"
-        town_to_bakery_map
-        click_until 'dialog SaveGame shown' 512 738         # Save game
-        click_until 'dialog ConfirmSaveSlot shown' 512 235  # the first slot
-        click_until 'dialog ConfirmSaveSlot hidden' 412 442 # Yes
-        click_until 'dialog SaveGame hidden' 512 574        # Close
+        returning_menus_visit
         ;;
     bakery-*)
         continue_game
