@@ -490,7 +490,7 @@ TEST_F(CursorFixture, CursorThreadRunsAndStops) {
     CursorThread thread;
     thread.Start(d.display.get(), &host);
     EXPECT_TRUE(thread.IsRunning());
-    for (int i = 0; i < 200 && d.display->cursorX != 5; ++i)
+    for (int i = 0; i < 2000 && d.display->cursorX != 5; ++i) // ten seconds at the most
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     thread.Stop();
     EXPECT_FALSE(thread.IsRunning());

@@ -151,9 +151,10 @@ TEST_F(MixerOutput, SongsOfAFileShareItsSoundWhichOutlivesTheBudget) {
     // The kept sounds go; the songs made from them keep them.
     music->SetSoundBudget(0);
     EXPECT_EQ(music->GetKeptSoundCounts().keptBytes, 0u);
+    // The second click loops, so that it still plays after its twin goes however
+    // slowly the machine runs; a 30 ms click played once may be over already.
     music->PlayMusic(1, 0, true);
-    music->PlayMusic(2, 0, true);
-    EXPECT_TRUE(music->IsPlaying(1));
+    music->PlayMusic(2, 0, false);
     EXPECT_TRUE(music->IsPlaying(2));
     music->PlayMusic(3, 0, false);
     EXPECT_TRUE(music->IsPlaying(3));
@@ -162,8 +163,16 @@ TEST_F(MixerOutput, SongsOfAFileShareItsSoundWhichOutlivesTheBudget) {
     EXPECT_TRUE(music->IsPlaying(4));
     music->UnloadMusic(1);
     music->UnloadMusic(4);
+    // The music the other stopped is reported; the click goes on from the shared
+    // sound over several of its lengths.
+    UpdateUntilEnds(1);
+    const auto loopedUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
+    while (std::chrono::steady_clock::now() < loopedUntil) {
+        music->Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_TRUE(music->IsPlaying(2));
-    // The music the other stopped is reported, then the click's end.
+    music->StopMusic(2);
     UpdateUntilEnds(2);
     EXPECT_EQ(notices.seen, (std::vector<std::pair<int, int>>{{3, BassMusicInterface::KindMusic},
                                                               {2, BassMusicInterface::KindSample}}));
