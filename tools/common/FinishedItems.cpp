@@ -91,7 +91,8 @@ public:
 
     void AddFood(const Kit::FoodRef& food, const std::string& where, const void* spot,
                  const std::vector<int>& seats = {}) {
-        if (food && food->IsCooked())
+        // A cookie is finished as its oven sets it out; the oven does not mark it cooked.
+        if (food && (food->IsCooked() || food->IsCookie()))
             Add(food, where, spot, false, seats);
     }
 

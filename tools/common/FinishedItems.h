@@ -14,7 +14,7 @@ class PlayingScreen;
 namespace Game {
 
 // The ledger of a day's finished items, over every shop: the pizza shop's baked
-// pizzas, drinks and cookies (cooked foods), the bakery's products and the
+// pizzas and drinks (cooked foods), cookies, the bakery's products and the
 // boutique's clothes. After every update it finds each of them where it may be:
 // on a piece of equipment (a tray, an oven, a clothes stack), in hand (the
 // heroine's, or under the cursor) or in a served customer's box. An item that
