@@ -256,8 +256,12 @@ bool Equipment::OnOvenDoorDone() {
     // The customer takes the baked pizza out of the oven, and the mouth is empty
     // again, also while the customer still waits for a drink: its box moves the
     // pizza beside it, where the mouth's tray would go on drawing it.
-    if (!host.CustomerTakesFood(seat, ovenDoor->GetFood()))
+    // Refused, it waits in the open oven; her patience runs again meanwhile, so
+    // that a customer who never takes it leaves at last and frees the oven.
+    if (!host.CustomerTakesFood(seat, ovenDoor->GetFood())) {
+        host.SetOrderInOven(seat, false);
         return false;
+    }
     const int trayIndex = ovenTrayIndex;
     FinishDelivery(seat, trayIndex);
     if (const FoodTrayRef tray = GetFoodTray(trayIndex))

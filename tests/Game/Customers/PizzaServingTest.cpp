@@ -259,8 +259,8 @@ TEST_F(PizzaServing, ThePizzaIsBuiltOnTheTableBakedAndTaken) {
 }
 
 // A baked pizza its customer refuses waits in the open oven: she takes it once
-// she will, and when she goes it is thrown away, so that the oven is free for
-// the seat's next customer.
+// she will, and when she goes (her patience runs meanwhile) it is thrown away,
+// so that the oven is free for the seat's next customer.
 TEST_F(PizzaServing, ARefusedBakedPizzaWaitsForItsCustomerAndGoesWithHer) {
     for (const bool leaves : {true, false}) {
         SCOPED_TRACE(leaves ? "she leaves" : "she takes it later");
@@ -276,6 +276,7 @@ TEST_F(PizzaServing, ARefusedBakedPizzaWaitsForItsCustomerAndGoesWithHer) {
         for (int i = 0; i < 250; ++i)
             table->Update();
         ASSERT_EQ(baking, table->GetOvenDoor()->GetFood()) << "refused, it stays in the oven";
+        EXPECT_FALSE(customer->IsPatienceHeldByBubble()) << "her patience runs while she refuses it";
         if (leaves) {
             customer->SetState(CustomerState::LeavingAngry, true);
         } else {
