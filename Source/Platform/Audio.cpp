@@ -86,6 +86,10 @@ public:
             closing = true;
         }
         WakeMixer();
+        // The mixer keeps its post-mix hook across a close: a later output's
+        // thread would call it with this freed object before that output sets
+        // its own.
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
         for (auto& entry : voices)
