@@ -415,7 +415,10 @@ private:
 
     // A money text rises where a player sees it and is gone at the end of its
     // life: none starts off the screen, none outlives its life by more than the
-    // update that hands it back, and none shows beside the accounts.
+    // update that hands it back, and none shows beside the accounts. A paused
+    // screen hands nothing back: a text whose life ended as the pause began (the
+    // exit question asked) goes at the first update after it, drawing nothing
+    // meanwhile.
     std::string CheckMoneyTexts(const Kit::AppBase& app, const PlayingScreen& screen, const PlayingDay& day) {
         std::deque<Kit::ImageObjectRef> objects;
         screen.sceneObjects.CollectObjects(objects);
@@ -425,8 +428,8 @@ private:
             const auto* text = dynamic_cast<const Kit::FlyingMoneyX*>(object.get());
             if (!text)
                 continue;
-            const int over =
-                text->IsFinished() || text->GetTime() > text->GetLifetime() ? endedTexts[text] + 1 : 0;
+            const bool ended = text->IsFinished() || text->GetTime() > text->GetLifetime();
+            const int over = ended ? endedTexts[text] + (screen.IsPaused() ? 0 : 1) : 0;
             now[text] = over;
             if (!fault.empty())
                 continue;

@@ -297,7 +297,7 @@ std::string FinishedItems::AfterUpdate(const Kit::PlayingScreen& screen, const K
     std::string fault = finder.twice.empty() ? Account(finder.places, events, update, closing)
                                              : "counted twice: " + finder.twice;
     if (fault.empty() && !closing)
-        fault = KeptForNobody(finder.places, events, update);
+        fault = KeptForNobody(finder.places, events, update, screen.IsPaused());
     before = std::move(finder.places);
     if (closing && fault.empty()) {
         closed = true;
@@ -372,14 +372,15 @@ std::string FinishedItems::Account(const Places& now, Events events, int update,
 
 // A baked item in its open oven waits for its seat's customer; once she is gone
 // the oven throws it away, within a few updates.
-std::string FinishedItems::KeptForNobody(const Places& now, const Events& events, int update) {
+std::string FinishedItems::KeptForNobody(const Places& now, const Events& events, int update, bool paused) {
     std::map<const ImageObject*, int> waits;
     std::string fault;
     for (const auto& [item, place] : now) {
         if (!place.bakedInOven || !NobodyWaits(place, events.waitingSeats))
             continue;
         const auto was = ovenWaits.find(item);
-        const int count = (was == ovenWaits.end() ? 0 : was->second) + 1;
+        // A paused screen's oven waits with it.
+        const int count = (was == ovenWaits.end() ? 0 : was->second) + (paused ? 0 : 1);
         waits[item] = count;
         if (count > kOvenWaitsForNobody && fault.empty())
             fault = "at update " + std::to_string(update) + " " + place.name + ", baked and " + place.where +

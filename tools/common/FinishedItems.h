@@ -29,7 +29,8 @@ namespace Game {
 // - an item in two places at once (counted twice);
 // - an item gone with nothing in the update to account for it (lost);
 // - a baked item kept in its open oven after its customer went (the oven throws
-//   it away as she goes; a few updates are allowed for that);
+//   it away as she goes; a few updates are allowed for that, not counting those
+//   of a paused screen);
 // - at closing, the ledger's sums disagree (finished is not served + binned +
 //   left over).
 class FinishedItems {
@@ -87,7 +88,7 @@ private:
     Events ServingsAndThrows();
     int Merges(const Places& now);
     std::string Account(const Places& now, Events events, int update, bool closing);
-    std::string KeptForNobody(const Places& now, const Events& events, int update);
+    std::string KeptForNobody(const Places& now, const Events& events, int update, bool paused);
 
     Places before;
     std::map<int, CustomerLook> customers;

@@ -60,6 +60,17 @@ TEST(RandomPlayer, ColaBinned_pizza) {
     CheckSeeds(kCampaignLocations[1], {2006});
 }
 
+// Day 2 asked to quit as a money text's life ended (seed 3013 of a 700-move
+// run, its first 14 moves): the paused screen hands the text back at its first
+// update after the question, and the day's checks wait for it.
+TEST(RandomPlayer, MoneyTextEndedAsTheDayPaused_pizza) {
+    using namespace Game;
+    const Moves moves = {Play(1758), Drag(21, 43), TapAt(287, 597),  Tap(27, -62, 99), Play(4159),
+                         Play(3770), Play(1615),   Tap(23, 48, -49), Play(4598),       Play(4316),
+                         Wait(381),  RightTap(4),  Tap(40, -17, 66), Play(1660)};
+    EXPECT_EQ(PlayMoves(kCampaignLocations[1], moves), "");
+}
+
 // Two days, each with its shop before it.
 TEST(RandomPlayer, Seeds_boutique) {
     CheckSeeds(kCampaignLocations[2], {2});
