@@ -296,11 +296,13 @@ private:
         return {};
     }
 
-    // A running day's clock standing still while no modal dialog or lesson asks the player.
+    // A running day's clock standing still while no modal dialog or lesson asks the
+    // player. A relaxed day (started with the intro's relaxed button) has no clock.
     std::string Clock(Kit::AppBase& app) {
         const Kit::PlayingScreen* playing = Kit::CurrentPlayingScreen();
         if (!playing || playing->Day().GetPhase() != Kit::PlayingDay::Phase::Running ||
-            playing->Day().tutorialActive || Kit::DialogsManager::Instance().IsAnyModalShown()) {
+            playing->Day().relaxedMode || playing->Day().tutorialActive ||
+            Kit::DialogsManager::Instance().IsAnyModalShown()) {
             clockSince = -1;
             return {};
         }

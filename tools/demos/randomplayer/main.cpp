@@ -71,6 +71,13 @@ TEST(RandomPlayer, MoneyTextEndedAsTheDayPaused_pizza) {
     EXPECT_EQ(PlayMoves(kCampaignLocations[1], moves), "");
 }
 
+// A relaxed day, which has no clock, played on after every day was won (seed 4094
+// of a 900-move run; by hand: its run takes minutes).
+TEST(RandomPlayer, DISABLED_RelaxedDayWithoutAClock_pizza) {
+    std::string failure;
+    EXPECT_TRUE(Game::CheckRandomRuns(kCampaignLocations[1], 4094, 1, 900, nullptr, &failure)) << failure;
+}
+
 // Two days, each with its shop before it.
 TEST(RandomPlayer, Seeds_boutique) {
     CheckSeeds(kCampaignLocations[2], {2});
