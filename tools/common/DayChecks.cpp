@@ -180,7 +180,8 @@ private:
                     clock->GetStepsLeft(), expected, count, period);
     }
 
-    // The counter shows the running accounts, at most one update late.
+    // The counter shows the running accounts, at most one update late; a paused
+    // screen refreshes it at its first update after the pause.
     std::string CheckCash(const PlayingScreen& screen, const PlayingDay& day) {
         if (!day.introStarted || !screen.HasHudControl(L"game_cash") || !screen.IsHudVisible(L"game_cash"))
             return {};
@@ -191,7 +192,7 @@ private:
             cashLate = 0;
             return {};
         }
-        if (++cashLate < 2)
+        if (screen.IsPaused() || ++cashLate < 2)
             return {};
         return Text("the head-up display shows cash %g, the accounts hold %g (money %g, tips %g, ", shown,
                     running, day.moneyEarned, day.tipsEarned) +

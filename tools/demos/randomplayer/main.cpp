@@ -49,6 +49,24 @@ TEST(RandomPlayer, GameClosedMidDay_bakery) {
     CheckSeeds(kCampaignLocations[0], {2010, 2012});
 }
 
+// Day 3's menu opened in the update its accounts changed (seed 8109 of a 400-move
+// run, its first 40 moves): the paused screen refreshes the cash shown at its
+// first update after the menu, and the day's checks wait for it.
+TEST(RandomPlayer, CashChangedAsTheDayPaused_bakery) {
+    using namespace Game;
+    using Platform::VK_ESCAPE;
+    const Moves moves = {
+        Wait(201),        TapAt(483, 300),   Wait(383),         Play(3160),        Play(3329),
+        Tap(27, 66, 77),  Tap(51, 9, -65),   Wait(355),         Tap(0, 4, 81),     Play(2876),
+        Play(517),        Wait(230),         Tap(39, -25, -72), Tap(45, -54, -21), Play(1934),
+        Tap(3, 73, -73),  Play(3054),        RightTap(57),      Tap(28, -48, -24), Tap(2, 36, -16),
+        Tap(48, 53, -38), Tap(45, 99, -45),  Tap(34, 51, 51),   Tap(33, -90, -60), Play(3910),
+        Press(VK_ESCAPE), Play(509),         Play(1725),        Play(987),         Tap(51, 67, 70),
+        Tap(23, 99, 26),  Drag(56, 47),      Tap(45, -98, 70),  Play(589),         Play(1688),
+        Drag(57, 19),     Tap(63, -56, -58), Play(1619),        Tap(13, 0, -19),   Play(3097)};
+    EXPECT_EQ(PlayMoves(kCampaignLocations[0], moves), "");
+}
+
 // Its first day, the book shop's buy and the second day.
 TEST(RandomPlayer, Seeds_pizza) {
     CheckSeeds(kCampaignLocations[1], {5});
