@@ -240,6 +240,7 @@ FinishedItems::Events FinishedItems::ServingsAndThrows() {
     customers = std::move(looks);
 
     std::map<const void*, int> binLooks;
+    std::map<const void*, int> sourceLooks;
     std::map<const void*, const void*> phoneLooks;
     for (const Kit::EquipmentRef& equipment : Kit::EquipmentManager::Instance().GetEquipment()) {
         // A phoned-in order delivered: the telephone's order is done with.
@@ -248,6 +249,14 @@ FinishedItems::Events FinishedItems::ServingsAndThrows() {
             if (was != phones.end() && was->second && !phone->GetOrder())
                 ++events.served;
             phoneLooks[phone] = phone->GetOrder().get();
+        }
+        // A source's own drink put back into it from the cursor (a cola lifted off
+        // a tray and tapped onto the cooler) leaves play as a throw does.
+        if (const auto* source = dynamic_cast<const Kit::FoodGenerator*>(equipment.get())) {
+            const auto was = sources.find(source);
+            if (was != sources.end())
+                events.binned += std::max(0, source->GetPutAways() - was->second);
+            sourceLooks[source] = source->GetPutAways();
         }
         // A bin's throws, counted by the bin itself: the pizza shop's has no
         // throw-away animation to watch.
@@ -260,6 +269,7 @@ FinishedItems::Events FinishedItems::ServingsAndThrows() {
         binLooks[bin] = bin->GetThrows();
     }
     bins = std::move(binLooks);
+    sources = std::move(sourceLooks);
     phones = std::move(phoneLooks);
     return events;
 }

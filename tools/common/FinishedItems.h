@@ -20,12 +20,11 @@ namespace Game {
 // heroine's, or under the cursor) or in a served customer's box. An item that
 // leaves those places is accounted in the same update by what happened in it: a
 // customer served (an order item fulfilled, a treat eaten, its box filled), a
-// bin's throw, a product put onto another one, a machine's product replaced on
-// its tray, a copy of it put elsewhere (a drink poured onto its coaster), its
-// customer gone (what was set out for it is thrown away), burnt or withered
-// behind a door (its price charged), or the shop's closing. So every item finished in a day ends served,
-// binned or left over, each once.
-// A fault names the update, the item, where it was and what the update did:
+// bin's throw or a source's food put back into it, a product put onto another one, a machine's product
+// replaced on its tray, a copy of it put elsewhere (a drink poured onto its coaster), its customer gone (what
+// was set out for it is thrown away), burnt or withered behind a door (its price charged), or the shop's
+// closing. So every item finished in a day ends served, binned or left over, each once. A fault names the
+// update, the item, where it was and what the update did:
 // - an item in two places at once (counted twice);
 // - an item gone with nothing in the update to account for it (lost);
 // - a baked item kept in its open oven after its customer went (the oven throws
@@ -94,6 +93,8 @@ private:
     std::map<int, CustomerLook> customers;
     // Each bin's throws after the last update.
     std::map<const void*, int> bins;
+    // Each source's foods put back into it after the last update.
+    std::map<const void*, int> sources;
     std::map<const void*, const void*> phones;
     std::map<const Kit::ImageObject*, size_t> components;
     // Updates each baked item has lain in its oven with nobody waiting at its seats.

@@ -91,6 +91,7 @@ bool FoodGenerator::MouseDown(int x, int y, int button, int clickCount) {
     const FoodRef held = host.GetHeldFood(); // a look: the food stays on the cursor
     if (held && held->MatchesOrder(*food)) {
         Sounds().PlaySound(L"SOUND_PICKUP");
+        ++putAways;
         host.DropHeldFood();
         return true;
     }

@@ -48,8 +48,11 @@ public:
     bool MouseDown(int x, int y, int button, int clickCount) override;
     bool TakesClickAt(int x, int y) override;
     void MouseEnter() override {}
+    // The foods of its own it has taken back from the cursor since it was placed.
+    int GetPutAways() const { return putAways; }
 
 private:
+    int putAways = 0;
     int startValue = 0;
     FoodRef food;
     std::vector<std::wstring> additionalFoodTypes;

@@ -78,6 +78,25 @@ TEST(RandomPlayer, ColaBinned_pizza) {
     CheckSeeds(kCampaignLocations[1], {2006});
 }
 
+// A cola lifted off its tray and dropped onto the cooler, which takes its own
+// drink back (seed 8108 of a 400-move run, its first 36 moves, day 2).
+TEST(RandomPlayer, ColaPutBackIntoTheCooler_pizza) {
+    using namespace Game;
+    using Platform::VK_ESCAPE;
+    using Platform::VK_RETURN;
+    using Platform::VK_TAB;
+    const Moves moves = {Tap(57, 58, 61),  Tap(51, -43, -54), Play(1167),       Play(1695),
+                         Tap(13, 38, 78),  Tap(25, -17, 18),  Tap(11, 62, -20), Wait(276),
+                         Play(3406),       Press(VK_TAB),     Wait(166),        Tap(36, 1, -2),
+                         TapAt(49, 405),   Tap(2, -5, 18),    Press(VK_ESCAPE), Wait(389),
+                         Tap(36, -53, 87), Play(4180),        Press(VK_RETURN), Wait(356),
+                         Wait(214),        Play(1127),        Play(4033),       Play(3879),
+                         Tap(31, 38, -31), Tap(0, -16, 7),    Tap(19, -88, -2), Wait(138),
+                         TapAt(903, 92),   Tap(2, -53, -57),  Play(4390),       Wait(139),
+                         Press(VK_TAB),    Play(4952),        Tap(55, -86, 62), Drag(13, 14)};
+    EXPECT_EQ(PlayMoves(kCampaignLocations[1], moves), "");
+}
+
 // Day 2 asked to quit as a money text's life ended (seed 3013 of a 700-move
 // run, its first 14 moves): the paused screen hands the text back at its first
 // update after the question, and the day's checks wait for it.
