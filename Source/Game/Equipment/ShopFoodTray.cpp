@@ -382,6 +382,7 @@ bool ShopFoodTray::TryAcceptFood(const FoodRef& incoming, bool& taken) {
         working->SetImageState(Food::POvenImage);
     working->SetMirrored(IsMirrored());
     const std::vector<int>& seats = owner->GetCustomerIndexes();
+    const bool heldFoodBefore = food != nullptr;
     if (!food) {
         food = working;
     } else {
@@ -424,7 +425,9 @@ bool ShopFoodTray::TryAcceptFood(const FoodRef& incoming, bool& taken) {
             owner->PostAngryIcon();
             TakeLastFoodBack();
             RejectFood();
-            if (food && food->IsDrink() && (!blender || GetIndex() == 1))
+            // A refused drink put onto an empty tray goes; one taken back off a
+            // finished drink leaves that drink where it was.
+            if (!heldFoodBefore && food && food->IsDrink() && (!blender || GetIndex() == 1))
                 ClearFood();
             host.RegisterTray(*this, nullptr, targetFood);
             return false;

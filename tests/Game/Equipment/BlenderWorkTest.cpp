@@ -158,5 +158,31 @@ TEST_F(BlenderWorkTest, AFinishedDrinkReachesTheCoasterWhateverTheCustomersDo) {
     EXPECT_TRUE(coaster->HasFood());
 }
 
+// A drink its customers refuse, dropped onto a coaster that holds a finished
+// one, goes back to the cursor; the finished drink stays where it was. Dropped
+// onto an empty coaster, the refused drink is not kept there.
+TEST_F(BlenderWorkTest, ARefusedDrinkLeavesTheCoastersFinishedDrinkAlone) {
+    const EquipmentRef blender = Placed("Blender", 0);
+    ASSERT_TRUE(blender);
+    blender->SetCustomerIndexes({0, 1});
+    service.seats[1].order = {Lemonade()};
+    const FoodTrayRef coaster = blender->GetFoodTray(1);
+    const FoodRef finished = Lemonade();
+    finished->SetCooked();
+    ASSERT_TRUE(coaster->PutFood(finished));
+    service.seats[0].refuses = service.seats[1].refuses = true;
+
+    bool taken = false;
+    const FoodRef cola = MakeFood(L"Cola", Food::Drink);
+    cola->SetCooked();
+    EXPECT_FALSE(coaster->TryAcceptFood(cola, taken));
+    EXPECT_EQ(coaster->GetFood(), finished);
+    EXPECT_FALSE(finished->GetAddon()) << "the refused cola is taken back off it";
+
+    coaster->ClearFood();
+    EXPECT_FALSE(coaster->TryAcceptFood(cola, taken));
+    EXPECT_FALSE(coaster->HasFood());
+}
+
 } // namespace
 } // namespace Kit::EquipmentTest

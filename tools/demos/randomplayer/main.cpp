@@ -97,6 +97,45 @@ TEST(RandomPlayer, ColaPutBackIntoTheCooler_pizza) {
     EXPECT_EQ(PlayMoves(kCampaignLocations[1], moves), "");
 }
 
+// A cola its customers refuse, dropped onto the blender's coaster that holds a
+// finished lemonade (seed 8567 of a 400-move run, its first 124 moves, day 3):
+// the cola goes back to the cursor and the lemonade stays (by hand: about a
+// minute in the sanitizer build; BlenderWorkTest holds the fault itself).
+TEST(RandomPlayer, DISABLED_ColaRefusedOnALemonadesCoaster_pizza) {
+    using namespace Game;
+    using Platform::VK_ESCAPE;
+    using Platform::VK_RETURN;
+    using Platform::VK_SPACE;
+    using Platform::VK_TAB;
+    const Moves moves = {
+        Tap(57, 78, 35),    Play(1624),        TapAt(264, 374),  Tap(3, 84, 71),     Wait(251),
+        Press(VK_TAB),      Tap(44, 86, 16),   Tap(41, 64, -89), Play(3947),         Wait(40),
+        Tap(48, -7, 29),    Wait(137),         Play(2792),       Tap(50, -100, -82), Play(548),
+        Tap(21, 76, -49),   Tap(55, -65, 52),  Wait(146),        Drag(44, 61),       Tap(12, 64, -11),
+        Tap(38, -1, 24),    Wait(272),         Play(1054),       Play(4755),         Tap(19, 11, -17),
+        Wait(217),          Play(1549),        Tap(56, -98, 88), Tap(20, 37, -80),   Play(2704),
+        Play(4942),         Tap(59, 27, 25),   Play(3768),       TapAt(622, 140),    Play(4771),
+        Wait(58),           RightTap(8),       TapAt(59, 649),   Play(447),          RightTap(58),
+        Tap(52, 69, -82),   TapAt(901, 85),    Drag(18, 53),     Play(1606),         Play(4050),
+        TapAt(106, 651),    Tap(13, 92, -56),  Wait(189),        Play(629),          Play(1968),
+        Play(3380),         Play(4726),        Tap(46, -14, 39), Drag(8, 21),        Drag(26, 59),
+        Drag(46, 33),       Tap(54, -28, 68),  Play(3438),       RightTap(0),        Play(3621),
+        Play(2247),         Press(VK_SPACE),   Play(441),        Play(2213),         Play(482),
+        TapAt(648, 329),    Tap(31, 0, 53),    Tap(56, 2, 80),   Tap(34, 0, 79),     Press(VK_ESCAPE),
+        TapAt(727, 430),    Press(VK_ESCAPE),  Play(3129),       Tap(29, 58, 31),    Tap(54, 97, -55),
+        Play(442),          Tap(57, -88, -27), Play(221),        Tap(35, 36, -19),   Play(1982),
+        Press(VK_SPACE),    Press(VK_SPACE),   Tap(16, 88, 84),  Wait(16),           Tap(21, -83, 35),
+        Tap(15, -91, 16),   Wait(181),         Wait(91),         Wait(352),          Tap(44, 44, -37),
+        Tap(47, -100, -50), Wait(176),         Tap(1, 60, 13),   Play(2655),         Press(VK_RETURN),
+        Play(2256),         Tap(27, -95, -39), Play(4690),       Tap(60, 88, 34),    Drag(34, 46),
+        Tap(56, -71, 1),    Wait(150),         TapAt(792, 452),  TapAt(182, 295),    Play(2591),
+        Tap(10, 50, 80),    Tap(10, 49, 1),    Tap(57, -9, 42),  TapAt(115, 590),    Play(2987),
+        Wait(257),          Wait(64),          Tap(6, 86, 45),   RightTap(49),       Tap(56, -64, 39),
+        Tap(46, -69, 41),   Drag(29, 42),      Wait(162),        TapAt(844, 706),    Press(VK_RETURN),
+        Drag(37, 19),       Wait(20),          Wait(237),        Tap(15, 39, 74)};
+    EXPECT_EQ(PlayMoves(kCampaignLocations[1], moves), "");
+}
+
 // Day 2 asked to quit as a money text's life ended (seed 3013 of a 700-move
 // run, its first 14 moves): the paused screen hands the text back at its first
 // update after the question, and the day's checks wait for it.
