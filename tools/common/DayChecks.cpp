@@ -367,6 +367,7 @@ private:
     struct LeftOver {
         double price = 0;
         int count = 0;
+        std::string where; // the first product's place
     };
 
     static LeftOver ProductsLeft(const Kit::TPSGameScreen& screen) {
@@ -377,7 +378,9 @@ private:
             for (const auto& [index, tray] : equipment->GetProductTrays())
                 if (tray && tray->GetProductRef()) {
                     left.price += tray->GetProductRef()->GetPrice();
-                    ++left.count;
+                    if (left.count++ == 0)
+                        left.where = "on " + Kit::NarrowString(equipment->GetId()) + "'s shelf " +
+                                     std::to_string(index);
                 }
         }
         const auto* heroine =
@@ -386,13 +389,15 @@ private:
             heroine ? dynamic_cast<const Kit::Product*>(heroine->GetCarriedItem().get()) : nullptr;
         if (const Kit::BakeryProduct* cake = Kit::AsBakeryProduct(carried)) {
             left.price += cake->GetPrice();
-            ++left.count;
+            if (left.count++ == 0)
+                left.where = "in the heroine's hands";
         }
         return left;
     }
 
     // The heroine's shop charges at closing what is left over: each product on
-    // its trays and in her hands once, none missed, and none of them stays.
+    // its trays and in her hands once, none missed, and none of them stays. A
+    // relaxed day, whose accounts close as its goal is reached, charges nothing.
     std::string CheckLeftOver(const PlayingScreen& screen, const PlayingDay& day) {
         const auto* shop = dynamic_cast<const Kit::TPSGameScreen*>(&screen);
         if (!shop)
@@ -406,11 +411,12 @@ private:
             return {};
         leftCharged = true;
         const double expected = day.relaxedMode ? 0 : leftOpen.price;
-        const LeftOver after = ProductsLeft(*shop);
+        const LeftOver after = day.relaxedMode ? LeftOver{} : ProductsLeft(*shop);
         if (std::fabs(day.penalties - expected) > 0.005 || after.count > 0)
-            return Text(
-                "closing charged %g for food left over; %g products worth %g were left (%g still there)",
-                day.penalties, leftOpen.count, leftOpen.price, after.count);
+            return Text("closing charged %g for food left over; %g products worth %g were left (%g still "
+                        "there",
+                        day.penalties, leftOpen.count, leftOpen.price, after.count) +
+                   (after.count > 0 ? ", the first " + after.where : std::string()) + ")";
         return {};
     }
 

@@ -37,6 +37,14 @@ void CheckSeeds(const Game::CampaignLocation& location, std::initializer_list<ui
     }
 }
 
+// A relaxed eighth day, whose accounts close as its goal is reached, with a
+// cookie on the cookie oven's shelf: nothing is charged and the cookie stays
+// (seed 8286 of a 400-move run; by hand: its run takes minutes).
+TEST(RandomPlayer, DISABLED_RelaxedDayLeavesItsProducts_bakery) {
+    std::string failure;
+    EXPECT_TRUE(Game::CheckRandomRuns(kCampaignLocations[0], 8286, 1, 400, nullptr, &failure)) << failure;
+}
+
 // Six days with nine visits of the shop, left and come back to.
 TEST(RandomPlayer, Seeds_bakery) {
     CheckSeeds(kCampaignLocations[0], {3});
