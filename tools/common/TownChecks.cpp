@@ -76,6 +76,14 @@ Counts Most(Counts a, const Counts& b) {
     return a;
 }
 
+// The pieces of `base` and those of `added` on the spots `base` leaves free: a
+// day's automatic purchases stand on their spots beside the player's pieces.
+Kit::EquipmentMap OnFreeSpots(Kit::EquipmentMap base, const Kit::EquipmentMap& added) {
+    for (const auto& [spot, id] : added)
+        base.emplace(spot, id);
+    return base;
+}
+
 Counts Without(Counts a, const std::set<std::wstring>& ids) {
     for (const std::wstring& id : ids)
         a.erase(id);
@@ -334,6 +342,13 @@ private:
             if (inShop)
                 roomLeft[shopDay] = leftRoom;
             inShop = false;
+            // A day played (and lost: the shop before it comes again) starts its
+            // shop afresh, its trades paid back, or goes on from the visit with
+            // what the day added: the room left is no longer the measure.
+            const auto* playing =
+                dynamic_cast<const Kit::PlayingScreen*>(active ? active->GetScreen() : nullptr);
+            if (playing && playing->Day().introStarted)
+                roomLeft.clear();
             return {};
         }
         const int day = Kit::PlayerManager::Instance().GetCurrentSublevelId();
@@ -377,10 +392,15 @@ private:
         // day alone).
         Counts had = Without(CountsOf(nextDaysPieces), nextDaysOwn);
         const std::shared_ptr<Kit::Player>& player = Kit::PlayerManager::Instance().GetCurrentPlayer();
-        if (player && day > 1)
-            had = Most(had, Without(Most(CountsOf(player->GetScreenEquipment(day - 1)),
-                                         CountsOf(levels.GetAutoBuyEquipment(location.id, day - 1))),
-                                    DaysOwn(location.id, day - 1)));
+        if (player && day > 1) {
+            const Counts dayBefore = Without(Most(CountsOf(player->GetScreenEquipment(day - 1)),
+                                                  CountsOf(levels.GetAutoBuyEquipment(location.id, day - 1))),
+                                             DaysOwn(location.id, day - 1));
+            // The day's purchases on spots the day before left free come on top.
+            const Counts beside = Without(
+                CountsOf(OnFreeSpots(player->GetScreenEquipment(day - 1), nextDaysPieces)), nextDaysOwn);
+            had = Most(Most(had, dayBefore), beside);
+        }
         const std::string before = "the shop before day " + std::to_string(day);
         for (const auto& [key, piece] : room) {
             if (piece.second == static_cast<int>(ItemState::Ghost) && nextDaysOwn.count(piece.first))
