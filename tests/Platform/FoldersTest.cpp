@@ -1,4 +1,5 @@
 #include "Platform/Folders.h"
+#include "Platform/Support/Environment.h"
 
 #include <gtest/gtest.h>
 
@@ -12,27 +13,7 @@
 
 namespace {
 
-// Sets or unsets environment variables for a test and puts them back after it.
-class Environment {
-public:
-    void Set(const char* name, const char* value) {
-        if (!saved.count(name)) {
-            const char* old = std::getenv(name);
-            saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~Environment() {
-        for (const auto& [name, value] : saved)
-            Set(name.c_str(), value ? value->c_str() : nullptr);
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> saved;
-};
+using TestSupport::Environment;
 
 unsigned PermissionsOf(const std::filesystem::path& path) {
     struct stat info {};

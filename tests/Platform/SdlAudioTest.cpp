@@ -1,6 +1,7 @@
 // The SDL sound output on SDL's dummy audio driver (a device that consumes sound in
 // real time without a sound card), beside the mixer it drives.
 #include "Platform/Audio.h"
+#include "Platform/Support/Environment.h"
 #include "Platform/System.h"
 
 #include <SDL.h>
@@ -8,16 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
-#include <string>
 
 namespace {
 
 TEST(SdlAudio, AClosedOutputLeavesTheMixerNothingToCall) {
-    const char* before = std::getenv("SDL_AUDIODRIVER");
-    const std::string driver = before ? before : "";
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const TestSupport::Environment dummyAudio("SDL_AUDIODRIVER", "dummy");
     std::unique_ptr<Platform::System> system = Platform::CreateSdlSystem();
     ASSERT_NE(system->OpenAudio(nullptr), nullptr) << "opened and closed";
 
@@ -29,10 +26,6 @@ TEST(SdlAudio, AClosedOutputLeavesTheMixerNothingToCall) {
     SDL_Delay(200); // several buffers
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    if (before)
-        ::setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
-    else
-        ::unsetenv("SDL_AUDIODRIVER");
 }
 
 } // namespace

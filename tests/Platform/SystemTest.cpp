@@ -2,10 +2,10 @@
 // message box nobody sees answers as if closed.
 #include "Platform/System.h"
 #include "Platform/MessageBox.h"
+#include "Platform/Support/Environment.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,19 +78,13 @@ TEST(Systems, APointerWarpComesBackAsAMouseMove) {
 // video driver would work: SDL would start it half-way behind the system's back (a
 // display missing at the start that came since), and its renderer then crashed.
 TEST(Systems, AnSdlSystemWithoutVideoRefusesItsWindow) {
-    const char* before = std::getenv("SDL_VIDEODRIVER");
-    const std::string driver = before ? before : "";
-    ::setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    TestSupport::Environment environment("SDL_VIDEODRIVER", "no-such-driver");
     std::unique_ptr<Platform::System> system = Platform::CreateSdlSystem();
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    environment.Set("SDL_VIDEODRIVER", "dummy");
     std::unique_ptr<Platform::Window> window = system->NewWindow();
     EXPECT_FALSE(window->Create(Platform::WindowSettings()));
     EXPECT_FALSE(window->Exists());
     EXPECT_NE(window->CreateError().find("no-such-driver"), std::string::npos) << window->CreateError();
-    if (before)
-        ::setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
-    else
-        ::unsetenv("SDL_VIDEODRIVER");
 }
 
 // An unscaled frame goes into the window's own surface, a frame of another size

@@ -1,12 +1,12 @@
 // The music interface on the real mixer, under SDL's dummy audio driver (a device
 // that consumes sound in real time without a sound card), with the sample data.
 #include "Framework/Sound/BassMusicInterface.h"
+#include "Platform/Support/Environment.h"
 #include "Platform/System.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,31 +23,13 @@ struct MixerEndNotices : BassMusicInterfaceCallback {
     std::vector<std::pair<int, int>> seen;
 };
 
-class ScopedAudioDriver {
-public:
-    explicit ScopedAudioDriver(const char* driver) {
-        if (const char* old = std::getenv("SDL_AUDIODRIVER"))
-            previous = old;
-        setenv("SDL_AUDIODRIVER", driver, 1);
-    }
-    ~ScopedAudioDriver() {
-        if (previous.empty())
-            unsetenv("SDL_AUDIODRIVER");
-        else
-            setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
-    }
-
-private:
-    std::string previous;
-};
-
 } // namespace
 
 class MixerOutput : public ::testing::Test {
 protected:
     // The real mixer on the dummy driver, its songs' ends noted.
     void OpenDummyMixer() {
-        driver = std::make_unique<ScopedAudioDriver>("dummy");
+        driver = std::make_unique<TestSupport::Environment>("SDL_AUDIODRIVER", "dummy");
         system = Platform::CreateSdlSystem();
         created = CreateMusicInterface(system->OpenAudio(nullptr));
         music = dynamic_cast<BassMusicInterface*>(created.get());
@@ -64,7 +46,7 @@ protected:
         }
     }
 
-    std::unique_ptr<ScopedAudioDriver> driver;
+    std::unique_ptr<TestSupport::Environment> driver;
     std::unique_ptr<Platform::System> system;
     std::unique_ptr<MusicInterface> created;
     BassMusicInterface* music = nullptr;
@@ -72,7 +54,7 @@ protected:
 };
 
 TEST_F(MixerOutput, NoAudioDeviceFallsBackToTheSilentInterface) {
-    ScopedAudioDriver driver("no-such-driver");
+    const TestSupport::Environment driver("SDL_AUDIODRIVER", "no-such-driver");
     auto system = Platform::CreateSdlSystem();
     std::string whyNot;
     std::unique_ptr<MusicInterface> music = CreateMusicInterface(system->OpenAudio(&whyNot));
