@@ -204,7 +204,7 @@ std::string Counts(const FinishedItems::Sums& sums) {
 void FinishedItems::Reset() {
     before.clear();
     customers.clear();
-    bins.clear();
+    throws.clear();
     phones.clear();
     components.clear();
     ovenWaits.clear();
@@ -213,7 +213,7 @@ void FinishedItems::Reset() {
 }
 
 // Customers served in the update (order items fulfilled, treats eaten, boxes
-// filled: the most of them for each customer) and the bins' throws.
+// filled: the most of them for each customer) and the throws.
 FinishedItems::Events FinishedItems::ServingsAndThrows() {
     Events events;
     std::map<int, CustomerLook> looks;
@@ -239,8 +239,7 @@ FinishedItems::Events FinishedItems::ServingsAndThrows() {
             }
     customers = std::move(looks);
 
-    std::map<const void*, int> binLooks;
-    std::map<const void*, int> sourceLooks;
+    std::map<const void*, int> throwLooks;
     std::map<const void*, const void*> phoneLooks;
     for (const Kit::EquipmentRef& equipment : Kit::EquipmentManager::Instance().GetEquipment()) {
         // A phoned-in order delivered: the telephone's order is done with.
@@ -250,26 +249,23 @@ FinishedItems::Events FinishedItems::ServingsAndThrows() {
                 ++events.served;
             phoneLooks[phone] = phone->GetOrder().get();
         }
-        // A source's own drink put back into it from the cursor (a cola lifted off
-        // a tray and tapped onto the cooler) leaves play as a throw does.
-        if (const auto* source = dynamic_cast<const Kit::FoodGenerator*>(equipment.get())) {
-            const auto was = sources.find(source);
-            if (was != sources.end())
-                events.binned += std::max(0, source->GetPutAways() - was->second);
-            sourceLooks[source] = source->GetPutAways();
-        }
-        // A bin's throws, counted by the bin itself: the pizza shop's has no
-        // throw-away animation to watch.
-        const auto* bin = dynamic_cast<const Kit::Trash*>(equipment.get());
-        if (!bin)
+        // What leaves play as a throw, counted by the piece itself: a bin's throws
+        // (the pizza shop's has no throw-away animation to watch), and a source's
+        // own drink put back into it from the cursor (a cola lifted off a tray and
+        // tapped onto the cooler).
+        int thrown = -1;
+        if (const auto* bin = dynamic_cast<const Kit::Trash*>(equipment.get()))
+            thrown = bin->GetThrows();
+        else if (const auto* source = dynamic_cast<const Kit::FoodGenerator*>(equipment.get()))
+            thrown = source->GetPutAways();
+        if (thrown < 0)
             continue;
-        const auto was = bins.find(bin);
-        if (was != bins.end())
-            events.binned += std::max(0, bin->GetThrows() - was->second);
-        binLooks[bin] = bin->GetThrows();
+        const auto was = throws.find(equipment.get());
+        if (was != throws.end())
+            events.binned += std::max(0, thrown - was->second);
+        throwLooks[equipment.get()] = thrown;
     }
-    bins = std::move(binLooks);
-    sources = std::move(sourceLooks);
+    throws = std::move(throwLooks);
     phones = std::move(phoneLooks);
     return events;
 }

@@ -91,10 +91,8 @@ private:
 
     Places before;
     std::map<int, CustomerLook> customers;
-    // Each bin's throws after the last update.
-    std::map<const void*, int> bins;
-    // Each source's foods put back into it after the last update.
-    std::map<const void*, int> sources;
+    // Each bin's throws and each source's foods put back, after the last update.
+    std::map<const void*, int> throws;
     std::map<const void*, const void*> phones;
     std::map<const Kit::ImageObject*, size_t> components;
     // Updates each baked item has lain in its oven with nobody waiting at its seats.

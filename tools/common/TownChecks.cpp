@@ -386,21 +386,15 @@ private:
         Kit::LevelManager& levels = Kit::LevelManager::Instance();
         const std::set<std::wstring> nextDaysOwn = DaysOwn(location.id, day);
         const Kit::EquipmentMap& nextDaysPieces = levels.GetAutoBuyEquipment(location.id, day);
-        // What the player has going into the day: the pieces of the day before (its
-        // record and its automatic purchases) and the day's own automatic purchases,
-        // less the pieces each of those days brings of its own (they stand on that
-        // day alone).
-        Counts had = Without(CountsOf(nextDaysPieces), nextDaysOwn);
+        // What the player has going into the day (PiecesHad, with no layout of its
+        // own), and the day's automatic purchases on the spots the day before left
+        // free, beside the player's pieces of the same kind.
+        Counts had = PiecesHad(day, {});
         const std::shared_ptr<Kit::Player>& player = Kit::PlayerManager::Instance().GetCurrentPlayer();
-        if (player && day > 1) {
-            const Counts dayBefore = Without(Most(CountsOf(player->GetScreenEquipment(day - 1)),
-                                                  CountsOf(levels.GetAutoBuyEquipment(location.id, day - 1))),
-                                             DaysOwn(location.id, day - 1));
-            // The day's purchases on spots the day before left free come on top.
-            const Counts beside = Without(
-                CountsOf(OnFreeSpots(player->GetScreenEquipment(day - 1), nextDaysPieces)), nextDaysOwn);
-            had = Most(Most(had, dayBefore), beside);
-        }
+        if (player && day > 1)
+            had =
+                Most(had, Without(CountsOf(OnFreeSpots(player->GetScreenEquipment(day - 1), nextDaysPieces)),
+                                  nextDaysOwn));
         const std::string before = "the shop before day " + std::to_string(day);
         for (const auto& [key, piece] : room) {
             if (piece.second == static_cast<int>(ItemState::Ghost) && nextDaysOwn.count(piece.first))

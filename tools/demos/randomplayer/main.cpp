@@ -28,11 +28,13 @@ using Game::kCampaignLocations;
 // with its shop and the ways out and back.
 constexpr int kMoves = 150;
 
-// Each seed's run in the sanitizer build takes under a minute.
-void CheckSeeds(const Game::CampaignLocation& location, std::initializer_list<uint64_t> seeds) {
+// Each seed's run of kMoves in the sanitizer build takes under a minute; a seed
+// found in a longer run is checked with its own run's moves.
+void CheckSeeds(const Game::CampaignLocation& location, std::initializer_list<uint64_t> seeds,
+                int moves = kMoves) {
     for (const uint64_t seed : seeds) {
         std::string failure;
-        EXPECT_TRUE(Game::CheckRandomRuns(location, seed, 1, kMoves, nullptr, &failure))
+        EXPECT_TRUE(Game::CheckRandomRuns(location, seed, 1, moves, nullptr, &failure))
             << "seed " << seed << ": " << failure;
     }
 }
@@ -41,8 +43,7 @@ void CheckSeeds(const Game::CampaignLocation& location, std::initializer_list<ui
 // cookie on the cookie oven's shelf: nothing is charged and the cookie stays
 // (seed 8286 of a 400-move run; by hand: its run takes minutes).
 TEST(RandomPlayer, DISABLED_RelaxedDayLeavesItsProducts_bakery) {
-    std::string failure;
-    EXPECT_TRUE(Game::CheckRandomRuns(kCampaignLocations[0], 8286, 1, 400, nullptr, &failure)) << failure;
+    CheckSeeds(kCampaignLocations[0], {8286}, 400);
 }
 
 // Six days with nine visits of the shop, left and come back to.
@@ -158,8 +159,7 @@ TEST(RandomPlayer, MoneyTextEndedAsTheDayPaused_pizza) {
 // A relaxed day, which has no clock, played on after every day was won (seed 4094
 // of a 900-move run; by hand: its run takes minutes).
 TEST(RandomPlayer, DISABLED_RelaxedDayWithoutAClock_pizza) {
-    std::string failure;
-    EXPECT_TRUE(Game::CheckRandomRuns(kCampaignLocations[1], 4094, 1, 900, nullptr, &failure)) << failure;
+    CheckSeeds(kCampaignLocations[1], {4094}, 900);
 }
 
 // Two days, each with its shop before it.
