@@ -54,6 +54,15 @@ protected:
         EquipmentManager::Instance().AddEquipment(equipment);
         return equipment;
     }
+    // A live blender serving seats 0 and 1, both ordering a lemonade.
+    EquipmentRef BlenderForTwoSeats() {
+        const EquipmentRef blender = Placed("Blender", 0);
+        if (blender) {
+            blender->SetCustomerIndexes({0, 1});
+            service.seats[1].order = {Lemonade()};
+        }
+        return blender;
+    }
     static FoodRef Lemonade() { return MakeFood(L"Lemonade", Food::Drink); }
     bool Played(const std::string& entry) const {
         return std::count(sounds.log.begin(), sounds.log.end(), entry) != 0;
@@ -125,10 +134,8 @@ TEST_F(BlenderWorkTest, TheSeatsEquipmentForgetsACustomerWhoHasGone) {
 // drink still on the coaster stays there while the next waits in the jug, which
 // pours once the coaster is taken.
 TEST_F(BlenderWorkTest, AFinishedDrinkReachesTheCoasterWhateverTheCustomersDo) {
-    const EquipmentRef blender = Placed("Blender", 0);
+    const EquipmentRef blender = BlenderForTwoSeats();
     ASSERT_TRUE(blender);
-    blender->SetCustomerIndexes({0, 1});
-    service.seats[1].order = {Lemonade()};
     const FoodTrayRef jug = blender->GetFoodTray(0);
     const FoodTrayRef coaster = blender->GetFoodTray(1);
     const auto finish = [&] {
@@ -162,10 +169,8 @@ TEST_F(BlenderWorkTest, AFinishedDrinkReachesTheCoasterWhateverTheCustomersDo) {
 // one, goes back to the cursor; the finished drink stays where it was. Dropped
 // onto an empty coaster, the refused drink is not kept there.
 TEST_F(BlenderWorkTest, ARefusedDrinkLeavesTheCoastersFinishedDrinkAlone) {
-    const EquipmentRef blender = Placed("Blender", 0);
+    const EquipmentRef blender = BlenderForTwoSeats();
     ASSERT_TRUE(blender);
-    blender->SetCustomerIndexes({0, 1});
-    service.seats[1].order = {Lemonade()};
     const FoodTrayRef coaster = blender->GetFoodTray(1);
     const FoodRef finished = Lemonade();
     finished->SetCooked();
