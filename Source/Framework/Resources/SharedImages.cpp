@@ -128,8 +128,11 @@ void SharedImageStore::EraseSharedImages(const std::vector<std::string>& names) 
             dropped.push_back(std::move(older));
         liveBytes -= DecodedBytes(name, found->second);
         if (found->second && name[0] != '!') {
-            kept.push_front(Kept{name, std::move(found->second)});
-            keptByKey[name] = kept.begin();
+            // Held elsewhere too, a picture is in use: its other forms are its
+            // holders', and another thread may be making them.
+            const size_t bytes = found->second.use_count() == 1 ? found->second->HeldBytes()
+                                                                : DecodedBytes(name, found->second);
+            kept.Put(name, std::move(found->second), bytes, dropped);
         } else {
             dropped.push_back(std::move(found->second));
         }
@@ -139,51 +142,29 @@ void SharedImageStore::EraseSharedImages(const std::vector<std::string>& names) 
 }
 
 SharedImageRef SharedImageStore::TakeKept(const std::string& key) {
-    auto found = keptByKey.find(key);
-    if (found == keptByKey.end())
-        return SharedImageRef();
-    SharedImageRef image = std::move(found->second->image);
-    kept.erase(found->second);
-    keptByKey.erase(found);
+    SharedImageRef image;
+    kept.Take(key, image);
     return image;
 }
 
-// The bytes a kept picture counts for: all it holds when nothing else holds it
-// (then no other thread touches it); when it is in use, its decoded pixels, as a
-// picture in the map.
-size_t SharedImageStore::KeptPictureBytes(const Kept& entry) {
-    return entry.image.use_count() == 1 ? entry.image->HeldBytes() : DecodedBytes(entry.key, entry.image);
+namespace {
+
+// Held elsewhere too, a picture is in use: its memory is not the store's to give
+// back, and another read of its file would only make a second copy.
+bool NotInUse(const SharedImageRef& image) {
+    return image.use_count() == 1;
 }
 
+} // namespace
+
 void SharedImageStore::TrimKept(std::vector<SharedImageRef>& dropped) {
-    size_t bytes = liveBytes;
-    for (const Kept& entry : kept)
-        bytes += KeptPictureBytes(entry);
-    for (auto entry = kept.end(); bytes > budget && entry != kept.begin();) {
-        --entry;
-        // Held elsewhere too, a picture is in use: its memory is not the store's to
-        // give back, and another read of its file would only make a second copy.
-        if (entry->image.use_count() > 1)
-            continue;
-        bytes -= KeptPictureBytes(*entry);
-        dropped.push_back(std::move(entry->image));
-        keptByKey.erase(entry->key);
-        entry = kept.erase(entry);
-    }
+    kept.TrimTo(budget > liveBytes ? budget - liveBytes : 0, dropped, NotInUse);
 }
 
 void SharedImageStore::ForgetUnusedKept() {
     std::vector<SharedImageRef> dropped;
     CriticalSectionLock guard(*lock);
-    for (auto entry = kept.begin(); entry != kept.end();) {
-        if (entry->image.use_count() > 1) {
-            ++entry;
-            continue;
-        }
-        dropped.push_back(std::move(entry->image));
-        keptByKey.erase(entry->key);
-        entry = kept.erase(entry);
-    }
+    kept.TrimTo(0, dropped, NotInUse);
 }
 
 void SharedImageStore::SetBudget(size_t bytes) {
@@ -195,37 +176,29 @@ void SharedImageStore::SetBudget(size_t bytes) {
 
 size_t SharedImageStore::KeptCount() {
     CriticalSectionLock guard(*lock);
-    return kept.size();
+    return kept.Count();
 }
 
 size_t SharedImageStore::KeptBytes() {
     CriticalSectionLock guard(*lock);
-    size_t bytes = 0;
-    for (const Kept& entry : kept)
-        if (entry.image.use_count() == 1)
-            bytes += entry.image->HeldBytes();
-    return bytes;
+    return kept.Bytes();
 }
 
 size_t SharedImageStore::PictureBytes() {
     CriticalSectionLock guard(*lock);
-    size_t bytes = liveBytes;
-    for (const Kept& entry : kept)
-        bytes += KeptPictureBytes(entry);
-    return bytes;
+    return liveBytes + kept.Bytes();
 }
 
 void SharedImageStore::CleanSharedImages() {
     if (!cleanSharedImages)
         return;
     std::map<std::string, SharedImageRef> cleared;
-    std::list<Kept> forgotten;
+    std::vector<SharedImageRef> forgotten;
     {
         CriticalSectionLock guard(*lock);
         cleared.swap(images);
         liveBytes = 0;
-        forgotten.swap(kept);
-        keptByKey.clear();
+        kept.Clear(forgotten);
         cleanSharedImages = false;
     }
 }
@@ -235,8 +208,7 @@ template <class Action> void SharedImageStore::ForEachImage(Action action) {
     for (auto& entry : images)
         if (entry.second)
             action(*entry.second);
-    for (Kept& entry : kept)
-        action(*entry.image);
+    kept.ForEach([&action](const std::string&, SharedImageRef& image) { action(*image); });
 }
 
 void SharedImageStore::DeleteNativeImageData() {

@@ -1,11 +1,11 @@
 #pragma once
 #include "Framework/Util/CritSect.h"
+#include "Framework/Util/LruStore.h"
 #include "Framework/Util/Rect.h"
 
 #include <atomic>
 #include <cstddef>
 #include <functional>
-#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,7 +50,9 @@ bool NormalizePathW(std::wstring& path, bool lowerCase, bool stripLeading, bool 
 // pictures of the map (their decoded pixels) and the kept ones (all they hold)
 // stay within a byte budget: beyond it the kept pictures unused the longest go,
 // so that what is kept shrinks as a screen with many pictures loads and grows on
-// a screen with few. A kept picture still in use elsewhere is never dropped.
+// a screen with few. A kept picture counts for what it held as it was kept: all
+// its forms when only the store held it, else its decoded pixels. A kept picture
+// still in use elsewhere is never dropped.
 class SharedImageStore {
 public:
     SharedImageStore();
@@ -87,8 +89,8 @@ public:
     // above); lowering it lets the oldest kept pictures go at once.
     void SetBudget(size_t bytes);
     size_t GetBudget() const { return budget; }
-    // The kept pictures (those still in use too), the bytes of those that nothing
-    // else holds, and the bytes counted against the budget.
+    // The kept pictures (those still in use too), their bytes (as they were kept),
+    // and the bytes counted against the budget (the map's and the kept ones).
     size_t KeptCount();
     size_t KeptBytes();
     size_t PictureBytes();
@@ -122,24 +124,17 @@ public:
     static constexpr size_t DefaultBudget = size_t{64} << 20;
 
 private:
-    // A picture erased from the map, the most recently used first.
-    struct Kept {
-        std::string key;
-        SharedImageRef image;
-    };
     // Under the lock: the pictures beyond the budget, least recently used first,
     // moved into `dropped` so that they are freed after the lock is let go.
     void TrimKept(std::vector<SharedImageRef>& dropped);
-    static size_t KeptPictureBytes(const Kept& entry);
-    // Under the lock: moves a kept picture back into the map; empty when none is kept.
+    // Under the lock: takes a kept picture out of the store; empty when none is kept.
     SharedImageRef TakeKept(const std::string& key);
     template <class Action> void ForEachImage(Action action);
 
     CriticalSectionObject ownLock;
     CriticalSectionObject* lock;
     std::map<std::string, SharedImageRef> images;
-    std::list<Kept> kept;
-    std::map<std::string, std::list<Kept>::iterator> keptByKey;
+    LruStore<std::string, SharedImageRef> kept; // pictures erased from the map
     size_t budget = DefaultBudget;
     size_t liveBytes = 0; // the map's pictures' decoded pixels
     std::atomic<bool> cleanSharedImages{false};

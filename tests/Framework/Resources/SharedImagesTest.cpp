@@ -199,8 +199,9 @@ TEST(SharedImages, APictureInUseIsNeverDropped) {
     store.SetBudget(0);
     store.EraseSharedImages({key});
     EXPECT_EQ(store.KeptCount(), 1u);
-    EXPECT_EQ(store.KeptBytes(), 0u);            // its memory is its holder's,
-    EXPECT_EQ(store.PictureBytes(), 3u * 3 * 4); // its decoded pixels counted as in use
+    // Its other forms are its holder's: it counts for its decoded pixels.
+    EXPECT_EQ(store.KeptBytes(), 3u * 3 * 4);
+    EXPECT_EQ(store.PictureBytes(), 3u * 3 * 4);
     bool isNew = true;
     EXPECT_EQ(store.GetSharedImage(kImagesDir + "odd.png", "", &isNew), held);
     EXPECT_FALSE(isNew);
