@@ -95,11 +95,13 @@ bool ReplayOnce(const Program& program, const std::string& file, uint64_t& check
         std::printf("replayed %d of %d updates, %d records\n", app.updateCount, app.demoLength,
                     app.demoRecordCount + 1);
         if (auto* music = dynamic_cast<Kit::BassMusicInterface*>(app.musicInterface)) {
-            // What the sounds played cost: a sound kept from its first play is
-            // neither read nor decoded again.
+            // What the sounds played cost: a sound is decoded as its list loads,
+            // behind the loading fade, and kept, so that no play reads or decodes.
             const Kit::BassMusicInterface::KeptSoundCounts sounds = music->GetKeptSoundCounts();
-            std::printf("sounds: %d files read and decoded, %d of them decoded again, %d plays from memory\n",
-                        sounds.decoded, sounds.decodedAgain, sounds.fromMemory);
+            std::printf("sounds: %d files read and decoded (%d as their lists loaded, %d at a play), %d of "
+                        "them decoded again, %d plays from memory\n",
+                        sounds.decoded, sounds.preloaded, sounds.decoded - sounds.preloaded,
+                        sounds.decodedAgain, sounds.fromMemory);
         }
         if (program.report)
             std::printf("%s\n", program.report(app).c_str());

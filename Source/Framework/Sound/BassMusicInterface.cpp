@@ -19,9 +19,10 @@ BassMusicInterface::~BassMusicInterface() {
     for (auto& entry : songs)
         ReleaseSong(entry.second);
     songs.clear();
-    for (auto& entry : kept)
-        audio->FreeSound(entry.second.sound);
-    kept.clear();
+    std::vector<int> forgotten;
+    kept.Clear(forgotten);
+    for (int sound : forgotten)
+        audio->FreeSound(sound);
 }
 
 std::string BassMusicInterface::NormalizeSongName(const std::string& fileName) {
@@ -69,20 +70,11 @@ bool KnownKind(int kind) {
 
 } // namespace
 
-bool BassMusicInterface::LoadMusicFile(int songId, const std::string& fileName, int kind) {
-    if (!KnownKind(kind))
-        return false;
-    const std::string name = NormalizeSongName(fileName);
-    const std::string key = std::to_string(kind) + ':' + name;
-    {
-        CriticalSectionLock hold(lock);
-        auto found = kept.find(key);
-        if (found != kept.end()) {
-            found->second.lastUse = ++useCount;
-            ++counts.fromMemory;
-            return AddSong(songId, name, kind, found->second.sound);
-        }
-    }
+std::string BassMusicInterface::KeptKey(const std::string& name, int kind) {
+    return std::to_string(kind) + ':' + name;
+}
+
+int BassMusicInterface::ReadAndDecode(const std::string& fileName, const std::string& name, int kind) {
     std::vector<uint8_t> bytes;
     bool found = false;
     for (const char* extension : {"", ".wav", ".ogg", ".mp3"}) {
@@ -92,8 +84,23 @@ bool BassMusicInterface::LoadMusicFile(int songId, const std::string& fileName, 
         }
     }
     if (!found || bytes.empty())
+        return 0;
+    return Decode(name, kind, std::move(bytes));
+}
+
+bool BassMusicInterface::LoadMusicFile(int songId, const std::string& fileName, int kind) {
+    if (!KnownKind(kind))
         return false;
-    const int sound = Decode(name, kind, std::move(bytes));
+    const std::string name = NormalizeSongName(fileName);
+    const std::string key = KeptKey(name, kind);
+    {
+        CriticalSectionLock hold(lock);
+        if (const int* sound = kept.Use(key)) {
+            ++counts.fromMemory;
+            return AddSong(songId, name, kind, *sound);
+        }
+    }
+    const int sound = ReadAndDecode(fileName, name, kind);
     if (sound == 0)
         return false;
     CriticalSectionLock hold(lock);
@@ -101,6 +108,26 @@ bool BassMusicInterface::LoadMusicFile(int songId, const std::string& fileName, 
     // After the song is made: a sound larger than the whole budget still plays.
     LetGoBeyondBudget();
     return added;
+}
+
+bool BassMusicInterface::Preload(const std::string& fileName, int kind) {
+    if (!KnownKind(kind))
+        return false;
+    const std::string name = NormalizeSongName(fileName);
+    const std::string key = KeptKey(name, kind);
+    {
+        CriticalSectionLock hold(lock);
+        if (kept.Use(key))
+            return true;
+    }
+    const int sound = ReadAndDecode(fileName, name, kind);
+    if (sound == 0)
+        return false;
+    CriticalSectionLock hold(lock);
+    Keep(key, sound);
+    ++counts.preloaded;
+    LetGoBeyondBudget();
+    return true;
 }
 
 bool BassMusicInterface::LoadMusicData(int songId, const std::string& fileName, int kind,
@@ -127,36 +154,26 @@ int BassMusicInterface::Decode(const std::string& fileName, int kind, std::vecto
 }
 
 int BassMusicInterface::Keep(const std::string& key, int sound) {
-    auto found = kept.find(key);
-    if (found != kept.end()) {
+    if (const int* first = kept.Use(key)) {
         audio->FreeSound(sound);
-        found->second.lastUse = ++useCount;
-        return found->second.sound;
+        return *first;
     }
     ++counts.decoded;
     if (!everDecoded.insert(key).second)
         ++counts.decodedAgain;
-    KeptSound& entry = kept[key];
-    entry.sound = sound;
-    entry.size = audio->SoundSize(sound);
-    entry.lastUse = ++useCount;
-    counts.keptBytes += entry.size;
+    std::vector<int> replaced; // none: the key is not kept
+    kept.Put(key, sound, audio->SoundSize(sound), replaced);
     return sound;
 }
 
 void BassMusicInterface::LetGoBeyondBudget() {
-    // The sound loaded last goes last; alone beyond the budget it goes too, and
-    // its voice keeps it.
-    while (counts.keptBytes > soundBudget && !kept.empty()) {
-        auto oldest = kept.begin();
-        for (auto entry = kept.begin(); entry != kept.end(); ++entry)
-            if (entry->second.lastUse < oldest->second.lastUse)
-                oldest = entry;
-        counts.keptBytes -= oldest->second.size;
-        audio->FreeSound(oldest->second.sound);
-        kept.erase(oldest);
-        ++counts.letGo;
-    }
+    // The sound used last goes last; alone beyond the budget it goes too, and its
+    // voice keeps it.
+    std::vector<int> letGo;
+    kept.TrimTo(soundBudget, letGo);
+    for (int sound : letGo)
+        audio->FreeSound(sound);
+    counts.letGo += static_cast<int>(letGo.size());
 }
 
 void BassMusicInterface::SetSoundBudget(size_t bytes) {
@@ -167,7 +184,9 @@ void BassMusicInterface::SetSoundBudget(size_t bytes) {
 
 BassMusicInterface::KeptSoundCounts BassMusicInterface::GetKeptSoundCounts() {
     CriticalSectionLock hold(lock);
-    return counts;
+    KeptSoundCounts now = counts;
+    now.keptBytes = kept.Bytes();
+    return now;
 }
 
 bool BassMusicInterface::AddSong(int songId, const std::string& fileName, int kind, int sound) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Framework/Sound/MusicInterface.h"
+#include "Framework/Util/LruStore.h"
 #include "Platform/Audio.h"
 
 namespace Kit {
@@ -28,9 +29,12 @@ public:
 //
 // A file's sound is decoded once and kept, by its name and kind, so that playing
 // it again reads and decodes nothing: a play on the main thread would otherwise
-// stall a frame for the read and the decoding. The kept sounds have a budget of
-// their own (the decoded bytes); beyond it the least recently loaded go. A sound
-// that goes stays with the songs made from it until they are unloaded.
+// stall a frame for the read and the decoding. Preload decodes a file ahead of its
+// first play (the game does as its sound lists load, behind the loading fade). The
+// kept sounds have a budget of their own, counting the memory each holds (a
+// sample's or a stream's decoded bytes, a music's file bytes, which it is played
+// from); beyond it the least recently used go. A sound that goes stays with the
+// songs made from it until they are unloaded.
 class BassMusicInterface : public MusicInterface {
 public:
     enum Kind { KindNone = -1, KindMusic = 0, KindSample = 1, KindStream = 2 };
@@ -67,18 +71,23 @@ public:
     bool LoadStream(int songId, const std::string& fileName);
     // The same from bytes the caller has read (decoded each time, not kept).
     bool LoadMusicData(int songId, const std::string& fileName, int kind, std::vector<uint8_t> bytes);
+    // Reads and decodes a file's sound of a kind into the kept sounds, where it is
+    // not yet, so that its first play decodes nothing; false when it cannot be had
+    // (as LoadMusicFile). Slow: for a loading thread.
+    bool Preload(const std::string& fileName, int kind);
 
-    // The kept sounds' budget in decoded bytes (32 MiB to begin with); a lower one
-    // lets the least recently loaded go at once.
+    // The kept sounds' budget in bytes (32 MiB to begin with); a lower one lets the
+    // least recently used go at once.
     static constexpr size_t DefaultSoundBudget = size_t(32) << 20;
     void SetSoundBudget(size_t bytes);
     // What the kept sounds have done since the interface was made.
     struct KeptSoundCounts {
         int decoded = 0;      // files read and decoded
         int decodedAgain = 0; // of them, files decoded before (let go beyond the budget)
+        int preloaded = 0;    // of them, decoded ahead of their first play
         int fromMemory = 0;   // songs made from a kept sound: no file read
         int letGo = 0;        // kept sounds let go beyond the budget
-        size_t keptBytes = 0; // the decoded bytes kept now
+        size_t keptBytes = 0; // the bytes kept now
     };
     KeptSoundCounts GetKeptSoundCounts();
 
@@ -125,20 +134,17 @@ private:
         bool started = false;
     };
 
-    // A decoded sound kept for the next load of its file.
-    struct KeptSound {
-        int sound = 0;
-        size_t size = 0;
-        uint64_t lastUse = 0;
-    };
-
     Song* Find(int songId);
     // Under the lock: a song of a voice made from the sound; false when none could be made.
     bool AddSong(int songId, const std::string& fileName, int kind, int sound);
     int Decode(const std::string& fileName, int kind, std::vector<uint8_t> bytes);
+    // Reads and decodes a file's sound (trying the extensions); 0 when it cannot.
+    int ReadAndDecode(const std::string& fileName, const std::string& name, int kind);
+    static std::string KeptKey(const std::string& name, int kind);
     // Under the lock: keeps a decoded sound, or frees it where another loader kept
     // the same file first; returns the kept one. The budget is not applied here.
     int Keep(const std::string& key, int sound);
+    // Under the lock: the least recently used kept sounds beyond the budget.
     void LetGoBeyondBudget();
     void ApplyVolume(const Song& song);
     void Fade(Song& song, int offset, double speed, bool noLoop);
@@ -152,10 +158,9 @@ private:
     std::map<int, Song> songs;
     double kindVolumes[3] = {1.0, 1.0, 1.0};
     // By kind and normalised file name.
-    std::map<std::string, KeptSound> kept;
+    LruStore<std::string, int> kept;
     std::set<std::string> everDecoded;
     size_t soundBudget = DefaultSoundBudget;
-    uint64_t useCount = 0;
     KeptSoundCounts counts;
 };
 

@@ -139,24 +139,40 @@ SoundListResult CSoundManager::LoadSoundList(const std::string& file) {
         return result;
     result.read = true;
     const TiXmlElement* root = document.RootElement();
-    CriticalSectionLock hold(lock);
-    for (const char* kind : kElementKinds) {
-        const bool isMusic = std::strcmp(kind, "music") == 0;
-        for (const TiXmlElement* element = root->FirstChildElement(kind); element;
-             element = element->NextSiblingElement(kind)) {
-            const char* alias = element->Attribute("alias");
-            if (!alias) {
-                ++result.skippedElements;
-                continue;
+    std::vector<SoundVariant> added;
+    {
+        CriticalSectionLock hold(lock);
+        for (const char* kind : kElementKinds) {
+            const bool isMusic = std::strcmp(kind, "music") == 0;
+            for (const TiXmlElement* element = root->FirstChildElement(kind); element;
+                 element = element->NextSiblingElement(kind)) {
+                const char* alias = element->Attribute("alias");
+                if (!alias) {
+                    ++result.skippedElements;
+                    continue;
+                }
+                if (aliases.count(alias))
+                    continue; // the first definition stands
+                AliasEntry& entry = aliases[alias];
+                entry.variants = ReadVariants(element, alias, isMusic);
+                entry.sourceList = ListKey(file);
+                added.insert(added.end(), entry.variants.begin(), entry.variants.end());
             }
-            if (aliases.count(alias))
-                continue; // the first definition stands
-            AliasEntry& entry = aliases[alias];
-            entry.variants = ReadVariants(element, alias, isMusic);
-            entry.sourceList = ListKey(file);
         }
     }
+    Preload(added);
     return result;
+}
+
+void CSoundManager::Preload(const std::vector<SoundVariant>& variants) {
+    // Decoded here, where a screen loads behind its fade, and not at the first play
+    // on the main thread, which would hold a frame up for the decoding (a short
+    // Ogg's took 70 ms). Outside the lock, which the main thread takes to play.
+    if (!music)
+        return;
+    for (const SoundVariant& variant : variants)
+        music->Preload(variant.file,
+                       variant.isMusic ? BassMusicInterface::KindStream : BassMusicInterface::KindSample);
 }
 
 void CSoundManager::UnloadSoundList(const std::string& file) {

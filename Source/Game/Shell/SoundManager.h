@@ -77,7 +77,9 @@ public:
     double GetSfxVolume() const { return sfxVolume; }
 
     // Reads a sound list and adds the aliases it defines; the first definition of
-    // an alias wins, in this file and across files.
+    // an alias wins, in this file and across files. The files of the aliases added
+    // are decoded at once (BassMusicInterface::Preload), so that none waits for its
+    // decoding as it first plays.
     SoundListResult LoadSoundList(const std::string& file);
     // Removes every alias the file defines (channels already playing keep theirs).
     void UnloadSoundList(const std::string& file);
@@ -145,6 +147,8 @@ private:
     std::list<SoundVariant>::iterator Release(std::list<SoundVariant>::iterator record);
     bool Releasable(const SoundVariant& record) const;
     void FadeOutChannels(bool force, bool musicToo);
+    // Decodes the variants' files into the music interface's kept sounds.
+    void Preload(const std::vector<SoundVariant>& variants);
 
     CommandListener* registry;
     BassMusicInterface* music = nullptr;

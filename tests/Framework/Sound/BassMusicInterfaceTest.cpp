@@ -456,6 +456,27 @@ TEST_F(MusicFiles, AFileLoadedAgainIsNeitherReadNorDecoded) {
     EXPECT_EQ(counts.keptBytes, 12000u); // "PLAIN" and "CHANGED", 1,000 bytes a byte
 }
 
+// A file preloaded is read and decoded ahead, and its first play decodes nothing;
+// a preload of a file kept already reads nothing, one of a missing file or of an
+// unknown kind keeps nothing.
+TEST_F(MusicFiles, APreloadedFileIsNotDecodedAtItsFirstPlay) {
+    const std::string plain = (folder / "Sub/plain").string();
+    EXPECT_TRUE(music.Preload(plain, BassMusicInterface::KindSample));
+    EXPECT_EQ(output->decoded, 1);
+    EXPECT_TRUE(output->voices.empty()); // nothing made to play
+    Write("Sub/plain", "CHANGED");       // what a second read would find
+    EXPECT_TRUE(music.Preload((folder / "SUB/Plain").string(), BassMusicInterface::KindSample));
+    EXPECT_TRUE(music.LoadSample(1, plain));
+    EXPECT_EQ(Bytes(), "PLAIN");
+    EXPECT_FALSE(music.Preload((folder / "Sub/missing").string(), BassMusicInterface::KindSample));
+    EXPECT_FALSE(music.Preload(plain, 7));
+    EXPECT_EQ(output->decoded, 1);
+    const BassMusicInterface::KeptSoundCounts counts = music.GetKeptSoundCounts();
+    EXPECT_EQ(counts.decoded, 1);
+    EXPECT_EQ(counts.preloaded, 1);
+    EXPECT_EQ(counts.fromMemory, 1);
+}
+
 TEST_F(MusicFiles, BeyondTheBudgetTheLeastRecentlyLoadedSoundsGo) {
     for (const char* name : {"a", "b", "c", "d"})
         Write(name, name); // 1,000 decoded bytes each

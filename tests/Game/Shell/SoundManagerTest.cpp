@@ -165,27 +165,25 @@ TEST_F(SoundTest, PlaySoundAsksTheMixerForTheFileVolumeAndLoop) {
     EXPECT_EQ(mixer->Playing(), playing);
 }
 
-TEST_F(SoundTest, ASoundPlayedAgainReadsNoFile) {
-    for (int variant = 0; variant < 3; ++variant) {
-        sounds.PlaySound("SOUND_RANDOM", true, variant);
-        EndVoice(mixer->Last());
-    }
+// A sound list's files are decoded as the list loads, each once whatever aliases
+// share it: no play reads a file or decodes anything, the first one included.
+TEST_F(SoundTest, EverySoundIsDecodedAsItsListLoadsAndNoPlayReadsAFile) {
+    EXPECT_EQ(mixer->sounds.size(), 4u) << "a, b, c and the theme, each once";
     std::filesystem::remove_all(data.root / "snd");
-    // Each channel was released at its end; every sound comes back from memory.
-    for (int variant : {2, 0, 1, 0}) {
+    for (int variant : {0, 2, 0, 1}) {
         sounds.PlaySound("SOUND_RANDOM", true, variant);
         EXPECT_EQ(NameOf(mixer->Last()), "snd/" + std::string(1, "abc"[variant]));
         EndVoice(mixer->Last());
     }
     sounds.PlaySound("SOUND_ONE"); // the same file under another alias
     EXPECT_EQ(NameOf(mixer->Last()), "snd/a");
-    EXPECT_EQ(mixer->sounds.size(), 3u) << "each file decoded once";
-    const BassMusicInterface::KeptSoundCounts counts = music.GetKeptSoundCounts();
-    EXPECT_EQ(counts.decoded, 3);
-    EXPECT_EQ(counts.fromMemory, 5);
-    // A sound never played before has nothing kept to play from.
     Run(L"play_sound(MUSIC_THEME)");
-    EXPECT_EQ(mixer->Playing(), 1);
+    EXPECT_EQ(NameOf(mixer->Last()), "snd/theme");
+    EXPECT_EQ(mixer->sounds.size(), 4u);
+    const BassMusicInterface::KeptSoundCounts counts = music.GetKeptSoundCounts();
+    EXPECT_EQ(counts.decoded, 4);
+    EXPECT_EQ(counts.preloaded, 4);
+    EXPECT_EQ(counts.fromMemory, 6);
 }
 
 TEST_F(SoundTest, RandomVariantsAreTheRandomNumberModuloTheirCount) {

@@ -31,9 +31,9 @@
 //           screen finished and the main menu (with the processor time used).
 // The measurement starts once the screen has been up for a few seconds and lasts
 // the given seconds (default 5). A second line tells what the sounds played in the
-// whole run cost: the files read and decoded, those decoded again (a sound kept
-// in memory, let go beyond the budget, played again) and the plays made from
-// sounds kept in memory. --draw-every-mark draws every frame something
+// whole run cost: the files read and decoded (as their sound lists loaded, or at a
+// play), those decoded again (a sound kept in memory, let go beyond the budget,
+// played again) and the plays made from sounds kept in memory. --draw-every-mark draws every frame something
 // marks dirty, as the widget manager did before it compared frames, to show what
 // the comparison saves; --awake keeps the main loop from resting while the game
 // is idle (a wake per update), as it did before it rested.
@@ -183,9 +183,10 @@ Kit::BassMusicInterface::KeptSoundCounts SoundCounts(Kit::GameApp& app) {
 }
 
 void PrintSoundCounts(const Kit::BassMusicInterface::KeptSoundCounts& counts) {
-    std::printf("sounds: %d files read and decoded, %d of them decoded again, %d plays from memory, "
-                "%.1f KiB kept\n",
-                counts.decoded, counts.decodedAgain, counts.fromMemory, counts.keptBytes / 1024.0);
+    std::printf("sounds: %d files read and decoded (%d as their lists loaded, %d at a play), %d of them "
+                "decoded again, %d plays from memory, %.1f KiB kept\n",
+                counts.decoded, counts.preloaded, counts.decoded - counts.preloaded, counts.decodedAgain,
+                counts.fromMemory, counts.keptBytes / 1024.0);
 }
 
 // How long each day of the town map after days runs.
