@@ -154,6 +154,24 @@ void BM_Memset(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * Pixels);
 }
 
+// A picture's copy in the display's format, made as its first draw makes it: the
+// row kernel under each instruction set (the scalar form the formula a pixel at a
+// time).
+void BM_NativeCopy(benchmark::State& state, InstructionSet set) {
+    KernelLimit limit(state, set);
+    if (!limit.available)
+        return;
+    Scene scene(Content::PartialAlpha);
+    for (auto _ : state) {
+        scene.source.BitsChanged(); // the copy goes with any change of the pixels
+        benchmark::DoNotOptimize(scene.source.GetNativeAlphaData(nullptr));
+    }
+    state.SetItemsProcessed(state.iterations() * Pixels);
+}
+BENCHMARK_CAPTURE(BM_NativeCopy, Avx2, InstructionSet::Avx2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NativeCopy, Sse2, InstructionSet::Sse2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NativeCopy, Scalar, InstructionSet::Scalar)->Unit(benchmark::kMillisecond);
+
 #define KIT_BLIT_BENCHMARK(name)                                                                             \
     BENCHMARK_CAPTURE(name, Avx2, InstructionSet::Avx2)->Unit(benchmark::kMillisecond);                      \
     BENCHMARK_CAPTURE(name, Sse2, InstructionSet::Sse2)->Unit(benchmark::kMillisecond)
@@ -279,3 +297,5 @@ KIT_BLIT_RATIOS("opaque fill", BM_FillRect_Opaque, BM_Pixman_Fill_Opaque);
 KIT_BLIT_RATIOS("half-alpha fill", BM_FillRect_HalfAlpha, BM_Pixman_Fill_HalfAlpha);
 KIT_BENCH_RATIO("opaque fill: AVX2 / memset", "BM_FillRect_Opaque/Avx2", "BM_Memset");
 KIT_BENCH_RATIO("opaque fill: SSE2 / memset", "BM_FillRect_Opaque/Sse2", "BM_Memset");
+KIT_BENCH_RATIO("native copy: AVX2 / scalar", "BM_NativeCopy/Avx2", "BM_NativeCopy/Scalar");
+KIT_BENCH_RATIO("native copy: SSE2 / scalar", "BM_NativeCopy/Sse2", "BM_NativeCopy/Scalar");

@@ -1,7 +1,10 @@
 // Start-up cost of the sample data: reading the manifest and loading its groups,
-// with the heap's peak during one load reported beside the time.
+// with the heap's peak during one load reported beside the time, and the
+// pictures' pixels in the pixel pool once loaded (its blocks of 64 KiB or more;
+// the smaller ones come from the C library's heap, which neither counter sees).
 #include "Framework/Resources/ResourceManager.h"
 #include "Framework/Sound/BassMusicInterface.h"
+#include "Framework/Util/PixelPool.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,8 +48,10 @@ void LoadGroups(benchmark::State& state, std::initializer_list<const char*> grou
     EnterSourceFolder();
     Kit::BassMusicInterface music(Platform::CreateNullAudio());
     size_t peakSum = 0;
+    size_t pixelSum = 0;
     for (auto _ : state) {
         size_t base = heapInUse.load();
+        const size_t pixelBase = Kit::ThePixelPool().GetCounts().inUse;
         ResetPeak();
         {
             Kit::SharedImageStore images;
@@ -72,11 +77,13 @@ void LoadGroups(benchmark::State& state, std::initializer_list<const char*> grou
                 }
             }
             benchmark::DoNotOptimize(manager.FindImage("IMAGE_CURSOR_MAIN"));
+            pixelSum += Kit::ThePixelPool().GetCounts().inUse - pixelBase;
         }
         peakSum += heapPeak.load() - base;
     }
-    state.counters["peak_heap_bytes"] =
-        benchmark::Counter(static_cast<double>(peakSum) / static_cast<double>(state.iterations()));
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["peak_heap_bytes"] = benchmark::Counter(static_cast<double>(peakSum) / iterations);
+    state.counters["pixel_pool_bytes"] = benchmark::Counter(static_cast<double>(pixelSum) / iterations);
 }
 
 void BM_ParseManifest(benchmark::State& state) {

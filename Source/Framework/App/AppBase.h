@@ -1,4 +1,5 @@
 #pragma once
+#include "Framework/App/SpareMemory.h"
 #include "Framework/Display/CursorThread.h"
 #include "Framework/Display/Cursors.h"
 #include "Framework/Display/DisplayHost.h"
@@ -243,6 +244,11 @@ public:
     virtual Font* GetFont(const std::string& id);
     virtual Font* GetFontW(const std::wstring& id);
     SharedImageStore& GetSharedImages() { return *sharedImages; }
+    // Memory was let go that will not soon be used again (the game: a location
+    // left): it goes back to the system once the game rests (see SpareMemory).
+    // Any thread.
+    void NoteMemoryLetGo() { spareMemory.Arm(); }
+    SpareMemory& GetSpareMemory() { return spareMemory; }
 
     // ImageHost: new images land on the display.
     bool Is3DMode() override;
@@ -675,6 +681,7 @@ protected:
     CursorSet cursors;
     CursorThread cursorThread;
     std::unique_ptr<SharedImageStore> sharedImages;
+    SpareMemory spareMemory;
     ScreenSaverErrorLog screenSaverLog;
     std::atomic<int> lastMouseX{0};
     std::atomic<int> lastMouseY{0};

@@ -299,6 +299,7 @@ void AppBase::Rest(uint32_t milliseconds) {
     // The updates owed by then run one after another on waking, and a frame drawn
     // after them may be late by up to the rest.
     ++restCount;
+    spareMemory.AtRest(Now() - lastInputTime);
     if (!window || !window->WaitForEvents(milliseconds))
         Sleep(milliseconds);
 }

@@ -6,6 +6,7 @@
 #include "Framework/Files/DiskPath.h"
 #include "Framework/Files/ImageReaders.h"
 #include "Framework/Files/PakInterface.h"
+#include "Framework/Util/PixelPool.h"
 
 namespace Kit {
 namespace ImageLib {
@@ -92,7 +93,7 @@ bool Image::AllocateBits(int newWidth, int newHeight) {
         (newHeight > 0 && size_t(newWidth) > (SIZE_MAX / 4 - 1) / size_t(newHeight)))
         return false;
     const size_t count = size_t(newWidth) * size_t(newHeight);
-    bits = new (std::nothrow) uint32_t[count + 1];
+    bits = static_cast<uint32_t*>(ThePixelPool().Allocate((count + 1) * sizeof(uint32_t)));
     if (!bits)
         return false;
     bits[count] = kGuardWord;
@@ -102,7 +103,7 @@ bool Image::AllocateBits(int newWidth, int newHeight) {
 }
 
 void Image::FreeBits() {
-    delete[] bits;
+    ThePixelPool().Free(bits);
     bits = nullptr;
     width = 0;
     height = 0;

@@ -102,6 +102,13 @@ uint32_t FillKeepingPixel(uint32_t d, uint32_t color, int keep) {
     return color + KeptChannels(d, keep);
 }
 
+uint32_t PremultiplyPixel(uint32_t s) {
+    const uint32_t a = s >> 24;
+    const uint32_t m = a + 1;
+    return a << 24 | ((((s >> 16) & 0xFF) * m) >> 8) << 16 | ((((s >> 8) & 0xFF) * m) >> 8) << 8 |
+           (((s & 0xFF) * m) >> 8);
+}
+
 // ---- Instruction sets ------------------------------------------------------------------
 
 namespace {
@@ -211,6 +218,11 @@ void FillKeeping(uint32_t* dest, int n, uint32_t color, int keep) {
         dest[i] = FillKeepingPixel(dest[i], color, keep);
 }
 
+void Premultiply(uint32_t* dest, const uint32_t* source, int n) {
+    for (int i = 0; i < n; ++i)
+        dest[i] = PremultiplyPixel(source[i]);
+}
+
 } // namespace Scalar
 
 #if !defined(__SSE2__)
@@ -290,6 +302,10 @@ void ModulatedPremultiplied(uint32_t* dest, const uint32_t* source, int n, const
 
 void FillKeeping(uint32_t* dest, int n, uint32_t color, int keep) {
     Choose(KIT_FORMS_OF(FillKeeping))(dest, n, color, keep);
+}
+
+void Premultiply(uint32_t* dest, const uint32_t* source, int n) {
+    Choose(KIT_FORMS_OF(Premultiply))(dest, source, n);
 }
 
 #undef KIT_FORMS_OF

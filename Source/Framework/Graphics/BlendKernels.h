@@ -90,6 +90,10 @@ void ModulatedPremultiplied(uint32_t* dest, const uint32_t* source, int n, const
 // 1..256; the top byte is color's).
 void FillKeeping(uint32_t* dest, int n, uint32_t color, int keep);
 
+// An image's native copy for such a surface made from its ARGB pixels: the alpha
+// A kept in the top byte, each colour channel (c * (A + 1)) >> 8.
+void Premultiply(uint32_t* dest, const uint32_t* source, int n);
+
 // ---- Scalar forms of the same, one pixel at a time (the reference) ---------------------
 uint32_t BlendOntoOpaquePixel(uint32_t d, uint32_t s);
 uint32_t BlitOntoOpaquePixel(uint32_t d, uint32_t s);
@@ -108,6 +112,7 @@ inline int ModulatedKeep(int sourceAlpha, int colorAlpha) {
     return sourceAlpha == 255 && colorAlpha == 255 ? 0 : 256 - sourceAlpha * colorAlpha / 255;
 }
 uint32_t FillKeepingPixel(uint32_t d, uint32_t color, int keep);
+uint32_t PremultiplyPixel(uint32_t s);
 
 // ---- Instruction sets ------------------------------------------------------------------
 // The plain names above run the best form the machine has, up to a limit that
@@ -136,7 +141,8 @@ bool HasAvx2();
     void CopyVisible(uint32_t* dest, const uint32_t* source, int n);                                         \
     void ModulatedPremultiplied(uint32_t* dest, const uint32_t* source, int n,                               \
                                 const PremultipliedModulation& m);                                           \
-    void FillKeeping(uint32_t* dest, int n, uint32_t color, int keep);
+    void FillKeeping(uint32_t* dest, int n, uint32_t color, int keep);                                       \
+    void Premultiply(uint32_t* dest, const uint32_t* source, int n);
 namespace Sse2 {
 KIT_BLEND_KERNEL_FORMS
 } // namespace Sse2

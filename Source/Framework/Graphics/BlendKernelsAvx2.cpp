@@ -501,6 +501,22 @@ KIT_AVX2 void FillKeeping(uint32_t* dest, int n, uint32_t color, int keep) {
         dest[i] = FillKeepingPixel(dest[i], color, keep);
 }
 
+KIT_AVX2 void Premultiply(uint32_t* dest, const uint32_t* source, int n) {
+    int i = 0;
+    const __m256i one = _mm256_set1_epi16(1);
+    const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000));
+    for (; i + 8 <= n; i += 8) {
+        __m256i s = Load(source + i);
+        __m256i lo =
+            _mm256_srli_epi16(_mm256_mullo_epi16(Low(s), _mm256_add_epi16(AlphaOfLanes(Low(s)), one)), 8);
+        __m256i hi =
+            _mm256_srli_epi16(_mm256_mullo_epi16(High(s), _mm256_add_epi16(AlphaOfLanes(High(s)), one)), 8);
+        Store(dest + i, _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), s, alphaBytes));
+    }
+    for (; i < n; ++i)
+        dest[i] = PremultiplyPixel(source[i]);
+}
+
 #undef KIT_AVX2
 
 } // namespace Avx2

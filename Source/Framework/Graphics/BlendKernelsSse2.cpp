@@ -501,6 +501,27 @@ void FillKeeping(uint32_t* dest, int n, uint32_t color, int keep) {
         dest[i] = FillKeepingPixel(dest[i], color, keep);
 }
 
+void Premultiply(uint32_t* dest, const uint32_t* source, int n) {
+    int i = 0;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i alphaBytes = Words(0xFF000000);
+    // Each half's pixels unpacked to 16-bit lanes, times their alpha + 1 (at most
+    // 255 * 256), the high bytes packed back; the alpha byte is the source's.
+    auto scaled = [&](__m128i spread) {
+        __m128i m = _mm_shufflehi_epi16(_mm_shufflelo_epi16(spread, 0xFF), 0xFF);
+        return _mm_srli_epi16(_mm_mullo_epi16(spread, _mm_add_epi16(m, one)), 8);
+    };
+    for (; i + 4 <= n; i += 4) {
+        __m128i s = Load(source + i);
+        __m128i out =
+            _mm_packus_epi16(scaled(_mm_unpacklo_epi8(s, zero)), scaled(_mm_unpackhi_epi8(s, zero)));
+        Store(dest + i, Select(alphaBytes, s, out));
+    }
+    for (; i < n; ++i)
+        dest[i] = PremultiplyPixel(source[i]);
+}
+
 } // namespace Sse2
 } // namespace BlendKernels
 } // namespace Kit

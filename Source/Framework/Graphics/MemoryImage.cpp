@@ -1,5 +1,6 @@
 #include "Framework/Graphics/MemoryImage.h"
 
+#include "Framework/Graphics/BlendKernels.h"
 #include "Framework/Graphics/ImageHost.h"
 #include "Framework/Graphics/NativeDisplay.h"
 #include "Framework/Graphics/PixelOps.h"
@@ -32,6 +33,11 @@ uint32_t ToNative(uint32_t argb, const NativeDisplay& f) {
     return (a << 24) | NativeChannel((argb >> 16) & 0xFF, a, f.redMask, f.redBits, f.redShift) |
            NativeChannel((argb >> 8) & 0xFF, a, f.greenMask, f.greenBits, f.greenShift) |
            NativeChannel(argb & 0xFF, a, f.blueMask, f.blueBits, f.blueShift);
+}
+
+// Eight bits a colour channel, red highest: ToNative is BlendKernels::Premultiply.
+bool IsRgb8888(const NativeDisplay& f) {
+    return f.redMask == 0xFF0000 && f.greenMask == 0xFF00 && f.blueMask == 0xFF;
 }
 
 uint32_t FromNative(uint32_t t, const NativeDisplay& f) {
@@ -80,19 +86,19 @@ MemoryImage::MemoryImage(const MemoryImage& other) : Image(other) {
     if (other.palette) {
         palette.reset(new uint32_t[256]);
         std::copy(other.palette.get(), other.palette.get() + 256, palette.get());
-        colorIndices.reset(new uint8_t[count]);
+        colorIndices = MakePixelArray<uint8_t>(count);
         std::copy(other.colorIndices.get(), other.colorIndices.get() + count, colorIndices.get());
     }
     nativeFormat = other.nativeFormat;
     if (other.nativeData) {
         int words = other.palette ? 256 : count;
-        nativeData.reset(new uint32_t[words]);
+        nativeData = MakePixelArray<uint32_t>(words);
         std::copy(other.nativeData.get(), other.nativeData.get() + words, nativeData.get());
     }
     for (auto [from, to] :
          {std::pair{&other.rlAlphaData, &rlAlphaData}, std::pair{&other.rlAdditiveData, &rlAdditiveData}}) {
         if (*from) {
-            to->reset(new uint8_t[count]);
+            *to = MakePixelArray<uint8_t>(count);
             std::copy(from->get(), from->get() + count, to->get());
         }
     }
@@ -103,9 +109,10 @@ MemoryImage::~MemoryImage() {
 }
 
 uint32_t* MemoryImage::AllocatePixels() {
-    delete[] bits;
+    ThePixelPool().Free(bits);
+    bits = nullptr;
     int count = PixelCount();
-    bits = new uint32_t[count + 1];
+    bits = NewPixels<uint32_t>(static_cast<size_t>(count) + 1);
     bits[count] = GuardWord;
     return bits;
 }
@@ -129,7 +136,7 @@ size_t MemoryImage::HeldBytes() const {
 }
 
 void MemoryImage::ReleaseBits() {
-    delete[] bits;
+    ThePixelPool().Free(bits);
     bits = nullptr;
 }
 
@@ -359,21 +366,21 @@ uint32_t* MemoryImage::GetNativeAlphaData(const NativeDisplay* display) {
     }
     CommitBits();
     nativeFormat.SetPixelFormat(format.bitDepth, format.redMask, format.greenMask, format.blueMask);
-    if (palette) {
-        nativeData.reset(new uint32_t[256]);
-        for (int i = 0; i < 256; ++i)
-            nativeData[i] = ToNative(palette[i], format);
+    const uint32_t* pixels = palette ? palette.get() : GetBits();
+    const int count = palette ? 256 : PixelCount();
+    nativeData = MakePixelArray<uint32_t>(static_cast<size_t>(std::max(count, 1)));
+    if (IsRgb8888(format)) {
+        // The usual display's format, a row kernel's work: a big picture's copy is
+        // made in its first frame, on the main thread.
+        BlendKernels::Premultiply(nativeData.get(), pixels, count);
     } else {
-        const uint32_t* pixels = GetBits();
-        int count = PixelCount();
-        nativeData.reset(new uint32_t[std::max(count, 1)]);
         for (int i = 0; i < count; ++i)
             nativeData[i] = ToNative(pixels[i], format);
     }
     return nativeData.get();
 }
 
-uint8_t* MemoryImage::BuildRunLengths(bool additive, const NativeDisplay* display) {
+PixelArray<uint8_t> MemoryImage::BuildRunLengths(bool additive, const NativeDisplay* display) {
     // The class of each pixel: alpha 0 / 255 / other, or native colour zero / not.
     const uint32_t* source;
     bool indexed = palette != nullptr;
@@ -393,7 +400,7 @@ uint8_t* MemoryImage::BuildRunLengths(bool additive, const NativeDisplay* displa
     };
 
     int count = PixelCount();
-    uint8_t* runs = new uint8_t[std::max(count, 1)];
+    PixelArray<uint8_t> runs = MakePixelArray<uint8_t>(static_cast<size_t>(std::max(count, 1)));
     for (int y = 0; y < height; ++y) {
         int rowStart = y * width;
         int run = 0;
@@ -412,7 +419,7 @@ uint8_t* MemoryImage::BuildRunLengths(bool additive, const NativeDisplay* displa
 uint8_t* MemoryImage::GetRLAlphaData() {
     CommitBits();
     if (!rlAlphaData)
-        rlAlphaData.reset(BuildRunLengths(false, nullptr));
+        rlAlphaData = BuildRunLengths(false, nullptr);
     return rlAlphaData.get();
 }
 
@@ -421,7 +428,7 @@ uint8_t* MemoryImage::GetRLAdditiveData(const NativeDisplay* display) {
     GetNativeAlphaData(display);
     if (!rlAdditiveData) {
         CommitBits();
-        rlAdditiveData.reset(BuildRunLengths(true, display));
+        rlAdditiveData = BuildRunLengths(true, display);
     }
     return rlAdditiveData.get();
 }
@@ -449,7 +456,7 @@ bool MemoryImage::Palletize() {
         return true;
     const uint32_t* pixels = GetBits();
     int count = PixelCount();
-    colorIndices.reset(new uint8_t[std::max(count, 1)]);
+    colorIndices = MakePixelArray<uint8_t>(static_cast<size_t>(std::max(count, 1)));
     palette.reset(new uint32_t[256]());
     if (BuildPalette(pixels, count, colorIndices.get(), palette.get())) {
         ReleaseBits();

@@ -1,6 +1,7 @@
 #pragma once
 #include "Framework/Graphics/Image.h"
 #include "Framework/Graphics/NativeDisplay.h"
+#include "Framework/Util/PixelPool.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -155,7 +156,7 @@ protected:
     void ReleaseBits();         // the pixels only; the size stays
     // ARGB pixels from whichever form exists, into PixelCount() words.
     void BuildBitsInto(uint32_t* out) const;
-    uint8_t* BuildRunLengths(bool additive, const NativeDisplay* display);
+    PixelArray<uint8_t> BuildRunLengths(bool additive, const NativeDisplay* display);
     static bool StretchSourceRect(const Rect& dest, const Rect& source, const Rect& clip, Rect& visible,
                                   FRect& sourceArea, bool mirrored);
     // The pixel-format code the triangle rasterizer draws this image in.
@@ -164,17 +165,17 @@ protected:
     int changeCount = 0;
     const uint64_t serial = NextSerial();
     std::unique_ptr<uint32_t[]> palette;
-    std::unique_ptr<uint8_t[]> colorIndices;
+    PixelArray<uint8_t> colorIndices;
     bool forcedMode = false;
     bool hasTransparency = false;
     bool hasAlpha = false;
     bool paletteBlitHint = false;
     bool purgeWanted = false;
     bool palettizeWanted = false;
-    std::unique_ptr<uint32_t[]> nativeData;
+    PixelArray<uint32_t> nativeData;
     NativeDisplay nativeFormat; // the format nativeData is in
-    std::unique_ptr<uint8_t[]> rlAlphaData;
-    std::unique_ptr<uint8_t[]> rlAdditiveData;
+    PixelArray<uint8_t> rlAlphaData;
+    PixelArray<uint8_t> rlAdditiveData;
     bool alphaDirty = false;
     ImageHost* host = nullptr; // null: the default host
 };

@@ -15,7 +15,6 @@
 #include "Game/Shell/TextManager.h"
 #include "Particles/ParticleRandom.h"
 #include "Particles/ParticleSystem.h"
-#include "Platform/FreedMemory.h"
 #include "libCore/CommandListener.h"
 #include "libCore/ConsoleWidgets.h"
 #include "libCore/FrameworkBindings.h"
@@ -154,9 +153,6 @@ void GameApp::LoadGameConfig() {
 }
 
 void GameApp::Init() {
-    // Before the first picture, so that the pictures of a screen go back to the
-    // system with it (see ReturnFreedMemory).
-    Platform::MapLargeBlocksApart();
     AppBase::Init();
     if (shutdown)
         return;
@@ -644,10 +640,7 @@ void GameApp::ReleaseMemoryOfScreenLeft() {
 
 void GameApp::LetUnusedPicturesGo() {
     GetSharedImages().ForgetUnusedKept();
-}
-
-void GameApp::ReturnFreedMemory() {
-    Platform::ReturnFreedMemory();
+    NoteMemoryLetGo();
 }
 
 void GameApp::RequestQuit() {

@@ -240,10 +240,10 @@ protected:
     void RequestQuit() override;
     // A message box naming the screen; its file's fault is in the log.
     void ReportScreenLoadFailure(const std::wstring& screen, bool goingBack) override;
-    // What the drawing kept of the pictures drawn so far.
+    // What the drawing kept of the pictures drawn so far; the memory the switch let
+    // go is given back to the system once the game rests (SpareMemory).
     void ReleaseMemoryOfScreenLeft() override;
     void LetUnusedPicturesGo() override;
-    void ReturnFreedMemory() override;
 
     // --- OptionsHost -----------------------------------------------------------------
     void ApplyVolumes(double sfx, double music) override;

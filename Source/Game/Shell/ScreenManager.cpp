@@ -609,7 +609,6 @@ void CSceneManager::LoaderThreadProc() {
         LoadHoldingResources(*request->screen, request->previousScreenName, request->releasedImages);
     if (request->leavesLocation)
         host.LetUnusedPicturesGo();
-    host.ReturnFreedMemory();
     FinishLoad(success);
 }
 

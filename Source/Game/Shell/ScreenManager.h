@@ -73,11 +73,6 @@ public:
     // a location (its days, its map and its shop lead back to one another) for the
     // town map or the main menu.
     virtual void LetUnusedPicturesGo() {}
-    // The next screen is loaded, the screen left has gone (with the main thread's
-    // first update after the switch began): the heap's free pages go back to the
-    // system. Called on the loader thread before the screen is shown, where no frame
-    // waits for it.
-    virtual void ReturnFreedMemory() {}
 };
 
 // Makes a screen of one class; `requestedName` is the name it is asked for (the

@@ -142,6 +142,12 @@ protected:
         bool updated = false;
         app->UpdateAppStep(&updated);
     }
+    // Steps the loop until the clock has moved on `ms` milliseconds.
+    void RunFor(uint32_t ms) {
+        const uint32_t begin = clock.Milliseconds();
+        while (clock.Milliseconds() - begin < ms)
+            Step();
+    }
 
     // A mouse move over the window.
     void MouseMove(int x, int y) {

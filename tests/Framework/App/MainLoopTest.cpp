@@ -1,8 +1,12 @@
 #include "AppFixture.h"
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/Image.h"
+#include "Framework/Util/PixelPool.h"
 #include "Framework/Widgets/RecordingWidget.h"
 
+#include <atomic>
+#include <cstring>
+#include <mutex>
 #include <thread>
 
 using namespace Platform;
@@ -253,18 +257,63 @@ TEST_F(AppTest, AnIdleLoopRestsAndStillRunsEveryUpdateAndDrawsOnTime) {
 
 TEST_F(AppTest, InputKeepsTheLoopAwakeForHalfASecond) {
     TestApp& a = StartedApp();
-    auto run = [&](uint32_t ms) {
-        const uint32_t begin = clock.Milliseconds();
-        while (clock.Milliseconds() - begin < ms)
-            Step();
-    };
-    run(1000);
+    RunFor(1000);
     MouseMove(20, 20);
     int rests = a.restCount;
-    run(400);
+    RunFor(400);
     EXPECT_EQ(a.restCount, rests);
-    run(300);
+    RunFor(300);
     EXPECT_GT(a.restCount, rests);
+}
+
+// Memory let go by a switch goes back to the system once the loop rests with the
+// input still for a second, once; the pixel pool's spare pages among it.
+TEST_F(AppTest, MemoryLetGoGoesBackOnceTheInputHasBeenStillForASecond) {
+    TestApp& a = StartedApp();
+    Kit::PixelPool& pool = Kit::ThePixelPool();
+    void* block = pool.Allocate(1 << 20);
+    std::memset(block, 1, 1 << 20);
+    pool.Free(block);
+    const size_t returnedBefore = pool.GetCounts().returned;
+
+    Kit::SpareMemory& spare = a.GetSpareMemory();
+    RunFor(2000);
+    EXPECT_EQ(spare.Returns(), 0); // nothing let go
+    a.NoteMemoryLetGo();
+    MouseMove(20, 20);
+    RunFor(900);
+    EXPECT_EQ(spare.Returns(), 0);
+    RunFor(300);
+    EXPECT_EQ(spare.Returns(), 1);
+    spare.Wait();
+    EXPECT_GE(pool.GetCounts().returned - returnedBefore, size_t{1} << 20);
+    RunFor(2000);
+    EXPECT_EQ(spare.Returns(), 1);
+}
+
+// A return still under way when the next is due is not waited for: the next rest
+// starts it.
+TEST(SpareMemory, TheMainThreadNeverWaitsForAReturnUnderWay) {
+    std::mutex gate;
+    std::atomic<int> runs{0};
+    Kit::SpareMemory spare([&] {
+        std::lock_guard<std::mutex> pass(gate);
+        ++runs;
+    });
+    EXPECT_FALSE(spare.AtRest(5000)); // not armed
+    spare.Arm();
+    EXPECT_FALSE(spare.AtRest(Kit::SpareMemory::StillBeforeReturn - 1));
+    std::unique_lock<std::mutex> hold(gate);
+    EXPECT_TRUE(spare.AtRest(Kit::SpareMemory::StillBeforeReturn));
+    spare.Arm();
+    EXPECT_FALSE(spare.AtRest(5000)); // the first still runs
+    hold.unlock();
+    spare.Wait();
+    EXPECT_TRUE(spare.AtRest(5000));
+    spare.Wait();
+    EXPECT_FALSE(spare.AtRest(5000)); // nothing let go since
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(spare.Returns(), 2);
 }
 
 TEST_F(AppTest, UpdateMultiplierZeroOnlyPumpsMessages) {

@@ -49,6 +49,7 @@ std::vector<Kernel> SourceKernels() {
         {"AddSaturateAlpha", AddSaturateAlpha, AddSaturateAlphaPixel},
         {"OverPremultiplied", OverPremultiplied, OverPremultipliedPixel},
         {"CopyVisible", CopyVisible, CopyVisiblePixel},
+        {"Premultiply", Premultiply, [](uint32_t, uint32_t s) { return PremultiplyPixel(s); }},
     };
     for (ChannelFactors f :
          {ChannelFactors{255, 255, 255}, ChannelFactors{200, 0, 77}, ChannelFactors{1, 128, 254}})

@@ -368,6 +368,20 @@ TEST_F(GameAppTest, ASoundTypedIntoTheConsolePlays) {
     EXPECT_TRUE(mixer->voices.begin()->second.loop);
 }
 
+// What a switch let go goes back to the system at the next rest only once the
+// player has left a location (for the town map or the menu): within one, its
+// days, its map and its shop take the memory again.
+TEST_F(GameAppTest, MemoryGoesBackAtRestOnlyOnceALocationIsLeft) {
+    TestGameApp& game = NewApp();
+    SpareMemory& spare = game.GetSpareMemory();
+    game.ReleaseMemoryOfScreenLeft();
+    EXPECT_FALSE(spare.AtRest(SpareMemory::StillBeforeReturn));
+    game.LetUnusedPicturesGo();
+    EXPECT_TRUE(spare.AtRest(SpareMemory::StillBeforeReturn));
+    spare.Wait();
+    EXPECT_EQ(spare.Returns(), 1);
+}
+
 TEST_F(GameAppTest, APauseSilencesBothVolumesUntilTheLastOneIsTakenBack) {
     CopySampleData();
     TestGameApp& game = Started();

@@ -69,10 +69,6 @@ public:
         if (std::this_thread::get_id() != mainThread)
             ++picturesLetGo;
     }
-    void ReturnFreedMemory() override {
-        if (std::this_thread::get_id() != mainThread)
-            ++freedOffMain;
-    }
 
     WidgetManager& widgets;
     int cursor = 1;
@@ -81,7 +77,6 @@ public:
     std::thread::id mainThread = std::this_thread::get_id();
     std::atomic<int> savesOffMain{0};
     std::atomic<int> reportsOffMain{0};
-    std::atomic<int> freedOffMain{0};
     std::atomic<int> picturesLetGo{0}; // on the loader thread
     bool movieSeen = false;
     TrailWidget* trail = nullptr;
@@ -234,8 +229,7 @@ TEST_F(ScreenManagerTest, ASwitchLoadsOnTheLoaderThreadAndShowsTheScreenWhenItIs
 
 // What only the screen left needed is given back once: what the main thread kept
 // after the screen itself has gone and the loader, which allocates the next
-// screen's pictures, has ended, never while it runs; the heap's free pages by the
-// loader itself, once it has loaded, so that no frame waits for them.
+// screen's pictures, has ended, never while it runs.
 TEST_F(ScreenManagerTest, TheMemoryOfTheScreenLeftGoesBackOnceItHasGoneAndTheNextHasLoaded) {
     SwitchTo(L"Day");
     std::shared_ptr<Gate> gate = HoldLoadsOf(L"Map");
@@ -249,10 +243,8 @@ TEST_F(ScreenManagerTest, TheMemoryOfTheScreenLeftGoesBackOnceItHasGoneAndTheNex
     commands.ExecuteCommand(L"load_screen(Map)");
     Tick(5);
     EXPECT_EQ(released, 0);
-    EXPECT_EQ(host.freedOffMain, 1); // the first switch's
     gate->Open();
     AwaitLoaderDone();
-    EXPECT_EQ(host.freedOffMain, 2);
     Tick(3);
     EXPECT_EQ(released, 1);
 }

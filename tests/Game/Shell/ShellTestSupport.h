@@ -191,6 +191,9 @@ public:
         logProgress = false;
     }
     [[noreturn]] void Exit(int code) override { throw ExitCalled{code}; }
+    // What the screen manager tells the game as a switch ends.
+    using Kit::GameApp::LetUnusedPicturesGo;
+    using Kit::GameApp::ReleaseMemoryOfScreenLeft;
 };
 
 // Game applications on the null platform with the recording output, in a data
