@@ -35,9 +35,10 @@ std::string DescribeSwitchCosts(Kit::AppBase& app) {
     const std::deque<Cost>& costs = static_cast<Kit::GameApp&>(app).Screens().SwitchCosts();
     if (costs.empty())
         return "screen switches: none";
-    std::vector<double> wall, processor, joined, retired;
+    std::vector<double> wall, processor, joined, retired, firstSteps;
     const Cost* longest = &costs.front();
     const Cost* busiest = &costs.front();
+    const Cost* slowestStart = &costs.front();
     long waits = 0, preemptions = 0;
     for (const Cost& cost : costs) {
         const Spent teardown = cost.Teardown();
@@ -45,6 +46,9 @@ std::string DescribeSwitchCosts(Kit::AppBase& app) {
         processor.push_back(teardown.processor);
         joined.push_back(cost.releaseAtJoin.processor);
         retired.push_back(cost.retired.processor);
+        firstSteps.push_back(cost.firstSteps.processor);
+        if (cost.firstSteps.processor > slowestStart->firstSteps.processor)
+            slowestStart = &cost;
         waits += teardown.waits;
         preemptions += teardown.preemptions;
         if (teardown.wall > longest->Teardown().wall)
@@ -67,16 +71,22 @@ std::string DescribeSwitchCosts(Kit::AppBase& app) {
         }
         return text;
     };
-    char line[512];
+    const auto over5 = std::count_if(firstSteps.begin(), firstSteps.end(), [](double ms) { return ms > 5; });
+    char line[768];
     std::snprintf(
         line, sizeof line,
         "screen switches: %zu; the main thread's memory work as a switch starts, ms wall/processor: "
         "median %.2f/%.2f, 90th centile %.2f/%.2f, longest %.2f/%.2f; the thread waited %ld times "
         "and was put aside %ld times in all; once joined (processor) longest %.2f, median %.2f; "
-        "retired screens (processor) longest %.2f, median %.2f",
+        "retired screens (processor) longest %.2f, median %.2f; the longest of the first %d steps "
+        "once the screen shows (processor) median %.2f, longest %.2f (to %s, wall %.2f), over 5 ms "
+        "in %ld switches",
         costs.size(), Centile(wall, 0.5), Centile(processor, 0.5), Centile(wall, 0.9),
         Centile(processor, 0.9), Centile(wall, 1), Centile(processor, 1), waits, preemptions,
-        Centile(joined, 1), Centile(joined, 0.5), Centile(retired, 1), Centile(retired, 0.5));
+        Centile(joined, 1), Centile(joined, 0.5), Centile(retired, 1), Centile(retired, 0.5),
+        Kit::CSceneManager::FirstStepsWatched, Centile(firstSteps, 0.5), Centile(firstSteps, 1),
+        Kit::AsciiForLog(slowestStart->screen).c_str(), slowestStart->firstSteps.wall,
+        static_cast<long>(over5));
     return std::string(line) + "\nthe longest in wall time " + pieces(*longest) +
            "\nthe longest in processor time " + pieces(*busiest);
 }

@@ -22,24 +22,28 @@ CSceneManager* TheSceneManager = nullptr;
 
 namespace {
 
+// The calling thread's clocks now: its processor time, waits and preemptions
+// since it began, beside the wall time of the steady clock.
+CSceneManager::Spent ThreadClocks() {
+    const Platform::ThreadTimes times = Platform::CurrentThreadTimes();
+    const double wall =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    return {wall, times.processorMs, times.waits, times.preemptions};
+}
+
 // What the thread spent since the watch was made or last asked.
 class Stopwatch {
 public:
     CSceneManager::Spent Lap() {
-        const auto now = std::chrono::steady_clock::now();
-        const Platform::ThreadTimes times = Platform::CurrentThreadTimes();
-        const CSceneManager::Spent spent{std::chrono::duration<double, std::milli>(now - start).count(),
-                                         times.processorMs - startTimes.processorMs,
-                                         times.waits - startTimes.waits,
-                                         times.preemptions - startTimes.preemptions};
+        const CSceneManager::Spent now = ThreadClocks();
+        const CSceneManager::Spent spent = now - start;
         start = now;
-        startTimes = times;
         return spent;
     }
 
 private:
-    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-    Platform::ThreadTimes startTimes = Platform::CurrentThreadTimes();
+    CSceneManager::Spent start = ThreadClocks();
 };
 
 // The screen classes, in the order of the factory table, with their keys.
@@ -331,9 +335,26 @@ bool CSceneManager::ShowScreen(const std::wstring& name) {
         }
         screen->Scene().Resize(0, 0, host.WindowWidth(), host.WindowHeight());
         screen->Scene().MarkDirty();
+        if (!switchCosts.empty()) {
+            switchCosts.back().firstSteps = Spent();
+            stepsToWatch = FirstStepsWatched;
+            stepStart = ThreadClocks();
+        }
         return true;
     }
     return false;
+}
+
+void CSceneManager::WatchStep() {
+    if (stepsToWatch == 0 || switchCosts.empty())
+        return;
+    --stepsToWatch;
+    const Spent now = ThreadClocks();
+    const Spent step = now - stepStart;
+    stepStart = now;
+    Spent& longest = switchCosts.back().firstSteps;
+    if (step.processor > longest.processor)
+        longest = step;
 }
 
 void CSceneManager::Leave(ManagedScreen& screen) {
@@ -481,6 +502,7 @@ bool CSceneManager::LoadScreen(const std::wstring& name, const std::vector<std::
 
     SwitchCost cost;
     cost.screen = name;
+    stepsToWatch = 0; // the screen left's first steps are over
     Stopwatch watch;
     std::vector<std::string> released = CollectReleasedImages(previous);
     cost.collect = watch.Lap();
@@ -806,6 +828,7 @@ void CSceneManager::HandleCommand(const std::wstring& name, const std::wstring& 
 // --- Widget -------------------------------------------------------------------------------------
 
 void CSceneManager::Update() {
+    WatchStep();
     if (!retired.empty()) {
         Stopwatch watch;
         retired.clear();

@@ -177,22 +177,31 @@ public:
             return {wall + other.wall, processor + other.processor, waits + other.waits,
                     preemptions + other.preemptions};
         }
+        Spent operator-(const Spent& other) const {
+            return {wall - other.wall, processor - other.processor, waits - other.waits,
+                    preemptions - other.preemptions};
+        }
     };
     // What a switch's memory work cost the main thread, piece by piece: as the
     // switch starts, the pictures of the groups let go listed, the scene's objects
     // cleared, the groups unloaded, the screen left taken out of the list and the
     // display's copies dropped; once the load is joined, the host's release; at
-    // the next update, the screens retired.
+    // the next update, the screens retired. Then the longest of the main thread's
+    // first steps once the screen shows (from one update of the manager to the
+    // next: the updates and any frame drawn between, FirstStepsWatched of them),
+    // the longest by processor time.
     struct SwitchCost {
         std::wstring screen; // the screen switched to
         Spent collect, clearObjects, unloadGroups, unloadScreen, dropCopies;
         Spent releaseAtJoin, retired;
+        Spent firstSteps;
         // The pieces run back to back as the switch starts.
         Spent Teardown() const { return collect + clearObjects + unloadGroups + unloadScreen + dropCopies; }
     };
     // The newest switches' costs, oldest first.
     const std::deque<SwitchCost>& SwitchCosts() const { return switchCosts; }
     static constexpr size_t SwitchCostsKept = 4096;
+    static constexpr int FirstStepsWatched = 200;
 
     // --- Commands for the active screen -------------------------------------------------
     static bool IsLayerCommand(const std::wstring& name);
@@ -238,6 +247,8 @@ private:
     std::shared_ptr<ManagedScreen> MakeForLoad(const std::wstring& name);
     std::shared_ptr<ManagedScreen> MakeByKey(const std::string& key, const std::wstring& name);
     void StartLoadingAnimation(bool previousWasMovie);
+    // Notes a step of the main thread among the shown screen's first (see SwitchCost).
+    void WatchStep();
     void HideMouseTrail();
     void ShowMouseTrail();
     std::vector<std::string> CollectReleasedImages(const std::wstring& previous);
@@ -292,6 +303,8 @@ private:
     // their own).
     std::vector<std::shared_ptr<ManagedScreen>> retired;
     std::deque<SwitchCost> switchCosts; // main thread only
+    int stepsToWatch = 0;               // of the shown screen's first steps, main thread only
+    Spent stepStart;                    // the thread's clocks as the step watched began
 
     // The loader's wait for the loading animation: woken every update.
     std::mutex waitMutex;

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <set>
@@ -247,6 +248,47 @@ TEST_F(ScreenManagerTest, TheMemoryOfTheScreenLeftGoesBackOnceItHasGoneAndTheNex
     AwaitLoaderDone();
     Tick(3);
     EXPECT_EQ(released, 1);
+}
+
+// A switch's cost ends with the longest of the main thread's first steps once the
+// screen shows (each from one update to the next), those steps only: work in a
+// later step is not counted.
+TEST_F(ScreenManagerTest, ASwitchCountsTheLongestOfTheShownScreensFirstSteps) {
+    // Spins until the thread has spent `ms` of processor time.
+    auto spend = [](double ms) {
+        auto now = [] {
+            timespec spent{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
+            return spent.tv_sec * 1e3 + spent.tv_nsec / 1e6;
+        };
+        for (const double start = now(); now() - start < ms;) {
+        }
+    };
+    struct Busy : Widget {
+        std::function<void()> onUpdate;
+        void Update() override {
+            Widget::Update();
+            onUpdate();
+        }
+    };
+    int steps = 0;
+    Busy busy;
+    busy.onUpdate = [&] {
+        ++steps;
+        if (steps == 3)
+            spend(10);
+        if (steps == CSceneManager::FirstStepsWatched + 20)
+            spend(40);
+    };
+    widgets.AddWidget(&busy);
+    SwitchTo(L"First");
+    Tick(CSceneManager::FirstStepsWatched + 30);
+    widgets.RemoveWidget(&busy);
+    ASSERT_FALSE(manager->SwitchCosts().empty());
+    const CSceneManager::Spent longest = manager->SwitchCosts().back().firstSteps;
+    EXPECT_GE(longest.processor, 10);
+    EXPECT_LT(longest.processor, 40);
+    EXPECT_GE(longest.wall, longest.processor * 0.99);
 }
 
 // The pictures kept of the screens left that the next did not take back go once
