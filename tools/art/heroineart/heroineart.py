@@ -261,6 +261,17 @@ def frames(index):
     return ",".join(str(index * COLS + i) for i in range(COLS))
 
 
+def shoe_frames(index):
+    """The shoes' cels of animation `index`. Where the shoes stand still through the
+    animation (the idle poses, losing the day) every frame shows its first cel: a
+    loop over six cels of one picture changes the screen twelve times a second for
+    nothing, and a shop's heroine loops her shoes' idle for as long as she stands."""
+    poses = {(view, mirror, round(step, 9)) for view, mirror, step, _, _, _ in (cel(index, f) for f in range(COLS))}
+    if len(poses) == 1:
+        return ",".join([str(index * COLS)] * COLS)
+    return frames(index)
+
+
 def animation_ids():
     names = DIRECTIONS + ["IDLE_0", "IDLE_1", "IDLE_2", "LOOSE"]
     return [n for n in names] + ["CAKE_" + n for n in names]
@@ -342,7 +353,7 @@ def write_folder():
         shoes_folder = os.path.join(FOLDER, "Shoes%d" % level)
         records = "\n".join(
             '    <Image id="ID_SHOES_%s" image="IMAGE_SHOES%d" x="%d" y="%d"><Sequence frames="%s"/>'
-            '<Timing fps="12"/></Image>' % (n, level, -CX, -FOOT_Y, frames(i)) for i, n in enumerate(shoe_ids))
+            '<Timing fps="12"/></Image>' % (n, level, -CX, -FOOT_Y, shoe_frames(i)) for i, n in enumerate(shoe_ids))
         write(os.path.join(shoes_folder, "animation.xml"), """<?xml version="1.0"?>
 <!-- Shoes of level %d, drawn over the baker's feet cel for cel. -->
 <Shoes>
