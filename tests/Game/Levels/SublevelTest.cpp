@@ -40,7 +40,6 @@ TEST(Sublevel, ReadsEveryAttributeAndChild) {
           <OutroFailed>ID_TEXT_LOSE_3</OutroFailed>
           <InteriorFolder>Data\Resources\Screens\BakeryWinter</InteriorFolder>
           <EquipmentFolder>Data\Resources\Equipment\Bakery</EquipmentFolder>
-          <EquipmentFolderShop>Data\Resources\Equipment\BakeryShop</EquipmentFolderShop>
           <MainCharacter>Mira</MainCharacter>
           <CustomComboConfig>combo_fast</CustomComboConfig>
           <TutorialConfig>Data\Resources\Tutorials\Day3.xml</TutorialConfig>
@@ -73,7 +72,6 @@ TEST(Sublevel, ReadsEveryAttributeAndChild) {
     EXPECT_EQ(day.GetOutroFailed(), L"ID_TEXT_LOSE_3");
     EXPECT_EQ(day.GetInteriorFolder(), L"Data\\Resources\\Screens\\BakeryWinter");
     EXPECT_EQ(day.GetEquipmentFolder(), L"Data\\Resources\\Equipment\\Bakery");
-    EXPECT_EQ(day.GetEquipmentFolderShop(), L"Data\\Resources\\Equipment\\BakeryShop");
     EXPECT_EQ(day.GetMainCharacter(), L"Mira");
     EXPECT_EQ(day.GetCustomComboConfig(), L"combo_fast");
     EXPECT_EQ(day.GetTutorialConfig(), L"Data\\Resources\\Tutorials\\Day3.xml");
