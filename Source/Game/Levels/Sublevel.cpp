@@ -198,6 +198,7 @@ bool Sublevel::LoadFromXml(const TiXmlElement* element) {
     outroFailed = ChildText(*element, "OutroFailed");
     interiorFolder = ChildText(*element, "InteriorFolder");
     equipmentFolder = ChildText(*element, "EquipmentFolder");
+    equipmentFolderShop = ChildText(*element, "EquipmentFolderShop");
     mainCharacter = ChildText(*element, "MainCharacter");
     customComboConfig = ChildText(*element, "CustomComboConfig");
     tutorialConfig = ChildText(*element, "TutorialConfig");

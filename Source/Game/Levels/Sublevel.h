@@ -62,6 +62,7 @@ public:
     const std::wstring& GetOutroSuccess() const { return outroSuccess; }
     const std::wstring& GetOutroFailed() const { return outroFailed; }
     const std::wstring& GetEquipmentFolder() const { return equipmentFolder; }
+    const std::wstring& GetEquipmentFolderShop() const { return equipmentFolderShop; }
     const std::wstring& GetMainCharacter() const { return mainCharacter; }
     const std::wstring& GetUnlockTownObject() const { return unlockTownObject; }
     const MovieRecord& GetMovieIntro() const { return movieIntro; }
@@ -100,6 +101,7 @@ private:
     std::wstring outroSuccess;
     std::wstring outroFailed;
     std::wstring equipmentFolder;
+    std::wstring equipmentFolderShop;
     std::wstring mainCharacter;
     std::wstring unlockTownObject;
     MovieRecord movieIntro;

@@ -1,6 +1,7 @@
 // Day files: every attribute and child, the ones that refuse a day, and the
 // conventions of their lists and movies.
 #include "Game/Levels/Sublevel.h"
+#include "Game/Levels/Level.h"
 #include "LevelsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,7 @@ TEST(Sublevel, ReadsEveryAttributeAndChild) {
           <OutroFailed>ID_TEXT_LOSE_3</OutroFailed>
           <InteriorFolder>Data\Resources\Screens\BakeryWinter</InteriorFolder>
           <EquipmentFolder>Data\Resources\Equipment\Bakery</EquipmentFolder>
+          <EquipmentFolderShop>Data\Resources\Equipment\BakeryShop</EquipmentFolderShop>
           <MainCharacter>Mira</MainCharacter>
           <CustomComboConfig>combo_fast</CustomComboConfig>
           <TutorialConfig>Data\Resources\Tutorials\Day3.xml</TutorialConfig>
@@ -72,6 +74,7 @@ TEST(Sublevel, ReadsEveryAttributeAndChild) {
     EXPECT_EQ(day.GetOutroFailed(), L"ID_TEXT_LOSE_3");
     EXPECT_EQ(day.GetInteriorFolder(), L"Data\\Resources\\Screens\\BakeryWinter");
     EXPECT_EQ(day.GetEquipmentFolder(), L"Data\\Resources\\Equipment\\Bakery");
+    EXPECT_EQ(day.GetEquipmentFolderShop(), L"Data\\Resources\\Equipment\\BakeryShop");
     EXPECT_EQ(day.GetMainCharacter(), L"Mira");
     EXPECT_EQ(day.GetCustomComboConfig(), L"combo_fast");
     EXPECT_EQ(day.GetTutorialConfig(), L"Data\\Resources\\Tutorials\\Day3.xml");
@@ -244,6 +247,28 @@ TEST(Sublevel, ReloadReadsTheKeptFileAgain) {
     WriteFile(folder, "day.xml", R"(<Day id="1" name="Other"/>)");
     EXPECT_FALSE(day.Reload());
     EXPECT_FALSE(day.LoadFromFile(Wide(folder.Join("missing.xml"))));
+}
+
+TEST(Sublevel, TheShopsLoadTheDaysShopFolderOrElseItsOwn) {
+    struct Case {
+        const char* children;
+        const wchar_t* folder;
+    } cases[] = {
+        {"", L""},
+        {"<EquipmentFolder>Treats</EquipmentFolder>", L"Data/Resources/Equipment/Bakery/Treats/"},
+        {"<EquipmentFolderShop>TreatsShop</EquipmentFolderShop>",
+         L"Data/Resources/Equipment/Bakery/TreatsShop/"},
+        {"<EquipmentFolder>Treats</EquipmentFolder><EquipmentFolderShop>TreatsShop</EquipmentFolderShop>",
+         L"Data/Resources/Equipment/Bakery/TreatsShop/"},
+    };
+    for (const Case& c : cases) {
+        Sublevel day;
+        ASSERT_TRUE(
+            ReadDay(std::string("<Sublevel id=\"1\" name=\"One\">") + c.children + "</Sublevel>", day))
+            << c.children;
+        EXPECT_EQ(ShopDayEquipmentFolderOf(L"Bakery", &day), c.folder) << c.children;
+    }
+    EXPECT_EQ(ShopDayEquipmentFolderOf(L"Bakery", nullptr), L"");
 }
 
 } // namespace

@@ -29,8 +29,8 @@ Kit::CustomerPrototypeRef ReadCustomer(const TiXmlElement& element) {
 size_t Touch(const Kit::Sublevel& day) {
     size_t sum =
         day.GetName().size() + day.GetIntro().size() + day.GetOutroSuccess().size() +
-        day.GetOutroFailed().size() + day.GetEquipmentFolder().size() + day.GetMainCharacter().size() +
-        day.GetUnlockTownObject().size() + day.GetCustomComboConfig().size() +
+        day.GetOutroFailed().size() + day.GetEquipmentFolder().size() + day.GetEquipmentFolderShop().size() +
+        day.GetMainCharacter().size() + day.GetUnlockTownObject().size() + day.GetCustomComboConfig().size() +
         day.GetTutorialConfig().size() + day.GetInteriorFolder().size() + day.GetMovieIntro().group.size() +
         day.GetMovieOutro().movie.size() + day.GetMovieShop().movie.size() +
         day.GetCustomerPrototypes().size() + day.GetAutoBuyEquipment().size() + day.GetCustomization().size();
