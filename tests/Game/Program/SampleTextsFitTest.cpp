@@ -233,6 +233,13 @@ protected:
             AddRunTimeText("", dialog, "game_goal",
                            FormatAmount(texts.GetText(L"ID_TEXT__DIALOG_TO_BEAT_POINTS"), kLargeMoney));
         }
+        // The shops' cash between days, with cents.
+        for (const auto& [screen, label] :
+             {std::pair{"BakeryShopScreen/BakeryShopScreen.xml", "cash"},
+              std::pair{"PizzaShopScreen/PizzaShopScreen.xml", "game_cash"},
+              std::pair{"CollectionShopScreen/CollectionShopScreen.xml", "game_cash"}})
+            AddRunTimeText(screen, "", label,
+                           FormatAmount(texts.GetText(L"ID_TEXT__SHOP_CASH"), kLargeMoney));
         // A replay's goal counter on the head-up display of each shop.
         for (const char* screen :
              {"Bakery/Bakery.xml", "PizzaShop/PizzaShop.xml", "FashionShop/FashionShop.xml"})
