@@ -304,7 +304,7 @@ void RecipeShopScreenBase::ApplyButtons() {
     if (shownCash != book->GetLedger().cash) {
         shownCash = book->GetLedger().cash;
         if (GUILabel* cash = main->GetLabel(L"game_cash"))
-            cash->SetTextById(FormatCounter(Texts().GetText(L"ID_TEXT__SHOP_CASH"), std::trunc(shownCash)));
+            cash->SetTextById(FormatAmount(Texts().GetText(L"ID_TEXT__SHOP_CASH"), shownCash));
     }
 }
 
