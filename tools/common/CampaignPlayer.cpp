@@ -53,8 +53,11 @@ const Kit::EquipmentMap kBakeryFirstPieces = {
 // A player who has seen the town and has the location revealed, on the first day
 // to play: a new one on day 1, else one who has won the days before it (with the
 // bakery's first pieces recorded on each).
-void PreparePlayer(const CampaignLocation& location, int firstDay) {
+void PreparePlayer(const CampaignLocation& location, int firstDay, float money) {
     Kit::PlayerManager& players = Kit::PlayerManager::Instance();
+    // A first day past the location's last counts on from its first again.
+    if (const int days = Kit::LevelManager::Instance().GetSublevelCount(location.id); days > 0)
+        firstDay = (std::max(firstDay, 1) - 1) % days + 1;
     while (!players.HasNoPlayers())
         players.DeleteCurrentPlayer();
     players.CreatePlayer(L"Zo\u00eb");
@@ -70,6 +73,7 @@ void PreparePlayer(const CampaignLocation& location, int firstDay) {
         players.SetSublevelResult(location.id, day, 40, 40, false);
     }
     players.SetCurrentSublevelId(firstDay);
+    players.SetLocationMoney(players.GetLocationMoney(-1) + money);
 }
 
 // Asks for the location's progress map once the main menu is up (as the town map would).
@@ -162,16 +166,24 @@ bool CardClose(int& x, int& y) {
     return ShownDialogButton({L"trophy_close", L"attract_close"}, x, y);
 }
 
-std::unique_ptr<Kit::AppBase> MakeCampaignGame(const CampaignLocation& location, int firstDay) {
+std::unique_ptr<Kit::AppBase> MakeCampaignGame(const CampaignLocation& location, int firstDay, float money) {
     ProgramOptions options;
     options.startScreens = false;
     std::unique_ptr<Kit::GameApp> app = MakeGameApp(options);
     app->logProgress = false;
     app->Startup().Add(Kit::StartupStep::Progress,
-                       [&location, firstDay] { PreparePlayer(location, firstDay); });
+                       [&location, firstDay, money] { PreparePlayer(location, firstDay, money); });
     AddToolWidget(*app, [&location](Kit::GameApp& game) {
         return std::make_unique<ScreenRequest>(game.Screens(), location.name);
     });
+    return app;
+}
+
+std::unique_ptr<Kit::AppBase> MakeGameFromItsSave() {
+    ProgramOptions options;
+    options.startScreens = false;
+    std::unique_ptr<Kit::GameApp> app = MakeGameApp(options);
+    app->logProgress = false;
     return app;
 }
 
