@@ -3,8 +3,6 @@
 #include "Framework/Util/StringUtil.h"
 #include "Framework/Widgets/WidgetManager.h"
 #include "Game/Screens/Screen.h"
-#include "Game/Shell/GameApp.h"
-#include "Game/Shell/ScreenManager.h"
 #include "common/GameTool.h"
 #include "libCore/controls/GUIButton.h"
 #include "libCore/controls/GUILabel.h"
@@ -33,11 +31,6 @@ constexpr int kVeilLimit = 1000;
 
 // The fader's own dialog: the veil, not a dialog over it.
 const wchar_t* const kFaderDialog = L"GameFader";
-
-Kit::Screen* ActiveScreen(Kit::AppBase& app) {
-    Kit::ManagedScreen* active = static_cast<Kit::GameApp&>(app).Screens().GetActiveScreen();
-    return active ? active->GetScreen() : nullptr;
-}
 
 // The dialogs and their effects on the screen's dialog layer, the one drawn on
 // top last.

@@ -17,8 +17,6 @@
 #include "common/FashionDay.h"
 #include "common/GameTool.h"
 #include "common/PizzaDay.h"
-#include "libCore/CommandListener.h"
-#include "libCore/CommandString.h"
 #include "libCore/controls/GUIButton.h"
 #include "libCore/scene/DialogsManager.h"
 #include "libCore/scene/GUIDialog.h"
@@ -75,28 +73,6 @@ void PreparePlayer(const CampaignLocation& location, int firstDay, float money) 
     players.SetCurrentSublevelId(firstDay);
     players.SetLocationMoney(players.GetLocationMoney(-1) + money);
 }
-
-// Asks for the location's progress map once the main menu is up (as the town map would).
-class ScreenRequest : public Kit::Widget {
-public:
-    ScreenRequest(Kit::CSceneManager& screens, std::wstring location)
-        : screens(screens), location(std::move(location)) {
-        Resize(0, 0, 0, 0);
-    }
-    void Update() override {
-        Kit::ManagedScreen* active = screens.GetActiveScreen();
-        if (asked || !active || active->Name() != L"MainMenu")
-            return;
-        Kit::CommandListener::Instance().PostCommand(
-            Kit::MakeCommandText(L"load_screen", {L"ProgressScreen", location, L"Continue"}));
-        asked = true;
-    }
-
-private:
-    Kit::CSceneManager& screens;
-    std::wstring location;
-    bool asked = false;
-};
 
 } // namespace
 
@@ -167,24 +143,14 @@ bool CardClose(int& x, int& y) {
 }
 
 std::unique_ptr<Kit::AppBase> MakeCampaignGame(const CampaignLocation& location, int firstDay, float money) {
-    ProgramOptions options;
-    options.startScreens = false;
-    std::unique_ptr<Kit::GameApp> app = MakeGameApp(options);
-    app->logProgress = false;
-    app->Startup().Add(Kit::StartupStep::Progress,
-                       [&location, firstDay, money] { PreparePlayer(location, firstDay, money); });
-    AddToolWidget(*app, [&location](Kit::GameApp& game) {
-        return std::make_unique<ScreenRequest>(game.Screens(), location.name);
-    });
+    std::unique_ptr<Kit::GameApp> app =
+        MakeToolGame([&location, firstDay, money] { PreparePlayer(location, firstDay, money); });
+    LoadScreenOnMainMenu(*app, {L"ProgressScreen", location.name, L"Continue"});
     return app;
 }
 
 std::unique_ptr<Kit::AppBase> MakeGameFromItsSave() {
-    ProgramOptions options;
-    options.startScreens = false;
-    std::unique_ptr<Kit::GameApp> app = MakeGameApp(options);
-    app->logProgress = false;
-    return app;
+    return MakeToolGame();
 }
 
 std::string DescribeCampaign(Kit::AppBase& app, const CampaignLocation& location) {

@@ -20,6 +20,7 @@
 #include "Framework/Util/StringUtil.h"
 #include "Game/Shell/GameResourceManager.h"
 #include "Game/Shell/TextManager.h"
+#include "SampleData.h"
 #include "libCore/Conversions.h"
 #include "libCore/CounterFormat.h"
 #include "libCore/FontManager.h"
@@ -534,10 +535,7 @@ TEST_F(SampleTexts, EveryTextFitsItsControl) {
     EXPECT_GT(files, 20);
     // The tutorial bubble gets the tutorials' texts: the check reaches them.
     EXPECT_FALSE(messageTexts["TutorialMessage"]["label_text"].empty());
-    std::string report;
-    for (const std::string& line : findings.Lines())
-        report += line + "\n";
-    EXPECT_TRUE(findings.Lines().empty()) << report;
+    EXPECT_TRUE(findings.Lines().empty()) << SampleData::FindingLines(findings.Lines());
 }
 
 // Every piece a shop's dialog can show (the bakery's shop and both book shops)
