@@ -31,6 +31,8 @@ using namespace Platform;
 using DemoHarness::Click;
 using DemoHarness::ScriptStep;
 
+const wchar_t* const kCampaignPlayerName = L"Zo\u00eb";
+
 const CampaignLocation kCampaignLocations[3] = {
     {"bakery", 0, L"Bakery", L"BakeryShopScreen"},
     {"pizza", 1, L"PizzaShop", L"PizzaShopScreen"},
@@ -58,7 +60,7 @@ void PreparePlayer(const CampaignLocation& location, int firstDay, float money) 
         firstDay = (std::max(firstDay, 1) - 1) % days + 1;
     while (!players.HasNoPlayers())
         players.DeleteCurrentPlayer();
-    players.CreatePlayer(L"Zo\u00eb");
+    players.CreatePlayer(kCampaignPlayerName);
     players.SetTownUpgrades({{L"Bakery", 2},
                              {L"FashionShop", location.id == 2 ? 2 : 0},
                              {L"PizzaShop", location.id == 1 ? 2 : 0}});
@@ -160,7 +162,7 @@ std::string DescribeCampaign(Kit::AppBase& app, const CampaignLocation& location
         char money[64];
         std::snprintf(money, sizeof money, ", money %.2f, days earned",
                       static_cast<double>(player->GetLocationMoney(location.id)));
-        text += money;
+        text += ", player " + Kit::NarrowString(player->GetName()) + money;
         const int days = Kit::LevelManager::Instance().GetSublevelCount(location.id);
         for (int d = 1; d <= days; ++d)
             if (player->IsSublevelEarned(location.id, d))

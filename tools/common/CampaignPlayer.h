@@ -27,6 +27,8 @@ struct CampaignLocation {
 
 // The town's three locations in the order they open.
 extern const CampaignLocation kCampaignLocations[3];
+// The name of the player the campaign's game makes (one with a letter beyond ASCII).
+extern const wchar_t* const kCampaignPlayerName;
 
 // The game with a player who has seen the town and has the location revealed, on
 // the first day to play (a new one on day 1, else one who has won the days before

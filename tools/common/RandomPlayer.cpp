@@ -57,12 +57,16 @@ constexpr int ClickUpdates = 6;
 constexpr int Tail = 600;
 // A run that has not reached the location's map by then has failed to start.
 constexpr int StartLimit = 20000;
-// The campaign's player clicking the same point this many times in a row is
-// stuck: what it waits for does not come. A stretch of Repeated clicks or more is
-// counted in the figures.
-constexpr long StuckClicks = 100;
+// The campaign's player clicking one point over and over is stuck, what it waits
+// for not coming: StuckClicks of its last RecentClicks on the same point (the
+// other few on what came meanwhile, a customer greeted). A stretch of Repeated
+// clicks or more on one point in a row is counted in the figures.
+constexpr size_t RecentClicks = 100;
+constexpr size_t StuckClicks = 90;
 constexpr long Repeated = 20;
 
+// The main menu's Players.
+constexpr int MenuPlayersX = 512, MenuPlayersY = 330;
 // Where the main menu is clicked on the way back to the location (its Play and
 // then its Continue, one place) and the trophy room's Town map; the town map's
 // places are those of TownMapPoints.h.
@@ -232,6 +236,7 @@ public:
         lastScreen.clear();
         campaign.reset();
         stretchX = stretchY = -1;
+        recentClicks.clear();
     }
     // The move under way (its number from 1 and how it reads), if any.
     std::string MoveUnderWay() const {
@@ -278,6 +283,7 @@ private:
     long stretchClicks = 0;
     int stretchSince = 0;
     std::string stretchWhere;
+    std::deque<std::pair<int, int>> recentClicks;
     std::string fault;
 };
 
@@ -330,6 +336,39 @@ bool RandomRun::AddRecords(Kit::AppBase& app, std::vector<ScriptStep>& records) 
     return true;
 }
 
+// On the main menu, when a second player a careless move made (or picked) is
+// the current one: the players' list, the run's player in it, and back. False
+// while the run's player is the current one and the list is closed.
+bool BackToTheRunsPlayer(Kit::AppBase& app, int& x, int& y) {
+    Kit::Screen* menu = ActiveScreen(app);
+    Kit::Layer* list = menu ? menu->GetLayer(L"Player") : nullptr;
+    // The list is open while its Back is in the widget tree (a hidden layer
+    // takes its controls out).
+    const Kit::GUIButton* back = list ? list->GetButton(L"Back") : nullptr;
+    const bool listOpen = back && back->visible && back->manager;
+    if (Kit::PlayerManager::Instance().GetCurrentPlayerName() == kCampaignPlayerName) {
+        if (!listOpen)
+            return false;
+        const Kit::Point at = back->GetAbsPos();
+        x = at.x + back->width / 2;
+        y = at.y + back->height / 2;
+        return true;
+    }
+    if (!listOpen) {
+        x = MenuPlayersX, y = MenuPlayersY;
+        return true;
+    }
+    for (const auto& control : list->GetControls())
+        if (const auto* entry = control ? control->WidgetAs<Kit::GUIButton>() : nullptr;
+            entry && entry->visible && entry->manager && entry->label == kCampaignPlayerName) {
+            const Kit::Point at = entry->GetAbsPos();
+            x = at.x + entry->width / 2;
+            y = at.y + entry->height / 2;
+            return true;
+        }
+    return false;
+}
+
 void RandomRun::GoOn(Kit::AppBase& app, std::vector<ScriptStep>& records) {
     const int now = app.updateCount;
     const std::wstring& screen = lastScreen;
@@ -366,6 +405,7 @@ void RandomRun::GoOn(Kit::AppBase& app, std::vector<ScriptStep>& records) {
     int y = MenuPlayY;
     if (CardClose(x, y)) {
     } else if (DialogClose(app, x, y)) {
+    } else if (screen == L"MainMenu" && BackToTheRunsPlayer(app, x, y)) {
     } else if (screen == L"TrophyRoom") {
         x = TrophiesTownX, y = TrophiesTownY;
     } else if (screen == L"TownScreen" && DialogShown(L"ConfirmPlayCompleted")) {
@@ -375,6 +415,9 @@ void RandomRun::GoOn(Kit::AppBase& app, std::vector<ScriptStep>& records) {
     } else if (screen == L"TownScreen") {
         x = kTownBuildings[location.id].x, y = kTownBuildings[location.id].y;
     }
+    if (std::getenv("KIT_RANDOM_VERBOSE"))
+        std::fprintf(stderr, "update %d: the way back to the location clicks %d,%d on %ls\n", now, x, y,
+                     screen.c_str());
     Add(records, DemoHarness::Click(now, x, y));
     nextClick = now + CampaignPlayer::Pause;
 }
@@ -393,11 +436,18 @@ void RandomRun::NoteCampaignClicks(Kit::AppBase& app, const std::vector<ScriptSt
             if (std::getenv("KIT_RANDOM_VERBOSE"))
                 stretchWhere = DescribeCampaign(app, location);
         }
-        if (++stretchClicks > StuckClicks && fault.empty())
-            fault = "the campaign's player has clicked at " + std::to_string(stretchX) + "," +
-                    std::to_string(stretchY) + " " + std::to_string(stretchClicks) +
-                    " times in a row since update " + std::to_string(stretchSince) +
-                    ": what it waits for does not come";
+        ++stretchClicks;
+        recentClicks.push_back({step.x, step.y});
+        if (recentClicks.size() > RecentClicks)
+            recentClicks.pop_front();
+        const auto same = static_cast<size_t>(
+            std::count(recentClicks.begin(), recentClicks.end(), std::make_pair(step.x, step.y)));
+        if (same >= StuckClicks && fault.empty())
+            fault = "the campaign's player has clicked at " + std::to_string(step.x) + "," +
+                    std::to_string(step.y) + " " + std::to_string(same) + " times of its last " +
+                    std::to_string(recentClicks.size()) + " clicks (" + std::to_string(stretchClicks) +
+                    " in a row since update " + std::to_string(stretchSince) +
+                    "): what it waits for does not come";
     }
 }
 
@@ -674,6 +724,27 @@ private:
     int updates;
 };
 
+// A click on the named button of a dialog that takes the mouse (a fixed case's
+// way to a dialog's trade or answer).
+class ButtonMove : public Move {
+public:
+    explicit ButtonMove(std::string name) : name(std::move(name)) {}
+    int Start(Kit::AppBase& app, RandomRun&, std::vector<ScriptStep>& records) const override {
+        for (Kit::GUIDialog* dialog : DialogsTakingTheMouse(app))
+            for (const auto& control : dialog->GetControls())
+                if (control && control->widget && control->widget->visible &&
+                    Kit::NarrowString(Kit::LowerCaseCopyW(control->name)) == name) {
+                    ClickMiddle(records, app.updateCount, *control->widget);
+                    return ClickUpdates;
+                }
+        return 1;
+    }
+    void show(std::ostream& os) const override { os << "Button(\"" << name << "\")"; }
+
+private:
+    std::string name;
+};
+
 // Pressed on a thing and held there a while before it is let go.
 class HoldMove : public Move {
 public:
@@ -902,6 +973,9 @@ MoveRef Wait(int updates) {
 MoveRef Play(int updates) {
     return std::make_shared<const PlayMove>(updates);
 }
+MoveRef Button(const std::string& name) {
+    return std::make_shared<const ButtonMove>(name);
+}
 MoveRef Hold(int thing, int updates) {
     return std::make_shared<const HoldMove>(thing, updates);
 }
@@ -995,6 +1069,8 @@ std::string PlayHere(const CampaignLocation& location, const Career& career, con
             },
             1 << 30, &checks);
         where = DescribeCampaign(app, location);
+        if (std::getenv("KIT_RANDOM_VERBOSE"))
+            std::fprintf(stderr, "the game ends at %s\n", where.c_str());
         run.End(app.updateCount);
         app.demoRecording = false;
         if (!held || over || !app.shutdown || !run.Started())

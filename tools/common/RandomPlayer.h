@@ -54,6 +54,9 @@ MoveRef Press(int key);
 MoveRef Wait(int updates);
 // The campaign's player goes on for that many updates.
 MoveRef Play(int updates);
+// A click on the button of that name (lower case) of a dialog that takes the
+// mouse; nothing when none is shown. Fixed cases only: the long runs tap things.
+MoveRef Button(const std::string& name);
 // A press held on a thing for that many updates; a double click on a thing.
 MoveRef Hold(int thing, int updates);
 MoveRef DoubleTap(int thing);

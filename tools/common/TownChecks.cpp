@@ -340,6 +340,9 @@ private:
         const double base = LedgerBase(found->second);
         if (!ledgerKnown || player->GetName() != ledgerPlayer) {
             // Another player's ledger (a second player), or the first look.
+            if (std::getenv("KIT_RANDOM_VERBOSE"))
+                std::fprintf(stderr, "the ledger of %s begins at %s\n", Text(player->GetName()).c_str(),
+                             Money(base).c_str());
             ledgerKnown = true;
             ledgerPlayer = player->GetName();
             ledgerBase = base;
