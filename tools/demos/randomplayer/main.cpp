@@ -25,17 +25,6 @@ namespace {
 using namespace Game;
 using namespace Platform;
 
-// Moves of a generated run in the fixed seeds.
-constexpr int kMoves = 150;
-
-void CheckSeeds(const CampaignLocation& location, std::initializer_list<uint64_t> seeds, int moves = kMoves) {
-    for (const uint64_t seed : seeds) {
-        std::string failure;
-        EXPECT_TRUE(CheckRandomRuns(location, seed, 1, moves, nullptr, &failure))
-            << "seed " << seed << ": " << failure;
-    }
-}
-
 const CampaignLocation& kBakery = kCampaignLocations[0];
 const CampaignLocation& kPizzaShop = kCampaignLocations[1];
 const CampaignLocation& kBoutique = kCampaignLocations[2];
@@ -133,17 +122,27 @@ TEST(RandomPlayer, MoneyTextEndedAsTheDayPaused_pizza) {
     EXPECT_EQ(PlayMoves(kPizzaShop, Career{2, 0}, {Play(2056), Press(VK_ESCAPE), Wait(300)}), "");
 }
 
-// The exit question asked (the HUD's Menu clicked again under the menu, a drag
-// from Resume to Quit, Quit, Resume 6 updates later, Escape: seed 32026's first
-// 19 moves): the menu comes back and must answer, the question's opening must
-// end. Disabled until the dialogs' interrupted openings are mended: today the
-// question stays half-grown inside the paused menu and no button answers.
+// The day's menu opened with Escape and one of its buttons double-clicked as it
+// grows (the long run's seed 40001, day 4): the menu goes and its veil stays
+// over the day with no dialog above it. Disabled until the dialogs' interrupted
+// openings are mended (branch wt4-dialogs): today update 5581 fails with "the
+// fader's veil (1 fades in) has covered Bakery for 1001 updates with no dialog
+// over it".
+TEST(RandomPlayer, DISABLED_MenuTappedAsItOpens_bakery) {
+    EXPECT_EQ(PlayMoves(kBakery, Career{4, 200}, {Play(4059), Press(VK_ESCAPE), DoubleTap(8), Play(1400)}),
+              "");
+}
+
+// The exit question interrupted: the day's menu opened, its Quit clicked and
+// Escape pressed 6 updates later, as the question grows. The menu comes back
+// and must answer, the question's opening must end. Disabled until the
+// dialogs' interrupted openings are mended (branch wt4-dialogs): today the
+// question stays half-grown inside the paused menu (update 3196: "the opening
+// or closing of the dialog ExitDialogShure has lasted 501 updates") and none
+// of the menu's buttons answers.
 TEST(RandomPlayer, DISABLED_ExitQuestionInterrupted_pizza) {
-    const Moves moves = {Play(2726),       Tap(53, 52, -14), Play(1257),   Play(704),
-                         Tap(51, -92, 93), Play(2929),       Play(2178),   Wait(315),
-                         Wait(68),         Tap(45, -6, -87), Drag(26, 54), Tap(20, 80, 34),
-                         Tap(34, 53, -94), Tap(1, -2, -54),  Drag(46, 27), Tap(9, -14, -85),
-                         Press(VK_ESCAPE), Wait(212),        Play(4128)};
+    const Moves moves = {Play(2500), Press(VK_ESCAPE), Wait(60),  Button("quit"),
+                         Wait(6),    Press(VK_ESCAPE), Play(3000)};
     EXPECT_EQ(PlayMoves(kPizzaShop, moves), "");
 }
 
