@@ -110,17 +110,19 @@ std::string UnfitSaveFile(const std::string& path) {
     return {};
 }
 
-// The days each player of a save has a record of in the game in play, by name.
-using PlayedDays = std::map<std::wstring, std::set<std::pair<int, int>>>;
+// The days each player of a save has won in the game in play (a day record with
+// money earned), by name. A day begun and not won is no loss when it goes: its
+// record is dropped whenever the day is left.
+using WonDays = std::map<std::wstring, std::set<std::pair<int, int>>>;
 
-PlayedDays ReadPlayedDays(const TiXmlDocument& document) {
-    PlayedDays days;
+WonDays ReadWonDays(const TiXmlDocument& document) {
+    WonDays days;
     const TiXmlElement* root = document.RootElement();
     for (const TiXmlElement* list = root ? root->FirstChildElement("Players") : nullptr; list;
          list = list->NextSiblingElement("Players"))
         for (const TiXmlElement* player = list->FirstChildElement("Player"); player;
              player = player->NextSiblingElement("Player")) {
-            auto& played = days[TextAttribute(*player, "name")];
+            auto& won = days[TextAttribute(*player, "name")];
             for (const TiXmlElement* state = player->FirstChildElement("Settings"); state;
                  state = state->NextSiblingElement("Settings")) {
                 int id = -1;
@@ -132,20 +134,23 @@ PlayedDays ReadPlayedDays(const TiXmlDocument& document) {
                     for (const TiXmlElement* day = place->FirstChildElement("Sublevel"); day;
                          day = day->NextSiblingElement("Sublevel")) {
                         int location = -1, dayId = -1;
+                        double money = 0;
                         GetXmlIntAttr(place, "ID", location);
                         GetXmlIntAttr(day, "ID", dayId);
-                        played.insert({location, dayId});
+                        day->QueryDoubleAttribute("MoneyEarned", &money);
+                        if (money > 0)
+                            won.insert({location, dayId});
                     }
             }
         }
     return days;
 }
 
-// A player of both saves whose played days in `earlier` are not all in `later`;
+// A player of both saves whose won days in `earlier` are not all in `later`;
 // empty when none. A player only `earlier` has was deleted, and counts not.
 std::wstring PlayerWhoLostDays(const TiXmlDocument& earlier, const TiXmlDocument& later) {
-    const PlayedDays before = ReadPlayedDays(earlier);
-    const PlayedDays after = ReadPlayedDays(later);
+    const WonDays before = ReadWonDays(earlier);
+    const WonDays after = ReadWonDays(later);
     for (const auto& [name, days] : before) {
         const auto kept = after.find(name);
         if (kept != after.end() &&
@@ -413,7 +418,7 @@ bool PlayerManager::WriteFile(const std::string& path, const std::string& bytes,
         error = EPERM;
         return false;
     }
-    // The file in place becomes the backup when it parses, unless it lost played
+    // The file in place becomes the backup when it parses, unless it lost won
     // days the backup holds: then the backup, the last state that had them, stays.
     // What was last written or read is known to parse, so a save over it with a
     // backup of the same bytes or none parses nothing.
@@ -432,8 +437,8 @@ bool PlayerManager::WriteFile(const std::string& path, const std::string& bytes,
         const std::wstring loser = PlayerWhoLostDays(backupDocument, document);
         if (loser.empty())
             return ReplacedFile::Backup;
-        Log("Save file: " + path + " holds fewer played days of \"" + WideToUtf8(loser) +
-            "\" than its backup " + backup + "; the backup is kept as it is");
+        Log("Save file: " + path + " holds fewer won days of \"" + WideToUtf8(loser) + "\" than its backup " +
+            backup + "; the backup is kept as it is");
         return ReplacedFile::Dropped;
     };
     errno = 0;

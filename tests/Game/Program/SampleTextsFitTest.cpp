@@ -241,11 +241,15 @@ protected:
               std::pair{"CollectionShopScreen/CollectionShopScreen.xml", "game_cash"}})
             AddRunTimeText(screen, "", label,
                            FormatAmount(texts.GetText(L"ID_TEXT__SHOP_CASH"), kLargeMoney));
-        // A replay's goal counter on the head-up display of each shop.
+        // A replay's goal counter and the day's cash with cents on the head-up
+        // display of each shop.
         for (const char* screen :
-             {"Bakery/Bakery.xml", "PizzaShop/PizzaShop.xml", "FashionShop/FashionShop.xml"})
+             {"Bakery/Bakery.xml", "PizzaShop/PizzaShop.xml", "FashionShop/FashionShop.xml"}) {
             AddRunTimeText(screen, "", "game_goal",
                            FormatAmount(texts.GetText(L"ID_TEXT__HUD_TO_BEAT"), kLargeAmount));
+            AddRunTimeText(screen, "", "game_cash",
+                           FormatAmount(texts.GetText(L"ID_TEXT__HUD_CASH"), kLargeMoney));
+        }
         // The equipment dialogs of the bakery's shop and of the book shops: every
         // piece's name, price and texts.
         const std::wstring price = ShownPrice(L"ID_TEXT__PRICE_PLUS_VALUE");

@@ -357,9 +357,11 @@ buy_book_equipment() {
 }
 
 # buy_book_item: Buy on the book's page and Buy on the question; the item bought
-# ($bought_item) is then listed as the player's.
+# ($bought_item) is then listed as the player's; the cash before it is kept
+# ($cash_before_buying).
 buy_book_item() {
     bought_item=$(last_book_line | sed -E 's/.*, item ([^,]+), .*/\1/')
+    cash_before_buying=$(book_cash)
     [ -n "$bought_item" ] || fail "the book shows no item to buy"
     click_until 'dialog ConfirmBuyRecipe shown' 660 728 # Buy
     click_until "$(owned_pattern "$bought_item")" 412 432 # the question's Buy
@@ -368,12 +370,18 @@ buy_book_item() {
 # owned_pattern <item>: a "book" line that lists the item as the player's.
 owned_pattern() { echo "^update [0-9]+: book .*, owned ([^ ]*[+])?$1([+,]|\$)"; }
 
-# book_owns <item>: the book shop's line last seen lists the item as the player's.
-book_owns() {
-    last_book_line | grep -qE "$(owned_pattern "$1")" ||
-        fail "the book shop does not list $1 as the player's: $(last_book_line)"
-    step "the book shop lists $1 as the player's"
+# book_cash: the cash of the book shop's line last seen.
+book_cash() { last_book_line | sed -E 's/.*, cash ([^,]+),.*/\1/'; }
+
+# book_gave_back <item> <cash>: the book shop's line last seen lists the item as
+# not the player's, with the cash it had before the item was bought.
+book_gave_back() {
+    ! last_book_line | grep -qE "$(owned_pattern "$1")" ||
+        fail "the book shop still lists $1 as the player's: $(last_book_line)"
+    [ "$(book_cash)" = "$2" ] || fail "the book shop's cash is not $2 again: $(last_book_line)"
+    step "the book shop gave $1 back for $2"
 }
+
 # book_shop_to_day <location>: the book shop's Play, the location's next day.
 book_shop_to_day() {
     click_until 'loading a screen|screen MovieLauncher$' 904 728 # PlayGame

@@ -27,7 +27,7 @@
 # bought) into its second day, left through Menu, Quit and Leave; the game started
 # again, full screen on a desktop of its own size, Continue and Play on the
 # boutique's map into the shop before the day is played, where the collection is
-# still the player's, and into the day, left through Menu, Quit and Leave. Each
+# given back (the day was left unwon), and into the day, left through Menu, Quit and Leave. Each
 # run must end by itself with exit code 0 and leave no crash report.
 #
 #   play-live.sh <shoptown> [folder for the traces, logs and pictures]
@@ -109,8 +109,9 @@ pizza_shop_visit
 day_to_main_menu
 boutique_visit
 leave
-# The game again, back before the day is played: the shop again, the collection
-# still the player's. This time on a desktop of the game's own size, where it
+# The game again, back before the day is played: the shop again, the day left
+# unwon having given its visit back (the collection not the player's, its price
+# back in the cash). This time on a desktop of the game's own size, where it
 # goes full screen.
 restart_display 1024x768
 start_game boutique
@@ -118,7 +119,7 @@ full_screen
 await 'player Rosa Returning'
 continue_game
 map_to_book_shop CollectionShopScreen
-book_owns "$bought_item"
+book_gave_back "$bought_item" "$cash_before_buying"
 book_shop_to_day FashionShop
 enter_day 2 FashionShop
 hand_menu
@@ -127,5 +128,5 @@ leave
     fail "the returning player's game was not saved"
 echo "The bakery's first day came in both live runs, the high scores, and days $RETURNING_DAYS for a returning player," \
     "then the pizza shop's book shop (a piece of equipment bought) and third day (a cookie and a pizza served)," \
-    "the boutique's book shop (a collection kept on a second visit, full screen) and second day" \
+    "the boutique's book shop (a collection given back after the day left unwon, full screen) and second day" \
     "(after $SECONDS s); each run ended with exit code 0 and no crash report."

@@ -190,11 +190,22 @@ TEST(UnloadedSave, OneDamagedAttributeKeepsThePlayersDays) {
     }
 }
 
-// A save that lost a player's played days never takes the backup's place: the
+// A save that lost a player's won days never takes the backup's place: the
 // backup keeps the last state that had them, until the file holds them again.
-TEST(UnloadedSave, BackupIsNotReplacedByAFileThatLostPlayedDays) {
+TEST(UnloadedSave, BackupIsNotReplacedByAFileThatLostWonDays) {
     Saves saves("lost_days");
     saves.SaveTwoGenerations();
+
+    // A day begun and left unwon is no loss: its record goes, the backup moves on.
+    Player& player = *saves.manager.GetPlayerAt(0);
+    player.SetCurrentSublevelId(3);
+    player.BeginSublevelRecord(10);
+    ASSERT_TRUE(saves.manager.WritePlayersFile(saves.path, false));
+    const std::string begun = ReadWholeDiskFile(saves.path);
+    ASSERT_TRUE(player.RemoveSublevelRecord(1, 3));
+    ASSERT_TRUE(saves.manager.WritePlayersFile(saves.path, false));
+    EXPECT_EQ(ReadWholeDiskFile(BackupPathOf(saves.path)), begun);
+    EXPECT_TRUE(saves.log.empty()) << saves.log.back();
     const std::string good = ReadWholeDiskFile(saves.path);
 
     // The days lost (as a damaged record read once would lose them), saved twice.
@@ -205,8 +216,7 @@ TEST(UnloadedSave, BackupIsNotReplacedByAFileThatLostPlayedDays) {
     ASSERT_TRUE(saves.manager.WritePlayersFile(saves.path, false));
     EXPECT_EQ(ReadWholeDiskFile(BackupPathOf(saves.path)), good);
     ASSERT_FALSE(saves.log.empty());
-    EXPECT_NE(saves.log.back().find("fewer played days of \"Player 1\""), std::string::npos)
-        << saves.log.back();
+    EXPECT_NE(saves.log.back().find("fewer won days of \"Player 1\""), std::string::npos) << saves.log.back();
 
     // Days earned again let the backup move on; a deleted player is no loss.
     FillWithSamplePlayers(saves.manager, 2, 2, 3);
