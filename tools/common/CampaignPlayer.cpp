@@ -31,6 +31,8 @@ using namespace Platform;
 using DemoHarness::Click;
 using DemoHarness::ScriptStep;
 
+const wchar_t* const kCampaignPlayerName = L"Zo\u00eb";
+
 const CampaignLocation kCampaignLocations[3] = {
     {"bakery", 0, L"Bakery", L"BakeryShopScreen"},
     {"pizza", 1, L"PizzaShop", L"PizzaShopScreen"},
@@ -51,11 +53,14 @@ const Kit::EquipmentMap kBakeryFirstPieces = {
 // A player who has seen the town and has the location revealed, on the first day
 // to play: a new one on day 1, else one who has won the days before it (with the
 // bakery's first pieces recorded on each).
-void PreparePlayer(const CampaignLocation& location, int firstDay) {
+void PreparePlayer(const CampaignLocation& location, int firstDay, float money) {
     Kit::PlayerManager& players = Kit::PlayerManager::Instance();
+    // A first day past the location's last counts on from its first again.
+    if (const int days = Kit::LevelManager::Instance().GetSublevelCount(location.id); days > 0)
+        firstDay = (std::max(firstDay, 1) - 1) % days + 1;
     while (!players.HasNoPlayers())
         players.DeleteCurrentPlayer();
-    players.CreatePlayer(L"Zo\u00eb");
+    players.CreatePlayer(kCampaignPlayerName);
     players.SetTownUpgrades({{L"Bakery", 2},
                              {L"FashionShop", location.id == 2 ? 2 : 0},
                              {L"PizzaShop", location.id == 1 ? 2 : 0}});
@@ -68,6 +73,7 @@ void PreparePlayer(const CampaignLocation& location, int firstDay) {
         players.SetSublevelResult(location.id, day, 40, 40, false);
     }
     players.SetCurrentSublevelId(firstDay);
+    players.SetLocationMoney(players.GetLocationMoney(-1) + money);
 }
 
 } // namespace
@@ -138,11 +144,15 @@ bool CardClose(int& x, int& y) {
     return ShownDialogButton({L"trophy_close", L"attract_close"}, x, y);
 }
 
-std::unique_ptr<Kit::AppBase> MakeCampaignGame(const CampaignLocation& location, int firstDay) {
+std::unique_ptr<Kit::AppBase> MakeCampaignGame(const CampaignLocation& location, int firstDay, float money) {
     std::unique_ptr<Kit::GameApp> app =
-        MakeToolGame([&location, firstDay] { PreparePlayer(location, firstDay); });
+        MakeToolGame([&location, firstDay, money] { PreparePlayer(location, firstDay, money); });
     LoadScreenOnMainMenu(*app, {L"ProgressScreen", location.name, L"Continue"});
     return app;
+}
+
+std::unique_ptr<Kit::AppBase> MakeGameFromItsSave() {
+    return MakeToolGame();
 }
 
 std::string DescribeCampaign(Kit::AppBase& app, const CampaignLocation& location) {
@@ -152,7 +162,7 @@ std::string DescribeCampaign(Kit::AppBase& app, const CampaignLocation& location
         char money[64];
         std::snprintf(money, sizeof money, ", money %.2f, days earned",
                       static_cast<double>(player->GetLocationMoney(location.id)));
-        text += money;
+        text += ", player " + Kit::NarrowString(player->GetName()) + money;
         const int days = Kit::LevelManager::Instance().GetSublevelCount(location.id);
         for (int d = 1; d <= days; ++d)
             if (player->IsSublevelEarned(location.id, d))

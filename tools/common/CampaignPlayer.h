@@ -27,12 +27,20 @@ struct CampaignLocation {
 
 // The town's three locations in the order they open.
 extern const CampaignLocation kCampaignLocations[3];
+// The name of the player the campaign's game makes (one with a letter beyond ASCII).
+extern const wchar_t* const kCampaignPlayerName;
 
 // The game with a player who has seen the town and has the location revealed, on
 // the first day to play (a new one on day 1, else one who has won the days before
-// it, in the bakery with its first pieces recorded on each); the location's
-// progress map is asked for once the main menu is up, as the town map would.
-std::unique_ptr<Kit::AppBase> MakeCampaignGame(const CampaignLocation& location, int firstDay);
+// it, in the bakery with its first pieces recorded on each; a day past the
+// location's last counts on from its first again) with `money` more in the
+// location's cash; the location's progress map is asked for once the main
+// menu is up, as the town map would.
+std::unique_ptr<Kit::AppBase> MakeCampaignGame(const CampaignLocation& location, int firstDay,
+                                               float money = 0);
+// The game started again on the players of its save file (the run's data folder),
+// as a player starts it: on the main menu.
+std::unique_ptr<Kit::AppBase> MakeGameFromItsSave();
 // Where a run is: the update, the screen, the location's money, the days earned
 // and the dialogs shown.
 std::string DescribeCampaign(Kit::AppBase& app, const CampaignLocation& location);

@@ -266,13 +266,15 @@ private:
     }
 
     // A finished drink leaves the blender's jug for its coaster in the update it
-    // is done in (the jug is no place a player takes it from).
+    // is done in, or the first the coaster is free (a drink on it, finished or
+    // refused, keeps the jug's waiting).
     static std::string CheckDrinks() {
         for (const Kit::EquipmentRef& equipment : Kit::EquipmentManager::Instance().GetEquipment()) {
             const Kit::FoodTrayRef jug =
                 equipment && equipment->IsBlender() ? equipment->GetFoodTray(0) : nullptr;
+            const Kit::FoodTrayRef coaster = jug ? equipment->GetFoodTray(1) : nullptr;
             const Kit::FoodRef drink = jug ? jug->GetFood() : nullptr;
-            if (drink && drink->IsDrink() && drink->IsCooked())
+            if (drink && drink->IsDrink() && drink->IsCooked() && !(coaster && coaster->HasFood()))
                 return "a finished drink stays in the jug of " + Kit::NarrowString(equipment->GetId()) +
                        " instead of being poured out onto its coaster";
         }

@@ -25,15 +25,6 @@ using namespace Platform;
 // A replay that has not ended after this many loop steps is stuck.
 constexpr long MaxReplaySteps = 5'000'000;
 
-std::string ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kit_demorecord_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        std::perror("mkdtemp");
-        std::exit(2);
-    }
-    return pattern;
-}
-
 // The StateLines recording on this thread, if any.
 thread_local StateLines* recording = nullptr;
 
@@ -150,6 +141,15 @@ std::vector<ScriptStep> WithTypedLines(std::vector<ScriptStep> script, const std
     std::stable_sort(script.begin(), script.end(),
                      [](const ScriptStep& a, const ScriptStep& b) { return a.atUpdate < b.atUpdate; });
     return script;
+}
+
+std::string ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kit_demorecord_XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        std::exit(2);
+    }
+    return pattern;
 }
 
 bool PaintingEveryFrame() {

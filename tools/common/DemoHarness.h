@@ -60,6 +60,10 @@ enum class Painting { EveryFrame, NowAndThen };
 // the check of frames drawn by their changed rectangles sees each one.
 bool PaintingEveryFrame();
 
+// A new folder of its own under the system's temporary folder, for a run's data,
+// settings and lock files; the caller removes it.
+std::string ScratchFolder();
+
 // A program made by `makeApp` on the null platform.
 class HeadlessRun {
 public:

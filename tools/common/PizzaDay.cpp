@@ -162,6 +162,15 @@ Kit::FoodRef ReadyFood(const Kit::EquipmentRef& equipment, int tray) {
     return found && found->HasFood() && !found->IsCooking() ? found->GetFood() : nullptr;
 }
 
+// Some waiting customer ordered the food (by its id): a lemon is for its lemonade.
+bool AnyOrdered(const std::vector<Waiting>& waiting, const Kit::FoodRef& food) {
+    for (const Waiting& customer : waiting)
+        for (const Kit::FoodRef& ordered : customer.foods)
+            if (ordered && ordered->GetId() == food->GetId())
+                return true;
+    return false;
+}
+
 // The blender's jug and its coaster are both empty: a lemon can go in.
 bool BlenderFree(const Kit::EquipmentRef& blender) {
     if (!blender)
@@ -265,8 +274,9 @@ bool PizzaPlayer::Choose(int& x, int& y, std::string& what) {
                     what = "the cookie to seat " + std::to_string(customer.seat);
                     return true;
                 }
-        // A lemon into the blender's jug.
-        if (held->IsDrink() && !held->IsCooked() && BlenderFree(blender)) {
+        // A lemon into the blender's jug, for a customer who ordered its drink:
+        // the blender takes none that nobody waits for (it goes to the bin).
+        if (held->IsDrink() && !held->IsCooked() && BlenderFree(blender) && AnyOrdered(waiting, held)) {
             TrayMiddle(*blender, *blender->GetFoodTray(0), x, y);
             what = "the " + name + " into the blender";
             return true;
@@ -308,10 +318,9 @@ bool PizzaPlayer::Choose(int& x, int& y, std::string& what) {
             const Kit::FoodRef food = generator ? generator->GetFood() : nullptr;
             if (!food)
                 continue;
-            bool wanted = NeedOf(customer, food) != Need::None;
-            if (!wanted && food->IsDrink() && !food->IsCooked() && BlenderFree(blender))
-                for (const Kit::FoodRef& ordered : customer.foods)
-                    wanted = wanted || (ordered && ordered->GetId() == food->GetId());
+            const bool wanted = NeedOf(customer, food) != Need::None ||
+                                (food->IsDrink() && !food->IsCooked() && BlenderFree(blender) &&
+                                 AnyOrdered({customer}, food));
             if (!wanted)
                 continue;
             Middle(*source, x, y);

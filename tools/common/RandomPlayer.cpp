@@ -3,18 +3,25 @@
 #include "Framework/Util/StringUtil.h"
 #include "Framework/Widgets/WidgetManager.h"
 #include "Game/Equipment/EquipmentManager.h"
+#include "Game/Progress/PlayerManager.h"
 #include "Game/Screens/BookShop/BookShopScreens.h"
 #include "Game/Screens/Play/PlayServices.h"
 #include "Game/Screens/Play/PlayingScreen.h"
 #include "Game/Screens/Screen.h"
+#include "Game/Screens/Shop/BakeryShopScreen.h"
+#include "Game/Screens/Town/ProgressScreen.h"
 #include "Game/Shell/GameApp.h"
 #include "Game/Shell/ScreenManager.h"
 #include "Platform/WindowMessages.h"
+#include "common/AnswerChecks.h"
 #include "common/DayChecks.h"
 #include "common/GameTool.h"
 #include "common/TownChecks.h"
 #include "common/TownMapPoints.h"
 #include "libCore/controls/GUIButton.h"
+#include "libCore/controls/GUICheckbox.h"
+#include "libCore/controls/GUIEdit.h"
+#include "libCore/controls/GUISlider.h"
 #include "libCore/scene/DialogsManager.h"
 #include "libCore/scene/GUIDialog.h"
 #include "libCore/scene/Layer.h"
@@ -25,10 +32,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <ostream>
 #include <sstream>
 
@@ -48,7 +57,16 @@ constexpr int ClickUpdates = 6;
 constexpr int Tail = 600;
 // A run that has not reached the location's map by then has failed to start.
 constexpr int StartLimit = 20000;
+// The campaign's player clicking one point over and over is stuck, what it waits
+// for not coming: StuckClicks of its last RecentClicks on the same point (the
+// other few on what came meanwhile, a customer greeted). A stretch of Repeated
+// clicks or more on one point in a row is counted in the figures.
+constexpr size_t RecentClicks = 100;
+constexpr size_t StuckClicks = 90;
+constexpr long Repeated = 20;
 
+// The main menu's Players.
+constexpr int MenuPlayersX = 512, MenuPlayersY = 330;
 // Where the main menu is clicked on the way back to the location (its Play and
 // then its Continue, one place) and the trophy room's Town map; the town map's
 // places are those of TownMapPoints.h.
@@ -66,8 +84,9 @@ bool OnScreen(const Area& area) {
 }
 
 // What the mouse can take on the screen as it is, in a fixed order: the scene's
-// objects, the trays of the day's pieces and the buttons; while a dialog is up
-// only the buttons (the dialog's, and what stays clickable above it).
+// objects, the trays of the day's pieces and the controls (buttons, check boxes,
+// sliders, text boxes); while a dialog is up only the controls (the dialog's, and
+// what stays clickable above it).
 std::vector<Area> Things(Kit::AppBase& app) {
     std::vector<Area> things;
     const bool dialogUp = AnyDialogShown();
@@ -98,7 +117,9 @@ std::vector<Area> Things(Kit::AppBase& app) {
                     }
     }
     for (const Kit::Widget* widget : app.widgetManager->children)
-        if (dynamic_cast<const Kit::GUIButton*>(widget) && widget->visible && !widget->disabled) {
+        if ((dynamic_cast<const Kit::GUIButton*>(widget) || dynamic_cast<const Kit::GUICheckbox*>(widget) ||
+             dynamic_cast<const Kit::GUISlider*>(widget) || dynamic_cast<const Kit::GUIEdit*>(widget)) &&
+            widget->visible && !widget->disabled) {
             const Kit::Point at = widget->GetAbsPos();
             things.push_back({at.x, at.y, widget->width, widget->height});
         }
@@ -121,13 +142,31 @@ bool PointOf(Kit::AppBase& app, int thing, int dx, int dy, int& x, int& y, bool*
     return true;
 }
 
-// The middle of the way out of a dialog shown on the main menu or the town map
-// (a new player's name asked for, the options): its Cancel, Close, No or OK.
-bool DialogClose(int& x, int& y) {
-    for (const auto& [name, dialog] : Kit::DialogsManager::Instance().GetDialogs()) {
-        if (!dialog || !dialog->IsShown() || name == L"PlayDialog" || name == L"ConfirmPlayCompleted")
+// The dialogs the campaign's player answers itself: the day's intro and
+// accounts, the town's way to a location, the shop's own (the repair, the book's
+// buy) and the cards (their close).
+bool CampaignsOwn(const std::wstring& name, const Kit::GUIDialog& dialog, bool inShop) {
+    static const wchar_t* const own[] = {L"IntroDialog",    L"IntroDialog1", L"SuccessDialog",
+                                         L"SuccessDialog1", L"PlayDialog",   L"ConfirmPlayCompleted"};
+    for (const wchar_t* ownName : own)
+        if (name == ownName)
+            return true;
+    if (dialog.GetControl(L"trophy_close") || dialog.GetControl(L"attract_close"))
+        return true;
+    return inShop && (name.find(L"EquipmentDialog") != std::wstring::npos || name == L"ConfirmBuyRecipe");
+}
+
+// The middle of the way out of a modal dialog that a careless move left up and
+// the campaign's player does not answer (the day's menu, the options, the exit
+// question, the save slots, a new player's name asked for, a lost day's card):
+// its Resume, Cancel, Close, No, OK, Back or Restart.
+bool DialogClose(Kit::AppBase& app, int& x, int& y, bool inShop = false) {
+    for (Kit::GUIDialog* dialog : DialogsTakingTheMouse(app)) {
+        if (!dialog->IsModal())
             continue;
-        for (const wchar_t* way : {L"cancel", L"close", L"no", L"ok", L"back"})
+        if (CampaignsOwn(dialog->GetName(), *dialog, inShop))
+            return false;
+        for (const wchar_t* way : {L"resume", L"cancel", L"close", L"no", L"ok", L"back", L"restart"})
             for (const auto& control : dialog->GetControls())
                 if (control && control->widget && control->widget->visible &&
                     Kit::LowerCaseCopyW(control->name) == way) {
@@ -144,19 +183,27 @@ void Add(std::vector<ScriptStep>& records, const std::vector<ScriptStep>& more) 
     records.insert(records.end(), more.begin(), more.end());
 }
 
-const char* KeyName(int key) {
-    switch (key) {
-    case VK_ESCAPE:
-        return "Platform::VK_ESCAPE";
-    case VK_RETURN:
-        return "Platform::VK_RETURN";
-    case VK_SPACE:
-        return "Platform::VK_SPACE";
-    case VK_TAB:
-        return "Platform::VK_TAB";
-    default:
-        return nullptr;
-    }
+// The keys a careless player presses, as a fixed case writes them; the function
+// keys from F2 (F1 is the developer's console) as VK_F1 plus their number less one.
+const struct {
+    int key;
+    const char* name;
+} kKeyNames[] = {{VK_ESCAPE, "Platform::VK_ESCAPE"}, {VK_RETURN, "Platform::VK_RETURN"},
+                 {VK_SPACE, "Platform::VK_SPACE"},   {VK_TAB, "Platform::VK_TAB"},
+                 {VK_BACK, "Platform::VK_BACK"},     {VK_DELETE, "Platform::VK_DELETE"},
+                 {VK_INSERT, "Platform::VK_INSERT"}, {VK_LEFT, "Platform::VK_LEFT"},
+                 {VK_RIGHT, "Platform::VK_RIGHT"},   {VK_UP, "Platform::VK_UP"},
+                 {VK_DOWN, "Platform::VK_DOWN"},     {VK_HOME, "Platform::VK_HOME"},
+                 {VK_END, "Platform::VK_END"},       {VK_PRIOR, "Platform::VK_PRIOR"},
+                 {VK_NEXT, "Platform::VK_NEXT"}};
+
+std::string KeyName(int key) {
+    for (const auto& named : kKeyNames)
+        if (named.key == key)
+            return named.name;
+    if (key > VK_F1 && key <= VK_F12)
+        return "Platform::VK_F1 + " + std::to_string(key - VK_F1);
+    return std::to_string(key);
 }
 
 } // namespace
@@ -171,6 +218,26 @@ public:
     void GoOn(Kit::AppBase& app, std::vector<ScriptStep>& records);
 
     bool Started() const { return started; }
+    // Why the run stopped by itself (the campaign's player stuck); empty when it did not.
+    const std::string& Fault() const { return fault; }
+    // At the end of a game (the run's, or one the player ended): the last
+    // stretch of clicks counted.
+    void End(int now) {
+        EndStretch(now);
+        updatesBefore += now;
+    }
+    // The game started again from its save: the move under way ended with the
+    // game, and the new one begins on its first screen.
+    void Restarted() {
+        ++figures.restarts;
+        moveEnds = 0;
+        arrivedAt = 0;
+        nextClick = 0;
+        lastScreen.clear();
+        campaign.reset();
+        stretchX = stretchY = -1;
+        recentClicks.clear();
+    }
     // The move under way (its number from 1 and how it reads), if any.
     std::string MoveUnderWay() const {
         if (!active)
@@ -186,9 +253,15 @@ public:
 
 private:
     void NoteScreen(Kit::AppBase& app);
-    // In a book shop, before the campaign's player goes on: a trade tried in
-    // its equipment section; false once it is done.
-    bool BookErrand(Kit::AppBase& app, std::vector<ScriptStep>& records);
+    // The campaign's clicks of this update, against the stretch of clicks on one point.
+    void NoteCampaignClicks(Kit::AppBase& app, const std::vector<ScriptStep>& records, size_t from);
+    void EndStretch(int now);
+    // In a shop, before the campaign's player goes on: a trade tried; false
+    // once it is done.
+    bool ShopErrand(Kit::AppBase& app, std::vector<ScriptStep>& records);
+    // On the map of a location whose every day is won: a day picked in turn and
+    // played again (the question's Replay); false elsewhere.
+    bool ReplayWhenComplete(Kit::AppBase& app, std::vector<ScriptStep>& records);
 
     const Moves& moves;
     size_t next = 0;
@@ -200,8 +273,18 @@ private:
     int arrivedAt = 0;
     int nextClick = 0;
     bool outroSeen = false;
-    int bookVisits = 0;
+    int shopErrands = 0;
     int errandStep = 0;
+    int replays = 0;
+    // The updates of the games before this one (the game started again).
+    long updatesBefore = 0;
+    // The campaign's clicks on one point in a row: where, how many, since when.
+    int stretchX = -1, stretchY = -1;
+    long stretchClicks = 0;
+    int stretchSince = 0;
+    std::string stretchWhere;
+    std::deque<std::pair<int, int>> recentClicks;
+    std::string fault;
 };
 
 void RandomRun::NoteScreen(Kit::AppBase& app) {
@@ -219,7 +302,7 @@ void RandomRun::NoteScreen(Kit::AppBase& app) {
 
 bool RandomRun::AddRecords(Kit::AppBase& app, std::vector<ScriptStep>& records) {
     NoteScreen(app);
-    figures.updates = app.updateCount;
+    figures.updates = updatesBefore + app.updateCount;
     if (const Kit::PlayingScreen* playing = Kit::CurrentPlayingScreen();
         playing && playing->Day().GetPhase() == Kit::PlayingDay::Phase::Outro && !outroSeen) {
         outroSeen = true;
@@ -232,17 +315,58 @@ bool RandomRun::AddRecords(Kit::AppBase& app, std::vector<ScriptStep>& records) 
         started = lastScreen == L"ProgressScreen" && app.updateCount >= arrivedAt + CampaignPlayer::Pause;
         return app.updateCount < StartLimit;
     }
+    if (!fault.empty())
+        return false;
     if (app.updateCount < moveEnds) {
         if (active)
             active->Go(app, *this, records);
         return true;
     }
+    // One hand on the mouse: the next move waits for the last one's clicks to end
+    // (the campaign's player may have begun one as its stretch ended).
+    if (!records.empty())
+        return true;
     if (next == moves.size())
         return app.updateCount < moveEnds + Tail;
     active = moves[next++].get();
     ++figures.moves;
+    if (std::getenv("KIT_RANDOM_VERBOSE"))
+        std::fprintf(stderr, "update %d: %s\n", app.updateCount, MoveUnderWay().c_str());
     moveEnds = app.updateCount + active->Start(app, *this, records);
     return true;
+}
+
+// On the main menu, when a second player a careless move made (or picked) is
+// the current one: the players' list, the run's player in it, and back. False
+// while the run's player is the current one and the list is closed.
+bool BackToTheRunsPlayer(Kit::AppBase& app, int& x, int& y) {
+    Kit::Screen* menu = ActiveScreen(app);
+    Kit::Layer* list = menu ? menu->GetLayer(L"Player") : nullptr;
+    // The list is open while its Back is in the widget tree (a hidden layer
+    // takes its controls out).
+    const Kit::GUIButton* back = list ? list->GetButton(L"Back") : nullptr;
+    const bool listOpen = back && back->visible && back->manager;
+    if (Kit::PlayerManager::Instance().GetCurrentPlayerName() == kCampaignPlayerName) {
+        if (!listOpen)
+            return false;
+        const Kit::Point at = back->GetAbsPos();
+        x = at.x + back->width / 2;
+        y = at.y + back->height / 2;
+        return true;
+    }
+    if (!listOpen) {
+        x = MenuPlayersX, y = MenuPlayersY;
+        return true;
+    }
+    for (const auto& control : list->GetControls())
+        if (const auto* entry = control ? control->WidgetAs<Kit::GUIButton>() : nullptr;
+            entry && entry->visible && entry->manager && entry->label == kCampaignPlayerName) {
+            const Kit::Point at = entry->GetAbsPos();
+            x = at.x + entry->width / 2;
+            y = at.y + entry->height / 2;
+            return true;
+        }
+    return false;
 }
 
 void RandomRun::GoOn(Kit::AppBase& app, std::vector<ScriptStep>& records) {
@@ -250,14 +374,29 @@ void RandomRun::GoOn(Kit::AppBase& app, std::vector<ScriptStep>& records) {
     const std::wstring& screen = lastScreen;
     const bool menuOrTown = screen == L"MainMenu" || screen == L"TownScreen" || screen == L"TrophyRoom";
     if (!menuOrTown) {
-        if (BookErrand(app, records))
+        if (ShopErrand(app, records))
             return;
+        // A dialog a careless move left up is closed first, as a player going on
+        // would: the campaign's player knows only its own.
+        if (ReplayWhenComplete(app, records))
+            return;
+        if (int x = 0, y = 0; DialogClose(app, x, y, screen == location.shop)) {
+            if (records.empty() && now >= nextClick) {
+                const size_t before = records.size();
+                Add(records, DemoHarness::Click(now, x, y));
+                nextClick = now + CampaignPlayer::Pause;
+                NoteCampaignClicks(app, records, before);
+            }
+            return;
+        }
         if (!campaign)
             campaign = std::make_unique<CampaignPlayer>(location, 0);
         // A campaign player that has ended (a day lost or out of its order) gives
         // way to a new one.
+        const size_t before = records.size();
         if (!campaign->AddRecords(app, records))
             campaign.reset();
+        NoteCampaignClicks(app, records, before);
         return;
     }
     if (!records.empty() || now < arrivedAt + CampaignPlayer::Pause || now < nextClick)
@@ -265,7 +404,8 @@ void RandomRun::GoOn(Kit::AppBase& app, std::vector<ScriptStep>& records) {
     int x = MenuPlayX;
     int y = MenuPlayY;
     if (CardClose(x, y)) {
-    } else if (DialogClose(x, y)) {
+    } else if (DialogClose(app, x, y)) {
+    } else if (screen == L"MainMenu" && BackToTheRunsPlayer(app, x, y)) {
     } else if (screen == L"TrophyRoom") {
         x = TrophiesTownX, y = TrophiesTownY;
     } else if (screen == L"TownScreen" && DialogShown(L"ConfirmPlayCompleted")) {
@@ -275,8 +415,88 @@ void RandomRun::GoOn(Kit::AppBase& app, std::vector<ScriptStep>& records) {
     } else if (screen == L"TownScreen") {
         x = kTownBuildings[location.id].x, y = kTownBuildings[location.id].y;
     }
+    if (std::getenv("KIT_RANDOM_VERBOSE"))
+        std::fprintf(stderr, "update %d: the way back to the location clicks %d,%d on %ls\n", now, x, y,
+                     screen.c_str());
     Add(records, DemoHarness::Click(now, x, y));
     nextClick = now + CampaignPlayer::Pause;
+}
+
+void RandomRun::NoteCampaignClicks(Kit::AppBase& app, const std::vector<ScriptStep>& records, size_t from) {
+    const int now = app.updateCount;
+    for (size_t i = from; i < records.size(); ++i) {
+        const ScriptStep& step = records[i];
+        if (step.message != WM_LBUTTONDOWN)
+            continue;
+        if (step.x != stretchX || step.y != stretchY) {
+            EndStretch(now);
+            stretchX = step.x;
+            stretchY = step.y;
+            stretchSince = now;
+            if (std::getenv("KIT_RANDOM_VERBOSE"))
+                stretchWhere = DescribeCampaign(app, location);
+        }
+        ++stretchClicks;
+        recentClicks.push_back({step.x, step.y});
+        if (recentClicks.size() > RecentClicks)
+            recentClicks.pop_front();
+        const auto same = static_cast<size_t>(
+            std::count(recentClicks.begin(), recentClicks.end(), std::make_pair(step.x, step.y)));
+        if (same >= StuckClicks && fault.empty())
+            fault = "the campaign's player has clicked at " + std::to_string(step.x) + "," +
+                    std::to_string(step.y) + " " + std::to_string(same) + " times of its last " +
+                    std::to_string(recentClicks.size()) + " clicks (" + std::to_string(stretchClicks) +
+                    " in a row since update " + std::to_string(stretchSince) +
+                    "): what it waits for does not come";
+    }
+}
+
+void RandomRun::EndStretch(int now) {
+    if (stretchClicks >= Repeated) {
+        ++figures.repeatedStretches;
+        figures.repeatedUpdates += now - stretchSince;
+        if (std::getenv("KIT_RANDOM_VERBOSE"))
+            std::fprintf(stderr,
+                         "update %d: the campaign's player clicked at %d,%d %ld times in a row since %s\n",
+                         now, stretchX, stretchY, stretchClicks, stretchWhere.c_str());
+    }
+    stretchClicks = 0;
+}
+
+bool RandomRun::ReplayWhenComplete(Kit::AppBase& app, std::vector<ScriptStep>& records) {
+    const auto* map = dynamic_cast<const Kit::ProgressScreen*>(ActiveScreen(app));
+    if (!map || map->DayCount() < 1)
+        return false;
+    Kit::PlayerManager& players = Kit::PlayerManager::Instance();
+    for (int day = 1; day <= map->DayCount(); ++day)
+        if (!players.IsSublevelEarned(location.id, day))
+            return false;
+    for (const auto& [name, dialog] : Kit::DialogsManager::Instance().GetDialogs())
+        if (dialog && dialog->IsShown() && dialog->IsModal() && name != L"ConfirmReplaySublevel")
+            return false; // closed first, or a card the campaign's player closes
+    const int now = app.updateCount;
+    if (!records.empty() || now < arrivedAt + CampaignPlayer::Pause || now < nextClick)
+        return true;
+    int x = 0;
+    int y = 0;
+    if (DialogShown(L"ConfirmReplaySublevel")) {
+        if (!ShownDialogButton({L"yes"}, x, y))
+            return false;
+    } else {
+        const int day = replays++ % map->DayCount() + 1;
+        const auto& icons = map->DayIcons();
+        const auto icon =
+            std::find_if(icons.begin(), icons.end(), [day](const auto& i) { return i && i->day == day; });
+        if (icon == icons.end())
+            return false;
+        x = (*icon)->GetX() + (*icon)->GetWidth() / 2;
+        y = (*icon)->GetY() + (*icon)->GetHeight() / 2;
+    }
+    const size_t before = records.size();
+    Add(records, DemoHarness::Click(now, x, y));
+    nextClick = now + CampaignPlayer::Pause;
+    NoteCampaignClicks(app, records, before);
+    return true;
 }
 
 namespace {
@@ -287,35 +507,91 @@ void ClickMiddle(std::vector<ScriptStep>& records, int now, const Kit::Widget& w
     Add(records, DemoHarness::Click(now, at.x + widget.width / 2, at.y + widget.height / 2));
 }
 
+// In a dialog up in a shop: a trade (its buy, upgrade, sell, repair or yes)
+// chosen by the visit, or its way out on every fourth visit and when it offers
+// none. False when no shop dialog is up.
+bool ClickTrade(Kit::AppBase& app, std::vector<ScriptStep>& records, int now, int visit) {
+    for (Kit::GUIDialog* dialog : DialogsTakingTheMouse(app)) {
+        std::vector<const Kit::Widget*> trades;
+        const Kit::Widget* wayOut = nullptr;
+        for (const auto& control : dialog->GetControls()) {
+            const Kit::Widget* widget = control ? control->widget.get() : nullptr;
+            if (!dynamic_cast<const Kit::GUIButton*>(widget) || !widget->visible || widget->disabled)
+                continue;
+            const std::wstring name = Kit::LowerCaseCopyW(control->name);
+            if (name == L"buy_upgrade" || name == L"sell" || name == L"repair_upgrade" || name == L"yes")
+                trades.push_back(widget);
+            else if (name == L"close" || name == L"no" || name == L"cancel")
+                wayOut = widget;
+        }
+        const Kit::Widget* chosen = trades.empty() || (visit % 4 == 3 && wayOut)
+                                        ? wayOut
+                                        : trades[static_cast<size_t>(visit / 2) % trades.size()];
+        if (chosen) {
+            ClickMiddle(records, now, *chosen);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
-// The errand of the n-th book shop visit: to the equipment section (its mode
-// button), a tap on the n-th item of the page it opens on, its Buy (or Sell,
-// Upgrade), and in the dialog that opens the n-th of its buttons (buy, sell or
-// cancel). Each step waits for the one before to take effect.
-bool RandomRun::BookErrand(Kit::AppBase& app, std::vector<ScriptStep>& records) {
-    auto* shop = dynamic_cast<Kit::RecipeShopScreenBase*>(ActiveScreen(app));
-    if (!shop || errandStep >= 4)
+// The errand of the n-th shop visit, a trade tried before the campaign's player
+// goes on, each step waiting for the one before to take effect. In a book shop:
+// to the equipment section on every other visit, else to the book's own pages
+// (its mode button), a tap on the n-th item of the page it opens on, its Buy (or
+// Sell, Upgrade), and in the dialog that opens a trade or the way out. In the
+// bakery's shop: a tap on its n-th piece (on every third visit the heroine, for
+// her shoes) and in its dialog a trade or the way out.
+bool RandomRun::ShopErrand(Kit::AppBase& app, std::vector<ScriptStep>& records) {
+    Kit::Screen* screen = ActiveScreen(app);
+    auto* book = dynamic_cast<Kit::RecipeShopScreenBase*>(screen);
+    auto* bakery = dynamic_cast<Kit::BakeryShopScreen*>(screen);
+    if ((!book && !bakery) || errandStep >= 4)
         return false;
     const int now = app.updateCount;
     if (!records.empty() || now < arrivedAt + CampaignPlayer::Pause || now < nextClick)
         return true;
     nextClick = now + CampaignPlayer::Pause;
-    Kit::Layer* main = shop->GetLayer(L"MainLayer");
-    Kit::BookShop& book = shop->Book();
+    if (errandStep == 0)
+        ++shopErrands;
+    if (bakery) {
+        if (errandStep++ == 0) {
+            std::vector<Kit::ShopItemRef> pieces;
+            for (const auto& [key, item] : bakery->Items())
+                if (item)
+                    pieces.push_back(item);
+            if (shopErrands % 3 == 0 && bakery->HeroineArea().width > 0) {
+                const Kit::Rect& heroine = bakery->HeroineArea();
+                Add(records,
+                    DemoHarness::Click(now, heroine.x + heroine.width / 2, heroine.y + heroine.height / 2));
+            } else if (!pieces.empty()) {
+                const Kit::ShopItemRef& piece = pieces[static_cast<size_t>(shopErrands * 7) % pieces.size()];
+                Add(records, DemoHarness::Click(now, piece->GetX() + piece->GetWidth() / 2,
+                                                piece->GetY() + piece->GetHeight() / 2));
+            }
+        } else {
+            ClickTrade(app, records, now, shopErrands);
+            errandStep = 4;
+        }
+        return true;
+    }
+    Kit::Layer* main = book->GetLayer(L"MainLayer");
+    Kit::BookShop& pages = book->Book();
     if (std::getenv("KIT_RANDOM_VERBOSE"))
         std::fprintf(stderr, "update %d: the book shop's errand, step %d, on page %d (%ls)\n", now,
-                     errandStep, book.CurrentPage(), book.CurrentItem().c_str());
+                     errandStep, pages.CurrentPage(), pages.CurrentItem().c_str());
     switch (errandStep++) {
     case 0:
-        ++bookVisits;
         if (Kit::GUIButton* mode = main ? main->GetButton(L"ModeButton") : nullptr;
-            mode && !book.IsEquipmentPage(book.CurrentPage()) && !mode->disabled && mode->visible)
+            mode && pages.IsEquipmentPage(pages.CurrentPage()) != (shopErrands % 2 == 0) && !mode->disabled &&
+            mode->visible)
             ClickMiddle(records, now, *mode);
         return true;
     case 1:
-        if (const Kit::RecipePage* page = book.GetCurrentPage(); page && page->GetItemCount() > 0) {
-            const Kit::RecipeContainerRef& item = page->GetItems()[bookVisits % page->GetItemCount()];
+        if (const Kit::RecipePage* page = pages.GetCurrentPage(); page && page->GetItemCount() > 0) {
+            const Kit::RecipeContainerRef& item = page->GetItems()[shopErrands % page->GetItemCount()];
             const Kit::Rect& bounds = item->GetBounds();
             Add(records, DemoHarness::Click(now, item->GetLeftPos().x + bounds.x + bounds.width / 2,
                                             item->GetLeftPos().y + bounds.y + bounds.height / 2));
@@ -329,19 +605,7 @@ bool RandomRun::BookErrand(Kit::AppBase& app, std::vector<ScriptStep>& records) 
             errandStep = 4;
         return true;
     default:
-        for (const auto& [name, dialog] : Kit::DialogsManager::Instance().GetDialogs()) {
-            if (!dialog || !dialog->IsShown())
-                continue;
-            std::vector<const Kit::Widget*> buttons;
-            for (const auto& control : dialog->GetControls())
-                if (control && dynamic_cast<const Kit::GUIButton*>(control->widget.get()) &&
-                    control->widget->visible && !control->widget->disabled)
-                    buttons.push_back(control->widget.get());
-            if (!buttons.empty()) {
-                ClickMiddle(records, now, *buttons[static_cast<size_t>(bookVisits / 2) % buttons.size()]);
-                return true;
-            }
-        }
+        ClickTrade(app, records, now, shopErrands);
         return true;
     }
 }
@@ -428,12 +692,7 @@ public:
         Add(records, DemoHarness::Key(app.updateCount, static_cast<uint32_t>(key)));
         return ClickUpdates;
     }
-    void show(std::ostream& os) const override {
-        if (const char* name = KeyName(key))
-            os << "Press(" << name << ")";
-        else
-            os << "Press(" << key << ")";
-    }
+    void show(std::ostream& os) const override { os << "Press(" << KeyName(key) << ")"; }
 
 private:
     int key;
@@ -460,6 +719,148 @@ public:
         run.GoOn(app, records);
     }
     void show(std::ostream& os) const override { os << "Play(" << updates << ")"; }
+
+private:
+    int updates;
+};
+
+// A click on the named button of a dialog that takes the mouse (a fixed case's
+// way to a dialog's trade or answer).
+class ButtonMove : public Move {
+public:
+    explicit ButtonMove(std::string name) : name(std::move(name)) {}
+    int Start(Kit::AppBase& app, RandomRun&, std::vector<ScriptStep>& records) const override {
+        for (Kit::GUIDialog* dialog : DialogsTakingTheMouse(app))
+            for (const auto& control : dialog->GetControls())
+                if (control && control->widget && control->widget->visible &&
+                    Kit::NarrowString(Kit::LowerCaseCopyW(control->name)) == name) {
+                    ClickMiddle(records, app.updateCount, *control->widget);
+                    return ClickUpdates;
+                }
+        return 1;
+    }
+    void show(std::ostream& os) const override { os << "Button(\"" << name << "\")"; }
+
+private:
+    std::string name;
+};
+
+// Pressed on a thing and held there a while before it is let go.
+class HoldMove : public Move {
+public:
+    HoldMove(int thing, int updates) : thing(thing), updates(updates) {}
+    int Start(Kit::AppBase& app, RandomRun&, std::vector<ScriptStep>& records) const override {
+        int x = 0, y = 0;
+        if (!PointOf(app, thing, 0, 0, x, y))
+            return 1;
+        const int now = app.updateCount;
+        Add(records, {{now, WM_MOUSEMOVE, 0, x, y},
+                      {now + 1, WM_LBUTTONDOWN, 0, x, y},
+                      {now + 1 + updates, WM_LBUTTONUP, 0, x, y}});
+        return updates + ClickUpdates;
+    }
+    void show(std::ostream& os) const override { os << "Hold(" << thing << ", " << updates << ")"; }
+
+private:
+    int thing, updates;
+};
+
+// Two clicks on a thing in quick succession, the second a double click.
+class DoubleTapMove : public Move {
+public:
+    explicit DoubleTapMove(int thing) : thing(thing) {}
+    int Start(Kit::AppBase& app, RandomRun&, std::vector<ScriptStep>& records) const override {
+        int x = 0, y = 0;
+        if (!PointOf(app, thing, 0, 0, x, y))
+            return 1;
+        const int now = app.updateCount;
+        Add(records, DemoHarness::Click(now, x, y));
+        Add(records, {{now + 4, WM_LBUTTONDBLCLK, 0, x, y}, {now + 5, WM_LBUTTONUP, 0, x, y}});
+        return ClickUpdates + 2;
+    }
+    void show(std::ostream& os) const override { os << "DoubleTap(" << thing << ")"; }
+
+private:
+    int thing;
+};
+
+// Letters typed as a keyboard sends them (the key down, its character, the key
+// up): '\b' is Backspace, '\r' Return.
+class TypeMove : public Move {
+public:
+    explicit TypeMove(std::string text) : text(std::move(text)) {}
+    int Start(Kit::AppBase& app, RandomRun&, std::vector<ScriptStep>& records) const override {
+        int at = app.updateCount;
+        for (const char c : text) {
+            const uint32_t key = c == '\b' ? VK_BACK
+                                 : c == '\r'
+                                     ? VK_RETURN
+                                     : static_cast<uint32_t>(std::toupper(static_cast<unsigned char>(c)));
+            Add(records, {{at, WM_KEYDOWN, key, 0, 0},
+                          {at, WM_CHAR,
+                           static_cast<uint32_t>(c == '\b'   ? 8
+                                                 : c == '\r' ? 13
+                                                             : c),
+                           0, 0},
+                          {at + 1, WM_KEYUP, key, 0, 0}});
+            at += 2;
+        }
+        return at - app.updateCount + ClickUpdates;
+    }
+    void show(std::ostream& os) const override {
+        os << "Type(\"";
+        for (const char c : text)
+            os << (c == '\b' ? "\\b" : c == '\r' ? "\\r" : std::string(1, c));
+        os << "\")";
+    }
+
+private:
+    std::string text;
+};
+
+// The window's close button: the game asks, or ends and is started again.
+class CloseWindowMove : public Move {
+public:
+    int Start(Kit::AppBase& app, RandomRun& run, std::vector<ScriptStep>& records) const override {
+        ++run.figures.windowCloses;
+        records.push_back({app.updateCount, WM_CLOSE, 0, 0, 0});
+        return ClickUpdates;
+    }
+    void show(std::ostream& os) const override { os << "CloseWindow()"; }
+};
+
+// The game quit: the window closed and the question it asks answered Yes; the
+// game ends and is started again from its save.
+class QuitMove : public Move {
+public:
+    static constexpr int Updates = 300;
+    int Start(Kit::AppBase& app, RandomRun& run, std::vector<ScriptStep>& records) const override {
+        ++run.figures.windowCloses;
+        records.push_back({app.updateCount, WM_CLOSE, 0, 0, 0});
+        return Updates;
+    }
+    void Go(Kit::AppBase& app, RandomRun&, std::vector<ScriptStep>& records) const override {
+        int x = 0, y = 0;
+        Kit::DialogsManager& dialogs = Kit::DialogsManager::Instance();
+        if (records.empty() &&
+            (dialogs.IsDialogShown(L"ExitDialog") || dialogs.IsDialogShown(L"ExitDialogShure")) &&
+            ShownDialogButton({L"Yes"}, x, y))
+            Add(records, DemoHarness::Click(app.updateCount, x, y));
+    }
+    void show(std::ostream& os) const override { os << "Quit()"; }
+};
+
+// The window loses the focus (another window taken) for a while, and gets it back.
+class BlurMove : public Move {
+public:
+    explicit BlurMove(int updates) : updates(updates) {}
+    int Start(Kit::AppBase& app, RandomRun& run, std::vector<ScriptStep>& records) const override {
+        ++run.figures.focusLosses;
+        const int now = app.updateCount;
+        Add(records, {{now, WM_ACTIVATEAPP, 0, 0, 0}, {now + updates, WM_ACTIVATEAPP, 1, 0, 0}});
+        return updates + ClickUpdates;
+    }
+    void show(std::ostream& os) const override { os << "Blur(" << updates << ")"; }
 
 private:
     int updates;
@@ -498,22 +899,43 @@ rc::Gen<CommandRef> GenMove() {
                      [](int key) { return Make<PressMove>(key); })},
         {10, gen::map(gen::inRange(1, 400), [](int updates) { return Make<WaitMove>(updates); })},
         {30, gen::map(gen::inRange(200, 5000), [](int updates) { return Make<PlayMove>(updates); })},
+        // What a player does besides.
+        {2, gen::map(gen::elementOf(std::vector<int>{VK_BACK, VK_DELETE, VK_INSERT, VK_LEFT, VK_RIGHT, VK_UP,
+                                                     VK_DOWN, VK_HOME, VK_END, VK_PRIOR, VK_NEXT, VK_F1 + 1,
+                                                     VK_F1 + 4, VK_F1 + 10, VK_F12}),
+                     [](int key) { return Make<PressMove>(key); })},
+        {2, gen::map(gen::container<std::string>(gen::weightedElement<char>(
+                         {{8, 'a'}, {4, 'o'}, {4, 'z'}, {2, ' '}, {2, '7'}, {3, '\b'}, {2, '\r'}})),
+                     [](const std::string& text) { return Make<TypeMove>(text.substr(0, 12)); })},
+        {2, gen::map(gen::pair(ThingNumber(), gen::inRange(20, 300)),
+                     [](const std::pair<int, int>& p) { return Make<HoldMove>(p.first, p.second); })},
+        {2, gen::map(ThingNumber(), [](int thing) { return Make<DoubleTapMove>(thing); })},
+        {1, gen::just(Make<CloseWindowMove>())},
+        {1, gen::just(Make<QuitMove>())},
+        {1, gen::map(gen::inRange(10, 600), [](int updates) { return Make<BlurMove>(updates); })},
     });
 }
 
-// Every check of a random run: the day's, then the town's.
+// Every check of a random run: the day's, the town's, then whether what the
+// player waits for comes.
 class RandomRunChecks : public DemoHarness::RunCheck {
 public:
-    explicit RandomRunChecks(const CampaignLocation& location)
-        : day(MakeDayChecks()), town(MakeTownChecks(location)) {}
+    RandomRunChecks(const CampaignLocation& location, ShopTrades& trades)
+        : day(MakeDayChecks()), town(MakeTownChecks(location, &trades)), answers(MakeAnswerChecks()) {}
+    // The game started again from its save: the day's checks, which watch one
+    // game's screens, begin afresh; the town's hold across the two.
+    void Restarted() { day = MakeDayChecks(); }
     std::string AfterUpdate(Kit::AppBase& app) override {
         std::string fault = day->AfterUpdate(app);
-        return fault.empty() ? town->AfterUpdate(app) : fault;
+        if (fault.empty())
+            fault = town->AfterUpdate(app);
+        return fault.empty() ? answers->AfterUpdate(app) : fault;
     }
 
 private:
     std::unique_ptr<DemoHarness::RunCheck> day;
     std::unique_ptr<DemoHarness::RunCheck> town;
+    std::unique_ptr<DemoHarness::RunCheck> answers;
 };
 
 std::string Listed(const Moves& moves) {
@@ -551,6 +973,39 @@ MoveRef Wait(int updates) {
 MoveRef Play(int updates) {
     return std::make_shared<const PlayMove>(updates);
 }
+MoveRef Button(const std::string& name) {
+    return std::make_shared<const ButtonMove>(name);
+}
+MoveRef Hold(int thing, int updates) {
+    return std::make_shared<const HoldMove>(thing, updates);
+}
+MoveRef DoubleTap(int thing) {
+    return std::make_shared<const DoubleTapMove>(thing);
+}
+MoveRef Type(const std::string& text) {
+    return std::make_shared<const TypeMove>(text);
+}
+MoveRef CloseWindow() {
+    return std::make_shared<const CloseWindowMove>();
+}
+MoveRef Quit() {
+    return std::make_shared<const QuitMove>();
+}
+MoveRef Blur(int updates) {
+    return std::make_shared<const BlurMove>(updates);
+}
+
+void showValue(const Career& career, std::ostream& os) {
+    os << "Career{" << career.firstDay << ", " << career.money << "}";
+}
+
+rc::Gen<Career> GenCareer() {
+    // A new player most often; else a later day (counted on from the first again
+    // past the location's last), with or without cash to spend in its shops.
+    return rc::gen::construct<Career>(
+        rc::gen::weightedElement<int>({{4, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {1, 8}}),
+        rc::gen::weightedElement<int>({{3, 0}, {1, 200}, {1, 600}, {1, 2000}}));
+}
 
 rc::Gen<Moves> GenMoves(int count) {
     // RapidCheck's command sequences: a run shrinks by leaving moves out and by
@@ -572,34 +1027,75 @@ void RandomFigures::Add(const RandomFigures& other) {
     updates += other.updates;
     days += other.days;
     shopVisits += other.shopVisits;
+    repeatedStretches += other.repeatedStretches;
+    repeatedUpdates += other.repeatedUpdates;
+    restarts += other.restarts;
+    windowCloses += other.windowCloses;
+    focusLosses += other.focusLosses;
+    for (int location = 0; location < 3; ++location) {
+        trades.purchases[location] += other.trades.purchases[location];
+        trades.sales[location] += other.trades.sales[location];
+        trades.repairs[location] += other.trades.repairs[location];
+    }
 }
 
 namespace {
 
-// One run on a fresh game in this process: the first fault, empty when none.
-std::string PlayHere(const CampaignLocation& location, const Moves& moves, RandomFigures& figures) {
-    DemoHarness::Program program{[&location] { return MakeCampaignGame(location, 1); }, nullptr,
-                                 [&location](Kit::AppBase& app) { return DescribeCampaign(app, location); },
-                                 [&location]() -> std::unique_ptr<DemoHarness::RunCheck> {
-                                     return std::make_unique<RandomRunChecks>(location);
-                                 }};
+// One run on a fresh game in this process: the first fault, empty when none. A
+// game that ends by the player's hand (its Quit, the window closed) is started
+// again from its save, as a player starts it again, and the run goes on there.
+std::string PlayHere(const CampaignLocation& location, const Career& career, const Moves& moves,
+                     RandomFigures& figures) {
     RandomRun run(location, moves);
+    RandomRunChecks checks(location, run.figures.trades);
+    const std::string scratch = DemoHarness::ScratchFolder();
     std::string where;
-    const bool held = DemoHarness::RunPlayer(
-        program,
-        [&run](Kit::AppBase& app, std::vector<ScriptStep>& records) { return run.AddRecords(app, records); },
-        1 << 30, "", [&](Kit::AppBase& app) { where = DescribeCampaign(app, location); },
-        DemoHarness::Painting::NowAndThen);
+    bool held = true;
+    for (bool first = true;; first = false) {
+        DemoHarness::HeadlessRun game(
+            first ? MakeCampaignGame(location, career.firstDay, static_cast<float>(career.money))
+                  : MakeGameFromItsSave(),
+            scratch, DemoHarness::Painting::NowAndThen);
+        Kit::AppBase& app = game.App();
+        // Stepped as a recording steps, as DemoHarness::RunPlayer does.
+        app.demoRecording = true;
+        game.Begin();
+        bool over = false;
+        held = DemoHarness::Play(
+            game,
+            [&run, &over](Kit::AppBase& app, std::vector<ScriptStep>& records) {
+                over = !run.AddRecords(app, records);
+                return !over;
+            },
+            1 << 30, &checks);
+        where = DescribeCampaign(app, location);
+        if (std::getenv("KIT_RANDOM_VERBOSE"))
+            std::fprintf(stderr, "the game ends at %s\n", where.c_str());
+        run.End(app.updateCount);
+        app.demoRecording = false;
+        if (!held || over || !app.shutdown || !run.Started())
+            break;
+        run.Restarted();
+        checks.Restarted();
+    }
+    std::filesystem::remove_all(scratch);
     figures = run.figures;
     figures.runs = 1;
     if (!run.Started())
         return "the location's map never came: " + where;
+    if (!run.Fault().empty())
+        return run.Fault() + ", at " + where;
     return held ? std::string() : "a check failed (its line above) " + run.MoveUnderWay() + ", at " + where;
 }
 
 } // namespace
 
 std::string PlayMoves(const CampaignLocation& location, const Moves& moves, RandomFigures* figures) {
+    return PlayMoves(location, Career{}, moves, figures);
+}
+
+std::string PlayMoves(const CampaignLocation& location, const Career& career, const Moves& moves,
+                      RandomFigures* figures) {
     // Each run is a child process of its own: a fault the sanitizers find ends
     // the child, not the search, so that RapidCheck shrinks it as any other; and
     // every run starts from the game's first state.
@@ -614,7 +1110,7 @@ std::string PlayMoves(const CampaignLocation& location, const Moves& moves, Rand
     if (child == 0) {
         close(channel[0]);
         RandomFigures played;
-        const std::string fault = PlayHere(location, moves, played);
+        const std::string fault = PlayHere(location, career, moves, played);
         const std::string message =
             std::string(reinterpret_cast<const char*>(&played), sizeof played) + fault;
         for (size_t sent = 0; sent < message.size();) {
@@ -659,12 +1155,13 @@ bool CheckRandomRuns(const CampaignLocation& location, uint64_t seed, int runs, 
     metadata.description = metadata.id;
     const auto result = rc::detail::checkTestable(
         [&] {
+            const Career career = *GenCareer();
             const Moves played = *GenMoves(moves);
-            const std::string fault = PlayMoves(location, played, figures);
+            const std::string fault = PlayMoves(location, career, played, figures);
             if (!fault.empty() && std::getenv("KIT_RANDOM_VERBOSE"))
                 std::fprintf(stderr, "%zu moves: %s\n", played.size(), fault.c_str());
             if (!fault.empty())
-                RC_FAIL(fault + "\nmoves: " + Listed(played));
+                RC_FAIL(fault + "\ncareer: " + rc::toString(career) + "\nmoves: " + Listed(played));
         },
         metadata, params);
     std::ostringstream message;

@@ -1,6 +1,7 @@
 #pragma once
 #include "common/CampaignPlayer.h"
 #include "common/DemoHarness.h"
+#include "common/TownChecks.h"
 
 #include <rapidcheck.h>
 #include <rapidcheck/state.h>
@@ -53,6 +54,20 @@ MoveRef Press(int key);
 MoveRef Wait(int updates);
 // The campaign's player goes on for that many updates.
 MoveRef Play(int updates);
+// A click on the button of that name (lower case) of a dialog that takes the
+// mouse; nothing when none is shown. Fixed cases only: the long runs tap things.
+MoveRef Button(const std::string& name);
+// A press held on a thing for that many updates; a double click on a thing.
+MoveRef Hold(int thing, int updates);
+MoveRef DoubleTap(int thing);
+// Characters typed on the keyboard ('\b' Backspace, '\r' Return).
+MoveRef Type(const std::string& text);
+// The window's close button; the same with the question it asks answered Yes
+// (the game ends, and starts again from its save); the window losing the focus
+// for that many updates.
+MoveRef CloseWindow();
+MoveRef Quit();
+MoveRef Blur(int updates);
 
 // Moves generated as a careless person plays: about `count` of them.
 rc::Gen<Moves> GenMoves(int count);
@@ -64,13 +79,40 @@ struct RandomFigures {
     long updates = 0;
     long days = 0;
     long shopVisits = 0;
+    // Stretches where the campaign's player clicked one point 20 times or more in
+    // a row, and the updates they took.
+    long repeatedStretches = 0;
+    long repeatedUpdates = 0;
+    // The game quit and started again from its save; the window's close button;
+    // the window's focus lost.
+    long restarts = 0;
+    long windowCloses = 0;
+    long focusLosses = 0;
+    ShopTrades trades;
     void Add(const RandomFigures& other);
 };
 
-// Plays the moves on a fresh game of the location, from its first day on, under
-// the day's and the town's checks, and a while after the last. The first fault
-// (empty when none).
+// Where a run's player begins: on a day of the location, the days before it won
+// (a day past the location's last counts on from its first again), with that
+// much more cash.
+struct Career {
+    int firstDay = 1;
+    int money = 0;
+};
+
+// Careers as the long runs meet them: a new player most often.
+rc::Gen<Career> GenCareer();
+// As RapidCheck shows a career, and a fixed case writes it.
+void showValue(const Career& career, std::ostream& os);
+
+// Plays the moves on a fresh game of the location, from the career's first day
+// on (by default a new player's first), under the day's, the town's and the
+// answers' checks, and a while after the last. A game the moves end (its Quit,
+// the window closed) is started again from its save. The first fault (empty
+// when none).
 std::string PlayMoves(const CampaignLocation& location, const Moves& moves, RandomFigures* figures = nullptr);
+std::string PlayMoves(const CampaignLocation& location, const Career& career, const Moves& moves,
+                      RandomFigures* figures = nullptr);
 
 // Checks the property "every run of moves holds" for the location with
 // RapidCheck: `runs` runs from the seed, each of up to `moves` moves; a failing

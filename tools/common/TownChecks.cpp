@@ -142,6 +142,15 @@ Room RoomOf(const Kit::BakeryShopScreen& shop) {
     return room;
 }
 
+// The pieces shown as the player's (owned or broken), by kind.
+Counts OwnedOf(const Room& room) {
+    Counts owned;
+    for (const auto& [key, piece] : room)
+        if (piece.second != static_cast<int>(ItemState::Ghost))
+            ++owned[piece.first];
+    return owned;
+}
+
 std::string Describe(const Room& room) {
     std::string text;
     static const char* const states[] = {"offered", "owned", "broken"};
@@ -219,12 +228,69 @@ std::set<std::wstring> FoodsGiven(const Kit::EquipmentMap& pieces) {
     return foods;
 }
 
+// The first difference between two records of a location, told; empty when
+// they are the same.
+std::string Difference(const Kit::LocationProgress& before, const Kit::LocationProgress& after) {
+    if (std::fabs(before.money - after.money) > 0.005f)
+        return "the cash " + Money(after.money) + ", " + Money(before.money) + " before";
+    for (const auto& [day, record] : before.sublevels) {
+        const auto found = after.sublevels.find(day);
+        const std::string name = "day " + std::to_string(day);
+        if (found == after.sublevels.end())
+            return name + "'s record is gone";
+        const Kit::SublevelProgress& now = found->second;
+        if (now == record)
+            continue;
+        if (now.moneyEarned != record.moneyEarned || now.moneySpend != record.moneySpend ||
+            now.moneyGet != record.moneyGet)
+            return name + " earned " + Money(now.moneyEarned) + ", spent " + Money(now.moneySpend) +
+                   ", took " + Money(now.moneyGet) + "; before " + Money(record.moneyEarned) + ", " +
+                   Money(record.moneySpend) + ", " + Money(record.moneyGet);
+        const auto pieces = [](const Kit::EquipmentMap& map) {
+            std::string text;
+            for (const auto& [spot, id] : map)
+                text += (text.empty() ? "" : ", ") + std::to_string(spot) + " " + Text(id);
+            return "{" + text + "}";
+        };
+        if (now.screenEquipment != record.screenEquipment)
+            return name + "'s pieces " + pieces(now.screenEquipment) + "; before " +
+                   pieces(record.screenEquipment);
+        if (now.brokenEquipment != record.brokenEquipment)
+            return name + "'s broken pieces " + pieces(now.brokenEquipment) + "; before " +
+                   pieces(record.brokenEquipment);
+        return name + "'s record (what it bought, its offers or its kitchen)";
+    }
+    for (const auto& [day, record] : after.sublevels)
+        if (!before.sublevels.count(day))
+            return "day " + std::to_string(day) + "'s record, which it had not";
+    return before == after ? std::string() : "the location's record";
+}
+
 class TownChecks : public DemoHarness::RunCheck {
 public:
-    explicit TownChecks(const CampaignLocation& location) : location(location) {}
+    TownChecks(const CampaignLocation& location, ShopTrades* trades) : location(location), trades(trades) {}
 
     std::string AfterUpdate(Kit::AppBase& app) override {
-        std::string fault = Arrival(app);
+        // The game ends (a quit, the window closed): what the player had goes
+        // into the save, and the visit under way ends with the game.
+        if (app.shutdown) {
+            LeaveTheShops();
+            if (const std::shared_ptr<Kit::Player>& player =
+                    Kit::PlayerManager::Instance().GetCurrentPlayer())
+                atTheEnd = std::make_unique<Kit::Player>(*player);
+            return {};
+        }
+        if (&app != lastApp || app.updateCount < lastUpdate) {
+            // The game started again from its save: time begins again.
+            lastApp = &app;
+            lastScreen.clear();
+            screenSince = 0;
+            clockSince = -1;
+        }
+        lastUpdate = app.updateCount;
+        std::string fault = ReadBack();
+        if (fault.empty())
+            fault = Arrival(app);
         if (fault.empty())
             fault = Ledger();
         if (fault.empty())
@@ -237,6 +303,31 @@ public:
     }
 
 private:
+    // The game started again: the player it ended with, read back from the save
+    // as it was (its location's record, its days, its cash, its save slots).
+    std::string ReadBack() {
+        if (!atTheEnd)
+            return {};
+        const std::shared_ptr<Kit::Player>& player = Kit::PlayerManager::Instance().GetCurrentPlayer();
+        if (!player || player->GetName() != atTheEnd->GetName())
+            return {};
+        const std::unique_ptr<Kit::Player> before = std::move(atTheEnd);
+        if (*player == *before)
+            return {};
+        const auto& was = before->GetProgress().locations;
+        const auto& is = player->GetProgress().locations;
+        const auto wasHere = was.find(location.id);
+        const auto isHere = is.find(location.id);
+        std::string difference;
+        if (wasHere != was.end() && isHere != is.end())
+            difference = Difference(wasHere->second, isHere->second);
+        else if (wasHere != was.end())
+            difference = "the location's record is gone";
+        if (difference.empty())
+            difference = "the player's record elsewhere (another location, the save slots, the trophies)";
+        return "the game started again from its save has not what it ended with: " + difference;
+    }
+
     // The cash against the days' records and the shops' trades.
     std::string Ledger() {
         const std::shared_ptr<Kit::Player>& player = Kit::PlayerManager::Instance().GetCurrentPlayer();
@@ -247,13 +338,29 @@ private:
         if (found == locations.end())
             return {};
         const double base = LedgerBase(found->second);
-        if (!ledgerKnown) {
+        if (!ledgerKnown || player->GetName() != ledgerPlayer) {
+            // Another player's ledger (a second player), or the first look.
+            if (std::getenv("KIT_RANDOM_VERBOSE"))
+                std::fprintf(stderr, "the ledger of %s begins at %s\n", Text(player->GetName()).c_str(),
+                             Money(base).c_str());
             ledgerKnown = true;
+            ledgerPlayer = player->GetName();
             ledgerBase = base;
+            ForgetTheShops();
             return {};
         }
         if (std::fabs(base - ledgerBase) < 0.005)
             return {};
+        // A save slot loaded: the player's game is the slot's copy, and its
+        // ledger begins from there.
+        for (const auto& [slot, copy] : player->GetSlots()) {
+            const auto saved = copy.locations.find(location.id);
+            if (saved != copy.locations.end() && saved->second == found->second) {
+                ledgerBase = base;
+                ForgetTheShops();
+                return {};
+            }
+        }
         std::string records;
         for (const auto& [day, record] : found->second.sublevels)
             records += " day " + std::to_string(day) + ": earned " + Money(record.moneyEarned) + ", spent " +
@@ -356,15 +463,20 @@ private:
         }
         const int day = Kit::PlayerManager::Instance().GetCurrentSublevelId();
         const Room room = RoomOf(*shop);
-        const float spent = shop->GetLedger().spent;
+        const Kit::ShopRules::Ledger& ledger = shop->GetLedger();
+        const std::string before = "the shop before day " + std::to_string(day);
         if (!inShop) {
             if (std::getenv("KIT_RANDOM_VERBOSE"))
                 std::fprintf(stderr, "update %d: the shop before day %d shows %s\n", app.updateCount, day,
                              Describe(room).c_str());
             inShop = true;
             shopDay = day;
-            lastSpent = spent;
-            lastOwned.clear();
+            lastSpent = ledger.spent;
+            lastGot = ledger.got;
+            lastCash = ledger.cash;
+            lastRoom = room;
+            lastOwned = OwnedOf(room);
+            shownBuy = shownSell = shownRepair = -1;
             const auto left = roomLeft.find(day);
             if (left != roomLeft.end() && left->second != room)
                 return "the shop before day " + std::to_string(day) + " shows " + Describe(room) +
@@ -374,18 +486,10 @@ private:
             std::fprintf(stderr, "update %d: the shop before day %d now shows %s\n", app.updateCount, day,
                          Describe(room).c_str());
         leftRoom = room;
-        // What a priced trade of this update made the player's: bought.
-        Counts owned;
-        for (const auto& [key, piece] : room)
-            if (piece.second != static_cast<int>(ItemState::Ghost))
-                ++owned[piece.first];
+        const Counts owned = OwnedOf(room);
         Counts& bought = boughtBefore[day];
-        if (spent > lastSpent + 0.005f)
-            for (const auto& [id, count] : owned)
-                if (count > lastOwned[id])
-                    bought[id] += count - lastOwned[id];
-        lastSpent = spent;
-        lastOwned = owned;
+        if (std::string fault = BakeryTrade(before, room, owned, ledger, bought); !fault.empty())
+            return fault;
         Kit::LevelManager& levels = Kit::LevelManager::Instance();
         const std::set<std::wstring> nextDaysOwn = DaysOwn(location.id, day);
         const Kit::EquipmentMap& nextDaysPieces = levels.GetAutoBuyEquipment(location.id, day);
@@ -398,7 +502,6 @@ private:
             had =
                 Most(had, Without(CountsOf(OnFreeSpots(player->GetScreenEquipment(day - 1), nextDaysPieces)),
                                   nextDaysOwn));
-        const std::string before = "the shop before day " + std::to_string(day);
         for (const auto& [key, piece] : room) {
             if (piece.second == static_cast<int>(ItemState::Ghost) && nextDaysOwn.count(piece.first))
                 return before + " (spot " + std::to_string(key) + ") offers " + Text(piece.first) +
@@ -411,12 +514,84 @@ private:
                 return before + " (spot " + std::to_string(key) + ") offers " + Text(piece.first) +
                        ", which day " + std::to_string(day) + " puts there itself";
         }
-        for (const auto& [id, count] : owned)
-            if (count > had[id] + bought[id])
+        for (const auto& [id, count] : owned) {
+            const int hadOf = had.count(id) ? had.at(id) : 0;
+            const int boughtOf = bought.count(id) ? bought.at(id) : 0;
+            if (count > hadOf + boughtOf)
                 return before + " shows " + std::to_string(count) + " " + Text(id) +
-                       " as the player's; the day before had " + std::to_string(had[id]) + ", bought since " +
-                       std::to_string(bought[id]);
+                       " as the player's; the day before had " + std::to_string(hadOf) + ", bought since " +
+                       std::to_string(boughtOf);
+        }
         return {};
+    }
+
+    // The bakery shop's trade of this update, against the prices its dialog showed
+    // at the update before: a purchase or an upgrade charges its buy price, a
+    // repair its repair price, a sale pays its sell price; the cash moves by what
+    // the trades came to; a piece that came, went or was mended was paid for. What
+    // a priced trade made the player's is added to `bought`.
+    std::string BakeryTrade(const std::string& before, const Room& room, const Counts& owned,
+                            const Kit::ShopRules::Ledger& ledger, Counts& bought) {
+        const double paid = static_cast<double>(ledger.spent) - lastSpent;
+        const double took = static_cast<double>(ledger.got) - lastGot;
+        const double moved = static_cast<double>(ledger.cash) - lastCash;
+        bool came = false;
+        bool went = false;
+        for (const auto& [id, count] : owned)
+            came = came || count > (lastOwned.count(id) ? lastOwned.at(id) : 0);
+        for (const auto& [id, count] : lastOwned)
+            went = went || count > (owned.count(id) ? owned.at(id) : 0);
+        bool mended = false;
+        for (const auto& [key, piece] : room) {
+            const auto was = lastRoom.find(key);
+            mended = mended || (was != lastRoom.end() && was->second.first == piece.first &&
+                                was->second.second == static_cast<int>(ItemState::Broken) &&
+                                piece.second == static_cast<int>(ItemState::Owned));
+        }
+        const auto same = [](double a, double b) { return std::fabs(a - b) < 0.005; };
+        std::string fault;
+        if (paid > 0.005 && !same(paid, shownBuy) && !same(paid, shownRepair))
+            fault = before + " charged " + Money(paid) + "; the price shown was " + Money(shownBuy) +
+                    (shownRepair >= 0 ? ", the repair's " + Money(shownRepair) : "");
+        else if (took > 0.005 && !same(took, shownSell))
+            fault = before + " paid " + Money(took) + " for a sale; the price shown was " + Money(shownSell);
+        else if (!same(moved, took - paid))
+            fault =
+                before + " moved the cash by " + Money(moved) + "; its trades came to " + Money(took - paid);
+        else if (came && !same(paid, shownBuy))
+            fault = before + " shows a piece more as the player's (" + Describe(room) + ") for " +
+                    Money(paid) + "; the price shown was " + Money(shownBuy);
+        else if (went && !came && !same(took, shownSell))
+            fault = before + " shows a piece fewer as the player's (" + Describe(room) + ") for " +
+                    Money(took) + "; the price shown was " + Money(shownSell);
+        else if (mended && !came && !same(paid, shownRepair))
+            fault = before + " shows a piece mended (" + Describe(room) + ") for " + Money(paid) +
+                    "; the repair's price shown was " + Money(shownRepair);
+        if (paid > 0.005) {
+            for (const auto& [id, count] : owned)
+                if (const int had = lastOwned.count(id) ? lastOwned.at(id) : 0; count > had)
+                    bought[id] += count - had;
+            if (trades)
+                ++(same(paid, shownRepair) && mended ? trades->repairs : trades->purchases)[location.id];
+        }
+        if (took > 0.005 && trades)
+            ++trades->sales[location.id];
+        lastSpent = ledger.spent;
+        lastGot = ledger.got;
+        lastCash = ledger.cash;
+        lastRoom = room;
+        lastOwned = owned;
+        // The prices the dialog shows now, for a trade of the next update.
+        shownBuy = shownSell = shownRepair = -1;
+        for (const wchar_t* name : {L"BuyEquipmentDialog", L"SellBuyEquipmentDialog", L"SellEquipmentDialog",
+                                    L"RepairSellEquipmentDialog", L"RepairEquipmentDialog"})
+            if (const Kit::GUIDialog* dialog = Kit::DialogsManager::Instance().GetDialog(name);
+                dialog && dialog->IsShown()) {
+                shownBuy = ShownPrice(*dialog, L"upgrade_price");
+                shownSell = ShownPrice(*dialog, L"sell_price");
+                shownRepair = ShownPrice(*dialog, L"repair_price");
+            }
+        return fault;
     }
 
     // What the player had going into `day`: the pieces of the day before (its
@@ -507,6 +682,10 @@ private:
 
         // A trade of this update: the price it moved the cash by is the one shown.
         Holdings& bought = bookBought[day];
+        if (trades && ledger.spent > bookSpent + 0.005f)
+            ++trades->purchases[location.id];
+        if (trades && ledger.got > bookGot + 0.005f)
+            ++trades->sales[location.id];
         if (ledger.spent > bookSpent + 0.005f) {
             const double paid = static_cast<double>(ledger.spent) - bookSpent;
             if (std::fabs(paid - shownBuy) > 0.005)
@@ -614,8 +793,33 @@ private:
         return {};
     }
 
+    // The visits under way end (their room and holdings kept as left).
+    void LeaveTheShops() {
+        if (inShop)
+            roomLeft[shopDay] = leftRoom;
+        inShop = false;
+        if (inBookVisit)
+            bookLeft[bookDay] = bookHeld;
+        inBookVisit = false;
+    }
+
+    // What the shops were left with and bought belongs to another game (another
+    // player's, or one a save slot replaced).
+    void ForgetTheShops() {
+        inShop = inBookVisit = false;
+        roomLeft.clear();
+        boughtBefore.clear();
+        bookBought.clear();
+        bookLeft.clear();
+    }
+
     const CampaignLocation& location;
+    ShopTrades* trades;
+    const Kit::AppBase* lastApp = nullptr;
+    int lastUpdate = 0;
+    std::unique_ptr<Kit::Player> atTheEnd;
     bool ledgerKnown = false;
+    std::wstring ledgerPlayer;
     double ledgerBase = 0;
     std::wstring lastScreen;
     int screenSince = 0;
@@ -625,6 +829,12 @@ private:
     std::set<int> playedSince;
     bool inShop = false;
     float lastSpent = 0;
+    float lastGot = 0;
+    float lastCash = 0;
+    Room lastRoom;
+    // The repair price the bakery shop's dialog showed (its buy and sell prices
+    // are kept with the book shops').
+    double shownRepair = -1;
     int shopDay = 0;
     Room leftRoom;
     std::map<int, Room> roomLeft;
@@ -646,8 +856,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<DemoHarness::RunCheck> MakeTownChecks(const CampaignLocation& location) {
-    return std::make_unique<TownChecks>(location);
+std::unique_ptr<DemoHarness::RunCheck> MakeTownChecks(const CampaignLocation& location, ShopTrades* trades) {
+    return std::make_unique<TownChecks>(location, trades);
 }
 
 } // namespace Game

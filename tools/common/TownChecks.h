@@ -14,6 +14,10 @@ namespace Game {
 //   accounts (its money earned) or a shop's priced buys and sells (what the visit
 //   spent and took): the cash less what every day's record earned, plus what its
 //   shops spent, less what they took, stays what it was;
+// - the prices: in every shop a trade moves the cash by the price its dialog
+//   showed (a purchase or an upgrade its buy price, the bakery's repair its
+//   repair price, a sale its sell price), and a piece that came, went or was
+//   mended was paid for;
 // - owned: the bakery's shop before a day shows as the player's (owned or
 //   broken) no more pieces of a kind than the day before had (that day's own
 //   pieces aside) or the day's own automatic purchases bring, and what was
@@ -37,6 +41,19 @@ namespace Game {
 //   has made active but not shown) for long, and a running day's clock never
 //   stands still for long while no modal dialog or lesson is up.
 // A fault names the check and the values.
-std::unique_ptr<DemoHarness::RunCheck> MakeTownChecks(const CampaignLocation& location);
+//
+// Across a game that ends and starts again from its save (a run's restart) the
+// checks hold on: what the player had as the game ended is what the save reads
+// back. A second player's ledger, or a save slot loaded, begins a ledger afresh.
+
+// The trades a run's shops made, by location id (the figures of a long run).
+struct ShopTrades {
+    long purchases[3] = {};
+    long sales[3] = {};
+    long repairs[3] = {};
+};
+
+std::unique_ptr<DemoHarness::RunCheck> MakeTownChecks(const CampaignLocation& location,
+                                                      ShopTrades* trades = nullptr);
 
 } // namespace Game

@@ -74,6 +74,12 @@ GUIButton::GUIButton(int id, ButtonListener* listener) : ButtonWidget(id, listen
 
 GUIButton::~GUIButton() = default;
 
+void GUIButton::AddedToManager(WidgetManager* newManager) {
+    ButtonWidget::AddedToManager(newManager);
+    downTime.Stop();
+    upTime.Stop();
+}
+
 void GUIButton::SetTextById(const std::wstring& textId) {
     pendingText = TextCacher::Instance().GetText(textId);
     pending = true;

@@ -68,6 +68,10 @@ public:
     // The particle template of the fireworks.
     static constexpr int FireworksTemplate = 22;
 
+    // A button that comes into a manager again (its dialog or layer shown again)
+    // takes its first press and release: the cooldowns of the clicks before it
+    // left, which counted only its own updates, end with it.
+    void AddedToManager(WidgetManager* manager) override;
     void Update() override;
     void Draw(Graphics* g) override;
     void MouseEnter() override;

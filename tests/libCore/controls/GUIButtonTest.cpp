@@ -42,7 +42,8 @@ protected:
         return button;
     }
 
-    // Steps: "over", "out", "down", "rdown", "up", "tick N".
+    // Steps: "over", "out", "down", "rdown", "up", "tick N", "away" (the
+    // button leaves the manager, as a hidden dialog's do) and "back".
     Strings Run(const Strings& steps) {
         for (const std::string& step : steps) {
             std::istringstream in(step);
@@ -61,6 +62,10 @@ protected:
                 manager.MouseUp(manager.lastMouseX, manager.lastMouseY, manager.downButtons == 2 ? -1 : 1);
             else if (verb == "tick")
                 manager.Ticks(count);
+            else if (verb == "away")
+                manager.RemoveWidget(control->widget.get());
+            else if (verb == "back")
+                manager.AddWidget(control->widget.get());
         }
         Strings calls;
         for (const std::string& call : log.calls)
@@ -115,6 +120,11 @@ TEST_F(ButtonTest, PressReleaseCooldownsAndAutoRepeat) {
         {"",
          {"over", "down", "up", "tick 70", "down", "tick 1", "down", "up"},
          {"enter 7", "press 7", "release 7", "press 7", "release 7"}},
+        // A button shown again (its dialog opened again) takes its first click,
+        // however soon: the cooldown of a click before it left ends with it.
+        {"",
+         {"over", "down", "up", "away", "tick 80", "back", "over", "down", "up"},
+         {"enter 7", "press 7", "release 7", "leave 7", "enter 7", "press 7", "release 7"}},
         // DownTime 0 removes the press cooldown (the release cooldown stays).
         {"<DownTime>0</DownTime>",
          {"over", "down", "up", "tick 5", "down", "up"},

@@ -1,0 +1,275 @@
+#include "common/AnswerChecks.h"
+
+#include "Framework/Util/StringUtil.h"
+#include "Framework/Widgets/WidgetManager.h"
+#include "Game/Screens/Screen.h"
+#include "common/GameTool.h"
+#include "libCore/controls/GUIButton.h"
+#include "libCore/controls/GUILabel.h"
+#include "libCore/scene/DialogEffects.h"
+#include "libCore/scene/DialogsManager.h"
+#include "libCore/scene/Faders.h"
+#include "libCore/scene/GUIDialog.h"
+#include "libCore/scene/Layer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace Game {
+
+namespace {
+
+// Updates (at 100 a second, the window's focus had) a clicked dialog button may
+// take to answer, a dialog's opening or closing may last, and a veil may stay
+// with nothing over it. A dialog's effect takes a fraction of a second, a fade
+// a fifth, a screen's load about a second.
+constexpr int kAnswerLimit = 500;
+constexpr int kEffectLimit = 500;
+constexpr int kVeilLimit = 1000;
+
+// The fader's own dialog: the veil, not a dialog over it.
+const wchar_t* const kFaderDialog = L"GameFader";
+
+// The dialogs and their effects on the screen's dialog layer, the one drawn on
+// top last.
+std::vector<Kit::Widget*> Stacked(Kit::AppBase& app) {
+    Kit::Screen* screen = ActiveScreen(app);
+    Kit::Layer* layer = screen ? screen->GetLayer(Kit::AScene::DialogLayerName) : nullptr;
+    return layer ? layer->GetAttached() : std::vector<Kit::Widget*>();
+}
+
+// The dialogs' opening and closing effects under way on the screen, by the
+// dialog they animate.
+std::vector<std::wstring> RunningEffects(Kit::AppBase& app) {
+    std::vector<std::wstring> running;
+    for (Kit::Widget* widget : Stacked(app))
+        if (auto* effect = dynamic_cast<Kit::BaseDlgEfx*>(widget); effect && !effect->effectFinished)
+            running.push_back(effect->ownerName);
+    return running;
+}
+
+bool Running(const std::vector<std::wstring>& effects, const std::wstring& dialog) {
+    for (const std::wstring& name : effects)
+        if (name == dialog)
+            return true;
+    return false;
+}
+
+// What a player sees of the dialogs and the screen: the screen, the dialogs
+// shown with their texts, the effects under way. A dialog's answer changes it.
+std::string Seen(Kit::AppBase& app) {
+    std::wstring seen = ActiveScreenName(app) + L"|";
+    Kit::DialogsManager& dialogs = Kit::DialogsManager::Instance();
+    seen += std::to_wstring(dialogs.RegistryChanges());
+    for (const auto& [name, dialog] : dialogs.GetDialogs()) {
+        if (!dialog || !dialog->IsShown())
+            continue;
+        seen += L"|" + name;
+        for (const auto& control : dialog->GetControls())
+            if (const auto* label = control ? control->WidgetAs<Kit::GUILabel>() : nullptr;
+                label && label->visible)
+                seen += L":" + label->GetText();
+    }
+    for (const std::wstring& effect : RunningEffects(app))
+        seen += L"|effect " + effect;
+    return Kit::NarrowString(seen);
+}
+
+// The enabled button under the point of a dialog shown whole that takes the
+// mouse, and its dialog's name; the dialog drawn on top first.
+const Kit::Widget* DialogButtonAt(Kit::AppBase& app, int x, int y, std::wstring& dialogName,
+                                  std::wstring& buttonName) {
+    const std::vector<std::wstring> effects = RunningEffects(app);
+    for (Kit::GUIDialog* dialog : DialogsTakingTheMouse(app)) {
+        if (Running(effects, dialog->GetName()))
+            continue;
+        const Kit::Point at = dialog->GetAbsPos();
+        const bool inside = x >= at.x && y >= at.y && x < at.x + dialog->width && y < at.y + dialog->height;
+        for (const auto& control : dialog->GetControls()) {
+            const Kit::Widget* button = control ? control->widget.get() : nullptr;
+            if (!dynamic_cast<const Kit::GUIButton*>(button) || !button->visible || button->disabled)
+                continue;
+            const Kit::Point corner = button->GetAbsPos();
+            if (x >= corner.x && y >= corner.y && x < corner.x + button->width &&
+                y < corner.y + button->height) {
+                dialogName = dialog->GetName();
+                buttonName = control->name;
+                return button;
+            }
+        }
+        // A dialog takes the clicks on it: what lies under it does not answer.
+        if (inside)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+// The veil over the screen, told; empty when there is none: the fader's (the
+// dialogs' and the screens' fades) or the screen's darkening (the window's
+// focus lost, or the screen leaving).
+std::string Veil(Kit::AppBase& app) {
+    Kit::Screen* screen = ActiveScreen(app);
+    if (!screen)
+        return {};
+    if (screen->gameFader && screen->gameFader->IsCovering())
+        return "the fader's veil (" + std::to_string(screen->gameFader->GetNesting()) + " fades in)";
+    if (screen->screenFader && screen->screenFader->GetProgress() > 0)
+        return std::string("the screen's darkening") + (screen->screenFader->holdDark ? " (held dark)" : "");
+    return {};
+}
+
+// A dialog other than the fader's shown, or one's effect under way.
+bool AnyDialogOverTheVeil(Kit::AppBase& app) {
+    for (const auto& [name, dialog] : Kit::DialogsManager::Instance().GetDialogs())
+        if (dialog && dialog->IsShown() && name != kFaderDialog)
+            return true;
+    return !RunningEffects(app).empty();
+}
+
+class AnswerChecks : public DemoHarness::RunCheck {
+public:
+    explicit AnswerChecks(const Kit::AppBase* app = nullptr) : lastApp(app) {}
+    std::string AfterUpdate(Kit::AppBase& app) override {
+        if (app.shutdown)
+            return {};
+        if (&app != lastApp || app.updateCount < lastUpdate)
+            *this = AnswerChecks(&app); // the game started again: nothing is awaited
+        lastUpdate = app.updateCount;
+        const bool focused = app.widgetManager->appHasFocus && app.active;
+        if (focused)
+            ++playedUpdates;
+        std::string fault = Clicks(app);
+        if (fault.empty())
+            fault = Effects(app);
+        if (fault.empty())
+            fault = Veils(app);
+        return fault;
+    }
+
+private:
+    // A click on a dialog's button, and its answer.
+    std::string Clicks(Kit::AppBase& app) {
+        const Kit::WidgetManager& manager = *app.widgetManager;
+        const bool down = (manager.actualDownButtons & 1) != 0;
+        const int x = manager.lastMouseX;
+        const int y = manager.lastMouseY;
+        if (down && !wasDown) {
+            // The button seen under the mouse took the press (a dialog that came
+            // with the press, under a mouse pressed on what opened it, did not).
+            pressed = DialogButtonAt(app, x, y, pressedDialog, pressedButton);
+            if (pressed != manager.lastDownWidget)
+                pressed = nullptr;
+            pressedSeen = Seen(app);
+        } else if (!down && wasDown && pressed && !waiting) {
+            std::wstring dialog, button;
+            // A button takes no second click within its cooldown.
+            const bool again =
+                pressed == lastClicked && app.updateCount - lastClickAt <= Kit::GUIButton::DefaultCooldown;
+            if (!again &&
+                (DialogButtonAt(app, x, y, dialog, button) == pressed || Seen(app) != pressedSeen)) {
+                lastClicked = pressed;
+                lastClickAt = app.updateCount;
+                if (std::getenv("KIT_RANDOM_VERBOSE"))
+                    std::fprintf(stderr, "update %d: a click on the dialog %ls's button %ls\n",
+                                 app.updateCount, pressedDialog.c_str(), pressedButton.c_str());
+                waiting = true;
+                clickedAt = playedUpdates;
+                clickedDialog = pressedDialog;
+                clickedButton = pressedButton;
+                before = pressedSeen;
+            }
+            pressed = nullptr;
+        }
+        wasDown = down;
+        if (!waiting)
+            return {};
+        const std::string now = Seen(app);
+        if (now != before) {
+            waiting = false;
+            return {};
+        }
+        if (playedUpdates - clickedAt > kAnswerLimit)
+            return "the dialog " + Kit::NarrowString(clickedDialog) + "'s button " +
+                   Kit::NarrowString(clickedButton) + " was clicked " +
+                   std::to_string(playedUpdates - clickedAt) +
+                   " updates ago and nothing answered (the screen and the dialogs: " + now + ")";
+        return {};
+    }
+
+    // A dialog's opening or closing that does not end.
+    std::string Effects(Kit::AppBase& app) {
+        const std::vector<std::wstring> effects = RunningEffects(app);
+        if (effects.empty()) {
+            effectSince = -1;
+            return {};
+        }
+        if (effectSince < 0 || effects != lastEffects) {
+            effectSince = playedUpdates;
+            lastEffects = effects;
+        }
+        if (playedUpdates - effectSince > kEffectLimit)
+            return "the opening or closing of the dialog " + Kit::NarrowString(effects.front()) +
+                   " has lasted " + std::to_string(playedUpdates - effectSince) +
+                   " updates (the screen and the dialogs: " + Seen(app) + ")";
+        return {};
+    }
+
+    // A veil with nothing over it that does not lift.
+    std::string Veils(Kit::AppBase& app) {
+        const std::wstring screen = ActiveScreenName(app);
+        const std::string veil = Veil(app);
+        if (veil.empty() || AnyDialogOverTheVeil(app) || screen != veilScreen) {
+            veilSince = -1;
+            veilScreen = screen;
+            return {};
+        }
+        if (veilSince < 0)
+            veilSince = playedUpdates;
+        if (playedUpdates - veilSince > kVeilLimit)
+            return veil + " has covered " + Kit::NarrowString(screen) + " for " +
+                   std::to_string(playedUpdates - veilSince) + " updates with no dialog over it";
+        return {};
+    }
+
+    const Kit::AppBase* lastApp = nullptr;
+    int lastUpdate = 0;
+    long playedUpdates = 0;
+    bool wasDown = false;
+    const Kit::Widget* pressed = nullptr;
+    std::wstring pressedDialog, pressedButton;
+    std::string pressedSeen;
+    const Kit::Widget* lastClicked = nullptr;
+    int lastClickAt = 0;
+    bool waiting = false;
+    long clickedAt = 0;
+    std::wstring clickedDialog, clickedButton;
+    std::string before;
+    long effectSince = -1;
+    std::vector<std::wstring> lastEffects;
+    long veilSince = -1;
+    std::wstring veilScreen;
+};
+
+} // namespace
+
+std::vector<Kit::GUIDialog*> DialogsTakingTheMouse(Kit::AppBase& app) {
+    std::vector<Kit::GUIDialog*> taking;
+    const std::vector<Kit::Widget*> stacked = Stacked(app);
+    for (auto it = stacked.rbegin(); it != stacked.rend(); ++it) {
+        auto* dialog = dynamic_cast<Kit::GUIDialog*>(*it);
+        if (!dialog || !dialog->IsShown() || !dialog->visible)
+            continue;
+        taking.push_back(dialog);
+        if (dialog->IsModal())
+            break;
+    }
+    return taking;
+}
+
+std::unique_ptr<DemoHarness::RunCheck> MakeAnswerChecks() {
+    return std::make_unique<AnswerChecks>();
+}
+
+} // namespace Game
