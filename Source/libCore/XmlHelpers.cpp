@@ -1,10 +1,8 @@
 #include "libCore/XmlHelpers.h"
 
-#include "Framework/Files/DiskPath.h"
 #include "Framework/Files/PakInterface.h"
 #include "Framework/Files/TinyXmlFile.h"
 #include "Framework/Util/StringUtil.h"
-#include "libCore/AtomicFile.h"
 #include "libCore/CommandString.h"
 #include "libCore/Conversions.h"
 
@@ -121,17 +119,6 @@ bool PrintXmlDocument(const TiXmlDocument& document, std::string& out, bool scra
 bool LoadXmlDocument(const std::wstring& path, TiXmlDocument& document, bool scrambled,
                      const PakKeyState* key) {
     return LoadXmlDocumentA(NarrowString(path), document, scrambled, key);
-}
-
-bool SaveXmlDocument(const std::wstring& path, const TiXmlDocument& document, bool scrambled,
-                     const PakKeyState* key) {
-    std::string narrowPath = NarrowString(path);
-    if (narrowPath.empty())
-        return false;
-    std::string text;
-    if (!PrintXmlDocument(document, text, scrambled, key))
-        return false;
-    return WriteFileAtomically(ResolveDiskPath(narrowPath), text);
 }
 
 const TiXmlElement* FindXmlElementByPath(const TiXmlNode* node, const std::wstring& path) {

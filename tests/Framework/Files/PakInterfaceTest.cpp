@@ -524,13 +524,15 @@ TEST(PakBuilderFolder, ArchiveOfAFolderReadsLikeTheFolder) {
     PakBuilder builder;
     std::string error;
     ASSERT_TRUE(builder.AddFolder(temp.Path() + "/Data", "Data", error)) << error;
-    // Written as every file is: not through a link someone left at a temporary name,
-    // no temporary file left behind, and nothing written when the folder is missing.
+    // Written as every file is: not through a link someone left at the temporary name
+    // (it goes aside), no temporary file left behind, and nothing written when the
+    // folder is missing.
     temp.Write("victim.txt", std::string("keep"));
     std::filesystem::create_symlink(temp.Path() + "/victim.txt", temp.Path() + "/main.pak.tmp");
     ASSERT_TRUE(builder.Write(temp.Path() + "/main.pak", error)) << error;
     EXPECT_EQ(TextOf(temp.Path() + "/victim.txt"), "keep");
-    std::filesystem::remove(temp.Path() + "/main.pak.tmp");
+    EXPECT_TRUE(std::filesystem::is_symlink(temp.Path() + "/main.pak.tmp.unreadable"));
+    std::filesystem::remove(temp.Path() + "/main.pak.tmp.unreadable");
     for (const auto& entry : std::filesystem::directory_iterator(temp.Path()))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
     EXPECT_FALSE(builder.Write(temp.Path() + "/none/main.pak", error));

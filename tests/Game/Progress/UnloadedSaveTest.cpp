@@ -17,7 +17,9 @@
 #include <functional>
 #include <map>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Kit;
 
@@ -317,11 +319,10 @@ TEST(UnloadedSave, WhatIsNoSaveFileIsNotRead) {
              ASSERT_TRUE(WriteFileAtomically(path, "<PlayerManagerDocument>", 0600));
              std::filesystem::resize_file(path, 300u << 20); // sparse: no room taken
          },
-         "it is 314572800 bytes, more than the 16777216 a save file may have"},
+         "it is larger than 16777216 bytes (314572800)"},
         {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); },
-         "it is not a regular file"},
-        {"a pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
-         "it is not a regular file"},
+         "it is a folder"},
+        {"a pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, "it is a pipe"},
     };
     for (const auto& c : cases) {
         for (bool backup : {false, true}) {
@@ -369,6 +370,48 @@ TEST(UnloadedSave, WhatIsNoSaveFileIsNotRead) {
             }
         }
     }
+}
+
+// The names a save writes beside the file (its temporary name, its backup's and the
+// backup's temporary name) holding what a write cannot use: a pipe at a temporary
+// name held the save, and the exit saving with it, until a reader came; a folder
+// at the backup's name kept every backup out without a word. Each goes aside, told,
+// and the save and its backup are written. (The test holds the pipes' other ends
+// open, so that a write opening one fails instead of waiting.)
+TEST(UnloadedSave, WhatStandsInTheNamesOfASaveGoesAsideToldAndTheSaveGoesOn) {
+    Saves saves("names_in_the_way");
+    FillWithSamplePlayers(saves.manager, 2, 2, 1);
+    ASSERT_TRUE(saves.manager.WritePlayersFile(saves.path, false));
+    const std::string first = ReadWholeDiskFile(saves.path);
+    std::vector<int> readers;
+    for (const std::string& pipe : {saves.path + ".tmp", BackupPathOf(saves.path) + ".tmp"}) {
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        readers.push_back(::open(pipe.c_str(), O_RDONLY | O_NONBLOCK));
+    }
+    std::filesystem::create_directory(BackupPathOf(saves.path));
+
+    FillWithSamplePlayers(saves.manager, 2, 2, 2);
+    EXPECT_TRUE(saves.manager.WritePlayersFile(saves.path, false));
+    for (int reader : readers)
+        ::close(reader);
+    EXPECT_EQ(ReadWholeDiskFile(BackupPathOf(saves.path)), first);
+    HSDB scores;
+    PlayerManager reader(scores);
+    ASSERT_TRUE(reader.ReadPlayersFile(saves.path, false));
+    HSDB expectedScores;
+    PlayerManager expected(expectedScores);
+    FillWithSamplePlayers(expected, 2, 2, 2);
+    EXPECT_EQ(*reader.GetPlayerAt(1), *expected.GetPlayerAt(1));
+    const std::string log = testing::PrintToString(saves.log);
+    for (const std::string& line :
+         {"Save file: " + saves.path + ".tmp is a pipe in the way of the write; it is moved aside to " +
+              saves.path + ".tmp.unreadable",
+          "Save file: " + BackupPathOf(saves.path) + " is not read (it is a folder); it is moved aside to " +
+              BackupPathOf(saves.path) + ".unreadable",
+          "Save file: " + BackupPathOf(saves.path) + ".tmp is a pipe in the way of the write; it is moved " +
+              "aside to " + BackupPathOf(saves.path) + ".tmp.unreadable"})
+        EXPECT_EQ(std::count(saves.log.begin(), saves.log.end(), line), 1) << line << " in " << log;
+    EXPECT_EQ(saves.log.size(), 3u) << log;
 }
 
 // A changed byte found by the checksum: the backup is read, and the next save keeps
