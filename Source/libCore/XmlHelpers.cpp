@@ -82,6 +82,7 @@ bool LoadXmlDocumentA(const std::string& path, TiXmlDocument& document, bool scr
     if (!scrambled)
         return LoadXmlDocument(document, path);
     document.Clear();
+    document.SetValue(path); // named in the line of a refusal
     PakFilePtr file(OpenPakOrDiskFile(path, "rb", FileKind::Data));
     if (!file)
         return false;

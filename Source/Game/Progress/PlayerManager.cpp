@@ -4,6 +4,7 @@
 
 #include "Framework/Files/DiskPath.h"
 #include "Framework/Files/PakInterface.h"
+#include "Framework/Files/TinyXmlFile.h"
 #include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
 #include "Game/Progress/SaveChecksum.h"
@@ -84,6 +85,11 @@ bool ParseSaveFileBytes(std::string bytes, bool scrambled, TiXmlDocument& docume
         damage = "it does not match its checksum";
         return false;
     }
+    // Too deep or too many attributes on an element: refused before it is parsed,
+    // the reason told with the file's name.
+    damage = XmlBeyondLimits(bytes);
+    if (!damage.empty())
+        return false;
     return ParseXmlDocument(std::move(bytes), document) && document.RootElement();
 }
 

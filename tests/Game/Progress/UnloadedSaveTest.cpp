@@ -76,6 +76,7 @@ TEST(UnloadedSave, IsHeldUntouchedTillThePlayerStartsAfresh) {
         {"another user's file", UnloadedSave::Why::Unreadable, "SaveSlots.xml.unreadable"},
         {"random bytes", UnloadedSave::Why::Damaged, "SaveSlots.xml.damaged"},
         {"nested too deep", UnloadedSave::Why::Damaged, "SaveSlots.xml.damaged"},
+        {"an element of 10,000 attributes", UnloadedSave::Why::Damaged, "SaveSlots.xml.damaged"},
         {"one byte changed", UnloadedSave::Why::Damaged, "SaveSlots.xml.damaged"},
     };
     for (const Case& c : cases) {
@@ -90,6 +91,19 @@ TEST(UnloadedSave, IsHeldUntouchedTillThePlayerStartsAfresh) {
         } else {
             if (std::string(c.what) == "nested too deep")
                 bytes = "<PlayerManagerDocument>" + Nested(40000) + "</PlayerManagerDocument>";
+            if (std::string(c.what) == "an element of 10,000 attributes") {
+                // A sound save whose root takes the attributes (cost the square of
+                // their number to parse), and no backup.
+                saves.SaveTwoGenerations();
+                std::filesystem::remove(BackupPathOf(saves.path));
+                bytes = ReadWholeDiskFile(saves.path);
+                ASSERT_EQ(TakeSaveChecksum(bytes), SaveChecksum::Sound);
+                std::string attributes;
+                for (int i = 0; i < 10000; ++i)
+                    attributes += " a" + std::to_string(i) + "=\"0\"";
+                bytes.insert(bytes.find("<PlayerManagerDocument") + 22, attributes);
+                bytes = WithSaveChecksum(bytes);
+            }
             if (std::string(c.what) == "one byte changed") {
                 // A sound save, whose checksum tells the change, and no backup.
                 saves.SaveTwoGenerations();
@@ -109,6 +123,10 @@ TEST(UnloadedSave, IsHeldUntouchedTillThePlayerStartsAfresh) {
         }
         if (std::string(c.what) == "one byte changed") {
             EXPECT_EQ(saves.reports[0].reason, "it does not match its checksum");
+        }
+        if (std::string(c.what) == "an element of 10,000 attributes") {
+            EXPECT_EQ(saves.reports[0].reason.rfind("the element <PlayerManagerDocument> of line ", 0), 0u);
+            EXPECT_NE(saves.reports[0].reason.find(" has more than 256 attributes"), std::string::npos);
         }
         ASSERT_TRUE(saves.manager.HeldSave());
         // Read again (the main menu does each time it shows): held, not told twice.
