@@ -484,7 +484,7 @@ TEST_F(PakTest, AFileFoundNowhereWhoseNameAnEntryHoldsButForOneBitIsTold) {
         ASSERT_TRUE(SetDebugLogFile(logFile));
         PakHandle* handle = fresh.FOpen(c.asked, "rb");
         fresh.FClose(handle);
-        fresh.FOpen(c.asked, "rb"); // told once
+        fresh.FClose(fresh.FOpen(c.asked, "rb")); // told once
         SetDebugLogFile("");
         const std::string log = TextOf(logFile);
         std::filesystem::remove(logFile);
