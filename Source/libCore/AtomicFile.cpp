@@ -79,12 +79,6 @@ bool SomethingAt(const std::string& path) {
 
 } // namespace
 
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, unsigned permissions,
-                         const TellWrite& tell) {
-    Writing writing{path, permissions, tell};
-    return Platform::ReplaceFileSafe(Replacement(bytes, writing));
-}
-
 std::string BackupPathOf(const std::string& path) {
     return path + ".bak";
 }
@@ -95,17 +89,6 @@ std::string DamagedPathOf(const std::string& path) {
 
 std::string UnreadablePathOf(const std::string& path) {
     return path + ".unreadable";
-}
-
-bool ReplaceFileKeepingBackup(const std::string& path, const std::string& bytes, unsigned permissions,
-                              const std::function<bool(const std::string& oldBytes)>& isSound,
-                              const TellWrite& tell) {
-    return ReplaceFileKeepingBackup(
-        path, bytes, permissions,
-        [&](const std::string& old) {
-            return isSound && isSound(old) ? ReplacedFile::Backup : ReplacedFile::Damaged;
-        },
-        tell);
 }
 
 bool ReplaceFileKeepingBackup(const std::string& path, const std::string& bytes, unsigned permissions,

@@ -1,6 +1,7 @@
 // Files replaced whole, with the replaced copy kept as a backup (or as a damaged
 // copy), and private folders.
 #include "libCore/AtomicFile.h"
+#include "libCore/WriteTestFile.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,9 @@ unsigned Mode(const std::string& path) {
 TEST(AtomicFile, ReplacingKeepsTheSoundCopyAsBackupAndADamagedOneBeside) {
     Folder folder;
     const std::string file = folder.Join("save");
-    auto sound = [](const std::string& old) { return old.rfind("good", 0) == 0; };
+    auto sound = [](const std::string& old) {
+        return old.rfind("good", 0) == 0 ? ReplacedFile::Backup : ReplacedFile::Damaged;
+    };
 
     ASSERT_TRUE(ReplaceFileKeepingBackup(file, "good 1", 0600, sound));
     EXPECT_FALSE(DiskFileExists(BackupPathOf(file))); // nothing to keep yet
@@ -50,7 +53,7 @@ TEST(AtomicFile, ReplacingKeepsTheSoundCopyAsBackupAndADamagedOneBeside) {
     EXPECT_EQ(Mode(file), 0600u);
 
     // A damaged file is kept as such; the backup stays the last good copy.
-    ASSERT_TRUE(WriteFileAtomically(file, "bad", 0644));
+    ASSERT_TRUE(WriteTestFile(file, "bad", 0644));
     ASSERT_TRUE(ReplaceFileKeepingBackup(file, "good 3", 0600, sound));
     EXPECT_EQ(Read(DamagedPathOf(file)), "bad");
     EXPECT_EQ(Read(BackupPathOf(file)), "good 1");
@@ -82,7 +85,7 @@ TEST(AtomicFile, WhatIsNoFileInTheSavesPlaceGoesAsideUnread) {
         {"a folder", [&] { std::filesystem::create_directory(file); }},
         {"a sparse file of 3 GiB",
          [&] {
-             ASSERT_TRUE(WriteFileAtomically(file, "x", 0600));
+             ASSERT_TRUE(WriteTestFile(file, "x", 0600));
              std::filesystem::resize_file(file, uint64_t(3) << 30);
          }},
     };
@@ -96,7 +99,7 @@ TEST(AtomicFile, WhatIsNoFileInTheSavesPlaceGoesAsideUnread) {
             file, "new", 0600,
             [&](const std::string&) {
                 asked = true;
-                return true;
+                return ReplacedFile::Backup;
             },
             [&](const std::string& line) { told.push_back(line); }))
             << c.what;
@@ -132,12 +135,12 @@ TEST(AtomicFile, WhatIsNoFileInACopysPlaceGoesAsideToldAndTheCopyIsKept) {
         {"a folder with a file in it",
          [](const std::string& at) {
              std::filesystem::create_directory(at);
-             ASSERT_TRUE(WriteFileAtomically(at + "/inside", "inside", 0600));
+             ASSERT_TRUE(WriteTestFile(at + "/inside", "inside", 0600));
          },
          "it is a folder"},
         {"a sparse file of 2,100 MiB",
          [](const std::string& at) {
-             ASSERT_TRUE(WriteFileAtomically(at, "x", 0600));
+             ASSERT_TRUE(WriteTestFile(at, "x", 0600));
              std::filesystem::resize_file(at, uint64_t(2100) << 20);
          },
          "it is larger than 16777216 bytes"},
@@ -146,11 +149,12 @@ TEST(AtomicFile, WhatIsNoFileInACopysPlaceGoesAsideToldAndTheCopyIsKept) {
         const std::string copy = sound ? BackupPathOf(file) : DamagedPathOf(file);
         for (const auto& form : forms) {
             SCOPED_TRACE(std::string(form.what) + " as " + copy);
-            ASSERT_TRUE(WriteFileAtomically(file, "old", 0600));
+            ASSERT_TRUE(WriteTestFile(file, "old", 0600));
             form.make(copy);
             std::vector<std::string> told;
             ASSERT_TRUE(ReplaceFileKeepingBackup(
-                file, "new", 0600, [&](const std::string&) { return sound; },
+                file, "new", 0600,
+                [&](const std::string&) { return sound ? ReplacedFile::Backup : ReplacedFile::Damaged; },
                 [&](const std::string& line) { told.push_back(line); }));
             EXPECT_EQ(Read(file), "new");
             EXPECT_EQ(Read(copy), "old");
@@ -176,6 +180,6 @@ TEST(AtomicFile, PrivateFoldersAreMadeOnlyWhereMissing) {
     EXPECT_TRUE(CreatePrivateFolders(folder.Join("shared/a/b")));
     std::string bytes;
     EXPECT_FALSE(ReadDiskFile(folder.Join("shared"), bytes)); // a folder is no file
-    ASSERT_TRUE(WriteFileAtomically(folder.Join("file"), "x", 0600));
+    ASSERT_TRUE(WriteTestFile(folder.Join("file"), "x", 0600));
     EXPECT_FALSE(CreatePrivateFolders(folder.Join("file/sub")));
 }

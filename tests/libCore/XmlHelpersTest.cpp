@@ -1,6 +1,7 @@
 #include "libCore/XmlHelpers.h"
 
 #include "libCore/AtomicFile.h"
+#include "libCore/WriteTestFile.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -63,7 +64,7 @@ bool SaveDocument(const std::wstring& path, const TiXmlDocument& document, bool 
     const std::string narrow(path.begin(), path.end());
     std::string bytes;
     return !narrow.empty() && PrintXmlDocument(document, bytes, scrambled, key) &&
-           WriteFileAtomically(narrow, bytes, 0644);
+           WriteTestFile(narrow, bytes, 0644);
 }
 
 // A document of `count` elements with a few attributes each.

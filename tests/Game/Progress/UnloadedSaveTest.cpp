@@ -7,6 +7,7 @@
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Progress/SaveChecksum.h"
 #include "libCore/AtomicFile.h"
+#include "libCore/WriteTestFile.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ TEST(UnloadedSave, IsHeldUntouchedTillThePlayerStartsAfresh) {
         std::string bytes = "\x93\x01garbage<<";
         if (c.why == UnloadedSave::Why::Unreadable) {
             saves.SaveTwoGenerations();
-            ASSERT_TRUE(WriteFileAtomically(BackupPathOf(saves.path), "", 0600));
+            ASSERT_TRUE(WriteTestFile(BackupPathOf(saves.path), "", 0600));
             saves.unreadable = saves.path;
             bytes = ReadWholeDiskFile(saves.path);
         } else {
@@ -111,7 +112,7 @@ TEST(UnloadedSave, IsHeldUntouchedTillThePlayerStartsAfresh) {
                 bytes = ReadWholeDiskFile(saves.path);
                 bytes[bytes.find("ID=\"-1\"") + 5] = '9';
             }
-            ASSERT_TRUE(WriteFileAtomically(saves.path, bytes, 0600));
+            ASSERT_TRUE(WriteTestFile(saves.path, bytes, 0600));
         }
 
         EXPECT_FALSE(saves.manager.ReadPlayersFile(saves.path, false));
@@ -156,7 +157,7 @@ TEST(UnloadedSave, TooDeepOrUnreadableFileFallsBackToItsBackup) {
         if (unreadable)
             saves.unreadable = saves.path;
         else
-            ASSERT_TRUE(WriteFileAtomically(
+            ASSERT_TRUE(WriteTestFile(
                 saves.path, "<PlayerManagerDocument>" + Nested(5000) + "</PlayerManagerDocument>", 0600));
         ASSERT_TRUE(saves.manager.ReadPlayersFile(saves.path, false)) << unreadable;
         EXPECT_TRUE(saves.reports.empty());
@@ -193,7 +194,7 @@ TEST(UnloadedSave, OneDamagedAttributeKeepsThePlayersDays) {
         std::string bytes = ReadWholeDiskFile(saves.path);
         ASSERT_EQ(TakeSaveChecksum(bytes), SaveChecksum::Sound);
         bytes.replace(bytes.find(c.from), std::string(c.from).size(), c.to);
-        ASSERT_TRUE(WriteFileAtomically(saves.path, bytes, 0600));
+        ASSERT_TRUE(WriteTestFile(saves.path, bytes, 0600));
 
         const std::string logFile = saves.folder.Join("debug.log");
         ASSERT_TRUE(SetDebugLogFile(logFile));
@@ -259,7 +260,7 @@ TEST(UnloadedSave, FailedWriteIsToldAndRetried) {
             failures.erase(failures.begin());
             return false;
         }
-        return WriteFileAtomically(path, bytes, 0600);
+        return WriteTestFile(path, bytes, 0600);
     };
     services.askRetrySave = [&](const std::string& where, const std::string& reason) {
         asked.emplace_back(where, reason);
@@ -295,7 +296,7 @@ TEST(UnloadedSave, ASaveThatKeepsFailingIsRetriedAFewTimesAndToldOnce) {
         SaveFileSettings settings;
         settings.rootFolder = folder.Join("data");
         if (folderFails) {
-            ASSERT_TRUE(WriteFileAtomically(settings.rootFolder, "a file where the folder goes", 0600));
+            ASSERT_TRUE(WriteTestFile(settings.rootFolder, "a file where the folder goes", 0600));
         }
         PlayerManager manager(scores, settings);
         std::vector<std::string> log;
@@ -334,7 +335,7 @@ TEST(UnloadedSave, WhatIsNoSaveFileIsNotRead) {
     } cases[] = {
         {"a file of 300 MB",
          [](const std::string& path) {
-             ASSERT_TRUE(WriteFileAtomically(path, "<PlayerManagerDocument>", 0600));
+             ASSERT_TRUE(WriteTestFile(path, "<PlayerManagerDocument>", 0600));
              std::filesystem::resize_file(path, 300u << 20); // sparse: no room taken
          },
          "it is larger than 16777216 bytes (314572800)"},
@@ -440,7 +441,7 @@ TEST(UnloadedSave, AChangedByteReadsTheBackupWhichTheNextSaveKeeps) {
     const std::string backup = ReadWholeDiskFile(BackupPathOf(saves.path));
     std::string changed = ReadWholeDiskFile(saves.path);
     changed[changed.find("ID=\"-1\"") + 5] = '9'; // the game in play becomes slot 9
-    ASSERT_TRUE(WriteFileAtomically(saves.path, changed, 0600));
+    ASSERT_TRUE(WriteTestFile(saves.path, changed, 0600));
 
     ASSERT_TRUE(saves.manager.ReadPlayersFile(saves.path, false));
     ASSERT_FALSE(saves.log.empty());
