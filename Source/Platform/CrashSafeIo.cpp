@@ -83,7 +83,80 @@ bool FailAndRemove(const char* temporary) {
     return false;
 }
 
+// Tells of what stood at the temporary name: "<name> is a pipe in the way of the
+// write; it is moved aside to <aside>" (or "... could not be moved aside").
+void TellInTheWay(const FileReplacement& r, const char* temporary, unsigned mode, const char* aside) {
+    if (!r.tell)
+        return;
+    char line[3 * PathCapacity];
+    size_t used = Append(line, sizeof line, 0, temporary);
+    used = Append(line, sizeof line, used, " is ");
+    used = Append(line, sizeof line, used, DescribeFileType(mode));
+    used = Append(line, sizeof line, used, " in the way of the write; it ");
+    if (aside) {
+        used = Append(line, sizeof line, used, "is moved aside to ");
+        Append(line, sizeof line, used, aside);
+    } else {
+        Append(line, sizeof line, used, "could not be moved aside");
+    }
+    r.tell(line, r.context);
+}
+
+// Frees the temporary name, looking at what is there without opening it: a
+// regular file is what a write cut short left, and goes; anything else was put
+// there by someone else and goes aside, told.
+bool ClearTemporaryName(const FileReplacement& r, const char* temporary) {
+    struct stat info;
+    if (::lstat(temporary, &info) != 0)
+        return errno == ENOENT;
+    if (S_ISREG(info.st_mode))
+        return ::unlink(temporary) == 0 || errno == ENOENT;
+    char aside[PathCapacity];
+    const size_t used = Append(aside, sizeof aside, 0, temporary);
+    if (Append(aside, sizeof aside, used, ".unreadable") != used + 11) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    const bool moved = ::rename(temporary, aside) == 0;
+    const int error = errno;
+    TellInTheWay(r, temporary, info.st_mode, moved ? aside : nullptr);
+    errno = error;
+    return moved;
+}
+
+// Makes the temporary file afresh: never a file that is there already, so nothing
+// there is followed, truncated or waited on (a pipe would wait for a reader).
+int CreateTemporary(const FileReplacement& r, const char* temporary) {
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    for (int tries = 0;; ++tries) {
+        const int fd = ::open(temporary, flags, r.permissions & 07777);
+        if (fd >= 0 || errno != EEXIST || tries == 1 || !ClearTemporaryName(r, temporary))
+            return fd;
+    }
+}
+
 } // namespace
+
+bool TemporaryPathOf(const char* path, char* out, size_t size) {
+    if (!path || !out || size == 0)
+        return false;
+    const size_t used = Append(out, size, 0, path);
+    return used == Length(path) && Append(out, size, used, ".tmp") == used + 4;
+}
+
+const char* DescribeFileType(unsigned mode) {
+    if (S_ISREG(mode))
+        return "a file";
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a pipe";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISLNK(mode))
+        return "a link";
+    return "a device";
+}
 
 bool ReplaceFileSafe(const FileReplacement& r) {
     auto step = [&r](ReplaceStep done) {
@@ -94,18 +167,12 @@ bool ReplaceFileSafe(const FileReplacement& r) {
         errno = EINVAL;
         return false;
     }
-    char named[PathCapacity];
-    const char* temporary = r.temporary;
-    if (!temporary) {
-        const size_t used = Append(named, sizeof named, 0, r.path);
-        if (used != Length(r.path) || Append(named, sizeof named, used, ".tmp") != used + 4) {
-            errno = ENAMETOOLONG;
-            return false;
-        }
-        temporary = named;
+    char temporary[PathCapacity];
+    if (!TemporaryPathOf(r.path, temporary, sizeof temporary)) {
+        errno = ENAMETOOLONG;
+        return false;
     }
-    const int fd =
-        ::open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, r.permissions & 07777);
+    const int fd = CreateTemporary(r, temporary);
     if (fd < 0)
         return false;
     step(ReplaceStep::Opened);

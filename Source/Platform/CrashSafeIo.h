@@ -17,32 +17,45 @@ enum class ReplaceStep {
     FolderFlushed, // the rename is on the disk
 };
 
-// One file replaced whole: the bytes go to a temporary file in the same folder,
-// which is flushed to the disk and renamed over the file, and then the folder is
-// flushed. At every moment `path` holds the old bytes or the new ones in full; a
-// kill leaves at most the temporary file behind, which the next write of the same
-// temporary name reuses.
+// One file replaced whole: the bytes go to the temporary file beside it
+// (TemporaryPathOf), which is flushed to the disk and renamed over the file, and
+// then the folder is flushed. At every moment `path` holds the old bytes or the
+// new ones in full; a kill leaves at most the temporary file behind, which the
+// next replacement of the same file clears. One replacement of a file at a time:
+// two at once (the game runs once) would share the temporary name.
 struct FileReplacement {
     const char* path = nullptr;
     const char* bytes = nullptr;
     size_t length = 0;
-    // Where the bytes go first; path + ".tmp" when null. Never a link.
-    const char* temporary = nullptr;
     unsigned permissions = 0600; // of the new file
     // Called once the new file is whole on the disk, before it takes the old one's
     // place; false stops the replacement (the temporary file goes, errno is kept).
     bool (*beforeRename)(void* context) = nullptr;
+    // Told, with a line, of what stood at the temporary name that no write of ours
+    // left there (a pipe, a device, a folder, a link, a socket) and where it went.
+    void (*tell)(const char* line, void* context) = nullptr;
     void* context = nullptr;
     // Called after each step (a test stops the process there).
     void (*afterStep)(ReplaceStep step, void* context) = nullptr;
 };
 
-// Every program's way of writing a file whole. Every write, the flush and the close
-// are checked; on a failure the temporary file is removed, the old file stays as it
-// was, errno tells why and the result is false.
+// The one temporary name of every file written whole: path + ".tmp", beside it;
+// false when it does not fit in `size` bytes.
+bool TemporaryPathOf(const char* path, char* out, size_t size);
+
+// What a file of the mode (st_mode) is, for a line: "a folder", "a pipe", "a
+// socket", "a link", "a device", "a file".
+const char* DescribeFileType(unsigned mode);
+
+// Every program's way of writing a file whole. The temporary file is made afresh
+// (never opened where something stands, so a pipe there holds nothing up): a file
+// a write cut short left there goes, anything else goes aside as
+// <temporary>.unreadable, told. Every write, the flush and the close are checked;
+// on a failure the temporary file is removed, the old file stays as it was, errno
+// tells why and the result is false.
 bool ReplaceFileSafe(const FileReplacement& replacement);
 
-// Writes bytes to path + ".tmp", flushes it to the disk and renames it over path.
+// Replaces path with the bytes (ReplaceFileSafe, nothing told).
 bool WriteFileAtomicallySafe(const char* path, const char* bytes, size_t length);
 void WriteStandardError(const char* text);
 // Creates the folder (not its parents) unless it exists; true when it exists.

@@ -1,5 +1,7 @@
 #include "Platform/RegularFile.h"
 
+#include "Platform/CrashSafeIo.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -44,17 +46,6 @@ const KindLimit& LimitOf(FileKind kind) {
     return Limits[2];
 }
 
-// What a file that is not a regular one is, for the refusal.
-const char* WhatItIs(mode_t mode) {
-    if (S_ISDIR(mode))
-        return "it is a folder";
-    if (S_ISFIFO(mode))
-        return "it is a pipe";
-    if (S_ISSOCK(mode))
-        return "it is a socket";
-    return "it is a device";
-}
-
 OpenedFile Refuse(OpenedFile opened, const std::string& why, int error) {
     if (opened.fd >= 0)
         ::close(opened.fd);
@@ -67,7 +58,7 @@ OpenedFile Refuse(OpenedFile opened, const std::string& why, int error) {
 // Whether the file's type and size let it be read; sets the refusal when not.
 bool Acceptable(const struct stat& info, uint64_t largest, OpenedFile& opened, int& error) {
     if (!S_ISREG(info.st_mode)) {
-        opened.refusal = WhatItIs(info.st_mode);
+        opened.refusal = std::string("it is ") + DescribeFileType(info.st_mode);
         error = S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
         return false;
     }
@@ -158,6 +149,16 @@ OpenedFile OpenRegularFile(const std::string& path, uint64_t largest) {
 
 OpenedFile OpenRegularFile(const std::string& path, FileKind kind) {
     return OpenRegularFile(path, LargestFileOf(kind));
+}
+
+std::string RefusalOf(const std::string& path, FileKind kind) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return {};
+    OpenedFile looked;
+    int error = 0;
+    Acceptable(info, LargestFileOf(kind), looked, error);
+    return looked.refusal;
 }
 
 bool ReadRegularFile(const std::string& path, uint64_t largest, std::string& bytes, std::string* refusal) {

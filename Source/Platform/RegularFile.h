@@ -42,6 +42,11 @@ struct OpenedFile {
 OpenedFile OpenRegularFile(const std::string& path, uint64_t largest);
 OpenedFile OpenRegularFile(const std::string& path, FileKind kind);
 
+// Why OpenRegularFile would refuse `path`, from a look at it alone (nothing is
+// opened): "it is a pipe", ...; empty when it is missing, cannot be looked at (an
+// open would say why) or would be opened.
+std::string RefusalOf(const std::string& path, FileKind kind);
+
 // Reads the whole of such a file. False when it is missing or refused (with the
 // reason in `refusal` when it is there but refused, errno as above) or a read fails.
 bool ReadRegularFile(const std::string& path, uint64_t largest, std::string& bytes,

@@ -257,10 +257,12 @@ bool FileSettingsStore::ReplaceFileText(const std::string& file, const std::stri
     std::string folder = file.substr(0, file.rfind('/'));
     if (!CreateFolders(folder))
         return false;
-    const std::string temporary = file + ".tmp" + std::to_string(::getpid());
     FileReplacement replacement;
     replacement.path = file.c_str();
-    replacement.temporary = temporary.c_str();
+    replacement.tell = [](const char* line, void* store) {
+        static_cast<const FileSettingsStore*>(store)->Tell(std::string("Settings: ") + line);
+    };
+    replacement.context = const_cast<FileSettingsStore*>(this);
     replacement.bytes = text.data();
     replacement.length = text.size();
     return ReplaceFileSafe(replacement);

@@ -5,34 +5,14 @@
 
 namespace Kit {
 
-// Replaces the file at `path` (a disk path) with `bytes` through
-// Platform::ReplaceFileSafe: the bytes go to a new temporary file in the same
-// folder, which is flushed to the disk and then renamed over the old file. Every write, the flush and the
-// close are checked; on any failure the temporary file is removed, the old file stays as it was and the
-// result is false.
-bool WriteFileAtomically(const std::string& path, const std::string& bytes);
-// The same with the new file's permission bits given (the one above keeps those of
-// the file it replaces, 0644 for a new one).
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, unsigned permissions);
+// How a write tells what it found in its way and did with it (a line without an
+// end; the debug output when none is given).
+using TellWrite = std::function<void(const std::string& line)>;
 
 // Where ReplaceFileKeepingBackup keeps earlier copies of `path`.
 std::string BackupPathOf(const std::string& path);     // path + ".bak"
 std::string DamagedPathOf(const std::string& path);    // path + ".damaged"
 std::string UnreadablePathOf(const std::string& path); // path + ".unreadable"
-
-// Writes like WriteFileAtomically with the given permissions, and keeps the copy it
-// replaces: when `isSound` accepts the bytes of the file now at `path`, that file
-// becomes the backup (BackupPathOf) before the new one takes its place; a file it
-// refuses is kept as DamagedPathOf instead and the backup stays as it is; one that
-// cannot be read (another user's, say, or a pipe, a folder or a file too large in
-// its place) is renamed to UnreadablePathOf. At every
-// moment `path` holds either the old or the new bytes in full, and the backup a
-// whole earlier copy: each is written by Platform::ReplaceFileSafe, the copy kept
-// before the new bytes take its place. False when the new
-// bytes could not be put in place (the old file then stays), with errno telling
-// why.
-bool ReplaceFileKeepingBackup(const std::string& path, const std::string& bytes, unsigned permissions,
-                              const std::function<bool(const std::string& oldBytes)>& isSound);
 
 // What becomes of the file a replacement writes over.
 enum class ReplacedFile {
@@ -40,9 +20,25 @@ enum class ReplacedFile {
     Damaged, // it is kept as DamagedPathOf; the backup stays as it is
     Dropped, // it goes; the backup stays as it is (it holds what this file lost)
 };
-// The same, with `keepAs` choosing what becomes of the file now at `path`.
+
+// Replaces the file at `path` (a disk path) with `bytes`, given the permission bits,
+// through Platform::ReplaceFileSafe (the bytes go to the temporary file beside it,
+// which is flushed to the disk and then renamed over the old file; every write, the
+// flush and the close are checked), and keeps the copy it replaces as `keepAs`
+// chooses from the bytes of the file now at `path`: the backup (BackupPathOf),
+// taken before the new one takes its place; DamagedPathOf, the backup staying as it
+// is; or nothing, the backup holding more. One that cannot be read
+// (another user's, say, or a pipe, a folder or a file too large in its place) is
+// renamed to UnreadablePathOf. What stands in a copy's place and is no file of
+// ours (a pipe, a device, a folder, a file larger than a save) goes aside as
+// UnreadablePathOf of the copy's name, told, and the copy takes its place. At
+// every moment `path` holds either the old or the new bytes in full, and the
+// backup a whole earlier copy: each is written by Platform::ReplaceFileSafe, the
+// copy kept before the new bytes take its place. False when the new bytes could
+// not be put in place (the old file then stays), with errno telling why.
 bool ReplaceFileKeepingBackup(const std::string& path, const std::string& bytes, unsigned permissions,
-                              const std::function<ReplacedFile(const std::string& oldBytes)>& keepAs);
+                              const std::function<ReplacedFile(const std::string& oldBytes)>& keepAs,
+                              const TellWrite& tell = {});
 
 // Reads a whole disk file (no archive) when it is a regular file no larger than a
 // save file may be (Platform::ReadRegularFile). False when it is missing,

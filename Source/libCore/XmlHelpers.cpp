@@ -1,10 +1,8 @@
 #include "libCore/XmlHelpers.h"
 
-#include "Framework/Files/DiskPath.h"
 #include "Framework/Files/PakInterface.h"
 #include "Framework/Files/TinyXmlFile.h"
 #include "Framework/Util/StringUtil.h"
-#include "libCore/AtomicFile.h"
 #include "libCore/CommandString.h"
 #include "libCore/Conversions.h"
 
@@ -84,6 +82,7 @@ bool LoadXmlDocumentA(const std::string& path, TiXmlDocument& document, bool scr
     if (!scrambled)
         return LoadXmlDocument(document, path);
     document.Clear();
+    document.SetValue(path); // named in the line of a refusal
     PakFilePtr file(OpenPakOrDiskFile(path, "rb", FileKind::Data));
     if (!file)
         return false;
@@ -121,17 +120,6 @@ bool PrintXmlDocument(const TiXmlDocument& document, std::string& out, bool scra
 bool LoadXmlDocument(const std::wstring& path, TiXmlDocument& document, bool scrambled,
                      const PakKeyState* key) {
     return LoadXmlDocumentA(NarrowString(path), document, scrambled, key);
-}
-
-bool SaveXmlDocument(const std::wstring& path, const TiXmlDocument& document, bool scrambled,
-                     const PakKeyState* key) {
-    std::string narrowPath = NarrowString(path);
-    if (narrowPath.empty())
-        return false;
-    std::string text;
-    if (!PrintXmlDocument(document, text, scrambled, key))
-        return false;
-    return WriteFileAtomically(ResolveDiskPath(narrowPath), text);
 }
 
 const TiXmlElement* FindXmlElementByPath(const TiXmlNode* node, const std::wstring& path) {

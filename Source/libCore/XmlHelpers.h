@@ -28,12 +28,7 @@ bool LoadXmlDocument(const std::wstring& path, TiXmlDocument& document, bool scr
                      const PakKeyState* key = nullptr);
 bool LoadXmlDocumentA(const std::string& path, TiXmlDocument& document, bool scrambled = false,
                       const PakKeyState* key = nullptr);
-// Writes the document to the disk (not the archive) through a temporary file that
-// replaces the old one only once it is completely written; false on any failure,
-// and then the old file is left whole.
-bool SaveXmlDocument(const std::wstring& path, const TiXmlDocument& document, bool scrambled = false,
-                     const PakKeyState* key = nullptr);
-// The bytes SaveXmlDocument writes: the printed document, scrambled when asked.
+// The printed document, scrambled when asked.
 bool PrintXmlDocument(const TiXmlDocument& document, std::string& out, bool scrambled = false,
                       const PakKeyState* key = nullptr);
 // Parses bytes as the loaders do once the file is read (unscrambled first when

@@ -1,4 +1,4 @@
-// Archive read throughput (unscrambling through the memory map) against a plain
+// Archive read throughput (read with pread and unscrambled in place) against a plain
 // memcpy of the same bytes, the scrambler's forms one by one, and decoding of
 // 1024×768 PNG and JPEG images. The ratios are printed at the end.
 #include <benchmark/benchmark.h>

@@ -7,9 +7,13 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <vector>
+
+#include <fcntl.h>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -104,6 +108,8 @@ TEST(RegularFile, EveryKindRefusesWhatIsNoFileOrTooLarge) {
             EXPECT_EQ(errno, c.error) << name << ": " << c.path;
             EXPECT_TRUE(bytes.empty());
             EXPECT_EQ(refusal.rfind(c.reason, 0), 0u) << name << ": " << c.path << ": " << refusal;
+            // The look alone gives the same answer, opening nothing.
+            EXPECT_EQ(Platform::RefusalOf(c.path, kind), refusal) << name << ": " << c.path;
             const Platform::OpenedFile opened = Platform::OpenRegularFile(c.path, kind);
             EXPECT_LT(opened.fd, 0);
             EXPECT_EQ(opened.missing, c.error == ENOENT || c.error == ENOTDIR) << c.path;
@@ -180,21 +186,70 @@ TEST(ReplaceFileSafe, AKillAtAnyStepLeavesTheOldOrTheNewFileWhole) {
     }
 }
 
-// The temporary file is never a link a stranger placed: the write fails and what
-// the link names stays as it was.
-TEST(ReplaceFileSafe, ALinkInPlaceOfTheTemporaryFileIsNotFollowed) {
+// Whatever stands at the temporary name is looked at, never opened: a pipe there
+// held the write (and the exit saving with it) until a reader came, a link was
+// followed or refused. A file a write cut short left goes unsaid; anything else goes
+// aside as <name>.tmp.unreadable, told, and the write goes on. (The test holds the
+// pipe's other end open so that an opening writer fails instead of waiting.)
+TEST(ReplaceFileSafe, WhatStandsAtTheTemporaryNameIsLookedAtAndMovedAside) {
     Folder folder;
     const std::string path = folder.Join("save");
+    const std::string temporary = path + ".tmp";
     const std::string victim = folder.Join("victim");
     std::ofstream(victim) << "victim";
-    std::filesystem::create_symlink(victim, path + ".tmp");
-    Platform::FileReplacement replacement;
-    replacement.path = path.c_str();
-    replacement.bytes = "new";
-    replacement.length = 3;
-    EXPECT_FALSE(Platform::ReplaceFileSafe(replacement));
-    EXPECT_EQ(Contents(victim), "victim");
-    EXPECT_FALSE(std::filesystem::exists(path));
+    int pipeReader = -1;
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* told; // empty: nothing told, nothing kept
+    } cases[] = {
+        {"a pipe",
+         [&] {
+             ASSERT_EQ(::mkfifo(temporary.c_str(), 0600), 0);
+             pipeReader = ::open(temporary.c_str(), O_RDONLY | O_NONBLOCK);
+         },
+         " is a pipe in the way of the write; it is moved aside to "},
+        {"a link to a file", [&] { std::filesystem::create_symlink(victim, temporary); },
+         " is a link in the way of the write; it is moved aside to "},
+        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", temporary); },
+         " is a link in the way of the write; it is moved aside to "},
+        {"a folder with a file in it",
+         [&] {
+             std::filesystem::create_directory(temporary);
+             std::ofstream(temporary + "/inside") << "inside";
+         },
+         " is a folder in the way of the write; it is moved aside to "},
+        {"the file of a write cut short", [&] { std::ofstream(temporary) << "half a save"; }, ""},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(temporary + ".unreadable");
+        c.make();
+        std::vector<std::string> lines;
+        Platform::FileReplacement replacement;
+        replacement.path = path.c_str();
+        replacement.bytes = "new";
+        replacement.length = 3;
+        replacement.tell = [](const char* line, void* context) {
+            static_cast<std::vector<std::string>*>(context)->push_back(line);
+        };
+        replacement.context = &lines;
+        EXPECT_TRUE(Platform::ReplaceFileSafe(replacement)) << c.what << ": " << std::strerror(errno);
+        if (pipeReader >= 0)
+            ::close(pipeReader);
+        pipeReader = -1;
+        EXPECT_EQ(Contents(path), "new") << c.what;
+        EXPECT_EQ(Contents(victim), "victim") << c.what;
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary))) << c.what;
+        const bool kept = std::filesystem::exists(std::filesystem::symlink_status(temporary + ".unreadable"));
+        if (std::string(c.told).empty()) {
+            EXPECT_TRUE(lines.empty()) << c.what << ": " << lines.front();
+            EXPECT_FALSE(kept) << c.what;
+        } else {
+            ASSERT_EQ(lines.size(), 1u) << c.what;
+            EXPECT_EQ(lines[0], temporary + c.told + temporary + ".unreadable") << c.what;
+            EXPECT_TRUE(kept) << c.what;
+        }
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <unistd.h>
@@ -173,6 +174,27 @@ TEST_F(FileStoreTest, ASettingsFileThatIsNoFileIsRefusedWithALine) {
         EXPECT_EQ(told[0].rfind("Settings: " + file + " is not read (" + c.reason, 0), 0u) << told[0];
         std::filesystem::remove(file);
     }
+}
+
+// A pipe at the settings file's temporary name held the write (the exit's with it)
+// until a reader came: it goes aside, told, and the settings are written.
+TEST_F(FileStoreTest, APipeAtTheTemporaryNameGoesAsideToldAndTheWriteGoesOn) {
+    std::vector<std::string> told;
+    const std::string file = store.FileOf("K");
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    ASSERT_EQ(::mkfifo((file + ".tmp").c_str(), 0600), 0);
+    const int reader = ::open((file + ".tmp").c_str(), O_RDONLY | O_NONBLOCK); // no wait if it is opened
+    store.SetReporter([&told](const std::string& line) { told.push_back(line); });
+    EXPECT_TRUE(store.Write("K", "Good", Dword(2)));
+    ::close(reader);
+    Platform::FileSettingsStore reopened(root.string());
+    Platform::SettingValue v;
+    ASSERT_TRUE(reopened.Read("K", "Good", v));
+    EXPECT_EQ(v.data, Dword(2).data);
+    const std::vector<std::string> expected = {
+        "Settings: " + file + ".tmp is a pipe in the way of the write; it is moved aside to " + file +
+        ".tmp.unreadable"};
+    EXPECT_EQ(told, expected);
 }
 
 TEST_F(FileStoreTest, AFailedWriteSaysSo) {

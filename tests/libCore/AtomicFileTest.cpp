@@ -1,6 +1,7 @@
 // Files replaced whole, with the replaced copy kept as a backup (or as a damaged
 // copy), and private folders.
 #include "libCore/AtomicFile.h"
+#include "libCore/WriteTestFile.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace Kit;
 
@@ -39,7 +41,9 @@ unsigned Mode(const std::string& path) {
 TEST(AtomicFile, ReplacingKeepsTheSoundCopyAsBackupAndADamagedOneBeside) {
     Folder folder;
     const std::string file = folder.Join("save");
-    auto sound = [](const std::string& old) { return old.rfind("good", 0) == 0; };
+    auto sound = [](const std::string& old) {
+        return old.rfind("good", 0) == 0 ? ReplacedFile::Backup : ReplacedFile::Damaged;
+    };
 
     ASSERT_TRUE(ReplaceFileKeepingBackup(file, "good 1", 0600, sound));
     EXPECT_FALSE(DiskFileExists(BackupPathOf(file))); // nothing to keep yet
@@ -49,7 +53,7 @@ TEST(AtomicFile, ReplacingKeepsTheSoundCopyAsBackupAndADamagedOneBeside) {
     EXPECT_EQ(Mode(file), 0600u);
 
     // A damaged file is kept as such; the backup stays the last good copy.
-    ASSERT_TRUE(WriteFileAtomically(file, "bad", 0644));
+    ASSERT_TRUE(WriteTestFile(file, "bad", 0644));
     ASSERT_TRUE(ReplaceFileKeepingBackup(file, "good 3", 0600, sound));
     EXPECT_EQ(Read(DamagedPathOf(file)), "bad");
     EXPECT_EQ(Read(BackupPathOf(file)), "good 1");
@@ -81,7 +85,7 @@ TEST(AtomicFile, WhatIsNoFileInTheSavesPlaceGoesAsideUnread) {
         {"a folder", [&] { std::filesystem::create_directory(file); }},
         {"a sparse file of 3 GiB",
          [&] {
-             ASSERT_TRUE(WriteFileAtomically(file, "x", 0600));
+             ASSERT_TRUE(WriteTestFile(file, "x", 0600));
              std::filesystem::resize_file(file, uint64_t(3) << 30);
          }},
     };
@@ -90,17 +94,78 @@ TEST(AtomicFile, WhatIsNoFileInTheSavesPlaceGoesAsideUnread) {
         std::string bytes;
         EXPECT_FALSE(ReadDiskFile(file, bytes)) << c.what;
         bool asked = false;
-        EXPECT_TRUE(ReplaceFileKeepingBackup(file, "new", 0600, [&](const std::string&) {
-            asked = true;
-            return true;
-        })) << c.what;
+        std::vector<std::string> told;
+        EXPECT_TRUE(ReplaceFileKeepingBackup(
+            file, "new", 0600,
+            [&](const std::string&) {
+                asked = true;
+                return ReplacedFile::Backup;
+            },
+            [&](const std::string& line) { told.push_back(line); }))
+            << c.what;
         EXPECT_FALSE(asked) << c.what;
+        ASSERT_EQ(told.size(), 1u) << c.what;
+        EXPECT_NE(told[0].find(file + " is not read (it is "), std::string::npos) << told[0];
+        EXPECT_NE(told[0].find("; it is moved aside to " + UnreadablePathOf(file)), std::string::npos)
+            << told[0];
         EXPECT_EQ(Read(file), "new") << c.what;
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(UnreadablePathOf(file))))
             << c.what;
         EXPECT_FALSE(std::filesystem::exists(file + ".tmp")) << c.what;
         std::filesystem::remove_all(UnreadablePathOf(file));
         std::filesystem::remove(file);
+    }
+}
+
+// What stands in a copy's place (the backup's, the damaged copy's) and is no file of
+// ours was written over unsaid (a pipe, a device, a file of gigabytes) or kept every
+// copy out for good (a folder): it goes aside as unreadable, told, and the copy is
+// kept in its place.
+TEST(AtomicFile, WhatIsNoFileInACopysPlaceGoesAsideToldAndTheCopyIsKept) {
+    Folder folder;
+    const std::string file = folder.Join("save");
+    const struct {
+        const char* what;
+        std::function<void(const std::string& at)> make;
+        const char* reason;
+    } forms[] = {
+        {"a pipe", [](const std::string& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, "it is a pipe"},
+        {"a link to /dev/zero",
+         [](const std::string& at) { std::filesystem::create_symlink("/dev/zero", at); }, "it is a device"},
+        {"a folder with a file in it",
+         [](const std::string& at) {
+             std::filesystem::create_directory(at);
+             ASSERT_TRUE(WriteTestFile(at + "/inside", "inside", 0600));
+         },
+         "it is a folder"},
+        {"a sparse file of 2,100 MiB",
+         [](const std::string& at) {
+             ASSERT_TRUE(WriteTestFile(at, "x", 0600));
+             std::filesystem::resize_file(at, uint64_t(2100) << 20);
+         },
+         "it is larger than 16777216 bytes"},
+    };
+    for (bool sound : {true, false}) {
+        const std::string copy = sound ? BackupPathOf(file) : DamagedPathOf(file);
+        for (const auto& form : forms) {
+            SCOPED_TRACE(std::string(form.what) + " as " + copy);
+            ASSERT_TRUE(WriteTestFile(file, "old", 0600));
+            form.make(copy);
+            std::vector<std::string> told;
+            ASSERT_TRUE(ReplaceFileKeepingBackup(
+                file, "new", 0600,
+                [&](const std::string&) { return sound ? ReplacedFile::Backup : ReplacedFile::Damaged; },
+                [&](const std::string& line) { told.push_back(line); }));
+            EXPECT_EQ(Read(file), "new");
+            EXPECT_EQ(Read(copy), "old");
+            EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(UnreadablePathOf(copy))));
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0].rfind(copy + " is not read (" + form.reason, 0), 0u) << told[0];
+            EXPECT_NE(told[0].find("; it is moved aside to " + UnreadablePathOf(copy)), std::string::npos)
+                << told[0];
+            std::filesystem::remove_all(UnreadablePathOf(copy));
+            std::filesystem::remove(copy);
+        }
     }
 }
 
@@ -115,6 +180,6 @@ TEST(AtomicFile, PrivateFoldersAreMadeOnlyWhereMissing) {
     EXPECT_TRUE(CreatePrivateFolders(folder.Join("shared/a/b")));
     std::string bytes;
     EXPECT_FALSE(ReadDiskFile(folder.Join("shared"), bytes)); // a folder is no file
-    ASSERT_TRUE(WriteFileAtomically(folder.Join("file"), "x", 0600));
+    ASSERT_TRUE(WriteTestFile(folder.Join("file"), "x", 0600));
     EXPECT_FALSE(CreatePrivateFolders(folder.Join("file/sub")));
 }

@@ -1,5 +1,8 @@
 #include "libCore/XmlHelpers.h"
 
+#include "libCore/AtomicFile.h"
+#include "libCore/WriteTestFile.h"
+
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -53,6 +56,16 @@ struct TempFolder {
     }
     size_t EntryCount() const { return static_cast<size_t>(std::distance(fs::directory_iterator(path), {})); }
 };
+
+// Writes the document as a file of the game is written: printed (scrambled when
+// asked) and replaced whole.
+bool SaveDocument(const std::wstring& path, const TiXmlDocument& document, bool scrambled = false,
+                  const PakKeyState* key = nullptr) {
+    const std::string narrow(path.begin(), path.end());
+    std::string bytes;
+    return !narrow.empty() && PrintXmlDocument(document, bytes, scrambled, key) &&
+           WriteTestFile(narrow, bytes, 0644);
+}
 
 // A document of `count` elements with a few attributes each.
 void BuildDocument(TiXmlDocument& doc, int count, const char* tag = "Item") {
@@ -253,7 +266,7 @@ TEST(XmlFiles, SaveAndLoadRoundTripPlainAndScrambled) {
     };
     for (const Case& c : {Case{false, nullptr}, Case{true, nullptr}, Case{true, &key}}) {
         std::wstring path = folder.File("save.xml");
-        ASSERT_TRUE(SaveXmlDocument(path, saved, c.scrambled, c.key));
+        ASSERT_TRUE(SaveDocument(path, saved, c.scrambled, c.key));
         TiXmlDocument loaded;
         ASSERT_TRUE(LoadXmlDocument(path, loaded, c.scrambled, c.key));
         EXPECT_EQ(Names(loaded), Names(saved));
@@ -274,8 +287,8 @@ TEST(XmlFiles, SaveIntoMissingFolderFails) {
     TempFolder folder;
     TiXmlDocument doc;
     BuildDocument(doc, 1);
-    EXPECT_FALSE(SaveXmlDocument(folder.File("no/such/folder/save.xml"), doc));
-    EXPECT_FALSE(SaveXmlDocument(L"", doc));
+    EXPECT_FALSE(SaveDocument(folder.File("no/such/folder/save.xml"), doc));
+    EXPECT_FALSE(SaveDocument(L"", doc));
 }
 
 TEST(XmlFiles, SaveFailingHalfWayLeavesTheOldFileWhole) {
@@ -283,7 +296,7 @@ TEST(XmlFiles, SaveFailingHalfWayLeavesTheOldFileWhole) {
     std::wstring path = folder.File("players.xml");
     TiXmlDocument old;
     BuildDocument(old, 3);
-    ASSERT_TRUE(SaveXmlDocument(path, old));
+    ASSERT_TRUE(SaveDocument(path, old));
     const std::string oldBytes = ReadFile(folder.path / "players.xml");
 
     // The file-size limit makes the write stop part-way through the new file.
@@ -295,7 +308,7 @@ TEST(XmlFiles, SaveFailingHalfWayLeavesTheOldFileWhole) {
     struct rlimit small = saved;
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool result = SaveXmlDocument(path, larger);
+    bool result = SaveDocument(path, larger);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 

@@ -101,11 +101,8 @@ std::vector<uint8_t> PakBuilder::Build() const {
 
 bool PakBuilder::Write(const std::string& fileName, std::string& error) const {
     const std::vector<uint8_t> bytes = Build();
-    // A temporary name of this process's own: two builds may write one archive.
-    const std::string temporary = fileName + ".tmp-" + std::to_string(::getpid());
     Platform::FileReplacement replacement;
     replacement.path = fileName.c_str();
-    replacement.temporary = temporary.c_str();
     replacement.bytes = reinterpret_cast<const char*>(bytes.data());
     replacement.length = bytes.size();
     replacement.permissions = 0644;

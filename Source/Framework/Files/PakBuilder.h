@@ -30,8 +30,8 @@ public:
     const std::vector<Entry>& Entries() const { return entries; }
     std::vector<uint8_t> Build() const;
     // Writes the archive as every file is written whole (Platform::ReplaceFileSafe:
-    // a temporary file of this process's own, flushed and renamed over the target,
-    // the folder flushed); on a failure the old archive stays and error says why.
+    // the temporary file beside it, flushed and renamed over the target, the folder
+    // flushed); on a failure the old archive stays and error says why.
     bool Write(const std::string& fileName, std::string& error) const;
 
 private:

@@ -1,12 +1,13 @@
 #include "Framework/Files/PakInterface.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
+#include <mutex>
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,19 +46,112 @@ uint64_t FileTimeFromUnix(const struct timespec& time) {
     return seconds * 10000000ull + uint64_t(time.tv_nsec) / 100;
 }
 
-// Reads the directory of a mapped archive; every field restarts the keystream.
+} // namespace
+
+// One added archive file, held open until the layer ends and read with pread at
+// each entry's offsets: nothing is mapped, so an archive cut short or written over
+// while the game runs is a read that comes up short, told, never a fault of the
+// process. Its size and time when opened tell a change: from then on it is not
+// read.
+class PakArchive {
+public:
+    explicit PakArchive(std::string name) : fileName(std::move(name)) {}
+    PakArchive(const PakArchive&) = delete;
+    PakArchive& operator=(const PakArchive&) = delete;
+    ~PakArchive() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    // Opens the archive through the regular-file door (a pipe, device or folder is
+    // refused without waiting on it, as is a file beyond the format's 32-bit
+    // offsets). `missing` tells a file that is simply not there.
+    bool Open(std::string& error, bool& missing) {
+        Platform::OpenedFile opened = Platform::OpenRegularFile(fileName, kLargestArchive);
+        missing = opened.missing;
+        if (opened.fd < 0) {
+            error = missing ? "no archive " + fileName
+                            : fileName + " is not read as a data archive: " + opened.refusal;
+            return false;
+        }
+        fd = opened.fd;
+        struct stat info;
+        if (::fstat(fd, &info) != 0) {
+            error = "cannot look at " + fileName;
+            return false;
+        }
+        size = uint64_t(info.st_size);
+        modified = info.st_mtim;
+        if (size == 0) {
+            error = fileName + " is not read as a data archive: it is empty";
+            return false;
+        }
+        return true;
+    }
+
+    // Reads up to `count` bytes at `offset`; fewer only when the file ends before.
+    size_t ReadAt(void* out, size_t count, uint64_t offset) const {
+        size_t got = 0;
+        while (got < count) {
+            const ssize_t n = ::pread(fd, static_cast<uint8_t*>(out) + got, count - got, off_t(offset + got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += size_t(n);
+        }
+        return got;
+    }
+
+    // False once the file is seen changed since it was opened (another size or
+    // time), told once with what changed.
+    bool Unchanged() const {
+        if (changed.load())
+            return false;
+        struct stat info;
+        const bool looked = ::fstat(fd, &info) == 0;
+        if (looked && uint64_t(info.st_size) == size && info.st_mtim.tv_sec == modified.tv_sec &&
+            info.st_mtim.tv_nsec == modified.tv_nsec)
+            return true;
+        if (!changed.exchange(true)) {
+            const std::string what = !looked ? std::string("it cannot be looked at")
+                                     : uint64_t(info.st_size) != size
+                                         ? "its size " + std::to_string(info.st_size) + " bytes, " +
+                                               std::to_string(size) + " when it was opened"
+                                         : std::string("written since it was opened");
+            WriteDebugOutput(fileName + " changed while the game ran (" + what +
+                             "); its entries are not read from now on\n");
+        }
+        return false;
+    }
+
+    uint64_t Size() const { return size; }
+    const std::string& FileName() const { return fileName; }
+
+private:
+    std::string fileName;
+    int fd = -1;
+    uint64_t size = 0;
+    struct timespec modified {};
+    mutable std::atomic<bool> changed{false};
+};
+
+namespace {
+
+// Reads the directory at the archive's start, a chunk at a time; every field
+// restarts the keystream.
 class DirectoryReader {
 public:
-    DirectoryReader(const uint8_t* data, size_t size, const PakScrambleConstants& constants)
-        : data(data), size(size), constants(constants) {}
+    DirectoryReader(const PakArchive& archive, const PakScrambleConstants& constants)
+        : archive(archive), constants(constants) {}
 
-    bool AtEnd() const { return position >= size; }
+    bool AtEnd() const { return position >= archive.Size(); }
     size_t Position() const { return position; }
 
     bool ReadRaw(void* out, size_t count) {
-        if (count > size - position)
+        if (count > archive.Size() - position || !Fill(count))
             return false;
-        std::memcpy(out, data + position, count);
+        std::memcpy(out, buffer.data() + (position - bufferStart), count);
         position += count;
         return true;
     }
@@ -88,58 +182,26 @@ public:
     }
 
 private:
-    const uint8_t* data;
-    size_t size;
-    size_t position = 0;
+    static constexpr size_t kChunk = 64 * 1024;
+
+    // Makes the bytes from the position on, `count` of them, present in the buffer.
+    bool Fill(size_t count) {
+        if (position + count <= bufferStart + buffer.size())
+            return true;
+        bufferStart = position;
+        buffer.resize(size_t(std::min<uint64_t>(std::max(count, kChunk), archive.Size() - position)));
+        buffer.resize(archive.ReadAt(buffer.data(), buffer.size(), position));
+        return buffer.size() >= count;
+    }
+
+    const PakArchive& archive;
     const PakScrambleConstants& constants;
+    std::vector<uint8_t> buffer;
+    size_t bufferStart = 0;
+    size_t position = 0;
 };
 
 } // namespace
-
-// One added archive file, mapped read-only until the layer ends.
-class PakArchive {
-public:
-    explicit PakArchive(std::string name) : fileName(std::move(name)) {}
-    PakArchive(const PakArchive&) = delete;
-    PakArchive& operator=(const PakArchive&) = delete;
-    ~PakArchive() {
-        if (view)
-            ::munmap(const_cast<uint8_t*>(view), size);
-        if (fd >= 0)
-            ::close(fd);
-    }
-
-    // Opens the archive through the regular-file door (a pipe, device or folder is
-    // refused without waiting on it, as is a file beyond the format's 32-bit
-    // offsets) and maps it. `missing` tells a file that is simply not there.
-    bool Map(std::string& error, bool& missing) {
-        Platform::OpenedFile opened = Platform::OpenRegularFile(fileName, kLargestArchive);
-        missing = opened.missing;
-        if (opened.fd < 0) {
-            error = missing ? "no archive " + fileName
-                            : fileName + " is not read as a data archive: " + opened.refusal;
-            return false;
-        }
-        fd = opened.fd;
-        if (opened.size == 0) {
-            error = fileName + " is not read as a data archive: it is empty";
-            return false;
-        }
-        size = size_t(opened.size);
-        void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-        if (mapped == MAP_FAILED) {
-            error = "cannot map " + fileName;
-            return false;
-        }
-        view = static_cast<const uint8_t*>(mapped);
-        return true;
-    }
-
-    std::string fileName;
-    int fd = -1;
-    const uint8_t* view = nullptr;
-    size_t size = 0;
-};
 
 PakHandle::~PakHandle() {
     if (diskFile)
@@ -163,10 +225,10 @@ bool PakInterface::AddPakFile(const std::string& fileName) {
 
 bool PakInterface::AddArchive(const std::string& fileName, bool& missing) {
     auto archive = std::make_unique<PakArchive>(ResolveDiskPath(fileName));
-    if (!archive->Map(lastError, missing))
+    if (!archive->Open(lastError, missing))
         return false;
 
-    DirectoryReader reader(archive->view, archive->size, constants);
+    DirectoryReader reader(*archive, constants);
     uint32_t magic = 0, version = 0;
     if (!reader.ReadU32(magic, false) || !reader.ReadU32(version, false) || magic != kPakMagic) {
         lastError = "not an archive: " + fileName;
@@ -199,7 +261,7 @@ bool PakInterface::AddArchive(const std::string& fileName, bool& missing) {
         entry.start = int(offset);
         entry.size = int(size);
         offset += size;
-        if (offset > int64_t(archive->size)) {
+        if (offset > int64_t(archive->Size())) {
             lastError = "entry " + entry.name + " lies past the end of " + fileName;
             return false;
         }
@@ -207,7 +269,7 @@ bool PakInterface::AddArchive(const std::string& fileName, bool& missing) {
     }
 
     const int64_t dataStart = int64_t(reader.Position());
-    if (dataStart + offset > int64_t(archive->size)) {
+    if (dataStart + offset > int64_t(archive->Size())) {
         lastError = "entry data lies past the end of " + fileName;
         return false;
     }
@@ -282,7 +344,10 @@ PakHandle* PakInterface::Open(const char* name, const char* mode, uint64_t large
     if (!name || !mode)
         return nullptr;
     if (IsArchiveMode(mode)) {
-        if (const PakEntry* entry = FindEntry(name)) {
+        // An archive changed since it was opened is read no more: its entries fall
+        // back to the disk.
+        const PakEntry* entry = FindEntry(name);
+        if (entry && entry->archive->Unchanged()) {
             if (uint64_t(entry->size) > largest) {
                 Refuse(name, kindName,
                        "the archive's entry is larger than " + std::to_string(largest) + " bytes");
@@ -290,7 +355,6 @@ PakHandle* PakInterface::Open(const char* name, const char* mode, uint64_t large
             }
             auto* handle = new PakHandle;
             handle->entry = entry;
-            handle->data = entry->archive->view + entry->start;
             handle->size = entry->size;
             handle->scrambled = true;
             return handle;
@@ -305,6 +369,8 @@ PakHandle* PakInterface::Open(const char* name, const char* mode, uint64_t large
         if (opened.fd < 0) {
             if (!opened.missing)
                 Refuse(path, kindName, opened.refusal);
+            else
+                TellDamagedName(name);
             return nullptr;
         }
         file = ::fdopen(opened.fd, "rb");
@@ -327,6 +393,50 @@ PakHandle* PakInterface::Open(const char* name, const char* mode, uint64_t large
     handle->diskTextMode =
         (mode[0] == 'r' || mode[0] == 'R') && !std::strchr(mode, 'b') && !std::strchr(mode, 'B');
     return handle;
+}
+
+namespace {
+
+// Whether a stored name is the asked one (normalised: upper case, '\\') but for one
+// bit of one byte, letter case aside: what a bit flipped in an archive's index
+// makes of a name.
+bool OneBitApart(const std::string& asked, const std::string& stored) {
+    if (asked.size() != stored.size())
+        return false;
+    int apart = 0;
+    for (size_t i = 0; i < asked.size(); ++i) {
+        const char a = asked[i];
+        const char s = IsSeparator(stored[i]) ? '\\' : stored[i];
+        if (a == AsciiUpper(s))
+            continue;
+        const char lower = (a >= 'A' && a <= 'Z') ? char(a - 'A' + 'a') : a;
+        const auto oneBit = [s](char c) { return __builtin_popcount(unsigned(uint8_t(c ^ s))) == 1; };
+        if (++apart > 1 || !(oneBit(a) || oneBit(lower)))
+            return false;
+    }
+    return apart == 1;
+}
+
+} // namespace
+
+// A file asked for and found neither in an archive nor on the disk may be an entry
+// whose name a damaged index changed: when an entry's name is the asked one but for
+// one bit, that is told (once a name). Other misses are the game's optional files
+// and are not told.
+void PakInterface::TellDamagedName(const std::string& name) {
+    if (archives.empty())
+        return;
+    const std::string asked = NormalizeName(name);
+    for (const auto& [key, entry] : entries) {
+        if (!OneBitApart(asked, entry.name))
+            continue;
+        std::lock_guard<std::mutex> guard(toldLock);
+        if (toldDamaged.insert(asked).second)
+            WriteDebugOutput("File " + name + " is found neither in " + entry.archive->FileName() +
+                             " nor on the disk; the archive holds " + entry.name +
+                             ", its name but for one bit: the archive's index is damaged\n");
+        return;
+    }
 }
 
 void PakInterface::Refuse(const std::string& name, const char* kindName, const std::string& why) {
@@ -392,18 +502,47 @@ size_t PakInterface::FRead(void* dst, size_t elementSize, size_t count, PakHandl
     size_t wanted;
     if (__builtin_mul_overflow(elementSize, count, &wanted))
         wanted = SIZE_MAX;
-    const size_t n = std::min(wanted, left);
-    if (n) {
-        const uint8_t* src = handle->data + handle->position;
-        if (handle->scrambled) {
-            handle->key.SetPosition(uint64_t(handle->position));
-            PakScramble(src, dst, n, handle->key, constants);
-        } else {
-            std::memcpy(dst, src, n);
-        }
-        handle->position += int(n);
+    size_t n = std::min(wanted, left);
+    if (n && handle->entry) {
+        n = n < kReadAhead ? ReadAhead(*handle, dst, n)
+                           : ReadEntry(*handle, dst, n, size_t(handle->position));
+        handle->key.SetPosition(uint64_t(handle->position));
+        PakScramble(dst, dst, n, handle->key, constants);
+    } else if (n) {
+        std::memcpy(dst, handle->data + handle->position, n);
     }
+    handle->position += int(n);
     return n / elementSize;
+}
+
+// Small reads (a byte at a time, a header's fields) come from a block of the entry
+// read ahead, so that each is no system call of its own.
+size_t PakInterface::ReadAhead(PakHandle& handle, void* dst, size_t count) {
+    const size_t at = size_t(handle.position);
+    if (at < handle.aheadStart || at + count > handle.aheadStart + handle.ahead.size()) {
+        handle.ahead.resize(std::min(kReadAhead, size_t(handle.size) - at));
+        handle.ahead.resize(ReadEntry(handle, handle.ahead.data(), handle.ahead.size(), at));
+        handle.aheadStart = at;
+    }
+    const size_t got = std::min(count, handle.aheadStart + handle.ahead.size() - at);
+    std::memcpy(dst, handle.ahead.data() + (at - handle.aheadStart), got);
+    return got;
+}
+
+// Reads an entry's bytes at a position from its archive; fewer than
+// asked when the archive changed or was cut short under the game, told once for
+// the handle.
+size_t PakInterface::ReadEntry(PakHandle& handle, void* dst, size_t count, size_t at) {
+    const PakArchive& archive = *handle.entry->archive;
+    const bool unchanged = archive.Unchanged();
+    const size_t got = unchanged ? archive.ReadAt(dst, count, uint64_t(handle.entry->start) + at) : 0;
+    if (got < count && !handle.readFailed) {
+        handle.readFailed = true;
+        WriteDebugOutput(
+            "File " + handle.entry->name + " cannot be read from " + archive.FileName() + ": " +
+            (unchanged ? "the archive ends before it" : "the archive changed while the game ran") + "\n");
+    }
+    return got;
 }
 
 int PakInterface::FGetC(PakHandle* handle) {
@@ -419,14 +558,9 @@ int PakInterface::FGetC(PakHandle* handle) {
                 continue;
             return c;
         }
-        if (handle->position >= handle->size)
+        uint8_t byte = 0;
+        if (FRead(&byte, 1, 1, handle) != 1)
             return -1;
-        uint8_t byte = handle->data[handle->position];
-        if (handle->scrambled) {
-            handle->key.SetPosition(uint64_t(handle->position));
-            PakScramble(&byte, &byte, 1, handle->key, constants);
-        }
-        ++handle->position;
         if (byte != '\r')
             return byte;
     }
@@ -468,7 +602,7 @@ int PakInterface::FEof(PakHandle* handle) {
         return 1;
     if (handle->IsDiskFile())
         return std::feof(handle->diskFile);
-    return handle->position >= handle->size ? 1 : 0;
+    return handle->position >= handle->size || handle->readFailed ? 1 : 0;
 }
 
 bool PakInterface::SearchArchive(PakFindHandle* find, PakFindData* data) const {
@@ -488,6 +622,8 @@ bool PakInterface::SearchArchive(PakFindHandle* find, PakFindData* data) const {
         if (!suffixMatches)
             continue;
         const PakEntry& entry = it->second;
+        if (!entry.archive->Unchanged())
+            continue;
         data->attributes = 0;
         data->creationTime = data->lastAccessTime = data->lastWriteTime = entry.time;
         data->fileSizeLow = uint32_t(entry.size);

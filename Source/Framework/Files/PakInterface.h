@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,11 +54,14 @@ public:
     FILE* diskFile = nullptr;        // only for disk files
     bool diskTextMode = false;       // disk file opened for reading without 'b'
 
-    // Bytes behind an archive entry or memory block.
+    // Bytes behind a memory block; an archive entry's are read from its archive.
     const uint8_t* data = nullptr;
     int size = 0;
     bool scrambled = false;
     std::vector<uint8_t> ownedData; // a copied memory block
+    bool readFailed = false;        // an entry's read came up short (told once)
+    std::vector<uint8_t> ahead;     // an entry's bytes read ahead (scrambled) for small reads
+    size_t aheadStart = 0;          // where they start in the entry
 
     bool IsDiskFile() const { return diskFile != nullptr; }
 };
@@ -106,18 +111,24 @@ public:
     PakInterface(const PakInterface&) = delete;
     PakInterface& operator=(const PakInterface&) = delete;
 
-    // Maps the archive read-only and registers its entries; an entry name found
-    // again replaces the earlier one. False (nothing registered) when the file
-    // cannot be mapped or is not a valid version-1 archive; LastError says why, and
-    // a debug-output line too unless the file is missing. Only a regular file of at
+    // Opens the archive and registers its entries; an entry name found again
+    // replaces the earlier one. False (nothing registered) when the file cannot be
+    // opened or is not a valid version-1 archive; LastError says why, and a
+    // debug-output line too unless the file is missing. Only a regular file of at
     // most 2 GiB is opened: a pipe, a device or a folder is refused, never waited on.
+    // Entries are read from the open file as they are asked for; an archive that
+    // changes while the game runs (cut short, written over) is told once and read
+    // no more (its entries fall back to the disk), and a read it cuts short is told
+    // with the entry's name.
     bool AddPakFile(const std::string& fileName);
     const std::string& LastError() const { return lastError; }
 
     // "r", "rb", "rt" (any case) look in the archives first; a miss and every
     // other mode open the disk file, each path component matched without regard
     // to case. Null when neither has the file, or when what is there is refused
-    // for a file of the kind (without a kind: of the largest kind, for tools).
+    // for a file of the kind (without a kind: of the largest kind, for tools). A
+    // file found in neither while an entry holds its name but for one bit (a bit
+    // flipped in the archive's index) is told once.
     PakHandle* FOpen(const char* name, const char* mode) override;
     PakHandle* FOpen(const char* name, const char* mode, FileKind kind);
     // A handle reading a copy of the given bytes (not scrambled), for parsing data
@@ -155,8 +166,12 @@ public:
 
 private:
     bool AddArchive(const std::string& fileName, bool& missing);
+    static constexpr size_t kReadAhead = 4096;
+    size_t ReadAhead(PakHandle& handle, void* dst, size_t count);
+    size_t ReadEntry(PakHandle& handle, void* dst, size_t count, size_t at);
     PakHandle* Open(const char* name, const char* mode, uint64_t largest, const char* kindName);
     static void Refuse(const std::string& name, const char* kindName, const std::string& why);
+    void TellDamagedName(const std::string& name);
     bool SearchArchive(PakFindHandle* find, PakFindData* data) const;
     bool StartDiskSearch(PakFindHandle* find, PakFindData* data) const;
 
@@ -164,6 +179,8 @@ private:
     std::map<std::string, PakEntry> entries; // upper-cased name -> entry
     PakScrambleConstants constants;
     std::string lastError;
+    std::mutex toldLock;
+    std::set<std::string> toldDamaged; // names told as found only under a damaged name
 };
 
 // The process-wide instance. Safe to use from static initialisers through

@@ -5,7 +5,9 @@
 #include "Framework/Files/PakInterface.h"
 #include "Framework/Util/DebugOutput.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -19,49 +21,89 @@ size_t After(const std::string& text, size_t from, const char* terminator) {
     return found == std::string::npos ? text.size() : found + std::strlen(terminator);
 }
 
-// The position after the '>' that closes a start tag at `from` (quoted attribute
-// values may hold a '>'), or the text's end.
-size_t AfterStartTag(const std::string& text, size_t from, bool& selfClosing) {
+// A start tag from `from` (just after its '<'): the position after the '>' that
+// closes it (quoted attribute values may hold a '>'), or the text's end; whether it
+// closes itself; how many '=' it holds outside quotes (its attributes, or more); and
+// how many line ends.
+struct StartTag {
+    size_t end = 0;
+    bool selfClosing = false;
+    size_t attributes = 0;
+    size_t lines = 0;
+};
+
+StartTag ScanStartTag(const std::string& text, size_t from) {
+    StartTag tag;
     char quote = 0;
     for (size_t i = from; i < text.size(); ++i) {
-        char c = text[i];
+        const char c = text[i];
+        tag.lines += c == '\n';
         if (quote) {
             if (c == quote)
                 quote = 0;
         } else if (c == '"' || c == '\'') {
             quote = c;
+        } else if (c == '=') {
+            ++tag.attributes;
         } else if (c == '>') {
-            selfClosing = i > from && text[i - 1] == '/';
-            return i + 1;
+            tag.selfClosing = i > from && text[i - 1] == '/';
+            tag.end = i + 1;
+            return tag;
         }
     }
-    selfClosing = false;
-    return text.size();
+    tag.end = text.size();
+    return tag;
+}
+
+// The name of the start tag at `from`, for a line: up to its first blank, '/' or
+// '>', at most 40 bytes.
+std::string TagName(const std::string& text, size_t from) {
+    const size_t end = std::min(text.find_first_of(" \t\r\n/>", from), text.size());
+    return text.substr(from, std::min<size_t>(end - from, 40));
+}
+
+size_t LinesIn(const std::string& text, size_t from, size_t to) {
+    return size_t(std::count(text.begin() + std::ptrdiff_t(from), text.begin() + std::ptrdiff_t(to), '\n'));
 }
 
 } // namespace
 
-bool XmlNestsDeeperThan(const std::string& text, size_t limit) {
+std::string XmlBeyondLimits(const std::string& text, size_t depthLimit, size_t attributeLimit) {
     size_t depth = 0;
+    size_t line = 1;
     size_t i = 0;
-    while ((i = text.find('<', i)) != std::string::npos) {
+    size_t next;
+    while ((next = text.find('<', i)) != std::string::npos) {
+        line += LinesIn(text, i, next);
+        i = next;
         if (text.compare(i, 4, "<!--") == 0) {
-            i = After(text, i + 4, "-->");
+            next = After(text, i + 4, "-->");
         } else if (text.compare(i, 9, "<![CDATA[") == 0) {
-            i = After(text, i + 9, "]]>");
+            next = After(text, i + 9, "]]>");
         } else if (text.compare(i, 2, "</") == 0) {
             depth -= depth > 0 ? 1 : 0;
-            i = After(text, i + 2, ">");
+            next = After(text, i + 2, ">");
         } else if (i + 1 < text.size() && (text[i + 1] == '?' || text[i + 1] == '!')) {
-            i = After(text, i + 2, ">");
+            next = After(text, i + 2, ">");
         } else {
-            bool selfClosing = false;
-            i = AfterStartTag(text, i + 1, selfClosing);
-            if (!selfClosing && ++depth > limit)
-                return true;
+            const StartTag tag = ScanStartTag(text, i + 1);
+            if (tag.attributes > attributeLimit)
+                return "the element <" + TagName(text, i + 1) + "> of line " + std::to_string(line) +
+                       " has more than " + std::to_string(attributeLimit) + " attributes";
+            if (!tag.selfClosing && ++depth > depthLimit)
+                return "elements nest deeper than " + std::to_string(depthLimit) + " levels";
+            line += tag.lines;
+            i = tag.end;
+            continue;
         }
+        line += LinesIn(text, i, next);
+        i = next;
     }
-    return false;
+    return {};
+}
+
+bool XmlNestsDeeperThan(const std::string& text, size_t limit) {
+    return !XmlBeyondLimits(text, limit, SIZE_MAX).empty();
 }
 
 bool LoadXmlDocument(TiXmlDocument& document, const std::string& fileName) {
@@ -94,13 +136,13 @@ std::string XmlLoadProblem(const TiXmlDocument& document, const std::string& pat
 
 bool ParseXmlText(TiXmlDocument& document, std::string text) {
     text.resize(std::strlen(text.c_str()));
-    if (XmlNestsDeeperThan(text, kMaxXmlDepth)) {
+    const std::string beyond = XmlBeyondLimits(text);
+    if (!beyond.empty()) {
         std::string name = document.ValueStr().empty() ? std::string("XML text") : document.ValueStr();
         document.Clear();
         document.ClearError();
         document.SetError(TiXmlBase::TIXML_ERROR_PARSING_ELEMENT, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
-        WriteDebugOutput(name + ": elements nest deeper than " + std::to_string(kMaxXmlDepth) +
-                         " levels; the file is refused\n");
+        WriteDebugOutput(name + ": " + beyond + "; the file is refused\n");
         return false;
     }
     constexpr size_t kPadding = 8;

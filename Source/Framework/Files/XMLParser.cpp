@@ -3,6 +3,7 @@
 #include "Framework/Files/PakInterface.h"
 #include "Framework/Files/TinyXmlFile.h"
 #include "Framework/Util/DebugOutput.h"
+#include "Framework/Util/StringUtil.h"
 
 namespace Kit {
 
@@ -196,6 +197,15 @@ bool XMLParser::OpenTag(const std::wstring& name, bool selfClosing) {
     return true;
 }
 
+bool XMLParser::TooManyAttributes(const std::wstring& tag) {
+    const std::string limit = std::to_string(kMaxXmlAttributes);
+    WriteDebugOutput(fileName + ", line " + std::to_string(lineNumber) + ": the element <" +
+                     NarrowString(tag.substr(0, 40)) + "> has more than " + limit +
+                     " attributes; the file is refused\n");
+    Fail(L"Element Has More Than " + std::wstring(limit.begin(), limit.end()) + L" Attributes");
+    return false;
+}
+
 bool XMLParser::CloseTag(const std::wstring& name) {
     if (openTags.empty()) {
         Fail(L"Unexpected End");
@@ -330,10 +340,14 @@ bool XMLParser::NextElement(XMLParserElement* element) {
     bool inQuotes = false, quoteClosed = false, hadSpace = false, inAttributes = false, afterEquals = false;
     std::wstring attrName, attrValue;
 
+    // Attributes read on this element, the same name twice counted twice: the bound
+    // holds the element's work to its limit (a map's insertions).
+    size_t attributesRead = 0;
     auto flush = [&]() {
         const std::wstring name = XMLDecodeEntities(attrName);
         const bool known = e.attributes.count(name) != 0;
         e.attributes[name] = XMLDecodeEntities(attrValue);
+        ++attributesRead;
         if (!known && name != L"/")
             e.attributeOrder.push_back(name);
         attrName.clear();
@@ -469,6 +483,8 @@ bool XMLParser::NextElement(XMLParserElement* element) {
             content(c);
         }
 
+        if (attributesRead > kMaxXmlAttributes)
+            return TooManyAttributes(e.value);
         if (!finished)
             continue;
         if (!attrName.empty())

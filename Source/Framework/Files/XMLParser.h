@@ -35,9 +35,11 @@ struct XMLParserElement {
 // It reads through the archive layer, detects the encoding from a byte-order mark
 // (none: one character per byte; EF BB BF: UTF-8; FF FE / FE FF: UTF-16), keeps the
 // open tags, counts lines and stops at the first error. A start tag nested deeper
-// than kMaxXmlDepth is an error, told with a debug-output line naming the file, so a
-// hostile file costs no more than its first few levels. The work is linear in the
-// file: an element carries only its own name, attributes and text.
+// than kMaxXmlDepth, or an element of more than kMaxXmlAttributes attributes, is an
+// error, told with a debug-output line naming the file and the line, so a hostile
+// file costs no more than its first few levels or attributes. The work is linear in
+// the file: an element carries only its own name, attributes and text, and each
+// attribute costs the logarithm of a bounded count.
 class XMLParser {
 public:
     enum class Encoding { Bytes, Utf8, Utf16 };
@@ -84,6 +86,7 @@ private:
     void Fail(const std::wstring& text);
     bool OpenTag(const std::wstring& name, bool selfClosing);
     bool CloseTag(const std::wstring& name);
+    bool TooManyAttributes(const std::wstring& tag);
 
     std::string fileName;
     std::wstring errorText;

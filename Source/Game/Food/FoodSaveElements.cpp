@@ -55,6 +55,7 @@ bool LoadBoughtRecipes(const TiXmlElement* parent, std::vector<std::wstring>& id
         for (const TiXmlNode* child = list->FirstChild(); child; child = child->NextSibling())
             if (!IsXmlComment(child))
                 ids.push_back(NodeName(*child));
+    CheckSavedNames(SavedNames::Recipes, ids);
     return true;
 }
 

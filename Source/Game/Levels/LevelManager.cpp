@@ -3,6 +3,7 @@
 
 #include "Framework/Util/StringUtil.h"
 #include "Game/Progress/PlayerManager.h"
+#include "Game/Progress/SaveChildren.h"
 #include "libCore/CommandListener.h"
 #include "libCore/Console.h"
 #include "libCore/ParsedCommand.h"
@@ -112,7 +113,21 @@ bool LevelManager::LoadAllSublevels() {
             break;
         }
     ReadDaysOwnEquipment();
+    TellDayMovies();
     return loaded;
+}
+
+// The movies the days name, which a save may note as seen (the names as the movie
+// screen notes them: "<group>/<movie>", lower-cased).
+void LevelManager::TellDayMovies() const {
+    std::set<std::wstring> movies;
+    for (const auto& [levelId, level] : levels)
+        for (const auto& [dayId, day] : level->GetSublevels())
+            for (const MovieRecord* movie :
+                 {&day->GetMovieIntro(), &day->GetMovieOutro(), &day->GetMovieShop()})
+                if (!movie->group.empty())
+                    movies.insert(LowerCaseCopyW(movie->group) + L"/" + LowerCaseCopyW(movie->movie));
+    SetDayMovies(std::move(movies));
 }
 
 void LevelManager::ReadDaysOwnEquipment() {

@@ -135,6 +135,7 @@ public:
 private:
     LevelRef FindByName(const std::wstring& levelName) const;
     void ReadDaysOwnEquipment();
+    void TellDayMovies() const;
 
     PlayerManager& players;
     CommandListener* registry = nullptr;

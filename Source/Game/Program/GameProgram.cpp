@@ -33,6 +33,7 @@
 #include "Game/Screens/Effects.h"
 #include "Game/Screens/Heroine/HeroinePlace.h"
 #include "Game/Screens/MainMenu/MenuScreens.h"
+#include "Game/Screens/MainMenu/MovieLauncher.h"
 #include "Game/Screens/MainMenu/SaveSlots.h"
 #include "Game/Screens/Play/Bakery.h"
 #include "Game/Screens/Play/FPSGameScreen.h"
@@ -262,15 +263,28 @@ std::unique_ptr<Kit::GameApp> MakeGameApp(const ProgramOptions& options) {
     Kit::RegisterShopScreens(app->Screens());
     // The book shops between the pizza shop's days ("PizzaShopScreen").
     Kit::RegisterBookShopScreens(app->Screens());
-    // A save's collections and bought components keep the names the boutique's and
-    // the component shop's data define, its trophies the ids of the trophy list,
-    // its locations those of the level definitions.
-    Kit::SetSavedNamesFile(Kit::SavedNames::Collections,
-                           Kit::NarrowString(std::wstring(Kit::FashionShop::kFolder) + L"Collections.xml"));
-    Kit::SetSavedNamesFile(Kit::SavedNames::Components, Kit::NarrowString(Kit::PizzaShopScreen::kFoods));
-    Kit::SetSavedNamesFile(Kit::SavedNames::Trophies, Kit::TrophyManager::kTrophyListPath);
-    Kit::SetSavedNamesFile(Kit::SavedNames::Locations,
-                           Kit::NarrowString(Kit::LevelManager::kDefinitionsPath));
+    // The names a save keeps are those the game's data defines: the boutique's
+    // collections, the component shop's foods, the trophy list's ids, the level
+    // definitions' locations and town places, the recipes, the special decorations,
+    // the movies, the lessons, and the bakery's products and cold cabinets' trays
+    // (a fridge product's configuration and place).
+    using Kit::SavedNames;
+    const std::pair<SavedNames, std::string> namesFiles[] = {
+        {SavedNames::Collections,
+         Kit::NarrowString(std::wstring(Kit::FashionShop::kFolder) + L"Collections.xml")},
+        {SavedNames::Components, Kit::NarrowString(Kit::PizzaShopScreen::kFoods)},
+        {SavedNames::Trophies, Kit::TrophyManager::kTrophyListPath},
+        {SavedNames::Locations, Kit::NarrowString(Kit::LevelManager::kDefinitionsPath)},
+        {SavedNames::TownPlaces, Kit::NarrowString(Kit::LevelManager::kDefinitionsPath)},
+        {SavedNames::Recipes, Kit::NarrowString(Kit::FoodManager::kDefaultRecipes)},
+        {SavedNames::Decorations, Kit::NarrowString(Kit::CharacterManager::kDefaultDecorations)},
+        {SavedNames::Movies, Kit::MovieLauncher::DefinitionsPath},
+        {SavedNames::Lessons, Kit::TutorialManager::kConfigPath},
+        {SavedNames::Products, "Data/Resources/Products/Bakery/Configs.xml"},
+        {SavedNames::FridgeTrays, "Data/Resources/Equipment/Bakery/Equipment.xml"},
+    };
+    for (const auto& [list, file] : namesFiles)
+        Kit::SetSavedNamesFile(list, file);
     // The run's trace, when KIT_GAME_TRACE asks for one.
     auto trace = std::make_shared<std::unique_ptr<GameTrace>>();
     app->Startup().Add(Kit::StartupStep::Options, [game, trace] {

@@ -21,8 +21,9 @@ struct FridgeProducts {
     // Sets `place` and `configName` and appends one `Component` per pair.
     bool SaveToXml(TiXmlElement* element) const;
     // Empties the components, then reads the attributes (missing ones give the
-    // defaults) and every `Component` child in order. False for null, and for a
-    // place that is no number or below 0 (told: the product is on no tray).
+    // defaults) and every `Component` child in order. False for null, for a place
+    // that is no number or no tray of the fridges (told: the product is on no tray)
+    // and for a configuration the bakery has not (told; see SavedNames).
     bool LoadFromXml(const TiXmlElement* element);
 
     bool operator==(const FridgeProducts& other) const {

@@ -4,6 +4,7 @@
 
 #include "Framework/Files/DiskPath.h"
 #include "Framework/Files/PakInterface.h"
+#include "Framework/Files/TinyXmlFile.h"
 #include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
 #include "Game/Progress/SaveChecksum.h"
@@ -84,30 +85,17 @@ bool ParseSaveFileBytes(std::string bytes, bool scrambled, TiXmlDocument& docume
         damage = "it does not match its checksum";
         return false;
     }
+    // Too deep or too many attributes on an element: refused before it is parsed,
+    // the reason told with the file's name.
+    damage = XmlBeyondLimits(bytes);
+    if (!damage.empty())
+        return false;
     return ParseXmlDocument(std::move(bytes), document) && document.RootElement();
 }
 
 bool ParseSaveFileBytes(const std::string& bytes, bool scrambled, TiXmlDocument& document) {
     std::string damage;
     return ParseSaveFileBytes(bytes, scrambled, document, damage);
-}
-
-// Why a file at the path may not be read as a save file: it is no regular file (a
-// folder, a pipe that would block the read), or larger than a save can be; empty
-// when it may, and for a path with nothing there.
-std::string UnfitSaveFile(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (error || !std::filesystem::exists(status))
-        return {};
-    if (!std::filesystem::is_regular_file(status))
-        return "it is not a regular file";
-    const auto size = std::filesystem::file_size(path, error);
-    const uint64_t largest = Platform::LargestFileOf(Platform::FileKind::Save);
-    if (!error && size > largest)
-        return "it is " + std::to_string(size) + " bytes, more than the " + std::to_string(largest) +
-               " a save file may have";
-    return {};
 }
 
 // The days each player of a save has won in the game in play (a day record with
@@ -442,8 +430,9 @@ bool PlayerManager::WriteFile(const std::string& path, const std::string& bytes,
         return ReplacedFile::Dropped;
     };
     errno = 0;
+    auto tell = [this](const std::string& line) { Log("Save file: " + line); };
     bool written = services.writeFile ? services.writeFile(path, bytes)
-                                      : ReplaceFileKeepingBackup(path, bytes, kPrivateFile, keepAs);
+                                      : ReplaceFileKeepingBackup(path, bytes, kPrivateFile, keepAs, tell);
     error = errno != 0 ? errno : EIO;
     if (!written)
         return false;
@@ -547,7 +536,9 @@ bool PlayerManager::LoadFromSaveFolder() {
 bool PlayerManager::LoadDocument(const std::string& path, bool scrambled, TiXmlDocument& document,
                                  LoadFailure& failure) {
     failure = LoadFailure();
-    failure.damage = UnfitSaveFile(path);
+    // What is no save file (a folder, a pipe that would hold the read, a file larger
+    // than a save) is looked at by the file door and not read: it counts as damaged.
+    failure.damage = Platform::RefusalOf(path, Platform::FileKind::Save);
     if (!failure.damage.empty())
         return false;
     std::string bytes;

@@ -52,6 +52,69 @@ void ReadNameList(const TiXmlElement* list, Names& names, bool withOtherNodes = 
 
 // --- Names the game's data defines -------------------------------------------------
 
+// Where each list's names stand in its data file, and how a save's line names one
+// left out.
+struct ListSource {
+    SavedNames list;
+    // The elements below the root that name something: tags separated by '/', each
+    // a tag, tags separated by '|' or '*' (any).
+    const char* path;
+    // Their attribute holding the name; none: the tags from below the root, joined
+    // by '/' ("main/intro" for a movie of the group "main").
+    const char* attribute;
+    const char* what;
+    const char* why;
+    // The days name more of them (SetDayMovies): until they are set, none is refused.
+    bool withDayMovies = false;
+};
+
+const ListSource kListSources[] = {
+    {SavedNames::Collections, "*", nullptr, "the collection", "is named by no location"},
+    {SavedNames::Components, "*", nullptr, "the bought component", "is named by no location"},
+    {SavedNames::Trophies, "*", "id", "the trophy", "is no trophy of the game"},
+    {SavedNames::Locations, "*", "id", "the location", "is no location of the game"},
+    {SavedNames::Recipes, "*", nullptr, "the bought recipe", "is no recipe of the game"},
+    {SavedNames::Decorations, "*", nullptr, "the decoration", "is no decoration of the game"},
+    {SavedNames::Movies, "*/*", nullptr, "the movie", "is no movie of the game", true},
+    {SavedNames::TownPlaces, "*", "name", "the town map's place", "is no place on the town map"},
+    {SavedNames::Lessons, "*", nullptr, "the lesson seen", "is no lesson of the game"},
+    {SavedNames::Products, "*", "id", "the fridge product", "is no product of the game"},
+    // The fridges whose products a won day keeps for the next (the bakery's cold
+    // cabinets) and their trays.
+    {SavedNames::FridgeTrays, "Fridge2|Fridge3/ProductTrays/ProductTray", "id", "the fridge product of place",
+     "is on no tray"},
+};
+
+const ListSource& SourceOf(SavedNames list) {
+    for (const ListSource& source : kListSources)
+        if (source.list == list)
+            return source;
+    return kListSources[0];
+}
+
+bool TagMatches(const std::string& pattern, const char* tag) {
+    if (pattern == "*")
+        return true;
+    for (const std::string& one : SplitString(pattern.c_str(), "|"))
+        if (LowerCaseCopy(one) == LowerCaseCopy(tag))
+            return true;
+    return false;
+}
+
+// Adds the names of the elements below `parent` that the rest of the path reaches.
+void CollectNames(const TiXmlElement& parent, const std::vector<std::string>& path, size_t level,
+                  const ListSource& source, const std::wstring& above, std::set<std::wstring>& names) {
+    for (const TiXmlElement* e = parent.FirstChildElement(); e; e = e->NextSiblingElement()) {
+        if (!TagMatches(path[level], e->Value()))
+            continue;
+        const std::wstring tags = above.empty() ? NodeName(*e) : above + L"/" + NodeName(*e);
+        if (level + 1 < path.size())
+            CollectNames(*e, path, level + 1, source, tags, names);
+        else
+            names.insert(LowerCaseCopyW(source.attribute ? TextAttribute(*e, source.attribute) : tags));
+    }
+}
+
 // The names each list's data file defines, lower-cased; read once when first needed.
 class KnownNames {
 public:
@@ -66,16 +129,35 @@ public:
         else
             lists[list] = {path, std::nullopt};
     }
+    void SetDayMovies(std::optional<std::set<std::wstring>> names) {
+        std::lock_guard<std::mutex> guard(lock);
+        dayMovies.reset();
+        if (names) {
+            dayMovies.emplace();
+            for (const std::wstring& name : *names)
+                dayMovies->insert(LowerCaseCopyW(name));
+        }
+        for (auto& [list, entry] : lists)
+            if (SourceOf(list).withDayMovies)
+                entry.names.reset();
+    }
     // Null: every name is taken (no file set, or it did not load).
     std::shared_ptr<const std::set<std::wstring>> Names(SavedNames list) {
         std::lock_guard<std::mutex> guard(lock);
         const auto found = lists.find(list);
-        if (found == lists.end())
+        const ListSource& source = SourceOf(list);
+        if (found == lists.end() || (source.withDayMovies && !dayMovies))
             return nullptr;
         Entry& entry = found->second;
-        if (!entry.names)
-            entry.names = Read(
-                entry.path, list == SavedNames::Trophies || list == SavedNames::Locations ? "id" : nullptr);
+        if (!entry.names) {
+            auto names = Read(entry.path, source);
+            if (names && source.withDayMovies) {
+                auto both = std::make_shared<std::set<std::wstring>>(*names);
+                both->insert(dayMovies->begin(), dayMovies->end());
+                names = std::move(both);
+            }
+            entry.names = std::move(names);
+        }
         return *entry.names;
     }
 
@@ -84,9 +166,8 @@ private:
         std::string path;
         std::optional<std::shared_ptr<const std::set<std::wstring>>> names;
     };
-    // The names of the root's children: their tags, or the attribute given.
     static std::shared_ptr<const std::set<std::wstring>> Read(const std::string& path,
-                                                              const char* attribute) {
+                                                              const ListSource& source) {
         TiXmlDocument document;
         if (!LoadXmlDocumentA(path, document) || !document.RootElement()) {
             WriteDebugOutput("Save file: " + path +
@@ -94,40 +175,55 @@ private:
             return nullptr;
         }
         auto names = std::make_shared<std::set<std::wstring>>();
-        for (const TiXmlElement* e = document.RootElement()->FirstChildElement(); e;
-             e = e->NextSiblingElement())
-            names->insert(LowerCaseCopyW(attribute ? TextAttribute(*e, attribute) : NodeName(*e)));
+        CollectNames(*document.RootElement(), SplitString(source.path, "/"), 0, source, L"", *names);
         return names;
     }
 
     std::mutex lock;
     std::map<SavedNames, Entry> lists;
+    std::optional<std::set<std::wstring>> dayMovies;
+};
+
+// Tells the names left out of one list read from a save: the first few by name, the
+// rest counted, so that a flood of them costs a few lines.
+class LeftOutNames {
+public:
+    explicit LeftOutNames(const ListSource& source) : source(source) {}
+    void Tell(const std::string& shown, const char* why = nullptr) {
+        if (++count <= kNamedLines)
+            LogSaveLeftOut(source.what, shown, why ? why : source.why);
+    }
+    void Tell(const std::wstring& name, const char* why = nullptr) {
+        Tell("\"" + WideToUtf8(name) + "\"", why);
+    }
+    void Finish() const {
+        if (count > kNamedLines)
+            WriteDebugOutput("Save file: " + std::to_string(count - kNamedLines) + " more of " + source.what +
+                             "s are left out\n");
+    }
+
+private:
+    static constexpr int kNamedLines = 5;
+    const ListSource& source;
+    int count = 0;
 };
 
 template <class Names> void CheckNames(SavedNames list, Names& names) {
-    constexpr int kNamedLines = 5;
-    const char* what = list == SavedNames::Collections ? "the collection" : "the bought component";
+    LeftOutNames leftOut(SourceOf(list));
     const auto known = KnownNames::Instance().Names(list);
     std::set<std::wstring> seen;
-    int leftOut = 0;
     Names kept;
     for (const std::wstring& name : names) {
         const std::wstring key = LowerCaseCopyW(name);
         // The components are kept in the order of buying, and one may be there twice.
-        const bool twice = !seen.insert(key).second && list == SavedNames::Collections;
-        const char* why = twice                         ? "is there twice"
-                          : known && !known->count(key) ? "is named by no location"
-                                                        : nullptr;
-        if (!why) {
-            kept.push_back(name);
-            continue;
-        }
-        if (++leftOut <= kNamedLines)
-            LogSaveLeftOut(what, "\"" + WideToUtf8(name) + "\"", why);
+        if (!seen.insert(key).second && list == SavedNames::Collections)
+            leftOut.Tell(name, "is there twice");
+        else if (known && !known->count(key))
+            leftOut.Tell(name);
+        else
+            kept.insert(kept.end(), name);
     }
-    if (leftOut > kNamedLines)
-        WriteDebugOutput("Save file: " + std::to_string(leftOut - kNamedLines) + " more of " + what +
-                         "s are left out\n");
+    leftOut.Finish();
     names = std::move(kept);
 }
 
@@ -136,10 +232,11 @@ template <class Names> void CheckNames(SavedNames list, Names& names) {
 // A town-map object is locked (0), unlocked to be revealed (1) or revealed (2).
 constexpr int kHighestTownLevel = 2;
 
-// The town's money, unless the element holds -1 or less (none: the record's own stays).
+// The town's money, unless the element holds -1 (none: the record's own stays);
+// any other amount below 0 is told and read as 0.
 bool ReadSavedAmountUnlessNone(const TiXmlElement* town, float& money) {
     float read = 0;
-    if (!GetXmlFloatAttr(town, "money", read) || read <= -1)
+    if (!GetXmlFloatAttr(town, "money", read) || read == -1)
         return false;
     return ReadSavedAmount(town, "money", "the town's money", money);
 }
@@ -160,11 +257,16 @@ void ReadTownMap(const TiXmlElement& parent, PlayerProgress& record) {
         return;
     record.townUpgrades.clear();
     record.townValues.clear();
+    LeftOutNames unknown(SourceOf(SavedNames::TownPlaces));
     for (const TiXmlElement* entry = town->FirstChildElement(); entry; entry = entry->NextSiblingElement()) {
         int level = -1;
         const SavedInt read = ReadSavedInt(entry, "upgrade", level);
         if (read == SavedInt::Missing)
             continue;
+        if (!IsKnownSavedName(SavedNames::TownPlaces, NodeName(*entry))) {
+            unknown.Tell(NodeName(*entry));
+            continue;
+        }
         const std::string what = "the town map's level of " + WideToUtf8(NodeName(*entry));
         if (read == SavedInt::NotANumber || level < 0) {
             LogSaveLeftOut(what, SavedText(entry, "upgrade"),
@@ -177,7 +279,8 @@ void ReadTownMap(const TiXmlElement& parent, PlayerProgress& record) {
         }
         record.townUpgrades[NodeName(*entry)] = level;
     }
-    // -1 and below keep the money the record had.
+    unknown.Finish();
+    // -1 keeps the money the record had.
     float money = 0;
     if (ReadSavedAmountUnlessNone(town, money))
         record.townMoney = money;
@@ -208,15 +311,26 @@ void ReadMovies(const TiXmlElement& parent, PlayerProgress& record) {
     if (!movies)
         return;
     record.movies.clear();
+    LeftOutNames unknown(SourceOf(SavedNames::Movies));
     for (const TiXmlElement* entry = movies->FirstChildElement(); entry;
          entry = entry->NextSiblingElement()) {
         std::wstring group = NodeName(*entry);
         std::vector<std::wstring> names = SplitWideString(TextAttribute(*entry, "opened"), L",");
         if (group.empty() || names.empty())
             continue;
+        std::vector<std::wstring> known;
+        for (const std::wstring& name : names) {
+            if (IsKnownSavedName(SavedNames::Movies, group + L"/" + name))
+                known.push_back(name);
+            else
+                unknown.Tell(group + L"/" + name);
+        }
+        if (known.empty())
+            continue;
         auto& list = record.movies[group];
-        list.insert(list.end(), names.begin(), names.end());
+        list.insert(list.end(), known.begin(), known.end());
     }
+    unknown.Finish();
 }
 
 void WriteUnlockNotifies(TiXmlElement& parent, const PlayerProgress& record) {
@@ -226,6 +340,7 @@ void WriteUnlockNotifies(TiXmlElement& parent, const PlayerProgress& record) {
 void ReadUnlockNotifies(const TiXmlElement& parent, PlayerProgress& record) {
     record.unlockNotifies.clear();
     ReadNameList(parent.FirstChildElement("UnlockNotifies"), record.unlockNotifies);
+    CheckSavedNames(SavedNames::TownPlaces, record.unlockNotifies);
 }
 
 // --- Sublevel children -------------------------------------------------------------
@@ -239,6 +354,7 @@ void ReadBoughtRecipes(const TiXmlElement& parent, SublevelProgress& day) {
     for (const TiXmlElement* list = parent.FirstChildElement("BoughtRecipes"); list;
          list = list->NextSiblingElement("BoughtRecipes"))
         ReadNameList(list, day.boughtRecipes, true);
+    CheckSavedNames(SavedNames::Recipes, day.boughtRecipes);
 }
 
 void WriteShopExpenses(TiXmlElement& parent, const SublevelProgress& day) {
@@ -304,6 +420,7 @@ void WriteDecorationSegments(TiXmlElement& parent, const SublevelProgress& day) 
 void ReadDecorationSegments(const TiXmlElement& parent, SublevelProgress& day) {
     day.decorationSegments.clear();
     ReadNameList(parent.FirstChildElement("DecorationSegments"), day.decorationSegments);
+    CheckSavedNames(SavedNames::Decorations, day.decorationSegments);
 }
 
 // The work spots a save may name: a screen's spots (no layout has a thousand) and
@@ -378,6 +495,10 @@ void SetSavedNamesFile(SavedNames list, const std::string& path) {
     KnownNames::Instance().SetFile(list, path);
 }
 
+void SetDayMovies(std::optional<std::set<std::wstring>> names) {
+    KnownNames::Instance().SetDayMovies(std::move(names));
+}
+
 bool IsKnownSavedName(SavedNames list, const std::wstring& name) {
     const auto known = KnownNames::Instance().Names(list);
     return !known || known->count(LowerCaseCopyW(name)) > 0;
@@ -394,6 +515,10 @@ void CheckSavedNames(SavedNames list, std::vector<std::wstring>& names) {
 }
 
 void CheckSavedNames(SavedNames list, std::deque<std::wstring>& names) {
+    CheckNames(list, names);
+}
+
+void CheckSavedNames(SavedNames list, std::set<std::wstring>& names) {
     CheckNames(list, names);
 }
 

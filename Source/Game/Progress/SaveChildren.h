@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,14 +105,32 @@ void WriteScreenEquipment(TiXmlElement& parent, const EquipmentMap& map, const c
 // every other child with a log line.)
 void ReadScreenEquipment(const TiXmlElement& parent, EquipmentMap& map, const char* tag = "ScreenEquipment");
 
-// The lists of names a save keeps whose names the game's data defines.
-enum class SavedNames { Collections, Components, Trophies, Locations };
-// The data file whose root's child elements name what such a list may hold (the
-// boutique's collections, the component shop's foods: their tags; the trophy
-// list and the level definitions: their `id`), read when first needed. Until a file is set, or while it
-// does not load, no name is refused as unknown; an empty path takes the file
-// away again.
+// The names a save keeps that the game's data defines.
+enum class SavedNames {
+    Collections, // the boutique's collections: the tags of Collections.xml's root's children
+    Components,  // the component shop's foods: the tags of its food definitions
+    Trophies,    // the trophy list's `id`s
+    Locations,   // the level definitions' `id`s
+    Recipes,     // the recipes' tags
+    Decorations, // the special decorations' tags
+    Movies,      // "<group>/<movie>": the movie definitions' groups and their movies, and the
+                 // movies the days name (SetDayMovies)
+    TownPlaces,  // the town map's places (its upgrades, unlock notices): the level definitions' `name`s
+    Lessons,     // the lesson messages a player sees once: the tags of Tutorials.xml's root's children
+    Products,    // a fridge product's configuration: the bakery's configurations' `id`s
+    FridgeTrays, // a fridge product's place: the `id`s of the cold cabinets' product trays in the
+                 // bakery's equipment
+};
+// The data file of such a list, read when first needed. Until a file is set, or
+// while it does not load, no name is refused as unknown; an empty path takes the
+// file away again.
 void SetSavedNamesFile(SavedNames list, const std::string& path);
+// The movies the days name (each day's intro, outro and shop movie),
+// "<group>/<movie>": a movie a save holds is one of the game's when the movie
+// definitions or a day name it (a day's movie need not be defined: the game plays
+// nothing then, and notes it as seen all the same). Until they are set (the levels
+// read) no movie is refused; nullopt takes them away again.
+void SetDayMovies(std::optional<std::set<std::wstring>> names);
 // Whether the list's data file names it (letter case aside); true without a file.
 bool IsKnownSavedName(SavedNames list, const std::wstring& name);
 // Leaves out the names a list read from a save does not keep, each with a log
@@ -118,9 +138,10 @@ bool IsKnownSavedName(SavedNames list, const std::wstring& name);
 // define, and a collection there twice (letter case aside; the bought components
 // may repeat one, as buying order is kept).
 void CheckSavedNames(SavedNames list, std::vector<std::wstring>& names);
+void CheckSavedNames(SavedNames list, std::deque<std::wstring>& names);
+void CheckSavedNames(SavedNames list, std::set<std::wstring>& names);
 // A location id the game has: 0 to 99, and one the level definitions name once
 // they are set (SavedNames::Locations).
 bool IsSavedLocationId(int id);
-void CheckSavedNames(SavedNames list, std::deque<std::wstring>& names);
 
 } // namespace Kit

@@ -34,10 +34,10 @@ std::wstring SavedName(const std::string& what, std::wstring name) {
     return name;
 }
 
-float SavedAmount(const std::string& what, float value) {
+float SavedAmount(const std::string& what, float value, const std::string& read) {
     const float used = std::isfinite(value) ? std::clamp(value, 0.0f, kMostPointsOrMoney) : 0.0f;
     if (used != value)
-        LogSaveValue(what, ShownSaveValue(value), ShownSaveValue(used));
+        LogSaveValue(what, read.empty() ? ShownSaveValue(value) : read, ShownSaveValue(used));
     return used;
 }
 
@@ -59,7 +59,9 @@ bool ReadSavedAmount(const TiXmlElement* element, const char* name, const std::s
         out = 0;
         return true;
     }
-    out = SavedAmount(what, value);
+    // Told as read: a value beyond a float reads as the largest float, which the
+    // file never held.
+    out = SavedAmount(what, value, Trim(text));
     return true;
 }
 
@@ -67,11 +69,9 @@ SavedInt ReadSavedInt(const TiXmlElement* element, const char* name, int& out) {
     const char* text = element ? element->Attribute(name) : nullptr;
     if (!text)
         return SavedInt::Missing;
-    std::string number(text);
-    const size_t first = number.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
+    const std::string number = Trim(text);
+    if (number.empty())
         return SavedInt::NotANumber;
-    number = number.substr(first, number.find_last_not_of(" \t\r\n") - first + 1);
     const size_t digits = number[0] == '-' || number[0] == '+' ? 1 : 0;
     if (digits == number.size() || number.find_first_not_of("0123456789", digits) != std::string::npos)
         return SavedInt::NotANumber;

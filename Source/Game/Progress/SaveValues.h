@@ -36,7 +36,8 @@ constexpr size_t kMostPlayerNameLength = 24;
 std::wstring SavedName(const std::string& what, std::wstring name);
 
 // Points and money: 0 up to kMostPointsOrMoney; not a number and the infinities: 0.
-float SavedAmount(const std::string& what, float value);
+// A change is told with `read` (the text read) or else the value.
+float SavedAmount(const std::string& what, float value, const std::string& read = {});
 // Reads an amount attribute into `out` through SavedAmount; false (and `out` as
 // it was) without the attribute. Text that is not a decimal number as a whole
 // ("inf", "nan", "0x7fffffff", "12abc") is 0 with a log line that quotes it.

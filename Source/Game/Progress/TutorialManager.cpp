@@ -3,6 +3,7 @@
 
 #include "Framework/Widgets/WidgetManager.h"
 #include "Game/Progress/PlayerManager.h"
+#include "Game/Progress/SaveChildren.h"
 #include "Game/Progress/SaveText.h"
 #include "libCore/CommandListener.h"
 
@@ -81,6 +82,7 @@ void TutorialManager::LoadSeen(const TiXmlElement& settings, std::set<std::wstri
         return;
     for (const TiXmlElement* entry = list->FirstChildElement(); entry; entry = entry->NextSiblingElement())
         seen.insert(NodeName(*entry));
+    CheckSavedNames(SavedNames::Lessons, seen);
 }
 
 } // namespace Kit

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sys/stat.h>
 #include <tinyxml.h>
@@ -387,6 +390,111 @@ TEST_F(PakTest, AnArchiveThatIsNotARegularFileIsToldNotWaitedOn) {
     }
 }
 
+// The archive cut short or written over while the game runs: read from a mapping,
+// a page past the new end ended the game with SIGBUS. Now a read it cuts short is
+// told with the entry's name, the change once with the archive's, and from then on
+// its entries fall back to the disk.
+TEST_F(PakTest, AnArchiveChangedWhileTheGameRunsIsToldAndReadNoMore) {
+    const std::string big(20000, 'a'); // its pages lie past a cut at 100 bytes
+    const struct {
+        const char* what;
+        std::function<void(const std::string& archive)> change;
+        const char* changed;
+    } cases[] = {
+        {"cut short", [](const std::string& archive) { std::filesystem::resize_file(archive, 100); },
+         "main.pak changed while the game ran (its size 100 bytes, "},
+        {"written over with as many other bytes",
+         [&](const std::string& archive) {
+             const auto time = std::filesystem::last_write_time(archive);
+             const uintmax_t size = std::filesystem::file_size(archive);
+             std::fstream(archive, std::ios::in | std::ios::out | std::ios::binary)
+                 << std::string(size_t(size), 'z');
+             std::filesystem::last_write_time(archive, time + std::chrono::seconds(1));
+         },
+         "main.pak changed while the game ran (written since it was opened)"},
+    };
+    temp.Write("a.txt", std::string("disk a"));
+    WorkingFolder folder(temp.Path());
+    const std::string logFile = temp.Path() + "/log.txt";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PakBuilder builder;
+        builder.AddEntry("a.txt", ToBytes(big));
+        builder.AddEntry("b.txt", ToBytes("archive b"));
+        const std::string archive = temp.Write("main.pak", builder.Build());
+        PakInterface fresh;
+        ASSERT_TRUE(fresh.AddPakFile(archive));
+        PakHandle* open = fresh.FOpen("a.txt", "rb");
+        ASSERT_NE(open, nullptr);
+        char first[10];
+        ASSERT_EQ(fresh.FRead(first, 1, sizeof first, open), sizeof first);
+
+        c.change(archive);
+        ASSERT_TRUE(SetDebugLogFile(logFile));
+        std::string rest(big.size(), '\0');
+        EXPECT_EQ(fresh.FRead(rest.data(), 1, rest.size(), open), 0u);
+        EXPECT_EQ(fresh.FRead(rest.data(), 1, rest.size(), open), 0u);
+        EXPECT_TRUE(fresh.FEof(open));
+        fresh.FClose(open);
+        PakHandle* again = fresh.FOpen("a.txt", "rb");
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(again->IsDiskFile());
+        fresh.FClose(again);
+        EXPECT_EQ(fresh.FOpen("b.txt", "rb"), nullptr);
+        SetDebugLogFile("");
+        const std::string log = TextOf(logFile);
+        std::filesystem::remove(logFile);
+        EXPECT_NE(log.find(c.changed), std::string::npos) << log;
+        EXPECT_NE(log.find("; its entries are not read from now on\n"), std::string::npos) << log;
+        EXPECT_NE(log.find("File a.txt cannot be read from " + archive +
+                           ": the archive changed while the game ran"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+    }
+}
+
+// A bit flipped in a name of the archive's index: the entry is asked for under its
+// right name and found nowhere, which is told, naming the damaged entry; a file
+// the disk has, and a miss no entry's name is near (the game's optional files),
+// are not.
+TEST_F(PakTest, AFileFoundNowhereWhoseNameAnEntryHoldsButForOneBitIsTold) {
+    const struct {
+        const char* stored; // the name in the damaged index
+        const char* asked;
+        bool told;
+    } cases[] = {
+        {"Data\\Sounds\\ding.ogg", "Data/Sounds/ding.ogg", false},  // undamaged
+        {"Data\\Sounds\\dhng.ogg", "data/sounds/DING.ogg", true},   // 'i' ^ 0x01
+        {"Data\\Sounds\\d)ng.ogg", "Data/Sounds/ding.ogg", true},   // 'i' ^ 0x40
+        {"Data\\Sounds]ding.ogg", "Data/Sounds/ding.ogg", true},    // '\\' ^ 0x01
+        {"Data\\Sounds\\dhsk.ogg", "Data/Sounds/disk.ogg", false},  // on the disk
+        {"Data\\Sounds\\dxng.ogg", "Data/Sounds/ding.ogg", false},  // two bits apart
+        {"Data\\Sounds\\ding.ogg", "Data/Sounds/_ding.ogg", false}, // a companion looked for
+        {"Data\\Sounds\\dhng.ogg", "Data/Sounds/ding.wav", false},  // another extension
+    };
+    temp.Write("Data/Sounds/disk.ogg", std::string("disk"));
+    WorkingFolder folder(temp.Path());
+    const std::string logFile = temp.Path() + "/log.txt";
+    for (const auto& c : cases) {
+        PakBuilder builder;
+        builder.AddEntry(c.stored, ToBytes("archive"));
+        PakInterface fresh;
+        ASSERT_TRUE(fresh.AddPakFile(temp.Write("main.pak", builder.Build())));
+        ASSERT_TRUE(SetDebugLogFile(logFile));
+        PakHandle* handle = fresh.FOpen(c.asked, "rb");
+        fresh.FClose(handle);
+        fresh.FClose(fresh.FOpen(c.asked, "rb")); // told once
+        SetDebugLogFile("");
+        const std::string log = TextOf(logFile);
+        std::filesystem::remove(logFile);
+        const std::string line = std::string("File ") + c.asked + " is found neither in " + temp.Path() +
+                                 "/main.pak nor on the disk; the archive holds " + c.stored +
+                                 ", its name but for one bit: the archive's index is damaged\n";
+        EXPECT_EQ(log, c.told ? line : "") << c.stored << " asked as " << c.asked;
+    }
+}
+
 TEST_F(PakTest, DirectorySearchListsArchiveThenDisk) {
     ASSERT_TRUE(AddArchive({{"Data\\Levels\\b.XML", "b"},
                             {"Data\\Levels\\a.xml", "a"},
@@ -524,13 +632,15 @@ TEST(PakBuilderFolder, ArchiveOfAFolderReadsLikeTheFolder) {
     PakBuilder builder;
     std::string error;
     ASSERT_TRUE(builder.AddFolder(temp.Path() + "/Data", "Data", error)) << error;
-    // Written as every file is: not through a link someone left at a temporary name,
-    // no temporary file left behind, and nothing written when the folder is missing.
+    // Written as every file is: not through a link someone left at the temporary name
+    // (it goes aside), no temporary file left behind, and nothing written when the
+    // folder is missing.
     temp.Write("victim.txt", std::string("keep"));
     std::filesystem::create_symlink(temp.Path() + "/victim.txt", temp.Path() + "/main.pak.tmp");
     ASSERT_TRUE(builder.Write(temp.Path() + "/main.pak", error)) << error;
     EXPECT_EQ(TextOf(temp.Path() + "/victim.txt"), "keep");
-    std::filesystem::remove(temp.Path() + "/main.pak.tmp");
+    EXPECT_TRUE(std::filesystem::is_symlink(temp.Path() + "/main.pak.tmp.unreadable"));
+    std::filesystem::remove(temp.Path() + "/main.pak.tmp.unreadable");
     for (const auto& entry : std::filesystem::directory_iterator(temp.Path()))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
     EXPECT_FALSE(builder.Write(temp.Path() + "/none/main.pak", error));

@@ -2,9 +2,11 @@
 // is taken by a file, which fails for every user, root too): each box that says
 // the game could not be saved comes over the screen without the exit question,
 // whose text says "Your progress is saved.", whichever way the game is left while
-// the question is up: its "Yes" ("exit_game") or a stop from the system.
+// the question is up: its "Yes" ("exit_game") or a stop from the system. And what
+// stands in the way of the exit's save is moved aside, never waited on.
 #include "SampleGame.h"
 
+#include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/Rect.h"
 #include "Game/Progress/PlayerManager.h"
 #include "libCore/CommandListener.h"
@@ -14,10 +16,18 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Kit;
 
@@ -129,4 +139,67 @@ TEST(SampleGameExit, AFailedSaveIsToldOverTheScreenWithoutTheExitQuestion) {
         EXPECT_GT(failures, 0) << "the save did not fail";
         app.reset();
     }
+}
+
+// A pipe at the save's temporary name, nobody reading it: the exit's save made the
+// temporary file by opening what stood there, and waited for a reader that never
+// came (a second SIGTERM ended the game, unsaved). The pipe now goes aside, told,
+// and the exit saves. Should the exit wait on the pipe all the same, a watcher opens
+// it for reading after a generous bound, so that the test fails instead of hanging.
+TEST(SampleGameExit, APipeAtTheSavesTemporaryNameGoesAsideToldAndTheExitSaves) {
+    SampleGame::Folders folders;
+    GameSession session;
+    GameSession::Scope scope(session);
+    std::unique_ptr<GameApp> app = SampleGame::Start();
+    ASSERT_FALSE(app->shutdown) << "the sample game did not start";
+    SampleGame::LoadToMainMenu(*app);
+    ASSERT_TRUE(app->loaded);
+    const std::string save = PlayerManager::Instance().GetSaveFilePath();
+    const std::string temporary = save + ".tmp";
+    std::filesystem::create_directories(std::filesystem::path(save).parent_path());
+    ASSERT_EQ(::mkfifo(temporary.c_str(), 0600), 0);
+    const std::string logFile = save + ".log";
+    ASSERT_TRUE(SetDebugLogFile(logFile));
+
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool exited = false;
+    bool waitedOnThePipe = false;
+    std::thread watcher([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (ended.wait_for(lock, std::chrono::seconds(20), [&] { return exited; }))
+            return;
+        struct stat info {};
+        if (::lstat(temporary.c_str(), &info) != 0 || !S_ISFIFO(info.st_mode))
+            return;
+        waitedOnThePipe = true;
+        const int reader = ::open(temporary.c_str(), O_RDONLY | O_NONBLOCK);
+        ended.wait(lock, [&] { return exited; });
+        if (reader >= 0)
+            ::close(reader);
+    });
+    app->Shutdown(); // as SIGTERM ends the game
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        exited = true;
+    }
+    ended.notify_all();
+    watcher.join();
+    SetDebugLogFile("");
+    std::stringstream log;
+    log << std::ifstream(logFile).rdbuf();
+
+    EXPECT_TRUE(app->shutdown);
+    // The watcher's read comes only after its bound, whatever the machine's speed: a
+    // slow exit that then moves the pipe aside passes all the same.
+    EXPECT_NE(log.str().find("Save file: " + temporary +
+                             " is a pipe in the way of the write; it is moved aside to " + temporary +
+                             ".unreadable\n"),
+              std::string::npos)
+        << (waitedOnThePipe ? "the exit waited on the pipe until the watcher read it\n" : "") << log.str();
+    struct stat aside {};
+    EXPECT_TRUE(::lstat((temporary + ".unreadable").c_str(), &aside) == 0 && S_ISFIFO(aside.st_mode));
+    EXPECT_TRUE(std::filesystem::is_regular_file(save)) << "the exit did not save";
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
+    app.reset();
 }

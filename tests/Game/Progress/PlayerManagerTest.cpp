@@ -8,6 +8,7 @@
 #include "Game/Progress/SaveValues.h"
 #include "libCore/AtomicFile.h"
 #include "libCore/CommandListener.h"
+#include "libCore/WriteTestFile.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -179,7 +180,7 @@ TEST(PlayerManager, ATruncatedFileFallsBackToTheBackupAndIsKept) {
     EXPECT_EQ(PermissionsOf(BackupPathOf(path)), 0600u);
 
     // The file cut in half: the load reads the backup and says so.
-    ASSERT_TRUE(WriteFileAtomically(path, second.substr(0, second.size() / 2), 0600));
+    ASSERT_TRUE(WriteTestFile(path, second.substr(0, second.size() / 2), 0600));
     SavedManager reader(folder);
     ASSERT_TRUE(reader.manager.LoadPlayers());
     ASSERT_EQ(reader.log.size(), 1u);
@@ -195,8 +196,8 @@ TEST(PlayerManager, ATruncatedFileFallsBackToTheBackupAndIsKept) {
     EXPECT_EQ(ReadWholeDiskFile(BackupPathOf(path)), first);
 
     // Neither file readable: false, the players untouched, and a message.
-    ASSERT_TRUE(WriteFileAtomically(path, "garbage", 0600));
-    ASSERT_TRUE(WriteFileAtomically(BackupPathOf(path), "", 0600));
+    ASSERT_TRUE(WriteTestFile(path, "garbage", 0600));
+    ASSERT_TRUE(WriteTestFile(BackupPathOf(path), "", 0600));
     reader.log.clear();
     EXPECT_FALSE(reader.manager.LoadPlayers());
     EXPECT_EQ(reader.manager.GetPlayerCount(), 2u);

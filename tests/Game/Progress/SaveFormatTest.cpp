@@ -248,8 +248,8 @@ TEST(SaveFile, ValuesOutOfRangeAreClampedWithALogLine) {
 
     const std::string log = ReadWholeDiskFile(logFile);
     for (const char* said :
-         {"the points -1e+09", "the current location 5000", "the current day -7", "a location's money 1e+38",
-          "a day's points -3", "the day 99999999999999", "a day's points 1e+30", "the location 2147483647"})
+         {"the points -1e9", "the current location 5000", "the current day -7", "a location's money 1e38",
+          "a day's points -3", "the day 99999999999999", "a day's points 1e30", "the location 2147483647"})
         EXPECT_NE(log.find(said), std::string::npos) << said << " in\n" << log;
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 8) << log;
 }
@@ -384,7 +384,22 @@ TEST(SaveFile, NewerFieldsAreClampedEachWithALogLineAndNothingElseIsLost) {
          R"(money="50")",
          R"(money="1e30")",
          [](PlayerProgress& p) { p.townMoney = 1e9f; },
-         {"the town's money 1e+30 is out of range; 1e+09 is used"}},
+         {"the town's money 1e30 is out of range; 1e+09 is used"}},
+        {"town money 1e308, beyond a float",
+         R"(money="50")",
+         R"(money="1e308")",
+         [](PlayerProgress& p) { p.townMoney = 1e9f; },
+         {"the town's money 1e308 is out of range; 1e+09 is used"}},
+        {"town money -2^63",
+         R"(money="50")",
+         R"(money="-9223372036854775808")",
+         [](PlayerProgress& p) { p.townMoney = 0; },
+         {"the town's money -9223372036854775808 is out of range; 0 is used"}},
+        {"town money -1: none, the record's own",
+         R"(money="50")",
+         R"(money="-1")",
+         [](PlayerProgress& p) { p.townMoney = 0; },
+         {}},
         {"town money -0.5",
          R"(money="50")",
          R"(money="-0.5")",
@@ -419,7 +434,7 @@ TEST(SaveFile, NewerFieldsAreClampedEachWithALogLineAndNothingElseIsLost) {
          R"(MoneySpend="7")",
          R"(MoneySpend="-1e30")",
          [](PlayerProgress& p) { p.locations[0].sublevels[1].moneySpend = 0; },
-         {"a day's shop expenses -1e+30 is out of range; 0 is used"}},
+         {"a day's shop expenses -1e30 is out of range; 0 is used"}},
         {"shop takings nan",
          R"(MoneyGet="8")",
          R"(MoneyGet="nan")",
@@ -589,15 +604,21 @@ TEST(SaveFile, ASecondStateOfOneIdIsLeftOut) {
 
 namespace {
 
-// Two players, the first with a save slot, and a high score: every id and every
-// enumerated field of the save holds a value the game writes. The level list
-// names the locations 0 to 2.
+// Two players, the first with a save slot, and a high score: every id, every
+// enumerated field and every name of the save holds a value the game writes. The
+// data files of ReadDocument name the locations 0 to 2, the town's places, the
+// recipes, decorations, movies, lessons and products, and the cold cabinet's two
+// trays.
 const std::string kSoundDocument =
     R"(<PlayerManagerDocument currentPlayer="Ann"><Players><Player name="Ann">)"
     R"(<Settings ID="-1" points="10" curLocationID="1" curSubLevelID="2">)"
+    R"(<TownMap money="5"><Bakery upgrade="2" /></TownMap>)"
+    R"(<Movies><main opened="intro" /><bakery opened="opening" /></Movies>)"
+    R"(<Tutorials><TutorialFirstTimeTownScreen /></Tutorials><UnlockNotifies><PizzaShop /></UnlockNotifies>)"
     R"(<Location ID="0" Money="5" BrokenEquipmentStarted="true"><Sublevel ID="1" MoneyEarned="5" )"
-    R"(PointsEarned="4" SuperStar="true"><FridgeProducts><Product place="2" configName="Cake" />)"
-    R"(</FridgeProducts></Sublevel></Location>)"
+    R"(PointsEarned="4" SuperStar="true"><BoughtRecipes><Margherita /></BoughtRecipes>)"
+    R"(<FridgeProducts><Product place="1" configName="Cake" /></FridgeProducts>)"
+    R"(<DecorationSegments><Heart /></DecorationSegments></Sublevel></Location>)"
     R"(<Location ID="1" Money="7"><Sublevel ID="1" MoneyEarned="3" PointsEarned="3" />)"
     R"(<Sublevel ID="2" MoneyEarned="2" PointsEarned="3" /></Location></Settings>)"
     R"(<Settings ID="0" points="4" curLocationID="0" curSubLevelID="1"><Location ID="0" Money="9">)"
@@ -624,18 +645,40 @@ PlayerProgress WithoutSetAside(PlayerProgress progress) {
     return progress;
 }
 
+// The data files of the names a save keeps, each in the form of the game's own.
+const std::pair<SavedNames, std::string> kNamesFiles[] = {
+    {SavedNames::Locations, R"(<Levels><Level id="0" name="Bakery" /><Level id="1" name="PizzaShop" />)"
+                            R"(<Level id="2" name="FashionShop" /></Levels>)"},
+    {SavedNames::TownPlaces, R"(<Levels><Level id="0" name="Bakery" /><Level id="1" name="PizzaShop" />)"
+                             R"(<Level id="2" name="FashionShop" /></Levels>)"},
+    {SavedNames::Recipes, "<Recipes><Margherita /><Marinara /></Recipes>"},
+    {SavedNames::Decorations, "<SpecialDecorations><Heart /><GiftRibbon /></SpecialDecorations>"},
+    {SavedNames::Movies, "<Movies><Main><Intro /><Outro /></Main></Movies>"},
+    {SavedNames::Lessons, "<Tutorials><TutorialFirstTimeTownScreen /><TutorialFirstTimeShop /></Tutorials>"},
+    {SavedNames::Products, R"(<BakeryConfigs><Cake id="Cake" /><Cookie id="Cookie" /></BakeryConfigs>)"},
+    {SavedNames::FridgeTrays,
+     R"(<Equipment><Fridge2><ProductTrays><ProductTray id="0" /><ProductTray id="1" />)"
+     R"(</ProductTrays></Fridge2><Mixer><ProductTrays><ProductTray id="7" />)"
+     R"(</ProductTrays></Mixer></Equipment>)"},
+};
+
 ReadSave ReadDocument(const std::string& text) {
     TemporaryFolder folder("save_table");
-    const std::string levels = folder.Join("Levels.xml");
-    std::ofstream(levels) << R"(<Levels><Level id="0" /><Level id="1" /><Level id="2" /></Levels>)";
-    SetSavedNamesFile(SavedNames::Locations, levels);
+    for (const auto& [list, contents] : kNamesFiles) {
+        const std::string file = folder.Join("names" + std::to_string(static_cast<int>(list)) + ".xml");
+        std::ofstream(file) << contents;
+        SetSavedNamesFile(list, file);
+    }
+    SetDayMovies(std::set<std::wstring>{L"Bakery/Opening"}); // a day's movie no definition holds
     const std::string logFile = folder.Join("debug.log");
     EXPECT_TRUE(SetDebugLogFile(logFile));
     HSDB scores;
     PlayerManager manager(scores);
     EXPECT_TRUE(manager.ReadPlayersText(text, false)) << text;
     SetDebugLogFile("");
-    SetSavedNamesFile(SavedNames::Locations, "");
+    for (const auto& [list, contents] : kNamesFiles)
+        SetSavedNamesFile(list, "");
+    SetDayMovies(std::nullopt);
     ReadSave read;
     for (size_t i = 0; i < manager.GetPlayerCount(); ++i)
         read.players.push_back(*manager.GetPlayerAt(i));
@@ -648,16 +691,20 @@ ReadSave ReadDocument(const std::string& text) {
 
 } // namespace
 
-// Every id and enumerated field of a save (written by hand or by another program,
-// its checksum right) holding a value that cannot be right: each is told with a
-// line and mended, the state it stood for kept where the game can tell it, the
-// rest of that player and every other player read as in the sound save.
+// Every id, enumerated field and name of the game's data in a save (written by hand
+// or by another program, its checksum right) holding a value that cannot be right:
+// each is told with a line and mended or left out, the state it stood for kept
+// where the game can tell it, the rest of that player and every other player read
+// as in the sound save.
 TEST(SaveFile, EveryIdAndEnumeratedFieldWithAnImpossibleValueIsToldAndMended) {
     const ReadSave sound = ReadDocument(kSoundDocument);
     ASSERT_EQ(sound.log, "");
     ASSERT_EQ(sound.players.size(), 2u);
     using Change = std::function<void(Player & ann, ReadSave & expected)>;
     const Change same = [](Player&, ReadSave&) {};
+    const Change noFridgeProduct = [](Player& ann, ReadSave&) {
+        ann.GetProgress().locations.at(0).sublevels.at(1).fridgeProducts.clear();
+    };
     // A record the game does not place is kept aside: not read, written back.
     auto setAside = [](int location, std::optional<int> day) {
         return [location, day](Player& ann, ReadSave&) {
@@ -772,20 +819,86 @@ TEST(SaveFile, EveryIdAndEnumeratedFieldWithAnImpossibleValueIsToldAndMended) {
          [](Player& ann, ReadSave&) { ann.GetProgress().locations.at(0).sublevels.at(1).superStar = false; },
          ""},
         {"a fridge product on place -1",
-         R"(place="2")",
+         R"(place="1")",
          R"(place="-1")",
          {"the fridge product of place -1 is on no tray; it is left out"},
-         [](Player& ann, ReadSave&) {
-             ann.GetProgress().locations.at(0).sublevels.at(1).fridgeProducts.clear();
-         },
+         noFridgeProduct,
          ""},
         {"a fridge product on place x",
-         R"(place="2")",
+         R"(place="1")",
          R"(place="x")",
          {"the fridge product of place x is on no tray; it is left out"},
+         noFridgeProduct,
+         ""},
+        {"a fridge product on place 2, beyond the cold cabinet's trays",
+         R"(place="1")",
+         R"(place="2")",
+         {"the fridge product of place 2 is on no tray; it is left out"},
+         noFridgeProduct,
+         ""},
+        {"a fridge product on the tray of another machine",
+         R"(place="1")",
+         R"(place="7")",
+         {"the fridge product of place 7 is on no tray; it is left out"},
+         noFridgeProduct,
+         ""},
+        {"a fridge product of no configuration the bakery has",
+         R"(configName="Cake")",
+         R"(configName="Pie")",
+         {"the fridge product \"Pie\" is no product of the game; it is left out"},
+         noFridgeProduct,
+         ""},
+        {"a bought recipe no recipe is",
+         "<Margherita />",
+         "<Calzone />",
+         {"the bought recipe \"Calzone\" is no recipe of the game; it is left out"},
          [](Player& ann, ReadSave&) {
-             ann.GetProgress().locations.at(0).sublevels.at(1).fridgeProducts.clear();
+             ann.GetProgress().locations.at(0).sublevels.at(1).boughtRecipes.clear();
          },
+         ""},
+        {"a decoration no decoration is",
+         "<Heart />",
+         "<Star />",
+         {"the decoration \"Star\" is no decoration of the game; it is left out"},
+         [](Player& ann, ReadSave&) {
+             ann.GetProgress().locations.at(0).sublevels.at(1).decorationSegments.clear();
+         },
+         ""},
+        {"a movie its group has not",
+         R"(opened="intro")",
+         R"(opened="intro,credits")",
+         {"the movie \"main/credits\" is no movie of the game; it is left out"},
+         same,
+         ""},
+        {"a group of movies the game has not",
+         R"(<main opened="intro" />)",
+         R"(<extras opened="intro" />)",
+         {"the movie \"extras/intro\" is no movie of the game; it is left out"},
+         [](Player& ann, ReadSave&) { ann.GetProgress().movies.erase(L"main"); },
+         ""},
+        {"a movie of a day's group no day names",
+         R"(opened="opening")",
+         R"(opened="closing")",
+         {"the movie \"bakery/closing\" is no movie of the game; it is left out"},
+         [](Player& ann, ReadSave&) { ann.GetProgress().movies.erase(L"bakery"); },
+         ""},
+        {"a place the town map has not",
+         R"(<Bakery upgrade="2" />)",
+         R"(<Bakery upgrade="2" /><Castle upgrade="1" />)",
+         {"the town map's place \"Castle\" is no place on the town map; it is left out"},
+         same,
+         ""},
+        {"an unlock notice of a place the town map has not",
+         "<PizzaShop />",
+         "<PizzaShop /><Castle />",
+         {"the town map's place \"Castle\" is no place on the town map; it is left out"},
+         same,
+         ""},
+        {"a lesson seen that no lesson is",
+         "<TutorialFirstTimeTownScreen />",
+         "<TutorialFirstTimeTownScreen /><TutorialFirstTimeMoon />",
+         {"the lesson seen \"TutorialFirstTimeMoon\" is no lesson of the game; it is left out"},
+         same,
          ""},
         {"a current player no player is",
          R"(currentPlayer="Ann")",

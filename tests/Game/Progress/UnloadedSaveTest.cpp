@@ -7,6 +7,7 @@
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Progress/SaveChecksum.h"
 #include "libCore/AtomicFile.h"
+#include "libCore/WriteTestFile.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,9 @@
 #include <functional>
 #include <map>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Kit;
 
@@ -74,6 +77,7 @@ TEST(UnloadedSave, IsHeldUntouchedTillThePlayerStartsAfresh) {
         {"another user's file", UnloadedSave::Why::Unreadable, "SaveSlots.xml.unreadable"},
         {"random bytes", UnloadedSave::Why::Damaged, "SaveSlots.xml.damaged"},
         {"nested too deep", UnloadedSave::Why::Damaged, "SaveSlots.xml.damaged"},
+        {"an element of 10,000 attributes", UnloadedSave::Why::Damaged, "SaveSlots.xml.damaged"},
         {"one byte changed", UnloadedSave::Why::Damaged, "SaveSlots.xml.damaged"},
     };
     for (const Case& c : cases) {
@@ -82,12 +86,25 @@ TEST(UnloadedSave, IsHeldUntouchedTillThePlayerStartsAfresh) {
         std::string bytes = "\x93\x01garbage<<";
         if (c.why == UnloadedSave::Why::Unreadable) {
             saves.SaveTwoGenerations();
-            ASSERT_TRUE(WriteFileAtomically(BackupPathOf(saves.path), "", 0600));
+            ASSERT_TRUE(WriteTestFile(BackupPathOf(saves.path), "", 0600));
             saves.unreadable = saves.path;
             bytes = ReadWholeDiskFile(saves.path);
         } else {
             if (std::string(c.what) == "nested too deep")
                 bytes = "<PlayerManagerDocument>" + Nested(40000) + "</PlayerManagerDocument>";
+            if (std::string(c.what) == "an element of 10,000 attributes") {
+                // A sound save whose root takes the attributes (cost the square of
+                // their number to parse), and no backup.
+                saves.SaveTwoGenerations();
+                std::filesystem::remove(BackupPathOf(saves.path));
+                bytes = ReadWholeDiskFile(saves.path);
+                ASSERT_EQ(TakeSaveChecksum(bytes), SaveChecksum::Sound);
+                std::string attributes;
+                for (int i = 0; i < 10000; ++i)
+                    attributes += " a" + std::to_string(i) + "=\"0\"";
+                bytes.insert(bytes.find("<PlayerManagerDocument") + 22, attributes);
+                bytes = WithSaveChecksum(bytes);
+            }
             if (std::string(c.what) == "one byte changed") {
                 // A sound save, whose checksum tells the change, and no backup.
                 saves.SaveTwoGenerations();
@@ -95,7 +112,7 @@ TEST(UnloadedSave, IsHeldUntouchedTillThePlayerStartsAfresh) {
                 bytes = ReadWholeDiskFile(saves.path);
                 bytes[bytes.find("ID=\"-1\"") + 5] = '9';
             }
-            ASSERT_TRUE(WriteFileAtomically(saves.path, bytes, 0600));
+            ASSERT_TRUE(WriteTestFile(saves.path, bytes, 0600));
         }
 
         EXPECT_FALSE(saves.manager.ReadPlayersFile(saves.path, false));
@@ -107,6 +124,10 @@ TEST(UnloadedSave, IsHeldUntouchedTillThePlayerStartsAfresh) {
         }
         if (std::string(c.what) == "one byte changed") {
             EXPECT_EQ(saves.reports[0].reason, "it does not match its checksum");
+        }
+        if (std::string(c.what) == "an element of 10,000 attributes") {
+            EXPECT_EQ(saves.reports[0].reason.rfind("the element <PlayerManagerDocument> of line ", 0), 0u);
+            EXPECT_NE(saves.reports[0].reason.find(" has more than 256 attributes"), std::string::npos);
         }
         ASSERT_TRUE(saves.manager.HeldSave());
         // Read again (the main menu does each time it shows): held, not told twice.
@@ -136,7 +157,7 @@ TEST(UnloadedSave, TooDeepOrUnreadableFileFallsBackToItsBackup) {
         if (unreadable)
             saves.unreadable = saves.path;
         else
-            ASSERT_TRUE(WriteFileAtomically(
+            ASSERT_TRUE(WriteTestFile(
                 saves.path, "<PlayerManagerDocument>" + Nested(5000) + "</PlayerManagerDocument>", 0600));
         ASSERT_TRUE(saves.manager.ReadPlayersFile(saves.path, false)) << unreadable;
         EXPECT_TRUE(saves.reports.empty());
@@ -173,7 +194,7 @@ TEST(UnloadedSave, OneDamagedAttributeKeepsThePlayersDays) {
         std::string bytes = ReadWholeDiskFile(saves.path);
         ASSERT_EQ(TakeSaveChecksum(bytes), SaveChecksum::Sound);
         bytes.replace(bytes.find(c.from), std::string(c.from).size(), c.to);
-        ASSERT_TRUE(WriteFileAtomically(saves.path, bytes, 0600));
+        ASSERT_TRUE(WriteTestFile(saves.path, bytes, 0600));
 
         const std::string logFile = saves.folder.Join("debug.log");
         ASSERT_TRUE(SetDebugLogFile(logFile));
@@ -249,7 +270,7 @@ TEST(UnloadedSave, FailedWriteIsToldAndRetried) {
             failures.erase(failures.begin());
             return false;
         }
-        return WriteFileAtomically(path, bytes, 0600);
+        return WriteTestFile(path, bytes, 0600);
     };
     services.askRetrySave = [&](const std::string& where, const std::string& reason) {
         asked.emplace_back(where, reason);
@@ -285,7 +306,7 @@ TEST(UnloadedSave, ASaveThatKeepsFailingIsRetriedAFewTimesAndToldOnce) {
         SaveFileSettings settings;
         settings.rootFolder = folder.Join("data");
         if (folderFails) {
-            ASSERT_TRUE(WriteFileAtomically(settings.rootFolder, "a file where the folder goes", 0600));
+            ASSERT_TRUE(WriteTestFile(settings.rootFolder, "a file where the folder goes", 0600));
         }
         PlayerManager manager(scores, settings);
         std::vector<std::string> log;
@@ -324,14 +345,13 @@ TEST(UnloadedSave, WhatIsNoSaveFileIsNotRead) {
     } cases[] = {
         {"a file of 300 MB",
          [](const std::string& path) {
-             ASSERT_TRUE(WriteFileAtomically(path, "<PlayerManagerDocument>", 0600));
+             ASSERT_TRUE(WriteTestFile(path, "<PlayerManagerDocument>", 0600));
              std::filesystem::resize_file(path, 300u << 20); // sparse: no room taken
          },
-         "it is 314572800 bytes, more than the 16777216 a save file may have"},
+         "it is larger than 16777216 bytes (314572800)"},
         {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); },
-         "it is not a regular file"},
-        {"a pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
-         "it is not a regular file"},
+         "it is a folder"},
+        {"a pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, "it is a pipe"},
     };
     for (const auto& c : cases) {
         for (bool backup : {false, true}) {
@@ -381,6 +401,48 @@ TEST(UnloadedSave, WhatIsNoSaveFileIsNotRead) {
     }
 }
 
+// The names a save writes beside the file (its temporary name, its backup's and the
+// backup's temporary name) holding what a write cannot use: a pipe at a temporary
+// name held the save, and the exit saving with it, until a reader came; a folder
+// at the backup's name kept every backup out without a word. Each goes aside, told,
+// and the save and its backup are written. (The test holds the pipes' other ends
+// open, so that a write opening one fails instead of waiting.)
+TEST(UnloadedSave, WhatStandsInTheNamesOfASaveGoesAsideToldAndTheSaveGoesOn) {
+    Saves saves("names_in_the_way");
+    FillWithSamplePlayers(saves.manager, 2, 2, 1);
+    ASSERT_TRUE(saves.manager.WritePlayersFile(saves.path, false));
+    const std::string first = ReadWholeDiskFile(saves.path);
+    std::vector<int> readers;
+    for (const std::string& pipe : {saves.path + ".tmp", BackupPathOf(saves.path) + ".tmp"}) {
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        readers.push_back(::open(pipe.c_str(), O_RDONLY | O_NONBLOCK));
+    }
+    std::filesystem::create_directory(BackupPathOf(saves.path));
+
+    FillWithSamplePlayers(saves.manager, 2, 2, 2);
+    EXPECT_TRUE(saves.manager.WritePlayersFile(saves.path, false));
+    for (int reader : readers)
+        ::close(reader);
+    EXPECT_EQ(ReadWholeDiskFile(BackupPathOf(saves.path)), first);
+    HSDB scores;
+    PlayerManager reader(scores);
+    ASSERT_TRUE(reader.ReadPlayersFile(saves.path, false));
+    HSDB expectedScores;
+    PlayerManager expected(expectedScores);
+    FillWithSamplePlayers(expected, 2, 2, 2);
+    EXPECT_EQ(*reader.GetPlayerAt(1), *expected.GetPlayerAt(1));
+    const std::string log = testing::PrintToString(saves.log);
+    for (const std::string& line :
+         {"Save file: " + saves.path + ".tmp is a pipe in the way of the write; it is moved aside to " +
+              saves.path + ".tmp.unreadable",
+          "Save file: " + BackupPathOf(saves.path) + " is not read (it is a folder); it is moved aside to " +
+              BackupPathOf(saves.path) + ".unreadable",
+          "Save file: " + BackupPathOf(saves.path) + ".tmp is a pipe in the way of the write; it is moved " +
+              "aside to " + BackupPathOf(saves.path) + ".tmp.unreadable"})
+        EXPECT_EQ(std::count(saves.log.begin(), saves.log.end(), line), 1) << line << " in " << log;
+    EXPECT_EQ(saves.log.size(), 3u) << log;
+}
+
 // A changed byte found by the checksum: the backup is read, and the next save keeps
 // the changed file aside and the backup as it was.
 TEST(UnloadedSave, AChangedByteReadsTheBackupWhichTheNextSaveKeeps) {
@@ -389,7 +451,7 @@ TEST(UnloadedSave, AChangedByteReadsTheBackupWhichTheNextSaveKeeps) {
     const std::string backup = ReadWholeDiskFile(BackupPathOf(saves.path));
     std::string changed = ReadWholeDiskFile(saves.path);
     changed[changed.find("ID=\"-1\"") + 5] = '9'; // the game in play becomes slot 9
-    ASSERT_TRUE(WriteFileAtomically(saves.path, changed, 0600));
+    ASSERT_TRUE(WriteTestFile(saves.path, changed, 0600));
 
     ASSERT_TRUE(saves.manager.ReadPlayersFile(saves.path, false));
     ASSERT_FALSE(saves.log.empty());

@@ -7,8 +7,9 @@
 # the seconds from the start to the main menu and from the New game click to the
 # town map, the seconds SIGTERM took to end the game, its peak memory
 # (/usr/bin/time -v) and the log's line about the file; fails when the town map
-# does not come, the game does not end on SIGTERM with exit code 0, or a
-# temporary file is left beside the save.
+# does not come, the game does not end on SIGTERM with exit code 0, a crash report
+# is written, or a temporary file is left beside the save (what was in the way goes
+# aside as *.unreadable, which is no temporary file).
 #
 #   tools/demos/live/hostile-files.sh <shoptown> [display number] [cases: a grep pattern]
 #   tools/demos/live/hostile-files.sh --sweep <shoptown> [display number] [forms: a grep pattern]
@@ -17,7 +18,14 @@
 # of 4294967295; the save file as a pipe and as a sparse file of 1.9 GB (held and
 # told in a message box at the start, answered No: the game ends without writing);
 # intro.json, theme.ogg and Strings.xml as sparse files of 1.9 GB; theme.ogg as a
-# pipe; beside them the sample data.
+# pipe; beside them the sample data. The names the game writes: the save's, its
+# backup's and the settings' temporary names (SaveSlots.qz.tmp, SaveSlots.qz.bak.tmp,
+# settings.ini.tmp) as pipes, and the backup (SaveSlots.qz.bak) as a pipe, a device,
+# a folder and a sparse file of 2,100 MiB, each met by the saves of a first start
+# and the exit's. Files changed while the game runs: main.pak (packed from the
+# data copy by kit_pak, beside the game) cut to 100,000 bytes or written over with
+# as many zeros at the main menu, and the save replaced by a pipe on the town map,
+# before SIGTERM.
 #
 # The sweep tries every file the game reads, on the live test's ways through it,
 # in four forms: a pipe, a device (a link to /dev/zero), a folder and a sparse file
@@ -96,11 +104,30 @@ make_case() {
     settings-dev-zero) ln -s /dev/zero "$settings" ;;
     settings-volume) printf 'MusicVolume=dword:4294967295\nSfxVolume=dword:50\n' >"$settings" ;;
     save-pipe) mkfifo "$save" ;;
+    save-tmp-pipe) mkfifo "$save.tmp" ;;
+    backup-tmp-pipe) mkfifo "$save.bak.tmp" ;;
+    settings-tmp-pipe) mkfifo "$settings.tmp" ;;
+    backup-pipe) mkfifo "$save.bak" ;;
+    backup-device) ln -s /dev/zero "$save.bak" ;;
+    backup-folder) mkdir -p "$save.bak/kept" ;;
+    backup-2100mib) truncate -s 2100M "$save.bak" ;;
+    pak-cut | pak-overwritten) "$(dirname "$game")/kit_pak" build Data main.pak >/dev/null || fail "kit_pak failed" ;;
     save-1.9gb) truncate -s 1900M "$save" ;;
     intro-1.9gb) truncate -s 1900M Data/Movies/intro.json ;;
     theme-1.9gb) truncate -s 1900M Data/Music/theme.ogg ;;
     theme-pipe) rm Data/Music/theme.ogg && mkfifo Data/Music/theme.ogg ;;
     strings-1.9gb) truncate -s 1900M Data/Resources/Strings.xml ;;
+    esac
+}
+
+# change_while_running <name> <moment>: the case's change of a file the running
+# game has opened or will write, at the main menu ("menu") or on the town map
+# before SIGTERM ("town").
+change_while_running() {
+    case $1:$2 in
+    pak-cut:menu) truncate -s 100000 main.pak ;;
+    pak-overwritten:menu) head -c "$(stat -c %s main.pak)" /dev/zero >main.pak.zero && cat main.pak.zero >main.pak ;;
+    save-pipe-while-running:town) rm "$(save_folder)/SaveSlots.qz" && mkfifo "$(save_folder)/SaveSlots.qz" ;;
     esac
 }
 
@@ -135,7 +162,7 @@ run_case() {
     make_case "$name"
     export KIT_TIME_FILE="$scratch/time-$name.txt"
     started=$(date +%s.%N)
-    if [ "$name" = save-1.9gb ]; then
+    if [ "$name" = save-pipe ] || [ "$name" = save-1.9gb ]; then
         # Held at the start: told in a box whose default answer, No, leaves the
         # game without writing anything.
         run=$name
@@ -148,10 +175,15 @@ run_case() {
         finish
         town="-"
         ended="-"
-        [ "$(stat -c %s "$(save_folder)/SaveSlots.qz")" -eq $((1900 << 20)) ] || fail "the held save was changed"
+        if [ "$name" = save-pipe ]; then
+            [ -p "$(save_folder)/SaveSlots.qz" ] || fail "the held save was changed"
+        else
+            [ "$(stat -c %s "$(save_folder)/SaveSlots.qz")" -eq $((1900 << 20)) ] || fail "the held save was changed"
+        fi
     else
         start_game "$name"
         menu=$(echo "$(date +%s.%N) - $started" | bc)
+        change_while_running "$name" menu
         await 'dialog CreatePlayer shown'
         click 512 330
         xdotool type --window "$window" --delay 60 'Zoe Baker'
@@ -167,6 +199,7 @@ run_case() {
         fi
         await 'screen TownScreen' "$LOAD_WAIT"
         town=$(printf '%.1f' "$(echo "$(date +%s.%N) - $clicked" | bc)")
+        change_while_running "$name" town
         # SIGTERM to the game itself (the child of /usr/bin/time), which then
         # writes its figures; the game saves on the way out.
         local stopping
@@ -174,13 +207,15 @@ run_case() {
         pkill -TERM -P "$pid"
         finish
         ended=$(printf '%.1f' "$(echo "$(date +%s.%N) - $stopping" | bc)")
-        [ -z "$(find "$(save_folder)" -name '*.tmp*')" ] || fail "a temporary file is left: $(ls -a "$(save_folder)")"
+        [ -z "$(find "$(save_folder)" -name '*.tmp*' ! -name '*.unreadable')" ] ||
+            fail "a temporary file is left: $(ls -a "$(save_folder)")"
         [ -f "$(save_folder)/SaveSlots.qz" ] || fail "no save was written"
     fi
     cd "$root" || fail "no folder $root"
     peak=$(awk -F': ' '/Maximum resident set size/ { printf "%d", $2 / 1024 }' "$KIT_TIME_FILE")
-    line=$(grep -a -m1 -E 'is not read|not between|cannot be played|is skipped' "$scratch/out-$name.txt" || echo '(no line)')
-    printf '%-18s menu %5.1f s  town %5s s  SIGTERM %5s s  %5s MiB  %s\n' "$name" "$menu" "$town" "$ended" \
+    line=$(grep -a -m1 -E 'is not read|not between|cannot be played|is skipped|is damaged \(|in the way of the write|changed while the game ran' \
+        "$scratch/out-$name.txt" || echo '(no line)')
+    printf '%-24s menu %5.1f s  town %5s s  SIGTERM %5s s  %5s MiB  %s\n' "$name" "$menu" "$town" "$ended" \
         "$peak" "${line:0:160}"
 }
 
@@ -499,7 +534,8 @@ fi
 echo "Load: $(cut -d' ' -f1-3 /proc/loadavg)"
 only=${3:-.}
 for name in sample settings-pipe settings-dev-zero settings-volume save-pipe save-1.9gb intro-1.9gb \
-    theme-1.9gb theme-pipe strings-1.9gb; do
+    theme-1.9gb theme-pipe strings-1.9gb save-tmp-pipe backup-tmp-pipe settings-tmp-pipe backup-pipe \
+    backup-device backup-folder backup-2100mib pak-cut pak-overwritten save-pipe-while-running; do
     echo "$name" | grep -q -E "$only" && run_case "$name"
 done
 echo "Load: $(cut -d' ' -f1-3 /proc/loadavg)"
