@@ -337,6 +337,8 @@ bool CSceneManager::ShowScreen(const std::wstring& name) {
 }
 
 void CSceneManager::Leave(ManagedScreen& screen) {
+    if (&screen == activeScreen)
+        host.ActiveScreenLeft();
     AScene& scene = screen.Scene();
     scene.OnUnload();
     scene.Deactivate();
