@@ -1,5 +1,7 @@
 #include "libCore/CounterFormat.h"
+#include "libCore/ShellServices.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -84,12 +86,17 @@ long long ToWhole(double value) {
     return static_cast<long long>(whole);
 }
 
-} // namespace
-
-std::wstring FormatCounter(const std::wstring& format, double value) {
-    size_t placeholder = std::wstring::npos, placeholderEnd = 0;
+// The one numeric placeholder of a text from data: where it starts, where it
+// ends, its letter and its conversion as printf takes it.
+struct Placeholder {
+    size_t at = std::wstring::npos;
+    size_t end = 0;
     wchar_t letter = 0;
     std::string conversion;
+};
+
+// False for a text without exactly one numeric placeholder (see FormatCounter).
+bool FindPlaceholder(const std::wstring& format, Placeholder& placeholder) {
     for (size_t i = 0; i < format.size(); ++i) {
         if (format[i] != L'%')
             continue;
@@ -97,34 +104,24 @@ std::wstring FormatCounter(const std::wstring& format, double value) {
             ++i;
             continue;
         }
-        size_t end = 0;
-        wchar_t found = 0;
-        std::string foundConversion;
-        if (placeholder != std::wstring::npos || !ReadConversion(format, i + 1, end, found, foundConversion))
-            return format;
-        placeholder = i;
-        placeholderEnd = end;
-        letter = found;
-        conversion = foundConversion;
-        i = end - 1;
+        Placeholder found;
+        if (placeholder.at != std::wstring::npos ||
+            !ReadConversion(format, i + 1, found.end, found.letter, found.conversion))
+            return false;
+        found.at = i;
+        placeholder = found;
+        i = found.end - 1;
     }
-    if (placeholder == std::wstring::npos)
-        return format;
+    return placeholder.at != std::wstring::npos;
+}
 
-    char buffer[1400];
-    bool whole = letter != L'f' && letter != L'F' && letter != L'e' && letter != L'E' && letter != L'g' &&
-                 letter != L'G';
-    int written = whole ? std::snprintf(buffer, sizeof buffer, conversion.c_str(), ToWhole(value))
-                        : std::snprintf(buffer, sizeof buffer, conversion.c_str(), value);
-    if (written < 0)
-        return format;
-    std::string number(buffer);
-
+// The text with the placeholder replaced by `number` and every "%%" by "%".
+std::wstring Filled(const std::wstring& format, const Placeholder& placeholder, const std::wstring& number) {
     std::wstring out;
     for (size_t i = 0; i < format.size(); ++i) {
-        if (i == placeholder) {
-            out.append(number.begin(), number.end());
-            i = placeholderEnd - 1;
+        if (i == placeholder.at) {
+            out += number;
+            i = placeholder.end - 1;
         } else if (format[i] == L'%' && i + 1 < format.size() && format[i + 1] == L'%') {
             out += L'%';
             ++i;
@@ -133,6 +130,64 @@ std::wstring FormatCounter(const std::wstring& format, double value) {
         }
     }
     return out;
+}
+
+// The cents beyond which an amount is held: far above any amount the game keeps
+// (10^9), and well inside a long long.
+constexpr double kMostCents = 1e17;
+
+} // namespace
+
+std::wstring FormatCounter(const std::wstring& format, double value) {
+    Placeholder placeholder;
+    if (!FindPlaceholder(format, placeholder))
+        return format;
+    char buffer[1400];
+    const wchar_t letter = placeholder.letter;
+    bool whole = letter != L'f' && letter != L'F' && letter != L'e' && letter != L'E' && letter != L'g' &&
+                 letter != L'G';
+    int written = whole ? std::snprintf(buffer, sizeof buffer, placeholder.conversion.c_str(), ToWhole(value))
+                        : std::snprintf(buffer, sizeof buffer, placeholder.conversion.c_str(), value);
+    if (written < 0)
+        return format;
+    const std::string number(buffer);
+    return Filled(format, placeholder, std::wstring(number.begin(), number.end()));
+}
+
+std::wstring AmountText(double amount) {
+    if (std::isnan(amount))
+        amount = 0;
+    const double cents = std::round(std::clamp(amount * 100, -kMostCents, kMostCents));
+    const long long all = static_cast<long long>(std::fabs(cents));
+    std::wstring text = cents < 0 ? L"-" : L"";
+    text += std::to_wstring(all / 100);
+    const long long part = all % 100;
+    if (part != 0) {
+        text += L'.';
+        text += static_cast<wchar_t>(L'0' + part / 10);
+        if (part % 10 != 0)
+            text += static_cast<wchar_t>(L'0' + part % 10);
+    }
+    return text;
+}
+
+std::wstring FormatAmount(const std::wstring& format, double amount) {
+    Placeholder placeholder;
+    if (!FindPlaceholder(format, placeholder))
+        return format;
+    return Filled(format, placeholder, AmountText(amount));
+}
+
+std::wstring MoneyText(double amount, const std::wstring& format) {
+    // A loss reads "-$5": the sign goes before the money's form.
+    const std::wstring sign = AmountText(amount)[0] == L'-' ? L"-" : L"";
+    const std::wstring value = AmountText(sign.empty() ? amount : -amount);
+    Placeholder placeholder;
+    return sign + (FindPlaceholder(format, placeholder) ? Filled(format, placeholder, value) : L"$" + value);
+}
+
+std::wstring MoneyText(double amount) {
+    return MoneyText(amount, Texts().GetText(kMoneyTextId));
 }
 
 } // namespace Kit

@@ -14,6 +14,25 @@ namespace Kit {
 // (no placeholder, two of them, "%s", "%n", a lone "%") is shown unchanged.
 std::wstring FormatCounter(const std::wstring& format, double value);
 
+// Money and points, written by one rule wherever the game shows them: the amount
+// to the cent, its cents left out when there are none and a trailing zero of
+// them dropped ("400", "29.5", "12.25"), never in exponent form (a million is
+// "1000000"), a minus before a negative amount ("-3.5"; none for what rounds to 0).
+std::wstring AmountText(double amount);
+// A text from data with one numeric placeholder around an amount ("Cash: $%g",
+// "To beat: %g points"): the placeholder, whatever its conversion, shows the
+// amount by AmountText; any other text is shown unchanged, as FormatCounter's.
+std::wstring FormatAmount(const std::wstring& format, double amount);
+// An amount of money on its own, in the form of the text "ID_TEXT__MONEY" ("$%g":
+// "$400", "$29.5", a loss "-$5"; "$" and the amount when that text has no
+// placeholder); the texts that write money inside a sentence put their "$" the
+// same way, right before the amount.
+inline constexpr const wchar_t* kMoneyTextId = L"ID_TEXT__MONEY";
+std::wstring MoneyText(double amount);
+// The same with the money's text given (the text of "ID_TEXT__MONEY" as the
+// caller looks it up).
+std::wstring MoneyText(double amount, const std::wstring& format);
+
 } // namespace Kit
 
 namespace Kit {

@@ -17,8 +17,6 @@
 #include "common/FashionDay.h"
 #include "common/GameTool.h"
 #include "common/PizzaDay.h"
-#include "libCore/CommandListener.h"
-#include "libCore/CommandString.h"
 #include "libCore/controls/GUIButton.h"
 #include "libCore/scene/DialogsManager.h"
 #include "libCore/scene/GUIDialog.h"
@@ -71,28 +69,6 @@ void PreparePlayer(const CampaignLocation& location, int firstDay) {
     }
     players.SetCurrentSublevelId(firstDay);
 }
-
-// Asks for the location's progress map once the main menu is up (as the town map would).
-class ScreenRequest : public Kit::Widget {
-public:
-    ScreenRequest(Kit::CSceneManager& screens, std::wstring location)
-        : screens(screens), location(std::move(location)) {
-        Resize(0, 0, 0, 0);
-    }
-    void Update() override {
-        Kit::ManagedScreen* active = screens.GetActiveScreen();
-        if (asked || !active || active->Name() != L"MainMenu")
-            return;
-        Kit::CommandListener::Instance().PostCommand(
-            Kit::MakeCommandText(L"load_screen", {L"ProgressScreen", location, L"Continue"}));
-        asked = true;
-    }
-
-private:
-    Kit::CSceneManager& screens;
-    std::wstring location;
-    bool asked = false;
-};
 
 } // namespace
 
@@ -163,15 +139,9 @@ bool CardClose(int& x, int& y) {
 }
 
 std::unique_ptr<Kit::AppBase> MakeCampaignGame(const CampaignLocation& location, int firstDay) {
-    ProgramOptions options;
-    options.startScreens = false;
-    std::unique_ptr<Kit::GameApp> app = MakeGameApp(options);
-    app->logProgress = false;
-    app->Startup().Add(Kit::StartupStep::Progress,
-                       [&location, firstDay] { PreparePlayer(location, firstDay); });
-    AddToolWidget(*app, [&location](Kit::GameApp& game) {
-        return std::make_unique<ScreenRequest>(game.Screens(), location.name);
-    });
+    std::unique_ptr<Kit::GameApp> app =
+        MakeToolGame([&location, firstDay] { PreparePlayer(location, firstDay); });
+    LoadScreenOnMainMenu(*app, {L"ProgressScreen", location.name, L"Continue"});
     return app;
 }
 

@@ -4,12 +4,15 @@
 #include "Framework/Display/DDInterface.h"
 #include "Framework/Sound/BassMusicInterface.h"
 #include "Framework/Widgets/WidgetManager.h"
+#include "Platform/CrashSafeIo.h"
 #include "Platform/WindowMessages.h"
 #include "common/PngWriter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -354,6 +357,21 @@ std::string StatePath(const std::string& referencePath) {
     return (named ? referencePath.substr(0, referencePath.size() - suffix.size()) : referencePath) + ".state";
 }
 
+// Replaces the file whole (Platform::ReplaceFileSafe), readable by all as the
+// recorded demo beside it: a failed write leaves the old file as it was and is
+// told, with the file's name. False then.
+bool WriteWhole(const std::string& path, const std::string& text) {
+    Platform::FileReplacement replacement;
+    replacement.path = path.c_str();
+    replacement.bytes = text.data();
+    replacement.length = text.size();
+    replacement.permissions = 0644;
+    if (Platform::ReplaceFileSafe(replacement))
+        return true;
+    std::fprintf(stderr, "%s could not be written: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+}
+
 std::vector<std::string> ReadLines(const std::string& path) {
     std::vector<std::string> lines;
     std::ifstream in(path);
@@ -363,7 +381,8 @@ std::vector<std::string> ReadLines(const std::string& path) {
 }
 
 // Compares the two replays' checksums with each other and with the reference
-// file, or writes it (and the state beside it) with KIT_DEMO_UPDATE_REFERENCE=1.
+// file, or writes it (and the state beside it) with KIT_DEMO_UPDATE_REFERENCE=1,
+// each file whole or not at all.
 // A difference prints where the states differ. Exit code.
 int CompareWithReference(const std::string (&checksums)[2], const std::vector<std::string> (&states)[2],
                          const std::string (&descriptions)[2], const std::string& referencePath) {
@@ -380,10 +399,11 @@ int CompareWithReference(const std::string (&checksums)[2], const std::vector<st
     const std::string statePath = StatePath(referencePath);
     const char* update = std::getenv("KIT_DEMO_UPDATE_REFERENCE");
     if (update && std::string(update) == "1") {
-        std::ofstream(referencePath) << text << "\n";
-        std::ofstream out(statePath);
+        std::string state;
         for (const std::string& line : states[0])
-            out << line << "\n";
+            state += line + "\n";
+        if (!WriteWhole(statePath, state) || !WriteWhole(referencePath, text + "\n"))
+            return 1;
         std::printf("reference %s written: %s\n", referencePath.c_str(), text.c_str());
         return 0;
     }

@@ -185,7 +185,9 @@ int Record(const Program& program, const std::vector<ScriptStep>& script, const 
 // new game. When a checksum differs, the first line of the state where the two
 // replays, or the replay and the reference, differ is printed, and where two
 // differing replays ended. With `passes` 1 the file is replayed once (a second
-// process replays it again). Exit code.
+// process replays it again). Exit code (1 also when the reference or its state
+// cannot be written: the file's name is printed, and a file not written is left
+// as it was).
 int Replay(const Program& program, const std::string& file, const std::string& referencePath, int passes = 2);
 // Runs the player, or the script, headless up to an update and writes the last
 // frame to `path` as PNG. `report` says what the run ended in (by default the program's description).

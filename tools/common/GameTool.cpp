@@ -2,8 +2,11 @@
 
 #include "Framework/Util/StringUtil.h"
 #include "Framework/Widgets/WidgetManager.h"
+#include "Game/Program/GameProgram.h"
 #include "Game/Shell/GameApp.h"
 #include "Game/Shell/ScreenManager.h"
+#include "libCore/CommandListener.h"
+#include "libCore/CommandString.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +18,11 @@ namespace Game {
 std::wstring ActiveScreenName(Kit::AppBase& app) {
     Kit::ManagedScreen* active = static_cast<Kit::GameApp&>(app).Screens().GetActiveScreen();
     return active ? active->Name() : std::wstring(L"none");
+}
+
+Kit::Screen* ActiveScreen(Kit::AppBase& app) {
+    Kit::ManagedScreen* active = static_cast<Kit::GameApp&>(app).Screens().GetActiveScreen();
+    return active ? active->GetScreen() : nullptr;
 }
 
 namespace {
@@ -93,6 +101,53 @@ void AddToolWidget(Kit::GameApp& app, std::function<std::unique_ptr<Kit::Widget>
             game->widgetManager->RemoveWidget(widget->get());
         widget->reset();
     });
+}
+
+std::unique_ptr<Kit::GameApp> MakeToolGame(std::function<void()> preparePlayer) {
+    ProgramOptions options;
+    options.startScreens = false;
+    std::unique_ptr<Kit::GameApp> app = MakeGameApp(options);
+    app->logProgress = false;
+    if (preparePlayer)
+        app->Startup().Add(Kit::StartupStep::Progress, std::move(preparePlayer));
+    return app;
+}
+
+namespace {
+
+// Runs its request on the first update that finds the main menu active, and then
+// never again.
+class MainMenuRequest : public Kit::Widget {
+public:
+    MainMenuRequest(Kit::CSceneManager& screens, std::function<void()> request)
+        : screens(screens), request(std::move(request)) {
+        Resize(0, 0, 0, 0);
+    }
+    void Update() override {
+        Kit::ManagedScreen* active = screens.GetActiveScreen();
+        if (!request || !active || active->Name() != L"MainMenu")
+            return;
+        const std::function<void()> once = std::move(request);
+        request = nullptr;
+        once();
+    }
+
+private:
+    Kit::CSceneManager& screens;
+    std::function<void()> request;
+};
+
+} // namespace
+
+void OnMainMenu(Kit::GameApp& app, std::function<void()> request) {
+    AddToolWidget(app, [request = std::move(request)](Kit::GameApp& game) {
+        return std::make_unique<MainMenuRequest>(game.Screens(), request);
+    });
+}
+
+void LoadScreenOnMainMenu(Kit::GameApp& app, const std::vector<std::wstring>& arguments) {
+    const std::wstring command = Kit::MakeCommandText(L"load_screen", arguments);
+    OnMainMenu(app, [command] { Kit::CommandListener::Instance().PostCommand(command); });
 }
 
 } // namespace Game

@@ -13,6 +13,7 @@
 #include "common/DayChecks.h"
 #include "common/GameTool.h"
 #include "common/TownChecks.h"
+#include "common/TownMapPoints.h"
 #include "libCore/controls/GUIButton.h"
 #include "libCore/scene/DialogsManager.h"
 #include "libCore/scene/GUIDialog.h"
@@ -48,25 +49,16 @@ constexpr int Tail = 600;
 // A run that has not reached the location's map by then has failed to start.
 constexpr int StartLimit = 20000;
 
-// Where the main menu and the town map are clicked on the way back to the
-// location: the main menu's Play and then its Continue (one place), the town
-// map's building of each location, the building's Play and the question asked
-// when the location is complete, and the trophy room's Town map.
+// Where the main menu is clicked on the way back to the location (its Play and
+// then its Continue, one place) and the trophy room's Town map; the town map's
+// places are those of TownMapPoints.h.
 constexpr int MenuPlayX = 512, MenuPlayY = 276;
-constexpr int TownPlayX = 402, TownPlayY = 428;
-constexpr int TownYesX = 402, TownYesY = 398;
 constexpr int TrophiesTownX = 512, TrophiesTownY = 720;
-const int kBuildings[3][2] = {{240, 400}, {670, 265}, {810, 485}};
 
 struct Area {
     int x, y, width, height;
     bool bookItem = false; // an item of a book shop's page
 };
-
-Kit::Screen* ActiveScreen(Kit::AppBase& app) {
-    Kit::ManagedScreen* active = static_cast<Kit::GameApp&>(app).Screens().GetActiveScreen();
-    return active ? active->GetScreen() : nullptr;
-}
 
 bool OnScreen(const Area& area) {
     return area.width > 0 && area.height > 0 && area.x < ScreenWidth && area.y < ScreenHeight &&
@@ -277,11 +269,11 @@ void RandomRun::GoOn(Kit::AppBase& app, std::vector<ScriptStep>& records) {
     } else if (screen == L"TrophyRoom") {
         x = TrophiesTownX, y = TrophiesTownY;
     } else if (screen == L"TownScreen" && DialogShown(L"ConfirmPlayCompleted")) {
-        x = TownYesX, y = TownYesY;
+        x = kTownYes.x, y = kTownYes.y;
     } else if (screen == L"TownScreen" && DialogShown(L"PlayDialog")) {
-        x = TownPlayX, y = TownPlayY;
+        x = kTownPlay.x, y = kTownPlay.y;
     } else if (screen == L"TownScreen") {
-        x = kBuildings[location.id][0], y = kBuildings[location.id][1];
+        x = kTownBuildings[location.id].x, y = kTownBuildings[location.id].y;
     }
     Add(records, DemoHarness::Click(now, x, y));
     nextClick = now + CampaignPlayer::Pause;

@@ -342,13 +342,16 @@ private:
             if (inShop)
                 roomLeft[shopDay] = leftRoom;
             inShop = false;
-            // A day played (and lost: the shop before it comes again) starts its
-            // shop afresh, its trades paid back, or goes on from the visit with
-            // what the day added: the room left is no longer the measure.
+            // A day played and not won (the shop before it comes again) gives its
+            // visit back: the shop starts afresh, its trades paid back, and the
+            // room left is no longer the measure.
             const auto* playing =
                 dynamic_cast<const Kit::PlayingScreen*>(active ? active->GetScreen() : nullptr);
-            if (playing && playing->Day().introStarted)
+            if (playing && playing->Day().introStarted) {
                 roomLeft.clear();
+                if (!playing->Day().replayMode)
+                    playedSince.insert(Kit::PlayerManager::Instance().GetCurrentSublevelId());
+            }
             return {};
         }
         const int day = Kit::PlayerManager::Instance().GetCurrentSublevelId();
@@ -465,6 +468,12 @@ private:
         }
 
         if (!inBookVisit || bookDay != day) {
+            // The day was played since the last visit before it, and not won: its
+            // visit was given back, and what it bought and was left with with it.
+            if (playedSince.erase(day) > 0) {
+                bookBought.erase(day);
+                bookLeft.erase(day);
+            }
             inBookVisit = true;
             bookDay = day;
             bookSpent = ledger.spent;
@@ -612,6 +621,8 @@ private:
     int screenSince = 0;
     int clockSince = -1;
     int clockCount = 0;
+    // The days played (not replayed) since their shop's last visit.
+    std::set<int> playedSince;
     bool inShop = false;
     float lastSpent = 0;
     int shopDay = 0;

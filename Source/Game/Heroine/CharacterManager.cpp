@@ -9,6 +9,7 @@
 #include "Game/Scene/Check.h"
 #include "libCore/CommandListener.h"
 #include "libCore/Console.h"
+#include "libCore/CounterFormat.h"
 #include "libCore/DataPath.h"
 #include "libCore/ParsedCommand.h"
 
@@ -20,13 +21,6 @@ namespace Kit {
 namespace {
 
 HeroineScreen* installedScreen = nullptr;
-
-// "%g" of the amount, as the rising texts show it.
-std::wstring AmountText(float amount) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(amount));
-    return WidenCString(text);
-}
 
 } // namespace
 
@@ -153,25 +147,25 @@ void CharacterManager::BookMoney(const TMMessage& task) {
     case TMMessage::LooseMoney:
         if (task.money < 0 && !HasDailySpecial()) {
             screen->LoseMoney(-task.money);
-            screen->ShowFloatingText(AmountText(task.money), task.x, task.y, 255, 1);
+            screen->ShowFloatingText(MoneyText(task.money), task.x, task.y, 255, 1);
         }
         break;
     case TMMessage::EarnMoney:
         if (task.money > 0) {
             screen->AddMoney(task.money);
-            screen->ShowFloatingText(AmountText(task.money), task.x, task.y, 255, 1);
+            screen->ShowFloatingText(MoneyText(task.money), task.x, task.y, 255, 1);
         }
         break;
     case TMMessage::EarnTips:
         if (task.money > 0) {
             screen->AddTips(task.money);
-            screen->ShowFloatingText(AmountText(task.money), task.x, task.y, 255, 1);
+            screen->ShowFloatingText(MoneyText(task.money), task.x, task.y, 255, 1);
         }
         break;
     case TMMessage::EarnMoneyPlusTips:
         if (task.money > 0 || task.tips > 0) {
             screen->AddMoneyAndTips(task.money, task.tips);
-            screen->ShowFloatingText(AmountText(task.money + task.tips), task.x, task.y, 255, 1);
+            screen->ShowFloatingText(MoneyText(task.money + task.tips), task.x, task.y, 255, 1);
         }
         break;
     default:

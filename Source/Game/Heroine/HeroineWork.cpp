@@ -10,6 +10,7 @@
 #include "Game/Heroine/CharacterManager.h"
 #include "Game/Levels/LevelManager.h"
 #include "libCore/CommandListener.h"
+#include "libCore/CounterFormat.h"
 #include "libCore/ShellServices.h"
 
 #include <cstdio>
@@ -30,12 +31,6 @@ void Notify(const std::wstring& event) {
 // overlap.
 void PlayEquipmentSound(const wchar_t* alias) {
     Sounds().PlaySound(alias, false);
-}
-
-std::wstring Formatted(const char* format, float amount) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, static_cast<double>(amount));
-    return WidenCString(text);
 }
 
 ProductRef AsProduct(const ImageObjectRef& item) {
@@ -300,14 +295,14 @@ void BakeryHeroineWork::DoCustomerTask(TMMessage& task) {
             const float amount = LevelManager::Instance().GetDailyOrderPrice();
             if (amount > 0) {
                 screen->AddMoney(amount);
-                screen->ShowFloatingText(Formatted("%g", amount), point.x - 2, point.y + 2, 255, 1);
+                screen->ShowFloatingText(MoneyText(amount), point.x - 2, point.y + 2, 255, 1);
             }
         } else {
             const float money = taken.price > 0 ? taken.price : 0.0f;
             const float tips = taken.tip > 0 ? taken.tip : 0.0f;
             const float total = money + tips;
             if (total > 0)
-                screen->ShowFloatingText(Formatted("%.f", total), point.x - 2, point.y + 2, 255, 1);
+                screen->ShowFloatingText(MoneyText(total), point.x - 2, point.y + 2, 255, 1);
             screen->AddMoneyAndTips(money, tips);
         }
         if (taken.price > 0 || taken.tip > 0) {

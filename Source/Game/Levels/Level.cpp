@@ -18,6 +18,14 @@ std::wstring DayEquipmentFolderOf(const std::wstring& location, const Sublevel* 
     return EquipmentFolderOf(location) + day->GetEquipmentFolder() + L"/";
 }
 
+std::wstring ShopDayEquipmentFolderOf(const std::wstring& location, const Sublevel* day) {
+    if (!day)
+        return std::wstring();
+    const std::wstring& name =
+        day->GetEquipmentFolderShop().empty() ? day->GetEquipmentFolder() : day->GetEquipmentFolderShop();
+    return name.empty() ? std::wstring() : EquipmentFolderOf(location) + name + L"/";
+}
+
 bool Level::SelectSublevel(int dayId) {
     auto found = sublevels.find(dayId);
     if (found == sublevels.end()) {

@@ -14,6 +14,9 @@ namespace Kit {
 std::wstring EquipmentFolderOf(const std::wstring& location);
 // The folder of a day's own pieces within it; empty for a day without one.
 std::wstring DayEquipmentFolderOf(const std::wstring& location, const Sublevel* day);
+// The folder whose pictures the shop screens load for a day: the day's
+// EquipmentFolderShop, or its own folder when it names none; empty for neither.
+std::wstring ShopDayEquipmentFolderOf(const std::wstring& location, const Sublevel* day);
 
 // One location of the town (a shop) with its days, read from the day files of its
 // folder and kept in day-id order, and the day that is currently selected.

@@ -44,9 +44,14 @@ std::wstring LocationText(int location, bool keepTags) {
 
 // The id's text followed by one number; a text that brings a conversion of its
 // own is shown as it is (see FormatCounter). A no-break space joins them: a line
-// wrapped in a box never leaves "$" at the end of one line and its amount on the next.
+// wrapped in a box never leaves the caption at the end of one line and its number
+// on the next. Points are amounts (AmountText), as everywhere else.
 std::wstring NumberText(const wchar_t* id, const wchar_t* conversion, double value) {
     return FormatCounter(Texts().GetText(id) + L"\u00A0" + conversion, value);
+}
+
+std::wstring AmountWithCaption(const wchar_t* id, double amount) {
+    return FormatAmount(Texts().GetText(id) + L"\u00A0%g", amount);
 }
 
 // The first occurrence of the placeholder, any letter case, becomes the value.
@@ -75,8 +80,7 @@ std::wstring Join(const Parts& parts) {
 
 Parts MakeParts(int location, int day, double points, double cash, bool keepTags) {
     return {LocationText(location, keepTags), NumberText(L"ID_TEXT__SAVESLOTS_DAY", L"%d", day),
-            NumberText(L"ID_TEXT__SAVESLOTS_POINTS", L"%g", points),
-            NumberText(L"ID_TEXT__SAVESLOTS_CASH", L"%g", cash)};
+            AmountWithCaption(L"ID_TEXT__SAVESLOTS_POINTS", points), MoneyText(cash)};
 }
 
 } // namespace

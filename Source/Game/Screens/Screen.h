@@ -96,6 +96,8 @@ public:
     virtual bool HandleDialogButton(const std::wstring& button);
     // Hooks the navigation buttons use; the playing screens give them meaning.
     virtual bool DropSublevelRecord(int /*levelId*/, int /*sublevelId*/) { return false; }
+    // A day left without being won gives its record back (PlayingDay::GiveUpIfNotWon).
+    virtual void GiveUpUnwonDay() {}
     virtual void AwardTrophies() {}
     virtual void SaveToPlayer() {}
     virtual void AddAutoBuyEquipment() {}

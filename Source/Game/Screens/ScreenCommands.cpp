@@ -296,11 +296,15 @@ bool Screen::HandleDialogButton(const std::wstring& button) {
     int dayId = levels.GetCurrentSublevelId();
     const std::wstring& screen = GetName();
 
-    auto leave = [this] {
+    // Leaving a day not won, by any of these buttons, gives it up (restart drops
+    // its record on its own): the shop before it is found as the day before left it.
+    auto leave = [this, &key] {
         Sounds().FadeOutSounds(true);
         if (screenFader)
             screenFader->holdDark = true;
         leaving = true;
+        if (key != L"restart")
+            GiveUpUnwonDay();
     };
 
     if (key == L"icon_char_hide") {

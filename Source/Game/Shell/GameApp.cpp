@@ -749,9 +749,10 @@ void GameApp::ShutdownGame() {
     CommandListener::Instance().DetachFromWidgetManager();
     // The screen loader ends first: it saves and loads with the managers below.
     screenManager->StopLoaderThread();
-    // A won day whose accounts are shown is kept, as its Continue button would.
+    // A won day whose accounts are shown is kept, as its Continue button would; a
+    // day not won gives back its shop visit, as its Again would.
     if (ManagedScreen* active = screenManager->GetActiveScreen())
-        active->KeepFinishedDay();
+        active->SettleDay();
     startup.Run(ShutdownStep::RemoveWidgets);
     ResetManagers();
     AppBase::Shutdown();

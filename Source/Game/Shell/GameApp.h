@@ -51,8 +51,9 @@ class WidgetConsole;
 // does not come from the player, and "exit_game", shut the game down at once: the
 // dialogs go and the window shows the screen without them (a save that fails says so
 // over it, not under the exit question), a won day whose accounts are shown is kept
-// (ManagedScreen::KeepFinishedDay), the save file is written, the managers reset,
-// and the framework ends the loop and writes the settings.
+// and a day not won gives back the shop visit before it (ManagedScreen::SettleDay),
+// the save file is written, the managers reset, and the framework ends the loop and
+// writes the settings.
 // Then the game is torn down (TearDownGame): the screens unloaded, the loaders
 // joined and the game's session cleared, so that no manager of the game is left.
 // A shutdown asked outside an update tears down before it returns; one asked

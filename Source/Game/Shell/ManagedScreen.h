@@ -45,8 +45,9 @@ public:
     virtual bool IsDayUnfinished() const {
         return Kind() == ScreenKind::ThirdPersonPlay || Kind() == ScreenKind::FirstPersonPlay;
     }
-    // The game closes: a day over and won keeps its result, as its Continue would.
-    virtual void KeepFinishedDay() {}
+    // The game closes: a day over and won keeps its result, as its Continue would;
+    // a day not won gives back the shop visit before it, as its Again would.
+    virtual void SettleDay() {}
 
     // The launch arguments, the screen's name first.
     virtual void SetArguments(const std::vector<std::wstring>& arguments) = 0;

@@ -95,16 +95,16 @@ TEST_F(CharacterManagerTest, MoneyFormsAreBookedAtOnceWithTheirRisingTexts) {
         const char* text;
     };
     const Case cases[] = {
-        {L"-25,loose_money,100,200", false, false, "loss 25", "-25 at 100,200 255/1"},
+        {L"-25,loose_money,100,200", false, false, "loss 25", "-$25 at 100,200 255/1"},
         {L"-25,loose_money,100,200", true, false, "", ""},
         {L"25,loose_money,100,200", false, false, "", ""},
-        {L"7,earn_tips,100,200", false, false, "tips 7", "7 at 100,200 255/1"},
-        {L"5,earn_money_plus_tips,10,20,2", false, false, "money 5 tips 2", "7 at 10,20 255/1"},
-        {L"0,earn_money_plus_tips,10,20,2.5", false, false, "money 0 tips 2.5", "2.5 at 10,20 255/1"},
+        {L"7,earn_tips,100,200", false, false, "tips 7", "$7 at 100,200 255/1"},
+        {L"5,earn_money_plus_tips,10,20,2", false, false, "money 5 tips 2", "$7 at 10,20 255/1"},
+        {L"0,earn_money_plus_tips,10,20,2.5", false, false, "money 0 tips 2.5", "$2.5 at 10,20 255/1"},
         {L"0,earn_money_plus_tips,10,20", false, false, "", ""},
-        {L"12.500000,earn_money,1,2", false, false, "money 12.5", "12.5 at 1,2 255/1"},
-        {L"0.1,earn_money,1,2", false, false, "money 0.1", "0.1 at 1,2 255/1"},
-        {L"1e7,earn_money,1,2", false, false, "money 1e+07", "1e+07 at 1,2 255/1"},
+        {L"12.500000,earn_money,1,2", false, false, "money 12.5", "$12.5 at 1,2 255/1"},
+        {L"0.1,earn_money,1,2", false, false, "money 0.1", "$0.1 at 1,2 255/1"},
+        {L"1e7,earn_money,1,2", false, false, "money 1e+07", "$10000000 at 1,2 255/1"},
         {L"-3,earn_money,1,2", false, false, "", ""},
         {L"-3,earn_tips,1,2", false, false, "", ""},
         {L"12,earn_money,1,2", false, true, "", ""}, // the day is over

@@ -472,7 +472,7 @@ TEST_F(HeroineCustomerTest, CollectingTheMoney) {
         bool cash;
     };
     const Case cases[] = {
-        {"price and tips", 12.5f, false, {"money 12.5 tips 6"}, {"18 at -2,2 255/1"}, true}, // 18.5 to even
+        {"price and tips", 12.5f, false, {"money 12.5 tips 6"}, {"$18.5 at -2,2 255/1"}, true}, // as paid
         {"nothing to pay", 0, false, {"money 0 tips 0"}, {}, false},
         // A daily special books the day's price (none in this day) instead.
         {"daily special", 12.5f, true, {}, {}, true},

@@ -178,8 +178,9 @@ TEST(LevelManager, SampleDataHasEveryLocationWithItsDays) {
 // Every sample day's own pieces (its equipment folder's) stay on that day: the
 // record the next day begins from keeps only the location's own equipment, which
 // any day can place; the shops show a day's record without them, the day itself
-// with them. The display stand goes on past bakery day 6; its bin and television
-// do not.
+// with them. A day that names a folder of its own brings pieces the location has
+// not, and a day that names none brings none. The display stand goes on past
+// bakery day 6; its bin and television do not.
 TEST(LevelManager, EverySampleDaysOwnPiecesStayOnItsDay) {
     ASSERT_EQ(::chdir(KIT_SOURCE_DIR), 0);
     HSDB scores;
@@ -201,14 +202,16 @@ TEST(LevelManager, EverySampleDaysOwnPiecesStayOnItsDay) {
                 kept.emplace(spot, id);
         return kept;
     };
-    int daysWithOwnPieces = 0;
     for (const auto& [levelId, level] : manager.GetLevels()) {
         const std::set<std::wstring>& shop = shopsOwn.at(level->GetName());
         players.SetCurrentLocationId(levelId);
         EquipmentMap carried; // what the day before left to the player
         for (const auto& [day, definition] : level->GetSublevels()) {
             const std::string where = NarrowString(level->GetName()) + " day " + std::to_string(day);
-            daysWithOwnPieces += manager.GetDaysOwnEquipment(levelId, day).empty() ? 0 : 1;
+            EXPECT_EQ(manager.GetDaysOwnEquipment(levelId, day).empty(),
+                      definition->GetEquipmentFolder().empty())
+                << where << ": its own pieces, its folder \""
+                << NarrowString(definition->GetEquipmentFolder()) << '"';
             // The day's record as the shop's Play button leaves it: its whole
             // auto-buy, or what the day before left for a day without one.
             const EquipmentMap whole = definition->GetAutoBuyEquipment();
@@ -233,7 +236,6 @@ TEST(LevelManager, EverySampleDaysOwnPiecesStayOnItsDay) {
             carried = player;
         }
     }
-    EXPECT_EQ(daysWithOwnPieces, 5) << "the bakery's days 4, 6, 7 and 8 and the pizza shop's day 3";
     const int bakery = manager.GetLevelIdByName(L"Bakery");
     EXPECT_EQ(manager.GetDaysOwnEquipment(bakery, 6), (std::set<std::wstring>{L"trash", L"tv"}));
 }

@@ -1,6 +1,7 @@
 // Day files: every attribute and child, the ones that refuse a day, and the
 // conventions of their lists and movies.
 #include "Game/Levels/Sublevel.h"
+#include "Game/Levels/Level.h"
 #include "LevelsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +247,28 @@ TEST(Sublevel, ReloadReadsTheKeptFileAgain) {
     WriteFile(folder, "day.xml", R"(<Day id="1" name="Other"/>)");
     EXPECT_FALSE(day.Reload());
     EXPECT_FALSE(day.LoadFromFile(Wide(folder.Join("missing.xml"))));
+}
+
+TEST(Sublevel, TheShopsLoadTheDaysShopFolderOrElseItsOwn) {
+    struct Case {
+        const char* children;
+        const wchar_t* folder;
+    } cases[] = {
+        {"", L""},
+        {"<EquipmentFolder>Treats</EquipmentFolder>", L"Data/Resources/Equipment/Bakery/Treats/"},
+        {"<EquipmentFolderShop>TreatsShop</EquipmentFolderShop>",
+         L"Data/Resources/Equipment/Bakery/TreatsShop/"},
+        {"<EquipmentFolder>Treats</EquipmentFolder><EquipmentFolderShop>TreatsShop</EquipmentFolderShop>",
+         L"Data/Resources/Equipment/Bakery/TreatsShop/"},
+    };
+    for (const Case& c : cases) {
+        Sublevel day;
+        ASSERT_TRUE(
+            ReadDay(std::string("<Sublevel id=\"1\" name=\"One\">") + c.children + "</Sublevel>", day))
+            << c.children;
+        EXPECT_EQ(ShopDayEquipmentFolderOf(L"Bakery", &day), c.folder) << c.children;
+    }
+    EXPECT_EQ(ShopDayEquipmentFolderOf(L"Bakery", nullptr), L"");
 }
 
 } // namespace

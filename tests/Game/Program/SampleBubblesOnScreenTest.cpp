@@ -598,10 +598,7 @@ TEST_F(SampleBubbles, NoTwoSeatsLockSignsStandSideBySide) {
         }
     }
     EXPECT_GT(days, 5);
-    std::string report;
-    for (const std::string& line : findings)
-        report += line + "\n";
-    EXPECT_TRUE(findings.empty()) << report;
+    EXPECT_TRUE(findings.empty()) << FindingLines(findings);
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "Game/Equipment/WrapperStation.h"
 #include "Game/Food/Food.h"
 #include "Game/Food/FoodManager.h"
+#include "Game/Levels/Level.h"
 #include "Game/Scene/SceneImages.h"
 #include "libCore/OwnSession.h"
 
@@ -41,8 +42,8 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <tuple>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -151,9 +152,9 @@ public:
         TheEquipmentBuilders() = savedBuilders;
     }
 
-    // Loads the templates of a day as its screen does: its shop's file, then
+    // Loads the templates of a day as its screen does: its location's file, then
     // those of its own folder (empty: none).
-    void LoadDay(const std::string& location, const std::string& shopFolder, const std::string& dayFolder) {
+    void LoadDay(const std::string& location, const std::string& dayFolder) {
         FoodManager& foods = FoodManager::Instance();
         foods.LoadDefaultFoodDefinitions();
         foods.LoadFoodDefinitionsFile(
@@ -161,11 +162,11 @@ public:
         EquipmentManager& manager = EquipmentManager::Instance();
         const TemplateScreen screen =
             location == "Bakery" ? TemplateScreen::ThirdPersonGame : TemplateScreen::FirstPersonGame;
-        ASSERT_TRUE(manager.LoadTemplates(WidenString(shopFolder + "/Equipment.xml"), screen, false))
-            << shopFolder;
+        const std::wstring shopFolder = EquipmentFolderOf(WidenString(location));
+        ASSERT_TRUE(manager.LoadTemplates(shopFolder + L"Equipment.xml", screen, false)) << location;
         if (!dayFolder.empty()) {
-            ASSERT_TRUE(manager.LoadTemplates(WidenString(shopFolder + "/" + dayFolder + "/Equipment.xml"),
-                                              screen, true))
+            ASSERT_TRUE(
+                manager.LoadTemplates(shopFolder + WidenString(dayFolder) + L"/Equipment.xml", screen, true))
                 << dayFolder;
         }
     }
@@ -205,24 +206,22 @@ std::string DayFileText(const TiXmlElement& element, const char* name) {
 
 struct DayEquipment {
     std::string location;
-    std::string shopFolder;
     std::string dayFolder;
 };
 
-// Every (shop, day folder) pair of the sample days.
+// Every (location, day folder) pair of the sample days.
 std::vector<DayEquipment> EquipmentOfEveryDay() {
-    std::set<std::tuple<std::string, std::string, std::string>> seen;
+    std::set<std::pair<std::string, std::string>> seen;
     for (const Location& location : Locations())
         for (const fs::path& file : DayFiles(location)) {
             TiXmlDocument day;
             if (!day.LoadFile(file.string()) || !day.RootElement())
                 continue;
-            seen.insert({location.name, DayFileText(*day.RootElement(), "EquipmentFolderShop"),
-                         DayFileText(*day.RootElement(), "EquipmentFolder")});
+            seen.insert({location.name, DayFileText(*day.RootElement(), "EquipmentFolder")});
         }
     std::vector<DayEquipment> all;
-    for (const auto& [location, shop, folder] : seen)
-        all.push_back({location, shop, folder});
+    for (const auto& [location, folder] : seen)
+        all.push_back({location, folder});
     return all;
 }
 
@@ -231,7 +230,7 @@ std::vector<DayEquipment> EquipmentOfEveryDay() {
 template <typename Body> int ForEveryPicturedPiece(SampleEquipment& game, Body body) {
     int pieces = 0;
     for (const DayEquipment& day : EquipmentOfEveryDay()) {
-        game.LoadDay(day.location, day.shopFolder, day.dayFolder);
+        game.LoadDay(day.location, day.dayFolder);
         for (const auto& [id, prototype] : EquipmentManager::Instance().GetTemplates()) {
             if (!prototype->GetImage())
                 continue;
@@ -550,8 +549,7 @@ TEST(SampleClicks, EveryLessonArrowPointsWhereAClickOnThePieceWorks) {
             const std::string tutorial = DayFileText(*day.RootElement(), "TutorialConfig");
             if (tutorial.empty())
                 continue;
-            game.LoadDay(location.name, DayFileText(*day.RootElement(), "EquipmentFolderShop"),
-                         DayFileText(*day.RootElement(), "EquipmentFolder"));
+            game.LoadDay(location.name, DayFileText(*day.RootElement(), "EquipmentFolder"));
             // The day's own pieces on their work spots.
             std::vector<EquipmentRef> placed;
             const TiXmlElement* bought = day.RootElement()->FirstChildElement("AutoBuyEquipment");

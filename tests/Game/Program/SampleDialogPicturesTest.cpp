@@ -86,10 +86,7 @@ TEST_F(SampleDialogPictures, EveryShopDialogsPictureStaysInsideTheFrame) {
     }
     // Each shop's two accounts (with and without the day's special) show the badge.
     EXPECT_GE(badges, 6);
-    std::string report;
-    for (const std::string& line : findings)
-        report += line + "\n";
-    EXPECT_TRUE(findings.empty()) << report;
+    EXPECT_TRUE(findings.empty()) << FindingLines(findings);
 }
 
 } // namespace SampleDialogPicturesTest

@@ -205,10 +205,7 @@ TEST(SampleOrderIcons, EveryBakeryProductShowsInsideItsBubble) {
                 }
             }
         }
-        std::string report;
-        for (const std::string& line : findings)
-            report += line + "\n";
-        EXPECT_TRUE(findings.empty()) << report;
+        EXPECT_TRUE(findings.empty()) << FindingLines(findings);
     }
     fs::current_path(previous);
 }
@@ -261,10 +258,7 @@ TEST(SampleOrderIcons, EveryBoutiqueClotheShowsInsideItsBubble) {
                                            " shows at " + DescribeIcon(at));
                 }
             }
-        std::string report;
-        for (const std::string& line : findings)
-            report += line + "\n";
-        EXPECT_TRUE(findings.empty()) << report;
+        EXPECT_TRUE(findings.empty()) << FindingLines(findings);
     }
     fs::current_path(previous);
 }

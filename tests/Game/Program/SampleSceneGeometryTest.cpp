@@ -221,10 +221,7 @@ TEST_F(SampleSceneGeometry, TheBakerIsDrawnBehindThePiecesSheStandsBehindAndOver
         }
     }
     EXPECT_GT(overlaps, 5);
-    std::string report;
-    for (const std::string& line : findings)
-        report += line + "\n";
-    EXPECT_TRUE(findings.empty()) << report;
+    EXPECT_TRUE(findings.empty()) << SampleData::FindingLines(findings);
 }
 
 // The collection book draws a collection's picture at its offset on the right

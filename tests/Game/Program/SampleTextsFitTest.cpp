@@ -20,6 +20,7 @@
 #include "Framework/Util/StringUtil.h"
 #include "Game/Shell/GameResourceManager.h"
 #include "Game/Shell/TextManager.h"
+#include "SampleData.h"
 #include "libCore/Conversions.h"
 #include "libCore/CounterFormat.h"
 #include "libCore/FontManager.h"
@@ -49,6 +50,8 @@ namespace fs = std::filesystem;
 constexpr int kButtonMargin = 12;
 // Counters are checked with an amount of this many digits.
 constexpr double kLargeAmount = 9999;
+// The money of the day's dialogs (its accounts and intro rows), with cents.
+constexpr double kLargeMoney = 9999.99;
 // The room the framed dialog panel's wood and gold line take from its edge: a
 // label keeps this much inside, and so does a button's pill (its picture's pill
 // drawn 4 px in, its shadow in the lowest 8 px).
@@ -158,7 +161,7 @@ protected:
     // counter's format gets a large amount.
     std::wstring Shown(const std::wstring& raw) const {
         const std::wstring text = texts.GetText(raw);
-        return text.find(L'%') == std::wstring::npos ? text : FormatCounter(text, kLargeAmount);
+        return text.find(L'%') == std::wstring::npos ? text : FormatAmount(text, kLargeAmount);
     }
 
     // The texts the game puts into the labels of the message dialogs: dialog
@@ -192,7 +195,7 @@ protected:
 
     // The texts the game sets while it runs, at their longest sample values.
     void CollectRunTimeTexts() {
-        const std::wstring amount = FormatCounter(L"%g", -kLargeAmount);
+        const std::wstring amount = MoneyText(-kLargeMoney, texts.GetText(kMoneyTextId));
         for (const fs::path& file : DayFiles()) {
             TiXmlDocument day;
             if (!day.LoadFile(file.string()) || !day.RootElement())
@@ -209,7 +212,7 @@ protected:
                 const size_t at = question.find(L"%s");
                 if (at != std::wstring::npos)
                     question.replace(at, 2, Utf8ToWide(name));
-                question += L" " + FormatCounter(texts.GetText(L"ID_TEXT__REPLAY_TO_BEAT"), kLargeAmount);
+                question += L" " + FormatAmount(texts.GetText(L"ID_TEXT__REPLAY_TO_BEAT"), kLargeAmount);
                 AddRunTimeText("", "ConfirmReplaySublevel", "main_text", question);
             }
         }
@@ -229,15 +232,20 @@ protected:
             // A replay's goal row is the result to beat, in points.
             AddRunTimeText("", dialog, "goal_label", texts.GetText(L"ID_TEXT__DIALOG_TO_BEAT"));
             AddRunTimeText("", dialog, "game_goal",
-                           FormatCounter(texts.GetText(L"ID_TEXT__DIALOG_TO_BEAT_POINTS"), kLargeAmount));
-            AddRunTimeText("", dialog, "game_supergoal",
-                           FormatCounter(texts.GetText(L"ID_TEXT__DIALOG_SUPER_GOAL_MONEY"), kLargeAmount));
+                           FormatAmount(texts.GetText(L"ID_TEXT__DIALOG_TO_BEAT_POINTS"), kLargeMoney));
         }
+        // The shops' cash between days, with cents.
+        for (const auto& [screen, label] :
+             {std::pair{"BakeryShopScreen/BakeryShopScreen.xml", "cash"},
+              std::pair{"PizzaShopScreen/PizzaShopScreen.xml", "game_cash"},
+              std::pair{"CollectionShopScreen/CollectionShopScreen.xml", "game_cash"}})
+            AddRunTimeText(screen, "", label,
+                           FormatAmount(texts.GetText(L"ID_TEXT__SHOP_CASH"), kLargeMoney));
         // A replay's goal counter on the head-up display of each shop.
         for (const char* screen :
              {"Bakery/Bakery.xml", "PizzaShop/PizzaShop.xml", "FashionShop/FashionShop.xml"})
             AddRunTimeText(screen, "", "game_goal",
-                           FormatCounter(texts.GetText(L"ID_TEXT__HUD_TO_BEAT"), kLargeAmount));
+                           FormatAmount(texts.GetText(L"ID_TEXT__HUD_TO_BEAT"), kLargeAmount));
         // The equipment dialogs of the bakery's shop and of the book shops: every
         // piece's name, price and texts.
         const std::wstring price = ShownPrice(L"ID_TEXT__PRICE_PLUS_VALUE");
@@ -534,10 +542,7 @@ TEST_F(SampleTexts, EveryTextFitsItsControl) {
     EXPECT_GT(files, 20);
     // The tutorial bubble gets the tutorials' texts: the check reaches them.
     EXPECT_FALSE(messageTexts["TutorialMessage"]["label_text"].empty());
-    std::string report;
-    for (const std::string& line : findings.Lines())
-        report += line + "\n";
-    EXPECT_TRUE(findings.Lines().empty()) << report;
+    EXPECT_TRUE(findings.Lines().empty()) << SampleData::FindingLines(findings.Lines());
 }
 
 // Every piece a shop's dialog can show (the bakery's shop and both book shops)

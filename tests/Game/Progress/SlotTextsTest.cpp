@@ -27,7 +27,7 @@ public:
         {L"ID_TEXT__BAKERY_DESCRIPTION", L"^Align:Center^Bakery"},
         {L"ID_TEXT__SAVESLOTS_DAY", L"Day"},
         {L"ID_TEXT__SAVESLOTS_POINTS", L""},
-        {L"ID_TEXT__SAVESLOTS_CASH", L"$"},
+        {L"ID_TEXT__MONEY", L"$%g"},
     };
 };
 
@@ -61,11 +61,11 @@ TEST_F(SlotTexts, ARecordDescribesItsLastEarnedDayWithoutLayoutTags) {
         std::wstring line;
     } cases[] = {
         // Day 3 has no earnings: day 2 is described; day 1 stays day 1.
-        {3, 2, 3, L"Bakery - Day\u00A02: \u00A015 pts, $\u00A030"},
-        {3, 3, 3, L"Bakery - Day\u00A03: \u00A015 pts, $\u00A060"},
-        {1, 0, 1, L"Bakery - Day\u00A01: \u00A05 pts, $\u00A00"},
+        {3, 2, 3, L"Bakery - Day\u00A02: \u00A015 pts, $30"},
+        {3, 3, 3, L"Bakery - Day\u00A03: \u00A015 pts, $60"},
+        {1, 0, 1, L"Bakery - Day\u00A01: \u00A05 pts, $0"},
         // A day without its own record is described while the location has others.
-        {5, 3, 3, L"Bakery - Day\u00A04: \u00A015 pts, $\u00A060"},
+        {5, 3, 3, L"Bakery - Day\u00A04: \u00A015 pts, $60"},
         // A location without any day record gives no line.
         {1, 0, 0, L""},
     };
@@ -79,11 +79,25 @@ TEST_F(SlotTexts, ARecordDescribesItsLastEarnedDayWithoutLayoutTags) {
 }
 
 TEST_F(SlotTexts, FormatsFromDataGetOneNumberOrAreShownAsTheyAre) {
-    // The text of the day brings its own conversions: never formatted as such.
+    // The text of the day brings its own conversions: never formatted as such; a
+    // money text without its placeholder leaves the amount after a "$".
     texts.texts[L"ID_TEXT__SAVESLOTS_DAY"] = L"Day %s%n";
-    texts.texts[L"ID_TEXT__SAVESLOTS_CASH"] = L"100%%";
+    texts.texts[L"ID_TEXT__MONEY"] = L"100%%";
     texts.texts[L"ID_TEXT__SAVESLOT_TEMPLATE"] = L"";
-    EXPECT_EQ(Player::DescribeProgress(Record(2, 2, 2)), L"Bakery, Day %s%n\u00A0%d, \u00A010, 100%\u00A030");
+    EXPECT_EQ(Player::DescribeProgress(Record(2, 2, 2)), L"Bakery, Day %s%n\u00A0%d, \u00A010, $30");
+}
+
+// Points and money as the town and the day write them: to the cent, no exponent.
+TEST_F(SlotTexts, PointsAndMoneyAreWrittenByTheGamesOneRule) {
+    Player player(L"p");
+    player.GetProgress().locations[0];
+    player.SetSublevelResult(0, 1, 29.5f, 1000000.5f, false);
+    player.SetCurrentLocationId(0);
+    player.SetCurrentSublevelId(1);
+    EXPECT_EQ(Player::DescribeProgress(player.GetProgress()),
+              L"Bakery - Day\u00A01: \u00A01000000.5 pts, $29.5");
+    EXPECT_EQ(player.DescribeSlot(0, 1, L"ID_TEXT__SAVESLOT_TEMPLATE"),
+              L"Bakery - Day\u00A01: \u00A01000000.5 pts, $29.5");
 }
 
 TEST_F(SlotTexts, SlotsAreListedByNumberLeavingOutThoseWithoutALine) {
@@ -97,23 +111,23 @@ TEST_F(SlotTexts, SlotsAreListedByNumberLeavingOutThoseWithoutALine) {
 
     std::map<int, std::wstring> listed{{99, L"stale"}};
     player.ListSavedSlots(listed);
-    const std::map<int, std::wstring> expected{{4, L"Bakery - Day\u00A02: \u00A010 pts, $\u00A030"},
-                                               {7, L"Bakery - Day\u00A03: \u00A015 pts, $\u00A060"}};
+    const std::map<int, std::wstring> expected{{4, L"Bakery - Day\u00A02: \u00A010 pts, $30"},
+                                               {7, L"Bakery - Day\u00A03: \u00A015 pts, $60"}};
     EXPECT_EQ(listed, expected);
 
     EXPECT_EQ(player.GetSlotEntry(7), SlotEntry(7, expected.at(7)));
     EXPECT_EQ(player.GetSlotEntry(5), SlotEntry(0, L""));
-    EXPECT_EQ(player.GetSlotEntry(-1), SlotEntry(-1, L"Bakery - Day\u00A03: \u00A015 pts, $\u00A060"));
+    EXPECT_EQ(player.GetSlotEntry(-1), SlotEntry(-1, L"Bakery - Day\u00A03: \u00A015 pts, $60"));
 }
 
 TEST_F(SlotTexts, ADayOfTheLiveStateOnATemplateOrJoined) {
     Player player(L"p");
     player.GetProgress() = Record(3, 2, 3);
     texts.texts[L"ID_TEXT__DAY_HINT"] = L"$day of $location ($cash)";
-    EXPECT_EQ(player.DescribeSlot(0, 2, L"ID_TEXT__DAY_HINT"), L"Day\u00A02 of Bakery ($\u00A020)");
+    EXPECT_EQ(player.DescribeSlot(0, 2, L"ID_TEXT__DAY_HINT"), L"Day\u00A02 of Bakery ($20)");
     // The default line keeps the layout tags.
-    EXPECT_EQ(player.DescribeSlot(0, 2, L""), L"^Align:Center^Bakery, Day\u00A02, \u00A05, $\u00A020");
-    EXPECT_EQ(player.DescribeSlotDefault(0, 2), L"^Align:Center^Bakery, Day\u00A02, \u00A05, $\u00A020");
+    EXPECT_EQ(player.DescribeSlot(0, 2, L""), L"^Align:Center^Bakery, Day\u00A02, \u00A05, $20");
+    EXPECT_EQ(player.DescribeSlotDefault(0, 2), L"^Align:Center^Bakery, Day\u00A02, \u00A05, $20");
     // Missing records, or a template whose text is empty, give no line.
     texts.texts[L"ID_TEXT__EMPTY"] = L"";
     EXPECT_EQ(player.DescribeSlot(0, 9, L"ID_TEXT__DAY_HINT"), L"");

@@ -88,9 +88,9 @@ public:
     Kit::ScreenKind Kind() const override { return kind; }
     void StopMovie() override { log.Add("stop movie " + Narrow(name)); }
     bool IsDayUnfinished() const override { return ManagedScreen::IsDayUnfinished() && !dayOver; }
-    void KeepFinishedDay() override {
-        if (keepDay)
-            keepDay();
+    void SettleDay() override {
+        if (settleDay)
+            settleDay();
     }
     void SetArguments(const std::vector<std::wstring>& launch) override { arguments = launch; }
     bool LoadContent(const std::wstring& previous, const std::vector<std::string>& released) override {
@@ -122,8 +122,8 @@ public:
     // Reads "Data/Resources/Screens/<name>/<name>.xml" and the dialogs as a screen
     // does (the working folder's).
     bool readsSceneFile = false;
-    bool dayOver = false;          // a playing screen's day has ended
-    std::function<void()> keepDay; // called when the game keeps a finished day
+    bool dayOver = false;            // a playing screen's day has ended
+    std::function<void()> settleDay; // called when the game settles the day shown
 };
 
 } // namespace ShellTest

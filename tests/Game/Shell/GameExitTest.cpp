@@ -236,12 +236,12 @@ TEST_F(GameExitTest, AfterTheDaysEndClosingAsksPlainlyAndKeepsTheDayBeforeTheSav
         CommandListener::Instance().ExecuteCommand(L"exit_dialog");
     }
     auto* playing = dynamic_cast<FakeScreen*>(app->Screens().GetActiveScreen());
-    playing->keepDay = [this] { Note("keep the day"); };
+    playing->settleDay = [this] { Note("settle the day"); };
     events.clear();
     CommandListener::Instance().ExecuteCommand(L"exit_game");
     ASSERT_GE(events.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 3),
-              (std::vector<std::string>{"keep the day", "remove widgets", "save"}));
+              (std::vector<std::string>{"settle the day", "remove widgets", "save"}));
 }
 
 TEST_F(GameExitTest, EscapeAndTheCloseButtonOnAMovieStopOnlyTheMovie) {

@@ -82,10 +82,22 @@ TEST(TextManager, TheSampleReplayTargetIsNamedInPoints) {
     texts.LoadStrings(KIT_SOURCE_DIR "/Data/Resources/Strings.xml");
     for (const wchar_t* id :
          {L"ID_TEXT__HUD_TO_BEAT", L"ID_TEXT__DIALOG_TO_BEAT_POINTS", L"ID_TEXT__REPLAY_TO_BEAT"}) {
-        const std::wstring shown = FormatCounter(texts.GetText(id), 40);
+        const std::wstring shown = FormatAmount(texts.GetText(id), 40);
         EXPECT_NE(shown.find(L"40 points"), std::wstring::npos)
             << NarrowString(id) << ": " << NarrowString(shown);
         EXPECT_EQ(shown.find(L'$'), std::wstring::npos) << NarrowString(id) << ": " << NarrowString(shown);
     }
-    EXPECT_EQ(FormatCounter(texts.GetText(L"ID_TEXT__DIALOG_SUPER_GOAL_MONEY"), 30), L"$30");
+    EXPECT_EQ(MoneyText(30, texts.GetText(kMoneyTextId)), L"$30");
+}
+
+// Money has one form in every sample text that names it: the "$" right before its
+// amount ("Cash: $%g", the day's "$9"), never apart from it ("$ 900"); a "$" before
+// a word is a line template's placeholder ("$cash"). Points are amounts with no "$".
+TEST(TextManager, EveryDollarOfTheSampleTextsStandsRightBeforeItsAmount) {
+    for (const auto& [id, text] : ParseStringsXml(KIT_SOURCE_DIR "/Data/Resources/Strings.xml"))
+        for (size_t at = text.find(L'$'); at != std::wstring::npos; at = text.find(L'$', at + 1)) {
+            const wchar_t next = at + 1 < text.size() ? text[at + 1] : L'\0';
+            EXPECT_TRUE(next == L'%' || (next >= L'0' && next <= L'9') || (next >= L'a' && next <= L'z'))
+                << NarrowString(id) << ": \"" << NarrowString(text) << "\"";
+        }
 }

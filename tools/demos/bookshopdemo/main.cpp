@@ -83,43 +83,20 @@ void PreparePlayer() {
     players.SetCurrentSublevelId(visit.day);
 }
 
-// Asks for the component shop once the main menu is up (as the progress map would).
-class ScreenRequest : public Kit::Widget {
-public:
-    explicit ScreenRequest(Kit::CSceneManager& screens) : screens(screens) { Resize(0, 0, 0, 0); }
-    void Update() override {
-        Kit::ManagedScreen* active = screens.GetActiveScreen();
-        if (asked || !active || active->Name() != L"MainMenu")
-            return;
+// The game with the demo's player, which asks for the shop once the main menu is
+// up (as the progress map would).
+std::unique_ptr<Kit::AppBase> MakeShopApp() {
+    std::unique_ptr<Kit::GameApp> app = Game::MakeToolGame(PreparePlayer);
+    Game::OnMainMenu(*app, [] {
         if (visit.selectsDay)
             Kit::LevelManager::Instance().SelectLevelAndSublevel(visit.location, visit.day);
         Kit::CommandListener::Instance().PostCommand(Kit::MakeCommandText(L"load_screen", {visit.screen}));
-        asked = true;
-    }
-
-private:
-    Kit::CSceneManager& screens;
-    bool asked = false;
-};
-
-std::unique_ptr<Kit::AppBase> MakeShopApp() {
-    Game::ProgramOptions options;
-    options.startScreens = false;
-    std::unique_ptr<Kit::GameApp> app = Game::MakeGameApp(options);
-    app->logProgress = false;
-    app->Startup().Add(Kit::StartupStep::Progress, [] { PreparePlayer(); });
-    Game::AddToolWidget(*app,
-                        [](Kit::GameApp& game) { return std::make_unique<ScreenRequest>(game.Screens()); });
+    });
     return app;
 }
 
-Kit::GameApp& Game(Kit::AppBase& app) {
-    return static_cast<Kit::GameApp&>(app);
-}
-
 Kit::RecipeShopScreenBase* ActiveShop(Kit::AppBase& app) {
-    Kit::ManagedScreen* active = Game(app).Screens().GetActiveScreen();
-    return active ? dynamic_cast<Kit::RecipeShopScreenBase*>(active->GetScreen()) : nullptr;
+    return Game::ActiveScreenAs<Kit::RecipeShopScreenBase>(app);
 }
 
 // The buttons under the book and the question's Buy.

@@ -36,8 +36,6 @@
 #include "common/DemoHarness.h"
 #include "common/FashionDay.h"
 #include "common/GameTool.h"
-#include "libCore/CommandListener.h"
-#include "libCore/CommandString.h"
 #include "libCore/scene/DialogsManager.h"
 #include "libCore/scene/GUIDialog.h"
 
@@ -162,31 +160,11 @@ void PrepareTownPlayer() {
     players.SetCurrentSublevelId(3);
 }
 
-// Asks for the town map once the main menu is up (as its Play would).
-class TownRequest : public Kit::Widget {
-public:
-    explicit TownRequest(Kit::CSceneManager& screens) : screens(screens) { Resize(0, 0, 0, 0); }
-    void Update() override {
-        Kit::ManagedScreen* active = screens.GetActiveScreen();
-        if (asked || !active || active->Name() != L"MainMenu")
-            return;
-        Kit::CommandListener::Instance().PostCommand(L"load_screen(TownScreen)");
-        asked = true;
-    }
-
-private:
-    Kit::CSceneManager& screens;
-    bool asked = false;
-};
-
+// The game with the run's player, which asks for the town map once the main menu
+// is up (as its Play would).
 std::unique_ptr<Kit::AppBase> MakeTownApp() {
-    Game::ProgramOptions options;
-    options.startScreens = false;
-    std::unique_ptr<Kit::GameApp> app = Game::MakeGameApp(options);
-    app->logProgress = false;
-    app->Startup().Add(Kit::StartupStep::Progress, [] { PrepareTownPlayer(); });
-    Game::AddToolWidget(*app,
-                        [](Kit::GameApp& game) { return std::make_unique<TownRequest>(game.Screens()); });
+    std::unique_ptr<Kit::GameApp> app = Game::MakeToolGame(PrepareTownPlayer);
+    Game::LoadScreenOnMainMenu(*app, {L"TownScreen"});
     return app;
 }
 

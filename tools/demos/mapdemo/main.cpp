@@ -47,8 +47,7 @@
 #include "common/DayChecks.h"
 #include "common/DemoHarness.h"
 #include "common/GameTool.h"
-#include "libCore/CommandListener.h"
-#include "libCore/CommandString.h"
+#include "common/TownMapPoints.h"
 #include "libCore/scene/DialogsManager.h"
 #include "libCore/scene/GUIDialog.h"
 
@@ -109,49 +108,18 @@ std::wstring ScreenOf(Run run) {
     return L"MouseTracker";
 }
 
-// Asks for a screen once the main menu is up (as the console's load_screen would).
-class ScreenRequest : public Kit::Widget {
-public:
-    ScreenRequest(Kit::CSceneManager& screens, std::wstring command)
-        : screens(screens), command(std::move(command)) {
-        Resize(0, 0, 0, 0);
-    }
-    void Update() override {
-        Kit::ManagedScreen* active = screens.GetActiveScreen();
-        if (command.empty() || !active || active->Name() != L"MainMenu")
-            return;
-        Kit::CommandListener::Instance().PostCommand(command);
-        command.clear();
-    }
-
-private:
-    Kit::CSceneManager& screens;
-    std::wstring command;
-};
-
 // The game as it starts without its logos and title, with the demo's player; the
 // main menu it opens with asks at once for the screen of the run (a screen switch
 // in a demo run lands between two updates, on the same update in every run).
 std::unique_ptr<Kit::AppBase> MakeMapApp(Run run) {
-    Game::ProgramOptions options;
-    options.startScreens = false;
-    std::unique_ptr<Kit::GameApp> app = Game::MakeGameApp(options);
-    app->logProgress = false;
-    app->Startup().Add(Kit::StartupStep::Progress, [run] { PreparePlayer(run); });
+    std::unique_ptr<Kit::GameApp> app = Game::MakeToolGame([run] { PreparePlayer(run); });
     if (run == Run::Loop)
         return app;
-    Game::AddToolWidget(*app, [run](Kit::GameApp& game) {
-        std::vector<std::wstring> arguments{ScreenOf(run)};
-        if (run == Run::Progress)
-            arguments.insert(arguments.end(), {L"Bakery", L"Continue"});
-        return std::make_unique<ScreenRequest>(game.Screens(),
-                                               Kit::MakeCommandText(L"load_screen", arguments));
-    });
+    std::vector<std::wstring> arguments{ScreenOf(run)};
+    if (run == Run::Progress)
+        arguments.insert(arguments.end(), {L"Bakery", L"Continue"});
+    Game::LoadScreenOnMainMenu(*app, arguments);
     return app;
-}
-
-Kit::GameApp& Game(Kit::AppBase& app) {
-    return static_cast<Kit::GameApp&>(app);
 }
 
 // The close button of the award and unlock cards (Data/Resources/Dialogs/TutorialTemplates.xml).
@@ -163,6 +131,8 @@ constexpr int RedirectButtonX = 472;
 // The close button of the town's first-visit tutorial message.
 constexpr int TutorialCloseX = 345;
 constexpr int TutorialCloseY = 611;
+// The bakery on the town map.
+constexpr Game::TownPoint Bakery = Game::kTownBuildings[0];
 
 // The town: the first-visit message, the pizza shop's unlock card and the trophy's card closed, the pizza
 // shop revealed, then the bakery clicked, its play dialog's Play and the
@@ -174,9 +144,9 @@ std::vector<ScriptStep> TownScript() {
         Click(160, CardCloseX, CardCloseY),
         Click(330, CardCloseX, CardCloseY),
         {{440, WM_MOUSEMOVE, 0, 880, 650}},
-        Click(520, 240, 400),
-        Click(580, 402, 428),
-        Click(640, 402, 398),
+        Click(520, Bakery.x, Bakery.y),
+        Click(580, Game::kTownPlay.x, Game::kTownPlay.y),
+        Click(640, Game::kTownYes.x, Game::kTownYes.y),
     });
 }
 
@@ -241,9 +211,9 @@ std::vector<ScriptStep> LoopScript() {
         {{320, WM_KEYDOWN, VK_ESCAPE, 0, 0}, {322, WM_KEYUP, VK_ESCAPE, 0, 0}},
         // The town: its first-visit message closed, the bakery, Play, Yes.
         Click(400, TutorialCloseX, TutorialCloseY),
-        Click(480, 240, 400),
-        Click(540, 402, 428),
-        Click(600, 402, 398),
+        Click(480, Bakery.x, Bakery.y),
+        Click(540, Game::kTownPlay.x, Game::kTownPlay.y),
+        Click(600, Game::kTownYes.x, Game::kTownYes.y),
         // The bakery's map: Play.
         Click(700, 904, 738),
         // The bakery's first day: its intro's Start.
@@ -405,16 +375,13 @@ std::string Describe(Kit::AppBase& app) {
         town += " " + Narrow(name) + "=" + std::to_string(level);
     const std::string shown = ShownDialogs();
     std::string extra;
-    if (Kit::ManagedScreen* active = Game(app).Screens().GetActiveScreen()) {
-        if (auto* map = dynamic_cast<Kit::ProgressScreen*>(active->GetScreen()))
-            extra = ", day " + std::to_string(map->CurrentDay()) + " of " + std::to_string(map->DayCount()) +
-                    ", notices " + std::to_string(map->Notices().Size()) + ", picked " +
-                    std::to_string(map->SelectedDay()) + ", hint \"" + Narrow(map->HintBox()->GetText()) +
-                    "\"";
-        if (auto* town = dynamic_cast<Kit::TownScreen*>(active->GetScreen()))
-            extra = ", notices " + std::to_string(town->Notices().Size()) + ", arrow " +
-                    (town->TownArrow() ? Narrow(town->TownArrow()->GetName()) : std::string("none"));
-    }
+    if (auto* map = Game::ActiveScreenAs<Kit::ProgressScreen>(app))
+        extra = ", day " + std::to_string(map->CurrentDay()) + " of " + std::to_string(map->DayCount()) +
+                ", notices " + std::to_string(map->Notices().Size()) + ", picked " +
+                std::to_string(map->SelectedDay()) + ", hint \"" + Narrow(map->HintBox()->GetText()) + "\"";
+    if (auto* town = Game::ActiveScreenAs<Kit::TownScreen>(app))
+        extra = ", notices " + std::to_string(town->Notices().Size()) + ", arrow " +
+                (town->TownArrow() ? Narrow(town->TownArrow()->GetName()) : std::string("none"));
     return "update " + std::to_string(app.updateCount) + ", screen " + Narrow(ActiveScreenName(app)) +
            ", player " + Narrow(players.GetCurrentPlayerName()) + ", town" + town + ", trophies pending " +
            std::to_string(players.GetTrophyNotifies().size()) + ", saved slots " +

@@ -58,11 +58,7 @@ void ForgetEarlierRun() {
 
 std::unique_ptr<Kit::AppBase> MakeMenuApp() {
     ForgetEarlierRun();
-    Game::ProgramOptions options;
-    options.startScreens = false;
-    std::unique_ptr<Kit::GameApp> app = Game::MakeGameApp(options);
-    app->logProgress = false;
-    return app;
+    return Game::MakeToolGame();
 }
 
 Kit::GameApp& Game(Kit::AppBase& app) {

@@ -54,6 +54,7 @@
 #include "common/DemoHarness.h"
 #include "common/GameTool.h"
 #include "common/PizzaDay.h"
+#include "common/TownMapPoints.h"
 #include "libCore/controls/GUIButton.h"
 #include "libCore/controls/GUILabel.h"
 #include "libCore/scene/DialogsManager.h"
@@ -72,6 +73,7 @@
 
 namespace {
 
+using Game::ActiveScreen;
 using Game::ActiveScreenName;
 
 using DemoHarness::ScriptStep;
@@ -258,18 +260,10 @@ void WriteReturningPlayerSave(const Kit::GameConfig& config) {
 }
 
 std::unique_ptr<Kit::AppBase> MakeTownApp() {
-    Game::ProgramOptions options;
-    options.startScreens = false;
-    std::unique_ptr<Kit::GameApp> app = Game::MakeGameApp(options);
-    app->logProgress = false;
+    std::unique_ptr<Kit::GameApp> app = Game::MakeToolGame();
     Kit::GameApp* game = app.get();
     app->Startup().Add(Kit::StartupStep::SaveSlots, [game] { WriteReturningPlayerSave(game->Config()); });
     return app;
-}
-
-Kit::Screen* ActiveScreen(Kit::AppBase& app) {
-    Kit::ManagedScreen* active = static_cast<Kit::GameApp&>(app).Screens().GetActiveScreen();
-    return active ? active->GetScreen() : nullptr;
 }
 
 std::string ShownDialogs() {
@@ -308,9 +302,6 @@ constexpr int kScoresNextX = 704, kScoresNextY = 526; // the high-score dialog's
 constexpr int kScoresCloseY = 582;                    // and its Close
 constexpr int kTownMapX = 120, kTownMapY = 738;       // a progress map's Town map
 constexpr int kMapPlayX = 904, kMapPlayY = 738;       // a progress map's Play
-constexpr int kPizzaShopX = 670, kPizzaShopY = 270;   // the pizza shop on the town map
-constexpr int kTownPlayX = 402, kTownPlayY = 428;     // the town's play dialog's Play
-constexpr int kTownYesX = 402, kTownYesY = 398;       // and its question's Yes
 constexpr int kShopPlayX = 904, kShopPlayY = 728;     // the component shop's Play
 constexpr int kBookBuyX = 660, kBookBuyY = 728;       // the book's Buy
 constexpr int kQuestionYesX = 432, kQuestionYesY = 432;
@@ -373,10 +364,9 @@ public:
             else
                 ClickAt(records, now, kTownMapX, kTownMapY, "the map's Town map");
         } else if (screen == L"TownScreen" && steps < 3) {
-            const int xs[] = {kPizzaShopX, kTownPlayX, kTownYesX};
-            const int ys[] = {kPizzaShopY, kTownPlayY, kTownYesY};
+            const Game::TownPoint at[] = {Game::kTownBuildings[kPizzaLevel], Game::kTownPlay, Game::kTownYes};
             const char* what[] = {"the pizza shop", "the play dialog's Play", "the question's Yes"};
-            ClickAt(records, now, xs[steps], ys[steps], what[steps]);
+            ClickAt(records, now, at[steps].x, at[steps].y, what[steps]);
         } else if (screen == L"PizzaShopScreen") {
             VisitShop(app, records, now);
         } else if (screen == L"PizzaShop" && (Shown(L"IntroDialog") || Shown(L"IntroDialog1"))) {

@@ -31,8 +31,6 @@
 #include "common/DayChecks.h"
 #include "common/DemoHarness.h"
 #include "common/GameTool.h"
-#include "libCore/CommandListener.h"
-#include "libCore/CommandString.h"
 #include "libCore/scene/DialogsManager.h"
 #include "libCore/scene/GUIDialog.h"
 
@@ -64,42 +62,16 @@ void PreparePlayer() {
     players.SetSublevelResult(0, 1, 900, 900, true);
 }
 
-// Asks for the bakery's map once the main menu is up (as the console's load_screen would).
-class ScreenRequest : public Kit::Widget {
-public:
-    explicit ScreenRequest(Kit::CSceneManager& screens) : screens(screens) { Resize(0, 0, 0, 0); }
-    void Update() override {
-        Kit::ManagedScreen* active = screens.GetActiveScreen();
-        if (asked || !active || active->Name() != L"MainMenu")
-            return;
-        Kit::CommandListener::Instance().PostCommand(
-            Kit::MakeCommandText(L"load_screen", {L"ProgressScreen", L"Bakery", L"Continue"}));
-        asked = true;
-    }
-
-private:
-    Kit::CSceneManager& screens;
-    bool asked = false;
-};
-
+// The game with the demo's player, which asks for the bakery's map once the main
+// menu is up (as the console's load_screen would).
 std::unique_ptr<Kit::AppBase> MakeShopApp() {
-    Game::ProgramOptions options;
-    options.startScreens = false;
-    std::unique_ptr<Kit::GameApp> app = Game::MakeGameApp(options);
-    app->logProgress = false;
-    app->Startup().Add(Kit::StartupStep::Progress, [] { PreparePlayer(); });
-    Game::AddToolWidget(*app,
-                        [](Kit::GameApp& game) { return std::make_unique<ScreenRequest>(game.Screens()); });
+    std::unique_ptr<Kit::GameApp> app = Game::MakeToolGame(PreparePlayer);
+    Game::LoadScreenOnMainMenu(*app, {L"ProgressScreen", L"Bakery", L"Continue"});
     return app;
 }
 
-Kit::GameApp& Game(Kit::AppBase& app) {
-    return static_cast<Kit::GameApp&>(app);
-}
-
 Kit::BakeryShopScreen* ActiveShop(Kit::AppBase& app) {
-    Kit::ManagedScreen* active = Game(app).Screens().GetActiveScreen();
-    return active ? dynamic_cast<Kit::BakeryShopScreen*>(active->GetScreen()) : nullptr;
+    return Game::ActiveScreenAs<Kit::BakeryShopScreen>(app);
 }
 
 // A press, a move with the button held in `steps` steps, and the release there.

@@ -43,6 +43,7 @@
 #include "common/DayChecks.h"
 #include "common/DemoHarness.h"
 #include "common/GameTool.h"
+#include "common/TownMapPoints.h"
 #include "libCore/controls/GUIButton.h"
 #include "libCore/scene/DialogsManager.h"
 #include "libCore/scene/GUIDialog.h"
@@ -77,15 +78,8 @@ constexpr int PlayY = 276, ContinueY = 276, NewGameY = 330, LoadGameY = 384;
 // The play menu's High scores, and the high-score dialog's Close.
 constexpr int HighScoresY = 438, HighScoresCloseY = 582;
 constexpr int SlotX = 512, SlotY = 235;
-// The town map: the locations, the play dialog's
-// Play and its question's Yes, the Trophies and Main menu buttons.
-constexpr int TownPlayX = 402, TownPlayY = 428, TownYesX = 402, TownYesY = 398;
+// The town map's Trophies and Main menu buttons.
 constexpr int TownButtonsY = 720, TrophiesX = 120, TownMenuX = 904;
-struct Place {
-    int x;
-    int y;
-};
-const Place LocationPlaces[3] = {{240, 400}, {670, 270}, {810, 485}};
 // A progress map: Town map and Save game; the save question's Yes and the slots'
 // Close.
 constexpr int MapButtonsY = 738, TownMapX = 120, SaveGameX = 512;
@@ -243,12 +237,10 @@ private:
             // play dialog's Play, the question's Yes.
             if (step == 0 && !NextRevealed(location))
                 return;
-            const Place place = LocationPlaces[location];
-            const int xs[] = {place.x, TownPlayX, TownYesX};
-            const int ys[] = {place.y, TownPlayY, TownYesY};
+            const Game::TownPoint at[] = {Game::kTownBuildings[location], Game::kTownPlay, Game::kTownYes};
             const char* what[] = {Location().option, "the play dialog's Play", "the question's Yes"};
             const int i = step;
-            ClickAt(records, now, xs[i], ys[i], what[i]);
+            ClickAt(records, now, at[i].x, at[i].y, what[i]);
             if (i == 2) {
                 campaign = std::make_unique<CampaignPlayer>(Location(), 0);
                 shopAfterDays = -1;
@@ -327,8 +319,7 @@ private:
     // The collection shop: every collection it sells bought in turn (the book turns
     // to the next as one is bought), then Play.
     void OnCollectionShop(Kit::AppBase& app, std::vector<ScriptStep>& records, int now) {
-        Kit::ManagedScreen* active = static_cast<Kit::GameApp&>(app).Screens().GetActiveScreen();
-        auto* book = dynamic_cast<Kit::RecipeShopScreenBase*>(active ? active->GetScreen() : nullptr);
+        auto* book = Game::ActiveScreenAs<Kit::RecipeShopScreenBase>(app);
         if (Game::AnyDialogShown()) {
             if (buyAsked) {
                 ClickAt(records, now, Game::QuestionYesX, Game::QuestionYesY, "the question's Yes");
@@ -395,16 +386,11 @@ private:
 // run (a replay runs in a process of its own, or twice in one) starts as a first
 // start.
 std::unique_ptr<Kit::AppBase> MakeWholeGameApp() {
-    Game::ProgramOptions options;
-    options.startScreens = false;
-    std::unique_ptr<Kit::GameApp> app = Game::MakeGameApp(options);
-    app->logProgress = false;
-    app->Startup().Add(Kit::StartupStep::Progress, [] {
+    return Game::MakeToolGame([] {
         Kit::PlayerManager& players = Kit::PlayerManager::Instance();
         while (!players.HasNoPlayers())
             players.DeleteCurrentPlayer();
     });
-    return app;
 }
 
 void AddText(DemoHarness::Fnv& fnv, const std::wstring& text) {

@@ -121,7 +121,7 @@ int ItemPrice::GetAlpha() const {
 }
 
 std::wstring ItemPrice::GetPriceText() const {
-    return FormatCounter(Texts().GetText(templateId), price);
+    return FormatAmount(Texts().GetText(templateId), price);
 }
 
 void ItemPrice::Draw(Graphics* g) {

@@ -66,7 +66,7 @@ void PriceBox::SetState(float newPrice, bool isBought, bool isLocked) {
 std::wstring PriceBox::GetShownText() const {
     if (bought)
         return boughtText;
-    return FormatCounter(locked ? lockedText : priceText, price);
+    return FormatAmount(locked ? lockedText : priceText, price);
 }
 
 void PriceBox::Draw(Graphics* g) const {

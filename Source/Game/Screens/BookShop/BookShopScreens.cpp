@@ -113,11 +113,18 @@ void RecipeShopScreenBase::LoadEquipmentDescriptions() {
         return;
     const std::wstring folder = EquipmentFolderOf(levelName);
     EquipmentManager::Instance().LoadDescriptions(folder + L"Description.xml");
+    LoadEquipmentPictures(NarrowString(folder));
+    // A day with pieces of its own adds its folder's pictures.
+    const std::wstring dayFolder = ShopDayEquipmentFolderOf(levelName, levels.GetCurrentSublevel().get());
+    if (!dayFolder.empty())
+        LoadEquipmentPictures(NarrowString(dayFolder));
+}
+
+void RecipeShopScreenBase::LoadEquipmentPictures(const std::string& folder) {
     ScreenEnvironment& environment = TheScreenEnvironment();
     std::string group;
-    if (!environment.ParseResourcesFile(NarrowString(folder) + "resources.xml", group) ||
-        !environment.LoadGroup(group))
-        Note(NarrowString(folder) + "resources.xml: the equipment's pictures did not load");
+    if (!environment.ParseResourcesFile(folder + "resources.xml", group) || !environment.LoadGroup(group))
+        Note(folder + "resources.xml: the equipment's pictures did not load");
     environment.ClearResourceError();
 }
 
@@ -297,7 +304,7 @@ void RecipeShopScreenBase::ApplyButtons() {
     if (shownCash != book->GetLedger().cash) {
         shownCash = book->GetLedger().cash;
         if (GUILabel* cash = main->GetLabel(L"game_cash"))
-            cash->SetTextById(FormatCounter(Texts().GetText(L"ID_TEXT__SHOP_CASH"), std::trunc(shownCash)));
+            cash->SetTextById(FormatAmount(Texts().GetText(L"ID_TEXT__SHOP_CASH"), shownCash));
     }
 }
 

@@ -88,6 +88,7 @@ protected:
     void UpdateModeButtons(Layer& main);
     // The location's equipment: its descriptions and pictures.
     void LoadEquipmentDescriptions();
+    void LoadEquipmentPictures(const std::string& folder);
     // The work spots of the location's own layout, where what is bought stands in
     // the day, and the pieces the layout starts with (kept by the shop, and the
     // visit's equipment when it has none yet).

@@ -111,12 +111,12 @@ const std::wstring* PlayingDay::CounterFormat(const std::wstring& label) {
     return found->second ? &*found->second : nullptr;
 }
 
-// Both labels show the first one's format applied to the value.
+// Both labels show the first one's format applied to the amount (money or points).
 void PlayingDay::ShowCounterPair(const std::wstring& label, const std::wstring& label1, float value) {
     const std::wstring* format = CounterFormat(label);
     if (!format || format->empty())
         return;
-    std::wstring text = FormatCounter(*format, value);
+    std::wstring text = FormatAmount(*format, value);
     stage.SetHudLabelText(label, text);
     if (stage.HasHudControl(label1))
         stage.SetHudLabelText(label1, text);
@@ -181,7 +181,7 @@ void PlayingDay::ShowToBeat() {
         ShowCounterPair(L"game_goal", L"game_goal1", previousResult.balance);
         return;
     }
-    const std::wstring text = FormatCounter(format, previousResult.balance);
+    const std::wstring text = FormatAmount(format, previousResult.balance);
     stage.SetHudLabelText(L"game_goal", text);
     if (stage.HasHudControl(L"game_goal1"))
         stage.SetHudLabelText(L"game_goal1", text);

@@ -12,12 +12,15 @@ const wchar_t* const kShopEmptiedTitle = L"ID_TEXT__OUTRO_SHOP_EMPTIED_TITLE";
 const wchar_t* const kGoalCaption = L"ID_TEXT__DIALOG_GOAL";
 const wchar_t* const kToBeatCaption = L"ID_TEXT__DIALOG_TO_BEAT";
 const wchar_t* const kToBeatPoints = L"ID_TEXT__DIALOG_TO_BEAT_POINTS";
-const wchar_t* const kSuperGoalMoney = L"ID_TEXT__DIALOG_SUPER_GOAL_MONEY";
 
-// The value in the format of the text `id`; a plain number where the texts lack it.
-std::wstring InTextFormat(const DayStage& stage, const wchar_t* id, double value) {
+// An amount in the format of the text `id`; the plain amount where the texts lack it.
+std::wstring InTextFormat(const DayStage& stage, const wchar_t* id, double amount) {
     const std::wstring format = stage.LookupText(id);
-    return FormatCounter(format == id ? L"%g" : format, value);
+    return format == id ? AmountText(amount) : FormatAmount(format, amount);
+}
+
+std::wstring Money(const DayStage& stage, double amount) {
+    return MoneyText(amount, stage.LookupText(kMoneyTextId));
 }
 
 } // namespace
@@ -59,11 +62,8 @@ void PlayingDay::ShowIntroDialog() {
                                  FormatCounter(L"%g", services.levels->GetDailyGoal()));
     // A replayed day is won above its earlier result: that is the goal it shows.
     stage.SetDialogLabelTextId(dialog, L"goal_label", replayMode ? kToBeatCaption : kGoalCaption);
-    stage.SetDialogLabelText(dialog, L"game_goal", replayMode ? ToBeatValue() : FormatCounter(L"%g", goal));
-    // Beside the points to beat, the super goal (the star's money) names its unit.
-    stage.SetDialogLabelText(dialog, L"game_supergoal",
-                             replayMode ? InTextFormat(stage, kSuperGoalMoney, superGoal)
-                                        : FormatCounter(L"%g", superGoal));
+    stage.SetDialogLabelText(dialog, L"game_goal", replayMode ? ToBeatValue() : Money(stage, goal));
+    stage.SetDialogLabelText(dialog, L"game_supergoal", Money(stage, superGoal));
 }
 
 std::wstring PlayingDay::ToBeatValue() const {
@@ -125,7 +125,7 @@ void PlayingDay::FillOutroDialog(const std::wstring& dialog) {
         {L"game_current_income", dayResult.currentIncome},
     };
     for (const auto& [label, value] : values)
-        stage.SetDialogLabelText(dialog, label, FormatCounter(L"%g", value));
+        stage.SetDialogLabelText(dialog, label, Money(stage, value));
     DayCustomers* customers = stage.GetCustomers();
     const bool served = services.levels && services.levels->HasDailySpecial() && customers;
     SetCounterVisible(dialog, L"game_customers_served", served);

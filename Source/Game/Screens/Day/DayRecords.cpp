@@ -61,6 +61,15 @@ bool PlayingDay::DropSublevelRecord(int levelId, int sublevelId) {
     return services.players->RemoveSublevelRecord(levelId, sublevelId);
 }
 
+bool PlayingDay::GiveUpIfNotWon() {
+    if (replayMode || !currentLevel || !currentSublevel || !services.players)
+        return false;
+    const int level = CurrentLevelId(), day = CurrentSublevelId();
+    if (services.players->IsSublevelEarned(level, day))
+        return false;
+    return DropSublevelRecord(level, day);
+}
+
 bool PlayingDay::IsGameCompleted() const {
     if (!services.levels || !services.players)
         return false;

@@ -163,8 +163,15 @@ public:
     // The day has ended: its accounts are being made or shown.
     bool IsOver() const;
     // The game closes: a day that is over and won keeps what its Continue button
-    // would have kept (trophies and result), once; any other day is left as it is.
+    // would have kept (trophies and result), once; any other day is left to
+    // GiveUpIfNotWon.
     void KeepIfWon();
+    // The day is left without being won (lost, or left half-way: a dialog's main
+    // menu, the game closed): unless it is replayed or was won before, its record
+    // goes with the shop visit before it, its trades paid back, as the day's Again
+    // does (DropSublevelRecord). Every way back to the shop then finds it as the
+    // day before left it. True when a record went.
+    bool GiveUpIfNotWon();
 
     // --- Fields the screen and its tests read or set ---
     DayStage& stage;

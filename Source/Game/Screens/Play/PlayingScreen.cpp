@@ -251,6 +251,10 @@ bool PlayingScreen::DropSublevelRecord(int levelId, int sublevelId) {
     return day->DropSublevelRecord(levelId, sublevelId);
 }
 
+void PlayingScreen::GiveUpUnwonDay() {
+    day->GiveUpIfNotWon();
+}
+
 void PlayingScreen::AwardTrophies() {
     day->AwardTrophies();
 }
@@ -775,8 +779,9 @@ bool PlayingScreenEntry::IsDayUnfinished() const {
     return ManagedScreen::IsDayUnfinished() && !screen->Day().IsOver();
 }
 
-void PlayingScreenEntry::KeepFinishedDay() {
+void PlayingScreenEntry::SettleDay() {
     screen->Day().KeepIfWon();
+    screen->Day().GiveUpIfNotWon();
 }
 
 void PlayingScreenEntry::SetArguments(const std::vector<std::wstring>& arguments) {

@@ -80,6 +80,7 @@ public:
     bool IsFirstDayOfLevel() const override;
     // The hooks of the base, on the day.
     bool DropSublevelRecord(int levelId, int sublevelId) override;
+    void GiveUpUnwonDay() override;
     void AwardTrophies() override;
     void AddAutoBuyEquipment() override;
     void StartLevelPlay() override;
@@ -208,7 +209,7 @@ public:
     const std::wstring& Name() const override;
     ScreenKind Kind() const override { return kind; }
     bool IsDayUnfinished() const override;
-    void KeepFinishedDay() override;
+    void SettleDay() override;
     void SetArguments(const std::vector<std::wstring>& arguments) override;
     bool LoadContent(const std::wstring& previousScreen,
                      const std::vector<std::string>& releasedImages) override;

@@ -509,7 +509,7 @@ void BakeryShopScreen::RefreshCashLabel() {
         GUILabel* label = layer ? layer->GetLabel(L"cash") : nullptr;
         if (!label)
             continue;
-        label->SetTextById(FormatCounter(Texts().GetText(L"ID_TEXT__SHOP_CASH"), std::trunc(ledger.cash)));
+        label->SetTextById(FormatAmount(Texts().GetText(L"ID_TEXT__SHOP_CASH"), ledger.cash));
     }
     MarkDirty();
 }

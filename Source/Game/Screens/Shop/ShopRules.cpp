@@ -315,7 +315,7 @@ Trade SellBroken(Ledger& ledger, int key, int price, const std::wstring& ghost, 
 }
 
 std::wstring PriceText(const std::wstring& format, int price) {
-    return FormatCounter(format, static_cast<double>(price));
+    return FormatAmount(format, static_cast<double>(price));
 }
 
 int ShoesKey(const EquipmentMap& screen) {

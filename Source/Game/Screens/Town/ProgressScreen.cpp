@@ -374,7 +374,7 @@ void ProgressScreen::ShowReplayDialog() {
     const std::wstring toBeat = Texts().GetText(kReplayToBeat);
     if (!toBeat.empty() && toBeat != kReplayToBeat &&
         players.GetSublevelResult(locationId, selectedDay, money, points))
-        question += L" " + FormatCounter(toBeat, points);
+        question += L" " + FormatAmount(toBeat, points);
     label->SetTextById(question);
     Post(std::wstring(L"show_dlg(") + kReplayDialog + L")");
 }

@@ -118,7 +118,7 @@ void TownScreen::UpdatePointsLabels() {
         pointsFormat = label ? label->GetText() : std::wstring();
     if (!label || pointsFormat->empty())
         return;
-    const std::wstring text = FormatCounter(*pointsFormat, points);
+    const std::wstring text = FormatAmount(*pointsFormat, points);
     label->SetTextById(text);
     if (GUILabel* second = first->GetLabel(L"game_points1"))
         second->SetTextById(text);
@@ -231,9 +231,7 @@ void TownScreen::ShowPlayDialog(const std::wstring& name) {
     SetLabel(kPlayDialog, L"header", Texts().GetText(L"ID_TEXT__" + UpperCaseCopyW(name) + L"_DESCRIPTION"));
     SetLabel(kPlayDialog, L"item_levels_amount",
              std::to_wstring(playedDays) + L" / " + std::to_wstring(dayCount));
-    wchar_t money[64];
-    std::swprintf(money, sizeof money / sizeof money[0], L"%g", static_cast<double>(locationMoney));
-    SetLabel(kPlayDialog, L"item_money_amount", money);
+    SetLabel(kPlayDialog, L"item_money_amount", MoneyText(locationMoney));
 }
 
 void TownScreen::ClearSelection() {

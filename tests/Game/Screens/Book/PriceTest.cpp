@@ -158,7 +158,7 @@ TEST(PriceBoxTest, ShowsBoughtLockedOrThePriceFormattedSafely) {
         bool bought, locked;
         const wchar_t* text;
     } const cases[] = {
-        {12.5f, false, false, L"Price: 12.50"},
+        {12.5f, false, false, L"Price: 12.5"},  // money by the game's one rule
         {12.5f, false, true, L"%s%n too dear"}, // not a format of one number: shown as it is
         {12.5f, true, true, L"Bought"},         // bought wins over locked
     };

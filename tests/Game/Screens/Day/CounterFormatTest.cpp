@@ -3,6 +3,7 @@
 #include "Game/Screens/Day/CounterFormat.h"
 #include "libCore/CounterFormat.h"
 
+#include <cmath>
 #include <cwchar>
 
 #include <gtest/gtest.h>
@@ -36,6 +37,41 @@ TEST(CounterFormatTest, FillsExactlyOneNumericPlaceholder) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatCounter(c.format, c.value), c.shown) << "format " << std::wstring(c.format).size();
+}
+
+// Money and points by one rule, whatever the data's conversion: to the cent,
+// without trailing zeros or an exponent; money's "$" before the amount, its
+// sign before the "$".
+TEST(CounterFormatTest, AmountsAreWrittenToTheCentWithoutTrailingZerosOrExponents) {
+    struct Case {
+        const wchar_t* format;
+        double amount;
+        const wchar_t* amountShown; // FormatAmount
+        const wchar_t* moneyShown;  // MoneyText with the format as the money's text
+    } cases[] = {
+        {L"$%g", 400, L"$400", L"$400"},
+        {L"$%g", 29.5, L"$29.5", L"$29.5"},
+        {L"$%g", 12.25, L"$12.25", L"$12.25"},
+        {L"$%g", 29.499998f, L"$29.5", L"$29.5"}, // a sum of float cents
+        {L"$%g", 0.1f + 0.2f, L"$0.3", L"$0.3"},
+        {L"$%g", 1e6, L"$1000000", L"$1000000"}, // "%g" would write 1e+06
+        {L"$%g", 1e9 + 0.5, L"$1000000000.5", L"$1000000000.5"},
+        {L"$%g", -5, L"$-5", L"-$5"},
+        {L"$%g", -0.001, L"$0", L"$0"}, // no "-0"
+        {L"$%g", std::nan(""), L"$0", L"$0"},
+        {L"Points: %.0f", 29.5, L"Points: 29.5", L"Points: 29.5"}, // the data's conversion rounds nothing
+        {L"%d points", 29.5, L"29.5 points", L"29.5 points"},
+        {L"100%% %g", 2, L"100% 2", L"100% 2"},
+        {L"%g of %g", 2, L"%g of %g", L"$2"}, // no money format: the "$" and the amount
+        {L"$", 900, L"$", L"$900"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << std::string(c.format, c.format + wcslen(c.format)) << " " << c.amount);
+        EXPECT_EQ(FormatAmount(c.format, c.amount), c.amountShown);
+        EXPECT_EQ(MoneyText(c.amount, c.format), c.moneyShown);
+    }
+    EXPECT_EQ(AmountText(1e30), L"1000000000000000"); // held far above the game's amounts
 }
 
 } // namespace

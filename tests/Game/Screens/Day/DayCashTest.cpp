@@ -101,8 +101,8 @@ TEST_F(DayCashTest, CountersShowTheCashAndTheGoalStillAhead) {
     day.AddIncome(98);
     day.UpdateCashLabel();
     EXPECT_EQ(stage.hud[L"game_cash"].text, L"$98");
-    EXPECT_EQ(stage.hud[L"game_cash1"].text, L"$98"); // the first label's format
-    EXPECT_EQ(stage.hud[L"game_goal"].text, L"Goal 99");
+    EXPECT_EQ(stage.hud[L"game_cash1"].text, L"$98");      // the first label's format
+    EXPECT_EQ(stage.hud[L"game_goal"].text, L"Goal 99.5"); // the amount to the cent, whatever the conversion
     EXPECT_TRUE(stage.hud[L"game_goal"].visible);
     EXPECT_FALSE(stage.hud[L"game_super_goal"].visible);
     EXPECT_EQ(stage.hud[L"game_cash1"].color, Color(1, 2, 3)); // its own colour is its positive one

@@ -59,17 +59,18 @@ TEST_F(DayDialogsTest, TheIntroDropsInWithTheDaysTextsAndTheButtonOfTheOtherMode
         EXPECT_EQ(Control(L"IntroDialog", L"button_start_normal").visible, relaxed);
         EXPECT_FALSE(Control(L"IntroDialog", L"customers_supergoal").visible);
         EXPECT_FALSE(Control(L"IntroDialog", L"customers_supergoal_label").visible) << "no bare caption";
-        EXPECT_EQ(Control(L"IntroDialog", L"game_goal").text, L"100");
-        EXPECT_EQ(Control(L"IntroDialog", L"game_supergoal").text, L"150");
+        EXPECT_EQ(Control(L"IntroDialog", L"game_goal").text, L"$100");
+        EXPECT_EQ(Control(L"IntroDialog", L"game_supergoal").text, L"$150");
         EXPECT_EQ(stage.effectCommands.back(),
                   L"dlg_efx(IntroDialog,mover, label_efx, 100, 50, 100, 200, 8.0)");
     }
     // A replay's intro names the earlier result it must beat in the goal's row,
     // the recorded points the verdict compares (not the day's money), and the
-    // super goal beside them in dollars; the next ordinary day has its goal back.
+    // super goal beside them in dollars as on any day; the next ordinary day has
+    // its goal back.
     town.players.SetSublevelResult(0, 1, 30, 135, false);
     stage.texts[L"ID_TEXT__DIALOG_TO_BEAT_POINTS"] = L"%g points";
-    stage.texts[L"ID_TEXT__DIALOG_SUPER_GOAL_MONEY"] = L"$%g";
+    stage.texts[L"ID_TEXT__MONEY"] = L"$%g";
     for (bool replay : {true, false}) {
         LoadDay(1, false,
                 replay ? std::vector<std::wstring>{L"Bakery", L"ReplayMode"}
@@ -77,8 +78,8 @@ TEST_F(DayDialogsTest, TheIntroDropsInWithTheDaysTextsAndTheButtonOfTheOtherMode
         playing->HandleCommand(L"start_intro_dialog", L"");
         EXPECT_EQ(Control(L"IntroDialog", L"goal_label").textId,
                   replay ? L"ID_TEXT__DIALOG_TO_BEAT" : L"ID_TEXT__DIALOG_GOAL");
-        EXPECT_EQ(Control(L"IntroDialog", L"game_goal").text, replay ? L"135 points" : L"100");
-        EXPECT_EQ(Control(L"IntroDialog", L"game_supergoal").text, replay ? L"$150" : L"150");
+        EXPECT_EQ(Control(L"IntroDialog", L"game_goal").text, replay ? L"135 points" : L"$100");
+        EXPECT_EQ(Control(L"IntroDialog", L"game_supergoal").text, L"$150");
     }
     LoadDay(2);
     playing->HandleCommand(L"start_intro_dialog", L"");
@@ -93,12 +94,12 @@ TEST_F(DayDialogsTest, AWonDayShowsItsTotalsAndTheStarOnlyAtTheSuperGoal) {
     Outro(160);
     EXPECT_EQ(stage.shownDialogs.back(), L"SuccessDialog");
     EXPECT_EQ(Control(L"SuccessDialog", L"outro_content").textId, L"ID_WON");
-    EXPECT_EQ(Control(L"SuccessDialog", L"game_cash_earned").text, L"160");
-    EXPECT_EQ(Control(L"SuccessDialog", L"game_cash_lost").text, L"25");
-    EXPECT_EQ(Control(L"SuccessDialog", L"game_tips_earned").text, L"10");
-    EXPECT_EQ(Control(L"SuccessDialog", L"game_cash_total").text, L"145");
-    EXPECT_EQ(Control(L"SuccessDialog", L"game_cash_to_town").text, L"0");
-    EXPECT_EQ(Control(L"SuccessDialog", L"game_current_income").text, L"0");
+    EXPECT_EQ(Control(L"SuccessDialog", L"game_cash_earned").text, L"$160");
+    EXPECT_EQ(Control(L"SuccessDialog", L"game_cash_lost").text, L"$25");
+    EXPECT_EQ(Control(L"SuccessDialog", L"game_tips_earned").text, L"$10");
+    EXPECT_EQ(Control(L"SuccessDialog", L"game_cash_total").text, L"$145");
+    EXPECT_EQ(Control(L"SuccessDialog", L"game_cash_to_town").text, L"$0");
+    EXPECT_EQ(Control(L"SuccessDialog", L"game_current_income").text, L"$0");
     EXPECT_FALSE(Control(L"SuccessDialog", L"star_image").visible); // 145 is below 150
     EXPECT_FALSE(Control(L"SuccessDialog", L"game_customers_served").visible);
     EXPECT_EQ(stage.sounds.back(), L"SOUND_WINLEVEL");

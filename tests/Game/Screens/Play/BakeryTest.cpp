@@ -4,11 +4,13 @@
 #include "PlayTestSupport.h"
 
 #include "Game/Customers/CustomerManagers.h"
+#include "Game/Levels/LevelManager.h"
 #include "Game/Progress/Player.h"
 #include "Game/Screens/PowerUps/BreakTime.h"
 #include "Game/Screens/PowerUps/ProgressMeter.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace Kit::PlayTest {
 namespace {
@@ -350,6 +352,61 @@ TEST_F(BakeryDay, ADayOfMalformedDataIsToldAndCanStillBeLeftThroughTheMenu) {
     EXPECT_TRUE(screen.leaving);
     const std::vector<std::wstring> taken = posted.Take();
     EXPECT_NE(std::find(taken.begin(), taken.end(), L"fadein_command(load_screen(mainmenu))"), taken.end());
+}
+
+// Every way out of a day not won gives back the shop visit before it, its
+// purchases gone and paid back, as the accounts' Again does; a replay keeps the
+// record of the day it replays.
+TEST_F(BakeryDay, EveryWayOutOfADayNotWonGivesBackTheShopVisitBeforeIt) {
+    MakeTown();
+    const auto closeTheGame = [](RecordingBakery& screen) {
+        PlayingScreenEntry(std::shared_ptr<PlayingScreen>(&screen, [](PlayingScreen*) {}),
+                           ScreenKind::ThirdPersonPlay)
+            .SettleDay();
+    };
+    const auto press = [](const wchar_t* dialog, const wchar_t* button) {
+        return [dialog, button](RecordingBakery& screen) { screen.HandleCommand(dialog, button); };
+    };
+    struct Way {
+        const char* name;
+        std::function<void(RecordingBakery&)> leave;
+        bool replay;
+    } ways[] = {
+        {"the accounts' Again", press(L"failed_dialog", L"restart"), false},
+        {"the accounts' Main menu", press(L"failed_dialog", L"mainmenu"), false},
+        {"the day menu's Restart", press(L"menu_dialog", L"restart"), false},
+        {"the day menu's Main menu", press(L"menu_dialog", L"mainmenu"), false},
+        {"the game closed", closeTheGame, false},
+        {"a replay's Main menu", press(L"failed_dialog", L"mainmenu"), true},
+        {"a replay closed", closeTheGame, true},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        // Day 1 won with $500; the shop before day 2 sold an oven for $200.
+        town.Load(0, 1);
+        town.players.SetSublevelResult(0, 1, 500, 500, false);
+        town.GoTo(0, 2);
+        town.players.BeginSublevelRecord(500);
+        town.players.SetScreenEquipment({{25, L"oven"}});
+        town.players.SetShopExpenses(200, 0);
+        town.players.SetLocationMoney(300);
+        if (way.replay)
+            town.players.SetSublevelResult(0, 2, 40, 40, false);
+        // The buttons find the day where the game's level manager stands.
+        LevelManager& levels = LevelManager::Instance();
+        levels.SetDefinitionsPath(std::filesystem::path(town.folder.Path() / "Levels.xml").wstring());
+        ASSERT_TRUE(levels.LoadLevelDefinitions());
+        levels.SelectLevelAndSublevel(0, 2);
+        RecordingBakery& screen = Load(2, way.replay ? std::vector<std::wstring>{L"Bakery", L"ReplayMode"}
+                                                     : std::vector<std::wstring>{L"Bakery"});
+        screen.Update();
+        screen.HandleCommand(L"intro_dialog", L"");
+        way.leave(screen);
+        EXPECT_EQ(town.players.GetScreenEquipment(2).count(25), way.replay ? 1u : 0u);
+        EXPECT_FLOAT_EQ(town.players.GetLocationMoney(0), way.replay ? 340 : 500);
+        TearDown();
+        town.players.DeletePlayer(L"Ann");
+    }
 }
 
 } // namespace

@@ -123,6 +123,7 @@ TEST_F(ProgressScreenTest, OnlyAShopOfThisBuildOrOfDataStandsBeforeALaterDay) {
 TEST_F(ProgressScreenTest, APlayedDayIsPickedForAReplayWithItsQuestion) {
     SceneTest::PostedCommands posted{L"fadein_command"};
     Record({40, 30});
+    players.SetSublevelResult(0, 2, 30, 1000000.5f, false);
     Show(map, kContinue);
     posted.Take();
     const auto& icons = map.DayIcons();
@@ -152,9 +153,10 @@ TEST_F(ProgressScreenTest, APlayedDayIsPickedForAReplayWithItsQuestion) {
     GUILabel* text = DialogsManager::Instance()
                          .GetDialog(L"ConfirmReplaySublevel")
                          ->GetControlWidget<GUILabel>(L"main_text");
-    // It names the result the replay must beat in its unit (the day's recorded 5
-    // points, which the verdict compares), neither its money nor the day's goal.
-    EXPECT_EQ(text->GetText(), L"Play The shop, Day 2 again? To win, beat your 5 points.");
+    // It names the result the replay must beat in its unit (the day's recorded
+    // points, which the verdict compares), neither its money nor the day's goal,
+    // written as the town writes points.
+    EXPECT_EQ(text->GetText(), L"Play The shop, Day 2 again? To win, beat your 1000000.5 points.");
 
     Run(L"replay_sublevel_confirmed");
     EXPECT_EQ(posted.Take(), std::vector<std::wstring>{L"fadein_command(load_screen(Shop,ReplayMode))"});

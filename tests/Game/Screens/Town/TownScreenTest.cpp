@@ -71,6 +71,8 @@ TEST_F(TownScreenTest, ANewPlayersFirstLocationIsRevealedOnTheFirstUpdate) {
     EXPECT_FALSE(town.sceneObjects.Contains(arrow));
 }
 
+// The points read as the map's hover boxes and the replay question write them
+// (AmountText), whatever conversion the label's text holds ("%.0f" here).
 TEST_F(TownScreenTest, ThePlayersPointsShowOnBothPointsLabelsInTheFirstLabelsFormat) {
     players.SetSublevelResult(0, 1, 120, 140, false);
     players.SetSublevelResult(0, 2, 80, 95.4f, false);
@@ -79,11 +81,11 @@ TEST_F(TownScreenTest, ThePlayersPointsShowOnBothPointsLabelsInTheFirstLabelsFor
     Layer* board = town.GetLayer(std::wstring());
     ASSERT_TRUE(board);
     Tick();
-    EXPECT_EQ(board->GetLabel(L"game_points")->GetText(), L"Points: 235");
-    EXPECT_EQ(board->GetLabel(L"game_points1")->GetText(), L"Points: 235");
-    town.SetPoints(1000);
+    EXPECT_EQ(board->GetLabel(L"game_points")->GetText(), L"Points: 235.4");
+    EXPECT_EQ(board->GetLabel(L"game_points1")->GetText(), L"Points: 235.4");
+    town.SetPoints(1000000.5f);
     Tick();
-    EXPECT_EQ(board->GetLabel(L"game_points1")->GetText(), L"Points: 1000")
+    EXPECT_EQ(board->GetLabel(L"game_points1")->GetText(), L"Points: 1000000.5")
         << "the format kept from the start";
 }
 
@@ -174,6 +176,13 @@ TEST_F(TownScreenTest, ThePlayDialogCountsTheDaysWonAndLeadsToTheProgressMap) {
         EXPECT_TRUE(town.SelectedLocation().empty());
     }
     EXPECT_EQ(label(L"header"), L"ID_TEXT__SHOP_DESCRIPTION");
+    // The location's money, as money is written everywhere (no text for it here:
+    // the "$" and the amount).
+    players.SetCurrentLocationId(0);
+    players.SetLocationMoney(1000000.5f);
+    Run(L"show_play_dialog(Shop)");
+    EXPECT_EQ(label(L"item_money_amount"), L"$1000000.5");
+    Run(L"hide_play_dialog");
     posted.Take();
 
     Run(L"show_play_dialog(Shop)");
