@@ -14,6 +14,7 @@
 #include "libCore/CommandListener.h"
 #include "libCore/ShellServices.h"
 #include "libCore/controls/GUIButton.h"
+#include "libCore/scene/ActiveScene.h"
 #include "libCore/scene/DialogsManager.h"
 #include "libCore/scene/Faders.h"
 #include "libCore/scene/Layer.h"
@@ -55,7 +56,11 @@ Screen::Screen(const std::wstring& name)
 }
 
 Screen::~Screen() {
-    DialogsManager::Instance().HideAllDialogs();
+    // Only a screen that goes while it is the active one takes the dialogs down:
+    // one left before goes after the next one has loaded, whose dialogs these are
+    // (and which the loader thread may be reading in at this moment).
+    if (GetActiveScene() == this)
+        DialogsManager::Instance().HideAllDialogs();
     modalDialogShown = false;
     // The live equipment stays: the screen manager drops a screen it left after the
     // next screen has loaded (and placed its equipment) on the loader thread; the
@@ -249,6 +254,10 @@ void Screen::ApplyPauseToSounds() {
 
 bool Screen::IsGameFaderActive() const {
     return gameFader && gameFader->IsActive();
+}
+
+bool Screen::IsVeilHeld() const {
+    return gameFader && gameFader->IsHeld();
 }
 
 bool Screen::TutorialAcceptsEvent(const std::wstring& event) const {

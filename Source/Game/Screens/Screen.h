@@ -149,6 +149,8 @@ public:
     // --- Queries ------------------------------------------------------------------------
     virtual bool IsFinished() const { return finished; }
     bool IsGameFaderActive() const;
+    // The game fader's veil is held (GameFader::IsHeld).
+    bool IsVeilHeld() const;
     virtual bool HasTutorial() const { return tutorial != nullptr; }
     bool IsTutorialActive() const { return tutorialActive; }
     bool TutorialAcceptsEvent(const std::wstring& event) const;

@@ -45,6 +45,10 @@ ActiveScreenQueue* ScreenEntry::ObjectQueue() {
     return screen.get();
 }
 
+bool ScreenEntry::IsVeilHeld() const {
+    return screen && screen->IsVeilHeld();
+}
+
 std::wstring ScreenScenePath(const std::wstring& name) {
     return L"Data/Resources/Screens/" + name + L"/" + name + L".xml";
 }

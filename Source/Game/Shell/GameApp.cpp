@@ -643,6 +643,13 @@ void GameApp::LetUnusedPicturesGo() {
     NoteMemoryLetGo();
 }
 
+void GameApp::ActiveScreenLeft() {
+    // The exit question asked over the screen left is gone with it (its picture
+    // on its way, or the question itself): the next close asks again.
+    exitDialogOpen = false;
+    closeRequested = false;
+}
+
 void GameApp::RequestQuit() {
     closeRequested = true;
     RequestClose(true);
@@ -666,7 +673,7 @@ void GameApp::RequestClose(bool asked) {
     if (exitDialogOpen)
         return;
     DialogsManager& dialogs = DialogsManager::Instance();
-    if (dialogs.IsDialogShown(L"ExitDialog") || dialogs.IsDialogShown(L"ExitDialogShure"))
+    if (dialogs.IsDialogUp(L"ExitDialog") || dialogs.IsDialogUp(L"ExitDialogShure"))
         return;
     exitDialogOpen = true;
     // Once the day is over (its accounts shown), leaving loses nothing: the plain question.
@@ -688,8 +695,9 @@ void GameApp::OnMenuKey() {
     const ScreenKind kind = active ? active->Kind() : ScreenKind::Menu;
     if (kind == ScreenKind::ThirdPersonPlay || kind == ScreenKind::FirstPersonPlay ||
         kind == ScreenKind::FashionShop) {
-        // Over a day a dialog (its intro, its menu, its accounts) keeps Escape.
-        if (DialogsManager::Instance().IsAnyModalShown()) {
+        // Over a day a dialog (its intro, its menu, its accounts, the exit question)
+        // keeps Escape, also on its way in: the menu would open under it.
+        if (DialogsManager::Instance().IsAnyModalUp() || active->IsVeilHeld()) {
             closeRequested = false;
             return;
         }

@@ -239,6 +239,8 @@ protected:
     bool IsMovieUnlocked(const std::wstring& group, const std::wstring& movie) override;
     void DropSharedImageCopies() override { DropNativeImageData(); }
     void RequestQuit() override;
+    // The exit question asked over the screen left goes with it.
+    void ActiveScreenLeft() override;
     // A message box naming the screen; its file's fault is in the log.
     void ReportScreenLoadFailure(const std::wstring& screen, bool goingBack) override;
     // What the drawing kept of the pictures drawn so far; the memory the switch let

@@ -61,6 +61,9 @@ public:
     virtual void InitCompFoodGenerators() {}
     // The movie player stops its movie.
     virtual void StopMovie() {}
+    // A fade-in's veil is held over the screen: a dialog is on its way in or up
+    // under it, or the screen is being left (see GameFader).
+    virtual bool IsVeilHeld() const { return false; }
 
     // Where scene objects queue themselves onto the running screen; null when the
     // screen takes none.

@@ -358,6 +358,8 @@ void CSceneManager::WatchStep() {
 }
 
 void CSceneManager::Leave(ManagedScreen& screen) {
+    if (&screen == activeScreen)
+        host.ActiveScreenLeft();
     AScene& scene = screen.Scene();
     scene.OnUnload();
     scene.Deactivate();

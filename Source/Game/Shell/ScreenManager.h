@@ -59,6 +59,9 @@ public:
     virtual void DropSharedImageCopies() = 0;
     // "quit" and "exit": the player asks to leave.
     virtual void RequestQuit() = 0;
+    // The active screen is left (a switch, an unload): what was asked over it and
+    // has not come or not been answered (the exit question) goes with it.
+    virtual void ActiveScreenLeft() {}
     // A screen could not be loaded (its file missing or broken: the log names it);
     // `goingBack`: the screen before it is loaded again. Called on the main thread,
     // once the loader has ended, so that it may show a desktop message box.

@@ -136,10 +136,37 @@ BaseDlgEfx::~BaseDlgEfx() {
         TheDialogsManager->ForgetFocus(this);
 }
 
-void BaseDlgEfx::Finish() {
+bool BaseDlgEfx::MarkFinished() {
+    if (effectFinished)
+        return false;
+    // Set before the end's commands run: a command that asks for the dialog (its
+    // "show_dlg") finds the effect over, not still on its way.
+    effectFinished = true;
+    MarkDirty();
+    return true;
+}
+
+void BaseDlgEfx::RunFollowUp() {
     if (!command.empty())
         CommandListener::Instance().ExecuteCommand(command, 0);
-    effectFinished = true;
+}
+
+void BaseDlgEfx::Finish() {
+    if (MarkFinished())
+        RunFollowUp();
+}
+
+void BaseDlgEfx::Cancel() {
+    MarkFinished();
+}
+
+std::vector<BaseDlgEfx*> RunningDialogEffects(const AScene& scene, const std::wstring& dialogName) {
+    std::vector<BaseDlgEfx*> running;
+    for (const auto& entry : scene.GetDialogs())
+        if (auto* effect = dynamic_cast<BaseDlgEfx*>(entry.second))
+            if (!effect->effectFinished && effect->ownerName == dialogName)
+                running.push_back(effect);
+    return running;
 }
 
 DlgGraphEffect::DlgGraphEffect(GUIDialog& dialog) : snapshot(RenderWidgetToImage(dialog)), dialog(&dialog) {}
@@ -304,12 +331,14 @@ void DlgEfxShowHide::Draw(Graphics* g) {
 }
 
 void DlgEfxShowHide::Finish() {
+    if (!MarkFinished())
+        return;
     if (show && dialog) {
         dialog->SetUpdatesFrozen(false);
         dialog->Update();
         CommandListener::Instance().ExecuteCommand(L"show_dlg(" + dialog->GetName() + L")", 0);
     }
-    BaseDlgEfx::Finish();
+    RunFollowUp();
 }
 
 bool DlgEfxShowHide::IsRunning() const {
@@ -339,6 +368,8 @@ void DlgMover::Update() {
 }
 
 void DlgMover::Finish() {
+    if (!MarkFinished())
+        return;
     CommandListener::Instance().PostCommand(L"play_sound(SOUND_TWINKLESUMMARY)", 0);
     MoveDialog(*dialog, target);
     if (argumentText == L"label_efx")
@@ -350,7 +381,7 @@ void DlgMover::Finish() {
         if (picture && picture->IsEffectOn() && picture->visible)
             picture->StartEffect();
     }
-    BaseDlgEfx::Finish();
+    RunFollowUp();
 }
 
 // --- The command ------------------------------------------------------------------------------
@@ -365,6 +396,19 @@ void RunDialogEffect(DialogsManager& manager, const ParsedCommand& command) {
     if (kind == EffectMover) {
         effect = BuildMover(*dialog, command);
     } else if (kind == EffectShowHide) {
+        const DialogPhase phase = manager.GetPhase(dialog->GetName());
+        const bool show = command.Arg(1) == L"show";
+        if (show && phase == DialogPhase::Opening)
+            return;
+        if (!show && (phase == DialogPhase::Opening || phase == DialogPhase::Closing)) {
+            CommandListener::Instance().ExecuteCommand(L"hide_dlg(" + dialog->GetName() + L")", 0);
+            if (!command.ArgIsDefault(2))
+                CommandListener::Instance().ExecuteCommand(command.Arg(2), 0);
+            return;
+        }
+        for (BaseDlgEfx* leaving : RunningDialogEffects(*scene, dialog->GetName()))
+            if (leaving->GetRole() == BaseDlgEfx::Role::Closing)
+                leaving->Finish();
         CommandListener::Instance().ExecuteCommand(L"hide_dlg(" + dialog->GetName() + L")", 0);
         effect = BuildShowHide(*dialog, command);
     }

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Kit {
 
+class AScene;
 class DialogsManager;
 class DistortionMesh;
 class GUIDialog;
@@ -40,15 +42,23 @@ std::unique_ptr<MemoryImage> RenderWidgetToImage(GUIDialog& dialog);
 constexpr int64_t MaxSnapshotPixels = 4096 * 4096;
 
 // An effect widget with a follow-up command. Its owner name is the dialog it
-// animates.
+// animates. It is a picture of the dialog's coming or going and takes no mouse
+// input: what lies under it (the dialog below it in the stack) keeps its clicks.
 class BaseDlgEfx : public ExtendedWidget {
 public:
-    BaseDlgEfx() : ExtendedWidget(KindDialogEffect) {}
+    // What the effect does to its dialog: brings it in (the dialog is shown at
+    // its end), takes it out (the dialog left at its start), or moves it.
+    enum class Role { Opening, Closing, Moving };
+
+    BaseDlgEfx() : ExtendedWidget(KindDialogEffect) { mouseVisible = false; }
     ~BaseDlgEfx() override;
 
-    // Runs the follow-up command at once (when there is one) and sets the finished
-    // flag.
+    virtual Role GetRole() const = 0;
+    // Sets the finished flag and runs the follow-up command at once (when there is
+    // one); nothing once finished or cancelled.
     virtual void Finish();
+    // Ends the effect without its end: no dialog shown, no follow-up command.
+    void Cancel();
     virtual bool IsRunning() const { return IsShown(); }
 
     std::wstring command;
@@ -56,10 +66,16 @@ public:
 protected:
     // Counts an update; true once the effect has run out of updates.
     bool OutOfTime() { return ++updates > MaxEffectUpdates; }
+    // The finished flag set: false when it was set already (the effect ended).
+    bool MarkFinished();
+    void RunFollowUp();
 
 private:
     int updates = 0;
 };
+
+// The effects of the named dialog that have not ended, on the scene's stack.
+std::vector<BaseDlgEfx*> RunningDialogEffects(const AScene& scene, const std::wstring& dialogName);
 
 // A picture effect on a snapshot of a dialog (widget coordinates: the dialog's
 // top-left corner is 0, 0). Each Update is one tick.
@@ -163,6 +179,7 @@ public:
 
     void Update() override;
     void Draw(Graphics* g) override;
+    Role GetRole() const override { return show ? Role::Opening : Role::Closing; }
     // For "show": the dialog's updates unfrozen, one update, and "show_dlg" of it
     // at once; then the follow-up command.
     void Finish() override;
@@ -189,6 +206,7 @@ public:
     ~DlgMover() override;
 
     void Update() override;
+    Role GetRole() const override { return Role::Moving; }
     void Finish() override;
 
     const Vector2& GetPosition() const { return position; }
@@ -206,6 +224,12 @@ private:
 // "show"/"hide" with a picture effect ("scale", "alpha", "scroll", "water") and its
 // arguments. Unknown dialogs or effect names, too few arguments or no active scene
 // do nothing.
+//
+// A dialog's coming and going are states (DialogPhase), and each of these
+// commands is defined in each: "show" while the dialog is on its way in does
+// nothing (it is coming), while its picture leaves ends that first; "hide" while
+// it is on its way in stops it coming (no picture of a dialog never seen) and,
+// like a "hide" while it leaves already, only runs its follow-up command.
 void RunDialogEffect(DialogsManager& manager, const ParsedCommand& command);
 
 } // namespace Kit

@@ -203,7 +203,14 @@ bool DialogsManager::LoadDialogFromFile(const std::wstring& path, const std::wst
 void DialogsManager::ShowDialog(const std::wstring& name, bool showControls) {
     GUIDialog* dialog = GetDialog(name);
     AScene* scene = GetActiveScene();
-    if (IsDialogShown(name) || !dialog || dialog->IsShown() || !scene)
+    if (!dialog || !scene)
+        return;
+    // An opening's end shows the dialog (through here again, the effect over by
+    // then); a leaving picture ends before the dialog is back.
+    for (BaseDlgEfx* effect : RunningDialogEffects(*scene, name))
+        if (effect->GetRole() != BaseDlgEfx::Role::Moving)
+            effect->Finish();
+    if (IsDialogShown(name) || dialog->IsShown())
         return;
     dialog->Resize(dialog->x, dialog->y, dialog->width, dialog->height);
     scene->AddDialog(dialog, showControls, -1);
@@ -213,9 +220,16 @@ void DialogsManager::HideDialog(const std::wstring& name) {
     if (name.empty())
         return;
     GUIDialog* dialog = GetDialog(name);
-    if (!dialog || !dialog->IsShown())
+    if (!dialog)
         return;
-    if (AScene* scene = GetActiveScene())
+    AScene* scene = GetActiveScene();
+    // Left on its way in, the effect would show the dialog later, whatever came
+    // in between (another dialog, another screen).
+    if (scene)
+        for (BaseDlgEfx* effect : RunningDialogEffects(*scene, name))
+            if (effect->GetRole() != BaseDlgEfx::Role::Closing)
+                effect->Cancel();
+    if (dialog->IsShown() && scene)
         scene->RemoveDialog(dialog);
 }
 
@@ -237,6 +251,33 @@ bool DialogsManager::IsDialogShown(const std::wstring& name) const {
     }
     const GUIDialog* dialog = GetDialog(name);
     return dialog && dialog->IsShown() && !dialog->effectFinished;
+}
+
+DialogPhase DialogsManager::GetPhase(const std::wstring& name) const {
+    const GUIDialog* dialog = GetDialog(name);
+    if (!dialog)
+        return DialogPhase::Hidden;
+    const bool shown = dialog->IsShown();
+    if (const AScene* scene = GetActiveScene())
+        for (const BaseDlgEfx* effect : RunningDialogEffects(*scene, name)) {
+            if (effect->GetRole() == BaseDlgEfx::Role::Opening)
+                return DialogPhase::Opening;
+            if (effect->GetRole() == BaseDlgEfx::Role::Closing && !shown)
+                return DialogPhase::Closing;
+        }
+    return shown ? DialogPhase::Shown : DialogPhase::Hidden;
+}
+
+bool DialogsManager::IsDialogUp(const std::wstring& name) const {
+    const DialogPhase phase = GetPhase(name);
+    return phase == DialogPhase::Opening || phase == DialogPhase::Shown;
+}
+
+bool DialogsManager::IsAnyModalUp() const {
+    for (const auto& entry : dialogs)
+        if (entry.second->IsModal() && IsDialogUp(entry.first))
+            return true;
+    return false;
 }
 
 bool DialogsManager::AreOnlyDialogsShown(const std::vector<std::wstring>& names) const {

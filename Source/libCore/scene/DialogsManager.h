@@ -48,6 +48,13 @@ private:
     std::vector<Record> records; // oldest first
 };
 
+// Where a dialog is in its coming and going on the active scene: hidden; on its
+// way in (a "show" effect animating its picture, the dialog shown at its end);
+// shown (also while a mover slides it); or on its way out (hidden already, a
+// "hide" effect animating its picture). Every command that shows or hides a
+// dialog is defined in each phase (ShowDialog, HideDialog, RunDialogEffect).
+enum class DialogPhase { Hidden, Opening, Shown, Closing };
+
 // The game-wide registry of dialogs by name. Each screen load reads the shared
 // dialog file "Data/Resources/Dialogs/Common.xml" and the screen's own
 // "Data/Resources/Dialogs/<screen>.xml"; every child of a file's root is one dialog
@@ -98,16 +105,26 @@ public:
     const std::vector<std::string>& GetDialogFiles() const { return dialogFiles; }
 
     // --- Showing and hiding on the active scene ----------------------------------------
-    // Nothing when the dialog is shown already, does not exist or there is no active
-    // scene. The dialog is placed at its own rectangle again; with showControls it
-    // and its controls are made visible, else they keep their visibility.
+    // Nothing when the dialog does not exist or there is no active scene. A dialog
+    // on its way in arrives at once (its effect ends as it would: the dialog shown,
+    // the follow-up command run), one whose picture leaves is shown after that
+    // picture's end; a dialog shown already stays as it is. The dialog is placed at
+    // its own rectangle again; with showControls it and its controls are made
+    // visible, else they keep their visibility.
     void ShowDialog(const std::wstring& name, bool showControls = true);
+    // A dialog on its way in does not arrive (its effect ends without showing it
+    // or running its follow-up), and a mover of it stops; a shown one is hidden.
     void HideDialog(const std::wstring& name);
     void HideAllDialogs();
     // With an empty name: a modal dialog is shown. Otherwise the named dialog is
     // shown and has no finished effect.
     bool IsDialogShown(const std::wstring& name) const override;
     bool IsAnyModalShown() const { return IsDialogShown(std::wstring()); }
+    DialogPhase GetPhase(const std::wstring& name) const;
+    // Shown or on its way in: a second opening finds it up.
+    bool IsDialogUp(const std::wstring& name) const;
+    // A modal dialog is shown or on its way in.
+    bool IsAnyModalUp() const;
     // Some dialog is shown and every shown one is in the list (an empty list asks
     // for a modal dialog).
     bool AreOnlyDialogsShown(const std::vector<std::wstring>& names) const;

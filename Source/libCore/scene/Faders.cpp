@@ -2,8 +2,10 @@
 
 #include "Framework/App/AppBase.h"
 #include "Framework/Graphics/Graphics.h"
+#include "Framework/Util/StringUtil.h"
 #include "Framework/Widgets/WidgetManager.h"
 #include "libCore/CommandListener.h"
+#include "libCore/CommandString.h"
 #include "libCore/ParsedCommand.h"
 #include "libCore/scene/DialogsManager.h"
 #include "libCore/scene/GUIDialog.h"
@@ -24,6 +26,32 @@ Rect WindowArea(const WidgetManager* manager) {
 void Post(const std::wstring& command) {
     if (!command.empty())
         CommandListener::Instance().PostCommand(command, 0);
+}
+
+// The dialogs a command text opens ("show_dlg", "dlg_efx" with "show") or closes
+// ("hide_dlg", "dlg_efx" with another show or hide effect), by name.
+std::vector<std::wstring> DialogsNamedBy(const std::wstring& text, bool opening) {
+    std::vector<std::wstring> names;
+    for (const QueuedCommand& queued : SplitCommandString(text)) {
+        const ParsedCommand command(LowerCaseCopyW(queued.name), queued.argumentText);
+        if (command.HasNoArgs())
+            continue;
+        const std::wstring effect = LowerCaseCopyW(command.Arg(1));
+        const bool showEffect = command.NameIs(L"dlg_efx") && command.ArgEquals(1, L"show");
+        const bool hideEffect =
+            command.NameIs(L"dlg_efx") && (effect == L"show" || effect == L"hide") && !showEffect;
+        if (opening ? command.NameIs(L"show_dlg") || showEffect : command.NameIs(L"hide_dlg") || hideEffect)
+            names.push_back(command.Arg(0));
+    }
+    return names;
+}
+
+std::vector<std::wstring> DialogsOpenedBy(const std::wstring& text) {
+    return DialogsNamedBy(text, true);
+}
+
+std::vector<std::wstring> DialogsClosedBy(const std::wstring& text) {
+    return DialogsNamedBy(text, false);
 }
 
 } // namespace
@@ -138,8 +166,40 @@ GameFader::GameFader(const std::wstring& name)
     done = true;
 }
 
+void GameFader::Update() {
+    Fader::Update();
+    ++ticks;
+    ReleaseGoneDialogs();
+    if (covering && !active && !IsHeld())
+        Lift(std::wstring());
+}
+
+void GameFader::ReleaseGoneDialogs() {
+    DialogsManager& dialogs = DialogsManager::Instance();
+    holders.erase(std::remove_if(holders.begin(), holders.end(),
+                                 [&](Holder& holder) {
+                                     if (dialogs.IsDialogUp(holder.dialog)) {
+                                         holder.seenUp = true;
+                                         return false;
+                                     }
+                                     return holder.posted && (holder.seenUp || ticks - holder.postedAt > 1);
+                                 }),
+                  holders.end());
+}
+
 void GameFader::FadeIn(const std::wstring& command, bool runNow) {
-    ++nesting;
+    ReleaseGoneDialogs();
+    const std::vector<std::wstring> opened = DialogsOpenedBy(command);
+    const auto held = [this](const std::wstring& name) {
+        return std::any_of(holders.begin(), holders.end(), [&](const Holder& h) { return h.dialog == name; });
+    };
+    if (!opened.empty() && std::all_of(opened.begin(), opened.end(), held))
+        return;
+    if (opened.empty())
+        ++otherHolds;
+    for (const std::wstring& name : opened)
+        if (!held(name))
+            holders.push_back({name, runNow, ticks, false});
     active = true;
     if (runNow)
         Post(command);
@@ -153,12 +213,26 @@ void GameFader::FadeIn(const std::wstring& command, bool runNow) {
 }
 
 void GameFader::FadeOut(const std::wstring& command) {
-    // A fade-out without its fade-in counts as the last one.
-    nesting = std::max(nesting - 1, 0);
-    if (nesting > 0) {
+    ReleaseGoneDialogs();
+    const std::vector<std::wstring> closed = DialogsClosedBy(command);
+    const size_t before = holders.size();
+    holders.erase(std::remove_if(holders.begin(), holders.end(),
+                                 [&](const Holder& h) {
+                                     return std::find(closed.begin(), closed.end(), h.dialog) != closed.end();
+                                 }),
+                  holders.end());
+    // A fade-out that closes no dialog held by name ends another fade-in's hold
+    // (a fade-out without its fade-in counts as the last one).
+    if (holders.size() == before && otherHolds > 0)
+        --otherHolds;
+    if (IsHeld()) {
         Post(command);
         return;
     }
+    Lift(command);
+}
+
+void GameFader::Lift(const std::wstring& command) {
     active = true;
     if (!command.empty())
         pendingCommands.push_back(command);
@@ -176,6 +250,11 @@ void GameFader::JumpToEnd() {
     from = to = current = color;
     std::vector<std::wstring> waiting;
     waiting.swap(pendingCommands);
+    for (Holder& holder : holders)
+        if (!holder.posted) {
+            holder.posted = true;
+            holder.postedAt = ticks;
+        }
     for (const std::wstring& command : waiting)
         Post(command);
     active = false;

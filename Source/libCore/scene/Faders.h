@@ -67,11 +67,23 @@ private:
 
 // Fades the rectangle "fade_rect" (a "GUIRECT" control) of a dialog to a dark veil
 // and back, 5 colour steps per tick (alpha 0 to 100), showing the dialog for the
-// fade and hiding it once clear again. Fade-ins nest: only the fade-out that matches
-// the first fade-in lifts the veil, the others just post their commands. Commands
-// that wait for a fade are posted when it completes, in the order they came.
-// Without the dialog or its rectangle the timing and the commands work all the
-// same and nothing is drawn. The screen updates it once per tick.
+// fade and hiding it once clear again. Without the dialog or its rectangle the
+// timing and the commands work all the same and nothing is drawn. The screen
+// updates it once per tick.
+//
+// The veil stands for what a fade-in raised it for, not for a count of fades:
+//   - a fade-in whose command opens dialogs by name ("show_dlg(X)",
+//     "dlg_efx(X,show,...)") holds it for those dialogs while they are on their
+//     way or up (a second fade-in for them adds nothing); a dialog that leaves by
+//     any way, a fade-out or a plain "hide_dlg" (the day's menu before the exit
+//     question), lets go of it;
+//   - any other fade-in (a screen to load, a day's intro) holds it until a
+//     fade-out that closes no dialog held by name.
+// A fade-out posts its command at once while something still holds the veil;
+// otherwise it lifts the veil and posts the command when clear. A veil that
+// nothing holds any more lifts by itself, so that no dialog's way out can leave
+// the screen dark under no dialog. Commands that wait for a fade are posted when
+// it completes, in the order they came.
 class GameFader : public FadeGUIRect {
 public:
     explicit GameFader(const std::wstring& dialogName = L"GameFader");
@@ -79,29 +91,49 @@ public:
     // Posts every waiting command, then: the veil or clear colour everywhere, the
     // dialog hidden once clear, no fade active.
     void JumpToEnd() override;
-    virtual void Update() { Fader::Update(); }
+    // One step of the fade; a veil that nothing holds starts to lift.
+    virtual void Update();
     // Covers the screen; the command is posted now (runNow) or when the veil is
-    // complete.
+    // complete. Nothing at all for a command that only opens dialogs the veil
+    // holds already.
     virtual void FadeIn(const std::wstring& command, bool runNow);
-    // Uncovers the screen and posts the command when clear; while fade-ins are
-    // still nested, only posts the command at once.
+    // Uncovers the screen and posts the command when clear; while something else
+    // still holds the veil, only posts the command at once.
     virtual void FadeOut(const std::wstring& command);
 
     bool IsActive() const { return active; }
     bool IsCovering() const { return covering; }
-    int GetNesting() const { return nesting; }
+    // Something holds the veil (a dialog of a fade-in on its way or up, or a
+    // fade-in of another command).
+    bool IsHeld() const { return !holders.empty() || otherHolds > 0; }
+    // What holds the veil, counted.
+    int GetNesting() const { return static_cast<int>(holders.size()) + otherHolds; }
     GUIDialog* GetDialog() const { return dialog; }
     Widget* GetRect() const { return rect; }
 
 private:
+    // A dialog a fade-in opens, holding the veil.
+    struct Holder {
+        std::wstring dialog;
+        bool posted = false; // its fade-in's command has gone out
+        int postedAt = 0;    // the fader's tick it went out at
+        bool seenUp = false;
+    };
+    // Lets go of the dialogs that are gone: seen up and left, or not come within
+    // a tick of the command that opens them (a command posted runs by the next).
+    void ReleaseGoneDialogs();
+    void Lift(const std::wstring& command);
+
     std::wstring dialogName;
     GUIDialog* dialog = nullptr;
     std::vector<std::wstring> pendingCommands;
+    std::vector<Holder> holders;
+    int otherHolds = 0;
+    int ticks = 0;
     bool covering = false;
     ColorVector clearColor{0, 0, 0, 0};
     ColorVector veilColor{0, 0, 0, 100};
     bool active = false;
-    int nesting = 0;
 };
 
 // The screen commands that wrap a command in a fade: "fadein_command(cmd)" covers

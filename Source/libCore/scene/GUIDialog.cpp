@@ -256,7 +256,25 @@ void GUIDialog::KeyUp(int keyCode) {
 }
 
 void GUIDialog::OnEditText(int, const std::wstring&) {
+    // A dialog with one text field (a new player's name) takes Return as its OK.
+    if (const Control* ok = OkOfSingleTextField()) {
+        ClickControl(ok->name);
+        return;
+    }
     OnKeyCode(KeyEnter);
+}
+
+const Control* GUIDialog::OkOfSingleTextField() const {
+    int fields = 0;
+    const Control* ok = nullptr;
+    for (const auto& control : GetControls()) {
+        if (control->type == ControlEdit)
+            ++fields;
+        else if (control->type == ControlButton && LowerCaseCopyW(control->name) == L"ok" &&
+                 control->widget && control->widget->visible && !control->widget->disabled)
+            ok = control.get();
+    }
+    return fields == 1 ? ok : nullptr;
 }
 
 void GUIDialog::MouseDown(int mx, int my, int button, int clickCount) {

@@ -90,7 +90,9 @@ public:
     void MouseUp(int x, int y, int button, int clickCount) override;
     // Follows the mouse, at most DragMargin pixels past the manager's edges.
     void MouseDrag(int x, int y) override;
-    // An edit control's Enter runs the binding of key code 13.
+    // An edit control's Enter clicks the dialog's "OK" button when the dialog has
+    // that one text field (and an OK shown and enabled); otherwise it runs the
+    // binding of key code 13.
     void OnEditText(int controlId, const std::wstring& text) override;
 
     bool noParticle = false;
@@ -121,6 +123,9 @@ private:
     // or -1.
     int StartControl() const;
     bool TakesKeyboardSteps(const Control& control) const;
+    // The "OK" button (any letter case) of a dialog with exactly one text field;
+    // null otherwise.
+    const Control* OkOfSingleTextField() const;
 
     std::unique_ptr<Font> headerFont;
     std::unique_ptr<Font> linesFont;

@@ -68,28 +68,30 @@ bool Keyboard::OnKeyCode(int keyCode) {
     return false;
 }
 
+bool Keyboard::ClickControl(const std::wstring& name, int button, int clickCount) {
+    Control* control = name.empty() ? nullptr : GetControlByName(name);
+    if (!control || !control->widget)
+        return false;
+    Widget& widget = *control->widget;
+    const bool wasOver = widget.isOver;
+    widget.isOver = true;
+    DestructionWatch watch(&widget);
+    widget.MouseUp(-1, -1, button, clickCount);
+    if (!watch.Destroyed())
+        widget.isOver = wasOver;
+    return true;
+}
+
 bool Keyboard::RunKeyBinding(const KeyBinding* binding) {
     if (!binding)
         return false;
     // The binding may belong to a list that the command or the click changes.
     const KeyBinding run = *binding;
     switch (run.action) {
-    case PostCommand: {
+    case PostCommand:
         CommandListener::Instance().PostCommand(run.command, 0);
-        if (run.bind.empty())
-            break;
-        Control* control = GetControlByName(run.bind);
-        if (!control || !control->widget)
-            break;
-        Widget& widget = *control->widget;
-        const bool wasOver = widget.isOver;
-        widget.isOver = true;
-        DestructionWatch watch(&widget);
-        widget.MouseUp(-1, -1, run.btnNum, run.clickCount);
-        if (!watch.Destroyed())
-            widget.isOver = wasOver;
+        ClickControl(run.bind, run.btnNum, run.clickCount);
         break;
-    }
     case PointerToPrevious:
     case PointerToNext: {
         Point offset;

@@ -61,6 +61,9 @@ public:
     virtual bool OnKeyChar(wchar_t character);
     // The first binding of that key code, run; false when none.
     virtual bool OnKeyCode(int keyCode);
+    // The named control's release replayed as a click of the button (over it for
+    // the moment, as a binding's bound control is clicked); false without it.
+    bool ClickControl(const std::wstring& name, int button = 0, int clickCount = 1);
 
     // The widget of the next (previous) control that can take keyboard steps, and
     // the owner's position in `offset`; null when there is none.

@@ -22,6 +22,14 @@ void ForceUpdates(Widget& widget, bool on) {
     }
 }
 
+// A dialog's coming or going (its effect widget) runs to its end whatever holds
+// the scene still (a modal dialog over it, a window that lost the focus): frozen
+// half way, it never shows its dialog and its picture stands for good.
+bool IsDialogEffect(const Widget& widget) {
+    auto* extended = dynamic_cast<const ExtendedWidget*>(&widget);
+    return extended && extended->GetKind() == ExtendedWidget::KindDialogEffect;
+}
+
 // Shifts a widget without marking anything dirty; a container takes its controls
 // along.
 void ShiftWidget(Widget& widget, const Point& delta) {
@@ -137,7 +145,8 @@ void Layer::Resize(int newX, int newY, int newWidth, int newHeight) {
 
 void Layer::SetUpdatesFrozen(bool frozen) {
     for (Widget* widget : attached)
-        ForceUpdates(*widget, !frozen);
+        if (!IsDialogEffect(*widget))
+            ForceUpdates(*widget, !frozen);
     ControlContainer::SetUpdatesFrozen(frozen);
 }
 

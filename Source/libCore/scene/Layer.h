@@ -40,7 +40,8 @@ public:
     // controls).
     void Resize(int x, int y, int width, int height) override;
     using Widget::Resize;
-    // Attached widgets included.
+    // Attached widgets included, but for dialog effects, which always run to
+    // their end.
     void SetUpdatesFrozen(bool frozen) override;
     // Only a layer that scrolls moves, attached widgets included.
     void MoveControlsBy(const Point& delta) override;

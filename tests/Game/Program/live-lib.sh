@@ -615,6 +615,48 @@ exit_question() {
     click_until 'dialog ExitDialogShure shown' 512 487 # Quit
 }
 
+# answer_lifting_the_veil <dialog> <x> <y>: the dialog's button clicked until it
+# goes, and the veil under it with it (on the same update, in either order).
+answer_lifting_the_veil() {
+    local before=$seen gone
+    click_until "dialog $1 hidden" "$2" "$3"
+    gone=$seen
+    seen=$before
+    await 'dialog GameFader hidden'
+    [ "$seen" -ge "$gone" ] || seen=$gone
+}
+
+# The day's menu interrupted as a quick hand interrupts it, each time back to the
+# day running under no veil: Quit and Escape a tenth of a second later (Escape
+# keeps to the question on its way, which comes and answers its Stay); and the
+# Menu button clicked twice in a row (one menu, whose Resume lifts the veil).
+interrupted_menus() {
+    # shellcheck disable=SC2086 # the point is two words, x and y
+    click_until 'dialog MenuDialog shown' $menu_at # Menu
+    step "Quit, and Escape 0.1 s later"
+    xdotool mousemove --window "$window" 512 487
+    sleep 0.3
+    xdotool click --window "$window" 1
+    sleep 0.1
+    xdotool key --window "$window" Escape
+    await 'dialog ExitDialogShure shown'
+    answer_lifting_the_veil ExitDialogShure 612 452 # Stay
+    step "Menu clicked twice"
+    # shellcheck disable=SC2086
+    xdotool mousemove --window "$window" $menu_at
+    sleep 0.3
+    xdotool click --window "$window" --repeat 2 --delay 60 1
+    await 'dialog MenuDialog shown'
+    answer_lifting_the_veil MenuDialog 512 278 # Resume
+    # The day's clock goes on (a mark every five seconds), and no dialog came back.
+    local resumed=$seen
+    await 'clock [0-9]+ s left'
+    local ticking=$seen
+    seen=$resumed
+    [ -z "$(match 'dialog (MenuDialog|ExitDialogShure) shown')" ] || fail "a dialog came back after its way out"
+    seen=$ticking
+}
+
 # The way out as a person takes it: Menu, Quit, and Leave on the question; the
 # game then ends by itself.
 leave() {

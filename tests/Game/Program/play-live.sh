@@ -4,8 +4,9 @@
 # start with a new player through the main menu, the intro movie (a little of
 # it watched, the rest skipped with Escape), the town map and the bakery's
 # map into its first day (the intro, its lesson: a vanilla cake mixed and taken,
-# a customer arriving, the clock ticking once the lesson is over), left through
-# Menu, Quit and Leave;
+# a customer arriving, the clock ticking once the lesson is over), its menu
+# interrupted as a quick hand interrupts it (Quit and Escape a tenth of a second
+# later, the Menu button clicked twice), left through Menu, Quit and Leave;
 # then a second start that finds the saved player, goes back through Continue to
 # the bakery's day and is stopped by SIGTERM while the day runs. Then a returning
 # player (a save prepared with the bakery's earlier days won) goes through
@@ -57,6 +58,7 @@ town_to_bakery_map
 map_to_first_day
 enter_day 1
 await_clock
+interrupted_menus
 leave
 save=$(find "$XDG_DATA_HOME" -name 'SaveSlots.qz' -type f | head -1)
 [ -n "$save" ] || fail "no save file was written"

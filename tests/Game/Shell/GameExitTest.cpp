@@ -311,6 +311,21 @@ TEST_F(GameExitTest, AQuitRequestKeepsTheExitDialogClosed) {
     EXPECT_FALSE(app->shutdown);
 }
 
+// An exit question that had not come, or was not answered, when its screen was
+// left goes with that screen: the next screen's close button asks again.
+TEST_F(GameExitTest, TheExitQuestionGoesWithTheScreenItWasAskedOn) {
+    FadeLog fades;
+    StartedGame();
+    for (const wchar_t* screen : {L"Menu", L"Day", L"Second"}) {
+        SCOPED_TRACE(Narrow(screen));
+        SwitchTo(screen);
+        fades.asked.clear();
+        Press(Platform::WM_CLOSE);
+        EXPECT_EQ(fades.asked.size(), 1u);
+    }
+    EXPECT_FALSE(app->shutdown);
+}
+
 TEST_F(GameExitTest, ExitGameSavesThenResetsTheManagersInOrderAndWritesTheSettings) {
     StartedGame();
     SwitchTo(L"Menu");

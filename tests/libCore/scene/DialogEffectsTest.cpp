@@ -220,6 +220,99 @@ TEST_F(DialogEffectsTest, ArrivalStartsTheTitlePictureAndWithLabelEfxTheLabels) 
     EXPECT_NE(label->GetEffect(), nullptr);
 }
 
+// A dialog's coming runs to its end under whatever holds the scene still (a
+// modal dialog over it pauses the screen's layers), and its picture takes no
+// click: the dialog below it in the stack keeps its buttons.
+TEST_F(DialogEffectsTest, AComingRunsOverAPausedSceneAndItsPictureTakesNoClick) {
+    dialogs.ShowDialog(L"Options");
+    Run(L"dlg_efx(Confirm,show,_,scale,4)");
+    ASSERT_EQ(Effects().size(), 1u);
+    scene->PauseLayers(true);
+    int wx = 0, wy = 0;
+    const Point middle(Effects()[0]->x + Effects()[0]->width / 2, Effects()[0]->y + Effects()[0]->height / 2);
+    EXPECT_NE(manager.GetWidgetAt(middle.x, middle.y, &wx, &wy), Effects()[0]);
+    EXPECT_LE(TicksUntilNoEffect(200), 40);
+    EXPECT_TRUE(Dialog(L"Confirm").IsShown());
+}
+
+// Each command that shows or hides a dialog, in each phase of its coming and
+// going: a second coming does nothing, a hide stops a coming (the dialog never
+// shows, its follow-up does not run), a show ends it at once, a show ends a
+// going first, a second going only runs its command.
+TEST_F(DialogEffectsTest, EveryCommandInEveryPhase) {
+    const struct {
+        const char* row;
+        const wchar_t* setUp; // Options starts shown, then this runs
+        const wchar_t* command;
+        DialogPhase after;  // at once
+        size_t running;     // effects still running then
+        bool shownAtTheEnd; // once every effect has ended
+        Strings notes;      // the follow-up commands run
+    } rows[] = {
+        {"coming, shown again",
+         L"dlg_efx(Options,show,note(came),scale,4)",
+         L"dlg_efx(Options,show,note(again),scale,4)",
+         DialogPhase::Opening,
+         1,
+         true,
+         {"note(came)"}},
+        {"coming, hidden",
+         L"dlg_efx(Options,show,note(came),scale,4)",
+         L"hide_dlg(Options)",
+         DialogPhase::Hidden,
+         0,
+         false,
+         {}},
+        {"coming, shown at once",
+         L"dlg_efx(Options,show,note(came),scale,4)",
+         L"show_dlg(Options)",
+         DialogPhase::Shown,
+         0,
+         true,
+         {"note(came)"}},
+        {"coming, hidden with a picture",
+         L"dlg_efx(Options,show,note(came),scale,4)",
+         L"dlg_efx(Options,hide,note(gone),scale,4)",
+         DialogPhase::Hidden,
+         0,
+         false,
+         {"note(gone)"}},
+        {"going, shown again",
+         L"dlg_efx(Options,hide,note(gone),scale,4)",
+         L"dlg_efx(Options,show,note(came),scale,4)",
+         DialogPhase::Opening,
+         1,
+         true,
+         {"note(gone)", "note(came)"}},
+        {"going, shown at once",
+         L"dlg_efx(Options,hide,note(gone),scale,4)",
+         L"show_dlg(Options)",
+         DialogPhase::Shown,
+         0,
+         true,
+         {"note(gone)"}},
+        {"going, hidden again",
+         L"dlg_efx(Options,hide,note(gone),scale,4)",
+         L"dlg_efx(Options,hide,note(again),scale,4)",
+         DialogPhase::Closing,
+         1,
+         false,
+         {"note(again)", "note(gone)"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.row);
+        dialogs.ShowDialog(L"Options");
+        Run(row.setUp);
+        Run(row.command);
+        EXPECT_EQ(dialogs.GetPhase(L"Options"), row.after);
+        EXPECT_EQ(RunningDialogEffects(*scene, L"Options").size(), row.running);
+        TicksUntilNoEffect(500);
+        EXPECT_EQ(Dialog(L"Options").IsShown(), row.shownAtTheEnd);
+        EXPECT_EQ(Logged(), row.notes);
+        dialogs.HideDialog(L"Options");
+    }
+}
+
 TEST_F(DialogEffectsTest, EffectsSideBySideAndSteps) {
     dialogs.ShowDialog(L"Options");
     Run(L"dlg_efx(Options,mover,_,0,0,100,0,1)");

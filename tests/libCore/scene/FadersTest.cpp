@@ -82,6 +82,38 @@ TEST_F(GameFaderTest, RunNowPostsBeforeTheVeilAndCommandsWaitInOrder) {
     EXPECT_EQ(VeilAlpha(), 0);
 }
 
+// A veil raised to open dialogs stands while they are on their way or up, and
+// goes with them, whichever way they leave: a second fade-in for them adds
+// nothing, a fade-out of one keeps the veil for the other, a plain hide of the
+// last lifts it, and so does a dialog that never comes.
+TEST_F(GameFaderTest, TheVeilStandsForTheDialogsItWasRaisedFor) {
+    RunFadeCommand(fader, L"fadein_command", L"show_dlg(Confirm)");
+    FaderTicks(22);
+    ASSERT_TRUE(dialogs.IsDialogShown(L"Confirm"));
+    RunFadeCommand(fader, L"fadein_command", L"show_dlg(Confirm)");
+    EXPECT_EQ(fader.GetNesting(), 1);
+    EXPECT_FALSE(fader.IsActive());
+
+    RunFadeCommand(fader, L"fadein_command", L"show_dlg(Pause)");
+    FaderTicks(2);
+    ASSERT_TRUE(dialogs.IsDialogShown(L"Pause"));
+    RunFadeCommand(fader, L"fadeout_command", L"hide_dlg(Pause)");
+    FaderTicks(2);
+    EXPECT_FALSE(dialogs.IsDialogShown(L"Pause"));
+    EXPECT_EQ(VeilAlpha(), 100) << "held for Confirm";
+
+    Run(L"hide_dlg(Confirm)");
+    FaderTicks(22);
+    EXPECT_EQ(VeilAlpha(), 0);
+    EXPECT_FALSE(dialogs.IsDialogShown(L"GameFader"));
+    EXPECT_FALSE(fader.IsHeld());
+
+    RunFadeCommand(fader, L"fadein_command", L"show_dlg(Nobody)");
+    FaderTicks(45);
+    EXPECT_EQ(VeilAlpha(), 0);
+    EXPECT_FALSE(dialogs.IsDialogShown(L"GameFader"));
+}
+
 TEST(GameFaderWithoutDialog, TimesAndPostsAllTheSame) {
     ControlTest::CommandLog commands({L"note"});
     DialogsManager dialogs;

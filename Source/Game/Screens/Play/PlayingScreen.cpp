@@ -771,6 +771,10 @@ const std::wstring& PlayingScreenEntry::Name() const {
     return screen->GetName();
 }
 
+bool PlayingScreenEntry::IsVeilHeld() const {
+    return screen->IsVeilHeld();
+}
+
 bool PlayingScreenEntry::IsDayUnfinished() const {
     return ManagedScreen::IsDayUnfinished() && !screen->Day().IsOver();
 }

@@ -216,6 +216,7 @@ public:
     void ClearSceneObjects() override;
     ActiveScreenQueue* ObjectQueue() override;
     Screen* GetScreen() override { return screen.get(); }
+    bool IsVeilHeld() const override;
 
 private:
     std::shared_ptr<PlayingScreen> screen;
