@@ -123,24 +123,21 @@ TEST(RandomPlayer, MoneyTextEndedAsTheDayPaused_pizza) {
 }
 
 // The day's menu opened with Escape and one of its buttons double-clicked as it
-// grows (the long run's seed 40001, day 4): the menu goes and its veil stays
-// over the day with no dialog above it. Disabled until the dialogs' interrupted
-// openings are mended (branch wt4-dialogs): today update 5581 fails with "the
-// fader's veil (1 fades in) has covered Bakery for 1001 updates with no dialog
-// over it".
-TEST(RandomPlayer, DISABLED_MenuTappedAsItOpens_bakery) {
+// grows (the long run's seed 40001, day 4): the menu went and its veil stayed
+// over the day with no dialog above it (update 5581: "the fader's veil (1 fades
+// in) has covered Bakery for 1001 updates with no dialog over it").
+TEST(RandomPlayer, MenuTappedAsItOpens_bakery) {
     EXPECT_EQ(PlayMoves(kBakery, Career{4, 200}, {Play(4059), Press(VK_ESCAPE), DoubleTap(8), Play(1400)}),
               "");
 }
 
 // The exit question interrupted: the day's menu opened, its Quit clicked and
 // Escape pressed 6 updates later, as the question grows. The menu comes back
-// and must answer, the question's opening must end. Disabled until the
-// dialogs' interrupted openings are mended (branch wt4-dialogs): today the
-// question stays half-grown inside the paused menu (update 3196: "the opening
-// or closing of the dialog ExitDialogShure has lasted 501 updates") and none
-// of the menu's buttons answers.
-TEST(RandomPlayer, DISABLED_ExitQuestionInterrupted_pizza) {
+// and must answer, the question's opening must end. The question stayed
+// half-grown inside the paused menu (update 3196: "the opening or closing of
+// the dialog ExitDialogShure has lasted 501 updates") and none of the menu's
+// buttons answered.
+TEST(RandomPlayer, ExitQuestionInterrupted_pizza) {
     const Moves moves = {Play(2500), Press(VK_ESCAPE), Wait(60),  Button("quit"),
                          Wait(6),    Press(VK_ESCAPE), Play(3000)};
     EXPECT_EQ(PlayMoves(kPizzaShop, moves), "");
