@@ -361,6 +361,7 @@ buy_book_equipment() {
 # ($cash_before_buying).
 buy_book_item() {
     bought_item=$(last_book_line | sed -E 's/.*, item ([^,]+), .*/\1/')
+    # shellcheck disable=SC2034 # read by the script that sources this file
     cash_before_buying=$(book_cash)
     [ -n "$bought_item" ] || fail "the book shows no item to buy"
     click_until 'dialog ConfirmBuyRecipe shown' 660 728 # Buy
@@ -690,7 +691,9 @@ new_player_new_game() {
     await 'dialog CreatePlayer shown'
     click 512 330 # into the name field
     xdotool type --window "$window" --delay 60 'Zoe Baker'
-    click_until 'player Zoe Baker' 402 432                                   # OK
+    # Return in the dialog's one text field is its OK.
+    xdotool key --window "$window" Return
+    await 'player Zoe Baker'
     click_until 'layer PlayMenu' 512 276                                     # Play
     click_until 'loading a screen|screen (MovieLauncher|TownScreen)' 512 330 # New game
     sed -n "${seen}p" "$trace" | grep -q 'screen MovieLauncher$' || await 'screen MovieLauncher' "$LOAD_WAIT"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game as a person plays it: the real program under its own Xvfb, driven by
 # xdotool, checked through the trace the game writes (KIT_GAME_TRACE). A first
-# start with a new player through the main menu, the intro movie (a little of
+# start with a new player through the main menu (its name taken with Return), the intro movie (a little of
 # it watched, the rest skipped with Escape), the town map and the bakery's
 # map into its first day (the intro, its lesson: a vanilla cake mixed and taken,
 # a customer arriving, the clock ticking once the lesson is over), its menu
