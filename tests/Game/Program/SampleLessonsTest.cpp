@@ -14,6 +14,7 @@
 #include "Game/Screens/Play/PlayingScreen.h"
 #include "Game/Shell/ScreenManager.h"
 #include "SampleGame.h"
+#include "SampleGameInput.h"
 #include "libCore/CommandListener.h"
 #include "libCore/GameSession.h"
 #include "libCore/controls/GUIButton.h"
@@ -132,23 +133,6 @@ template <typename Done> bool RunFor(GameApp& app, int updates, Done done) {
     return RunUntil(app, [&] { return done() || app.updateCount >= end; }) && done();
 }
 
-// A click of the mouse at the point, as the window system brings it: the mouse
-// comes, the button goes down and up again an update or two apart.
-void ClickAt(GameApp& app, const Point& at) {
-    auto* window = dynamic_cast<Platform::NullWindow*>(app.GetMainWindow());
-    ASSERT_NE(window, nullptr);
-    for (const auto& [message, buttons] :
-         {std::pair{Platform::WM_MOUSEMOVE, 0u}, std::pair{Platform::WM_LBUTTONDOWN, Platform::MK_LBUTTON},
-          std::pair{Platform::WM_LBUTTONUP, 0u}}) {
-        Platform::WindowMessage record;
-        record.message = message;
-        record.wParam = buttons;
-        record.lParam = Platform::MakePointParam(at.x, at.y);
-        window->Post(record);
-        RunFor(app, 2, [] { return false; });
-    }
-}
-
 // The tip of a shown arrow: the arrows of the lessons point down, from the
 // middle of their bottom edge.
 Point ArrowTip(const GUIDialog& arrow) {
@@ -165,6 +149,7 @@ TEST(SampleLessons, EveryStepMovesOnByAClickAtTheTipOfItsArrowOrByItself) {
         SampleGame::Start([](GameApp& game) { game.Startup().Add(StartupStep::Progress, PreparePlayer); });
     SampleGame::LoadToMainMenu(*app);
     ASSERT_TRUE(app->loaded);
+    SampleGame::WindowInput input(*app);
     const std::vector<LessonDay> lessons = LessonDays();
     ASSERT_GE(lessons.size(), 2u);
     int arrows = 0;
@@ -193,7 +178,7 @@ TEST(SampleLessons, EveryStepMovesOnByAClickAtTheTipOfItsArrowOrByItself) {
         ASSERT_NE(start, nullptr) << where;
         const Point corner = start->GetAbsPos();
         for (int tries = 0; tries < 20 && Shown(L"IntroDialog"); ++tries) {
-            ClickAt(*app, Point(corner.x + start->width / 2, corner.y + start->height / 2));
+            input.Click(corner.x + start->width / 2, corner.y + start->height / 2);
             RunFor(*app, 100, [&] { return !Shown(L"IntroDialog"); });
         }
         ASSERT_TRUE(
@@ -218,7 +203,7 @@ TEST(SampleLessons, EveryStepMovesOnByAClickAtTheTipOfItsArrowOrByItself) {
                 const Point tip = ArrowTip(*arrow);
                 asked =
                     "by a click at the arrow's tip " + std::to_string(tip.x) + "," + std::to_string(tip.y);
-                ClickAt(*app, tip);
+                input.Click(tip.x, tip.y);
             }
             // Before its own time runs out, which would move it on whatever the
             // player did.
