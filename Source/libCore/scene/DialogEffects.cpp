@@ -85,7 +85,7 @@ std::shared_ptr<DlgGraphEffect> BuildPictureEffect(GUIDialog& dialog, const Pars
 std::unique_ptr<BaseDlgEfx> BuildShowHide(GUIDialog& dialog, const ParsedCommand& command) {
     if (!command.HasAtLeastArgs(3) || dialog.manager)
         return nullptr;
-    const bool show = command.Arg(1) == L"show";
+    const bool show = ShowHideEffectOf(command) == ShowHideEffect::Shows;
     return std::make_unique<DlgEfxShowHide>(dialog, BuildPictureEffect(dialog, command, show), show,
                                             command.Arg(2));
 }
@@ -397,7 +397,7 @@ void RunDialogEffect(DialogsManager& manager, const ParsedCommand& command) {
         effect = BuildMover(*dialog, command);
     } else if (kind == EffectShowHide) {
         const DialogPhase phase = manager.GetPhase(dialog->GetName());
-        const bool show = command.Arg(1) == L"show";
+        const bool show = ShowHideEffectOf(command) == ShowHideEffect::Shows;
         if (show && phase == DialogPhase::Opening)
             return;
         if (!show && (phase == DialogPhase::Opening || phase == DialogPhase::Closing)) {
@@ -417,6 +417,12 @@ void RunDialogEffect(DialogsManager& manager, const ParsedCommand& command) {
     effect->ownerName = dialog->GetName();
     effect->wantsFocus = dialog->wantsFocus;
     scene->AddDialogEffect(std::move(effect), scene->DialogOrderIndex(dialog->GetName()));
+}
+
+ShowHideEffect ShowHideEffectOf(const ParsedCommand& command) {
+    if (EffectKindOf(command.Arg(1)) != EffectShowHide)
+        return ShowHideEffect::None;
+    return command.Arg(1) == L"show" ? ShowHideEffect::Shows : ShowHideEffect::Hides;
 }
 
 } // namespace Kit

@@ -232,4 +232,10 @@ private:
 // like a "hide" while it leaves already, only runs its follow-up command.
 void RunDialogEffect(DialogsManager& manager, const ParsedCommand& command);
 
+// What a "dlg_efx" command's effect does to its dialog: a "show" or "hide"
+// effect (either case) shows it only when it is "show" exactly, and hides it
+// otherwise; a mover or an unknown effect does neither.
+enum class ShowHideEffect { None, Shows, Hides };
+ShowHideEffect ShowHideEffectOf(const ParsedCommand& command);
+
 } // namespace Kit

@@ -7,6 +7,7 @@
 #include "libCore/CommandListener.h"
 #include "libCore/CommandString.h"
 #include "libCore/ParsedCommand.h"
+#include "libCore/scene/DialogEffects.h"
 #include "libCore/scene/DialogsManager.h"
 #include "libCore/scene/GUIDialog.h"
 
@@ -36,11 +37,10 @@ std::vector<std::wstring> DialogsNamedBy(const std::wstring& text, bool opening)
         const ParsedCommand command(LowerCaseCopyW(queued.name), queued.argumentText);
         if (command.HasNoArgs())
             continue;
-        const std::wstring effect = LowerCaseCopyW(command.Arg(1));
-        const bool showEffect = command.NameIs(L"dlg_efx") && command.ArgEquals(1, L"show");
-        const bool hideEffect =
-            command.NameIs(L"dlg_efx") && (effect == L"show" || effect == L"hide") && !showEffect;
-        if (opening ? command.NameIs(L"show_dlg") || showEffect : command.NameIs(L"hide_dlg") || hideEffect)
+        const ShowHideEffect effect =
+            command.NameIs(L"dlg_efx") ? ShowHideEffectOf(command) : ShowHideEffect::None;
+        if (opening ? command.NameIs(L"show_dlg") || effect == ShowHideEffect::Shows
+                    : command.NameIs(L"hide_dlg") || effect == ShowHideEffect::Hides)
             names.push_back(command.Arg(0));
     }
     return names;
