@@ -159,6 +159,17 @@ public:
 
     int CountGroupResources(const std::string& group);
     bool IsGroupLoaded(const std::string& group) const;
+    // While on, a picture a load reads (or takes back from the shared images' kept
+    // ones) that nothing else holds yet gets its copy in the display's format made
+    // beside it, by the loading thread, where the player waits anyway; the copy is
+    // not installed there, as another thread draws (AdoptPreparedCopies).
+    void SetPrepareNativeCopies(bool on) { prepareNativeCopies = on; }
+    // Installs the copies prepared so far in their pictures, on the thread that
+    // draws, where a picture still wants its copy (see
+    // MemoryImage::AdoptNativeCopy). Takes GetLock() itself.
+    void AdoptPreparedCopies();
+    size_t PreparedCopyCount() const { return preparedCopies.size(); }
+
     bool ApplyAlphaImage(ImageRes* record, MemoryImage* image);
     bool ApplyGridAlphaImage(ImageRes* record, MemoryImage* image);
     void DropImageBuffers(const std::string& group);
@@ -209,6 +220,8 @@ protected:
     std::unique_ptr<Font> MakeSysFont(FontRes* record);
     std::unique_ptr<Font> MakeImageFont(FontRes* record);
     std::unique_ptr<Font> MakeRefFont(FontRes* record);
+    // Under the lock, on the loading thread: see SetPrepareNativeCopies.
+    void PrepareNativeCopy(const SharedImageRef& image);
 
     std::set<std::string, NoCaseLess> loadedGroups;
     ResMap imageMap;
@@ -234,6 +247,9 @@ protected:
     ResList* currentList = nullptr; // the list new records join
     ResList* loadList = nullptr;    // the list LoadStep walks
     size_t loadPosition = 0;
+    struct PreparedCopy;
+    std::vector<std::unique_ptr<PreparedCopy>> preparedCopies; // under the lock
+    bool prepareNativeCopies = false;
     CriticalSectionObject lock;
 };
 
