@@ -175,13 +175,14 @@ void ResourceManager::PrepareNativeCopy(const SharedImageRef& image) {
     if (!prepared->copy.words)
         return;
     prepared->image = image;
+    CriticalSectionLock hold(preparedLock);
     preparedCopies.push_back(std::move(prepared));
 }
 
 void ResourceManager::AdoptPreparedCopies() {
     std::vector<std::unique_ptr<PreparedCopy>> taken;
     {
-        CriticalSectionLock hold(lock);
+        CriticalSectionLock hold(preparedLock);
         taken.swap(preparedCopies);
     }
     for (const auto& prepared : taken)

@@ -166,9 +166,10 @@ public:
     void SetPrepareNativeCopies(bool on) { prepareNativeCopies = on; }
     // Installs the copies prepared so far in their pictures, on the thread that
     // draws, where a picture still wants its copy (see
-    // MemoryImage::AdoptNativeCopy). Takes GetLock() itself.
+    // MemoryImage::AdoptNativeCopy). Needs no lock: the copies have one of their
+    // own, held only to add one or take them all, so that it never waits for a
+    // load that holds GetLock().
     void AdoptPreparedCopies();
-    size_t PreparedCopyCount() const { return preparedCopies.size(); }
 
     bool ApplyAlphaImage(ImageRes* record, MemoryImage* image);
     bool ApplyGridAlphaImage(ImageRes* record, MemoryImage* image);
@@ -248,7 +249,8 @@ protected:
     ResList* loadList = nullptr;    // the list LoadStep walks
     size_t loadPosition = 0;
     struct PreparedCopy;
-    std::vector<std::unique_ptr<PreparedCopy>> preparedCopies; // under the lock
+    std::vector<std::unique_ptr<PreparedCopy>> preparedCopies; // under preparedLock
+    CriticalSectionObject preparedLock;
     bool prepareNativeCopies = false;
     CriticalSectionObject lock;
 };
