@@ -163,13 +163,16 @@ Kit::ProductOrder OrderOf(const Kit::TPSCustomer& customer) {
 
 // A customer who has read the menu and waits for the order: most show it, but
 // one a neighbour's behaviour or its last heart has upset shows another state over
-// it.
+// it. One held (a VIP's lock, ice, smoke) takes nothing until let go, though she
+// still shows that she waits.
 bool WaitsForOrder(const Kit::TPSCustomer& customer) {
+    if (customer.IsLeaving())
+        return false;
     const int state = customer.GetState();
     if (state == Kit::CustomerState::WaitingForOrder)
         return true;
     return customer.IsMenuGiven() && !customer.IsServed() && !customer.IsLeavingState() &&
-           !customer.IsLeaving() && !customer.GetMoney() && state != Kit::CustomerState::ReadingMenu &&
+           !customer.GetMoney() && state != Kit::CustomerState::ReadingMenu &&
            customer.GetBottomState() == Kit::CustomerState::WaitingForOrder;
 }
 
@@ -486,6 +489,12 @@ bool BakeryPlayer::ChooseDecorating(Kit::Character& heroine,
         if (stationTray->HasSpecialDecoration()) {
             TrayMiddle(*station, *stationTray, x, y);
             what = "the decorated cake";
+            return true;
+        }
+        // A cake with no icing (a stray tap's) is not decorated: off it comes.
+        if (!HasType(stationTray->GetProductRef().get(), L"frosting")) {
+            TrayMiddle(*station, *stationTray, x, y);
+            what = "the cake with no icing off the decorating station";
             return true;
         }
         if (FirstButton(station, x, y)) {

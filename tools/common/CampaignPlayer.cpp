@@ -197,6 +197,11 @@ bool CampaignPlayer::AddRecords(Kit::AppBase& app, std::vector<ScriptStep>& reco
         bookBuyAsked = false;
         std::printf("update %d: %s\n", now, Kit::NarrowString(screen).c_str());
     }
+    // A day whose accounts were shown is over too when a day runs on its screen:
+    // between the campaign's moves another hand went on to the next day, or played
+    // the same one again, and came back to a screen of the same name.
+    if (day && day->outroAt() >= 0 && DayRunning())
+        day.reset();
     int x = 0;
     int y = 0;
     if (day && day->outroAt() < 0) {

@@ -335,8 +335,12 @@ private:
             return {};
         const auto& locations = player->GetProgress().locations;
         const auto found = locations.find(location.id);
-        if (found == locations.end())
+        if (found == locations.end()) {
+            // No record of the location: a new game over the one in progress (or a
+            // player who never came here); the ledger begins with the next record.
+            ledgerKnown = false;
             return {};
+        }
         const double base = LedgerBase(found->second);
         if (!ledgerKnown || player->GetName() != ledgerPlayer) {
             // Another player's ledger (a second player), or the first look.

@@ -439,8 +439,11 @@ void EquipmentManager::CloseWrapperWindow(int id) {
 }
 
 void EquipmentManager::CloseDecorationWindow() {
-    const EquipmentRef& found = FindByGroup(L"MirelStation");
-    if (found && IsKind(*found, EquipmentKind::MirelStation))
+    // The decorating station by its kind: its group is the data's name for it
+    // ("Decorator" in the bakery's), and a lookup by the group "MirelStation" left
+    // the dialog's Later button doing nothing.
+    const EquipmentRef& found = FindMirelStation();
+    if (found)
         if (auto* station = dynamic_cast<DecorationWindow*>(found.get()))
             station->CloseDecorationWindow();
 }

@@ -115,6 +115,7 @@ void Tutorial::Clear() {
     runningSteps.clear();
     runningTimeouts.clear();
     runningCommands.clear();
+    passedEvents.clear();
     templateDocument.reset();
 }
 
@@ -166,6 +167,7 @@ bool Tutorial::StartScenario() {
     runningSteps = steps;
     runningTimeouts = stepTimeouts;
     runningCommands = stepCommands;
+    passedEvents.clear();
     ShowCurrentStep();
     return true;
 }
@@ -174,6 +176,7 @@ bool Tutorial::OnEvent(const std::wstring& event) {
     if (!MatchesCurrentStep(event))
         return false;
     HideCurrentStep();
+    passedEvents.insert(event);
     runningSteps.pop_front();
     runningTimeouts.pop_front();
     runningCommands.pop_front();
@@ -191,6 +194,10 @@ bool Tutorial::MatchesCurrentStep(const std::wstring& event) const {
     if (IsLastStep())
         return event == runningSteps.front().message;
     return event == runningSteps[1].message;
+}
+
+bool Tutorial::AllowsAction(const std::wstring& event) const {
+    return MatchesCurrentStep(event) || (!IsFinished() && passedEvents.count(event) > 0);
 }
 
 bool Tutorial::IsOnlyStepDialogShown() const {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,10 @@ struct TutorialStep {
 // named by the next step's message arrives, the last step when its own message
 // arrives. The message's close button sends that awaited event
 // ("tutorial_notify(event)"). While a screen's scenario runs, the heroine carries out
-// only the actions its current step waits for (MatchesCurrentStep).
+// only the actions its current step waits for and those of the steps gone by
+// (AllowsAction): a step passed by its message's close button leaves its action to
+// the player, whom a later step may need to have done it (a cake the lesson asks to
+// be put on the rack is still on the mixer when its "take it" step was closed).
 //
 // A playing screen owns one for its day (shown as often as the scenario asks); the
 // TutorialManager holds the game-wide messages, each shown once per player. Main
@@ -96,6 +100,9 @@ public:
     bool IsCurrentStep(const std::wstring& message) const;
     // Whether the event ends the current step (see the step rule).
     bool MatchesCurrentStep(const std::wstring& event) const;
+    // Whether the heroine may carry out the action of this event now: it ends the
+    // current step, or it ended a step gone by. False once finished.
+    bool AllowsAction(const std::wstring& event) const;
     // Some dialog is shown and every shown one is the current step's message or
     // its arrow.
     bool IsOnlyStepDialogShown() const;
@@ -156,6 +163,8 @@ private:
     std::deque<TutorialStep> runningSteps;
     std::deque<int> runningTimeouts;
     std::deque<std::wstring> runningCommands;
+    // The events that ended the running scenario's steps so far.
+    std::set<std::wstring> passedEvents;
     int startDelay = 0;
     bool running = false;
     bool pausesGamePlay = false;

@@ -261,7 +261,7 @@ bool Screen::IsVeilHeld() const {
 }
 
 bool Screen::TutorialAcceptsEvent(const std::wstring& event) const {
-    return tutorial && !tutorial->IsFinished() && tutorial->MatchesCurrentStep(event);
+    return tutorial && !tutorial->IsFinished() && tutorial->AllowsAction(event);
 }
 
 std::string Screen::MusicAlias() const {

@@ -251,7 +251,8 @@ TEST_F(EquipmentManagerTest, PlacedEquipmentIsNumberedFromOneAndFoundByNumberGro
 TEST_F(EquipmentManagerTest, TheWindowCommandsPassTheTutorialAndFindTheirStation) {
     SceneTest::PostedCommands posted({L"hide_dlg"});
     auto wrapper = std::make_shared<KindEquipment>(EquipmentKind::WrapperStation, L"Wrapper", 2);
-    auto station = std::make_shared<KindEquipment>(EquipmentKind::MirelStation, L"mirelstation");
+    // The decorating station under the group the bakery's data gives it.
+    auto station = std::make_shared<KindEquipment>(EquipmentKind::MirelStation, L"Decorator");
     manager.AddEquipment(wrapper);
     manager.AddEquipment(station);
     std::vector<std::wstring> asked;

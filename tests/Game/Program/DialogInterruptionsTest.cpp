@@ -500,19 +500,39 @@ void ShowFirstMenu(Player& player) {
     player.Step(kSettleUpdates);
 }
 
-// The bakery's third day, its intro's Start clicked: the day runs.
-bool EnterBakeryDay(Player& player) {
-    const bool again = ActiveDay(player.app) != nullptr;
-    if (!LevelManager::Instance().SelectLevelAndSublevel(kBakery, kDay) ||
-        !LoadScreen(player, again ? L"reload_screen(Bakery)" : L"load_screen(Bakery)", L"Bakery"))
+// A location's day, begun through its intro's relaxed start (the intro of a
+// daily-special day is IntroDialog1).
+bool EnterDay(Player& player, int location, int dayId, const std::wstring& screen) {
+    const bool again = ActiveDay(player.app) != nullptr && IsOn(player.app, screen.c_str());
+    if (!LevelManager::Instance().SelectLevelAndSublevel(location, dayId) ||
+        !LoadScreen(player, (again ? L"reload_screen(" : L"load_screen(") + screen + L")", screen))
         return false;
-    if (!player.StepUntil([] { return IsShown(L"IntroDialog"); }, kAnswerUpdates))
+    std::wstring intro;
+    const auto introShown = [&] {
+        for (const wchar_t* name : {L"IntroDialog", L"IntroDialog1"})
+            if (IsShown(name))
+                intro = name;
+        return !intro.empty();
+    };
+    if (!player.StepUntil(introShown, kAnswerUpdates))
         return false;
     player.Step(100); // dropped in
-    Do(player, Action::Control(L"IntroDialog", L"button_start_relaxed"));
+    Do(player, Action::Control(intro.c_str(), L"button_start_relaxed"));
     player.Step(kSettleUpdates);
     Screen* day = ActiveScreen(player.app);
     return day && day->levelRunning;
+}
+
+bool EnterBakeryDay(Player& player) {
+    return EnterDay(player, kBakery, kDay, L"Bakery");
+}
+
+bool EnterPizzaDay(Player& player) {
+    return EnterDay(player, kPizzaShop, 2, L"PizzaShop");
+}
+
+bool EnterBoutiqueDay(Player& player) {
+    return EnterDay(player, kBoutique, 2, L"FashionShop");
 }
 
 // The equipment shop before the bakery's third day.
@@ -574,28 +594,30 @@ protected:
     std::unique_ptr<Player> player;
 };
 
+// The day's menu, its exit question and its options, on a day of each location.
 TEST_F(DialogInterruptions, OnADay) {
-    const Stage day{"the bakery's day", L"Bakery", true, EnterBakeryDay, nullptr, DayHasTime};
     const Action menu = Action::Button(L"Menu");
-    RunTable(day, {
-                      {"the day's menu",
-                       L"MenuDialog",
-                       {},
-                       menu,
-                       Arrival::Veil,
-                       Action::Control(L"MenuDialog", L"Options"),
-                       L"fadein_command(show_dlg(MenuDialog))"},
-                      {"the exit question",
-                       L"ExitDialogShure",
-                       menu,
-                       Action::Control(L"MenuDialog", L"Quit"),
-                       Arrival::Picture,
-                       {},
-                       L"quit"},
-                      {"the options", L"MenuOption", menu, Action::Control(L"MenuDialog", L"Options"),
-                       Arrival::AtOnce, Action::Control(L"MenuOption", L"OK"),
-                       L"prepare_options_dlg;show_dlg(MenuOption)"},
-                  });
+    const std::vector<DialogCase> cases = {
+        {"the day's menu",
+         L"MenuDialog",
+         {},
+         menu,
+         Arrival::Veil,
+         Action::Control(L"MenuDialog", L"Options"),
+         L"fadein_command(show_dlg(MenuDialog))"},
+        {"the exit question",
+         L"ExitDialogShure",
+         menu,
+         Action::Control(L"MenuDialog", L"Quit"),
+         Arrival::Picture,
+         {},
+         L"quit"},
+        {"the options", L"MenuOption", menu, Action::Control(L"MenuDialog", L"Options"), Arrival::AtOnce,
+         Action::Control(L"MenuOption", L"OK"), L"prepare_options_dlg;show_dlg(MenuOption)"},
+    };
+    RunTable({"the bakery's day", L"Bakery", true, EnterBakeryDay, nullptr, DayHasTime}, cases);
+    RunTable({"the pizza shop's day", L"PizzaShop", true, EnterPizzaDay, nullptr, DayHasTime}, cases);
+    RunTable({"the boutique's day", L"FashionShop", true, EnterBoutiqueDay, nullptr, DayHasTime}, cases);
     // The accounts drop in once the day is closed; their Continue leads to the map.
     const Stage closing{"the bakery's day closed", L"Bakery", true, EnterBakeryDay, nullptr, DayHasTime};
     RunTable(closing, {{"the accounts",

@@ -69,25 +69,33 @@ TEST_F(TutorialTest, AScenarioStepsThroughItsEventsAndGatesTheHeroine) {
     EXPECT_EQ(dialogs.Run(), (Strings{L"show_dlg(t1_Arrow)", L"show_dlg(t1)"}));
     EXPECT_TRUE(tutorial.IsOnlyStepDialogShown());
 
-    // Step by step: what the gate answers for each event, and where it leads.
+    // Step by step: whether the event ends the step, what the heroine's gate
+    // answers for its action, and where it leads. The action of a step gone by
+    // stays allowed: its step may have been passed by its message's close button,
+    // with the action still to do.
     struct Step {
         const wchar_t* event;
         bool accepted;
+        bool allowed;
         const wchar_t* tutorialAfter;
         const wchar_t* commandAfter;
     };
     const Step steps[] = {
-        {L"m1", false, L"t1", L""},
-        {L"m3", false, L"t1", L""},
-        {L"m2", true, L"t2", L"start_game_play"},
-        {L"m2", false, L"t2", L"start_game_play"},
-        {L"m3", true, L"t3", L""},
-        {L"m3", true, L"", L""},
-        {L"m3", false, L"", L""},
+        {L"m1", false, false, L"t1", L""},
+        {L"m3", false, false, L"t1", L""},
+        {L"m2", true, true, L"t2", L"start_game_play"},
+        {L"m2", false, true, L"t2", L"start_game_play"},
+        {L"m1", false, false, L"t2", L"start_game_play"},
+        {L"m3", true, true, L"t3", L""},
+        {L"m2", false, true, L"t3", L""},
+        {L"m3", true, true, L"", L""},
+        {L"m3", false, false, L"", L""},
+        {L"m2", false, false, L"", L""},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.event);
         EXPECT_EQ(tutorial.MatchesCurrentStep(step.event), step.accepted);
+        EXPECT_EQ(tutorial.AllowsAction(step.event), step.allowed);
         EXPECT_EQ(tutorial.OnEvent(step.event), step.accepted);
         EXPECT_EQ(tutorial.GetStepTutorial(), step.tutorialAfter);
         EXPECT_EQ(tutorial.GetStepCommand(), step.commandAfter);
@@ -103,8 +111,10 @@ TEST_F(TutorialTest, AScenarioStepsThroughItsEventsAndGatesTheHeroine) {
     EXPECT_EQ(dialogs.controls.at(L"t3.close_this"), L"hide_dlg(t3)");
     dialogs.Run();
     EXPECT_TRUE(dialogs.shown.empty());
-    // Messages of a screen's tutorial show as often as asked.
+    // Messages of a screen's tutorial show as often as asked; a scenario started
+    // again has no step gone by.
     EXPECT_TRUE(tutorial.StartScenario());
+    EXPECT_FALSE(tutorial.AllowsAction(L"m3"));
     EXPECT_TRUE(tutorial.ShowMessageAt(L"t1", -1, -1));
 }
 

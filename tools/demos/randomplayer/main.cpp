@@ -131,6 +131,132 @@ TEST(RandomPlayer, MenuTappedAsItOpens_bakery) {
               "");
 }
 
+// The seventh day's lesson with each of its tips closed soon after it shows (the
+// long run's seed 50005): a tip's close button passes its step as if it were
+// done, so that closing "take the cake from the mixer" left the lesson waiting for
+// the cake on the cooling rack while the cake was still on the mixer, and the
+// gate refused its taking (update 11514: "the campaign's player has clicked at
+// 218,407 90 times of its last 100 clicks").
+TEST(RandomPlayer, LessonTipsClosed_bakery) {
+    const Moves moves = {Play(800), Button("close_this"), Wait(10), Button("close_this"), Play(5000)};
+    EXPECT_EQ(PlayMoves(kBakery, Career{7, 0}, moves), "");
+}
+
+// The seventh day's VIP holds the customers who come in after her until she is
+// served (the long run's seed 50053, its moves up to the stuck clicks): a held
+// customer still shows that she waits, and the campaign's player held out her
+// cake to her for ever (update 8225: "the campaign's player has clicked at
+// 640,455 90 times of its last 100 clicks").
+TEST(RandomPlayer, VipHoldsTheOthers_bakery) {
+    const Moves parts[] = {
+        {Blur(539),         Tap(34, -91, -66), DoubleTap(9),     Type("aoaaaz\b\ba7 \b"),
+         Tap(23, 7, 96),    CloseWindow(),     Play(3396),       Tap(56, -52, -33),
+         TapAt(440, 734),   Play(1009),        Play(2296),       Play(4859),
+         Press(VK_SPACE),   Wait(71),          Tap(16, 2, 86),   Wait(345),
+         Tap(56, -84, -31), Play(832),         Wait(306),        Tap(22, 4, -17),
+         Press(VK_ESCAPE),  Tap(60, 18, 40),   Tap(53, -60, 62), Tap(32, -95, 83),
+         Play(3373),        Play(2278),        Drag(26, 35)},
+        {Tap(55, 36, 51),  Tap(50, -54, 7), Wait(139),         Tap(40, -74, 57),  Wait(123),
+         Tap(36, -4, 39),  TapAt(251, 767), Tap(58, -34, -23), Wait(380),         Wait(336),
+         Drag(30, 22),     TapAt(206, 551), Wait(309),         TapAt(262, 690),   TapAt(777, 244),
+         Play(920),        Play(1558),      TapAt(416, 286),   Play(2593),        Hold(15, 259),
+         Hold(51, 47),     Play(4214),      Play(4995),        Tap(46, -41, -50), Tap(5, 74, 87),
+         Tap(9, -42, -14), Play(4486)},
+        {Wait(128),         Tap(52, -41, 69),  Play(1614),        Press(VK_ESCAPE), Press(VK_RETURN),
+         Play(895),         Tap(62, -61, -48), Play(1441),        Drag(61, 12),     Tap(46, -32, 33),
+         Drag(41, 30),      Tap(33, -53, -1),  Tap(51, -29, -50), Play(4814),       Tap(41, 0, 38),
+         Play(611),         Tap(7, 78, -15),   Tap(0, -93, -8),   Tap(6, 98, -85),  Drag(4, 51),
+         RightTap(3),       Wait(211),         Tap(60, -80, -86), Wait(225),        Play(4617),
+         Tap(15, -74, -43), Drag(43, 31)},
+        {Tap(10, 83, -44), Play(491),       RightTap(59),      Tap(30, -77, -5),
+         DoubleTap(53),    Wait(288),       Tap(53, 40, 49),   Drag(21, 26),
+         Play(620),        Play(2099),      Tap(47, -94, -52), Play(1555),
+         Drag(44, 40),     RightTap(38),    Tap(7, 76, 24),    Type("   oa\bz\b\b o\b"),
+         Tap(43, -37, 29), Tap(16, 25, 94), Tap(38, -5, 48),   Tap(10, -63, 89),
+         Tap(50, -29, 1),  Tap(28, 18, 12), Play(4779),        Press(VK_ESCAPE),
+         Play(1164),       Quit(),          Drag(28, 34)},
+        {Play(2714),      Drag(31, 23),     Hold(21, 148),    RightTap(5),       Drag(56, 40),
+         Tap(4, -28, 40), Tap(6, 33, 13),   Play(495),        Tap(42, -64, 100), Hold(53, 188),
+         Play(2307),      Press(VK_ESCAPE), TapAt(581, 488),  Press(VK_ESCAPE),  Drag(38, 19),
+         Wait(317),       Wait(328),        Tap(22, -92, 72), Drag(50, 23),      TapAt(1016, 344),
+         Press(VK_BACK),  Drag(43, 33),     Tap(49, 46, 56),  TapAt(165, 181),   Tap(37, 41, -89),
+         Wait(62),        Play(3292)}};
+    Moves moves;
+    for (const Moves& part : parts)
+        moves.insert(moves.end(), part.begin(), part.end());
+    EXPECT_EQ(PlayMoves(kBakery, Career{1, 0}, moves), "");
+}
+
+// A cake with no icing put on the decorating station by a stray tap (the long
+// run's seed 40002, day 4): the station decorates only an iced cake, and the
+// campaign's player pressed its button for ever (update 9410: "the campaign's player has
+// clicked at 320,637 90 times of its last 100 clicks").
+TEST(RandomPlayer, UnicedCakeOnTheDecoratingStation_bakery) {
+    const Moves moves = {Play(3162),
+                         Type("\ra\bo\r\bz7ooao"),
+                         TapAt(653, 174),
+                         Wait(141),
+                         Tap(38, -28, 46),
+                         Wait(281),
+                         Play(637),
+                         Play(3395),
+                         Wait(96),
+                         Tap(53, 27, 52),
+                         Tap(32, 25, 41),
+                         Play(1879),
+                         RightTap(44),
+                         Play(460),
+                         Press(VK_DELETE),
+                         RightTap(18),
+                         Tap(50, -53, -97),
+                         Play(1145),
+                         RightTap(34),
+                         Tap(12, 64, -23),
+                         Drag(0, 58),
+                         Tap(56, -54, -9),
+                         Play(1630),
+                         Wait(309),
+                         Quit(),
+                         Play(2445),
+                         Tap(44, 11, -11),
+                         Drag(21, 17),
+                         Play(2841),
+                         Tap(16, 15, -13),
+                         Wait(386),
+                         TapAt(650, 681),
+                         Play(987),
+                         Play(5000)};
+    EXPECT_EQ(PlayMoves(kBakery, Career{3, 0}, moves), "");
+}
+
+// The decorating station's dialog left with its Later (the long run's seed 55037,
+// day 4): the button's command looked for the station by the group
+// "MirelStation", which the bakery's station (group "Decorator") is not, and did
+// nothing (update 8032: "the dialog SDD's button Later was clicked 501 updates
+// ago and nothing answered").
+TEST(RandomPlayer, DecorationPutOffForLater_bakery) {
+    const Moves moves = {Play(3072),       Wait(374),       Play(2453),   CloseWindow(),
+                         Wait(312),        Play(4145),      Drag(20, 56), Drag(42, 57),
+                         Wait(342),        Play(3896),      Play(4437),   Play(2862),
+                         Press(VK_SPACE),  RightTap(1),     RightTap(45), Press(VK_ESCAPE),
+                         Press(VK_ESCAPE), Tap(58, -31, 1), Drag(29, 27), Play(4477),
+                         Wait(143),        Quit(),          Play(4326),   Tap(49, -44, 38),
+                         Tap(35, 48, -7),  Wait(215),       Quit(),       TapAt(130, 332),
+                         Play(972),        Play(3702),      Play(2847),   Tap(63, 24, 68),
+                         Tap(57, 85, -92), Tap(61, 75, 41), Wait(397),    Play(1000)};
+    EXPECT_EQ(PlayMoves(kBakery, Career{1, 200}, moves), "");
+}
+
+// A new game over the one in progress, from the main menu after a restart (the
+// long run's seed 50027; its Play and New game at their places): the location's record goes with the old
+// game, and the cash check read the new game's cash against the old game's ledger (update 726: "the cash 0.00
+// moved by -200.00 without a day's accounts or a shop's trade").
+TEST(RandomPlayer, NewGameOverTheOneInProgress_bakery) {
+    const Moves moves = {Play(1500),      Quit(),   Wait(120),     TapAt(512, 276), Wait(60),
+                         TapAt(512, 330), Wait(60), Button("yes"), Play(1500)};
+    EXPECT_EQ(PlayMoves(kBakery, Career{3, 200}, moves), "");
+}
+
 // The exit question interrupted: the day's menu opened, its Quit clicked and
 // Escape pressed 6 updates later, as the question grows. The menu comes back
 // and must answer, the question's opening must end. The question stayed
@@ -141,6 +267,26 @@ TEST(RandomPlayer, ExitQuestionInterrupted_pizza) {
     const Moves moves = {Play(2500), Press(VK_ESCAPE), Wait(60),  Button("quit"),
                          Wait(6),    Press(VK_ESCAPE), Play(3000)};
     EXPECT_EQ(PlayMoves(kPizzaShop, moves), "");
+}
+
+// A day played again by the careless hand between the campaign's moves (the long
+// run's seed 51048): the second day's accounts up, a Quit answered No, the
+// accounts' Continue, the map's replay of the day and its intro's Start. The
+// campaign's player, back on a screen of the same name, took the new day for the
+// old one and clicked its accounts' Continue for ever (update 26017: "the
+// campaign's player has clicked at 512,548 90 times of its last 100 clicks").
+TEST(RandomPlayer, DayPlayedAgainBetweenTheCampaignsMoves_pizza) {
+    const Moves moves = {CloseWindow(),     Tap(17, 81, -72), Wait(231),
+                         Play(3620),        Play(1694),       Tap(19, -39, 81),
+                         Tap(45, -98, -53), Play(4724),       Tap(16, 60, -87),
+                         Play(3570),        Quit(),           Drag(21, 32),
+                         RightTap(13),      Wait(5),          Tap(19, 89, -4),
+                         RightTap(62),      Tap(33, -69, 67), Wait(293),
+                         Wait(78),          Wait(332),        TapAt(556, 11),
+                         Tap(22, 22, 70),   Hold(5, 195),     Type("\r7\ba 7a77zz "),
+                         Tap(8, 20, -49),   Press(VK_LEFT),   Type("\raa azoazooa"),
+                         Play(12500)};
+    EXPECT_EQ(PlayMoves(kPizzaShop, Career{7, 600}, moves), "");
 }
 
 // The collection shop's trades: a career with cash, whose errand buys the summer

@@ -58,6 +58,10 @@ public:
     virtual bool OnEvent(const std::wstring& event) = 0;
     // The event is the one the current step waits for.
     virtual bool MatchesCurrentStep(const std::wstring& event) const = 0;
+    // The heroine may carry out the event's action: it is the one the current step
+    // waits for, or it ended a step gone by (a step closed by its message's button
+    // leaves its action to the player).
+    virtual bool AllowsAction(const std::wstring& event) const = 0;
     virtual void Stop() = 0;
     virtual void HideCurrentStep() = 0;
 };

@@ -93,7 +93,7 @@ bool PlayingDay::NotifyTutorial(const std::wstring& event) {
 }
 
 bool PlayingDay::TutorialAcceptsEvent(const std::wstring& event) const {
-    return tutorial && !tutorial->IsFinished() && tutorial->MatchesCurrentStep(event);
+    return tutorial && !tutorial->IsFinished() && tutorial->AllowsAction(event);
 }
 
 void PlayingDay::EndTutorial() {

@@ -26,6 +26,7 @@ public:
     bool MatchesCurrentStep(const std::wstring& event) const override {
         return tutorial.MatchesCurrentStep(event);
     }
+    bool AllowsAction(const std::wstring& event) const override { return tutorial.AllowsAction(event); }
     // The screen deletes the scenario right after stopping it.
     void Stop() override {}
     void HideCurrentStep() override { tutorial.HideCurrentStep(); }

@@ -94,6 +94,14 @@ public:
             return false;
         return event == (current + 1 < steps.size() ? steps[current + 1].message : steps[current].message);
     }
+    bool AllowsAction(const std::wstring& event) const override {
+        if (!running || current >= steps.size())
+            return false;
+        for (size_t step = 1; step <= current; ++step)
+            if (steps[step].message == event)
+                return true;
+        return MatchesCurrentStep(event);
+    }
     void Stop() override { running = false; }
     void HideCurrentStep() override {}
 

@@ -80,7 +80,7 @@ TEST_F(DayTutorialTest, ItsEndLetsTheScenarioHoldersGo) {
     EXPECT_FALSE(stage.customers.arriving);
 }
 
-TEST_F(DayTutorialTest, WhileItRunsOnlyWhatTheStepWaitsForIsAccepted) {
+TEST_F(DayTutorialTest, WhileItRunsOnlyWhatTheStepWaitsForOrHasPassedIsAccepted) {
     PlayingDay& day = LoadDay();
     EXPECT_FALSE(day.TutorialAcceptsEvent(L"oven_clicked")); // no tutorial
     ASSERT_TRUE(day.StartTutorial(L"first.xml"));
@@ -88,8 +88,9 @@ TEST_F(DayTutorialTest, WhileItRunsOnlyWhatTheStepWaitsForIsAccepted) {
     EXPECT_TRUE(day.TutorialAcceptsEvent(L"oven_clicked"));
     EXPECT_FALSE(day.TutorialAcceptsEvent(L"served"));
     EXPECT_TRUE(day.HandleCommand(L"tutorial_notify", L"oven_clicked"));
-    // Then the next step's event; once the scenario is finished, nothing.
-    EXPECT_FALSE(day.TutorialAcceptsEvent(L"oven_clicked"));
+    // Then the next step's event, and the one gone by (its step may have been
+    // closed with its action still to do); once the scenario is finished, nothing.
+    EXPECT_TRUE(day.TutorialAcceptsEvent(L"oven_clicked"));
     EXPECT_TRUE(day.TutorialAcceptsEvent(L"served"));
     lastScenario->current = 3;
     EXPECT_FALSE(day.TutorialAcceptsEvent(L"served"));
