@@ -350,7 +350,26 @@ bool SameFormat(const NativeDisplay& a, const NativeDisplay& b) {
            a.blueMask == b.blueMask;
 }
 
+// The premultiplied words of `count` ARGB pixels in the display's format.
+PixelArray<uint32_t> MakeNativeWords(const uint32_t* pixels, int count, const NativeDisplay& format) {
+    PixelArray<uint32_t> words = MakePixelArray<uint32_t>(static_cast<size_t>(std::max(count, 1)));
+    if (IsRgb8888(format)) {
+        // The usual display's format, a row kernel's work.
+        BlendKernels::Premultiply(words.get(), pixels, count);
+    } else {
+        for (int i = 0; i < count; ++i)
+            words[i] = ToNative(pixels[i], format);
+    }
+    return words;
+}
+
+thread_local uint64_t largeNativeCopiesMade = 0;
+
 } // namespace
+
+uint64_t MemoryImage::LargeNativeCopiesMadeOnThisThread() {
+    return largeNativeCopiesMade;
+}
 
 uint32_t* MemoryImage::GetNativeAlphaData(const NativeDisplay* display) {
     const NativeDisplay& format = FormatOf(display);
@@ -366,18 +385,38 @@ uint32_t* MemoryImage::GetNativeAlphaData(const NativeDisplay* display) {
     }
     CommitBits();
     nativeFormat.SetPixelFormat(format.bitDepth, format.redMask, format.greenMask, format.blueMask);
-    const uint32_t* pixels = palette ? palette.get() : GetBits();
-    const int count = palette ? 256 : PixelCount();
-    nativeData = MakePixelArray<uint32_t>(static_cast<size_t>(std::max(count, 1)));
-    if (IsRgb8888(format)) {
-        // The usual display's format, a row kernel's work: a big picture's copy is
-        // made in its first frame, on the main thread.
-        BlendKernels::Premultiply(nativeData.get(), pixels, count);
-    } else {
-        for (int i = 0; i < count; ++i)
-            nativeData[i] = ToNative(pixels[i], format);
-    }
+    // A big picture's copy made here in its first frame holds that frame up; the
+    // game's screen loads make theirs ahead (PrepareNativeCopy).
+    nativeData = palette ? MakeNativeWords(palette.get(), 256, format)
+                         : MakeNativeWords(GetBits(), PixelCount(), format);
+    if (!palette && static_cast<size_t>(PixelCount()) * sizeof(uint32_t) >= LargeNativeCopyBytes)
+        ++largeNativeCopiesMade;
     return nativeData.get();
+}
+
+MemoryImage::PreparedNativeCopy MemoryImage::PrepareNativeCopy(const NativeDisplay* display) const {
+    PreparedNativeCopy copy;
+    if (!palette && !bits)
+        return copy;
+    const NativeDisplay& format = FormatOf(display);
+    copy.format.SetPixelFormat(format.bitDepth, format.redMask, format.greenMask, format.blueMask);
+    copy.changeCount = changeCount;
+    copy.fromPalette = palette != nullptr;
+    copy.words =
+        palette ? MakeNativeWords(palette.get(), 256, format) : MakeNativeWords(bits, PixelCount(), format);
+    return copy;
+}
+
+bool MemoryImage::AdoptNativeCopy(PreparedNativeCopy&& copy) {
+    const bool wanted = copy.words && !nativeData && copy.changeCount == changeCount &&
+                        copy.fromPalette == (palette != nullptr) && (palette || bits);
+    PreparedNativeCopy taken = std::move(copy);
+    if (!wanted)
+        return false;
+    CommitBits();
+    nativeFormat = taken.format;
+    nativeData = std::move(taken.words);
+    return true;
 }
 
 PixelArray<uint8_t> MemoryImage::BuildRunLengths(bool additive, const NativeDisplay* display) {

@@ -87,6 +87,31 @@ public:
     // 256 words in palette form, else one word per pixel. Asked for another format
     // than the copy was made in, it is made again.
     virtual uint32_t* GetNativeAlphaData(const NativeDisplay* display);
+    // A copy of this many bytes or more holds a frame up (0.3 ms or more with its
+    // pages written for the first time): a loader makes such copies ahead where it
+    // can. Smaller ones are left to the first draw, so that no copy is made of a
+    // picture that is never drawn (the many small ones of a day cost little each).
+    static constexpr size_t LargeNativeCopyBytes = size_t{512} << 10;
+    // The copies of LargeNativeCopyBytes or more that GetNativeAlphaData has made
+    // on the calling thread so far.
+    static uint64_t LargeNativeCopiesMadeOnThisThread();
+
+    // A copy in the display's format made apart from the image, so that a thread
+    // other than the one that draws may make it (the loading thread, behind the
+    // loading fade) and the drawing thread install it (AdoptNativeCopy).
+    struct PreparedNativeCopy {
+        PixelArray<uint32_t> words;
+        NativeDisplay format;
+        int changeCount = 0;
+        bool fromPalette = false;
+    };
+    // Reads the ARGB bits or the palette only, and changes nothing; empty when the
+    // image has neither (its pixels live in another form).
+    PreparedNativeCopy PrepareNativeCopy(const NativeDisplay* display) const;
+    // Installs a prepared copy when the image still wants it: no copy made in the
+    // meantime, the pixels unchanged since, in the same form. False (the copy
+    // dropped) otherwise.
+    bool AdoptNativeCopy(PreparedNativeCopy&& copy);
     // Per pixel, the pixels left in its run of one alpha class (0, 255, other)
     // within its row, capped at 255.
     virtual uint8_t* GetRLAlphaData();

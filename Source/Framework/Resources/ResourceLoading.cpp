@@ -143,6 +143,8 @@ bool ResourceManager::LoadImage(ImageRes* record) {
     image->celColumns = record->cols;
     if (purge)
         image->PurgeBits();
+    if (prepareNativeCopies)
+        PrepareNativeCopy(image);
 
     ResourceLoaded(record);
     return true;

@@ -2,6 +2,7 @@
 
 #include "Framework/Files/XMLParser.h"
 #include "Framework/Graphics/ImageHost.h"
+#include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Util/StringUtil.h"
 
 #include <algorithm>
@@ -150,6 +151,42 @@ ResourceManager::~ResourceManager() {
     for (ResMap* map : {&imageMap, &soundMap, &fontMap})
         for (auto& entry : *map)
             entry.second->DeleteResource();
+}
+
+// --- Copies in the display's format --------------------------------------------------
+
+struct ResourceManager::PreparedCopy {
+    SharedImageRef image;
+    MemoryImage::PreparedNativeCopy copy;
+};
+
+void ResourceManager::PrepareNativeCopy(const SharedImageRef& image) {
+    // Held by the shared images, the record and the caller only, the picture is
+    // this thread's alone: no other thread draws it or changes its pixels yet.
+    constexpr long HeldByTheLoadOnly = 3;
+    if (image.use_count() > HeldByTheLoadOnly || image->HasNativeData() ||
+        image->HeldBytes() < MemoryImage::LargeNativeCopyBytes)
+        return;
+    ImageHost* host = image->GetHost();
+    if (host->Is3DMode())
+        return; // drawn from its textures
+    auto prepared = std::make_unique<PreparedCopy>();
+    prepared->copy = image->PrepareNativeCopy(host->GetDisplay());
+    if (!prepared->copy.words)
+        return;
+    prepared->image = image;
+    CriticalSectionLock hold(preparedLock);
+    preparedCopies.push_back(std::move(prepared));
+}
+
+void ResourceManager::AdoptPreparedCopies() {
+    std::vector<std::unique_ptr<PreparedCopy>> taken;
+    {
+        CriticalSectionLock hold(preparedLock);
+        taken.swap(preparedCopies);
+    }
+    for (const auto& prepared : taken)
+        prepared->image->AdoptNativeCopy(std::move(prepared->copy));
 }
 
 // --- Errors ------------------------------------------------------------------------

@@ -159,6 +159,18 @@ public:
 
     int CountGroupResources(const std::string& group);
     bool IsGroupLoaded(const std::string& group) const;
+    // While on, a picture a load reads (or takes back from the shared images' kept
+    // ones) that nothing else holds yet gets its copy in the display's format made
+    // beside it, by the loading thread, where the player waits anyway; the copy is
+    // not installed there, as another thread draws (AdoptPreparedCopies).
+    void SetPrepareNativeCopies(bool on) { prepareNativeCopies = on; }
+    // Installs the copies prepared so far in their pictures, on the thread that
+    // draws, where a picture still wants its copy (see
+    // MemoryImage::AdoptNativeCopy). Needs no lock: the copies have one of their
+    // own, held only to add one or take them all, so that it never waits for a
+    // load that holds GetLock().
+    void AdoptPreparedCopies();
+
     bool ApplyAlphaImage(ImageRes* record, MemoryImage* image);
     bool ApplyGridAlphaImage(ImageRes* record, MemoryImage* image);
     void DropImageBuffers(const std::string& group);
@@ -209,6 +221,8 @@ protected:
     std::unique_ptr<Font> MakeSysFont(FontRes* record);
     std::unique_ptr<Font> MakeImageFont(FontRes* record);
     std::unique_ptr<Font> MakeRefFont(FontRes* record);
+    // Under the lock, on the loading thread: see SetPrepareNativeCopies.
+    void PrepareNativeCopy(const SharedImageRef& image);
 
     std::set<std::string, NoCaseLess> loadedGroups;
     ResMap imageMap;
@@ -234,6 +248,10 @@ protected:
     ResList* currentList = nullptr; // the list new records join
     ResList* loadList = nullptr;    // the list LoadStep walks
     size_t loadPosition = 0;
+    struct PreparedCopy;
+    std::vector<std::unique_ptr<PreparedCopy>> preparedCopies; // under preparedLock
+    CriticalSectionObject preparedLock;
+    bool prepareNativeCopies = false;
     CriticalSectionObject lock;
 };
 

@@ -1,6 +1,7 @@
 #include "Game/Shell/ScreenManager.h"
 
 #include "Framework/Graphics/Graphics.h"
+#include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Util/CritSect.h"
 #include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
@@ -286,12 +287,20 @@ std::shared_ptr<ManagedScreen> CSceneManager::CreateScreen(const std::wstring& n
 }
 
 bool CSceneManager::LoadHoldingResources(ManagedScreen& screen, const std::wstring& previous,
-                                         const std::vector<std::string>& released) {
+                                         const std::vector<std::string>& released, bool prepareCopies) {
     CResourceManager* resources = host.GameResources();
     if (!resources)
         return screen.LoadContent(previous, released);
     CriticalSectionLock hold(resources->GetLock());
-    return screen.LoadContent(previous, released);
+    resources->SetPrepareNativeCopies(prepareCopies);
+    const bool loaded = screen.LoadContent(previous, released);
+    resources->SetPrepareNativeCopies(false);
+    return loaded;
+}
+
+void CSceneManager::AdoptPreparedCopies() {
+    if (CResourceManager* resources = host.GameResources())
+        resources->AdoptPreparedCopies();
 }
 
 void CSceneManager::InitScreen(const std::wstring& name, const std::vector<std::wstring>& args) {
@@ -326,6 +335,9 @@ bool CSceneManager::ShowScreen(const std::wstring& name) {
         if (!SameNameIgnoringCase(listed->Name(), name))
             continue;
         ManagedScreen* screen = listed.get();
+        // The loader has loaded this screen (it asked for the show): its pictures'
+        // copies in the display's format, made there, come before the first frame.
+        AdoptPreparedCopies();
         activeScreen = screen;
         loadedScreenShown = true;
         if (widgets) {
@@ -339,6 +351,7 @@ bool CSceneManager::ShowScreen(const std::wstring& name) {
             switchCosts.back().firstSteps = Spent();
             stepsToWatch = FirstStepsWatched;
             stepStart = ThreadClocks();
+            copiesAtShow = MemoryImage::LargeNativeCopiesMadeOnThisThread();
         }
         return true;
     }
@@ -352,6 +365,8 @@ void CSceneManager::WatchStep() {
     const Spent now = ThreadClocks();
     const Spent step = now - stepStart;
     stepStart = now;
+    switchCosts.back().largeCopiesInFirstSteps =
+        MemoryImage::LargeNativeCopiesMadeOnThisThread() - copiesAtShow;
     Spent& longest = switchCosts.back().firstSteps;
     if (step.processor > longest.processor)
         longest = step;
@@ -629,8 +644,10 @@ void CSceneManager::LoaderThreadProc() {
     host.SavePlayers();
     // The request and its screen are the main thread's; the loader only reads
     // them until it clears `loading`, and the main thread frees them after the join.
+    // The big pictures' copies in the display's format are made here too, behind
+    // the loading fade, and handed over as the screen shows.
     const bool success =
-        LoadHoldingResources(*request->screen, request->previousScreenName, request->releasedImages);
+        LoadHoldingResources(*request->screen, request->previousScreenName, request->releasedImages, true);
     if (request->leavesLocation)
         host.LetUnusedPicturesGo();
     FinishLoad(success);
@@ -685,6 +702,8 @@ void CSceneManager::WaitForLoadingAnimation() {
 std::unique_ptr<CSceneManager::LoadRequest> CSceneManager::JoinLoader() {
     if (loaderThread.joinable())
         loaderThread.join();
+    // Those of a screen that failed to load, or that showed before they came.
+    AdoptPreparedCopies();
     if (loadingAnimationShown) {
         loadingAnimationShown = false;
         LoadingAnimation* animation = host.GetLoadingAnimation();

@@ -198,6 +198,10 @@ public:
         Spent collect, clearObjects, unloadGroups, unloadScreen, dropCopies;
         Spent releaseAtJoin, retired;
         Spent firstSteps;
+        // The large copies in the display's format (MemoryImage::LargeNativeCopyBytes)
+        // the main thread made itself in those steps: the loader makes those of the
+        // pictures it loads, so one made here is one that held a frame up.
+        uint64_t largeCopiesInFirstSteps = 0;
         // The pieces run back to back as the switch starts.
         Spent Teardown() const { return collect + clearObjects + unloadGroups + unloadScreen + dropCopies; }
     };
@@ -256,9 +260,13 @@ private:
     void ShowMouseTrail();
     std::vector<std::string> CollectReleasedImages(const std::wstring& previous);
     void UnloadGroups(const std::wstring& previous);
-    // Loads on the calling thread holding the resource manager's lock.
+    // Loads on the calling thread holding the resource manager's lock;
+    // `prepareCopies` (the loader thread): the pictures' copies in the display's
+    // format are made there too, for AdoptPreparedCopies.
     bool LoadHoldingResources(ManagedScreen& screen, const std::wstring& previous,
-                              const std::vector<std::string>& released);
+                              const std::vector<std::string>& released, bool prepareCopies = false);
+    // On the main thread: the copies the loader made go into their pictures.
+    void AdoptPreparedCopies();
     void LoaderThreadProc();
     void FinishLoad(bool success);
     void WaitForLoadingAnimation();
@@ -308,6 +316,7 @@ private:
     std::deque<SwitchCost> switchCosts; // main thread only
     int stepsToWatch = 0;               // of the shown screen's first steps, main thread only
     Spent stepStart;                    // the thread's clocks as the step watched began
+    uint64_t copiesAtShow = 0;          // the main thread's copies made as the screen showed
 
     // The loader's wait for the loading animation: woken every update.
     std::mutex waitMutex;

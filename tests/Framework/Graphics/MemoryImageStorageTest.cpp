@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace Kit;
@@ -271,4 +272,67 @@ TEST(MemoryImageStorage, CreateDropsTheOldPaletteForm) {
     image.Create(5, 3);
     EXPECT_FALSE(image.IsPalettized());
     EXPECT_EQ(Pixels(image), std::vector<uint32_t>(15, 0u));
+}
+
+// A copy in the display's format made apart from the image (by the loading
+// thread) is the one the image would make, and is installed only while the image
+// still wants it: not over a copy made meanwhile, nor after the pixels changed or
+// went into another form.
+TEST(MemoryImageStorage, APreparedNativeCopyIsAdoptedOnlyWhileThePixelsAreAsItWasMadeFrom) {
+    NativeDisplay rgb565;
+    rgb565.SetPixelFormat(16, 0xF800, 0x07E0, 0x001F);
+    const uint32_t px[4] = {0xFF808080, 0x80808080, 0x00FFFFFF, 0xFFFFFFFF};
+    const auto nothing = [](MemoryImage&) {};
+    struct Case {
+        const char* name;
+        const NativeDisplay* display;
+        bool palettized;
+        void (*meanwhile)(MemoryImage&);
+        bool adopted;
+    } cases[] = {
+        {"8888", nullptr, false, nothing, true},
+        {"565", &rgb565, false, nothing, true},
+        {"palette", nullptr, true, nothing, true},
+        {"pixels changed", nullptr, false, [](MemoryImage& image) { image.BitsChanged(); }, false},
+        {"copy made meanwhile", nullptr, false, [](MemoryImage& image) { image.GetNativeAlphaData(nullptr); },
+         false},
+        {"palettized since", nullptr, false, [](MemoryImage& image) { image.Palletize(); }, false},
+    };
+    for (const Case& c : cases) {
+        MemoryImage image;
+        image.SetBits(px, 2, 2, true);
+        if (c.palettized)
+            image.Palletize();
+        MemoryImage expected(image);
+        MemoryImage::PreparedNativeCopy copy = image.PrepareNativeCopy(c.display);
+        ASSERT_TRUE(copy.words) << c.name;
+        c.meanwhile(image);
+        const uint32_t* made = copy.words.get();
+        EXPECT_EQ(image.AdoptNativeCopy(std::move(copy)), c.adopted) << c.name;
+        if (!c.adopted)
+            continue;
+        EXPECT_EQ(image.GetNativeAlphaData(c.display), made) << c.name;
+        const int count = c.palettized ? 256 : 4;
+        const uint32_t* want = expected.GetNativeAlphaData(c.display);
+        EXPECT_EQ(std::vector<uint32_t>(made, made + count), std::vector<uint32_t>(want, want + count))
+            << c.name;
+    }
+}
+
+// A large picture's copy adopted is not made again at its first draw: the count
+// of large copies made on the thread stays.
+TEST(MemoryImageStorage, OnlyLargeCopiesMadeAtADrawAreCounted) {
+    const int side = 512; // 1 MiB of pixels
+    std::vector<uint32_t> pixels(static_cast<size_t>(side) * side, 0xFF336699);
+    MemoryImage prepared, drawn, small;
+    prepared.SetBits(pixels.data(), side, side, true);
+    drawn.SetBits(pixels.data(), side, side, true);
+    small.SetBits(pixels.data(), 16, 16, true);
+    const uint64_t before = MemoryImage::LargeNativeCopiesMadeOnThisThread();
+    ASSERT_TRUE(prepared.AdoptNativeCopy(prepared.PrepareNativeCopy(nullptr)));
+    prepared.GetNativeAlphaData(nullptr);
+    small.GetNativeAlphaData(nullptr);
+    EXPECT_EQ(MemoryImage::LargeNativeCopiesMadeOnThisThread(), before);
+    drawn.GetNativeAlphaData(nullptr);
+    EXPECT_EQ(MemoryImage::LargeNativeCopiesMadeOnThisThread(), before + 1);
 }

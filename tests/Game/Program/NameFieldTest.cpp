@@ -1,6 +1,7 @@
 // The main menu's name fields in the game's own program on the sample data,
 // typed into as a person types: Return in a dialog's one text field is its OK.
 
+#include "Framework/Util/StringUtil.h"
 #include "Game/Progress/PlayerManager.h"
 #include "SampleGame.h"
 #include "SampleGameInput.h"
