@@ -288,6 +288,10 @@ Point BakeryShopScreen::SpotPlacement(int spot, int width, int height) const {
     return Point(s.x - width / 2, s.y - height);
 }
 
+bool BakeryShopScreen::Offers(int spot, const std::wstring& id) const {
+    return comingDays.empty() || ShopRules::IsUsefulOffer(workSpots, spot, id, comingDays);
+}
+
 void BakeryShopScreen::PlaceEquipment() {
     EquipmentManager& equipment = EquipmentManager::Instance();
     if (ledger.screen.empty())
@@ -301,10 +305,7 @@ void BakeryShopScreen::PlaceEquipment() {
     catalogue.firstOf = [&equipment](const std::wstring& group) {
         return LowerCaseCopyW(equipment.GetFirstTemplateInGroup(group));
     };
-    // What the coming days give or put out of place is not sold.
-    catalogue.offers = [this](int spot, const std::wstring& id) {
-        return comingDays.empty() || ShopRules::IsUsefulOffer(workSpots, spot, id, comingDays);
-    };
+    catalogue.offers = [this](int spot, const std::wstring& id) { return Offers(spot, id); };
     const int skip = draggedItem ? originSpot : -1;
     for (const ShopRules::PlannedItem& planned :
          ShopRules::PlanRoom(workSpots, ledger.screen, ledger.possible, ledger.broken, catalogue, skip)) {
@@ -716,7 +717,24 @@ void BakeryShopScreen::EndItemDrag() {
         }
         ledger.screen[target] = LowerCaseCopyW(inHand->itemId);
         const std::wstring otherId = LowerCaseCopyW(other->itemId);
-        if (other->state == ShopRules::ItemState::Ghost) {
+        const bool ghost = other->state == ShopRules::ItemState::Ghost;
+        items[target] = inHand;
+        inHand->key = target;
+        if (ghost && !Offers(origin, otherId)) {
+            // The piece on sale is not sold on the spot left (a coming day puts its
+            // own there): it leaves the room rather than change places.
+            items.erase(origin);
+            sceneObjects.Erase(other);
+            screenEquipment = ledger.screen;
+            SaveToPlayer();
+            // The piece put down stays where it is; the spots' previews go.
+            draggedItem = inHand;
+            targetSpot = target;
+            DropDraggedItem(true);
+            DropPress();
+            return;
+        }
+        if (ghost) {
             ledger.possible[origin] = otherId;
         } else {
             ledger.screen[origin] = otherId;
@@ -724,10 +742,8 @@ void BakeryShopScreen::EndItemDrag() {
                 ledger.broken[origin] = otherId;
         }
         items[origin] = other;
-        items[target] = inHand;
-        inHand->key = target;
         other->key = origin;
-        if (other->state == ShopRules::ItemState::Ghost) {
+        if (ghost) {
             // A ghost keeps its grey copy drawn where it was made: made again at its new place.
             const Point at = SpotPlacement(origin, other->GetWidth(), other->GetHeight());
             other->SetPosition(at.x, at.y, false);

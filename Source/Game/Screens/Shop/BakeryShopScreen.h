@@ -128,6 +128,9 @@ private:
     void PrepareVisit();
     void LoadRoomEquipment();
     void PlaceEquipment();
+    // Whether the piece is sold on the spot: not what the coming days give or put
+    // there themselves (ShopRules::IsUsefulOffer).
+    bool Offers(int spot, const std::wstring& id) const;
     ShopItemRef BuildShopItem(const std::shared_ptr<Equipment>& equipment, int spot, bool ghost);
     ShopItemRef CreateShopItem(const std::wstring& id, int key, bool ghost, bool broken);
     ShopItemRef GetShoesIcon(int level, bool broken);
