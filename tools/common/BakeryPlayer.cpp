@@ -279,6 +279,26 @@ std::wstring NextWantedCake(const Orders& ordering, const Kit::ProductRef& carri
 
 // The mixer's button of a cake ("Vanilla"), when the mixer is free to mix it: not
 // broken, not at work, and its tray empty (or about to be emptied, `trayTaken`).
+// No cake made and not yet delivered: none on the mixer or in the making, none on a
+// keeper, none in her hands.
+bool NoCakeInPlay(const Kit::Character& heroine) {
+    const Kit::EquipmentRef mixer = Mixer();
+    const Kit::ProductTrayRef tray = mixer ? mixer->GetTray(0) : nullptr;
+    if (heroine.IsCarrying() || !tray || tray->HasProduct() || mixer->IsAnyTrayWorking())
+        return false;
+    for (const Kit::EquipmentRef& keeper : CakeKeepers())
+        for (const auto& [index, kept] : keeper->GetProductTrays())
+            if (kept && kept->HasProduct())
+                return false;
+    return true;
+}
+
+// What the day's lesson lets the heroine do now.
+bool LessonAllows(const wchar_t* event) {
+    const Kit::PlayingScreen* screen = Kit::CurrentPlayingScreen();
+    return !screen || !screen->Day().tutorialActive || screen->Day().TutorialAcceptsEvent(event);
+}
+
 bool MixerButton(const std::wstring& wanted, bool trayTaken, int& x, int& y, std::string& what) {
     const Kit::EquipmentRef mixer = Mixer();
     const Kit::ProductTrayRef tray = mixer ? mixer->GetTray(0) : nullptr;
@@ -537,6 +557,11 @@ bool BakeryPlayer::Choose(Kit::Character& heroine,
         return true;
     if (tutorial && heroine.IsCarrying() && FreeKeeperPlace(FoodCollectors(), x, y, what))
         return true;
+    // A lesson whose cake is nowhere (its mixing step passed by the close button of
+    // its tip) has it mixed now.
+    if (tutorial && NoCakeInPlay(heroine) && LessonAllows(L"equipment_mixer_makes_cake_vanilla") &&
+        MixerButton(L"Vanilla", false, x, y, what))
+        return true;
     const std::vector<Kit::EquipmentRef> keepers = CakeKeepers();
     // Money still there once she stands idle (its first click came too early).
     for (const auto& customer : customers)
@@ -546,7 +571,7 @@ bool BakeryPlayer::Choose(Kit::Character& heroine,
             return true;
         }
     for (const auto& customer : customers)
-        if (WaitsForMenu(*customer)) {
+        if (WaitsForMenu(*customer) && LessonAllows(L"customer_give_menu")) {
             Middle(*customer, x, y);
             what = "a customer who came in";
             return true;

@@ -45,6 +45,8 @@ namespace {
 constexpr int ContinueAgainAfter = 1000;
 // After the town map is reached, the end of the run.
 constexpr int TownStay = 200;
+// After the intro's Start, the updates within which the intro has gone.
+constexpr int IntroSettles = 400;
 
 // What a bakery player owns from the first day on: its four pieces.
 const Kit::EquipmentMap kBakeryFirstPieces = {
@@ -88,11 +90,6 @@ struct CampaignPlayer::DayPlayer {
 
 namespace {
 
-bool DayRunning() {
-    const Kit::PlayingScreen* playing = Kit::CurrentPlayingScreen();
-    return playing && playing->Day().GetPhase() == Kit::PlayingDay::Phase::Running;
-}
-
 // A cursor shop's day is won when its goal is reached and what the day asked of the
 // player was met (a break taken, the order hint seen).
 bool MetTheDaysParts(const ShopDayPlayer& player) {
@@ -116,6 +113,25 @@ bool DialogShown(const wchar_t* dialog) {
     Kit::GUIDialog* found = Kit::DialogsManager::Instance().GetDialog(dialog);
     return found && found->IsShown();
 }
+
+namespace {
+
+bool IntroShown() {
+    return DialogShown(L"IntroDialog") || DialogShown(L"IntroDialog1");
+}
+
+// The day's intro has been started: the day runs, or its lesson holds play back
+// until the lesson lets it start.
+bool DayBegun() {
+    const Kit::PlayingScreen* playing = Kit::CurrentPlayingScreen();
+    if (!playing)
+        return false;
+    const Kit::PlayingDay& day = playing->Day();
+    return day.GetPhase() == Kit::PlayingDay::Phase::Running ||
+           (day.GetPhase() == Kit::PlayingDay::Phase::Intro && day.tutorialActive && !IntroShown());
+}
+
+} // namespace
 
 bool AnyDialogShown() {
     for (const auto& entry : Kit::DialogsManager::Instance().GetDialogs())
@@ -197,10 +213,14 @@ bool CampaignPlayer::AddRecords(Kit::AppBase& app, std::vector<ScriptStep>& reco
         bookBuyAsked = false;
         std::printf("update %d: %s\n", now, Kit::NarrowString(screen).c_str());
     }
-    // A day whose accounts were shown is over too when a day runs on its screen:
+    // A day whose accounts were shown is over too when a day begins on its screen:
     // between the campaign's moves another hand went on to the next day, or played
     // the same one again, and came back to a screen of the same name.
-    if (day && day->outroAt() >= 0 && DayRunning())
+    if (day && day->outroAt() >= 0 && DayBegun())
+        day.reset();
+    // A day in play whose screen shows its intro again, well after the intro's
+    // Start began it, was begun afresh by another hand: its intro is a new day's.
+    if (day && day->outroAt() < 0 && now > dayFrom + IntroSettles && IntroShown())
         day.reset();
     int x = 0;
     int y = 0;
@@ -246,7 +266,7 @@ bool CampaignPlayer::AddRecords(Kit::AppBase& app, std::vector<ScriptStep>& reco
     } else if (screen == location.name && (DialogShown(L"IntroDialog") || DialogShown(L"IntroDialog1"))) {
         ClickAt(records, now, IntroStartX, IntroStartY, "the intro's Start");
         StartDay(now + 4);
-    } else if (screen == location.name && !day && DayRunning()) {
+    } else if (screen == location.name && !day && DayBegun()) {
         // A day begun by another hand (its intro's Start clicked) is played from here.
         StartDay(now);
     }
@@ -340,6 +360,7 @@ void CampaignPlayer::ClickMiddle(std::vector<ScriptStep>& records, int now, cons
 }
 
 void CampaignPlayer::StartDay(int from) {
+    dayFrom = from;
     currentDay = Kit::LevelManager::Instance().GetCurrentSublevelId();
     days = Kit::LevelManager::Instance().GetSublevelCount(location.id);
     day = location.id == 0   ? MakeDayPlayer<BakeryDayPlayer>(from)

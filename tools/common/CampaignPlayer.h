@@ -121,6 +121,7 @@ private:
     bool replayed = false;
     bool replayWon = false;
     std::unique_ptr<DayPlayer> day;
+    int dayFrom = 0; // the update the day's player began at
     std::wstring lastScreen;
     int arrivedAt = 0;
     int nextStep = 0;

@@ -247,6 +247,27 @@ TEST(RandomPlayer, DecorationPutOffForLater_bakery) {
     EXPECT_EQ(PlayMoves(kBakery, Career{1, 200}, moves), "");
 }
 
+// The owned oven dragged onto the oven on sale in the shop before day 8 (the long
+// run's seed 57034): the two changed places, and the offer stood on a spot that
+// day 8 fills itself (update 142: "the shop before day 8 (spot 2) offers oven,
+// which day 8 puts there itself").
+TEST(RandomPlayer, OfferSwappedOntoADaysSpot_bakery) {
+    EXPECT_EQ(PlayMoves(kBakery, Career{8, 0}, {Tap(27, -80, 17), Drag(26, 28), Wait(100)}), "");
+}
+
+// The first day's lesson begun by a stray drag on its intro's Start, its first two
+// tips then closed (the long run's seed 56031): the campaign's player did not take
+// up a day its lesson held back, and then, with the lesson's cake never mixed,
+// held the menu out to a customer the lesson would not let her serve (update
+// 7590: "the campaign's player has clicked at 640,455 90 times of its last 94
+// clicks").
+TEST(RandomPlayer, LessonBegunByAStrayDrag_bakery) {
+    const Moves moves = {TapAt(912, 98),   Tap(27, 77, -97),  TapAt(180, 372), TapAt(759, 418), Drag(28, 18),
+                         Tap(0, 93, 29),   Press(VK_BACK),    Wait(144),       Drag(11, 47),    Play(2527),
+                         Tap(38, -77, 43), Tap(31, -69, -75), Wait(343),       Wait(152),       Play(7000)};
+    EXPECT_EQ(PlayMoves(kBakery, Career{1, 0}, moves), "");
+}
+
 // A new game over the one in progress, from the main menu after a restart (the
 // long run's seed 50027; its Play and New game at their places): the location's record goes with the old
 // game, and the cash check read the new game's cash against the old game's ledger (update 726: "the cash 0.00
@@ -287,6 +308,83 @@ TEST(RandomPlayer, DayPlayedAgainBetweenTheCampaignsMoves_pizza) {
                          Tap(8, 20, -49),   Press(VK_LEFT),   Type("\raa azoazooa"),
                          Play(12500)};
     EXPECT_EQ(PlayMoves(kPizzaShop, Career{7, 600}, moves), "");
+}
+
+// A day in play whose intro came up again between the campaign's moves (the long
+// run's seed 56018, its moves up to the stuck clicks): the campaign's player went
+// on with the old day under the intro (update 17990: "the campaign's
+// player has clicked at 974,689 90 times of its last 100 clicks").
+TEST(RandomPlayer, IntroUpAgainBetweenTheCampaignsMoves_pizza) {
+    const Moves parts[] = {
+        {DoubleTap(14),      Press(VK_PRIOR),
+         Play(2403),         Play(660),
+         Tap(44, 51, 50),    Tap(2, -99, 28),
+         Press(VK_RETURN),   Wait(370),
+         Play(687),          Play(2851),
+         TapAt(44, 726),     Play(3261),
+         Wait(230),          Type("\b\baza\r\b \b\b a"),
+         Play(4445),         Tap(41, 9, 77),
+         Drag(21, 45),       Drag(39, 24),
+         Play(4026),         Wait(117),
+         Tap(39, -67, -14),  Play(2130),
+         TapAt(357, 749),    Tap(61, 3, -54),
+         Tap(46, -68, -100), TapAt(575, 55)},
+        {Tap(41, -84, -61),
+         Drag(48, 35),
+         Drag(36, 41),
+         Type("aa\bzao\rao\b\ba"),
+         Tap(26, -86, 58),
+         Play(1839),
+         Press(VK_ESCAPE),
+         Play(2905),
+         Type("z\r oo\bzza \r\b"),
+         RightTap(31),
+         TapAt(84, 39),
+         Play(2341),
+         Play(245),
+         Wait(201),
+         Tap(62, 41, 25),
+         Tap(31, 9, 93),
+         Play(4379),
+         Wait(336),
+         TapAt(925, 464),
+         Wait(330),
+         Tap(30, -57, -30),
+         RightTap(56),
+         Drag(63, 15),
+         Play(457),
+         Wait(119),
+         DoubleTap(61)},
+        {Tap(26, -83, -28), Hold(14, 183), Wait(4),          RightTap(26),      Play(626),
+         Tap(19, -89, 89),  Play(620),     Press(VK_TAB),    Tap(36, 66, 21),   Press(VK_ESCAPE),
+         Tap(22, -49, -95), Play(509),     Tap(42, 30, -40), Tap(31, -65, 93),  Press(VK_F1 + 10),
+         Tap(34, -67, -55), Play(4632),    Play(1593),       Drag(30, 16),      Play(2449),
+         Play(4068),        Play(2673),    TapAt(419, 14),   Tap(59, -49, -58), Drag(15, 15),
+         Play(4248)},
+        {Tap(19, 33, -32), Tap(61, 59, 73),  Drag(11, 25),     Drag(19, 53),      Tap(0, 91, -83),
+         DoubleTap(46),    Wait(45),         TapAt(262, 277),  Tap(20, -39, -36), Wait(385),
+         Play(2143),       Play(4280),       Play(3172),       Tap(56, 99, 40),   Tap(61, -85, 52),
+         Wait(206),        Press(VK_ESCAPE), Press(VK_BACK),   TapAt(985, 733),   Play(3375),
+         Wait(327),        Play(2676),       Press(VK_ESCAPE), Tap(24, -5, -63),  Hold(7, 97),
+         Play(775)},
+        {Tap(4, 79, -81), Play(2453),      TapAt(63, 113),    Hold(45, 180),   Play(3126),
+         Wait(107),       Tap(16, 29, 45), Tap(8, 30, 8),     Wait(305),       Tap(47, -47, 74),
+         TapAt(543, 233), Play(1870),      Tap(34, -56, -46), Press(VK_SPACE), Tap(36, 85, 55),
+         CloseWindow(),   Play(3227),      Press(VK_HOME),    Wait(158),       Play(507),
+         Play(2022),      Tap(60, 8, -61), Play(325),         Quit(),          TapAt(502, 265),
+         Play(2106)},
+        {Tap(0, -69, -42), Tap(43, 91, 81),  Press(VK_ESCAPE),
+         Tap(19, -28, 44), Tap(39, 47, 22),  Play(2905),
+         Blur(400),        Play(1795),       Type("7zzza7oaa\ba "),
+         Play(4500),       Wait(71),         Tap(4, -22, -67),
+         Drag(16, 24),     Play(3468),       Tap(48, -12, -31),
+         Drag(4, 6),       Wait(368),        Tap(21, 22, 57),
+         RightTap(49),     Tap(57, 0, 33),   Tap(8, -90, 9),
+         Press(VK_RETURN), Tap(58, -67, 78), Play(2500)}};
+    Moves moves;
+    for (const Moves& part : parts)
+        moves.insert(moves.end(), part.begin(), part.end());
+    EXPECT_EQ(PlayMoves(kPizzaShop, Career{7, 2000}, moves), "");
 }
 
 // The collection shop's trades: a career with cash, whose errand buys the summer
