@@ -29,6 +29,14 @@ const CampaignLocation& kBakery = kCampaignLocations[0];
 const CampaignLocation& kPizzaShop = kCampaignLocations[1];
 const CampaignLocation& kBoutique = kCampaignLocations[2];
 
+// A long run's moves, written as a few lists of moves.
+template <size_t N> Moves Joined(const Moves (&parts)[N]) {
+    Moves moves;
+    for (const Moves& part : parts)
+        moves.insert(moves.end(), part.begin(), part.end());
+    return moves;
+}
+
 // Where the bakery shop before day 2 shows the oven it offers beside the first
 // (spot 25).
 constexpr int kSecondOvenX = 720, kSecondOvenY = 700;
@@ -181,10 +189,7 @@ TEST(RandomPlayer, VipHoldsTheOthers_bakery) {
          Wait(317),       Wait(328),        Tap(22, -92, 72), Drag(50, 23),      TapAt(1016, 344),
          Press(VK_BACK),  Drag(43, 33),     Tap(49, 46, 56),  TapAt(165, 181),   Tap(37, 41, -89),
          Wait(62),        Play(3292)}};
-    Moves moves;
-    for (const Moves& part : parts)
-        moves.insert(moves.end(), part.begin(), part.end());
-    EXPECT_EQ(PlayMoves(kBakery, Career{1, 0}, moves), "");
+    EXPECT_EQ(PlayMoves(kBakery, Career{1, 0}, Joined(parts)), "");
 }
 
 // A cake with no icing put on the decorating station by a stray tap (the long
@@ -381,10 +386,7 @@ TEST(RandomPlayer, IntroUpAgainBetweenTheCampaignsMoves_pizza) {
          Drag(4, 6),       Wait(368),        Tap(21, 22, 57),
          RightTap(49),     Tap(57, 0, 33),   Tap(8, -90, 9),
          Press(VK_RETURN), Tap(58, -67, 78), Play(2500)}};
-    Moves moves;
-    for (const Moves& part : parts)
-        moves.insert(moves.end(), part.begin(), part.end());
-    EXPECT_EQ(PlayMoves(kPizzaShop, Career{7, 2000}, moves), "");
+    EXPECT_EQ(PlayMoves(kPizzaShop, Career{7, 2000}, Joined(parts)), "");
 }
 
 // The collection shop's trades: a career with cash, whose errand buys the summer
