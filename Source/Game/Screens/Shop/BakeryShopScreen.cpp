@@ -718,42 +718,37 @@ void BakeryShopScreen::EndItemDrag() {
         ledger.screen[target] = LowerCaseCopyW(inHand->itemId);
         const std::wstring otherId = LowerCaseCopyW(other->itemId);
         const bool ghost = other->state == ShopRules::ItemState::Ghost;
+        // A piece on sale is not sold on the spot left when a coming day puts its
+        // own there: it leaves the room rather than change places, and the piece
+        // put down stays where it is.
+        const bool otherStays = !ghost || Offers(origin, otherId);
         items[target] = inHand;
         inHand->key = target;
-        if (ghost && !Offers(origin, otherId)) {
-            // The piece on sale is not sold on the spot left (a coming day puts its
-            // own there): it leaves the room rather than change places.
+        if (!otherStays) {
             items.erase(origin);
             sceneObjects.Erase(other);
-            screenEquipment = ledger.screen;
-            SaveToPlayer();
-            // The piece put down stays where it is; the spots' previews go.
-            draggedItem = inHand;
-            targetSpot = target;
-            DropDraggedItem(true);
-            DropPress();
-            return;
-        }
-        if (ghost) {
-            ledger.possible[origin] = otherId;
         } else {
-            ledger.screen[origin] = otherId;
-            if (other->state == ShopRules::ItemState::Broken)
-                ledger.broken[origin] = otherId;
-        }
-        items[origin] = other;
-        other->key = origin;
-        if (ghost) {
-            // A ghost keeps its grey copy drawn where it was made: made again at its new place.
-            const Point at = SpotPlacement(origin, other->GetWidth(), other->GetHeight());
-            other->SetPosition(at.x, at.y, false);
-            other->BuildGrayCopy(kGhostTint, 0, 0);
-            other->SetDrawMode(SceneDraw::GrayCopy);
+            if (ghost) {
+                ledger.possible[origin] = otherId;
+            } else {
+                ledger.screen[origin] = otherId;
+                if (other->state == ShopRules::ItemState::Broken)
+                    ledger.broken[origin] = otherId;
+            }
+            items[origin] = other;
+            other->key = origin;
+            if (ghost) {
+                // A ghost keeps its grey copy drawn where it was made: made again at its new place.
+                const Point at = SpotPlacement(origin, other->GetWidth(), other->GetHeight());
+                other->SetPosition(at.x, at.y, false);
+                other->BuildGrayCopy(kGhostTint, 0, 0);
+                other->SetDrawMode(SceneDraw::GrayCopy);
+            }
+            inHand = other; // the piece that goes back
         }
         screenEquipment = ledger.screen;
         SaveToPlayer();
-        inHand = other;
-        originSpot = targetSpot = origin;
+        originSpot = targetSpot = otherStays ? origin : target;
     }
     draggedItem = inHand;
     FlyItemToSpot(inHand, originSpot < 0 ? 0 : originSpot);
