@@ -277,14 +277,9 @@ std::wstring NextWantedCake(const Orders& ordering, const Kit::ProductRef& carri
     return L"";
 }
 
-// The mixer's button of a cake ("Vanilla"), when the mixer is free to mix it: not
-// broken, not at work, and its tray empty (or about to be emptied, `trayTaken`).
-// No cake made and not yet delivered: none on the mixer or in the making, none on a
-// keeper, none in her hands.
-bool NoCakeInPlay(const Kit::Character& heroine) {
-    const Kit::EquipmentRef mixer = Mixer();
-    const Kit::ProductTrayRef tray = mixer ? mixer->GetTray(0) : nullptr;
-    if (heroine.IsCarrying() || !tray || tray->HasProduct() || mixer->IsAnyTrayWorking())
+// No cake in her hands or on a keeper (the mixer's own is MixerButton's to see).
+bool NoCakeKeptOrCarried(const Kit::Character& heroine) {
+    if (heroine.IsCarrying())
         return false;
     for (const Kit::EquipmentRef& keeper : CakeKeepers())
         for (const auto& [index, kept] : keeper->GetProductTrays())
@@ -299,6 +294,8 @@ bool LessonAllows(const wchar_t* event) {
     return !screen || !screen->Day().tutorialActive || screen->Day().TutorialAcceptsEvent(event);
 }
 
+// The mixer's button of a cake ("Vanilla"), when the mixer is free to mix it: not
+// broken, not at work, and its tray empty (or about to be emptied, `trayTaken`).
 bool MixerButton(const std::wstring& wanted, bool trayTaken, int& x, int& y, std::string& what) {
     const Kit::EquipmentRef mixer = Mixer();
     const Kit::ProductTrayRef tray = mixer ? mixer->GetTray(0) : nullptr;
@@ -559,7 +556,7 @@ bool BakeryPlayer::Choose(Kit::Character& heroine,
         return true;
     // A lesson whose cake is nowhere (its mixing step passed by the close button of
     // its tip) has it mixed now.
-    if (tutorial && NoCakeInPlay(heroine) && LessonAllows(L"equipment_mixer_makes_cake_vanilla") &&
+    if (tutorial && NoCakeKeptOrCarried(heroine) && LessonAllows(L"equipment_mixer_makes_cake_vanilla") &&
         MixerButton(L"Vanilla", false, x, y, what))
         return true;
     const std::vector<Kit::EquipmentRef> keepers = CakeKeepers();

@@ -263,7 +263,7 @@ bool CampaignPlayer::AddRecords(Kit::AppBase& app, std::vector<ScriptStep>& reco
             return false;
         // The accounts still up (a card took the first click): Continue again.
         ClickAt(records, now, ContinueX, ContinueY, "the accounts' Continue");
-    } else if (screen == location.name && (DialogShown(L"IntroDialog") || DialogShown(L"IntroDialog1"))) {
+    } else if (screen == location.name && IntroShown()) {
         ClickAt(records, now, IntroStartX, IntroStartY, "the intro's Start");
         StartDay(now + 4);
     } else if (screen == location.name && !day && DayBegun()) {
