@@ -178,6 +178,7 @@ std::vector<MovieTextPlace> LottieMovie::Render(int frame, uint32_t* pixels, int
 struct LottieMovieControl::FrameJob {
     std::shared_ptr<LottieMovie> movie;
     FrameDrawer drawer;
+    FrameFinisher finisher;
     int frame = 0;
     int width = 0;
     int height = 0;
@@ -213,7 +214,12 @@ public:
             return false;
         busy = true;
         std::thread([this, job] {
+            // Sized here, not by the caller: a new frame's buffer is written for
+            // the first time on this thread.
+            job->pixels.resize(static_cast<size_t>(job->width) * static_cast<size_t>(job->height));
             job->textPlaces = job->drawer(job->frame, job->pixels.data(), job->width, job->height);
+            if (job->finisher)
+                job->finisher(job->pixels.data(), job->width, job->height);
             {
                 const std::lock_guard<std::mutex> jobGuard(job->lock);
                 job->done = true;
@@ -360,6 +366,8 @@ bool LottieMovieControl::RenderFrame(uint32_t* pixels, int width, int height,
     }
     job.reset();
     textPlaces = movie->Render(frame, pixels, width, height);
+    if (finisher)
+        finisher(pixels, width, height);
     return true;
 }
 
@@ -380,6 +388,7 @@ MovieControl::FrameState LottieMovieControl::DrawFrame(uint32_t* pixels, int wid
         auto next = std::make_shared<FrameJob>();
         next->movie = movie;
         next->drawer = frameDrawer;
+        next->finisher = finisher;
         if (!next->drawer) {
             LottieMovie* const drawn = movie.get();
             next->drawer = [drawn](int number, uint32_t* pixels, int w, int h) {
@@ -389,15 +398,19 @@ MovieControl::FrameState LottieMovieControl::DrawFrame(uint32_t* pixels, int wid
         next->frame = frame;
         next->width = width;
         next->height = height;
-        next->pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-        if (!FrameThread::Instance().Start(next))
+        // The last frame's buffer, drawn over: a movie's frames are all of one size.
+        next->pixels = std::move(spareFrame);
+        if (!FrameThread::Instance().Start(next)) {
+            spareFrame = std::move(next->pixels);
             return FrameState::Busy;
+        }
         job = std::move(next);
     }
     if (!job->WaitFor(waitMilliseconds))
         return FrameState::Pending;
     std::copy(job->pixels.begin(), job->pixels.end(), pixels);
     textPlaces = std::move(job->textPlaces);
+    spareFrame = std::move(job->pixels);
     job.reset();
     return FrameState::Ready;
 }

@@ -109,6 +109,7 @@ public:
     // for tests: a frame as slow as they need, on the clock of their choice.
     using FrameDrawer = std::function<std::vector<MovieTextPlace>(int, uint32_t*, int, int)>;
     void SetFrameDrawer(FrameDrawer drawer) { frameDrawer = std::move(drawer); }
+    void SetFrameFinisher(FrameFinisher newFinisher) override { finisher = std::move(newFinisher); }
 
     // The movie was paused by "play_state" "0".
     bool IsPausedByMovieState() const { return pausedByState; }
@@ -122,10 +123,13 @@ private:
 
     MovieEvents* events = nullptr;
     FrameDrawer frameDrawer;
+    FrameFinisher finisher;
     std::string movieFolder;
     // Shared with the frame being drawn, which may outlast the control.
     std::shared_ptr<LottieMovie> movie;
     std::shared_ptr<FrameJob> job;
+    // The buffer of the last frame taken, for the next frame to be drawn into.
+    std::vector<uint32_t> spareFrame;
     MovieHeader header;
     bool playing = false;
     bool ended = false;

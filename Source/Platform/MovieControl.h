@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -118,6 +119,12 @@ public:
     // The folder the movie's own files (its pictures) are read from; unset, a
     // movie that names files is refused.
     virtual void SetMovieFolder(const std::string& /*folder*/) {}
+
+    // Called with each frame's pixels (as RenderFrame gives them) once they are
+    // drawn, where they are drawn: DrawFrame's on the drawing thread, so that the
+    // host's own work on a frame does not hold it up either. Unset: nothing.
+    using FrameFinisher = std::function<void(const uint32_t* pixels, int width, int height)>;
+    virtual void SetFrameFinisher(FrameFinisher /*finisher*/) {}
 };
 
 // The header-and-timeline control described above.

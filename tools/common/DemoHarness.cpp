@@ -152,9 +152,13 @@ std::string ScratchFolder() {
     return pattern;
 }
 
-bool PaintingEveryFrame() {
-    const char* value = std::getenv("KIT_PAINT_EVERY_FRAME");
+bool SetInEnvironment(const char* name) {
+    const char* value = std::getenv(name);
     return value && *value && std::string(value) != "0";
+}
+
+bool PaintingEveryFrame() {
+    return SetInEnvironment("KIT_PAINT_EVERY_FRAME");
 }
 
 HeadlessRun::HeadlessRun(std::unique_ptr<Kit::AppBase> program, const std::string& scratchFolder,
@@ -433,7 +437,9 @@ int Replay(const Program& program, const std::string& file, const std::string& r
         passes = 1;
     // Every frame painted is drawn by its changed rectangles and again in full,
     // and the two compared; a frame that differs fails the replay.
-    Kit::WidgetManager::SetCheckingChangedRects(true);
+    // KIT_UNCHECKED_FRAMES: no such check, the frames drawn as a player's are
+    // (to time them, as the switch timings do).
+    Kit::WidgetManager::SetCheckingChangedRects(!SetInEnvironment("KIT_UNCHECKED_FRAMES"));
     uint64_t values[2] = {0, 0};
     std::vector<std::string> states[2];
     std::string descriptions[2];

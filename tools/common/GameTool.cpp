@@ -43,7 +43,7 @@ std::string DescribeSwitchCosts(Kit::AppBase& app) {
     const std::deque<Cost>& costs = static_cast<Kit::GameApp&>(app).Screens().SwitchCosts();
     if (costs.empty())
         return "screen switches: none";
-    std::vector<double> wall, processor, joined, retired, firstSteps;
+    std::vector<double> wall, processor, retired, firstSteps;
     const Cost* longest = &costs.front();
     const Cost* busiest = &costs.front();
     const Cost* slowestStart = &costs.front();
@@ -52,7 +52,6 @@ std::string DescribeSwitchCosts(Kit::AppBase& app) {
         const Spent teardown = cost.Teardown();
         wall.push_back(teardown.wall);
         processor.push_back(teardown.processor);
-        joined.push_back(cost.releaseAtJoin.processor);
         retired.push_back(cost.retired.processor);
         firstSteps.push_back(cost.firstSteps.processor);
         if (cost.firstSteps.processor > slowestStart->firstSteps.processor)
@@ -66,11 +65,9 @@ std::string DescribeSwitchCosts(Kit::AppBase& app) {
     }
     const auto pieces = [](const Cost& cost) {
         std::string text = "to " + Kit::AsciiForLog(cost.screen) + ":";
-        const std::pair<const char*, Spent> parts[] = {{"listing", cost.collect},
-                                                       {"objects", cost.clearObjects},
-                                                       {"groups", cost.unloadGroups},
-                                                       {"screens", cost.unloadScreen},
-                                                       {"copies", cost.dropCopies}};
+        const std::pair<const char*, Spent> parts[] = {
+            {"listing", cost.collect},      {"objects", cost.clearObjects}, {"groups", cost.unloadGroups},
+            {"screens", cost.unloadScreen}, {"copies", cost.dropCopies},    {"kept", cost.releaseKept}};
         for (const auto& [name, spent] : parts) {
             char part[96];
             std::snprintf(part, sizeof part, " %s %.2f/%.2f (%ld waits, %ld put aside)", name, spent.wall,
@@ -80,22 +77,28 @@ std::string DescribeSwitchCosts(Kit::AppBase& app) {
         return text;
     };
     const auto over5 = std::count_if(firstSteps.begin(), firstSteps.end(), [](double ms) { return ms > 5; });
+    std::string over5Names;
+    for (const Cost& cost : costs)
+        if (cost.firstSteps.processor > 5)
+            over5Names += (over5Names.empty() ? " (" : ", ") + Kit::AsciiForLog(cost.screen) + " " +
+                          std::to_string(static_cast<int>(cost.firstSteps.processor + 0.5));
+    if (!over5Names.empty())
+        over5Names += ")";
     char line[768];
     std::snprintf(
         line, sizeof line,
         "screen switches: %zu; the main thread's memory work as a switch starts, ms wall/processor: "
         "median %.2f/%.2f, 90th centile %.2f/%.2f, longest %.2f/%.2f; the thread waited %ld times "
-        "and was put aside %ld times in all; once joined (processor) longest %.2f, median %.2f; "
+        "and was put aside %ld times in all; "
         "retired screens (processor) longest %.2f, median %.2f; the longest of the first %d steps "
         "once the screen shows (processor) median %.2f, longest %.2f (to %s, wall %.2f), over 5 ms "
         "in %ld switches",
         costs.size(), Centile(wall, 0.5), Centile(processor, 0.5), Centile(wall, 0.9),
         Centile(processor, 0.9), Centile(wall, 1), Centile(processor, 1), waits, preemptions,
-        Centile(joined, 1), Centile(joined, 0.5), Centile(retired, 1), Centile(retired, 0.5),
-        Kit::CSceneManager::FirstStepsWatched, Centile(firstSteps, 0.5), Centile(firstSteps, 1),
-        Kit::AsciiForLog(slowestStart->screen).c_str(), slowestStart->firstSteps.wall,
-        static_cast<long>(over5));
-    return std::string(line) + "\nthe longest in wall time " + pieces(*longest) +
+        Centile(retired, 1), Centile(retired, 0.5), Kit::CSceneManager::FirstStepsWatched,
+        Centile(firstSteps, 0.5), Centile(firstSteps, 1), Kit::AsciiForLog(slowestStart->screen).c_str(),
+        slowestStart->firstSteps.wall, static_cast<long>(over5));
+    return std::string(line) + over5Names + "\nthe longest in wall time " + pieces(*longest) +
            "\nthe longest in processor time " + pieces(*busiest);
 }
 

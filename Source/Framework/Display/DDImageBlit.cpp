@@ -6,13 +6,13 @@
 #include "Framework/Display/StretchedPictures.h"
 #include "Framework/Display/SurfaceLock.h"
 #include "Framework/Display/SurfacePixels.h"
-#include "Framework/Display/VisibleSpans.h"
 #include "Framework/Graphics/BlendKernels.h"
 #include "Framework/Graphics/BlitSupport.h"
 #include "Framework/Graphics/FRect.h"
 #include "Framework/Graphics/PictureCache.h"
 #include "Framework/Graphics/PixelOps.h"
 #include "Framework/Graphics/RotatedBlit.h"
+#include "Framework/Graphics/VisibleSpans.h"
 
 #include <cmath>
 #include <cstring>

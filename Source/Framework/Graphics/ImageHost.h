@@ -1,10 +1,11 @@
 #pragma once
+#include "Framework/Graphics/NativeDisplay.h"
+
 #include <cstdint>
 
 namespace Kit {
 
 class MemoryImage;
-class NativeDisplay;
 
 // The services an image needs from the application: the display and its pixel
 // format, whether the display runs in 3-D, and dropping the 3-D back end's texture
@@ -27,5 +28,9 @@ public:
 ImageHost* GetDefaultImageHost();
 // Null restores the do-nothing host.
 void SetDefaultImageHost(ImageHost* host);
+
+// The default host's display format as it is now (DefaultPixelFormat() without a
+// display): a copy, for work on pictures done on another thread.
+NativeDisplay DefaultHostFormat();
 
 } // namespace Kit

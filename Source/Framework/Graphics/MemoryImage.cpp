@@ -395,15 +395,21 @@ uint32_t* MemoryImage::GetNativeAlphaData(const NativeDisplay* display) {
 }
 
 MemoryImage::PreparedNativeCopy MemoryImage::PrepareNativeCopy(const NativeDisplay* display) const {
-    PreparedNativeCopy copy;
     if (!palette && !bits)
-        return copy;
-    const NativeDisplay& format = FormatOf(display);
-    copy.format.SetPixelFormat(format.bitDepth, format.redMask, format.greenMask, format.blueMask);
+        return PreparedNativeCopy();
+    PreparedNativeCopy copy = palette ? PrepareNativeCopyOf(palette.get(), 256, display)
+                                      : PrepareNativeCopyOf(bits, PixelCount(), display);
     copy.changeCount = changeCount;
     copy.fromPalette = palette != nullptr;
-    copy.words =
-        palette ? MakeNativeWords(palette.get(), 256, format) : MakeNativeWords(bits, PixelCount(), format);
+    return copy;
+}
+
+MemoryImage::PreparedNativeCopy MemoryImage::PrepareNativeCopyOf(const uint32_t* pixels, int count,
+                                                                 const NativeDisplay* display) {
+    PreparedNativeCopy copy;
+    const NativeDisplay& format = FormatOf(display);
+    copy.format.SetPixelFormat(format.bitDepth, format.redMask, format.greenMask, format.blueMask);
+    copy.words = MakeNativeWords(pixels, count, format);
     return copy;
 }
 

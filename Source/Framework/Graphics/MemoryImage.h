@@ -108,6 +108,11 @@ public:
     // Reads the ARGB bits or the palette only, and changes nothing; empty when the
     // image has neither (its pixels live in another form).
     PreparedNativeCopy PrepareNativeCopy(const NativeDisplay* display) const;
+    // The copy of `count` ARGB pixels that are to be an image's, made before the
+    // image has them (a movie's frame, on the thread that draws it); its change
+    // count is the caller's to set.
+    static PreparedNativeCopy PrepareNativeCopyOf(const uint32_t* pixels, int count,
+                                                  const NativeDisplay* display);
     // Installs a prepared copy when the image still wants it: no copy made in the
     // meantime, the pixels unchanged since, in the same form. False (the copy
     // dropped) otherwise.

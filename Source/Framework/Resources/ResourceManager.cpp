@@ -3,6 +3,7 @@
 #include "Framework/Files/XMLParser.h"
 #include "Framework/Graphics/ImageHost.h"
 #include "Framework/Graphics/MemoryImage.h"
+#include "Framework/Graphics/VisibleSpans.h"
 #include "Framework/Util/StringUtil.h"
 
 #include <algorithm>
@@ -158,6 +159,9 @@ ResourceManager::~ResourceManager() {
 struct ResourceManager::PreparedCopy {
     SharedImageRef image;
     MemoryImage::PreparedNativeCopy copy;
+    // Where its rows show, as its first blits would find it (a scan of a big
+    // picture's every pixel, too long for a frame).
+    std::unique_ptr<VisibleSpans> spans;
 };
 
 void ResourceManager::PrepareNativeCopy(const SharedImageRef& image) {
@@ -174,6 +178,8 @@ void ResourceManager::PrepareNativeCopy(const SharedImageRef& image) {
     prepared->copy = image->PrepareNativeCopy(host->GetDisplay());
     if (!prepared->copy.words)
         return;
+    if (!prepared->copy.fromPalette)
+        prepared->spans = BuildVisibleSpans(image->width, image->height, prepared->copy.words.get());
     prepared->image = image;
     CriticalSectionLock hold(preparedLock);
     preparedCopies.push_back(std::move(prepared));
@@ -186,7 +192,8 @@ void ResourceManager::AdoptPreparedCopies() {
         taken.swap(preparedCopies);
     }
     for (const auto& prepared : taken)
-        prepared->image->AdoptNativeCopy(std::move(prepared->copy));
+        if (prepared->image->AdoptNativeCopy(std::move(prepared->copy)))
+            KeepVisibleSpans(*prepared->image, std::move(prepared->spans));
 }
 
 // --- Errors ------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "Framework/Fonts/Font.h"
 #include "Framework/Fonts/TextOutput.h"
 #include "Framework/Graphics/Graphics.h"
+#include "Framework/Graphics/ImageHost.h"
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Util/DebugOutput.h"
 #include "Platform/LottieMovie.h"
@@ -17,12 +18,22 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <mutex>
+#include <new>
 
 namespace Kit {
 namespace {
 
 // "play_state" is read as at most this many characters, its terminator included.
 constexpr size_t PlayStateBuffer = 3;
+
+std::unique_ptr<MemoryImage> BlankFrame(int width, int height) {
+    auto frame = std::make_unique<MemoryImage>();
+    frame->Create(width, height);
+    std::fill_n(frame->GetBits(), static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
+    frame->BitsChanged();
+    return frame;
+}
 
 } // namespace
 
@@ -39,11 +50,44 @@ bool MovieFrameCost::Note(uint32_t costMilliseconds) {
     return TooSlow();
 }
 
+struct FlashPlayer::FrameCopy {
+    std::mutex lock;
+    MemoryImage::PreparedNativeCopy copy;
+    int width = 0;
+    int height = 0;
+
+    // On the drawing thread; a copy that cannot be had is left to the draw.
+    void Make(const uint32_t* pixels, int frameWidth, int frameHeight, const NativeDisplay& format) {
+        MemoryImage::PreparedNativeCopy made;
+        try {
+            made = MemoryImage::PrepareNativeCopyOf(pixels, frameWidth * frameHeight, &format);
+        } catch (const std::bad_alloc&) {
+        }
+        const std::lock_guard<std::mutex> hold(lock);
+        copy = std::move(made);
+        width = frameWidth;
+        height = frameHeight;
+    }
+    void Clear() {
+        const std::lock_guard<std::mutex> hold(lock);
+        copy = MemoryImage::PreparedNativeCopy();
+    }
+    // The copy of a frame of this size, emptied; none when there is none.
+    MemoryImage::PreparedNativeCopy Take(int frameWidth, int frameHeight) {
+        const std::lock_guard<std::mutex> hold(lock);
+        MemoryImage::PreparedNativeCopy taken = std::move(copy);
+        copy = MemoryImage::PreparedNativeCopy();
+        if (width != frameWidth || height != frameHeight)
+            return MemoryImage::PreparedNativeCopy();
+        return taken;
+    }
+};
+
 FlashPlayer::FlashPlayer(const std::wstring& path, const std::wstring& texts,
                          std::unique_ptr<Platform::MovieControl> movieControl, MovieSounds* movieSounds)
     : post([](const std::wstring& text) { CommandListener::Instance().PostCommand(text); }),
       control(movieControl ? std::move(movieControl) : Platform::CreateLottieMovieControl()),
-      sounds(movieSounds), moviePath(path), textsFile(texts) {
+      sounds(movieSounds), moviePath(path), textsFile(texts), frameCopy(std::make_shared<FrameCopy>()) {
     control->SetEvents(this);
     movieFileRead = LoadMovieFile(path);
 }
@@ -66,6 +110,23 @@ void FlashPlayer::CreateWindow(const Rect& newArea) {
     area = newArea;
     windowOpen = true;
     frameStale = true;
+    // Made on a thread of its own: a picture as big as the screen, its pages
+    // written for the first time, would hold the movie's first frame up.
+    if (area.width > 0 && area.height > 0)
+        blankFrame = std::async(std::launch::async, BlankFrame, area.width, area.height);
+}
+
+std::unique_ptr<MemoryImage> FlashPlayer::TakeBlankFrame() {
+    if (blankFrame.valid()) {
+        try {
+            std::unique_ptr<MemoryImage> made = blankFrame.get();
+            if (made->width == area.width && made->height == area.height)
+                return made;
+        } catch (const std::bad_alloc&) {
+            // Tried again here.
+        }
+    }
+    return BlankFrame(area.width, area.height);
 }
 
 // The folder on disk the movie was read from, where its picture files may be.
@@ -82,6 +143,10 @@ bool FlashPlayer::Play() {
         return playing;
     std::string error;
     control->SetMovieFolder(MovieFolder());
+    control->SetFrameFinisher(
+        [copy = frameCopy, format = DefaultHostFormat()](const uint32_t* pixels, int width, int height) {
+            copy->Make(pixels, width, height, format);
+        });
     playing = control->LoadMovie(movieData.data(), movieData.size(), error);
     if (!playing)
         OutputDebugFormat("Movie %s cannot be played: %s\n", WideToUtf8(moviePath).c_str(), error.c_str());
@@ -168,16 +233,15 @@ void FlashPlayer::Advance(uint32_t milliseconds) {
 void FlashPlayer::RenderFrame() {
     const size_t pixelCount = static_cast<size_t>(area.width) * area.height;
     if (!frameImage || frameImage->width != area.width || frameImage->height != area.height) {
-        frameImage = std::make_unique<MemoryImage>();
-        frameImage->Create(area.width, area.height);
-        std::fill_n(frameImage->GetBits(), pixelCount, 0u);
-        frameImage->BitsChanged();
+        frameImage = TakeBlankFrame();
+        frameTaken = false;
         drawing = false;
     }
     if (!drawing) {
         drawing = true;
         drawStart = drawClock ? drawClock() : 0;
         frameStale = false;
+        frameCopy->Clear(); // an earlier frame's, never taken
     }
     std::vector<Platform::MovieTextPlace> places;
     using State = Platform::MovieControl::FrameState;
@@ -201,9 +265,21 @@ void FlashPlayer::RenderFrame() {
     if (state == State::None)
         std::fill_n(frameImage->GetBits(), pixelCount, 0u);
     textPlaces = std::move(places);
+    frameTaken = true;
     frameImage->BitsChanged();
+    if (state == State::Ready)
+        AdoptFrameCopy();
     if (drawClock)
         TimeFrame(cost);
+}
+
+void FlashPlayer::AdoptFrameCopy() {
+    MemoryImage::PreparedNativeCopy copy = frameCopy->Take(frameImage->width, frameImage->height);
+    if (!copy.words)
+        return;
+    // Made from the very pixels the frame image has just taken.
+    copy.changeCount = frameImage->GetChangeCount();
+    frameImage->AdoptNativeCopy(std::move(copy));
 }
 
 void FlashPlayer::TimeFrame(uint32_t cost) {
@@ -236,6 +312,9 @@ void FlashPlayer::Draw(Graphics* g) {
         RenderFrame();
     if (!playing)
         return;
+    // Until its first frame the movie shows nothing (a blank frame has no copy made).
+    if (!frameTaken)
+        return;
     g->DrawImage(frameImage.get(), area.x, area.y);
     Font* font = GetFontById(TextFont);
     if (!font)
@@ -263,6 +342,8 @@ void FlashPlayer::Close() {
     playing = false;
     movieFileRead = false;
     frameImage.reset();
+    frameTaken = false;
+    blankFrame = {};
     textPlaces.clear();
     drawing = false;
 }

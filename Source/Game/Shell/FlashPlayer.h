@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <utility>
@@ -131,6 +132,9 @@ private:
     std::string MovieFolder() const;
     void RenderFrame();
     void TimeFrame(uint32_t costMilliseconds);
+    // Gives the frame taken its copy in the display's format, made where it was drawn.
+    void AdoptFrameCopy();
+    std::unique_ptr<MemoryImage> TakeBlankFrame();
     // neverBegun: the frame waited for the drawing thread, held by an earlier movie's.
     void Skip(uint32_t costMilliseconds, bool neverBegun = false);
 
@@ -150,6 +154,14 @@ private:
     std::unique_ptr<MovieFrameCost> frameCost;
     Rect area;
     std::unique_ptr<MemoryImage> frameImage;
+    std::future<std::unique_ptr<MemoryImage>> blankFrame;
+    // frameImage holds a frame of the movie (or a blank one the control asked for).
+    bool frameTaken = false;
+    // The last frame's copy in the display's format, made on the thread that drew
+    // it (a frame as big as the screen would take its first copy's pages a
+    // frame's time on this one). Shared with that thread, which may outlast the player.
+    struct FrameCopy;
+    std::shared_ptr<FrameCopy> frameCopy;
     bool frameStale = true;
     // A frame is being drawn, begun at drawStart on drawClock.
     bool drawing = false;

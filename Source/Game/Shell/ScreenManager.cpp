@@ -2,6 +2,7 @@
 
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/MemoryImage.h"
+#include "Framework/Graphics/VisibleSpans.h"
 #include "Framework/Util/CritSect.h"
 #include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
@@ -352,6 +353,7 @@ bool CSceneManager::ShowScreen(const std::wstring& name) {
             stepsToWatch = FirstStepsWatched;
             stepStart = ThreadClocks();
             copiesAtShow = MemoryImage::LargeNativeCopiesMadeOnThisThread();
+            scansAtShow = LargeVisibleSpansBuiltOnThisThread();
         }
         return true;
     }
@@ -367,6 +369,7 @@ void CSceneManager::WatchStep() {
     stepStart = now;
     switchCosts.back().largeCopiesInFirstSteps =
         MemoryImage::LargeNativeCopiesMadeOnThisThread() - copiesAtShow;
+    switchCosts.back().largeScansInFirstSteps = LargeVisibleSpansBuiltOnThisThread() - scansAtShow;
     Spent& longest = switchCosts.back().firstSteps;
     if (step.processor > longest.processor)
         longest = step;
@@ -536,6 +539,8 @@ bool CSceneManager::LoadScreen(const std::wstring& name, const std::vector<std::
     cost.unloadScreen = watch.Lap();
     host.DropSharedImageCopies();
     cost.dropCopies = watch.Lap();
+    host.ReleaseMemoryOfScreenLeft();
+    cost.releaseKept = watch.Lap();
     if (switchCosts.size() == SwitchCostsKept)
         switchCosts.pop_front();
     switchCosts.push_back(std::move(cost));
@@ -869,11 +874,6 @@ void CSceneManager::Update() {
         if (finished && finished->failed)
             TellFailedLoad(*finished, true);
         finished.reset();
-        // The screen left went with the retired ones, at the start of this update.
-        Stopwatch watch;
-        host.ReleaseMemoryOfScreenLeft();
-        if (!switchCosts.empty())
-            switchCosts.back().releaseAtJoin = watch.Lap();
         RunDeferred();
     }
 }

@@ -66,10 +66,10 @@ public:
     // `goingBack`: the screen before it is loaded again. Called on the main thread,
     // once the loader has ended, so that it may show a desktop message box.
     virtual void ReportScreenLoadFailure(const std::wstring& /*screen*/, bool /*goingBack*/) {}
-    // A switch has ended: the screen left, its groups and its objects have gone and
-    // the next screen is loaded. What the main thread kept for the screen left
-    // goes. Called on the main thread, after the loader has ended: keep it short,
-    // the next screen animates.
+    // A switch has begun: the screen left, its groups and its objects have gone.
+    // What the main thread kept for drawing it goes, before the loading fade, so
+    // that what that fade draws is kept into the next screen's first frames.
+    // Called on the main thread, in the switch's first step: keep it short.
     virtual void ReleaseMemoryOfScreenLeft() {}
     // The next screen is loaded: the pictures that the shared images keep and that
     // it did not take back go. Called on the loader thread when the player leaves
@@ -187,23 +187,28 @@ public:
     };
     // What a switch's memory work cost the main thread, piece by piece: as the
     // switch starts, the pictures of the groups let go listed, the scene's objects
-    // cleared, the groups unloaded, the screen left taken out of the list and the
-    // display's copies dropped; once the load is joined, the host's release; at
-    // the next update, the screens retired. Then the longest of the main thread's
+    // cleared, the groups unloaded, the screen left taken out of the list, the
+    // display's copies dropped and the host's release of what it kept for the
+    // screen left; at the next update, the screens retired. Then the longest of the main thread's
     // first steps once the screen shows (from one update of the manager to the
     // next: the updates and any frame drawn between, FirstStepsWatched of them),
     // the longest by processor time.
     struct SwitchCost {
         std::wstring screen; // the screen switched to
-        Spent collect, clearObjects, unloadGroups, unloadScreen, dropCopies;
-        Spent releaseAtJoin, retired;
+        Spent collect, clearObjects, unloadGroups, unloadScreen, dropCopies, releaseKept;
+        Spent retired;
         Spent firstSteps;
         // The large copies in the display's format (MemoryImage::LargeNativeCopyBytes)
         // the main thread made itself in those steps: the loader makes those of the
         // pictures it loads, so one made here is one that held a frame up.
         uint64_t largeCopiesInFirstSteps = 0;
+        // Likewise the big pictures whose rows it scanned for where they show
+        // (LargeVisibleSpansBuiltOnThisThread), which the loader finds from its copies.
+        uint64_t largeScansInFirstSteps = 0;
         // The pieces run back to back as the switch starts.
-        Spent Teardown() const { return collect + clearObjects + unloadGroups + unloadScreen + dropCopies; }
+        Spent Teardown() const {
+            return collect + clearObjects + unloadGroups + unloadScreen + dropCopies + releaseKept;
+        }
     };
     // The newest switches' costs, oldest first.
     const std::deque<SwitchCost>& SwitchCosts() const { return switchCosts; }
@@ -317,6 +322,7 @@ private:
     int stepsToWatch = 0;               // of the shown screen's first steps, main thread only
     Spent stepStart;                    // the thread's clocks as the step watched began
     uint64_t copiesAtShow = 0;          // the main thread's copies made as the screen showed
+    uint64_t scansAtShow = 0;           // and its pictures' rows scanned
 
     // The loader's wait for the loading animation: woken every update.
     std::mutex waitMutex;

@@ -1,9 +1,9 @@
 #include "DisplayTestSupport.h"
 #include "Framework/Display/KeptDrawings.h"
 #include "Framework/Display/StretchedPictures.h"
-#include "Framework/Display/VisibleSpans.h"
 #include "Framework/Graphics/DrawingCallRecorder.h"
 #include "Framework/Graphics/Graphics.h"
+#include "Framework/Graphics/VisibleSpans.h"
 
 #include <gtest/gtest.h>
 

@@ -29,33 +29,59 @@ void PrepareNewBaker() {
     players.SetCurrentSublevelId(1);
 }
 
-// The bakery's first day entered from the main menu, as a new game does: its
-// pictures are read for the first time, so none comes with its copy kept.
-TEST(FirstFramesProgram, TheBakerysFirstDayShowsWithoutALargeCopyMadeOnTheMainThread) {
+// The game at its main menu, a new baker's.
+class FirstFramesProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app = SampleGame::Start(
+            [](GameApp& game) { game.Startup().Add(StartupStep::Progress, PrepareNewBaker); });
+        SampleGame::LoadToMainMenu(*app);
+        ASSERT_TRUE(app->loaded);
+    }
+    // Shows the screen the command loads and runs through its first watched steps.
+    const CSceneManager::SwitchCost& ShowAndWatch(const std::wstring& command, const std::wstring& screen) {
+        CommandListener::Instance().PostCommand(command);
+        const auto shown = [&] {
+            ManagedScreen* active = app->Screens().GetActiveScreen();
+            return active && active->Name() == screen && !app->Screens().IsLoading();
+        };
+        EXPECT_TRUE(RunUntil(*app, shown));
+        const int start = app->updateCount;
+        EXPECT_TRUE(
+            RunUntil(*app, [&] { return app->updateCount > start + CSceneManager::FirstStepsWatched; }));
+        return app->Screens().SwitchCosts().back();
+    }
+
     SampleGame::Folders folders;
     GameSession session;
-    GameSession::Scope scope(session);
-    std::unique_ptr<GameApp> app =
-        SampleGame::Start([](GameApp& game) { game.Startup().Add(StartupStep::Progress, PrepareNewBaker); });
-    SampleGame::LoadToMainMenu(*app);
-    ASSERT_TRUE(app->loaded);
-    ASSERT_TRUE(LevelManager::Instance().SelectLevelAndSublevel(kTheBakery, 1));
-    CommandListener::Instance().PostCommand(L"load_screen(Bakery)");
-    const auto shown = [&] {
-        ManagedScreen* active = app->Screens().GetActiveScreen();
-        return active && active->Name() == L"Bakery" && !app->Screens().IsLoading();
-    };
-    ASSERT_TRUE(RunUntil(*app, shown));
-    const int start = app->updateCount;
-    ASSERT_TRUE(RunUntil(*app, [&] { return app->updateCount > start + CSceneManager::FirstStepsWatched; }));
+    GameSession::Scope scope{session};
+    std::unique_ptr<GameApp> app;
+};
 
-    const CSceneManager::SwitchCost& toTheDay = app->Screens().SwitchCosts().back();
+// The bakery's first day entered from the main menu, as a new game does: its
+// pictures are read for the first time, so none comes with its copy kept.
+TEST_F(FirstFramesProgram, TheBakerysFirstDayShowsWithoutALargeCopyMadeOnTheMainThread) {
+    ASSERT_TRUE(LevelManager::Instance().SelectLevelAndSublevel(kTheBakery, 1));
+    const CSceneManager::SwitchCost& toTheDay = ShowAndWatch(L"load_screen(Bakery)", L"Bakery");
     EXPECT_EQ(toTheDay.screen, L"Bakery");
     EXPECT_EQ(toTheDay.largeCopiesInFirstSteps, 0u);
+    // Nor where the big pictures' rows show, found there from those copies; but
+    // the loading animation's bowl (700 KiB, kept by no load) when its second
+    // draw falls in its fade over the day.
+    EXPECT_LE(toTheDay.largeScansInFirstSteps, 1u);
     // The day's background was drawn from its copy, made on the loading thread.
     SharedImageRef background = app->resourceManager->FindImage("IMAGE_BAKERY_BACK");
     ASSERT_TRUE(background);
     EXPECT_TRUE(background->HasNativeData());
+}
+
+// The movie screen loads on the main thread, with no loading fade: its starry
+// background's copy and each frame's are made on threads of their own.
+TEST_F(FirstFramesProgram, TheIntroMovieShowsWithoutALargeCopyMadeOnTheMainThread) {
+    const CSceneManager::SwitchCost& toTheMovie =
+        ShowAndWatch(L"load_screen(MovieLauncherX,Main,Intro,MainMenu)", L"MovieLauncher");
+    EXPECT_EQ(toTheMovie.screen, L"MovieLauncherX");
+    EXPECT_EQ(toTheMovie.largeCopiesInFirstSteps, 0u);
 }
 
 } // namespace

@@ -245,6 +245,28 @@ TEST_F(FlashPlayerTest, ALottieMoviePlaysDrawsAndFinishesOnce) {
     EXPECT_EQ(bits[80 * 220 + 5] & 0xFFFFFFu, 0u);
 }
 
+// Frames drawn on the drawing thread, one buffer drawn over from frame to
+// frame: each shows the movie as it is then, and nothing shows before the first.
+TEST_F(FlashPlayerTest, FramesDrawnApartShowTheMovieFromTheFirstFrameOn) {
+    data.Write("Movies/tiny.json", TinyMovie());
+    FlashPlayer player(L"Movies/tiny.json", L"", nullptr, &sounds);
+    player.drawClock = [] { return 0u; };
+    player.CreateWindow(Rect(0, 0, 200, 160));
+    ASSERT_TRUE(player.Play());
+    MemoryImage screen;
+    screen.Create(200, 160);
+    Graphics g(&screen);
+    for (int frame = 0; frame < 4; ++frame) {
+        std::fill_n(screen.GetBits(), 200 * 160, 0xFF0000FFu); // blue where nothing is drawn
+        screen.BitsChanged();
+        player.Draw(&g);
+        const uint32_t middle = screen.GetBits()[80 * 200 + 100];
+        EXPECT_GE((middle >> 16) & 0xFFu, 0xF0u) << "frame " << frame; // the movie's red
+        EXPECT_EQ(middle & 0xFFFFu, 0u) << "frame " << frame;
+        player.Advance(100);
+    }
+}
+
 // The budget is ten frame times, but never more than 400 ms, whatever frame
 // rate the movie gives itself.
 TEST(MovieFrameCost, TwoOfTheFirstThreeFramesOverTenFrameTimesSkipTheMovie) {

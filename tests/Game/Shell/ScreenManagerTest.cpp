@@ -228,25 +228,21 @@ TEST_F(ScreenManagerTest, ASwitchLoadsOnTheLoaderThreadAndShowsTheScreenWhenItIs
     EXPECT_FALSE(log.destroyedOffMain);
 }
 
-// What only the screen left needed is given back once: what the main thread kept
-// after the screen itself has gone and the loader, which allocates the next
-// screen's pictures, has ended, never while it runs.
-TEST_F(ScreenManagerTest, TheMemoryOfTheScreenLeftGoesBackOnceItHasGoneAndTheNextHasLoaded) {
+// What the main thread kept for drawing the screen left goes once, in the
+// switch's first step, before the loading fade draws: what the fade keeps lasts
+// into the next screen's first frames.
+TEST_F(ScreenManagerTest, WhatWasKeptForTheScreenLeftGoesOnceAsTheSwitchBegins) {
     SwitchTo(L"Day");
     std::shared_ptr<Gate> gate = HoldLoadsOf(L"Map");
     int released = 0;
-    host.onRelease = [&] {
-        ++released;
-        EXPECT_EQ(log.destroyed, 1); // the day
-        EXPECT_FALSE(manager->IsSwitching());
-        EXPECT_EQ(ActiveName(), L"Map");
-    };
+    host.onRelease = [&] { ++released; };
     commands.ExecuteCommand(L"load_screen(Map)");
+    EXPECT_EQ(released, 1); // the map still held by its loader
     Tick(5);
-    EXPECT_EQ(released, 0);
     gate->Open();
     AwaitLoaderDone();
     Tick(3);
+    EXPECT_EQ(ActiveName(), L"Map");
     EXPECT_EQ(released, 1);
 }
 

@@ -1,6 +1,7 @@
 #include "Game/Screens/MainMenu/MovieLauncher.h"
 
 #include "Framework/Graphics/Graphics.h"
+#include "Framework/Graphics/ImageHost.h"
 #include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
 #include "Framework/Widgets/WidgetManager.h"
@@ -26,6 +27,7 @@ constexpr int DesignWidth = 1024;
 constexpr int DesignHeight = 768;
 // The cursor number that hides the mouse cursor.
 constexpr int NoCursor = 11;
+constexpr const wchar_t* StarsImage = L"ID_IMAGE_BACK_STARS";
 
 // The movie's sound commands on the game's sound manager.
 class ManagerSounds : public MovieSounds {
@@ -89,9 +91,36 @@ bool MovieLauncher::LoadMovieDefinitions(const std::string& path) {
 }
 
 void MovieLauncher::LoadResources() {
+    PrepareStars();
     if (host.sounds)
         host.sounds->LoadSoundList(SoundListPath);
     Start();
+}
+
+void MovieLauncher::PrepareStars() {
+    auto* stars = dynamic_cast<MemoryImage*>(TextureManager::Instance().FindImage(StarsImage));
+    if (!stars || starsCopy.valid())
+        return;
+    // The stars are the game's for its whole run: they outlast this thread, which
+    // only reads their pixels.
+    starsCopy = std::async(std::launch::async, [stars, format = DefaultHostFormat()] {
+        return stars->PrepareNativeCopy(&format);
+    });
+}
+
+MemoryImage* MovieLauncher::StarsReadyToDraw() {
+    auto* stars = dynamic_cast<MemoryImage*>(TextureManager::Instance().FindImage(StarsImage));
+    if (!starsCopy.valid())
+        return stars;
+    try {
+        // Made by now as a rule; a machine too busy for that makes this frame wait for it.
+        MemoryImage::PreparedNativeCopy copy = starsCopy.get();
+        if (stars)
+            stars->AdoptNativeCopy(std::move(copy));
+    } catch (const std::bad_alloc&) {
+        // Left to the draw, as any picture's copy.
+    }
+    return stars;
 }
 
 void MovieLauncher::Start() {
@@ -227,10 +256,14 @@ void MovieLauncher::Update() {
 }
 
 void MovieLauncher::Draw(Graphics* g) {
-    if (Image* stars = TextureManager::Instance().FindImage(L"ID_IMAGE_BACK_STARS")) {
+    if (MemoryImage* stars = StarsReadyToDraw()) {
         const bool colorize = g->GetColorizeImages();
         g->SetColorizeImages(false);
-        g->DrawImageStretched(stars, 0, 0, DesignWidth, DesignHeight);
+        // A picture of the screen's size is copied as it is, no stretched copy made.
+        if (stars->GetWidth() == DesignWidth && stars->GetHeight() == DesignHeight)
+            g->DrawImage(stars, 0, 0);
+        else
+            g->DrawImageStretched(stars, 0, 0, DesignWidth, DesignHeight);
         g->SetColorizeImages(colorize);
     }
     if (player)

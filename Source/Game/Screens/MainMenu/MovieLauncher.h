@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Util/Rect.h"
 #include "Game/Screens/Screen.h"
 
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,7 +19,6 @@ namespace Kit {
 
 class CSoundManager;
 class FlashPlayer;
-class MemoryImage;
 class MovieSounds;
 class PlayerManager;
 
@@ -90,6 +91,12 @@ public:
     void Draw(Graphics* g) override;
 
 private:
+    // The starry background's copy in the display's format is made on a thread of
+    // its own as the movie loads, and installed for its first draw: as big as the
+    // screen, its pages written for the first time would hold that frame up.
+    void PrepareStars();
+    MemoryImage* StarsReadyToDraw();
+
     PlayerManager& players;
     bool recordOpened;
     MovieHost host;
@@ -103,6 +110,7 @@ private:
     std::wstring nextScreen;
     std::wstring nextArguments;
     std::vector<std::wstring> chain;
+    std::future<MemoryImage::PreparedNativeCopy> starsCopy;
 };
 
 } // namespace Kit

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Kit {
@@ -72,6 +73,19 @@ private:
 // thread from its second blit on (a picture drawn once after each change is not
 // scanned); null when there are none yet.
 const VisibleSpans* FindVisibleSpans(MemoryImage& picture, const uint32_t* native, const uint8_t* indices);
+
+// The ranges of a width x height picture from its native words (through its
+// palette indices, when it has them).
+std::unique_ptr<VisibleSpans> BuildVisibleSpans(int width, int height, const uint32_t* native,
+                                                const uint8_t* indices = nullptr);
+
+// The pictures of MemoryImage::LargeNativeCopyBytes or more whose ranges the
+// calling thread has built so far (a scan of every pixel, a few milliseconds).
+uint64_t LargeVisibleSpansBuiltOnThisThread();
+
+// Keeps ranges built apart (on a loading thread, from the words of a prepared
+// copy) for the picture as it is now, for the calling thread's blits from the first.
+void KeepVisibleSpans(const MemoryImage& picture, std::unique_ptr<VisibleSpans> spans);
 
 // Forgets the ranges kept for the calling thread.
 void ClearVisibleSpans();

@@ -1,4 +1,4 @@
-#include "Framework/Display/VisibleSpans.h"
+#include "Framework/Graphics/VisibleSpans.h"
 
 #include "Framework/Graphics/PictureCache.h"
 
@@ -39,7 +39,29 @@ SpanCache& ThreadSpans() {
     return cache;
 }
 
+thread_local uint64_t largeScans = 0;
+
 } // namespace
+
+uint64_t LargeVisibleSpansBuiltOnThisThread() {
+    return largeScans;
+}
+
+std::unique_ptr<VisibleSpans> BuildVisibleSpans(int width, int height, const uint32_t* native,
+                                                const uint8_t* indices) {
+    if (static_cast<size_t>(width) * static_cast<size_t>(height) * sizeof(uint32_t) >=
+        MemoryImage::LargeNativeCopyBytes)
+        ++largeScans;
+    auto spans = std::make_unique<VisibleSpans>();
+    const size_t stride = static_cast<size_t>(width);
+    if (indices)
+        spans->Build(width, height,
+                     [&](int x, int y) { return native[indices[static_cast<size_t>(y) * stride + x]]; });
+    else
+        spans->Build(width, height,
+                     [&](int x, int y) { return native[static_cast<size_t>(y) * stride + x]; });
+    return spans;
+}
 
 const VisibleSpans* FindVisibleSpans(MemoryImage& picture, const uint32_t* native, const uint8_t* indices) {
     if (!native || picture.width <= 0 || picture.height <= 0)
@@ -52,18 +74,17 @@ const VisibleSpans* FindVisibleSpans(MemoryImage& picture, const uint32_t* nativ
         return nullptr;
     }
     if (!kept->spans) {
-        auto spans = std::make_unique<VisibleSpans>();
-        const size_t stride = static_cast<size_t>(picture.width);
-        if (indices)
-            spans->Build(picture.width, picture.height,
-                         [&](int x, int y) { return native[indices[static_cast<size_t>(y) * stride + x]]; });
-        else
-            spans->Build(picture.width, picture.height,
-                         [&](int x, int y) { return native[static_cast<size_t>(y) * stride + x]; });
         // Kept again, so that the cache counts its entries.
-        kept = cache.Add(state, std::make_unique<KeptSpans>(KeptSpans{std::move(spans)}));
+        kept = cache.Add(state, std::make_unique<KeptSpans>(KeptSpans{
+                                    BuildVisibleSpans(picture.width, picture.height, native, indices)}));
     }
     return kept->spans.get();
+}
+
+void KeepVisibleSpans(const MemoryImage& picture, std::unique_ptr<VisibleSpans> spans) {
+    if (spans)
+        ThreadSpans().Add(PictureState{picture.GetSerial(), picture.GetChangeCount()},
+                          std::make_unique<KeptSpans>(KeptSpans{std::move(spans)}));
 }
 
 void ClearVisibleSpans() {
