@@ -151,6 +151,10 @@ bool FlashPlayer::Play() {
     if (!playing)
         OutputDebugFormat("Movie %s cannot be played: %s\n", WideToUtf8(moviePath).c_str(), error.c_str());
     if (playing) {
+        // Looked up here, not as a frame is drawn under the display's lock: a
+        // lookup takes the resource manager's, which a loading thread holds as it
+        // takes the display's.
+        textFont = GetFontById(TextFont);
         control->Play();
         // The whole movie is in memory: it is loaded as soon as it is taken.
         loaded = true;
@@ -316,11 +320,10 @@ void FlashPlayer::Draw(Graphics* g) {
     if (!frameTaken)
         return;
     g->DrawImage(frameImage.get(), area.x, area.y);
-    Font* font = GetFontById(TextFont);
-    if (!font)
+    if (!textFont)
         return;
     g->PushState();
-    g->SetFont(font);
+    g->SetFont(textFont);
     for (const Platform::MovieTextPlace& place : textPlaces) {
         const std::wstring text = control->GetVariable(Utf8ToWide(place.id));
         if (text.empty())

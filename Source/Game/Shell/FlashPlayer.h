@@ -167,6 +167,7 @@ private:
     bool drawing = false;
     uint32_t drawStart = 0;
     std::vector<Platform::MovieTextPlace> textPlaces;
+    Font* textFont = nullptr;
 };
 
 } // namespace Kit

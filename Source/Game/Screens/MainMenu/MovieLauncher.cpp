@@ -98,18 +98,20 @@ void MovieLauncher::LoadResources() {
 }
 
 void MovieLauncher::PrepareStars() {
-    auto* stars = dynamic_cast<MemoryImage*>(TextureManager::Instance().FindImage(StarsImage));
+    // Looked up here, not as a frame is drawn under the display's lock: a lookup
+    // takes the resource manager's, which a loading thread holds as it takes the
+    // display's.
+    stars = dynamic_cast<MemoryImage*>(TextureManager::Instance().FindImage(StarsImage));
     if (!stars || starsCopy.valid())
         return;
     // The stars are the game's for its whole run: they outlast this thread, which
     // only reads their pixels.
-    starsCopy = std::async(std::launch::async, [stars, format = DefaultHostFormat()] {
-        return stars->PrepareNativeCopy(&format);
+    starsCopy = std::async(std::launch::async, [picture = stars, format = DefaultHostFormat()] {
+        return picture->PrepareNativeCopy(&format);
     });
 }
 
 MemoryImage* MovieLauncher::StarsReadyToDraw() {
-    auto* stars = dynamic_cast<MemoryImage*>(TextureManager::Instance().FindImage(StarsImage));
     if (!starsCopy.valid())
         return stars;
     try {

@@ -110,6 +110,7 @@ private:
     std::wstring nextScreen;
     std::wstring nextArguments;
     std::vector<std::wstring> chain;
+    MemoryImage* stars = nullptr; // the game's for its whole run
     std::future<MemoryImage::PreparedNativeCopy> starsCopy;
 };
 
