@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -101,7 +102,10 @@ TEST_F(CrashChildTest, EachFaultLeavesAReportAndEndsTheProcess) {
         size_t fault = run.report.find(c.function);
         EXPECT_NE(fault, std::string::npos) << run.report;
         if (c.reachesMain) {
-            EXPECT_NE(run.report.find(" main+", fault), std::string::npos) << run.report;
+            // An optimized build may move main's path to a crash into "main.cold".
+            const size_t inMain =
+                std::min(run.report.find(" main+", fault), run.report.find(" main.cold+", fault));
+            EXPECT_NE(inMain, std::string::npos) << run.report;
         }
         EXPECT_TRUE(std::regex_search(run.report, std::regex("\r\nRIP:[0-9A-F]{16} RSP:[0-9A-F]{16}  RBP:")))
             << run.report;

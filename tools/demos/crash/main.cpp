@@ -20,6 +20,9 @@ namespace {
 
 volatile uintptr_t nullPageAddress = 8;
 volatile int zero = 0;
+// Read at the call, so that an optimized build keeps the function as it is named
+// instead of a copy made for a constant argument.
+volatile int seven = 7;
 volatile bool deeper = true;
 
 // The faults are real machine faults: the sanitizers must not report them first.
@@ -92,7 +95,7 @@ int main(int argc, char** argv) {
     if (mode == "null-write")
         CrashByNullWrite();
     else if (mode == "divide-by-zero")
-        std::printf("%d\n", CrashByDivideByZero(7));
+        std::printf("%d\n", CrashByDivideByZero(seven));
     else if (mode == "abort")
         CrashByAbort();
     else if (mode == "thread-fault")
