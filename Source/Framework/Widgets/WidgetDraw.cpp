@@ -4,6 +4,7 @@
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Graphics/Image.h"
 #include "Framework/Widgets/WidgetManager.h"
+#include "Platform/ThreadTime.h"
 
 #include <algorithm>
 #include <atomic>
@@ -148,6 +149,11 @@ const Rect kEverywhere(0, 0, std::numeric_limits<int>::max(), std::numeric_limit
 std::atomic<bool> checkingChangedRects{false};
 std::atomic<int> checkedFrames{0};
 std::atomic<int> checkMismatches{0};
+thread_local double checkMilliseconds = 0;
+
+double ProcessorMilliseconds() {
+    return Platform::CurrentThreadTimes().processorMs;
+}
 
 } // namespace
 
@@ -169,6 +175,10 @@ int WidgetManager::ChangedRectsMismatches() {
     return checkMismatches.load();
 }
 
+double WidgetManager::ChangedRectsCheckMilliseconds() {
+    return checkMilliseconds;
+}
+
 bool WidgetManager::DrawScreen() {
     changedRects.clear();
     if (!AnyDirty())
@@ -185,12 +195,18 @@ bool WidgetManager::DrawScreen() {
         // The 3-D draw surface starts every frame afresh: it is drawn whole.
         DrawPart(Rect(0, 0, image->width, image->height), true, false);
     } else {
-        const bool checking =
-            checkingChangedRects.load(std::memory_order_relaxed) && CopyFrame(checked.before);
+        const bool checkWanted = checkingChangedRects.load(std::memory_order_relaxed);
+        const double copyStart = checkWanted ? ProcessorMilliseconds() : 0;
+        const bool checking = checkWanted && CopyFrame(checked.before);
+        if (checkWanted)
+            checkMilliseconds += ProcessorMilliseconds() - copyStart;
         for (const Rect& part : changedRects)
             DrawPart(part, false, frameRecorded);
-        if (checking)
+        if (checking) {
+            const double checkStart = ProcessorMilliseconds();
             CheckAgainstFullDraw();
+            checkMilliseconds += ProcessorMilliseconds() - checkStart;
+        }
     }
     ClearVisibleMarks();
     return true;

@@ -54,6 +54,10 @@ public:
     static void SetCheckingChangedRects(bool on);
     static int ChangedRectsCheckedFrames();
     static int ChangedRectsMismatches();
+    // The calling thread's processor time, in milliseconds, that the check has
+    // taken so far (its copy of the frame before and its full draw): a replay's
+    // cost, not a player's, which the switch timings leave out of a step's.
+    static double ChangedRectsCheckMilliseconds();
     // Where the frame DrawScreen drew last differs from the one before, within
     // the image; empty when it drew nothing.
     const std::vector<Rect>& ChangedRectsOfFrame() const { return changedRects; }

@@ -20,6 +20,7 @@
 #include <cwchar>
 #include <mutex>
 #include <new>
+#include <system_error>
 
 namespace Kit {
 namespace {
@@ -112,8 +113,13 @@ void FlashPlayer::CreateWindow(const Rect& newArea) {
     frameStale = true;
     // Made on a thread of its own: a picture as big as the screen, its pages
     // written for the first time, would hold the movie's first frame up.
-    if (area.width > 0 && area.height > 0)
+    if (area.width <= 0 || area.height <= 0)
+        return;
+    try {
         blankFrame = std::async(std::launch::async, BlankFrame, area.width, area.height);
+    } catch (const std::system_error&) {
+        // No thread to be had: made for the first frame.
+    }
 }
 
 std::unique_ptr<MemoryImage> FlashPlayer::TakeBlankFrame() {

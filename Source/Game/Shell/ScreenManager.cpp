@@ -352,6 +352,7 @@ bool CSceneManager::ShowScreen(const std::wstring& name) {
             switchCosts.back().firstSteps = Spent();
             stepsToWatch = FirstStepsWatched;
             stepStart = ThreadClocks();
+            checkAtStepStart = WidgetManager::ChangedRectsCheckMilliseconds();
             copiesAtShow = MemoryImage::LargeNativeCopiesMadeOnThisThread();
             scansAtShow = LargeVisibleSpansBuiltOnThisThread();
         }
@@ -365,8 +366,14 @@ void CSceneManager::WatchStep() {
         return;
     --stepsToWatch;
     const Spent now = ThreadClocks();
-    const Spent step = now - stepStart;
+    Spent step = now - stepStart;
     stepStart = now;
+    // A replay's check of the changed rectangles draws its painted frames again
+    // in full: its time is the replay's, not the screen's.
+    const double check = WidgetManager::ChangedRectsCheckMilliseconds();
+    step.processor -= check - checkAtStepStart;
+    step.wall -= check - checkAtStepStart;
+    checkAtStepStart = check;
     switchCosts.back().largeCopiesInFirstSteps =
         MemoryImage::LargeNativeCopiesMadeOnThisThread() - copiesAtShow;
     switchCosts.back().largeScansInFirstSteps = LargeVisibleSpansBuiltOnThisThread() - scansAtShow;

@@ -192,7 +192,7 @@ public:
     // screen left; at the next update, the screens retired. Then the longest of the main thread's
     // first steps once the screen shows (from one update of the manager to the
     // next: the updates and any frame drawn between, FirstStepsWatched of them),
-    // the longest by processor time.
+    // the longest by processor time, a replay's check of its frames left out.
     struct SwitchCost {
         std::wstring screen; // the screen switched to
         Spent collect, clearObjects, unloadGroups, unloadScreen, dropCopies, releaseKept;
@@ -321,6 +321,7 @@ private:
     std::deque<SwitchCost> switchCosts; // main thread only
     int stepsToWatch = 0;               // of the shown screen's first steps, main thread only
     Spent stepStart;                    // the thread's clocks as the step watched began
+    double checkAtStepStart = 0;        // and the replay's check's time (WidgetManager)
     uint64_t copiesAtShow = 0;          // the main thread's copies made as the screen showed
     uint64_t scansAtShow = 0;           // and its pictures' rows scanned
 

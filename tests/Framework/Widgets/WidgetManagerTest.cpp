@@ -379,12 +379,15 @@ TEST_F(ManagerTest, TheCheckFindsAFrameWhoseRectanglesMissAChange) {
     WidgetManager::SetCheckingChangedRects(true);
     const int checked = WidgetManager::ChangedRectsCheckedFrames();
     const int mismatches = WidgetManager::ChangedRectsMismatches();
+    const double checkTime = WidgetManager::ChangedRectsCheckMilliseconds();
     ASSERT_TRUE(manager.DrawScreen());
     blue->color = 0xFF00FF00u;
     blue->MarkDirty();
     ASSERT_TRUE(manager.DrawScreen());
     EXPECT_EQ(WidgetManager::ChangedRectsCheckedFrames(), checked + 2);
     EXPECT_EQ(WidgetManager::ChangedRectsMismatches(), mismatches);
+    // Timed apart, for the switch timings to leave out.
+    EXPECT_GT(WidgetManager::ChangedRectsCheckMilliseconds(), checkTime);
 
     picture.GetBits()[5 * 8 + 3] = 0xFF000000u; // no BitsChanged; (3, 5) on the screen
     blue->color = 0xFFFF0000u;

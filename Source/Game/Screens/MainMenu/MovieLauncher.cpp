@@ -17,6 +17,8 @@
 
 #include <tinyxml.h>
 
+#include <system_error>
+
 namespace Kit {
 namespace {
 
@@ -106,9 +108,13 @@ void MovieLauncher::PrepareStars() {
         return;
     // The stars are the game's for its whole run: they outlast this thread, which
     // only reads their pixels.
-    starsCopy = std::async(std::launch::async, [picture = stars, format = DefaultHostFormat()] {
-        return picture->PrepareNativeCopy(&format);
-    });
+    try {
+        starsCopy = std::async(std::launch::async, [picture = stars, format = DefaultHostFormat()] {
+            return picture->PrepareNativeCopy(&format);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the first draw makes the copy.
+    }
 }
 
 MemoryImage* MovieLauncher::StarsReadyToDraw() {
