@@ -64,8 +64,10 @@ Screen::~Screen() {
     modalDialogShown = false;
     // The live equipment stays: the screen manager drops a screen it left after the
     // next screen has loaded (and placed its equipment) on the loader thread; the
-    // equipment went when this screen was left.
-    ClearObjects(false);
+    // equipment went when this screen was left. So do the display's copies of the
+    // shared pictures, dropped as the switch began: dropped again here they would
+    // be the next screen's, while its loader makes them or once it has.
+    ClearObjects(false, false);
 }
 
 void Screen::Note(const std::string& line) {
@@ -122,7 +124,7 @@ void Screen::ClearSceneObjects() {
     ClearObjects(true);
 }
 
-void Screen::ClearObjects(bool withEquipment) {
+void Screen::ClearObjects(bool withEquipment, bool dropCopies) {
     sceneObjects.ResetAreaForAll();
     sceneObjects.Clear();
     workSpots.clear();
@@ -140,7 +142,8 @@ void Screen::ClearObjects(bool withEquipment) {
     pendingAdds.clear();
     pendingRemoves.clear();
     hoveredObject = pressedObject = releasedObject = nullptr;
-    TheScreenEnvironment().DeleteNativeImageData();
+    if (dropCopies)
+        TheScreenEnvironment().DeleteNativeImageData();
 }
 
 void Screen::QueueAddObject(const ImageObjectRef& object, int layer) {

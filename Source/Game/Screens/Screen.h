@@ -244,7 +244,8 @@ protected:
     void CheckAutoBuyEquipment(const Sublevel& day);
 
 private:
-    void ClearObjects(bool withEquipment);
+    // dropCopies: the display's copies of every shared picture go too.
+    void ClearObjects(bool withEquipment, bool dropCopies = true);
 
     bool unusable = false;
     std::deque<std::pair<ImageObjectRef, int>> pendingAdds;
