@@ -177,7 +177,8 @@ TEST_F(FileStoreTest, ASettingsFileThatIsNoFileIsRefusedWithALine) {
 }
 
 // A pipe at the settings file's temporary name held the write (the exit's with it)
-// until a reader came: it goes aside, told, and the settings are written.
+// until a reader came: it goes aside, told, and the settings are written; so does
+// whatever comes there later, never over what went aside before.
 TEST_F(FileStoreTest, APipeAtTheTemporaryNameGoesAsideToldAndTheWriteGoesOn) {
     std::vector<std::string> told;
     const std::string file = store.FileOf("K");
@@ -195,6 +196,17 @@ TEST_F(FileStoreTest, APipeAtTheTemporaryNameGoesAsideToldAndTheWriteGoesOn) {
         "Settings: " + file + ".tmp is a pipe in the way of the write; it is moved aside to " + file +
         ".tmp.unreadable"};
     EXPECT_EQ(told, expected);
+
+    // A second one, on a later run, with the first still aside: it takes the next
+    // aside name, and the first stays.
+    std::filesystem::create_directory(file + ".tmp");
+    told.clear();
+    EXPECT_TRUE(store.Write("K", "Good", Dword(3)));
+    EXPECT_EQ(told,
+              std::vector<std::string>{"Settings: " + file +
+                                       ".tmp is a folder in the way of the write; it is moved aside to " +
+                                       file + ".tmp.unreadable.2"});
+    EXPECT_TRUE(std::filesystem::is_fifo(file + ".tmp.unreadable"));
 }
 
 TEST_F(FileStoreTest, AFailedWriteSaysSo) {

@@ -139,7 +139,9 @@ std::wstring SaveText(Kit::GameApp& game, const wchar_t* id, const wchar_t* engl
 void AskAboutUnloadedSave(Kit::GameApp& game, const Kit::UnloadedSave& held) {
     using Why = Kit::UnloadedSave::Why;
     const bool unreadable = held.why == Why::Unreadable;
-    const std::string aside = unreadable ? Kit::UnreadablePathOf(held.path) : Kit::DamagedPathOf(held.path);
+    const std::string base = Kit::HeldAsideBase(held);
+    const std::string free = Kit::FreeAsideName(base);
+    const std::string aside = free.empty() ? base : free;
     const std::wstring text =
         unreadable ? SaveText(game, L"ID_TEXT__SAVE_UNREADABLE",
                               L"The saved games in %PATH% cannot be read (%REASON%). The file is kept as it "

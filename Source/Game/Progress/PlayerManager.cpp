@@ -615,6 +615,10 @@ void PlayerManager::HoldUnloadedFile(const std::string& path, const LoadFailure&
     held = file;
 }
 
+std::string HeldAsideBase(const UnloadedSave& held) {
+    return held.why == UnloadedSave::Why::Unreadable ? UnreadablePathOf(held.path) : DamagedPathOf(held.path);
+}
+
 std::optional<UnloadedSave> PlayerManager::HeldSave() const {
     std::lock_guard<std::mutex> guard(fileLock);
     return held;
@@ -624,12 +628,17 @@ bool PlayerManager::StartAfresh() {
     std::lock_guard<std::mutex> guard(fileLock);
     if (!held)
         return true;
-    const std::string aside =
-        held->why == UnloadedSave::Why::Unreadable ? UnreadablePathOf(held->path) : DamagedPathOf(held->path);
-    if (std::rename(held->path.c_str(), aside.c_str()) != 0 && errno != ENOENT) {
-        Log("Save file: " + held->path + " could not be moved aside to " + aside + " (" +
-            std::strerror(errno) + "); it is still kept");
-        return false;
+    const std::string base = HeldAsideBase(*held);
+    std::string aside;
+    if (!MoveAside(held->path, base, aside)) {
+        if (errno != ENOENT) {
+            Log("Save file: " + held->path + " could not be moved aside to " + base + " (" +
+                AsideFailure(errno) + "); it is still kept");
+            return false;
+        }
+        Log("Save file: " + held->path + " is gone; the players start afresh");
+        held.reset();
+        return true;
     }
     Log("Save file: " + held->path + " is kept as " + aside + "; the players start afresh");
     held.reset();

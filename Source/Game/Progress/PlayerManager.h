@@ -44,6 +44,11 @@ struct UnloadedSave {
     std::string reason;
 };
 
+// The name a held save goes aside as when the player starts afresh:
+// "<file>.unreadable" or "<file>.damaged"; where an earlier aside stands there, the
+// first of its numbered names that is free (FreeAsideName).
+std::string HeldAsideBase(const UnloadedSave& held);
+
 // What the player manager asks of the rest of the game; each may be left empty.
 struct PlayerManagerServices {
     // Selecting a player: every recipe loses its bought flag, then the player's
@@ -161,9 +166,9 @@ public:
     bool ReadPlayersFile(const std::string& path, bool scrambled);
     // The save file held after a failed load, if any.
     std::optional<UnloadedSave> HeldSave() const;
-    // The player's choice to start without the held file: it is renamed aside
-    // ("<file>.unreadable" or "<file>.damaged") and saves go to the file's name
-    // again. False (the file still held) when it cannot be moved.
+    // The player's choice to start without the held file: it is moved aside
+    // (HeldAsideBase, never over an earlier aside) and saves go to the file's name
+    // again. False (the file still held, the cause told) when it cannot be moved.
     bool StartAfresh();
     // The same on the file's bytes, without a backup.
     bool ReadPlayersText(const std::string& bytes, bool scrambled);
