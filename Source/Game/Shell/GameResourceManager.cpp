@@ -161,6 +161,18 @@ void CResourceManager::ReleaseGroupImages(const std::string& group) {
     loadedGroups.erase(group);
 }
 
+std::vector<std::string> CResourceManager::LoadedGroups() const {
+    return {loadedGroups.begin(), loadedGroups.end()};
+}
+
+std::vector<std::string> CResourceManager::DefinedGroups() const {
+    std::vector<std::string> defined;
+    for (const auto& [group, records] : groups)
+        if (!records.empty())
+            defined.push_back(group);
+    return defined;
+}
+
 std::vector<std::string> CResourceManager::CollectGroupResources(const std::string& group, bool onlyLoaded) {
     std::vector<std::string> paths;
     if (group.empty())
