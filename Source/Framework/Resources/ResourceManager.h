@@ -20,6 +20,10 @@ class MusicInterface;
 class XMLParser;
 struct XMLParserElement;
 
+// "Failed to load image: " and why the last picture read on this thread failed (the
+// file's name and the reason), for a manager's error text.
+std::string ImageLoadFailure(const std::string& path);
+
 // Thrown by the lookups that must succeed; carries the manager's error text.
 class ResourceManagerException : public std::exception {
 public:
