@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -278,6 +279,33 @@ TEST_F(ResourceLoading, ReplacingALoadedRecordReleasesIt) {
     EXPECT_EQ(music.unloaded, std::vector<int>{first});
     ASSERT_EQ(manager.GetGroupList("Init")->size(), 1u);
     EXPECT_EQ(manager.GetSoundRes("SOUND_A")->path, kLoadingDir + "b.wav");
+}
+
+// The manager's lock taken by a thread that holds the display's (the shared
+// images' lock) is counted: the loading thread takes the two the other way round.
+TEST(ResourceLockOrder, TheLockTakenUnderTheDisplaysLockIsCounted) {
+    CriticalSectionObject display;
+    SharedImageStore images;
+    images.UseLock(&display);
+    ResourceManager manager(&images);
+    const int before = ResourceManager::LockTakenUnderDisplayLock();
+    {
+        // The loading thread's order, and its own lock taken again within it.
+        CriticalSectionLock loading(manager.GetLock());
+        CriticalSectionLock pictures(display);
+        CriticalSectionLock again(manager.GetLock());
+    }
+    {
+        // The display's lock held by another thread is no concern of this one.
+        CriticalSectionLock drawing(display);
+        std::thread([&] { CriticalSectionLock lookup(manager.GetLock()); }).join();
+    }
+    EXPECT_EQ(ResourceManager::LockTakenUnderDisplayLock(), before);
+    {
+        CriticalSectionLock drawing(display);
+        CriticalSectionLock lookup(manager.GetLock());
+    }
+    EXPECT_EQ(ResourceManager::LockTakenUnderDisplayLock(), before + 1);
 }
 
 } // namespace
