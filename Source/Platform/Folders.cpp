@@ -67,15 +67,22 @@ bool CreateFolders(const std::string& path) {
     if (path.empty())
         return false;
     std::filesystem::path prefix;
+    int failure = 0;
     for (const auto& part : std::filesystem::path(path)) {
         prefix /= part;
         if (part.empty() || part == "/")
             continue;
-        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
+        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
+            failure = errno;
             break;
+        }
     }
     std::error_code error;
-    return std::filesystem::is_directory(path, error);
+    if (std::filesystem::is_directory(path, error))
+        return true;
+    // Why not, for the caller's line: a file where a folder should be is no folder.
+    errno = failure != 0 ? failure : ENOTDIR;
+    return false;
 }
 
 std::string UserFoldersNote() {

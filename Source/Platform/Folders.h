@@ -14,7 +14,7 @@ std::string RuntimeFolder();
 // The folder of the running program file.
 std::string ProgramFolder();
 // Creates a folder and its parents, each one made private to the user (0700);
-// true when the folder exists afterwards.
+// true when the folder exists afterwards, else errno tells why not.
 bool CreateFolders(const std::string& path);
 // Empty when $HOME (or both XDG folders) tell where the user's files go; else a
 // line that says where they are kept.

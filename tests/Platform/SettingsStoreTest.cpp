@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -214,6 +216,34 @@ TEST_F(FileStoreTest, AFailedWriteSaysSo) {
     // A file where the key's folder should be makes the write impossible.
     std::ofstream(root / "blocked") << "x";
     EXPECT_FALSE(store.Write("Blocked", "v", Dword(1)));
+}
+
+// A file that cannot be written is told with its path and why, once however often
+// the game stores its settings (it did so three times in a run, with neither), and
+// again only after a write went through.
+TEST_F(FileStoreTest, AFileThatCannotBeWrittenIsToldOnceWithItsPathAndWhy) {
+    std::vector<std::string> told;
+    store.SetReporter([&told](const std::string& line) { told.push_back(line); });
+    std::filesystem::create_directories(root);
+    std::ofstream(root / "blocked") << "x";
+    const std::string file = store.FileOf("Blocked");
+    const std::vector<std::string> once = {"Settings: " + file + " cannot be written (" +
+                                           std::strerror(ENOTDIR) +
+                                           "); the settings changed stay in memory for the next write"};
+    EXPECT_FALSE(store.Write("Blocked", "v", Dword(1)));
+    for (int i = 0; i < 3; ++i) {
+        store.BeginWrites();
+        store.Write("Blocked", "v", Dword(2 + i));
+        EXPECT_FALSE(store.EndWrites());
+    }
+    EXPECT_EQ(told, once);
+
+    std::filesystem::remove(root / "blocked");
+    EXPECT_TRUE(store.Write("Blocked", "v", Dword(5)));
+    std::filesystem::remove_all(root / "blocked");
+    std::ofstream(root / "blocked") << "x";
+    EXPECT_FALSE(store.Write("Blocked", "v", Dword(6)));
+    EXPECT_EQ(told.size(), 2u);
 }
 
 // A key's file is read and parsed once, however many values are read or written;

@@ -188,8 +188,9 @@ void AppBase::StoreSettings() {
     if (settingsStore)
         settingsStore->BeginWrites();
     WriteToRegistry();
-    if (settingsStore && !settingsStore->EndWrites())
-        WriteDebugOutput("Settings: they could not all be stored\n");
+    // A file that cannot be written is told by the store, with its path and why.
+    if (settingsStore)
+        settingsStore->EndWrites();
 }
 
 void AppBase::WriteToRegistry() {
