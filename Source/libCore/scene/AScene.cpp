@@ -475,6 +475,10 @@ void AScene::Echo(const std::wstring& message) {
 }
 
 void AScene::HideLayer(const std::wstring& layerName) {
+    if (layerName == DialogLayerName) {
+        Echo(L"Can't_hide_layer_" + layerName + L":_it_holds_the_dialogs");
+        return;
+    }
     WidgetManager* widgetManager = SceneManager();
     bool found = false;
     for (LayerEntry& entry : layers)
@@ -491,8 +495,10 @@ void AScene::ShowLayer(const std::wstring& layerName) {
     for (LayerEntry& entry : layers)
         if (entry.layer->GetName() == layerName) {
             HideAllLayers();
-            if (WidgetManager* widgetManager = SceneManager())
+            if (WidgetManager* widgetManager = SceneManager()) {
                 widgetManager->AddWidget(entry.layer.get());
+                KeepDialogsOver(*entry.layer);
+            }
             currentLayer = entry.layer.get();
             Echo(L"Layer_" + layerName + L"_was_showed");
             return;
@@ -503,8 +509,15 @@ void AScene::ShowLayer(const std::wstring& layerName) {
 void AScene::HideAllLayers() {
     if (WidgetManager* widgetManager = SceneManager())
         for (LayerEntry& entry : layers)
-            widgetManager->RemoveWidget(entry.layer.get());
+            if (entry.layer->GetName() != DialogLayerName)
+                widgetManager->RemoveWidget(entry.layer.get());
     Echo(L"All_layers_hiden");
+}
+
+void AScene::KeepDialogsOver(Layer& shown) {
+    Layer* dialogLayer = GetLayer(DialogLayerName);
+    if (dialogLayer && dialogLayer != &shown && dialogLayer->manager && shown.manager == dialogLayer->manager)
+        dialogLayer->PlaceAllInFrontOf(shown.GetLastPlaced());
 }
 
 void AScene::PauseLayers(bool pause) {
