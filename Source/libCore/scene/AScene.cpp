@@ -474,8 +474,13 @@ void AScene::Echo(const std::wstring& message) {
     CommandListener::Instance().ExecuteCommand(L"echo(" + message + L")", 0);
 }
 
+bool AScene::HoldsDialogs(const Layer& layer) {
+    return layer.GetName() == DialogLayerName && !layer.GetAttached().empty();
+}
+
 void AScene::HideLayer(const std::wstring& layerName) {
-    if (layerName == DialogLayerName) {
+    if (const Layer* dialogLayer = GetLayer(DialogLayerName);
+        layerName == DialogLayerName && dialogLayer && HoldsDialogs(*dialogLayer)) {
         Echo(L"Can't_hide_layer_" + layerName + L":_it_holds_the_dialogs");
         return;
     }
@@ -509,7 +514,7 @@ void AScene::ShowLayer(const std::wstring& layerName) {
 void AScene::HideAllLayers() {
     if (WidgetManager* widgetManager = SceneManager())
         for (LayerEntry& entry : layers)
-            if (entry.layer->GetName() != DialogLayerName)
+            if (!HoldsDialogs(*entry.layer))
                 widgetManager->RemoveWidget(entry.layer.get());
     Echo(L"All_layers_hiden");
 }
