@@ -658,6 +658,28 @@ interrupted_menus() {
     seen=$ticking
 }
 
+# The main menu's Options and, 0.3 s later as its dialog grows, Players: the
+# players' list comes, and the options over it, which answer their Cancel; the
+# list's Back, then Options, open the options again (a switch of the menu under
+# the growing dialog left it on its way for good).
+options_under_a_menu_switch() {
+    # The options opened and closed once: the menu's buttons have popped up and
+    # take clicks (one that comes as they pop up is lost).
+    click_until 'dialog MenuOption shown' 512 438
+    click_until 'dialog MenuOption hidden' 622 558
+    sleep 2 # its picture gone
+    step "Options, and Players 0.3 s later"
+    xdotool mousemove --window "$window" 512 438 sleep 0.3 click 1 sleep 0.3 mousemove --window "$window" 512 330 click 1
+    await 'layer Player$'
+    await 'dialog MenuOption shown'
+    [ -n "${1:-}" ] && snapshot "$1"
+    click_until 'dialog MenuOption hidden' 622 558 # Cancel
+    click_until 'layer FirstMenu' 512 666          # Back
+    click_until 'dialog MenuOption shown' 512 438  # Options
+    [ -n "${2:-}" ] && snapshot "$2"
+    click_until 'dialog MenuOption hidden' 622 558
+}
+
 # The way out as a person takes it: Menu, Quit, and Leave on the question; the
 # game then ends by itself.
 leave() {

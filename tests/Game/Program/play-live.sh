@@ -7,7 +7,9 @@
 # a customer arriving, the clock ticking once the lesson is over), its menu
 # interrupted as a quick hand interrupts it (Quit and Escape a tenth of a second
 # later, the Menu button clicked twice), left through Menu, Quit and Leave;
-# then a second start that finds the saved player, goes back through Continue to
+# then a second start that finds the saved player, clicks the main menu's Options
+# and Players 0.3 s later (the options come over the players' list and, after
+# Back, open again), goes back through Continue to
 # the bakery's day and is stopped by SIGTERM while the day runs. Then a returning
 # player (a save prepared with the bakery's earlier days won) goes through
 # the trophy room (the main menu's Trophies), the town map and the bakery's map,
@@ -63,10 +65,12 @@ leave
 save=$(find "$XDG_DATA_HOME" -name 'SaveSlots.qz' -type f | head -1)
 [ -n "$save" ] || fail "no save file was written"
 
-# --- A second start: the saved player is back; the bakery's map through Play and
-# Continue, its day, and SIGTERM while the day runs.
+# --- A second start: the saved player is back; the options under a switch of the
+# menu; the bakery's map through Play and Continue, its day, and SIGTERM while the
+# day runs.
 start_game second
 await 'player Zoe Baker'
+options_under_a_menu_switch
 continue_game
 map_to_first_day
 enter_day 1
