@@ -192,6 +192,7 @@ Kit::PlayerManagerServices PlayerServices(Kit::GameApp& game) {
     services.askRetrySave = [&game](const std::string& folder, const std::string& reason) {
         return AskRetrySave(game, folder, reason);
     };
+    services.holdsSaveLock = [&game] { return game.HoldsInstanceLock(); };
     services.readFile = [&game](const std::string& path, std::string& bytes) {
         Kit::Buffer buffer;
         if (!game.ReadBufferFromFile(path, buffer, Platform::FileKind::Save))
@@ -468,6 +469,9 @@ std::unique_ptr<Kit::GameApp> MakeGameApp(const ProgramOptions& options) {
         Kit::ProductManager::Instance();
     });
     Kit::GameHooks& hooks = app->Startup().Hooks();
+    hooks.saveLockFile = [game] {
+        return Kit::SaveLockFileOf(SaveSettingsOf(game->Config()), Kit::GetAppDataFolder());
+    };
     hooks.savePlayers = [playersRead] {
         if (*playersRead)
             Kit::PlayerManager::Instance().SavePlayers();

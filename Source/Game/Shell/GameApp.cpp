@@ -152,6 +152,13 @@ void GameApp::LoadGameConfig() {
     registryKey = NarrowString(config.registryKey);
 }
 
+std::string GameApp::InstanceLockFile() {
+    if (startup.Hooks().saveLockFile)
+        if (std::string file = startup.Hooks().saveLockFile(); !file.empty())
+            return file;
+    return AppBase::InstanceLockFile();
+}
+
 void GameApp::Init() {
     AppBase::Init();
     if (shutdown)

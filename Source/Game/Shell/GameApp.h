@@ -78,6 +78,8 @@ public:
     void LoadingThreadProc() override;
     void OnLoadingThreadCompleted() override;
     void OnInitStart() override;
+    // Beside the save file (GameHooks::saveLockFile), once Config.xml has named it.
+    std::string InstanceLockFile() override;
     // The main loop has ended: the game is torn down.
     void OnMainLoopEnded() override;
 

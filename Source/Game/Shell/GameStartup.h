@@ -88,6 +88,10 @@ struct GameHooks {
     // Writes the save file (the screen loader's thread and the shutdown call it;
     // GameApp::SavePlayers serialises the calls).
     std::function<void()> savePlayers;
+    // The file whose lock keeps a second copy of the game off the save file (the
+    // framework's instance lock), from the loaded configuration; empty: the
+    // framework's own place.
+    std::function<std::string()> saveLockFile;
     // Whether the current player has seen that movie of that group.
     std::function<bool(const std::wstring& group, const std::wstring& movie)> isMovieUnlocked;
     // The food manager forgets its spare foods (on every screen switch).
