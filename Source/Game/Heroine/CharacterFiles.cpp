@@ -301,11 +301,13 @@ void Character::Unload() {
     PointsSet::Clear();
     ClearAnimations();
     StopMoving();
-    // What she held belongs to the screen she leaves, and her shoes' pictures to
-    // its group "Shoes", which goes with it: kept here they would outlive it.
+    // What she held belongs to the screen she leaves, her shoes' pictures to its
+    // group "Shoes" and her tray's to "Character", which go with it: kept here
+    // they would outlive it.
     carried.reset();
     shoes.reset();
     brokenShoes.reset();
+    plate.reset();
     plateShown = true;
     CharacterResources& resources = TheCharacterResources();
     if (resourcesLoaded)

@@ -480,6 +480,13 @@ std::unique_ptr<Kit::GameApp> MakeGameApp(const ProgramOptions& options) {
         return Kit::PlayerManager::Instance().IsMovieUnlocked(group, movie);
     };
     hooks.resetSeenTutorials = [] { Kit::TutorialManager::Instance().ResetSeen(); };
+    hooks.forgetLocation = [] {
+        Kit::EquipmentManager& equipment = Kit::EquipmentManager::Instance();
+        equipment.ClearEquipment();
+        equipment.ClearTemplates();
+        Kit::FoodManager::Instance().ForgetShopFoods();
+        Kit::ForgetCustomerBubbleTemplates();
+    };
     app->Startup().AddAtShutdown(Kit::ShutdownStep::Food, [] { Kit::FoodManager::Instance().Reset(); });
     app->Startup().AddAtShutdown(Kit::ShutdownStep::Products,
                                  [] { Kit::ProductManager::Instance().Reset(); });

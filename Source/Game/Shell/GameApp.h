@@ -249,6 +249,8 @@ protected:
     // go is given back to the system once the game rests (SpareMemory).
     void ReleaseMemoryOfScreenLeft() override;
     void LetUnusedPicturesGo() override;
+    void ForgetLocation() override;
+    void LeftLocation() override;
 
     // --- OptionsHost -----------------------------------------------------------------
     void ApplyVolumes(double sfx, double music) override;

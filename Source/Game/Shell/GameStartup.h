@@ -98,6 +98,11 @@ struct GameHooks {
     std::function<void()> clearSpareFoods;
     // The tutorial hints the current player has seen show again.
     std::function<void()> resetSeenTutorials;
+    // The player has left a location for the town map or the main menu: the
+    // tables its screens filled (the equipment's templates, the foods, the
+    // customers' bubbles) go back to what the start left, so that the pictures
+    // they hold go too. Every shop and day loads its own again.
+    std::function<void()> forgetLocation;
 };
 
 // The mouse trail: a widget made from particle template 1 once the templates are

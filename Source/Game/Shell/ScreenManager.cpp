@@ -564,6 +564,8 @@ bool CSceneManager::LoadScreen(const std::wstring& name, const std::vector<std::
     host.DropSharedImageCopies();
     cost.dropCopies = watch.Lap();
     host.ReleaseMemoryOfScreenLeft();
+    if (LeavesLocation(name))
+        host.ForgetLocation();
     cost.releaseKept = watch.Lap();
     if (switchCosts.size() == SwitchCostsKept)
         switchCosts.pop_front();
@@ -911,6 +913,8 @@ void CSceneManager::Update() {
         std::unique_ptr<LoadRequest> finished = JoinLoader();
         if (finished && finished->failed)
             TellFailedLoad(*finished, true);
+        else if (finished && finished->leavesLocation)
+            host.LeftLocation();
         finished.reset();
         RunDeferred();
     }

@@ -76,6 +76,15 @@ public:
     // a location (its days, its map and its shop lead back to one another) for the
     // town map or the main menu.
     virtual void LetUnusedPicturesGo() {}
+    // The player leaves a location for the town map or the main menu: what its
+    // screens loaded into the game's tables goes, the pictures it holds among the
+    // kept ones, which LetUnusedPicturesGo then lets go. Called on the main
+    // thread, in the switch's first step, the screen left gone.
+    virtual void ForgetLocation() {}
+    // A switch that left a location is over, its loading fade and the picture it
+    // showed of the screen left gone: what it let go goes back to the system at
+    // the next rest. Called on the main thread as the load is joined.
+    virtual void LeftLocation() {}
 };
 
 // Makes a screen of one class; `requestedName` is the name it is asked for (the

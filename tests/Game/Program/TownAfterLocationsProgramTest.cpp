@@ -1,7 +1,12 @@
 // The town map after a location's screens in the game's own program on the
 // sample data: whatever a location's day, shop and map loaded, back on the town
-// map the game holds the pictures a fresh town map holds and no others.
+// map the game holds the pictures a fresh town map holds and no others, and what
+// the switch let go goes back to the system once it is over.
 
+#include "Framework/App/SpareMemory.h"
+#include "Game/Customers/CustomerLibrary.h"
+#include "Game/Equipment/EquipmentManager.h"
+#include "Game/Food/FoodManager.h"
 #include "Game/Levels/LevelManager.h"
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Scene/Transitions/LoadingAnimation.h"
@@ -42,6 +47,24 @@ std::set<std::string> HeldPictures(GameApp& app) {
     return held;
 }
 
+// The pictures the shared images keep for reuse that something else still holds
+// (a table of the game's, a screen's object), by file: those that stay however
+// long the town map is up.
+std::set<std::string> KeptAndHeld(GameApp& app) {
+    std::set<std::string> held;
+    for (const SharedImageStore::KeptPicture& picture : app.GetSharedImages().KeptInUse())
+        held.insert(picture.file);
+    return held;
+}
+
+std::string Missing(const std::set<std::string>& from, const std::set<std::string>& in) {
+    std::string missing;
+    for (const std::string& name : from)
+        if (!in.count(name))
+            missing += " " + name;
+    return missing;
+}
+
 class TownAfterLocations : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -50,8 +73,10 @@ protected:
         SampleGame::LoadToMainMenu(*app);
         ASSERT_TRUE(app->loaded);
         // No loading animation: each screen shows as soon as it has loaded.
-        app->SetLoadingAnimation(nullptr);
+        if (!WithLoadingAnimation())
+            app->SetLoadingAnimation(nullptr);
     }
+    virtual bool WithLoadingAnimation() const { return false; }
     // Loads the screen and runs until it shows.
     void Show(const std::wstring& arguments) {
         const std::wstring name = arguments.substr(0, arguments.find(L','));
@@ -77,6 +102,7 @@ protected:
 TEST_F(TownAfterLocations, TheTownMapHoldsOnlyAFreshTownMapsPicturesAfterAnyLocation) {
     Show(L"TownScreen");
     const std::set<std::string> fresh = HeldPictures(*app);
+    const std::set<std::string> freshKeptAndHeld = KeptAndHeld(*app);
     ASSERT_FALSE(fresh.empty());
     const struct {
         int location;
@@ -98,15 +124,54 @@ TEST_F(TownAfterLocations, TheTownMapHoldsOnlyAFreshTownMapsPicturesAfterAnyLoca
             // Its own room's goal logos, which every location's room defines, for
             // its dialogs: not records left in a room that another visit let go.
             EXPECT_TRUE(app->Resources().FindImage("ID_IMAGE_SUPER_GOAL_BADGE")) << name;
+            // What the town map let go the day has loaded again: its equipment
+            // placed, its foods (the boutique sells clothes, none), its
+            // customers' bubbles.
+            EXPECT_FALSE(EquipmentManager::Instance().GetEquipment().empty()) << name;
+            EXPECT_EQ(FoodManager::Instance().GetFoodDefinitions().empty(), walk.location == 2) << name;
+            EXPECT_TRUE(CustomerLibrary::Instance().GetBubbleTemplate(0)) << name;
         }
         Show(L"TownScreen");
 
-        std::string extra;
-        for (const std::string& id : HeldPictures(*app))
-            if (!fresh.count(id))
-                extra += " " + id;
-        EXPECT_EQ(extra, "") << name;
+        EXPECT_EQ(Missing(HeldPictures(*app), fresh), "") << name;
+        // The day's equipment templates, foods, recipes and bubbles held theirs
+        // until the next day replaced them.
+        EXPECT_EQ(Missing(KeptAndHeld(*app), freshKeptAndHeld), "") << name;
     }
+}
+
+class TownAfterLocationsWithItsFade : public TownAfterLocations {
+protected:
+    bool WithLoadingAnimation() const override { return true; }
+};
+
+// The memory a switch to the town map lets go goes back at the first rest once
+// the switch is over: a return while the loading fade still showed its picture
+// of the screen left (and ran its out-transition) left what went after it to the
+// pool for the rest of the game, one run in three of the town map 9 MiB more.
+TEST_F(TownAfterLocationsWithItsFade, WhatTheTownMapsSwitchLetGoGoesBackOnceTheSwitchIsOver) {
+    LoadingAnimation* fade = app->GetLoadingAnimation();
+    ASSERT_TRUE(fade);
+    SpareMemory& spare = app->GetSpareMemory();
+    // What the main menu's switch let go, given back first.
+    spare.AtRest(SpareMemory::StillBeforeReturn);
+    spare.Wait();
+    const int returnsBefore = spare.Returns();
+    CommandListener::Instance().PostCommand(L"load_screen(TownScreen)");
+    bool returnedDuringTheSwitch = false;
+    // A player whose hand is still: the loop rests whenever it may, each rest
+    // a chance for the return.
+    const auto returned = [&] {
+        if (spare.AtRest(SpareMemory::StillBeforeReturn) && (app->Screens().IsLoading() || fade->manager))
+            returnedDuringTheSwitch = true;
+        return spare.Returns() > returnsBefore;
+    };
+    ASSERT_TRUE(RunUntil(*app, returned));
+    spare.Wait();
+    EXPECT_FALSE(returnedDuringTheSwitch);
+    ManagedScreen* active = app->Screens().GetActiveScreen();
+    ASSERT_TRUE(active);
+    EXPECT_EQ(active->Name(), L"TownScreen");
 }
 
 } // namespace

@@ -406,7 +406,10 @@ TEST_F(GameAppTest, MemoryGoesBackAtRestOnlyOnceALocationIsLeft) {
     SpareMemory& spare = game.GetSpareMemory();
     game.ReleaseMemoryOfScreenLeft();
     EXPECT_FALSE(spare.AtRest(SpareMemory::StillBeforeReturn));
+    // Its pictures let go, the switch is not over yet: its loading fade holds more.
     game.LetUnusedPicturesGo();
+    EXPECT_FALSE(spare.AtRest(SpareMemory::StillBeforeReturn));
+    game.LeftLocation();
     EXPECT_TRUE(spare.AtRest(SpareMemory::StillBeforeReturn));
     spare.Wait();
     EXPECT_EQ(spare.Returns(), 1);

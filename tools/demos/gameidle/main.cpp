@@ -6,19 +6,22 @@
 // load (the one-minute average) as the measurement ended:
 //   menu      the main menu of a first start, the new player's name asked for;
 //   town      the town map of a player who has played two bakery days;
-//   townafter the same player's town map after bakery days: the bakery's day
-//             started from the main menu and let run for 20 s (no one serves
-//             its customers), then left for the bakery's map and from there
-//             for the town map; --days N plays N such days in turn (default 1),
-//             each from the bakery's map. The resident memory as the measurement
-//             ends, beside the fresh town map's, tells what the days left behind.
+//   townafter the same player's town map after bakery days: the day the
+//             bakery's map offers (the one after the last day won, as the map's
+//             Play plays it) started from the map, opened from the main menu,
+//             and let run for 20 s (no one serves its customers), then left for
+//             the bakery's map and from there for the town map; --days N plays
+//             N such days in turn (default 1), each from the bakery's map. The
+//             resident memory as the measurement ends, beside the fresh town
+//             map's, tells what the days left behind.
 //             --location pizza (or boutique) plays that location's days instead,
 //             and makes the town's player one who has reached it: its first day
 //             won, its place on the town map open (so measure the fresh town map
-//             with the same --location); --shop enters each day from the
-//             location's shop between days, opened from its map, as a player's
-//             Play on the map does (the bakery's equipment shop, the pizza
-//             shop's book shop, the boutique's collection shop);
+//             with the same --location); --shop enters each day as a player
+//             does: the map's Play opens the location's shop between days (the
+//             bakery's equipment shop, the pizza shop's book shop, the
+//             boutique's collection shop; a movie before it cut short) and the
+//             shop's Play starts the day;
 //   bakery    the bakery's second day started, then paused by its menu;
 //   pizza     the pizza shop's second day started, then paused by its menu;
 //   boutique  the boutique's second day started, then paused by its menu;
@@ -58,6 +61,7 @@
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Screens/Play/PlayServices.h"
 #include "Game/Screens/Play/PlayingScreen.h"
+#include "Game/Screens/Town/ProgressScreen.h"
 #include "Game/Shell/GameApp.h"
 #include "Game/Shell/ScreenManager.h"
 #include "common/BakeryDayGame.h"
@@ -224,12 +228,14 @@ void PrintSoundCounts(const Kit::BassMusicInterface::KeptSoundCounts& counts) {
 // How long each day of the town map after days runs.
 constexpr double DaySeconds = 20.0;
 
-// Leads the game through a location's days to the town map: each day started
-// from its intro and left after DaySeconds for the location's map, the first from
-// the main menu, the next from the map; after the last, the town map. Through the
-// shop, each day is entered from the location's shop, opened from its map (the
-// first day's map opened from the main menu). Prints how long each day's screen
-// took to come up.
+// Leads the game through a location's days to the town map, each day the one
+// the location's map offers, as a player's Play there plays it (the day after the
+// last one won): the map opened from the main menu, each day started from its
+// intro and left after DaySeconds for the map, and after the last day the town
+// map. Through the shop, the map's Play opens the location's shop between days
+// (a movie before it cut short, as Escape does) and the shop's Play the day;
+// else the day is loaded straight from the map. Prints how long each day's
+// screen took to come up.
 class DaysGuide {
 public:
     DaysGuide(Kit::GameApp& app, const Location& location, int days, bool throughShop)
@@ -243,19 +249,23 @@ public:
             return false;
         switch (step) {
         case Step::ToDay:
-            if (throughShop && active == L"MainMenu") {
+            if (active == L"MainMenu") {
                 Post(std::wstring(L"load_screen(") + location.map + L")");
                 step = Step::OnMap;
-            } else if (throughShop && active == L"ProgressScreen") {
-                Post(std::wstring(L"load_screen(") + location.shop + L")");
+            } else if (active == L"ProgressScreen" && throughShop) {
+                Post(L"play_selected_game");
+                movieStopped = false;
                 step = Step::InShop;
-            } else if (active == L"MainMenu" || active == L"ProgressScreen" || active == location.shop) {
-                Post(std::wstring(L"load_screen(") + location.day + L")");
-                askedAt = now;
-                step = Step::StartDay;
+            } else if (active == L"ProgressScreen") {
+                SelectMapsDay();
+                StartDay(std::wstring(L"load_screen(") + location.day + L")", now);
+            } else if (active == location.shop) {
+                StartDay(L"load_game_screen", now);
             }
             return false;
         case Step::StartDay:
+            if (!movieStopped && active != location.day)
+                movieStopped = screens.StopMovieIfActive();
             if (Kit::PlayingScreen* day = Kit::CurrentPlayingScreen();
                 active == location.day && day && day->Day().GetPhase() == Kit::PlayingDay::Phase::Intro) {
                 std::printf("day %d: its screen up %.2f s after it was asked for\n", ++daysPlayed,
@@ -268,6 +278,8 @@ public:
         case Step::InShop:
             if (active == location.shop)
                 step = Step::ToDay;
+            else if (!movieStopped)
+                movieStopped = screens.StopMovieIfActive();
             return false;
         case Step::LeaveDay:
             if (now - startedAt >= DaySeconds) {
@@ -294,12 +306,30 @@ private:
 
     static void Post(const std::wstring& command) { Kit::CommandListener::Instance().PostCommand(command); }
 
+    // The day the map's Play would play, made the player's, as Play makes it:
+    // a won day played again as a new one would drop its record from the save.
+    void SelectMapsDay() {
+        Kit::ManagedScreen* active = app.Screens().GetActiveScreen();
+        const auto* map = active ? dynamic_cast<const Kit::ProgressScreen*>(&active->Scene()) : nullptr;
+        Kit::LevelManager& levels = Kit::LevelManager::Instance();
+        if (map && levels.SelectLevelAndSublevel(location.id, map->CurrentDay()))
+            levels.StorePositionInPlayer();
+    }
+
+    void StartDay(const std::wstring& command, double now) {
+        Post(command);
+        askedAt = now;
+        movieStopped = false;
+        step = Step::StartDay;
+    }
+
     Kit::GameApp& app;
     const Location& location;
     int daysLeft;
     bool throughShop;
     Step step = Step::ToDay;
     int daysPlayed = 0;
+    bool movieStopped = false;
     double askedAt = 0;
     double startedAt = 0;
 };
