@@ -797,6 +797,38 @@ new_player_new_game() {
     sed -n "${seen}p" "$trace" | grep -q 'screen MovieLauncher$' || await 'screen MovieLauncher' "$LOAD_WAIT"
 }
 
+# The intro movie: a person watches a little of it and skips the rest with Escape,
+# up to the town map's first-visit message. A movie that ended by itself (it
+# skips ahead when its frames come late, as on a loaded machine) takes no Escape:
+# on the town map Escape is the close button. One that ends as the key goes
+# brings the exit question over the town map, answered No.
+skip_intro_movie() {
+    local escaped=0 before line
+    sleep 2
+    if [ -z "$(match 'loading a screen|screen TownScreen')" ]; then
+        step "Escape over the intro movie"
+        xdotool key --window "$window" Escape
+        escaped=1
+    fi
+    await 'screen TownScreen' "$LOAD_WAIT"
+    await 'dialog TutorialFirstTimeTownScreen shown'
+    [ "$escaped" = 1 ] || return 0
+    before=$seen
+    # The question comes once the town map's loading picture has played out.
+    for _ in $(seq 50); do
+        line=$(match 'dialog ExitDialog shown')
+        [ -n "$line" ] && break
+        sleep 0.1
+    done
+    if [ -n "$line" ]; then
+        step "the Escape came as the movie ended: the exit question answered No"
+        seen=$line
+        click_until 'dialog ExitDialog hidden' 611 442 # No
+    else
+        seen=$before
+    fi
+}
+
 # --- A returning player ----------------------------------------------------------
 
 # prepare_returning_player <name> <last day won> <save file> [pizza days won]: the

@@ -54,11 +54,7 @@ start_display
 start_game first
 second_copy_leaves
 new_player_new_game
-# The intro movie plays; a person watches a little of it and skips the rest with Escape.
-sleep 2
-xdotool key --window "$window" Escape
-await 'screen TownScreen' "$LOAD_WAIT"
-await 'dialog TutorialFirstTimeTownScreen shown'
+skip_intro_movie
 click_until 'dialog TutorialFirstTimeTownScreen hidden' 345 611 # its first-visit message closed
 town_to_bakery_map
 map_to_first_day
