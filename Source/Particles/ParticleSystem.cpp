@@ -299,6 +299,8 @@ void ParticleSystem::Emit(float dt, const Kit::Vec2& emitter) {
 }
 
 void ParticleSystem::EmitOne(const Kit::Vec2& emitter) {
+    if (static_cast<size_t>(aliveCount) == particles.size())
+        particles.emplace_back();
     // The random draws happen in this order, one generator for every emitter.
     Particle& p = particles[static_cast<size_t>(aliveCount)];
     p.age = 0;

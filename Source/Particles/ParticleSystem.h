@@ -4,12 +4,12 @@
 #include "Particles/EmitterPath.h"
 #include "Particles/ParticleFile.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Kit {
 class Graphics;
@@ -51,7 +51,7 @@ using SpriteLoader = std::function<std::shared_ptr<Kit::Image>(const std::string
 // Null puts the default back.
 void SetSpriteLoader(SpriteLoader loader);
 
-// A particle emitter with a fixed pool of 500 particles. It emits at the rate of
+// A particle emitter of at most 500 live particles. It emits at the rate of
 // its description, moves its particles under gravity, radial and tangential
 // acceleration, changes their size, spin and colour over their life and draws
 // them with one sprite, blended normally or added. It may travel along a path of
@@ -159,6 +159,9 @@ public:
     void GetEmitterPosition(float& x, float& y) const;
     const ParticleInfo& GetInfo() const { return info; }
     const Particle* GetParticles() const { return particles.data(); }
+    // The particles the emitter has room for: as many as it has had alive at
+    // once, the room growing as it emits (a copy of a template starts with none).
+    size_t GetPoolSize() const { return particles.size(); }
 
 private:
     void Reset();
@@ -184,7 +187,10 @@ private:
     float emissionResidue = 0;
     float stepPeriod = 0;
     float stepResidue = 0;
-    std::array<Particle, kMaxParticles> particles;
+    // Grown as the emitter first needs the room, never shrunk: the many short
+    // emitters a screen spawns (sparkles of a few dozen particles) would each
+    // take and clear room for 500 at their spawn.
+    std::vector<Particle> particles;
     int aliveCount = 0;
     bool trackBounds = false;
     Kit::FloatBox bounds;

@@ -2,6 +2,7 @@
 #include "Platform/RegularFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -69,6 +70,11 @@ struct PrivateFonts {
     FcFontSet* memoryFaces = nullptr;     // the faces of fromMemory, matched with the system's
     int nextHandle = 1;
 };
+
+// Added to under the fontconfig lock, read without it.
+std::atomic<uint64_t> privateFontChanges{0};
+
+thread_local uint64_t fontsOpened = 0;
 
 PrivateFonts& ThePrivateFonts() {
     static PrivateFonts fonts;
@@ -266,6 +272,7 @@ SystemFont::~SystemFont() = default;
 
 std::unique_ptr<SystemFont> SystemFont::Open(const std::string& faceName, int pixelHeight, bool bold,
                                              bool italic, bool underline) {
+    ++fontsOpened;
     auto impl = std::make_unique<Impl>();
     if (FT_Init_FreeType(&impl->library) != 0)
         return nullptr;
@@ -287,6 +294,10 @@ std::unique_ptr<SystemFont> SystemFont::Open(const std::string& faceName, int pi
     impl->underline = underline;
     impl->ComputeMetrics();
     return std::unique_ptr<SystemFont>(new SystemFont(std::move(impl)));
+}
+
+uint64_t SystemFont::OpenedOnThisThread() {
+    return fontsOpened;
 }
 
 int SystemFont::GetAscent() const {
@@ -413,6 +424,7 @@ void RemoveFontFileLocked(PrivateFonts& fonts, const std::string& path) {
     if (found == fonts.files.end())
         return;
     fonts.files.erase(found);
+    ++privateFontChanges;
     RebuildApplicationFonts(fonts);
 }
 
@@ -421,7 +433,10 @@ void RemoveFontFileLocked(PrivateFonts& fonts, const std::string& path) {
 bool AddPrivateFontFile(const std::string& path) {
     InitFontconfig();
     std::lock_guard<std::mutex> lock(FontconfigMutex());
-    return AddFontFileLocked(ThePrivateFonts(), path);
+    if (!AddFontFileLocked(ThePrivateFonts(), path))
+        return false;
+    ++privateFontChanges;
+    return true;
 }
 
 void RemovePrivateFontFile(const std::string& path) {
@@ -447,6 +462,7 @@ int AddPrivateFontMemory(const std::vector<uint8_t>& bytes) {
     ++fonts.nextHandle;
     fonts.fromMemory.emplace(handle, std::move(font));
     RebuildMemoryFaces(fonts);
+    ++privateFontChanges;
     return handle;
 }
 
@@ -462,6 +478,11 @@ void RemovePrivateFontMemory(int handle) {
     // Faces open from it keep its bytes till they close.
     fonts.fromMemory.erase(found);
     RebuildMemoryFaces(fonts);
+    ++privateFontChanges;
+}
+
+uint64_t PrivateFontChanges() {
+    return privateFontChanges.load();
 }
 
 } // namespace Platform

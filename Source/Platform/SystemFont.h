@@ -17,6 +17,9 @@ bool AddPrivateFontFile(const std::string& path);
 void RemovePrivateFontFile(const std::string& path);
 int AddPrivateFontMemory(const std::vector<uint8_t>& bytes);
 void RemovePrivateFontMemory(int handle);
+// How many times a private font was added or removed: a font opened by name
+// before a change may not be the one the name opens after it.
+uint64_t PrivateFontChanges();
 
 // A scalable font of the system, chosen by face name through fontconfig and drawn
 // with FreeType as anti-aliased coverage. When no font of the name can be opened,
@@ -30,6 +33,10 @@ public:
     // can be opened.
     static std::unique_ptr<SystemFont> Open(const std::string& faceName, int pixelHeight, bool bold,
                                             bool italic, bool underline);
+    // The fonts Open has opened on the calling thread: each asks fontconfig for
+    // the file and reads it, most of a millisecond, which a screen's first
+    // frames should not spend.
+    static uint64_t OpenedOnThisThread();
     ~SystemFont();
     SystemFont(const SystemFont&) = delete;
     SystemFont& operator=(const SystemFont&) = delete;

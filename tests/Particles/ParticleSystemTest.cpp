@@ -58,6 +58,36 @@ TEST(ParticleSystem, ThePoolHoldsFiveHundred) {
     auto system = MakeEmitter(info);
     system->Start();
     EXPECT_EQ(CountsPerStep(*system, 3), (std::vector<int>{300, 500, 500}));
+    EXPECT_EQ(system->GetPoolSize(), 500u);
+}
+
+// An emitter takes room for the particles it has had alive at once, not for 500:
+// a screen spawns dozens of short sparkles at a time, and room for 500 each was
+// megabytes cleared in one update.
+TEST(ParticleSystem, ThePoolHoldsTheMostParticlesAliveAtOnce) {
+    struct Case {
+        int rate;   // a second
+        float life; // seconds
+        int steps;  // of 0.05 s
+        size_t pool;
+    };
+    const Case cases[] = {
+        {100, 100, 4, 20},    // 5 a step, all alive
+        {100, 0.12f, 40, 15}, // 5 a step, each alive three steps
+        {6000, 100, 3, 500},
+        {0, 100, 4, 0},
+    };
+    for (const Case& c : cases) {
+        ParticleInfo info = QuietInfo();
+        info.emissionRate = c.rate;
+        info.particleLifeMin = info.particleLifeMax = c.life;
+        auto system = MakeEmitter(info);
+        system->Start();
+        CountsPerStep(*system, c.steps);
+        EXPECT_EQ(system->GetPoolSize(), c.pool) << c.rate << " a second, " << c.life << " s";
+        // A copy of a busy emitter starts with no room at all.
+        EXPECT_EQ(ParticleSystem::CopyOf(*system)->GetPoolSize(), 0u);
+    }
 }
 
 // Update runs at most one step per call, when a whole step period has gathered.

@@ -782,6 +782,27 @@ void DDImage::StretchBltSurface(Image* source, const Rect& destRect, const Rect&
                         BlendKernels::ModulatedPremultiplied(d + begin, n + begin, end - begin, m);
                 });
             }
+        } else if (drawMode == DrawMode::Additive && t.IsXrgb()) {
+            // A row's nearest samples gathered, then added by the row kernels,
+            // which give what `pixel` gives (as BlitAdditiveRuns has them): the
+            // particles' sparkles and smoke are drawn so, thousands a frame.
+            const BlendKernels::ChannelFactors factors{static_cast<int>(f[0]), static_cast<int>(f[1]),
+                                                       static_cast<int>(f[2])};
+            thread_local std::vector<uint32_t> row;
+            row.resize(static_cast<size_t>(visible.width));
+            for (int i = 0; i < visible.height; ++i, v += dv) {
+                const int sy = static_cast<int>(std::clamp<int64_t>(v >> 16, 0, src->height - 1));
+                int64_t u = u0;
+                for (int j = 0; j < visible.width; ++j, u += du) {
+                    const int sx = static_cast<int>(std::clamp<int64_t>(u >> 16, 0, src->width - 1));
+                    row[static_cast<size_t>(mirrored ? visible.width - 1 - j : j)] = native(sx, sy);
+                }
+                uint32_t* d = PixelRow<uint32_t>(t, visible.y + i) + visible.x;
+                if (white)
+                    BlendKernels::AddSaturate(d, row.data(), visible.width);
+                else
+                    BlendKernels::AddScaled(d, row.data(), visible.width, factors);
+            }
         } else {
             SurfacePixels::WithPixelType(t, [&](auto tag) {
                 using P = decltype(tag);

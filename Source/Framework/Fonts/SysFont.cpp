@@ -20,6 +20,12 @@ inline uint32_t BlendChannel(uint32_t pixel, int shift, int target, int coverage
     return static_cast<uint32_t>(blended) << shift;
 }
 
+// The pixel blended towards the colour by coverage / 255, its alpha kept.
+inline uint32_t BlendTowards(uint32_t pixel, const Color& color, int coverage) {
+    return (pixel & 0xFF000000u) | BlendChannel(pixel, 16, color.red, coverage) |
+           BlendChannel(pixel, 8, color.green, coverage) | BlendChannel(pixel, 0, color.blue, coverage);
+}
+
 // The pixel with alpha that gives `onWhite` over white and `onBlack` over black.
 uint32_t UnblendPixel(uint32_t onWhite, uint32_t onBlack) {
     if ((onWhite & RgbMask) == (onBlack & RgbMask))
@@ -173,6 +179,10 @@ void SysFont::Render(MemoryImage& image, const std::wstring& text, const Color& 
         return;
     const size_t count = size_t(w) * h;
     Scratch& scratch = StateOfThisThread().scratch;
+    if (!shadow && !simulatedBold) {
+        RenderInOnePass(scratch, image, text, color);
+        return;
+    }
     std::vector<uint32_t>& onWhite = scratch.onWhite;
     std::vector<uint32_t>& onBlack = scratch.onBlack;
     onWhite.assign(count, 0xFFFFFFFFu);
@@ -188,11 +198,37 @@ void SysFont::Render(MemoryImage& image, const std::wstring& text, const Color& 
     for (size_t i = 0; i < count; ++i)
         onWhite[i] = UnblendPixel(onWhite[i], onBlack[i]);
     image.SetBits(onWhite.data(), w, h, true);
-    if (count > ScratchCapacity) {
-        onWhite.resize(ScratchCapacity);
-        onWhite.shrink_to_fit();
-        onBlack.resize(ScratchCapacity);
-        onBlack.shrink_to_fit();
+    ShrinkScratch(scratch, count);
+}
+
+void SysFont::RenderInOnePass(Scratch& scratch, MemoryImage& image, const std::wstring& text,
+                              const Color& color) {
+    const int w = image.GetWidth();
+    const int h = image.GetHeight();
+    const size_t count = size_t(w) * h;
+    std::vector<uint8_t>& mask = scratch.mask;
+    mask.assign(count, 0);
+    systemFont->RenderText(text, 0, 1 + ascent, mask.data(), w, h, w);
+    // What the pass over white and black and their unblending give a pixel of
+    // each coverage.
+    uint32_t byCoverage[256];
+    for (int coverage = 0; coverage < 256; ++coverage)
+        byCoverage[coverage] = UnblendPixel(BlendTowards(0xFFFFFFFFu, color, coverage),
+                                            BlendTowards(0xFF000000u, color, coverage));
+    std::vector<uint32_t>& pixels = scratch.onWhite;
+    pixels.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        pixels[i] = byCoverage[mask[i]];
+    image.SetBits(pixels.data(), w, h, true);
+    ShrinkScratch(scratch, count);
+}
+
+void SysFont::ShrinkScratch(Scratch& scratch, size_t used) {
+    if (used <= ScratchCapacity)
+        return;
+    for (std::vector<uint32_t>* buffer : {&scratch.onWhite, &scratch.onBlack}) {
+        buffer->resize(std::min(buffer->size(), ScratchCapacity));
+        buffer->shrink_to_fit();
     }
 }
 
@@ -208,12 +244,8 @@ void SysFont::PaintMask(Scratch& scratch, int offsetX, int offsetY, const Color&
         const int coverage = mask[i];
         if (coverage == 0)
             continue;
-        for (std::vector<uint32_t>* buffer : {&scratch.onWhite, &scratch.onBlack}) {
-            const uint32_t pixel = (*buffer)[i];
-            (*buffer)[i] = (pixel & 0xFF000000u) | BlendChannel(pixel, 16, color.red, coverage) |
-                           BlendChannel(pixel, 8, color.green, coverage) |
-                           BlendChannel(pixel, 0, color.blue, coverage);
-        }
+        for (std::vector<uint32_t>* buffer : {&scratch.onWhite, &scratch.onBlack})
+            (*buffer)[i] = BlendTowards((*buffer)[i], color, coverage);
     }
 }
 

@@ -77,6 +77,11 @@ private:
     // image with alpha, the cell's top at row 1 and the shadow shadowDrop rows lower.
     void Render(MemoryImage& image, const std::wstring& text, const Color& color, int shadowDrop);
     struct Scratch;
+    // Render without shadow or simulated bold: one colour over nothing, so that
+    // each pixel follows from its coverage alone (as Render's passes give it).
+    void RenderInOnePass(Scratch& scratch, MemoryImage& image, const std::wstring& text, const Color& color);
+    // Gives back what a large render grew the scratch buffers to.
+    static void ShrinkScratch(Scratch& scratch, size_t used);
     void PaintMask(Scratch& scratch, int offsetX, int offsetY, const Color& color, int width, int height,
                    const std::wstring& text);
     // The picture DrawStringGdi (onSurface) or DrawStringViaImage draws for the

@@ -115,7 +115,8 @@ void ButtonWidget::Update() {
 
 void ButtonWidget::EnsureFont(int pointSize, int charSet) {
     if (!font && !label.empty())
-        font = WidgetServices::CreateSystemFont("Arial Unicode MS", pointSize, charSet, false, false, false);
+        font = WidgetServices::CreateSystemFont(WidgetServices::StockFontFace, pointSize, charSet, false,
+                                                false, false);
 }
 
 Point ButtonWidget::LabelPosition(int ascentPaddingTaken) const {

@@ -89,9 +89,11 @@ void Dialog::SetLinesFont(Font* font) {
 
 void Dialog::EnsureFonts() {
     if (!headerFont)
-        headerFont = WidgetServices::CreateSystemFont("Arial Unicode MS", 14, 0, false, false, false);
+        headerFont =
+            WidgetServices::CreateSystemFont(WidgetServices::StockFontFace, 14, 0, false, false, false);
     if (!linesFont)
-        linesFont = WidgetServices::CreateSystemFont("Arial Unicode MS", 12, 0, false, false, false);
+        linesFont =
+            WidgetServices::CreateSystemFont(WidgetServices::StockFontFace, 12, 0, false, false, false);
 }
 
 void Dialog::AddedToManager(WidgetManager* newManager) {

@@ -48,7 +48,7 @@ void EditWidget::RemoveSelection() {
 
 void EditWidget::EnsureFont() {
     if (!font)
-        font = WidgetServices::CreateSystemFont("Arial Unicode MS", 10, 0, false, false, false);
+        font = WidgetServices::CreateSystemFont(WidgetServices::StockFontFace, 10, 0, false, false, false);
 }
 
 const std::wstring& EditWidget::GetDisplayString() {

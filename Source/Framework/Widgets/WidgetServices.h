@@ -14,10 +14,19 @@ class WidgetHost;
 // Font and host services shared by the stock widgets.
 namespace WidgetServices {
 
+// The face of the fonts the stock widgets make for themselves.
+constexpr const char* StockFontFace = "Arial Unicode MS";
+
 // The system font a widget makes for itself when it was given none; null when the
-// system has no fonts (the widget then draws no text).
+// system has no fonts (the widget then draws no text). The font of the same
+// arguments is opened once for the process and each widget gets a copy of it:
+// opening one asks the system for the file and reads it, most of a millisecond,
+// and the buttons make theirs as they are first drawn, in a screen's first frame.
 std::unique_ptr<Font> CreateSystemFont(const std::string& face, int pointSize, int charSet, bool bold,
                                        bool italic, bool underline);
+// Opens the stock widgets' own fonts (of StockFontFace), so that the first frame
+// of a screen does not: for a loading thread.
+void PrepareStockFonts();
 // Lets the program decide how system fonts are made (tests use a fixed font). Null
 // restores the built-in choice, the font library's system font.
 using SystemFontFactory = std::unique_ptr<Font> (*)(const std::string& face, int pointSize, int charSet,

@@ -51,7 +51,12 @@ std::string ScreenFolderPath(const std::wstring& name) {
 Screen::Screen(const std::wstring& name)
     : AScene(name), particles(std::make_unique<Particles::ParticleManager>(20.0f)) {
     runningSimpleEffects = 0;
-    ClearSceneObjects();
+    // The display's copies of the shared pictures stay: a screen is made as the
+    // switch to it begins, before the screen left is drawn once more for the
+    // loading fade, and made on the loading thread while the logos are drawn; the
+    // copies dropped here were made again on the main thread by that draw (the
+    // bakery's day: 16 MiB). The switch drops them itself once that draw is done.
+    ClearObjects(true, false);
     relaxedMode = TheOptions && TheOptions->IsRelaxedMode();
 }
 

@@ -9,6 +9,7 @@
 #include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
 #include "Framework/Widgets/WidgetManager.h"
+#include "Framework/Widgets/WidgetServices.h"
 #include "Game/Scene/Transitions/LoadingAnimation.h"
 #include "Game/Shell/GameResourceManager.h"
 #include "Game/Shell/SoundManager.h"
@@ -326,6 +327,9 @@ bool GameApp::LoadGameGroups() {
             return false;
         }
     }
+    // The buttons, edits and dialogs that have no font of their own open theirs as
+    // they are first drawn: opened here once, a screen's first frame only copies it.
+    WidgetServices::PrepareStockFonts();
     for (const GameStartup::Action& precompute : startup.Actions(StartupStep::Transitions)) {
         precompute();
         ++loadingTasksDone;

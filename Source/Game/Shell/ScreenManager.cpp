@@ -9,6 +9,7 @@
 #include "Framework/Widgets/WidgetManager.h"
 #include "Game/Scene/Transitions/LoadingAnimation.h"
 #include "Game/Shell/GameResourceManager.h"
+#include "Platform/SystemFont.h"
 #include "Platform/ThreadTime.h"
 #include "libCore/CommandListener.h"
 #include "libCore/scene/AScene.h"
@@ -372,6 +373,7 @@ bool CSceneManager::ShowScreen(const std::wstring& name) {
             checkAtStepStart = WidgetManager::ChangedRectsCheckMilliseconds();
             copiesAtShow = MemoryImage::LargeNativeCopiesMadeOnThisThread();
             scansAtShow = LargeVisibleSpansBuiltOnThisThread();
+            fontsAtShow = Platform::SystemFont::OpenedOnThisThread();
         }
         return true;
     }
@@ -394,6 +396,7 @@ void CSceneManager::WatchStep() {
     switchCosts.back().largeCopiesInFirstSteps =
         MemoryImage::LargeNativeCopiesMadeOnThisThread() - copiesAtShow;
     switchCosts.back().largeScansInFirstSteps = LargeVisibleSpansBuiltOnThisThread() - scansAtShow;
+    switchCosts.back().fontsOpenedInFirstSteps = Platform::SystemFont::OpenedOnThisThread() - fontsAtShow;
     Spent& longest = switchCosts.back().firstSteps;
     if (step.processor > longest.processor)
         longest = step;

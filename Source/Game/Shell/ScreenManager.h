@@ -214,6 +214,8 @@ public:
         // Likewise the big pictures whose rows it scanned for where they show
         // (LargeVisibleSpansBuiltOnThisThread), which the loader finds from its copies.
         uint64_t largeScansInFirstSteps = 0;
+        // The system fonts it opened in them (Platform::SystemFont::OpenedOnThisThread).
+        uint64_t fontsOpenedInFirstSteps = 0;
         // The pieces run back to back as the switch starts.
         Spent Teardown() const {
             return collect + clearObjects + unloadGroups + unloadScreen + dropCopies + releaseKept;
@@ -349,6 +351,7 @@ private:
     double checkAtStepStart = 0;        // and the replay's check's time (WidgetManager)
     uint64_t copiesAtShow = 0;          // the main thread's copies made as the screen showed
     uint64_t scansAtShow = 0;           // and its pictures' rows scanned
+    uint64_t fontsAtShow = 0;           // and the system fonts opened
 
     // The loader's wait for the loading animation: woken every update.
     std::mutex waitMutex;

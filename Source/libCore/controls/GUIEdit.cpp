@@ -27,7 +27,7 @@ void GUIEdit::KeyChar(wchar_t ch) {
 
 void GUIEdit::Draw(Graphics* g) {
     if (!font)
-        font = WidgetServices::CreateSystemFont("Arial Unicode MS", 10, 0, false, false, false);
+        font = WidgetServices::CreateSystemFont(WidgetServices::StockFontFace, 10, 0, false, false, false);
     if (backgroundImage && backgroundRect.width > 0 && backgroundRect.height > 0) {
         g->DrawImageBox(backgroundRect, Rect(0, 0, width, height), backgroundImage);
     } else {

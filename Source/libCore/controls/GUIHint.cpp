@@ -50,7 +50,7 @@ void GUIHint::Relayout() {
     if (!dirty)
         return;
     if (!font)
-        font = WidgetServices::CreateSystemFont("Arial Unicode MS", 10, 0, false, false, false);
+        font = WidgetServices::CreateSystemFont(WidgetServices::StockFontFace, 10, 0, false, false, false);
     if (font && !text.empty()) {
         textMargin = font->GetAscent();
         textBaseline = font->GetAscent() + 4;

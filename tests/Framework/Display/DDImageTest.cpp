@@ -576,6 +576,71 @@ TEST_F(Surface32, TintedFastStretchesFollowThePixelRuleAndSampleAgainAfterAChang
     }
 }
 
+// The particles' draw: additive fast stretches, tinted or white, added a row at a
+// time by the row kernels, must give the additive rule pixel by pixel.
+TEST_F(Surface32, AdditiveFastStretchesFollowTheAdditiveRule) {
+    std::vector<uint32_t> pixels;
+    for (int i = 0; i < 8 * 4; ++i) {
+        const uint32_t alphas[] = {0x00, 0x01, 0x40, 0x9C, 0xFF};
+        pixels.push_back(alphas[i % 5] << 24 | (0x102030u + static_cast<uint32_t>(i) * 0x070B05u));
+    }
+    auto source = Picture(8, 4, pixels);
+    const uint32_t background = 0xFF8A5C33;
+    // Per channel min(d + ((n * f) >> 8), 255), n premultiplied and f = c * cA / 255;
+    // white adds n itself.
+    auto expected = [](uint32_t d, uint32_t s, const Color& c) {
+        const uint32_t a = s >> 24;
+        const int shifts[] = {16, 8, 0};
+        const int tint[] = {c.red, c.green, c.blue};
+        uint32_t out = d & 0xFF000000u;
+        for (int i = 0; i < 3; ++i) {
+            const uint32_t n = (((s >> shifts[i]) & 0xFF) * (a + 1)) >> 8;
+            const uint32_t f = static_cast<uint32_t>(tint[i] * c.alpha / 255);
+            const uint32_t added = c == ColorWhite ? n : (n * f) >> 8;
+            out |= std::min<uint32_t>(((d >> shifts[i]) & 0xFF) + added, 255) << shifts[i];
+        }
+        return out;
+    };
+    struct Case {
+        Color color;
+        bool mirrored;
+        Rect clip;
+    } cases[] = {
+        {ColorWhite, false, Rect(0, 0, 20, 6)},
+        {ColorWhite, true, Rect(4, 0, 20, 6)},
+        {Color(255, 255, 255, 200), false, Rect(0, 0, 20, 6)},
+        {Color(40, 200, 90, 180), false, Rect(0, 0, 20, 6)},
+        {Color(40, 200, 90, 180), true, Rect(0, 0, 20, 6)},
+        {Color(255, 120, 40, 3), false, Rect(3, 1, 9, 2)},
+    };
+    for (const Case& c : cases) {
+        auto target = OpaqueTarget(d.display.get(), 20, 6, background);
+        const Rect dest(2, 1, 16, 4);
+        if (c.mirrored)
+            target->StretchBltMirror(source.get(), dest, Rect(0, 0, 8, 4), c.clip, c.color,
+                                     DrawMode::Additive, true);
+        else
+            target->StretchBlt(source.get(), dest, Rect(0, 0, 8, 4), c.clip, c.color, DrawMode::Additive,
+                               true);
+        const Rect inside = IntersectRects(dest, c.clip);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 20; ++x) {
+                uint32_t want = background;
+                if (x >= inside.x && x < inside.x + inside.width && y >= inside.y &&
+                    y < inside.y + inside.height) {
+                    const int column = (x - dest.x) / 2;
+                    want = expected(
+                        background,
+                        pixels[static_cast<size_t>((y - dest.y) * 8 + (c.mirrored ? 7 - column : column))],
+                        c.color);
+                }
+                ASSERT_EQ(Raw(*target, x, y) & 0xFFFFFFu, want & 0xFFFFFFu)
+                    << x << "," << y << " colour " << c.color.red << "," << c.color.alpha
+                    << (c.mirrored ? " mirrored" : "");
+            }
+    }
+}
+
 TEST_F(Surface32, FastStretchesDrawnInPartsGiveTheWholeStretch) {
     // A frame is drawn again inside its changed rectangles, each a clip of the same
     // stretches: every part must be that part of the whole stretch, whether the

@@ -1,12 +1,14 @@
 // A screen's first frames in the game's own program on the sample data: the big
 // pictures they draw find their copies in the display's format made by the
-// loading thread, behind the loading fade, and the main thread makes none.
+// loading thread, behind the loading fade, and the main thread makes none; nor
+// does it open a font there.
 
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Resources/ResourceManager.h"
 #include "Game/Levels/LevelManager.h"
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Shell/ScreenManager.h"
+#include "Platform/SystemFont.h"
 #include "SampleGame.h"
 #include "libCore/CommandListener.h"
 #include "libCore/GameSession.h"
@@ -82,6 +84,18 @@ TEST_F(FirstFramesProgram, TheIntroMovieShowsWithoutALargeCopyMadeOnTheMainThrea
         ShowAndWatch(L"load_screen(MovieLauncherX,Main,Intro,MainMenu)", L"MovieLauncher");
     EXPECT_EQ(toTheMovie.screen, L"MovieLauncherX");
     EXPECT_EQ(toTheMovie.largeCopiesInFirstSteps, 0u);
+}
+
+// The town map entered from the main menu, as its Play does. Its buttons that
+// have no font of their own open one as they are first drawn: the game opened it
+// as it loaded, on its loading thread, and they take copies of it.
+TEST_F(FirstFramesProgram, TheTownMapShowsWithoutAFontOpenedOnTheMainThread) {
+    const uint64_t fontsBefore = Platform::SystemFont::OpenedOnThisThread();
+    const CSceneManager::SwitchCost& toTheTown = ShowAndWatch(L"load_screen(TownScreen)", L"TownScreen");
+    EXPECT_EQ(toTheTown.screen, L"TownScreen");
+    EXPECT_EQ(toTheTown.fontsOpenedInFirstSteps, 0u);
+    EXPECT_EQ(Platform::SystemFont::OpenedOnThisThread() - fontsBefore, 0u);
+    EXPECT_EQ(toTheTown.largeCopiesInFirstSteps, 0u);
 }
 
 } // namespace

@@ -66,6 +66,18 @@ protected:
     bool shown = false;
 };
 
+// A screen is made as the switch to it begins, before the screen left is drawn
+// once more for the loading fade (and on the loading thread while the logos are
+// drawn): it leaves the display's copies of the shared pictures alone, as that
+// draw would make them again on the main thread (the bakery's day: 16 MiB). The
+// switch drops them once that draw is done, clearing the screen left's objects.
+TEST_F(ScreenLifeTest, MakingAScreenLeavesThePicturesCopiesToTheSwitch) {
+    auto made = std::make_unique<DayScreen>(L"Shop");
+    EXPECT_EQ(environment.copiesDropped, 0);
+    made->ClearSceneObjects();
+    EXPECT_EQ(environment.copiesDropped, 1);
+}
+
 TEST_F(ScreenLifeTest, ActivationRestartsTheScreensMusicAndFadesTheRest) {
     struct Case {
         bool playing;

@@ -71,7 +71,7 @@ public:
     void EraseSharedImages(const std::vector<std::string>& names) override {
         Log("erase " + std::to_string(names.size()));
     }
-    void DeleteNativeImageData() override {}
+    void DeleteNativeImageData() override { ++copiesDropped; }
     bool ParseResourcesFile(const std::string& path, std::string& lastGroup) override {
         Log("parse " + path);
         lastGroup = ReadLastManifestGroup(path);
@@ -108,6 +108,7 @@ public:
     bool windowActive = true;
     bool designSize = true;
     Kit::Image* cursorImage = nullptr;
+    int copiesDropped = 0; // the display's copies of the shared pictures, all dropped
     std::set<std::string> failingGroups;
     std::string resourceError; // the manager's text after a group of failingGroups
     Kit::SceneTest::MapSceneImages images;

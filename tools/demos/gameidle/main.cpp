@@ -43,10 +43,13 @@
 // the given seconds (default 5). A second line tells what the sounds played in the
 // whole run cost: the files read and decoded (as their sound lists loaded, or at a
 // play), those decoded again (a sound kept in memory, let go beyond the budget,
-// played again) and the plays made from sounds kept in memory. --draw-every-mark draws every frame something
-// marks dirty, as the widget manager did before it compared frames, to show what
-// the comparison saves; --awake keeps the main loop from resting while the game
-// is idle (a wake per update), as it did before it rested.
+// played again) and the plays made from sounds kept in memory; then what the
+// screen switches of the run cost the main thread, as the replays print it, with
+// the longest of each screen's first steps (here frames drawn as a player's are).
+// --draw-every-mark draws every frame something marks dirty, as the widget
+// manager did before it compared frames, to show what the comparison saves;
+// --awake keeps the main loop from resting while the game is idle (a wake per
+// update), as it did before it rested.
 //
 //   kit_gameidlecpu [--window] [--draw-every-mark] [--awake] [--days N]
 //                   [--location bakery|pizza|boutique] [--shop]
@@ -65,6 +68,7 @@
 #include "Game/Shell/GameApp.h"
 #include "Game/Shell/ScreenManager.h"
 #include "common/BakeryDayGame.h"
+#include "common/GameTool.h"
 #include "common/IdleMeter.h"
 #include "common/ShopDay.h"
 #include "libCore/CommandListener.h"
@@ -561,8 +565,10 @@ int main(int argc, char** argv) {
         StartClock clock(*app);
         Kit::Widget* measuring = scene == Scene::Start ? static_cast<Kit::Widget*>(&clock) : &probe;
         Kit::BassMusicInterface::KeptSoundCounts sounds;
-        app->Startup().AddAtShutdown(Kit::ShutdownStep::RemoveWidgets, [app, measuring, &sounds] {
+        std::string switches;
+        app->Startup().AddAtShutdown(Kit::ShutdownStep::RemoveWidgets, [app, measuring, &sounds, &switches] {
             sounds = SoundCounts(*app);
+            switches = Game::DescribeSwitchCosts(*app);
             if (app->widgetManager && measuring->parent)
                 app->widgetManager->RemoveWidget(measuring);
         });
@@ -593,6 +599,7 @@ int main(int argc, char** argv) {
                         drawEveryMark ? ", every mark drawn" : "", awake ? ", awake" : "",
                         probe.reading.Describe().c_str(), LoadAverage());
             PrintSoundCounts(sounds);
+            std::printf("%s\n", switches.c_str());
             code = 0;
         } else {
             std::fprintf(stderr, "the run ended before the measurement\n");
