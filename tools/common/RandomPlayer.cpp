@@ -931,11 +931,27 @@ public:
             fault = town->AfterUpdate(app);
         return fault.empty() ? answers->AfterUpdate(app) : fault;
     }
+    // The records the run hands the game before this update: its inputs.
+    void BeforeUpdate(int update, const std::vector<ScriptStep>& records) {
+        for (const ScriptStep& record : records)
+            if (record.atUpdate <= update && IsInput(record.message)) {
+                answers->Input();
+                return;
+            }
+    }
 
 private:
+    // What a player gives the game, as against the mouse moved or a button or key
+    // let go.
+    static bool IsInput(uint32_t message) {
+        return message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN ||
+               message == WM_KEYDOWN || message == WM_CHAR || message == WM_CLOSE ||
+               message == WM_ACTIVATEAPP;
+    }
+
     std::unique_ptr<DemoHarness::RunCheck> day;
     std::unique_ptr<DemoHarness::RunCheck> town;
-    std::unique_ptr<DemoHarness::RunCheck> answers;
+    std::unique_ptr<AnswerCheck> answers;
 };
 
 std::string Listed(const Moves& moves) {
@@ -1063,8 +1079,9 @@ std::string PlayHere(const CampaignLocation& location, const Career& career, con
         bool over = false;
         held = DemoHarness::Play(
             game,
-            [&run, &over](Kit::AppBase& app, std::vector<ScriptStep>& records) {
+            [&run, &over, &checks](Kit::AppBase& app, std::vector<ScriptStep>& records) {
                 over = !run.AddRecords(app, records);
+                checks.BeforeUpdate(app.updateCount, records);
                 return !over;
             },
             1 << 30, &checks);
