@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include <fcntl.h>
@@ -83,9 +84,67 @@ bool FailAndRemove(const char* temporary) {
     return false;
 }
 
+// Appends a whole number in decimal.
+size_t AppendDecimal(char* out, size_t size, size_t used, unsigned number) {
+    char digits[16];
+    size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    char text[16];
+    for (size_t i = 0; i < count; ++i)
+        text[i] = digits[count - 1 - i];
+    text[count] = '\0';
+    return Append(out, size, used, text);
+}
+
+// The aside name of `base` numbered n (1: base itself) into out; false when it
+// does not fit.
+bool AsideName(const char* base, int n, char* out, size_t size) {
+    char suffix[16] = "";
+    if (n > 1) {
+        suffix[0] = '.';
+        AppendDecimal(suffix, sizeof suffix, 1, static_cast<unsigned>(n));
+    }
+    const size_t used = Append(out, size, 0, base);
+    return used == Length(base) && Append(out, size, used, suffix) == used + Length(suffix);
+}
+
+// Whether anything (a file, folder, link, pipe) has the name; errno ENOENT when not.
+bool Taken(const char* path) {
+    struct stat info;
+    return ::lstat(path, &info) == 0 || errno != ENOENT;
+}
+
+// Renames from to to unless something stands at to (EEXIST then). Where the
+// file system cannot be asked to refuse that, a file is linked to its new name
+// (which refuses it too) and a folder renamed after a look.
+bool RenameWithoutReplacing(const char* from, const char* to) {
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    struct stat info;
+    if (::lstat(from, &info) != 0)
+        return false;
+    if (!S_ISDIR(info.st_mode)) {
+        if (::link(from, to) == 0)
+            return ::unlink(from) == 0 || errno == ENOENT;
+        if (errno != EPERM && errno != ENOTSUP)
+            return false;
+    }
+    if (Taken(to)) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from, to) == 0;
+}
+
 // Tells of what stood at the temporary name: "<name> is a pipe in the way of the
-// write; it is moved aside to <aside>" (or "... could not be moved aside").
-void TellInTheWay(const FileReplacement& r, const char* temporary, unsigned mode, const char* aside) {
+// write; it is moved aside to <aside>" (or "... could not be moved aside (<why>)").
+void TellInTheWay(const FileReplacement& r, const char* temporary, unsigned mode, const char* aside,
+                  int error) {
     if (!r.tell)
         return;
     char line[3 * PathCapacity];
@@ -97,7 +156,9 @@ void TellInTheWay(const FileReplacement& r, const char* temporary, unsigned mode
         used = Append(line, sizeof line, used, "is moved aside to ");
         Append(line, sizeof line, used, aside);
     } else {
-        Append(line, sizeof line, used, "could not be moved aside");
+        used = Append(line, sizeof line, used, "could not be moved aside (");
+        used = Append(line, sizeof line, used, DescribeAsideFailure(error));
+        Append(line, sizeof line, used, ")");
     }
     r.tell(line, r.context);
 }
@@ -111,15 +172,16 @@ bool ClearTemporaryName(const FileReplacement& r, const char* temporary) {
         return errno == ENOENT;
     if (S_ISREG(info.st_mode))
         return ::unlink(temporary) == 0 || errno == ENOENT;
-    char aside[PathCapacity];
-    const size_t used = Append(aside, sizeof aside, 0, temporary);
-    if (Append(aside, sizeof aside, used, ".unreadable") != used + 11) {
+    char base[PathCapacity];
+    const size_t used = Append(base, sizeof base, 0, temporary);
+    if (Append(base, sizeof base, used, ".unreadable") != used + 11) {
         errno = ENAMETOOLONG;
         return false;
     }
-    const bool moved = ::rename(temporary, aside) == 0;
+    char aside[PathCapacity];
+    const bool moved = MoveAsideSafe(temporary, base, aside, sizeof aside);
     const int error = errno;
-    TellInTheWay(r, temporary, info.st_mode, moved ? aside : nullptr);
+    TellInTheWay(r, temporary, info.st_mode, moved ? aside : nullptr, error);
     errno = error;
     return moved;
 }
@@ -156,6 +218,48 @@ const char* DescribeFileType(unsigned mode) {
     if (S_ISLNK(mode))
         return "a link";
     return "a device";
+}
+
+bool FreeAsideName(const char* base, char* out, size_t size) {
+    if (!base || !out || size == 0)
+        return false;
+    for (int n = 1; n <= MostAsideNames; ++n) {
+        if (!AsideName(base, n, out, size)) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        if (!Taken(out))
+            return true;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+bool MoveAsideSafe(const char* from, const char* base, char* out, size_t size) {
+    if (!from || !base || !out || size == 0) {
+        errno = EINVAL;
+        return false;
+    }
+    for (int n = 1; n <= MostAsideNames; ++n) {
+        if (!AsideName(base, n, out, size)) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        if (RenameWithoutReplacing(from, out))
+            return true;
+        // A folder standing at the name may also be told as not empty.
+        if (errno != EEXIST && errno != ENOTEMPTY)
+            return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+const char* DescribeAsideFailure(int error) {
+    if (error == EEXIST)
+        return "every aside name is taken";
+    const char* text = ::strerrordesc_np(error);
+    return text ? text : "unknown error";
 }
 
 bool ReplaceFileSafe(const FileReplacement& r) {

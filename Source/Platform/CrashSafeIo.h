@@ -49,11 +49,28 @@ const char* DescribeFileType(unsigned mode);
 
 // Every program's way of writing a file whole. The temporary file is made afresh
 // (never opened where something stands, so a pipe there holds nothing up): a file
-// a write cut short left there goes, anything else goes aside as
-// <temporary>.unreadable, told. Every write, the flush and the close are checked;
-// on a failure the temporary file is removed, the old file stays as it was, errno
+// a write cut short left there goes, anything else goes aside (MoveAsideSafe) to
+// <temporary>.unreadable or the first of its numbered names that is free, told. Every write, the flush and
+// the close are checked; on a failure the temporary file is removed, the old file stays as it was, errno
 // tells why and the result is false.
 bool ReplaceFileSafe(const FileReplacement& replacement);
+
+// The aside names of `base`, tried in order: base itself, then base.2, base.3, ...
+// up to base.<MostAsideNames>.
+constexpr int MostAsideNames = 1000;
+// The first aside name of `base` where nothing stands (not even a dangling
+// link), into out; false when every one is taken (errno EEXIST) or it does not
+// fit (ENAMETOOLONG).
+bool FreeAsideName(const char* base, char* out, size_t size);
+// Moves what stands at `from` (a file, folder, link, pipe: never followed) to the
+// first aside name of `base` where nothing stands, in the same folder, into out.
+// Never over anything: an earlier aside stays as it was, so what stands aside
+// never keeps a later move out until every aside name is taken. False when it
+// could not be moved, errno telling why (EEXIST: every aside name is taken).
+bool MoveAsideSafe(const char* from, const char* base, char* out, size_t size);
+// Why a move aside failed, for a line: "every aside name is taken" for EEXIST,
+// else the system's text of the error ("Permission denied").
+const char* DescribeAsideFailure(int error);
 
 // Replaces path with the bytes (ReplaceFileSafe, nothing told).
 bool WriteFileAtomicallySafe(const char* path, const char* bytes, size_t length);

@@ -1,10 +1,13 @@
 #include "Platform/Folders.h"
 
+#include "Platform/CrashSafeIo.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include <cerrno>
+#include <cstring>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,13 +49,6 @@ std::string UserDataFolder() {
     return FromEnvironment("XDG_DATA_HOME", "/.local/share");
 }
 
-std::string RuntimeFolder() {
-    const char* value = std::getenv("XDG_RUNTIME_DIR");
-    if (value && value[0] == '/')
-        return value;
-    return UserDataFolder();
-}
-
 std::string ProgramFolder() {
     std::error_code error;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -61,21 +57,46 @@ std::string ProgramFolder() {
     return exe.parent_path().string();
 }
 
-// The folders made here hold one user's settings, saves and lock: each one made is
+// The folders made here hold one user's settings and saves and the saves' lock: each one made is
 // private to the user from its creation; those that exist are left as they are.
 bool CreateFolders(const std::string& path) {
     if (path.empty())
         return false;
     std::filesystem::path prefix;
+    int failure = 0;
     for (const auto& part : std::filesystem::path(path)) {
         prefix /= part;
         if (part.empty() || part == "/")
             continue;
-        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
+        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
+            failure = errno;
             break;
+        }
     }
     std::error_code error;
-    return std::filesystem::is_directory(path, error);
+    if (std::filesystem::is_directory(path, error))
+        return true;
+    // Why not, for the caller's line: a file where a folder should be is no folder.
+    errno = failure != 0 ? failure : ENOTDIR;
+    return false;
+}
+
+std::string WhyNoFolder(const std::string& path) {
+    std::string there = path;
+    std::string below;
+    struct stat info {};
+    while (::stat(there.c_str(), &info) != 0) {
+        const size_t slash = there.rfind('/');
+        if (slash == std::string::npos || slash == 0)
+            return std::strerror(errno);
+        below = there;
+        there.erase(slash);
+    }
+    if (!S_ISDIR(info.st_mode))
+        return there + " is " + DescribeFileType(info.st_mode);
+    if (!below.empty() && ::mkdir(below.c_str(), 0700) != 0)
+        return std::strerror(errno);
+    return "it cannot be made";
 }
 
 std::string UserFoldersNote() {

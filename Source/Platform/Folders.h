@@ -9,13 +9,15 @@ namespace Platform {
 std::string UserConfigFolder();
 // $XDG_DATA_HOME, else $HOME/.local/share.
 std::string UserDataFolder();
-// $XDG_RUNTIME_DIR when set, else the user data folder.
-std::string RuntimeFolder();
 // The folder of the running program file.
 std::string ProgramFolder();
 // Creates a folder and its parents, each one made private to the user (0700);
-// true when the folder exists afterwards.
+// true when the folder exists afterwards, else errno tells why not.
 bool CreateFolders(const std::string& path);
+// Why CreateFolders cannot make the folder: what stands in the way of its deepest
+// part that is there ("/home/u/data is a file"), or the system's reason why the
+// part below that cannot be made ("Permission denied").
+std::string WhyNoFolder(const std::string& path);
 // Empty when $HOME (or both XDG folders) tell where the user's files go; else a
 // line that says where they are kept.
 std::string UserFoldersNote();

@@ -72,13 +72,18 @@ int ShowSdlMessageBox(const MessageBoxRequest& box) {
     data.numbuttons = count;
     data.buttons = buttons.data();
     int pressed = -1;
-    // The box's own loop would hold a stop signal's flag unread until it is answered.
-    int shown = 0;
+    int shown = -1;
     {
-        StopEndsProcessScope stopEnds;
-        shown = SDL_ShowMessageBox(&data, &pressed);
+        // The box's own loop would hold a stop signal's flag unread until it is
+        // answered: a stop ends the box instead. One that came before the box
+        // leaves nobody to answer it (the session is ending).
+        StopClosesBoxScope closable;
+        if (!StopSignalWatch::StopRequested())
+            shown = SDL_ShowMessageBox(&data, &pressed);
     }
-    if (shown != 0)
+    // A stop answers as a box closed unanswered, whatever was pressed as it came:
+    // what the program does then is what it does for nobody's answer.
+    if (shown != 0 || StopSignalWatch::StopRequested())
         return WriteMessageBoxText(box);
     // Closing the box presses the escape button, or the default one without it.
     return box.AnswerOf(pressed >= 0 ? pressed : box.escapeButton);

@@ -30,7 +30,9 @@ struct MessageBoxRequest {
 };
 
 // Shows the box through SDL and returns the answer of the button pressed. Without
-// a display the text goes to stderr and the box answers as if closed (below).
+// a display, and when a stop signal came before the box or while it waited
+// (StopClosesBoxScope), the text goes to stderr and the box answers as if closed
+// (below).
 int ShowSdlMessageBox(const MessageBoxRequest& box);
 // The box where no display may be used: its title and text to stderr; it answers
 // as a box closed unanswered: the escape button, or the default one without it.

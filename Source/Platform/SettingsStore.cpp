@@ -5,7 +5,9 @@
 #include "Platform/RegularFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include <fcntl.h>
@@ -284,9 +286,18 @@ bool FileSettingsStore::Load(const std::string& file, Values& values) const {
 }
 
 bool FileSettingsStore::Save(const std::string& file, KeyFile& entry) const {
-    if (!ReplaceFileText(file, FormatSettingsText(entry.values)))
+    errno = 0;
+    if (!ReplaceFileText(file, FormatSettingsText(entry.values))) {
+        const std::string reason = errno != 0 ? std::strerror(errno) : "unknown reason";
+        // Every later write tries again: the same failure is told once.
+        if (reason != entry.toldFailure)
+            Tell("Settings: " + file + " cannot be written (" + reason +
+                 "); the settings changed stay in memory for the next write");
+        entry.toldFailure = reason;
         return false;
+    }
     entry.changed = false;
+    entry.toldFailure.clear();
     return true;
 }
 

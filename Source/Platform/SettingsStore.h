@@ -78,11 +78,13 @@ protected:
 private:
     using Values = std::map<std::string, SettingValue>;
     // A key's file as read: its values, whether it could not be read (and so is
-    // never written over), and whether they changed since the file was written.
+    // never written over), whether they changed since the file was written, and why
+    // it could not be written last (told once until it is written again).
     struct KeyFile {
         Values values;
         bool refused = false;
         bool changed = false;
+        std::string toldFailure;
     };
     // The key's parts; false for a refused key name.
     static bool SplitKey(const std::string& key, std::vector<std::string>& parts);

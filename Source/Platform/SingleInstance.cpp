@@ -1,14 +1,29 @@
 #include "Platform/SingleInstance.h"
 
+#include "Platform/CrashSafeIo.h"
 #include "Platform/Folders.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Platform {
+namespace {
+
+// What stands at the name when it is no regular file (a link is not followed);
+// empty for a regular file or nothing.
+std::string NoFileAt(const std::string& name) {
+    struct stat info {};
+    if (::lstat(name.c_str(), &info) != 0 || S_ISREG(info.st_mode))
+        return {};
+    return std::string("it is ") + DescribeFileType(info.st_mode);
+}
+
+} // namespace
 
 InstanceLock::~InstanceLock() {
     Release();
@@ -16,18 +31,39 @@ InstanceLock::~InstanceLock() {
 
 InstanceLock::Result InstanceLock::Acquire(const std::string& lockFile) {
     Release();
-    std::string folder = lockFile.substr(0, lockFile.rfind('/'));
-    if (!folder.empty())
-        CreateFolders(folder);
-    int handle = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (handle < 0)
+    problem.clear();
+    const size_t slash = lockFile.rfind('/');
+    const std::string folder = slash == std::string::npos || slash == 0 ? "" : lockFile.substr(0, slash);
+    if (!folder.empty() && !CreateFolders(folder)) {
+        problem = "its folder " + folder + " cannot be made (" + WhyNoFolder(folder) + ")";
         return Result::Failed;
+    }
+    problem = NoFileAt(lockFile);
+    if (!problem.empty())
+        return Result::Failed;
+    // Not blocking on a pipe put there meanwhile; the check after the open is the
+    // one that counts.
+    int handle = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (handle < 0) {
+        problem = std::strerror(errno);
+        return Result::Failed;
+    }
+    struct stat info {};
+    if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) {
+        problem = std::string("it is ") + DescribeFileType(info.st_mode);
+        ::close(handle);
+        return Result::Failed;
+    }
     if (::flock(handle, LOCK_EX | LOCK_NB) != 0) {
         int error = errno;
         ::close(handle);
-        return error == EWOULDBLOCK ? Result::HeldElsewhere : Result::Failed;
+        if (error == EWOULDBLOCK)
+            return Result::HeldElsewhere;
+        problem = std::strerror(error);
+        return Result::Failed;
     }
     fd = handle;
+    path = lockFile;
     return Result::Acquired;
 }
 
@@ -39,8 +75,16 @@ void InstanceLock::Release() {
     }
 }
 
-std::string InstanceLockFile(const std::string& productName) {
-    return RuntimeFolder() + "/" + SafeFileName(productName) + ".lock";
+bool InstanceLock::Holds() {
+    if (fd < 0)
+        return false;
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino)
+        return true;
+    const std::string name = path;
+    return Acquire(name) == Result::Acquired;
 }
 
 } // namespace Platform

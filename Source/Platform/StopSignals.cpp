@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <csignal>
+#include <new>
 
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -14,16 +16,75 @@ constexpr int Watched[] = {SIGTERM, SIGHUP, SIGINT};
 
 std::atomic<bool> stopRequested{false};
 std::atomic<bool> stopTaken{false};
-std::atomic<int> stopEndsProcess{0};
 struct sigaction previous[sizeof(Watched) / sizeof(Watched[0])];
 
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");
-static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free count");
+static_assert(std::atomic<pid_t>::is_always_lock_free, "the signal handler needs a lock-free process id");
+
+// What the program and its boxes' processes share, in a page that a fork shares
+// rather than copies: the process of each box that waits (0: none yet), one place
+// for each thread showing one, and whether a stop came. The two sides meet in
+// order: the program notes the stop before it reads the processes, a box's
+// process notes itself before it reads the stop, so that one of them always
+// sees the other.
+constexpr int BoxPlaces = 8;
+struct SharedWithBoxes {
+    std::atomic<pid_t> process[BoxPlaces];
+    std::atomic<bool> stopped;
+};
+std::atomic<SharedWithBoxes*> shared{nullptr};
+std::atomic<bool> placeTaken[BoxPlaces];
+std::atomic<pid_t> forkingParent{0};
+// The calling thread's place while it shows a box (-1: none), and its depth.
+thread_local int boxPlace = -1;
+thread_local int boxDepth = 0;
+
+SharedWithBoxes* SharedPage() {
+    static SharedWithBoxes* page = [] {
+        void* memory =
+            mmap(nullptr, sizeof(SharedWithBoxes), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        return memory == MAP_FAILED ? nullptr : new (memory) SharedWithBoxes{};
+    }();
+    shared = page;
+    return page;
+}
 
 extern "C" void OnStopSignal(int number) {
-    // Only async-signal-safe work here: a flag, or leaving at once.
-    if (stopRequested.exchange(true) || stopEndsProcess.load() > 0)
+    // Only async-signal-safe work here: flags, ending the boxes' processes, or
+    // leaving at once.
+    if (stopRequested.exchange(true))
         _exit(128 + number);
+    SharedWithBoxes* page = shared.load();
+    if (!page)
+        return;
+    page->stopped = true;
+    for (std::atomic<pid_t>& process : page->process)
+        if (const pid_t box = process.load(); box > 0)
+            kill(box, SIGKILL);
+}
+
+void NoteForkingParent() {
+    forkingParent = getpid();
+}
+
+// In a process forked by a thread showing a box: the box's process. It takes
+// the signals' default actions, ends with the program (also when the program
+// ended before it could ask for that), notes itself, and ends at once when the
+// stop came before it could.
+void NoteBoxProcess() {
+    SharedWithBoxes* page = shared.load();
+    if (boxPlace < 0 || !page)
+        return;
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    for (int number : Watched)
+        sigaction(number, &byDefault, nullptr);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != forkingParent.load())
+        _exit(128 + SIGTERM);
+    page->process[boxPlace] = getpid();
+    if (page->stopped)
+        _exit(128 + SIGTERM);
 }
 
 } // namespace
@@ -31,6 +92,8 @@ extern "C" void OnStopSignal(int number) {
 StopSignalWatch::StopSignalWatch() {
     stopRequested = false;
     stopTaken = false;
+    if (SharedWithBoxes* page = shared.load())
+        page->stopped = false;
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
@@ -48,37 +111,33 @@ bool StopSignalWatch::TakeStopRequest() {
     return stopRequested && !stopTaken.exchange(true);
 }
 
-namespace {
-
-// SDL shows a desktop message box from a process it forks, which would outlive
-// the program (holding its window and its single-instance lock) when a stop
-// signal ends it: a process forked while the box waits ends with its parent.
-std::atomic<pid_t> forkingParent{0};
-
-void NoteForkingParent() {
-    forkingParent = getpid();
+bool StopSignalWatch::StopRequested() {
+    return stopRequested;
 }
 
-void EndWithParentWhileInABox() {
-    if (stopEndsProcess.load() <= 0)
-        return;
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    // The parent may have ended before the line above ran, and then no signal
-    // would ever come.
-    if (getppid() != forkingParent.load())
-        _exit(128 + SIGTERM);
-}
-
-} // namespace
-
-StopEndsProcessScope::StopEndsProcessScope() {
-    static const bool registered = pthread_atfork(NoteForkingParent, nullptr, EndWithParentWhileInABox) == 0;
+StopClosesBoxScope::StopClosesBoxScope() {
+    static const bool registered = pthread_atfork(NoteForkingParent, nullptr, NoteBoxProcess) == 0;
     (void)registered;
-    ++stopEndsProcess;
+    if (boxDepth++ > 0)
+        return;
+    SharedWithBoxes* page = SharedPage();
+    if (!page)
+        return;
+    for (int place = 0; place < BoxPlaces; ++place) {
+        if (!placeTaken[place].exchange(true)) {
+            page->process[place] = 0;
+            boxPlace = place;
+            return;
+        }
+    }
 }
 
-StopEndsProcessScope::~StopEndsProcessScope() {
-    --stopEndsProcess;
+StopClosesBoxScope::~StopClosesBoxScope() {
+    if (--boxDepth > 0 || boxPlace < 0)
+        return;
+    shared.load()->process[boxPlace] = 0;
+    placeTaken[boxPlace] = false;
+    boxPlace = -1;
 }
 
 } // namespace Platform

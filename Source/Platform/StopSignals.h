@@ -18,17 +18,24 @@ public:
 
     // True once, at the first call after a stop was requested.
     static bool TakeStopRequest();
+    // Whether a stop was requested (taken or not): nobody is left to answer a
+    // question then.
+    static bool StopRequested();
 };
 
-// Held while the program waits in a loop that runs no shutdown (a desktop message
-// box waiting for its answer): a stop signal then ends the process at once with
-// exit code 128 plus the signal's number, as a second one would. Nests.
-class StopEndsProcessScope {
+// Held while a desktop message box waits for its answer in a process of its own,
+// which the calling thread forks (as SDL does) and waits for. The box's loop runs
+// no shutdown: a stop signal meanwhile ends the box's process, so that the box
+// returns unanswered and the noted stop runs the program's normal shutdown. The
+// box's process also ends with the program, and one forked after the stop ends at
+// once. A box shown within the process (none forked) waits for its answer with
+// the stop noted; a second signal ends the process. Nests.
+class StopClosesBoxScope {
 public:
-    StopEndsProcessScope();
-    ~StopEndsProcessScope();
-    StopEndsProcessScope(const StopEndsProcessScope&) = delete;
-    StopEndsProcessScope& operator=(const StopEndsProcessScope&) = delete;
+    StopClosesBoxScope();
+    ~StopClosesBoxScope();
+    StopClosesBoxScope(const StopClosesBoxScope&) = delete;
+    StopClosesBoxScope& operator=(const StopClosesBoxScope&) = delete;
 };
 
 } // namespace Platform

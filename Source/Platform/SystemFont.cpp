@@ -4,18 +4,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
+#include <fontconfig/fontconfig.h>
+// After fontconfig.h, whose types it uses.
+#include <fontconfig/fcfreetype.h>
 
 #include <unistd.h>
 
@@ -45,16 +45,50 @@ void InitFontconfig() {
     (void)initialised;
 }
 
+using FontBytes = std::shared_ptr<const std::vector<uint8_t>>;
+
 struct MatchedFile {
-    std::string path;
+    std::string path; // for a font from memory, the name its faces are known by
     int index = 0;
     std::string family;
+    FontBytes bytes; // a font from memory: its bytes, kept while a face uses them
 };
 
-// The file fontconfig picks for a family, weight and slant; false when it has none.
+// A font installed from memory: fontconfig knows its faces from patterns made
+// here, under a name that is no file, and FreeType reads them from the bytes.
+// Nothing of it is ever written to the disk.
+struct MemoryFont {
+    std::string name;
+    FontBytes bytes;
+    std::vector<FcPattern*> faces; // one reference each, released with the font
+};
+
+struct PrivateFonts {
+    std::vector<std::string> files;       // installed files, in order
+    std::map<int, MemoryFont> fromMemory; // by handle
+    FcFontSet* memoryFaces = nullptr;     // the faces of fromMemory, matched with the system's
+    int nextHandle = 1;
+};
+
+PrivateFonts& ThePrivateFonts() {
+    static PrivateFonts fonts;
+    return fonts;
+}
+
+// The memory font of the name; null when there is none (any more).
+FontBytes MemoryFontBytes(const PrivateFonts& fonts, const std::string& name) {
+    for (const auto& [handle, font] : fonts.fromMemory)
+        if (font.name == name)
+            return font.bytes;
+    return nullptr;
+}
+
+// The file fontconfig picks for a family, weight and slant, among the system's
+// fonts and those of this process; false when it has none.
 bool MatchFont(const std::string& family, bool bold, bool italic, MatchedFile& out) {
     std::lock_guard<std::mutex> lock(FontconfigMutex());
     InitFontconfig();
+    const PrivateFonts& fonts = ThePrivateFonts();
     FcPattern* pattern = FcPatternCreate();
     if (!pattern)
         return false;
@@ -64,8 +98,14 @@ bool MatchFont(const std::string& family, bool bold, bool italic, MatchedFile& o
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
+    FcFontSet* sets[3];
+    int setCount = 0;
+    for (FcFontSet* set : {FcConfigGetFonts(nullptr, FcSetSystem),
+                           FcConfigGetFonts(nullptr, FcSetApplication), fonts.memoryFaces})
+        if (set)
+            sets[setCount++] = set;
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontSetMatch(nullptr, sets, setCount, pattern, &result);
     FcPatternDestroy(pattern);
     if (!match)
         return false;
@@ -78,6 +118,7 @@ bool MatchFont(const std::string& family, bool bold, bool italic, MatchedFile& o
             out.index = 0;
         if (FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch && matchedFamily)
             out.family = reinterpret_cast<const char*>(matchedFamily);
+        out.bytes = MemoryFontBytes(fonts, out.path);
     }
     FcPatternDestroy(match);
     return found;
@@ -97,6 +138,7 @@ struct Glyph {
 struct SystemFont::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
+    FontBytes bytes; // what a face from memory reads; outlives the face
     std::mutex mutex;
     std::string family;
     std::string path;
@@ -117,12 +159,16 @@ struct SystemFont::Impl {
             FT_Done_FreeType(library);
     }
 
-    bool OpenFile(const std::string& file, int index) {
+    bool OpenFile(const MatchedFile& file) {
         if (face) {
             FT_Done_Face(face);
             face = nullptr;
         }
-        return FT_New_Face(library, file.c_str(), index, &face) == 0;
+        bytes = file.bytes;
+        if (bytes)
+            return FT_New_Memory_Face(library, bytes->data(), static_cast<FT_Long>(bytes->size()), file.index,
+                                      &face) == 0;
+        return FT_New_Face(library, file.path.c_str(), file.index, &face) == 0;
     }
 
     void ComputeMetrics() {
@@ -224,12 +270,12 @@ std::unique_ptr<SystemFont> SystemFont::Open(const std::string& faceName, int pi
     if (FT_Init_FreeType(&impl->library) != 0)
         return nullptr;
     MatchedFile file;
-    bool opened = MatchFont(faceName, bold, italic, file) && impl->OpenFile(file.path, file.index);
+    bool opened = MatchFont(faceName, bold, italic, file) && impl->OpenFile(file);
     if (!opened)
-        opened = MatchFont(FallbackFamily, bold, italic, file) && impl->OpenFile(file.path, file.index);
+        opened = MatchFont(FallbackFamily, bold, italic, file) && impl->OpenFile(file);
     if (!opened) {
-        file = MatchedFile{FallbackFile, 0, FallbackFamily};
-        opened = impl->OpenFile(file.path, 0);
+        file = MatchedFile{FallbackFile, 0, FallbackFamily, nullptr};
+        opened = impl->OpenFile(file);
     }
     if (!opened)
         return nullptr;
@@ -289,17 +335,6 @@ void SystemFont::RenderText(const std::wstring& text, int x, int baselineY, uint
 
 namespace {
 
-struct PrivateFonts {
-    std::vector<std::string> files;        // installed files, in order
-    std::map<int, std::string> fromMemory; // handle -> the private copy of the bytes
-    int nextHandle = 1;
-};
-
-PrivateFonts& ThePrivateFonts() {
-    static PrivateFonts fonts;
-    return fonts;
-}
-
 // Whether FreeType opens the file as a font.
 bool HoldsFont(const std::string& path) {
     FT_Library library = nullptr;
@@ -311,6 +346,44 @@ bool HoldsFont(const std::string& path) {
         FT_Done_Face(face);
     FT_Done_FreeType(library);
     return ok;
+}
+
+// fontconfig's patterns of every face in the bytes (a collection holds several),
+// named `name`; none when FreeType finds no font in them.
+std::vector<FcPattern*> QueryFaces(const std::vector<uint8_t>& bytes, const std::string& name) {
+    std::vector<FcPattern*> faces;
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return faces;
+    const auto* file = reinterpret_cast<const FcChar8*>(name.c_str());
+    for (FT_Long index = 0, count = 1; index < count; ++index) {
+        FT_Face face = nullptr;
+        if (FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), index, &face) != 0)
+            break;
+        count = face->num_faces;
+        if (FcPattern* pattern = FcFreeTypeQueryFace(face, file, static_cast<unsigned>(index), nullptr))
+            faces.push_back(pattern);
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return faces;
+}
+
+// The set fontconfig matches the memory fonts from, made again from the fonts
+// there are. Called with the fontconfig lock held.
+void RebuildMemoryFaces(PrivateFonts& fonts) {
+    if (fonts.memoryFaces)
+        FcFontSetDestroy(fonts.memoryFaces);
+    fonts.memoryFaces = nullptr;
+    if (fonts.fromMemory.empty())
+        return;
+    fonts.memoryFaces = FcFontSetCreate();
+    for (const auto& [handle, font] : fonts.fromMemory)
+        for (FcPattern* face : font.faces) {
+            FcPatternReference(face);
+            if (!fonts.memoryFaces || !FcFontSetAdd(fonts.memoryFaces, face))
+                FcPatternDestroy(face);
+        }
 }
 
 // fontconfig can only drop all application fonts at once: the ones that stay are
@@ -363,28 +436,17 @@ int AddPrivateFontMemory(const std::vector<uint8_t>& bytes) {
     InitFontconfig();
     std::lock_guard<std::mutex> lock(FontconfigMutex());
     PrivateFonts& fonts = ThePrivateFonts();
-    // fontconfig and FreeType find faces by file: the bytes get a private file that
-    // lives as long as the installation.
-    std::error_code error;
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path(error) / ("kit-fonts-" + std::to_string(::getpid()));
-    if (!error)
-        std::filesystem::create_directories(folder, error);
-    if (error)
+    const int handle = fonts.nextHandle;
+    MemoryFont font;
+    // A name no file of the disk has: fontconfig hands it back as the face's file.
+    font.name = "memory font " + std::to_string(handle);
+    font.faces = QueryFaces(bytes, font.name);
+    if (font.faces.empty())
         return 0;
-    const int handle = fonts.nextHandle++;
-    const std::string path = (folder / ("font" + std::to_string(handle))).string();
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out)
-            return 0;
-    }
-    if (!AddFontFileLocked(fonts, path)) {
-        std::filesystem::remove(path, error);
-        return 0;
-    }
-    fonts.fromMemory[handle] = path;
+    font.bytes = std::make_shared<const std::vector<uint8_t>>(bytes);
+    ++fonts.nextHandle;
+    fonts.fromMemory.emplace(handle, std::move(font));
+    RebuildMemoryFaces(fonts);
     return handle;
 }
 
@@ -395,10 +457,11 @@ void RemovePrivateFontMemory(int handle) {
     auto found = fonts.fromMemory.find(handle);
     if (found == fonts.fromMemory.end())
         return;
-    RemoveFontFileLocked(fonts, found->second);
-    std::error_code error;
-    std::filesystem::remove(found->second, error);
+    for (FcPattern* face : found->second.faces)
+        FcPatternDestroy(face);
+    // Faces open from it keep its bytes till they close.
     fonts.fromMemory.erase(found);
+    RebuildMemoryFaces(fonts);
 }
 
 } // namespace Platform

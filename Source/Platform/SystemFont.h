@@ -11,7 +11,8 @@ namespace Platform {
 // AddPrivateFontFile takes a font file on the disk; false when it holds no font
 // that FreeType can open. AddPrivateFontMemory takes a font file's bytes (a file
 // inside an archive) and returns a handle above 0, or 0 when the bytes hold no
-// font. Safe from any thread.
+// font; its faces are read from memory, nothing is written to the disk. Faces
+// opened from a font stay usable after it is removed. Safe from any thread.
 bool AddPrivateFontFile(const std::string& path);
 void RemovePrivateFontFile(const std::string& path);
 int AddPrivateFontMemory(const std::vector<uint8_t>& bytes);
@@ -38,7 +39,8 @@ public:
     int GetDescent() const;
     int GetHeight() const;
     int GetPixelHeight() const;
-    // The family and file that were matched.
+    // The family and file that were matched (for a font installed from memory, the
+    // name its faces go by, which is no file).
     const std::string& GetFamilyName() const;
     const std::string& GetFilePath() const;
 

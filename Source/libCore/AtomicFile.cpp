@@ -12,10 +12,17 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace Kit {
 
 namespace {
+
+// Whether anything (a file, folder, pipe, link) has the name.
+bool SomethingAt(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
 
 void Tell(const TellWrite& tell, const std::string& line) {
     if (tell)
@@ -48,6 +55,23 @@ Platform::FileReplacement Replacement(const std::string& bytes, Writing& writing
     return replacement;
 }
 
+// Moves what stands at `path` and is not read (why: `refusal`) aside, told: "<path>
+// is not read (<refusal>); it is moved aside to <aside>", or, when it cannot be,
+// why and `otherwise`. errno tells why on a failure.
+bool MoveAsideTold(const std::string& path, const std::string& refusal, const TellWrite& tell,
+                   const std::string& otherwise) {
+    std::string aside;
+    if (MoveAside(path, UnreadablePathOf(path), aside)) {
+        Tell(tell, path + " is not read (" + refusal + "); it is moved aside to " + aside);
+        return true;
+    }
+    const int error = errno;
+    Tell(tell, path + " is not read (" + refusal + ") and cannot be moved aside to " +
+                   UnreadablePathOf(path) + " (" + AsideFailure(error) + "); " + otherwise);
+    errno = error;
+    return false;
+}
+
 // Writes the copy the way every file is written whole (flushed, renamed, the
 // folder flushed), so that `to` holds an earlier copy whole at every moment and the
 // copy is on the disk before the file it keeps takes the new bytes. What stands at
@@ -55,26 +79,30 @@ Platform::FileReplacement Replacement(const std::string& bytes, Writing& writing
 // every copy out, and a pipe or a huge file is nothing to write over unsaid.
 bool KeepCopy(const std::string& bytes, const std::string& to, unsigned permissions, const TellWrite& tell) {
     const std::string refusal = Platform::RefusalOf(to, Platform::FileKind::Save);
-    if (!refusal.empty()) {
-        const std::string aside = UnreadablePathOf(to);
-        if (std::rename(to.c_str(), aside.c_str()) == 0) {
-            Tell(tell, to + " is not read (" + refusal + "); it is moved aside to " + aside);
-        } else {
-            const int error = errno;
-            Tell(tell, to + " is not read (" + refusal + ") and cannot be moved aside to " + aside + " (" +
-                           std::strerror(error) + "); no copy is kept there");
-            errno = error;
-            return false;
-        }
-    }
+    if (!refusal.empty() && !MoveAsideTold(to, refusal, tell, "no copy is kept there"))
+        return false;
     Writing writing{to, permissions, tell};
     return Platform::ReplaceFileSafe(Replacement(bytes, writing));
 }
 
-// Whether anything (a file, folder, pipe, link) has the name.
-bool SomethingAt(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
+// Keeps a damaged copy beside the file: at DamagedPathOf, or where an earlier
+// damaged copy (a file of ours) stands there, at the first free aside name of it,
+// told; the earlier copy stays.
+bool KeepDamagedCopy(const std::string& bytes, const std::string& path, unsigned permissions,
+                     const TellWrite& tell) {
+    const std::string damaged = DamagedPathOf(path);
+    std::string to = damaged;
+    if (SomethingAt(damaged) && Platform::RefusalOf(damaged, Platform::FileKind::Save).empty()) {
+        to = FreeAsideName(damaged);
+        if (to.empty()) {
+            Tell(tell, path + " is damaged and cannot be kept beside it (" + AsideFailure(EEXIST) + " from " +
+                           damaged + "); it is not replaced");
+            errno = EEXIST;
+            return false;
+        }
+        Tell(tell, damaged + " holds an earlier damaged copy; " + path + " is kept as " + to);
+    }
+    return KeepCopy(bytes, to, permissions, tell);
 }
 
 } // namespace
@@ -89,6 +117,24 @@ std::string DamagedPathOf(const std::string& path) {
 
 std::string UnreadablePathOf(const std::string& path) {
     return path + ".unreadable";
+}
+
+std::string FreeAsideName(const std::string& base) {
+    std::vector<char> name(base.size() + 16);
+    return Platform::FreeAsideName(base.c_str(), name.data(), name.size()) ? std::string(name.data())
+                                                                           : std::string();
+}
+
+bool MoveAside(const std::string& path, const std::string& base, std::string& movedTo) {
+    std::vector<char> name(base.size() + 16);
+    if (!Platform::MoveAsideSafe(path.c_str(), base.c_str(), name.data(), name.size()))
+        return false;
+    movedTo = name.data();
+    return true;
+}
+
+std::string AsideFailure(int error) {
+    return Platform::DescribeAsideFailure(error);
 }
 
 bool ReplaceFileKeepingBackup(const std::string& path, const std::string& bytes, unsigned permissions,
@@ -108,8 +154,7 @@ bool ReplaceFileKeepingBackup(const std::string& path, const std::string& bytes,
             // dropped one only ever is when the backup holds more.
             if (as == ReplacedFile::Backup)
                 KeepCopy(old, BackupPathOf(w.path), w.permissions, w.tell);
-            else if (as == ReplacedFile::Damaged &&
-                     !KeepCopy(old, DamagedPathOf(w.path), w.permissions, w.tell))
+            else if (as == ReplacedFile::Damaged && !KeepDamagedCopy(old, w.path, w.permissions, w.tell))
                 return false;
         } else if (SomethingAt(w.path)) {
             // Something there that cannot be read as a file of ours (another user's
@@ -117,10 +162,8 @@ bool ReplaceFileKeepingBackup(const std::string& path, const std::string& bytes,
             // that says why, or nothing is replaced.
             const std::string refusal = Platform::RefusalOf(w.path, Platform::FileKind::Save);
             const std::string why = refusal.empty() ? std::strerror(errno != 0 ? errno : EIO) : refusal;
-            if (std::rename(w.path.c_str(), UnreadablePathOf(w.path).c_str()) != 0)
+            if (!MoveAsideTold(w.path, why, w.tell, "it is not replaced"))
                 return false;
-            Tell(w.tell,
-                 w.path + " is not read (" + why + "); it is moved aside to " + UnreadablePathOf(w.path));
         }
         return true;
     };

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -46,6 +49,65 @@ TEST(InstanceLock, ASecondHolderIsRefusedUntilTheFirstLetsGo) {
     second.Release();
     std::filesystem::remove(file);
     EXPECT_EQ(first.Acquire("/proc/no/such/folder/x.lock"), Platform::InstanceLock::Result::Failed);
+}
+
+// A lock file whose place is taken, or whose folder cannot be made, is refused with
+// the reason; nothing at its name is followed, waited on or written.
+TEST(InstanceLock, WhatStandsInItsPlaceIsToldAndLeftAsItIs) {
+    namespace fs = std::filesystem;
+    const fs::path base = fs::temp_directory_path() / ("kit_lock_places_" + std::to_string(::getpid()));
+    fs::create_directories(base);
+    const fs::path target = base / "target";
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& lock)> make;
+        const char* problem;
+    } cases[] = {
+        {"a folder", [](const fs::path& lock) { fs::create_directory(lock); }, "it is a folder"},
+        {"a pipe", [](const fs::path& lock) { ::mkfifo(lock.c_str(), 0600); }, "it is a pipe"},
+        {"a link to nothing", [&](const fs::path& lock) { fs::create_symlink(target, lock); },
+         "it is a link"},
+        {"a file in the folder's place",
+         [](const fs::path& lock) { std::ofstream(lock.parent_path().string()) << "x"; }, "is a file"},
+    };
+    for (const auto& c : cases) {
+        const fs::path folder = base / c.what;
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const fs::path lock = folder / "saves" / "SaveSlots.qz.lock";
+        if (std::string(c.what) != "a file in the folder's place")
+            fs::create_directories(lock.parent_path());
+        c.make(lock);
+        Platform::InstanceLock taker;
+        EXPECT_EQ(taker.Acquire(lock.string()), Platform::InstanceLock::Result::Failed) << c.what;
+        EXPECT_NE(taker.Problem().find(c.problem), std::string::npos) << c.what << ": " << taker.Problem();
+        EXPECT_FALSE(taker.Holds()) << c.what;
+        EXPECT_FALSE(fs::exists(target)) << c.what;
+    }
+    fs::remove_all(base);
+}
+
+// A lock on a file that was removed (its folder deleted and made again) guards
+// nothing: the file now at its name is locked in its place, unless another copy
+// holds that one.
+TEST(InstanceLock, AFileRemovedUnderTheLockIsLockedAgainOrLost) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("kit_lock_removed_" + std::to_string(::getpid()));
+    const std::string file = (folder / "saves.lock").string();
+    Platform::InstanceLock first;
+    ASSERT_EQ(first.Acquire(file), Platform::InstanceLock::Result::Acquired);
+    EXPECT_TRUE(first.Holds());
+
+    fs::remove_all(folder);
+    EXPECT_TRUE(first.Holds());
+    EXPECT_TRUE(fs::exists(file));
+
+    fs::remove(file);
+    Platform::InstanceLock second;
+    ASSERT_EQ(second.Acquire(file), Platform::InstanceLock::Result::Acquired);
+    EXPECT_FALSE(first.Holds());
+    EXPECT_TRUE(second.Holds());
+    fs::remove_all(folder);
 }
 
 TEST(TextCodec, Latin1AndUtf8ConvertBothWays) {

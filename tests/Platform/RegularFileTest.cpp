@@ -252,4 +252,82 @@ TEST(ReplaceFileSafe, WhatStandsAtTheTemporaryNameIsLookedAtAndMovedAside) {
     }
 }
 
+// What stands aside is never written over and never keeps a later write out: a
+// second obstruction at the temporary name, with the aside name taken by anything
+// (an earlier aside, a folder, a link), goes to the first numbered aside name that
+// is free, told, and the write goes on. Only when every aside name is taken does
+// the write fail, saying so.
+TEST(ReplaceFileSafe, WhatStandsAsideNeverKeepsALaterWriteOut) {
+    Folder folder;
+    const std::string path = folder.Join("save");
+    const std::string temporary = path + ".tmp";
+    const std::string aside = temporary + ".unreadable";
+    std::vector<std::string> lines;
+    Platform::FileReplacement replacement;
+    replacement.path = path.c_str();
+    replacement.bytes = "new";
+    replacement.length = 3;
+    replacement.tell = [](const char* line, void* context) {
+        static_cast<std::vector<std::string>*>(context)->push_back(line);
+    };
+    replacement.context = &lines;
+    const struct {
+        const char* what;
+        std::function<void()> take; // makes something stand at the aside name
+    } taken[] = {
+        {"an earlier aside, a file", [&] { std::ofstream(aside) << "earlier"; }},
+        {"an empty folder", [&] { std::filesystem::create_directory(aside); }},
+        {"a folder with a file in it",
+         [&] {
+             std::filesystem::create_directory(aside);
+             std::ofstream(aside + "/inside") << "inside";
+         }},
+        {"a link to nowhere", [&] { std::filesystem::create_symlink(folder.Join("nowhere"), aside); }},
+    };
+    for (const auto& t : taken) {
+        SCOPED_TRACE(t.what);
+        t.take();
+        const auto before = std::filesystem::symlink_status(aside).type();
+        // A later run's obstructions: each goes to the next name.
+        for (const std::string next : {aside + ".2", aside + ".3"}) {
+            std::filesystem::create_directory(temporary);
+            lines.clear();
+            EXPECT_TRUE(Platform::ReplaceFileSafe(replacement)) << std::strerror(errno);
+            EXPECT_EQ(Contents(path), "new");
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0],
+                      temporary + " is a folder in the way of the write; it is moved aside to " + next);
+            EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::symlink_status(next)));
+        }
+        EXPECT_EQ(std::filesystem::symlink_status(aside).type(), before);
+        if (std::string(t.what) == "an earlier aside, a file")
+            EXPECT_EQ(Contents(aside), "earlier");
+        for (const std::string name : {aside, aside + ".2", aside + ".3"})
+            std::filesystem::remove_all(name);
+    }
+
+    // Every aside name taken: the write fails, told why; nothing aside is touched.
+    std::ofstream(aside) << "1";
+    for (int n = 2; n <= Platform::MostAsideNames; ++n)
+        std::ofstream(aside + "." + std::to_string(n)) << n;
+    ::mkfifo(temporary.c_str(), 0600);
+    std::filesystem::remove(path);
+    lines.clear();
+    EXPECT_FALSE(Platform::ReplaceFileSafe(replacement));
+    EXPECT_EQ(errno, EEXIST);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0],
+              temporary +
+                  " is a pipe in the way of the write; it could not be moved aside (every aside name is "
+                  "taken)");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(Contents(aside + "." + std::to_string(Platform::MostAsideNames)),
+              std::to_string(Platform::MostAsideNames));
+    char free[256];
+    EXPECT_FALSE(Platform::FreeAsideName(aside.c_str(), free, sizeof free));
+    std::filesystem::remove(aside + ".7");
+    ASSERT_TRUE(Platform::FreeAsideName(aside.c_str(), free, sizeof free));
+    EXPECT_EQ(free, aside + ".7");
+}
+
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -177,7 +179,8 @@ TEST_F(FileStoreTest, ASettingsFileThatIsNoFileIsRefusedWithALine) {
 }
 
 // A pipe at the settings file's temporary name held the write (the exit's with it)
-// until a reader came: it goes aside, told, and the settings are written.
+// until a reader came: it goes aside, told, and the settings are written; so does
+// whatever comes there later, never over what went aside before.
 TEST_F(FileStoreTest, APipeAtTheTemporaryNameGoesAsideToldAndTheWriteGoesOn) {
     std::vector<std::string> told;
     const std::string file = store.FileOf("K");
@@ -195,6 +198,17 @@ TEST_F(FileStoreTest, APipeAtTheTemporaryNameGoesAsideToldAndTheWriteGoesOn) {
         "Settings: " + file + ".tmp is a pipe in the way of the write; it is moved aside to " + file +
         ".tmp.unreadable"};
     EXPECT_EQ(told, expected);
+
+    // A second one, on a later run, with the first still aside: it takes the next
+    // aside name, and the first stays.
+    std::filesystem::create_directory(file + ".tmp");
+    told.clear();
+    EXPECT_TRUE(store.Write("K", "Good", Dword(3)));
+    EXPECT_EQ(told,
+              std::vector<std::string>{"Settings: " + file +
+                                       ".tmp is a folder in the way of the write; it is moved aside to " +
+                                       file + ".tmp.unreadable.2"});
+    EXPECT_TRUE(std::filesystem::is_fifo(file + ".tmp.unreadable"));
 }
 
 TEST_F(FileStoreTest, AFailedWriteSaysSo) {
@@ -202,6 +216,34 @@ TEST_F(FileStoreTest, AFailedWriteSaysSo) {
     // A file where the key's folder should be makes the write impossible.
     std::ofstream(root / "blocked") << "x";
     EXPECT_FALSE(store.Write("Blocked", "v", Dword(1)));
+}
+
+// A file that cannot be written is told with its path and why, once however often
+// the game stores its settings (it did so three times in a run, with neither), and
+// again only after a write went through.
+TEST_F(FileStoreTest, AFileThatCannotBeWrittenIsToldOnceWithItsPathAndWhy) {
+    std::vector<std::string> told;
+    store.SetReporter([&told](const std::string& line) { told.push_back(line); });
+    std::filesystem::create_directories(root);
+    std::ofstream(root / "blocked") << "x";
+    const std::string file = store.FileOf("Blocked");
+    const std::vector<std::string> once = {"Settings: " + file + " cannot be written (" +
+                                           std::strerror(ENOTDIR) +
+                                           "); the settings changed stay in memory for the next write"};
+    EXPECT_FALSE(store.Write("Blocked", "v", Dword(1)));
+    for (int i = 0; i < 3; ++i) {
+        store.BeginWrites();
+        store.Write("Blocked", "v", Dword(2 + i));
+        EXPECT_FALSE(store.EndWrites());
+    }
+    EXPECT_EQ(told, once);
+
+    std::filesystem::remove(root / "blocked");
+    EXPECT_TRUE(store.Write("Blocked", "v", Dword(5)));
+    std::filesystem::remove_all(root / "blocked");
+    std::ofstream(root / "blocked") << "x";
+    EXPECT_FALSE(store.Write("Blocked", "v", Dword(6)));
+    EXPECT_EQ(told.size(), 2u);
 }
 
 // A key's file is read and parsed once, however many values are read or written;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 
 #include <poll.h>
@@ -119,41 +120,77 @@ TEST_F(StopSignalTest, ASecondSignalDuringAHangingShutdownEndsTheProcessAtOnce) 
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
 }
 
-// A desktop message box runs no shutdown until it is answered: a stop signal while
-// one waits ends the process at once.
-TEST(StopSignals, AStopWhileAMessageBoxWaitsEndsTheProcess) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        StopSignalWatch watch;
-        StopEndsProcessScope waiting;
-        // The box's own process, as SDL forks one; it holds the pipe open.
-        if (fork() == 0) {
+// A desktop message box as SDL shows one: a process forked to show it, and the
+// program waiting for it (again after a signal) in its own loop, which runs no
+// shutdown. The child reports through the pipe: 'r' from the box's process once
+// it runs; then, once the wait is over, 'k' when the box's process was ended by a signal ('a'
+// when it ended by itself), and 's' when the stop request is there to be taken;
+// then it ends with 0 as a normal shutdown would. `stopEarly`: the stop comes
+// before the box's process is made.
+[[noreturn]] void RunBoxChild(int toParent, bool stopEarly) {
+    StopSignalWatch watch;
+    {
+        StopClosesBoxScope waiting;
+        if (stopEarly)
+            raise(SIGTERM);
+        const pid_t box = fork();
+        if (box == 0) {
+            if (write(toParent, "r", 1) != 1)
+                _exit(4);
             sleep(60);
             _exit(0);
         }
-        if (write(fds[1], "r", 1) != 1)
-            _exit(4);
-        close(fds[1]);
-        sleep(60);
-        _exit(0);
+        int status = 0;
+        pid_t waited = 0;
+        do
+            waited = waitpid(box, &status, 0);
+        while (waited == -1 && errno == EINTR);
+        if (waited != box ||
+            write(toParent, WIFSIGNALED(status) || WEXITSTATUS(status) != 0 ? "k" : "a", 1) != 1)
+            _exit(5);
     }
-    close(fds[1]);
-    char c = 0;
-    pollfd p{fds[0], POLLIN, 0};
-    ASSERT_EQ(poll(&p, 1, 20000), 1);
-    ASSERT_EQ(read(fds[0], &c, 1), 1);
-    ASSERT_EQ(kill(child, SIGTERM), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
-    // The box's process went with it: the pipe's last writer is gone.
-    ASSERT_EQ(poll(&p, 1, 20000), 1);
-    EXPECT_EQ(read(fds[0], &c, 1), 0);
-    close(fds[0]);
+    if (StopSignalWatch::TakeStopRequest() && write(toParent, "s", 1) != 1)
+        _exit(6);
+    _exit(0);
+}
+
+// Each stop signal while a box waits ends the box's process: the box returns, and
+// the stop is then taken as from any other screen, the program ending its own way
+// (exit code 0), not at once with 128 plus the signal. A stop that came before the
+// box's process was made ends that process as it starts.
+TEST(StopSignals, AStopWhileAMessageBoxWaitsEndsTheBoxAndThenTheProgramItsOwnWay) {
+    const struct {
+        int signal;
+        bool early;
+    } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGTERM, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "signal " << c.signal << (c.early ? " before the box" : ""));
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            RunBoxChild(fds[1], c.early);
+        }
+        close(fds[1]);
+        auto next = [&] {
+            pollfd p{fds[0], POLLIN, 0};
+            char got = 0;
+            return poll(&p, 1, 20000) == 1 && read(fds[0], &got, 1) == 1 ? got : '\0';
+        };
+        if (!c.early) {
+            ASSERT_EQ(next(), 'r');
+            ASSERT_EQ(kill(child, c.signal), 0);
+        }
+        EXPECT_EQ(next(), 'k');
+        EXPECT_EQ(next(), 's');
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        close(fds[0]);
+    }
 }
 
 } // namespace

@@ -169,6 +169,80 @@ TEST(AtomicFile, WhatIsNoFileInACopysPlaceGoesAsideToldAndTheCopyIsKept) {
     }
 }
 
+// What stood aside before (an earlier unreadable thing, an earlier damaged copy)
+// is never written over, and never keeps the file or a copy out: what goes aside
+// now takes the first numbered name that is free, told.
+TEST(AtomicFile, WhatStoodAsideBeforeIsKeptAndKeepsNothingOut) {
+    Folder folder;
+    const std::string file = folder.Join("save");
+    auto folderWithAFile = [](const std::string& at) {
+        std::filesystem::create_directory(at);
+        ASSERT_TRUE(WriteTestFile(at + "/inside", "inside", 0600));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        ReplacedFile keepAs;
+        std::string earlier;  // what stood aside before, and stays as it was
+        std::string expected; // where the new aside goes
+        std::string told;
+        const char* backup; // what the backup holds after; null: there is none
+    } cases[] = {
+        {"a folder as the backup, its aside name a folder",
+         [&] {
+             ASSERT_TRUE(WriteTestFile(file, "old", 0600));
+             folderWithAFile(BackupPathOf(file));
+             folderWithAFile(UnreadablePathOf(BackupPathOf(file)));
+         },
+         ReplacedFile::Backup, UnreadablePathOf(BackupPathOf(file)),
+         UnreadablePathOf(BackupPathOf(file)) + ".2",
+         BackupPathOf(file) + " is not read (it is a folder); it is moved aside to " +
+             UnreadablePathOf(BackupPathOf(file)) + ".2",
+         "old"},
+        {"a folder as the file, its aside name an earlier file",
+         [&] {
+             folderWithAFile(file);
+             ASSERT_TRUE(WriteTestFile(UnreadablePathOf(file), "earlier", 0600));
+         },
+         ReplacedFile::Backup, UnreadablePathOf(file), UnreadablePathOf(file) + ".2",
+         file + " is not read (it is a folder); it is moved aside to " + UnreadablePathOf(file) + ".2",
+         nullptr},
+        {"a damaged file, an earlier damaged copy beside it",
+         [&] {
+             ASSERT_TRUE(WriteTestFile(file, "damaged now", 0600));
+             ASSERT_TRUE(WriteTestFile(DamagedPathOf(file), "earlier", 0600));
+         },
+         ReplacedFile::Damaged, DamagedPathOf(file), DamagedPathOf(file) + ".2",
+         DamagedPathOf(file) + " holds an earlier damaged copy; " + file + " is kept as " +
+             DamagedPathOf(file) + ".2",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        const std::string earlier =
+            std::filesystem::is_directory(c.earlier) ? Read(c.earlier + "/inside") : Read(c.earlier);
+        std::vector<std::string> told;
+        ASSERT_TRUE(ReplaceFileKeepingBackup(
+            file, "new", 0600, [&](const std::string&) { return c.keepAs; },
+            [&](const std::string& line) { told.push_back(line); }));
+        EXPECT_EQ(Read(file), "new");
+        EXPECT_EQ(std::filesystem::is_directory(c.earlier) ? Read(c.earlier + "/inside") : Read(c.earlier),
+                  earlier);
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(c.expected)));
+        if (c.backup)
+            EXPECT_EQ(Read(BackupPathOf(file)), c.backup);
+        else
+            EXPECT_FALSE(std::filesystem::exists(BackupPathOf(file)));
+        if (c.keepAs == ReplacedFile::Damaged)
+            EXPECT_EQ(Read(c.expected), "damaged now");
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0], c.told);
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path))
+            std::filesystem::remove_all(entry.path());
+    }
+}
+
 TEST(AtomicFile, PrivateFoldersAreMadeOnlyWhereMissing) {
     Folder folder;
     std::filesystem::create_directory(folder.path / "shared");

@@ -2,6 +2,7 @@
 
 #include "Framework/Display/DDImage.h"
 #include "Framework/Display/DDInterface.h"
+#include "Framework/Resources/ResourceManager.h"
 #include "Framework/Sound/BassMusicInterface.h"
 #include "Framework/Widgets/WidgetManager.h"
 #include "Platform/CrashSafeIo.h"
@@ -457,6 +458,12 @@ int Replay(const Program& program, const std::string& file, const std::string& r
     std::printf("%d frames drawn by their changed rectangles checked against a full draw, %d differ\n",
                 Kit::WidgetManager::ChangedRectsCheckedFrames(), mismatches);
     if (mismatches > 0)
+        return 1;
+    // A resource looked up under the display's lock waits on a loading thread that
+    // holds the resources' lock and waits for the display's.
+    const int underDisplayLock = Kit::ResourceManager::LockTakenUnderDisplayLock();
+    std::printf("%d lookups of resources under the display's lock\n", underDisplayLock);
+    if (underDisplayLock > 0)
         return 1;
     return CompareWithReference(checksums, states, descriptions, referencePath);
 }

@@ -173,6 +173,14 @@ bool AppBase::OnMainThread() const {
     return primaryThreadId == std::thread::id() || std::this_thread::get_id() == primaryThreadId;
 }
 
+std::string AppBase::UserDataFolderPath() const {
+    // The per-user data folder: <data home>/<vendor>/<product>/.
+    std::string folder = Platform::UserDataFolder();
+    if (!vendorFolder.empty())
+        folder += "/" + Platform::SafeFileName(vendorFolder);
+    return folder + "/" + Platform::SafeFileName(productName) + "/";
+}
+
 void AppBase::Init() {
     primaryThreadId = std::this_thread::get_id();
     if (shutdown)
@@ -185,19 +193,19 @@ void AppBase::Init() {
         resourceManager = new ResourceManager(sharedImages.get());
     OnInitStart();
 
-    // The per-user data folder: <data home>/<vendor>/<product>/.
-    std::string dataFolder = Platform::UserDataFolder();
-    if (!vendorFolder.empty())
-        dataFolder += "/" + Platform::SafeFileName(vendorFolder);
-    dataFolder += "/" + Platform::SafeFileName(productName) + "/";
+    const std::string dataFolder = UserDataFolderPath();
     if (std::string note = Platform::UserFoldersNote(); !note.empty())
         WriteDebugOutput(note + "\n");
+    dataFolderPath = dataFolder;
     if (Platform::CreateFolders(dataFolder)) {
         appDataFolder = dataFolder;
         SetAppDataFolder(dataFolder);
         // A demo file named without a folder lives in the data folder.
         if (!std::filesystem::path(demoFileName).is_absolute())
             demoFileName = dataFolder + demoFileName;
+    } else {
+        WriteDebugOutput("Data folder: " + dataFolder + " cannot be made (" +
+                         Platform::WhyNoFolder(dataFolder) + ")\n");
     }
 
     if (!commandLineParsed)
@@ -222,9 +230,7 @@ void AppBase::Init() {
     }
     // Before the settings are read (which marks them in use): a second copy
     // writes nothing.
-    if (instanceLock.Acquire(Platform::InstanceLockFile(productName)) ==
-        Platform::InstanceLock::Result::HeldElsewhere)
-        NotifyOtherInstanceAndExit();
+    TakeInstanceLock();
     ReadFromRegistry();
 
     if (!demoPlayback) {

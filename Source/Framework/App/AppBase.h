@@ -134,6 +134,15 @@ public:
     virtual void HideWindow();
     // Lets the next start run while this one is only a crash window.
     void ReleaseInstanceLock() { instanceLock.Release(); }
+    // The file whose lock keeps a second copy of the program off this one's saves:
+    // beside them, so that every copy that would use the same saves finds it,
+    // whatever else tells the copies apart (their runtime folders). Here
+    // <data folder>/<product>.lock; a program whose saves lie elsewhere names its own.
+    virtual std::string InstanceLockFile();
+    // Whether this copy may write its saves: it holds the lock on the file now at
+    // InstanceLockFile's name (a single-instance program), or several copies are
+    // allowed to run.
+    bool HoldsInstanceLock();
     virtual void RestoreAndActivate(bool skip);
     virtual bool IsAltKeyUsed(int ch);
     virtual bool DebugKeyDown(int key);
@@ -188,6 +197,10 @@ public:
 
     // Process services.
     virtual void NotifyOtherInstanceAndExit();
+    // The instance lock cannot be taken (its folder cannot be made, something else
+    // stands at its name): the log and the player are told that nothing will be
+    // saved, and the program goes on.
+    virtual void NotifyInstanceLockFailed(const std::string& lockFile, const std::string& why);
     virtual void ParseCommandLine();
     virtual void HandleCommandLine(const std::string& text);
     void SetCommandLine(const std::string& text) { commandLine = text; }
@@ -396,7 +409,10 @@ public:
     std::wstring title = L"KitApp";
     std::string registryKey;
     std::string programFolder;
+    // The data folder once it has been made (else empty), and where it is meant
+    // to be in either case.
     std::string appDataFolder;
+    std::string dataFolderPath;
     int noCatchUpTime = 0;
     int preferredX = -1;
     int preferredY = -1;
@@ -677,6 +693,10 @@ protected:
     std::unique_ptr<Platform::SettingsStore> settingsStore;
     Platform::Clock* clock = nullptr;
     Platform::InstanceLock instanceLock;
+    void TakeInstanceLock();
+    // <data home>/<vendor>/<product>/ of the names as they are now (Init keeps
+    // the one it makes in dataFolderPath).
+    std::string UserDataFolderPath() const;
     std::thread loadingThread;
     CursorSet cursors;
     CursorThread cursorThread;

@@ -6,6 +6,7 @@
 
 #include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
+#include "Platform/Folders.h"
 #include "Platform/SettingsStore.h"
 #include "Platform/TextCodec.h"
 
@@ -188,8 +189,9 @@ void AppBase::StoreSettings() {
     if (settingsStore)
         settingsStore->BeginWrites();
     WriteToRegistry();
-    if (settingsStore && !settingsStore->EndWrites())
-        WriteDebugOutput("Settings: they could not all be stored\n");
+    // A file that cannot be written is told by the store, with its path and why.
+    if (settingsStore)
+        settingsStore->EndWrites();
 }
 
 void AppBase::WriteToRegistry() {
@@ -234,6 +236,50 @@ void AppBase::ReadFromRegistry() {
         lastRunEndedCleanly = value == 0;
     if (!screenSaverMode)
         RegistryWriteInteger("InProgress", 1);
+}
+
+std::string AppBase::InstanceLockFile() {
+    return (dataFolderPath.empty() ? UserDataFolderPath() : dataFolderPath) +
+           Platform::SafeFileName(productName) + ".lock";
+}
+
+void AppBase::TakeInstanceLock() {
+    const std::string lockFile = InstanceLockFile();
+    switch (instanceLock.Acquire(lockFile)) {
+    case Platform::InstanceLock::Result::Acquired:
+        return;
+    case Platform::InstanceLock::Result::HeldElsewhere:
+        NotifyOtherInstanceAndExit();
+        return;
+    case Platform::InstanceLock::Result::Failed:
+        NotifyInstanceLockFailed(lockFile, instanceLock.Problem());
+        return;
+    }
+}
+
+bool AppBase::HoldsInstanceLock() {
+    return !singleInstance || instanceLock.Holds();
+}
+
+void AppBase::NotifyInstanceLockFailed(const std::string& lockFile, const std::string& why) {
+    // Saving without the lock could write over what another copy saves, or have
+    // it written over: the session is played unsaved, and the player knows it
+    // before playing.
+    if (!singleInstance)
+        return;
+    WriteDebugOutput("Instance lock: " + lockFile + " cannot be taken (" + why +
+                     "); nothing is saved in this run, so that no other copy of the game loses its saves\n");
+    const std::wstring name = WidenString(productName.empty() ? std::string("The game") : productName);
+    std::wstring text =
+        GetText("LOCK_FAILED", L"%PRODUCT% cannot lock its saved games (%PATH%: %REASON%), so "
+                               L"another copy of the game could write over them. You can play, "
+                               L"but nothing will be saved.");
+    const std::pair<const wchar_t*, std::wstring> fills[] = {
+        {L"%PRODUCT%", name}, {L"%PATH%", WidenString(lockFile)}, {L"%REASON%", WidenString(why)}};
+    for (const auto& [token, value] : fills)
+        for (size_t at = text.find(token); at != std::wstring::npos; at = text.find(token, at + value.size()))
+            text.replace(at, std::wcslen(token), value);
+    ShowBox(text, name, MessageBoxType::IconWarning);
 }
 
 void AppBase::NotifyOtherInstanceAndExit() {

@@ -175,32 +175,32 @@ template <typename Emit> void DecodeLzw(int minimumCodeSize, const std::vector<u
 Image* ReadGIF(PakHandle* file, Image* target) {
     std::vector<uint8_t> bytes;
     if (!file || !ReadRemaining(file, bytes))
-        return nullptr;
+        return Refuse("cannot be read");
     ByteCursor in(bytes);
     uint8_t signature[6];
     if (!in.Bytes(signature, 6) ||
         (std::memcmp(signature, "GIF87", 5) != 0 && std::memcmp(signature, "GIF89", 5) != 0))
-        return nullptr;
+        return Refuse("not a GIF");
     int screenWidth, screenHeight;
     uint8_t screenFlags, background, aspect;
     if (!in.Word(screenWidth) || !in.Word(screenHeight) || !in.Byte(screenFlags) || !in.Byte(background) ||
         !in.Byte(aspect))
-        return nullptr;
+        return Refuse("cut short in its header");
     uint32_t colors[256];
     for (uint32_t& color : colors)
         color = 0xFF000000u;
     if ((screenFlags & 0x80) && !ReadColorTable(in, screenFlags, colors))
-        return nullptr;
+        return Refuse("cut short in its colour table");
 
     int transparent = -1;
     uint8_t block;
     while (in.Byte(block)) {
         if (block == ';')
-            return nullptr;
+            return Refuse("holds no picture");
         if (block == '!') {
             uint8_t label;
             if (!in.Byte(label))
-                return nullptr;
+                return Refuse("cut short");
             std::vector<uint8_t> last, current;
             for (;;) {
                 current.clear();
@@ -220,20 +220,22 @@ Image* ReadGIF(PakHandle* file, Image* target) {
         int left, top, width, height;
         uint8_t flags, minimumCodeSize;
         if (!in.Word(left) || !in.Word(top) || !in.Word(width) || !in.Word(height) || !in.Byte(flags))
-            return nullptr;
-        if (width == 0 || height == 0 || !SizeAllowed(uint64_t(width), uint64_t(height)))
-            return nullptr;
+            return Refuse("cut short in its picture's header");
+        if (width == 0 || height == 0)
+            return Refuse("its picture has no pixels");
+        if (!SizeAllowed(uint64_t(width), uint64_t(height)))
+            return Refuse(SizeRefusal(uint64_t(width), uint64_t(height)));
         if ((flags & 0x80) && !ReadColorTable(in, flags, colors))
-            return nullptr;
+            return Refuse("cut short in its colour table");
         if (!in.Byte(minimumCodeSize) || minimumCodeSize < 1 || minimumCodeSize > 11)
-            return nullptr;
+            return Refuse("damaged GIF: no valid code size");
         std::vector<uint8_t> data;
         while (in.SubBlock(data)) {
         }
 
         Image decoded;
         if (!decoded.AllocateBits(width, height))
-            return nullptr;
+            return Refuse(MemoryRefusal(uint64_t(width), uint64_t(height)));
         const size_t count = size_t(width) * size_t(height);
         std::fill(decoded.bits, decoded.bits + count, 0u);
         const std::vector<int> rows = RowOrder(height, (flags & 0x40) != 0);
@@ -246,7 +248,7 @@ Image* ReadGIF(PakHandle* file, Image* target) {
         });
         return Deliver(target, decoded);
     }
-    return nullptr;
+    return Refuse("cut short before its picture");
 }
 
 } // namespace ImageLib

@@ -4,6 +4,7 @@
 
 #include <jerror.h>
 #include <jpeglib.h>
+#include <string>
 
 #include "Framework/Files/ImageReaders.h"
 #include "Framework/Files/PakInterface.h"
@@ -38,6 +39,9 @@ void ShowMessage(j_common_ptr info) {
 
 void ErrorExit(j_common_ptr info) {
     info->err->output_message(info);
+    char text[JMSG_LENGTH_MAX];
+    info->err->format_message(info, text);
+    Refuse(std::string("damaged, or not a JPEG (") + text + ")");
     longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
 }
 
@@ -132,19 +136,19 @@ Image* ReadJPEG(PakHandle* file, Image* target) {
     if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK)
         info.out_color_space = JCS_CMYK;
     if (!SizeAllowed(info.image_width, info.image_height))
-        return nullptr;
+        return Refuse(SizeRefusal(info.image_width, info.image_height));
     jpeg_start_decompress(&info);
     const int components = info.output_components;
     if (components != 1 && components != 3 && components != 4)
-        return nullptr;
+        return Refuse("a JPEG of " + std::to_string(components) + " colour components");
     if (!state->decoded.AllocateBits(int(info.output_width), int(info.output_height)))
-        return nullptr;
+        return Refuse(MemoryRefusal(info.output_width, info.output_height));
     JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                                info.output_width * JDIMENSION(components), 1);
     while (info.output_scanline < info.output_height) {
         const JDIMENSION y = info.output_scanline;
         if (jpeg_read_scanlines(&info, row, 1) != 1)
-            return nullptr;
+            return Refuse("damaged JPEG: a row could not be read");
         uint32_t* out = state->decoded.bits + size_t(y) * info.output_width;
         for (JDIMENSION x = 0; x < info.output_width; ++x)
             out[x] = Pixel(row[0] + size_t(x) * size_t(components), components);

@@ -33,17 +33,17 @@ bool ReportDecoderMessages() {
 // pixel comes out opaque.
 Image* ReadJPEG2000(PakHandle* file, Image* target) {
     if (!jpeg2000Loaded || !file)
-        return nullptr;
+        return Refuse("the JPEG 2000 reader is not loaded");
     std::vector<uint8_t> bytes;
     if (!ReadRemaining(file, bytes))
-        return nullptr;
+        return Refuse("cannot be read");
     Platform::Jpeg2000Image picture;
     std::string error;
     if (!Platform::DecodeJpeg2000(bytes.data(), bytes.size(), GetMaxPixels(), picture, error))
-        return nullptr;
+        return Refuse(error.empty() ? std::string("damaged JPEG 2000") : error);
     Image decoded;
     if (!decoded.AllocateBits(picture.width, picture.height))
-        return nullptr;
+        return Refuse(MemoryRefusal(uint64_t(picture.width), uint64_t(picture.height)));
     std::transform(picture.pixels.begin(), picture.pixels.end(), decoded.bits,
                    [](uint32_t pixel) { return pixel | 0xFF000000u; });
     return Deliver(target, decoded);

@@ -16,6 +16,23 @@ namespace {
 std::atomic<uint32_t> alphaColor{0xFFFFFF};
 std::atomic<size_t> maxPixels{size_t(64) * 1024 * 1024};
 
+// What the reads on this thread found: why the last one gave nothing (with the
+// file's name), whether its file was there, and the reason the running reader
+// noted.
+struct ReadFailure {
+    std::string text;
+    bool fileFound = false;
+    std::string reason;
+};
+
+ReadFailure& ThisThreadsFailure() {
+    thread_local ReadFailure failure;
+    return failure;
+}
+
+// The extensions a path without one is tried with, for a line.
+const char kTriedExtensions[] = ".tga, .jpg, .png, .gif, .j2k, .jp2";
+
 using PathReader = Image* (*)(const std::string&, Image*);
 
 struct ExtensionReader {
@@ -53,16 +70,28 @@ std::string UnderscoreBeforeName(const std::string& path) {
     return path.substr(0, nameStart) + "_" + path.substr(nameStart);
 }
 
+// The first file of the path's extension (or of any, in order) that reads. When
+// none does, the failure names the first file there that was refused, else the
+// missing file.
 template <size_t N>
 Image* ReadFirst(const ExtensionReader (&order)[N], const std::string& path, Image* target) {
     std::string base, extension;
     SplitExtension(path, base, extension);
+    ReadFailure& failure = ThisThreadsFailure();
+    std::string refusal;
     for (const ExtensionReader& item : order) {
         if (!extension.empty() && !EqualsNoCase(extension, item.extension))
             continue;
         if (Image* result = item.reader(base + item.extension, target))
             return result;
+        if (failure.fileFound && refusal.empty())
+            refusal = failure.text;
     }
+    if (!refusal.empty())
+        failure.text = refusal;
+    else if (extension.empty())
+        failure.text = path + ": no such file (with any of " + kTriedExtensions + ")";
+    failure.fileFound = !refusal.empty();
     return nullptr;
 }
 
@@ -125,13 +154,46 @@ bool SizeAllowed(uint64_t width, uint64_t height) {
     return width <= uint64_t(INT_MAX) && height <= uint64_t(INT_MAX) && width * height <= GetMaxPixels();
 }
 
+const std::string& LastReadFailure() {
+    return ThisThreadsFailure().text;
+}
+
+void ClearReadFailure() {
+    ThisThreadsFailure() = ReadFailure();
+}
+
+std::nullptr_t Refuse(const std::string& reason) {
+    std::string& noted = ThisThreadsFailure().reason;
+    if (noted.empty())
+        noted = reason;
+    return nullptr;
+}
+
+bool RefusalNoted() {
+    return !ThisThreadsFailure().reason.empty();
+}
+
+std::string SizeRefusal(uint64_t width, uint64_t height) {
+    return "its header gives " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels, beyond the limit of " + std::to_string(GetMaxPixels());
+}
+
+std::string MemoryRefusal(uint64_t width, uint64_t height) {
+    return "no memory for its " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+}
+
 Image* GetImage(const std::string& path, bool lookForAlpha) {
     Image* result = ReadFirst(kGetImageOrder, path, nullptr);
     if (!lookForAlpha)
         return result;
+    // The companion's search would overwrite why the picture itself failed.
+    const ReadFailure failure = ThisThreadsFailure();
     Image* companion = FindCompanion(path);
-    if (!companion)
+    if (!companion) {
+        ThisThreadsFailure() = failure;
         return result;
+    }
+    ThisThreadsFailure() = ReadFailure();
     if (result) {
         if (result->width == companion->width && result->height == companion->height)
             CopyAlpha(result->bits, companion->bits, PixelCount(*result));
@@ -159,6 +221,8 @@ bool LoadImageInto(Image* image, const std::string& path, bool lookForAlpha) {
             CopyAlpha(image->bits, companion->bits, PixelCount(*image));
         delete companion;
     }
+    // The picture read: a companion that is not there is no failure.
+    ThisThreadsFailure() = ReadFailure();
     return true;
 }
 
@@ -191,12 +255,22 @@ size_t GetMaxPixels() {
     return maxPixels;
 }
 
-// Opens the file, runs the handle reader on it and closes it again.
+// Opens the file, runs the handle reader on it and closes it again; a failure
+// names the file and why.
 Image* ReadFromPath(const std::string& path, Image* target, Image* (*reader)(PakHandle*, Image*)) {
+    ReadFailure& failure = ThisThreadsFailure();
+    failure = ReadFailure();
     PakFilePtr file(OpenPakOrDiskFile(path, "rb", FileKind::Picture));
-    if (!file)
+    if (!file) {
+        failure.text = path + ": no such file";
         return nullptr;
-    return reader(file.get(), target);
+    }
+    failure.fileFound = true;
+    Image* result = reader(file.get(), target);
+    if (!result)
+        failure.text = path + ": " + (failure.reason.empty() ? std::string("not readable") : failure.reason);
+    failure.reason.clear();
+    return result;
 }
 
 bool ReadRemaining(PakHandle* file, std::vector<uint8_t>& out) {

@@ -36,6 +36,15 @@ public:
     uint32_t* bits = nullptr; // owned
 };
 
+// Why the last read of a picture on this thread (GetImage, LoadImageInto or a
+// reader by path) gave nothing: the file's name and the reason, such as
+// "Data/map.png: cut short" or "Data/map.png: its header gives 20000 x 20000
+// pixels, beyond the limit of 67108864". Empty after a read that succeeded.
+const std::string& LastReadFailure();
+// Empties LastReadFailure, so that a caller whose picture was not read at all (a
+// failure remembered from before) finds no other file's reason there.
+void ClearReadFailure();
+
 // Extension order ".tga", ".jpg", ".png", ".gif", ".j2k", ".jp2". A path without an
 // extension tries each; with one only that one. lookForAlpha also reads an "_"
 // companion file whose grey becomes the alpha. Null when nothing could be read.

@@ -1,5 +1,6 @@
 #include <csetjmp>
 #include <memory>
+#include <string>
 
 #include <png.h>
 
@@ -13,11 +14,14 @@ namespace {
 
 void ReadThroughArchive(png_structp png, png_bytep data, png_size_t length) {
     auto* file = static_cast<PakHandle*>(png_get_io_ptr(png));
-    if (ReadPakOrDiskFile(data, 1, length, file) != length)
+    if (ReadPakOrDiskFile(data, 1, length, file) != length) {
+        Refuse("cut short");
         png_error(png, "Read Error");
+    }
 }
 
-void PngFail(png_structp png, png_const_charp) {
+void PngFail(png_structp png, png_const_charp message) {
+    Refuse(std::string("damaged, or not a PNG (") + message + ")");
     png_longjmp(png, 1);
 }
 
@@ -43,11 +47,8 @@ Image* ReadPNG(PakHandle* file, Image* target) {
         return nullptr;
     auto state = std::make_unique<PngRead>();
     state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFail, PngWarning);
-    if (!state->png)
-        return nullptr;
-    state->info = png_create_info_struct(state->png);
-    if (!state->info)
-        return nullptr;
+    if (!state->png || !(state->info = png_create_info_struct(state->png)))
+        return Refuse("no memory for the PNG reader");
     if (setjmp(png_jmpbuf(state->png)))
         return nullptr;
 
@@ -58,8 +59,10 @@ Image* ReadPNG(PakHandle* file, Image* target) {
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colorType = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
-    if (!SizeAllowed(width, height))
+    if (!SizeAllowed(width, height)) {
+        Refuse(SizeRefusal(width, height));
         png_error(png, "image too large");
+    }
 
     png_set_expand(png);
     png_set_strip_16(png);
@@ -71,8 +74,10 @@ Image* ReadPNG(PakHandle* file, Image* target) {
     if (png_get_rowbytes(png, info) != size_t(width) * 4)
         png_error(png, "unexpected row layout");
 
-    if (!state->decoded.AllocateBits(int(width), int(height)))
+    if (!state->decoded.AllocateBits(int(width), int(height))) {
+        Refuse(MemoryRefusal(width, height));
         png_error(png, "out of memory");
+    }
     state->rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y)
         state->rows[y] = reinterpret_cast<png_bytep>(state->decoded.bits + size_t(y) * width);

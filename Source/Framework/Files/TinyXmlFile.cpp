@@ -66,6 +66,26 @@ size_t LinesIn(const std::string& text, size_t from, size_t to) {
     return size_t(std::count(text.begin() + std::ptrdiff_t(from), text.begin() + std::ptrdiff_t(to), '\n'));
 }
 
+// Why this thread's last refused text was refused, and the document it was for:
+// TinyXML's own description of the error it is given is "Error parsing Element."
+// alone. The document points at it (its user data) until it is loaded again.
+struct Refusal {
+    const TiXmlDocument* document = nullptr;
+    std::string reason;
+};
+
+Refusal& ThisThreadsRefusal() {
+    thread_local Refusal refusal;
+    return refusal;
+}
+
+const std::string* RefusalOf(const TiXmlDocument& document) {
+    const Refusal& refusal = ThisThreadsRefusal();
+    if (document.GetUserData() != &refusal || refusal.document != &document || !document.Error())
+        return nullptr;
+    return &refusal.reason;
+}
+
 } // namespace
 
 std::string XmlBeyondLimits(const std::string& text, size_t depthLimit, size_t attributeLimit) {
@@ -91,7 +111,8 @@ std::string XmlBeyondLimits(const std::string& text, size_t depthLimit, size_t a
                 return "the element <" + TagName(text, i + 1) + "> of line " + std::to_string(line) +
                        " has more than " + std::to_string(attributeLimit) + " attributes";
             if (!tag.selfClosing && ++depth > depthLimit)
-                return "elements nest deeper than " + std::to_string(depthLimit) + " levels";
+                return "the element <" + TagName(text, i + 1) + "> of line " + std::to_string(line) +
+                       " nests deeper than " + std::to_string(depthLimit) + " levels";
             line += tag.lines;
             i = tag.end;
             continue;
@@ -108,6 +129,7 @@ bool XmlNestsDeeperThan(const std::string& text, size_t limit) {
 
 bool LoadXmlDocument(TiXmlDocument& document, const std::string& fileName) {
     document.Clear();
+    document.SetUserData(nullptr);
     document.SetValue(fileName);
     PakFilePtr file(OpenPakOrDiskFile(fileName, "rb", FileKind::Data));
     if (!file)
@@ -127,6 +149,8 @@ bool LoadXmlDocument(TiXmlDocument& document, const std::string& fileName) {
 std::string XmlLoadProblem(const TiXmlDocument& document, const std::string& path) {
     if (!document.Error())
         return path + ": cannot be read (missing, empty or unreadable)";
+    if (const std::string* reason = RefusalOf(document))
+        return path + ": " + *reason;
     std::string where = path;
     if (document.ErrorRow() > 0)
         where += ", line " + std::to_string(document.ErrorRow()) + ", column " +
@@ -136,13 +160,18 @@ std::string XmlLoadProblem(const TiXmlDocument& document, const std::string& pat
 
 bool ParseXmlText(TiXmlDocument& document, std::string text) {
     text.resize(std::strlen(text.c_str()));
+    document.SetUserData(nullptr);
     const std::string beyond = XmlBeyondLimits(text);
     if (!beyond.empty()) {
         std::string name = document.ValueStr().empty() ? std::string("XML text") : document.ValueStr();
         document.Clear();
         document.ClearError();
         document.SetError(TiXmlBase::TIXML_ERROR_PARSING_ELEMENT, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
-        WriteDebugOutput(name + ": " + beyond + "; the file is refused\n");
+        Refusal& refusal = ThisThreadsRefusal();
+        refusal.document = &document;
+        refusal.reason = beyond + "; the file is refused";
+        document.SetUserData(&refusal);
+        WriteDebugOutput(name + ": " + refusal.reason + "\n");
         return false;
     }
     constexpr size_t kPadding = 8;

@@ -32,12 +32,15 @@ bool LoadXmlDocument(TiXmlDocument& document, const std::string& fileName);
 bool ParseXmlText(TiXmlDocument& document, std::string text);
 
 // What went wrong with a document LoadXmlDocument refused, for a message naming the
-// file: "<path>: cannot be read (missing, empty or unreadable)", or where the parse
-// stopped ("<path>, line L, column C: <parser's description>").
+// file: "<path>: cannot be read (missing, empty or unreadable)", where the parse
+// stopped ("<path>, line L, column C: <parser's description>"), or what is beyond
+// the limits ("<path>: the element <a> of line 3 has more than 256 attributes; the
+// file is refused", as ParseXmlText told it on the same thread).
 std::string XmlLoadProblem(const TiXmlDocument& document, const std::string& path);
 
-// What a linear scan of the text finds beyond the limits: "elements nest deeper
-// than 64 levels", "the element <a> of line 3 has more than 256 attributes"; empty
+// What a linear scan of the text finds beyond the limits: "the element <a> of line
+// 70 nests deeper than 64 levels", "the element <a> of line 3 has more than 256
+// attributes"; empty
 // when nothing is. The scan errs on the large side: a tag the parser would not take
 // still counts, and so does every '=' outside quotes in a start tag.
 std::string XmlBeyondLimits(const std::string& text, size_t depthLimit = kMaxXmlDepth,

@@ -1,5 +1,6 @@
 #include "Framework/Fonts/FontData.h"
 
+#include "Framework/Files/ImageLib.h"
 #include "Framework/Files/PakInterface.h"
 #include "Framework/Fonts/FontHost.h"
 #include "Framework/Graphics/MemoryImage.h"
@@ -144,12 +145,12 @@ bool FontData::LoadFromImage(std::shared_ptr<Image> image, const std::string& me
     // The metrics file is a data file like any other: it may live in the archive.
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(metricsPath, bytes, FileKind::Data))
-        return false;
+        return Error(metricsPath + ": the file cannot be read (missing or unreadable)");
     MetricsScanner scanner(std::string(bytes.begin(), bytes.end()));
     int spaceWidth = 0;
     int ascentValue = 0;
     if (!scanner.ReadInt(spaceWidth) || !scanner.ReadInt(ascentValue))
-        return false;
+        return Error(metricsPath + ": it does not start with the space's width and the ascent");
 
     FontLayer& layer = AddLayer("", nullptr);
     const int imageHeight = image->GetHeight();
@@ -438,9 +439,12 @@ bool FontData::CmdLayerSetImage(const ListDataElement& command) {
         return TypeError();
     const std::string path = GetPathFrom(fileName, RemoveTrailingSlash(GetFileDir(sourcePath)));
     bool created = false;
+    ImageLib::ClearReadFailure();
     std::shared_ptr<Image> image = (host ? host : GetDefaultFontHost())->GetSharedImage(path, created);
-    if (!image)
-        return Error("Failed to Load Image");
+    if (!image) {
+        const std::string& why = ImageLib::LastReadFailure();
+        return Error(why.empty() ? std::string("Failed to Load Image") : "Failed to Load Image: " + why);
+    }
     if (created)
         if (auto* memoryImage = dynamic_cast<MemoryImage*>(image.get()))
             memoryImage->Palletize();

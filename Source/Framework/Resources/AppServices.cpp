@@ -2,6 +2,7 @@
 
 #include "Framework/Resources/ResourceManager.h"
 #include "Framework/Util/StringUtil.h"
+#include "Platform/CrashSafeIo.h"
 #include "Platform/System.h"
 #include "Platform/TextCodec.h"
 
@@ -68,17 +69,13 @@ int ShowMessageBox(Platform::System& system, const std::string& text, const std:
 }
 
 void ScreenSaverErrorLog::Log(const std::string& text, uint32_t tickCount) {
-    FILE* file = std::fopen(path.c_str(), started ? "a+" : "w");
-    if (!file)
-        return;
-    started = true;
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     char clock[16];
     std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
-    std::fprintf(file, "%s %s %u\n", text.c_str(), clock, tickCount);
-    std::fclose(file);
+    lines += text + " " + clock + " " + std::to_string(tickCount) + "\n";
+    Platform::WriteFileAtomicallySafe(path.c_str(), lines.data(), lines.size());
 }
 
 } // namespace Kit

@@ -57,8 +57,10 @@ int ShowMessageBoxW(Platform::System& system, const std::wstring& text, const st
                     int type);
 
 // The log that stands in for message boxes in screen-saver mode: each text
-// becomes a line "<text> <hh:mm:ss> <ticks>" in the file, which the first line
-// of a run starts afresh. Nothing when the file cannot be opened.
+// becomes a line "<text> <hh:mm:ss> <ticks>" in the file, which holds the lines
+// of the run: it is replaced whole at each line (Platform::ReplaceFileSafe), so a
+// link planted at its name in the working folder is replaced, never written
+// through. Nothing when the file cannot be written.
 class ScreenSaverErrorLog {
 public:
     explicit ScreenSaverErrorLog(std::string path = "ScrError.txt") : path(std::move(path)) {}
@@ -67,7 +69,7 @@ public:
 
 private:
     std::string path;
-    bool started = false;
+    std::string lines; // of this run
 };
 
 } // namespace Kit

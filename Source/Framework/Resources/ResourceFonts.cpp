@@ -1,3 +1,5 @@
+#include "Framework/Files/ImageLib.h"
+#include "Framework/Fonts/FontData.h"
 #include "Framework/Fonts/ImageFont.h"
 #include "Framework/Fonts/SysFont.h"
 #include "Framework/Graphics/MemoryImage.h"
@@ -50,8 +52,10 @@ bool ResourceManager::LoadFont(FontRes* record) {
         return false;
 
     if (auto* imageFont = dynamic_cast<ImageFont*>(font.get())) {
-        if (!imageFont->IsLoaded())
-            return Fail(FormatString("Failed to load font: %s", record->path.c_str()));
+        if (!imageFont->IsLoaded()) {
+            const std::string& why = imageFont->GetFontData().GetErrorText();
+            return Fail("Failed to load font: " + record->path + (why.empty() ? "" : " (" + why + ")"));
+        }
         if (!record->tags.empty()) {
             for (const std::string& tag : SplitTags(record->tags))
                 imageFont->AddTag(tag);
@@ -66,9 +70,10 @@ bool ResourceManager::LoadFont(FontRes* record) {
 std::unique_ptr<Font> ResourceManager::MakeImageFont(FontRes* record) {
     if (record->imagePath.empty())
         return ImageFont::ConstructFromFile(&fontHost, record->path);
+    ImageLib::ClearReadFailure();
     std::shared_ptr<Image> image(images->GetImage(record->imagePath, true));
     if (!image) {
-        Fail(FormatString("Failed to load image: %s", record->imagePath.c_str()));
+        Fail(ImageLoadFailure(record->imagePath));
         return nullptr;
     }
     record->fontImage = image;

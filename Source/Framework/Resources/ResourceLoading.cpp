@@ -35,6 +35,13 @@ bool NeedsLoading(const ResourceManager::BaseRes* record) {
 
 } // namespace
 
+std::string ImageLoadFailure(const std::string& path) {
+    const std::string& why = ImageLib::LastReadFailure();
+    // No reason on this thread: the file was refused by an earlier load, which the
+    // shared images remember.
+    return "Failed to load image: " + (why.empty() ? path + " (refused when it was first read)" : why);
+}
+
 void ResourceManager::SoundRes::DeleteResource() {
     if (music && soundId != -1)
         music->UnloadMusic(soundId);
@@ -109,10 +116,11 @@ bool ResourceManager::LoadImage(ImageRes* record) {
     SharedImageRef image;
     {
         AlphaColorScope alphaColor(record->alphaColor);
+        ImageLib::ClearReadFailure();
         image = images->GetSharedImage(record->path, record->variant, &isNew);
     }
     if (!image)
-        return Fail(FormatString("Failed to load image: %s", record->path.c_str()));
+        return Fail(ImageLoadFailure(record->path));
 
     if (isNew) {
         if (!record->alphaImagePath.empty() && !ApplyAlphaImage(record, image.get()))
@@ -153,7 +161,7 @@ bool ResourceManager::LoadImage(ImageRes* record) {
 bool ResourceManager::ApplyAlphaImage(ImageRes* record, MemoryImage* image) {
     std::unique_ptr<ImageLib::Image> alpha(ImageLib::GetImage(record->alphaImagePath, true));
     if (!alpha)
-        return Fail(FormatString("Failed to load image: %s", record->alphaImagePath.c_str()));
+        return Fail(ImageLoadFailure(record->alphaImagePath));
     if (alpha->GetWidth() != image->GetWidth() || alpha->GetHeight() != image->GetHeight())
         return Fail(FormatString("AlphaImage size mismatch between %s and %s", record->path.c_str(),
                                  record->alphaImagePath.c_str()));
@@ -167,7 +175,7 @@ bool ResourceManager::ApplyAlphaImage(ImageRes* record, MemoryImage* image) {
 bool ResourceManager::ApplyGridAlphaImage(ImageRes* record, MemoryImage* image) {
     std::unique_ptr<ImageLib::Image> alpha(ImageLib::GetImage(record->alphaGridPath, true));
     if (!alpha)
-        return Fail(FormatString("Failed to load image: %s", record->alphaGridPath.c_str()));
+        return Fail(ImageLoadFailure(record->alphaGridPath));
     int rows = record->rows < 1 ? 1 : record->rows;
     int cols = record->cols < 1 ? 1 : record->cols;
     int celWidth = image->GetWidth() / cols;

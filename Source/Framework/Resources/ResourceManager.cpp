@@ -4,9 +4,11 @@
 #include "Framework/Graphics/ImageHost.h"
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Graphics/VisibleSpans.h"
+#include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -145,8 +147,28 @@ bool NoCaseLess::operator()(const std::string& a, const std::string& b) const {
     });
 }
 
+namespace {
+
+std::atomic<int> lockTakenUnderDisplayLock{0};
+
+} // namespace
+
 ResourceManager::ResourceManager(SharedImageStore* images)
-    : images(images ? images : &GetDefaultSharedImageStore()) {}
+    : images(images ? images : &GetDefaultSharedImageStore()) {
+    lock.SetEnterCheck(&ResourceManager::CheckLockOrder, this);
+}
+
+void ResourceManager::CheckLockOrder(void* manager) {
+    if (!static_cast<ResourceManager*>(manager)->images->GetLock().HeldByThisThread())
+        return;
+    if (lockTakenUnderDisplayLock++ == 0)
+        WriteDebugOutput("Resources: a lookup under the display's lock (while a frame is drawn): a loading "
+                         "thread takes the two locks the other way round\n");
+}
+
+int ResourceManager::LockTakenUnderDisplayLock() {
+    return lockTakenUnderDisplayLock;
+}
 
 ResourceManager::~ResourceManager() {
     for (ResMap* map : {&imageMap, &soundMap, &fontMap})

@@ -20,6 +20,10 @@ class MusicInterface;
 class XMLParser;
 struct XMLParserElement;
 
+// "Failed to load image: " and why the last picture read on this thread failed (the
+// file's name and the reason), for a manager's error text.
+std::string ImageLoadFailure(const std::string& path);
+
 // Thrown by the lookups that must succeed; carries the manager's error text.
 class ResourceManagerException : public std::exception {
 public:
@@ -45,6 +49,13 @@ struct NoCaseLess {
 // and file while a manifest is read) and reports success as a bool; only
 // GetSoundThrow and GetFontThrow throw. It takes no lock itself: callers that parse
 // or look up while another thread loads hold GetLock().
+//
+// The lock is never taken by a thread that holds the shared images' lock (the
+// display's, once the program has a display), such as one drawing a frame: a
+// loading thread holds this lock as it takes that one, so a lookup made the other
+// way round could wait on it for ever. Look resources up as what draws them loads.
+// Each such taking is counted (LockTakenUnderDisplayLock) and the first told in the
+// log; the replays fail on the count.
 class ResourceManager {
 public:
     enum ResType { ResType_Image = 0, ResType_Sound = 1, ResType_Font = 2 };
@@ -200,6 +211,9 @@ public:
     void SetMusicInterface(MusicInterface* music) { this->music = music; }
 
     CriticalSectionObject& GetLock() { return lock; }
+    // How often, in the whole process, a thread took a manager's lock while it held
+    // the shared images' lock (see the class).
+    static int LockTakenUnderDisplayLock();
     SharedImageStore& GetSharedImages() { return *images; }
     ResMap& GetImageMap() { return imageMap; }
     ResMap& GetSoundMap() { return soundMap; }
@@ -221,6 +235,8 @@ protected:
     std::unique_ptr<Font> MakeSysFont(FontRes* record);
     std::unique_ptr<Font> MakeImageFont(FontRes* record);
     std::unique_ptr<Font> MakeRefFont(FontRes* record);
+    // The lock's check as a thread asks for it: see the class.
+    static void CheckLockOrder(void* manager);
     // Under the lock, on the loading thread: see SetPrepareNativeCopies.
     void PrepareNativeCopy(const SharedImageRef& image);
 

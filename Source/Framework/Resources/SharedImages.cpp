@@ -5,6 +5,8 @@
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Util/StringUtil.h"
 
+#include <algorithm>
+
 namespace Kit {
 
 namespace {
@@ -182,6 +184,18 @@ size_t SharedImageStore::KeptCount() {
 size_t SharedImageStore::KeptBytes() {
     CriticalSectionLock guard(*lock);
     return kept.Bytes();
+}
+
+std::vector<SharedImageStore::KeptPicture> SharedImageStore::KeptInUse() {
+    std::vector<KeptPicture> inUse;
+    CriticalSectionLock guard(*lock);
+    kept.ForEach([&inUse](const std::string& key, const SharedImageRef& image) {
+        if (!NotInUse(image))
+            inUse.push_back({key, DecodedBytes(key, image)});
+    });
+    std::sort(inUse.begin(), inUse.end(),
+              [](const KeptPicture& a, const KeptPicture& b) { return a.file < b.file; });
+    return inUse;
 }
 
 size_t SharedImageStore::PictureBytes() {

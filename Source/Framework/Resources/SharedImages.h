@@ -94,6 +94,14 @@ public:
     size_t KeptCount();
     size_t KeptBytes();
     size_t PictureBytes();
+    // The kept pictures that something beside the store still holds, by file
+    // key in key order, with what each counts for: those ForgetUnusedKept cannot
+    // let go.
+    struct KeptPicture {
+        std::string file;
+        size_t bytes = 0;
+    };
+    std::vector<KeptPicture> KeptInUse();
 
     // DeleteExtraBuffers on every stored image that something else holds too.
     void DeleteNativeImageData();

@@ -2,6 +2,7 @@
 
 #include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
+#include "Platform/CrashSafeIo.h"
 
 #include <cstdio>
 #include <ctime>
@@ -11,9 +12,9 @@ namespace Kit {
 namespace {
 const char* const kReportFileName = "mem_leaks.txt";
 
-// Writes a line to the report file and the debug output.
-void ReportLine(FILE* file, const std::string& line) {
-    std::fputs(line.c_str(), file);
+// Adds a line to the report and writes it to the debug output.
+void ReportLine(std::string& report, const std::string& line) {
+    report += line;
     WriteDebugOutput(line);
 }
 } // namespace
@@ -38,31 +39,27 @@ void MemoryLeakTable::Forget(const void* address) {
 
 bool MemoryLeakTable::WriteReport(const std::string& path) {
     CriticalSectionLock guard(lock);
-    FILE* file = std::fopen(path.c_str(), "wt");
-    if (!file)
-        return false;
-
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     char timeText[64];
     std::strftime(timeText, sizeof(timeText), "%a %b %e %H:%M:%S %Y\n", &local); // asctime's form
-    std::string title = FormatString("Memory Leak Report for %s\n", timeText);
-    std::fputs(title.c_str(), file);
-    WriteDebugOutput("\n" + title);
+    std::string report = FormatString("Memory Leak Report for %s\n", timeText);
+    WriteDebugOutput("\n" + report);
 
     size_t total = 0;
     for (const auto& entry : blocks) {
         const Block& block = entry.second;
-        ReportLine(file, FormatString("%s(%d) : Leak %d byte%s\n", block.file.c_str(), block.line,
-                                      static_cast<int>(block.size), block.size > 1 ? "s" : ""));
+        ReportLine(report, FormatString("%s(%d) : Leak %d byte%s\n", block.file.c_str(), block.line,
+                                        static_cast<int>(block.size), block.size > 1 ? "s" : ""));
         total += block.size;
     }
-    ReportLine(file, "-----------------------------------------------------------\n");
-    ReportLine(file, FormatString("Total Unfreed: %d bytes (%dKB)\n\n", static_cast<int>(total),
-                                  static_cast<int>(total / 1024)));
-    std::fclose(file);
-    return true;
+    ReportLine(report, "-----------------------------------------------------------\n");
+    ReportLine(report, FormatString("Total Unfreed: %d bytes (%dKB)\n\n", static_cast<int>(total),
+                                    static_cast<int>(total / 1024)));
+    // Written whole beside its name and renamed over it: a link planted at the name
+    // (the working folder may be anyone's) is replaced, never written through.
+    return Platform::WriteFileAtomicallySafe(path.c_str(), report.data(), report.size());
 }
 
 MemoryLeakTable& TheMemoryLeakTable() {

@@ -24,8 +24,8 @@ public:
     void Forget(const void* address);
 
     // Writes the report of every recorded block, in address order, to a file
-    // (and each line to the debug output). Returns false when the file cannot be
-    // opened.
+    // replaced whole (and each line to the debug output). Returns false when the
+    // file cannot be written.
     bool WriteReport(const std::string& path);
 
     bool tracking = true;

@@ -802,6 +802,16 @@ bool CustomerManager::LoadBubbleTemplates() {
     return single && twin;
 }
 
+void CustomerManager::ForgetBubbleTemplates() {
+    CustomerLibrary& library = CustomerLibrary::Instance();
+    library.SetBubbleTemplate(nullptr, 0);
+    library.SetBubbleTemplate(nullptr, 1);
+    iceTemplate.reset();
+    dudeDeliriumTemplate.reset();
+    mutationTemplate.reset();
+    lockerTemplate.reset();
+}
+
 bool CustomerManager::LoadLockerTemplate() {
     const auto reader = CustomerLibrary::Instance().GetReaders().locker;
     const std::wstring file =

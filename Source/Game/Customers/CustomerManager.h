@@ -197,6 +197,9 @@ public:
     // Each reports its own file: the bubble templates (both loaded), and the
     // locker, ice and mutation templates on their own.
     bool LoadBubbleTemplates();
+    // The bubble templates and the templates LoadBubbleTemplates loads beside
+    // them go, with the pictures they hold: a day loads them again.
+    void ForgetBubbleTemplates();
     bool LoadLockerTemplate();
     bool LoadIceTemplate();
     bool LoadMutationTemplate();

@@ -127,14 +127,27 @@ void SelectCustomerManager(const std::wstring& kind) {
         MakeCustomerManagerCurrent(chosen);
 }
 
-void StopAllCustomerManagers() {
+namespace {
+
+template <class Action> void ForEachCustomerManager(Action action) {
     for (CustomerManager* manager : {static_cast<CustomerManager*>(&TPSCustomerManager::Instance()),
                                      static_cast<CustomerManager*>(&FPSCustomerManager::Instance()),
                                      static_cast<CustomerManager*>(&PizzaCustomerManager::Instance()),
-                                     static_cast<CustomerManager*>(&ShopCustomerManager::Instance())}) {
-        manager->Deactivate();
-        manager->ClearCustomers();
-    }
+                                     static_cast<CustomerManager*>(&ShopCustomerManager::Instance())})
+        action(*manager);
+}
+
+} // namespace
+
+void StopAllCustomerManagers() {
+    ForEachCustomerManager([](CustomerManager& manager) {
+        manager.Deactivate();
+        manager.ClearCustomers();
+    });
+}
+
+void ForgetCustomerBubbleTemplates() {
+    ForEachCustomerManager([](CustomerManager& manager) { manager.ForgetBubbleTemplates(); });
 }
 
 } // namespace Kit

@@ -70,5 +70,8 @@ void MakeCustomerManagerCurrent(CustomerManager* manager);
 void SelectCustomerManager(const std::wstring& kind);
 // Every manager: inactive, without customers (the end of level play).
 void StopAllCustomerManagers();
+// Every manager forgets its bubble templates (ForgetBubbleTemplates): the player
+// has left the location whose days loaded them.
+void ForgetCustomerBubbleTemplates();
 
 } // namespace Kit

@@ -83,6 +83,8 @@ void FPSBubble::Assign(const Bubble& source) {
     firstPosition = other->firstPosition;
     secondPosition = other->secondPosition;
     plusPosition = other->plusPosition;
+    tickImage = other->tickImage;
+    wrongImage = other->wrongImage;
     orderTimer = other->orderTimer;
     prototypes.clear();
     for (const FoodPrototypeRef& prototype : other->prototypes)
@@ -141,6 +143,8 @@ void FPSBubble::LoadImages() {
     Bubble::LoadImages();
     const SharedImageRef plus = SceneImages().GetImage(NarrowString(plusImageId));
     bigPlusImage = SceneImages().GetImage(NarrowString(bigPlusImageId));
+    tickImage = SceneImages().GetImage(kTickImage);
+    wrongImage = SceneImages().GetImage(kWrongImage);
     for (BubblePlus& each : pluses) {
         each.SetImage(plus);
         each.SetBigImage(bigPlusImage);
@@ -398,10 +402,8 @@ void FPSBubble::DrawOrder(Graphics* g) {
 }
 
 void FPSBubble::DrawComponents(Graphics* g) {
-    const SharedImageRef tick = SceneImages().GetImage(kTickImage);
-    if (!tick)
+    if (!tickImage)
         return;
-    const SharedImageRef wrong = SceneImages().GetImage(kWrongImage);
     const std::deque<Rect>& places = GetFoodPositions();
     const std::vector<float>& scales = GetFoodScales();
     // While the cursor carries a wanted drink, the first drink shows it and the
@@ -419,7 +421,9 @@ void FPSBubble::DrawComponents(Graphics* g) {
                                true);
             const int status =
                 row < statuses.size() && column < statuses[row].size() ? statuses[row][column] : 0;
-            Image* mark = status == Delivered ? tick.get() : status == Wrong ? wrong.get() : nullptr;
+            Image* mark = status == Delivered ? tickImage.get()
+                          : status == Wrong   ? wrongImage.get()
+                                              : nullptr;
             if (part->IsDrink() && IsDragMatch()) {
                 if (dragShown)
                     continue;

@@ -111,6 +111,9 @@ private:
     std::wstring bigPlusImageId;
     std::deque<BubblePlus> pluses;
     SharedImageRef bigPlusImage;
+    // Looked up as the bubble loads, not as it is drawn under the display's lock.
+    SharedImageRef tickImage;
+    SharedImageRef wrongImage;
     Point singlePosition;
     Point firstPosition;
     Point secondPosition;

@@ -207,7 +207,23 @@ bool FoodManager::ParseRecipes(const TiXmlElement* root) {
         SetRecipe(recipeId, bottom, unlockSublevel, shopPrice, false);
     }
     RebuildRecipeOrder();
+    recipesRead.reset(root->Clone());
     return true;
+}
+
+void FoodManager::ForgetShopFoods() {
+    definitions.clear();
+    templates.clear();
+    doneAnimation.reset();
+    if (!recipesRead)
+        return;
+    std::vector<std::wstring> bought;
+    for (const auto& [id, record] : recipes)
+        if (record.bought)
+            bought.push_back(id);
+    const std::unique_ptr<TiXmlNode> read = std::move(recipesRead);
+    ParseRecipes(read->ToElement());
+    SetBoughtRecipes(bought);
 }
 
 void FoodManager::RebuildRecipeOrder() {

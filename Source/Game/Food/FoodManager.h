@@ -14,6 +14,7 @@
 #include <vector>
 
 class TiXmlElement;
+class TiXmlNode;
 
 namespace Kit {
 
@@ -124,6 +125,11 @@ public:
     bool LoadFoodTemplates(const TiXmlElement* root);
     // Empties the definitions.
     void Reset() { definitions.clear(); }
+    // What a location's screens loaded goes, back to what the start left: the
+    // definitions, the food templates and the done animation, and the recipes'
+    // foods as they were read (the definitions gave them their pictures); the
+    // bought flags stay. Every shop and day loads its foods again.
+    void ForgetShopFoods();
 
     // --- Look-ups -------------------------------------------------------------------
     const DefinitionMap& GetFoodDefinitions() const { return definitions; }
@@ -211,6 +217,8 @@ private:
     void RebuildRecipeOrder();
 
     RecipeMap recipes;
+    // The recipes' element as last read, for ForgetShopFoods.
+    std::unique_ptr<TiXmlNode> recipesRead;
     DefinitionMap definitions;
     std::vector<const RecipeRecord*> recipeOrder;
     ImageObjectRef doneAnimation;

@@ -1,6 +1,7 @@
 // The heroine's files: her configuration, her animations with their resources,
 // and the shoes of her shoes level.
 
+#include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
 #include "Game/Heroine/Character.h"
 #include "Game/Scene/SceneImages.h"
@@ -71,7 +72,13 @@ bool CharacterResources::AddManifest(const std::string& path) {
 }
 
 bool CharacterResources::LoadGroup(const std::string& group) {
-    return TheResourceManager && TheResourceManager->LoadGroup(group);
+    if (!TheResourceManager)
+        return false;
+    if (TheResourceManager->LoadGroup(group))
+        return true;
+    WriteDebugOutput("Character: the resource group \"" + group +
+                     "\" did not load: " + TheResourceManager->GetErrorText() + "\n");
+    return false;
 }
 
 void CharacterResources::UnloadGroup(const std::string& group) {
@@ -294,11 +301,13 @@ void Character::Unload() {
     PointsSet::Clear();
     ClearAnimations();
     StopMoving();
-    // What she held belongs to the screen she leaves, and her shoes' pictures to
-    // its group "Shoes", which goes with it: kept here they would outlive it.
+    // What she held belongs to the screen she leaves, her shoes' pictures to its
+    // group "Shoes" and her tray's to "Character", which go with it: kept here
+    // they would outlive it.
     carried.reset();
     shoes.reset();
     brokenShoes.reset();
+    plate.reset();
     plateShown = true;
     CharacterResources& resources = TheCharacterResources();
     if (resourcesLoaded)

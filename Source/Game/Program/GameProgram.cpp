@@ -139,7 +139,9 @@ std::wstring SaveText(Kit::GameApp& game, const wchar_t* id, const wchar_t* engl
 void AskAboutUnloadedSave(Kit::GameApp& game, const Kit::UnloadedSave& held) {
     using Why = Kit::UnloadedSave::Why;
     const bool unreadable = held.why == Why::Unreadable;
-    const std::string aside = unreadable ? Kit::UnreadablePathOf(held.path) : Kit::DamagedPathOf(held.path);
+    const std::string base = Kit::HeldAsideBase(held);
+    const std::string free = Kit::FreeAsideName(base);
+    const std::string aside = free.empty() ? base : free;
     const std::wstring text =
         unreadable ? SaveText(game, L"ID_TEXT__SAVE_UNREADABLE",
                               L"The saved games in %PATH% cannot be read (%REASON%). The file is kept as it "
@@ -190,6 +192,7 @@ Kit::PlayerManagerServices PlayerServices(Kit::GameApp& game) {
     services.askRetrySave = [&game](const std::string& folder, const std::string& reason) {
         return AskRetrySave(game, folder, reason);
     };
+    services.holdsSaveLock = [&game] { return game.HoldsInstanceLock(); };
     services.readFile = [&game](const std::string& path, std::string& bytes) {
         Kit::Buffer buffer;
         if (!game.ReadBufferFromFile(path, buffer, Platform::FileKind::Save))
@@ -466,6 +469,9 @@ std::unique_ptr<Kit::GameApp> MakeGameApp(const ProgramOptions& options) {
         Kit::ProductManager::Instance();
     });
     Kit::GameHooks& hooks = app->Startup().Hooks();
+    hooks.saveLockFile = [game] {
+        return Kit::SaveLockFileOf(SaveSettingsOf(game->Config()), Kit::GetAppDataFolder());
+    };
     hooks.savePlayers = [playersRead] {
         if (*playersRead)
             Kit::PlayerManager::Instance().SavePlayers();
@@ -474,6 +480,13 @@ std::unique_ptr<Kit::GameApp> MakeGameApp(const ProgramOptions& options) {
         return Kit::PlayerManager::Instance().IsMovieUnlocked(group, movie);
     };
     hooks.resetSeenTutorials = [] { Kit::TutorialManager::Instance().ResetSeen(); };
+    hooks.forgetLocation = [] {
+        Kit::EquipmentManager& equipment = Kit::EquipmentManager::Instance();
+        equipment.ClearEquipment();
+        equipment.ClearTemplates();
+        Kit::FoodManager::Instance().ForgetShopFoods();
+        Kit::ForgetCustomerBubbleTemplates();
+    };
     app->Startup().AddAtShutdown(Kit::ShutdownStep::Food, [] { Kit::FoodManager::Instance().Reset(); });
     app->Startup().AddAtShutdown(Kit::ShutdownStep::Products,
                                  [] { Kit::ProductManager::Instance().Reset(); });

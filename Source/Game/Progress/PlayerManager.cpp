@@ -47,6 +47,18 @@ std::string WithoutTrailingSeparators(std::string path) {
     return path;
 }
 
+// The save folder (with a final "/") of the settings; empty without a root.
+std::string SaveFolderOf(const SaveFileSettings& settings, const std::string& dataFolder) {
+    std::string root = settings.rootFolder.empty() ? dataFolder : settings.rootFolder;
+    if (root.empty())
+        return {};
+    std::string folder = WithoutTrailingSeparators(root) + "/";
+    if (!settings.folder.empty())
+        folder += WithoutTrailingSeparators(settings.folder) + "/";
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    return folder;
+}
+
 std::string FolderOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
@@ -464,6 +476,8 @@ bool PlayerManager::WriteFileOrAskRetry(const std::string& path, const std::stri
 
 bool PlayerManager::WritePlayersFile(const std::string& path, bool scrambled) {
     std::lock_guard<std::mutex> guard(fileLock);
+    if (!HoldsSaveLock(path))
+        return false;
     std::string bytes;
     return BuildFileBytes(bytes, scrambled) && WriteFileOrAskRetry(path, bytes, scrambled);
 }
@@ -474,6 +488,24 @@ bool PlayerManager::SavePlayers() {
     return SaveToSaveFolder();
 }
 
+std::string SaveLockFileOf(const SaveFileSettings& settings, const std::string& dataFolder) {
+    if (settings.debug)
+        return std::string(kDebugSavePath) + ".lock";
+    const std::string folder = SaveFolderOf(settings, dataFolder);
+    return folder.empty() ? folder : folder + settings.fileName + ".lock";
+}
+
+bool PlayerManager::HoldsSaveLock(const std::string& path) {
+    if (!services.holdsSaveLock || services.holdsSaveLock())
+        return true;
+    if (!lockRefusalTold)
+        Log("Save file: " + path +
+            " is not written: this copy of the game does not hold the lock of its save "
+            "folder, and another copy may be saving there");
+    lockRefusalTold = true;
+    return false;
+}
+
 bool PlayerManager::SaveToSaveFolder() {
     std::lock_guard<std::mutex> guard(fileLock);
     std::string folder = GetSaveFolder();
@@ -481,6 +513,8 @@ bool PlayerManager::SaveToSaveFolder() {
         Log("Save file: there is no data folder to save in");
         return false;
     }
+    if (!HoldsSaveLock(folder + saveSettings.fileName))
+        return false;
     for (int retries = 0; !CreatePrivateFolders(folder); ++retries) {
         const std::string reason = std::strerror(errno != 0 ? errno : EIO);
         if (retries == 0)
@@ -498,14 +532,7 @@ bool PlayerManager::SaveToSaveFolder() {
 }
 
 std::string PlayerManager::GetSaveFolder() const {
-    std::string root = saveSettings.rootFolder.empty() ? GetAppDataFolder() : saveSettings.rootFolder;
-    if (root.empty())
-        return {};
-    std::string folder = WithoutTrailingSeparators(root) + "/";
-    if (!saveSettings.folder.empty())
-        folder += WithoutTrailingSeparators(saveSettings.folder) + "/";
-    std::replace(folder.begin(), folder.end(), '\\', '/');
-    return folder;
+    return SaveFolderOf(saveSettings, GetAppDataFolder());
 }
 
 std::string PlayerManager::GetSaveFilePath() const {
@@ -615,6 +642,10 @@ void PlayerManager::HoldUnloadedFile(const std::string& path, const LoadFailure&
     held = file;
 }
 
+std::string HeldAsideBase(const UnloadedSave& held) {
+    return held.why == UnloadedSave::Why::Unreadable ? UnreadablePathOf(held.path) : DamagedPathOf(held.path);
+}
+
 std::optional<UnloadedSave> PlayerManager::HeldSave() const {
     std::lock_guard<std::mutex> guard(fileLock);
     return held;
@@ -624,12 +655,19 @@ bool PlayerManager::StartAfresh() {
     std::lock_guard<std::mutex> guard(fileLock);
     if (!held)
         return true;
-    const std::string aside =
-        held->why == UnloadedSave::Why::Unreadable ? UnreadablePathOf(held->path) : DamagedPathOf(held->path);
-    if (std::rename(held->path.c_str(), aside.c_str()) != 0 && errno != ENOENT) {
-        Log("Save file: " + held->path + " could not be moved aside to " + aside + " (" +
-            std::strerror(errno) + "); it is still kept");
+    if (!HoldsSaveLock(held->path))
         return false;
+    const std::string base = HeldAsideBase(*held);
+    std::string aside;
+    if (!MoveAside(held->path, base, aside)) {
+        if (errno != ENOENT) {
+            Log("Save file: " + held->path + " could not be moved aside to " + base + " (" +
+                AsideFailure(errno) + "); it is still kept");
+            return false;
+        }
+        Log("Save file: " + held->path + " is gone; the players start afresh");
+        held.reset();
+        return true;
     }
     Log("Save file: " + held->path + " is kept as " + aside + "; the players start afresh");
     held.reset();

@@ -44,6 +44,11 @@ struct UnloadedSave {
     std::string reason;
 };
 
+// The name a held save goes aside as when the player starts afresh:
+// "<file>.unreadable" or "<file>.damaged"; where an earlier aside stands there, the
+// first of its numbered names that is free (FreeAsideName).
+std::string HeldAsideBase(const UnloadedSave& held);
+
 // What the player manager asks of the rest of the game; each may be left empty.
 struct PlayerManagerServices {
     // Selecting a player: every recipe loses its bought flag, then the player's
@@ -73,7 +78,17 @@ struct PlayerManagerServices {
     // A save that could not be written (folder, reason): true to try once more,
     // at most kMostSaveRetries times a save. Without it the failure is only logged.
     std::function<bool(const std::string& folder, const std::string& reason)> askRetrySave;
+    // Whether this copy of the game holds the lock that keeps other copies off the
+    // save file (see SaveLockFileOf): without it nothing is written in the save
+    // folder (no save, no backup, nothing moved aside), as another copy may be
+    // writing there. Held when empty.
+    std::function<bool()> holdsSaveLock;
 };
+
+// The file whose lock guards the save file of the settings: "<save file>.lock"
+// beside it (the data folder stands for an empty root folder, as in saving).
+// Empty when there is no folder to save in.
+std::string SaveLockFileOf(const SaveFileSettings& settings, const std::string& dataFolder);
 
 // The owner of all player profiles (at most eight, in creation order) and of the
 // current one, and of the save file that holds them with the high scores.
@@ -161,9 +176,10 @@ public:
     bool ReadPlayersFile(const std::string& path, bool scrambled);
     // The save file held after a failed load, if any.
     std::optional<UnloadedSave> HeldSave() const;
-    // The player's choice to start without the held file: it is renamed aside
-    // ("<file>.unreadable" or "<file>.damaged") and saves go to the file's name
-    // again. False (the file still held) when it cannot be moved.
+    // The player's choice to start without the held file: it is moved aside
+    // (HeldAsideBase, never over an earlier aside) and saves go to the file's name
+    // again. False (the file still held, the cause told) when it cannot be moved,
+    // or may not be (the save lock is not held).
     bool StartAfresh();
     // The same on the file's bytes, without a backup.
     bool ReadPlayersText(const std::string& bytes, bool scrambled);
@@ -273,6 +289,9 @@ private:
     bool WriteFileOrAskRetry(const std::string& path, const std::string& bytes, bool scrambled);
     // Holds a file that is there but did not load, and tells the player.
     void HoldUnloadedFile(const std::string& path, const LoadFailure& failure);
+    // Whether the save lock is held (see the services); the first refusal of a
+    // write in the save folder is told. Called under the file lock.
+    bool HoldsSaveLock(const std::string& path);
     void Log(const std::string& line) const;
 
     HSDB& highScores;
@@ -294,6 +313,9 @@ private:
     std::string lastGoodBytes;
     // The file that did not load (guarded by the file lock).
     std::optional<UnloadedSave> held;
+    // Whether a write refused for want of the save lock was told (guarded by the
+    // file lock).
+    bool lockRefusalTold = false;
 };
 
 } // namespace Kit

@@ -274,7 +274,7 @@ void ReadTownMap(const TiXmlElement& parent, PlayerProgress& record) {
             continue;
         }
         if (level > kHighestTownLevel) {
-            LogSaveValue(what, ShownSaveValue(level), ShownSaveValue(kHighestTownLevel));
+            LogSaveValue(what, SavedText(entry, "upgrade"), ShownSaveValue(kHighestTownLevel));
             level = kHighestTownLevel;
         }
         record.townUpgrades[NodeName(*entry)] = level;
@@ -462,7 +462,10 @@ void ReadSavedEquipment(const TiXmlElement& parent, EquipmentMap& map, const cha
         else if (!spot)
             LogSaveLeftOut(what, name, "has no work spot");
         else
-            LogSaveLeftOut(what, name, "is for work spot " + ShownSaveValue(*spot) + ", which no screen has");
+            // Quoted as read: one beyond an int reads as the nearest int.
+            LogSaveLeftOut(what, name,
+                           "is for work spot " + SavedText(entry.ToElement(), "workspot") +
+                               ", which no screen has");
     });
 }
 

@@ -1,4 +1,5 @@
 #include "Game/Progress/SaveValues.h"
+#include "Game/Progress/SaveText.h"
 
 #include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
@@ -12,6 +13,28 @@
 #include <locale>
 
 namespace Kit {
+
+namespace {
+
+// Whether a number's text names the float it reads as: as a double, it is the
+// float itself or the float's shortest text (what the game writes, "0.1" for the
+// float nearest to 0.1). A text finer than a float holds ("16777217", which reads
+// as 16777216) names another number.
+bool NamesTheFloat(const std::string& text, float value) {
+    double named = 0;
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    if (!(in >> named))
+        return true; // beyond a double: told as out of range already
+    if (named == static_cast<double>(value))
+        return true;
+    double written = 0;
+    std::istringstream shortest(FormatSaveFloat(value));
+    shortest.imbue(std::locale::classic());
+    return static_cast<bool>(shortest >> written) && named == written;
+}
+
+} // namespace
 
 void LogSaveValue(const std::string& what, const std::string& read, const std::string& used) {
     WriteDebugOutput("Save file: " + what + " " + read + " is out of range; " + used + " is used\n");
@@ -61,7 +84,11 @@ bool ReadSavedAmount(const TiXmlElement* element, const char* name, const std::s
     }
     // Told as read: a value beyond a float reads as the largest float, which the
     // file never held.
-    out = SavedAmount(what, value, Trim(text));
+    const std::string read = Trim(text);
+    out = SavedAmount(what, value, read);
+    if (out == value && !NamesTheFloat(read, value))
+        WriteDebugOutput("Save file: " + what + " " + read + " cannot be kept exactly; " +
+                         FormatSaveFloat(value) + " is used\n");
     return true;
 }
 

@@ -40,7 +40,10 @@ std::wstring SavedName(const std::string& what, std::wstring name);
 float SavedAmount(const std::string& what, float value, const std::string& read = {});
 // Reads an amount attribute into `out` through SavedAmount; false (and `out` as
 // it was) without the attribute. Text that is not a decimal number as a whole
-// ("inf", "nan", "0x7fffffff", "12abc") is 0 with a log line that quotes it.
+// ("inf", "nan", "0x7fffffff", "12abc") is 0 with a log line that quotes it. A
+// number finer than a float holds ("16777217", "123456789", "0.1000000001") is
+// the nearest float, told: "Save file: <what> <read> cannot be kept exactly;
+// <used> is used". What the game writes (FormatSaveFloat) reads back unsaid.
 bool ReadSavedAmount(const TiXmlElement* element, const char* name, const std::string& what, float& out);
 
 // How an integer attribute of a save read.

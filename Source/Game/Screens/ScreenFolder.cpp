@@ -93,9 +93,11 @@ void Screen::LoadScreenFolder(const std::vector<std::string>& imagesToErase) {
                     LoadAnimations(alternative + "/animations.xml");
             } else if (listed) {
                 // One damaged picture fails the whole group: the screen would show none.
-                NoteUnusable(folder + ": the resource group \"" + name + "\" did not load");
+                NoteUnusable(folder + ": the resource group \"" + name + "\" did not load" +
+                             environment.ResourceError());
             } else {
-                Note(folder + ": the resource group \"" + name + "\" did not load");
+                Note(folder + ": the resource group \"" + name + "\" did not load" +
+                     environment.ResourceError());
             }
         }
     }

@@ -69,6 +69,12 @@ bool ScreenEnvironment::LoadGroup(const std::string& group) {
     return TheResourceManager && TheResourceManager->LoadGroup(group);
 }
 
+std::string ScreenEnvironment::ResourceError() const {
+    if (!TheResourceManager || TheResourceManager->GetErrorText().empty())
+        return {};
+    return ": " + TheResourceManager->GetErrorText();
+}
+
 void ScreenEnvironment::ClearResourceError() {
     if (TheResourceManager)
         TheResourceManager->ClearError();

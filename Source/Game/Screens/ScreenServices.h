@@ -100,6 +100,9 @@ public:
     // defines (empty when it defines none). False when the file does not parse.
     virtual bool ParseResourcesFile(const std::string& path, std::string& lastGroup);
     virtual bool LoadGroup(const std::string& group);
+    // Why the last load failed, for a line: ": " and the resource manager's text
+    // (the file and why), or empty when there is none.
+    virtual std::string ResourceError() const;
     virtual void ClearResourceError();
     // The image of an id, without loading it; empty when the id is not defined.
     virtual SharedImageRef FindImage(const std::string& id);

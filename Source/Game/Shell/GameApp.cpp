@@ -152,6 +152,13 @@ void GameApp::LoadGameConfig() {
     registryKey = NarrowString(config.registryKey);
 }
 
+std::string GameApp::InstanceLockFile() {
+    if (startup.Hooks().saveLockFile)
+        if (std::string file = startup.Hooks().saveLockFile(); !file.empty())
+            return file;
+    return AppBase::InstanceLockFile();
+}
+
 void GameApp::Init() {
     AppBase::Init();
     if (shutdown)
@@ -640,6 +647,17 @@ void GameApp::ReleaseMemoryOfScreenLeft() {
 
 void GameApp::LetUnusedPicturesGo() {
     GetSharedImages().ForgetUnusedKept();
+}
+
+void GameApp::ForgetLocation() {
+    if (startup.Hooks().forgetLocation)
+        startup.Hooks().forgetLocation();
+}
+
+// Armed only now: a return that ran while the loading fade still held the
+// picture of the screen left (and its out-transition what it draws with) left
+// those pages to the pool for the rest of the game, as they went after it.
+void GameApp::LeftLocation() {
     NoteMemoryLetGo();
 }
 

@@ -78,6 +78,8 @@ public:
     void LoadingThreadProc() override;
     void OnLoadingThreadCompleted() override;
     void OnInitStart() override;
+    // Beside the save file (GameHooks::saveLockFile), once Config.xml has named it.
+    std::string InstanceLockFile() override;
     // The main loop has ended: the game is torn down.
     void OnMainLoopEnded() override;
 
@@ -247,6 +249,8 @@ protected:
     // go is given back to the system once the game rests (SpareMemory).
     void ReleaseMemoryOfScreenLeft() override;
     void LetUnusedPicturesGo() override;
+    void ForgetLocation() override;
+    void LeftLocation() override;
 
     // --- OptionsHost -----------------------------------------------------------------
     void ApplyVolumes(double sfx, double music) override;

@@ -78,10 +78,10 @@ bool CResourceManager::InstallFont(const std::string& file) {
         // archive or the disk.
         std::vector<uint8_t> bytes;
         if (!ReadWholeFile(file, bytes, FileKind::Font) || bytes.empty())
-            return Fail("Failed to load font: " + file);
+            return Fail("Failed to load font: " + file + " (missing, empty or unreadable)");
         int handle = InstallPrivateFontMemory(bytes);
         if (handle == 0)
-            return Fail("Failed to load font: " + file);
+            return Fail("Failed to load font: " + file + " (not a font file the system takes)");
         fontMemoryHandles.push_back(handle);
     }
     installedSources.push_back(file);
@@ -123,7 +123,7 @@ bool CResourceManager::LoadSound(SoundRes* record) {
     }
     SoundListResult result = sounds->LoadSoundList(record->path);
     if (!result.read)
-        return Fail(FormatString("Failed to load sound list: %s", record->path.c_str()));
+        return Fail("Failed to load sound list: " + result.problem);
     sound->soundId = 1;
     sound->sounds = sounds;
     ResourceLoaded(record);
@@ -159,6 +159,18 @@ void CResourceManager::ReleaseGroupImages(const std::string& group) {
         return;
     ResourceManager::DeleteResources(imageMap, group);
     loadedGroups.erase(group);
+}
+
+std::vector<std::string> CResourceManager::LoadedGroups() const {
+    return {loadedGroups.begin(), loadedGroups.end()};
+}
+
+std::vector<std::string> CResourceManager::DefinedGroups() const {
+    std::vector<std::string> defined;
+    for (const auto& [group, records] : groups)
+        if (!records.empty())
+            defined.push_back(group);
+    return defined;
 }
 
 std::vector<std::string> CResourceManager::CollectGroupResources(const std::string& group, bool onlyLoaded) {

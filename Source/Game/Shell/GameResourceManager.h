@@ -61,6 +61,10 @@ public:
     // The file paths of the group's images in id order, without images the program
     // makes ("!program") and, when onlyLoaded, without images not loaded now.
     std::vector<std::string> CollectGroupResources(const std::string& group, bool onlyLoaded);
+    // The groups loaded now (and not released since), and the groups that have
+    // records now, each in name order, letter case ignored.
+    std::vector<std::string> LoadedGroups() const;
+    std::vector<std::string> DefinedGroups() const;
 
     const std::vector<std::string>& GetInstalledFontFiles() const { return installedFontFiles; }
     const std::vector<int>& GetFontMemoryHandles() const { return fontMemoryHandles; }

@@ -88,12 +88,21 @@ struct GameHooks {
     // Writes the save file (the screen loader's thread and the shutdown call it;
     // GameApp::SavePlayers serialises the calls).
     std::function<void()> savePlayers;
+    // The file whose lock keeps a second copy of the game off the save file (the
+    // framework's instance lock), from the loaded configuration; empty: the
+    // framework's own place.
+    std::function<std::string()> saveLockFile;
     // Whether the current player has seen that movie of that group.
     std::function<bool(const std::wstring& group, const std::wstring& movie)> isMovieUnlocked;
     // The food manager forgets its spare foods (on every screen switch).
     std::function<void()> clearSpareFoods;
     // The tutorial hints the current player has seen show again.
     std::function<void()> resetSeenTutorials;
+    // The player has left a location for the town map or the main menu: the
+    // tables its screens filled (the equipment's templates, the foods, the
+    // customers' bubbles) go back to what the start left, so that the pictures
+    // they hold go too. Every shop and day loads its own again.
+    std::function<void()> forgetLocation;
 };
 
 // The mouse trail: a widget made from particle template 1 once the templates are

@@ -20,7 +20,8 @@ const wchar_t* const Mode3DBox = L"3d_mode";
 const wchar_t* const FullScreenBox = L"full_screen";
 const wchar_t* const TutorialBox = L"tutorial";
 const wchar_t* const RelaxedBox = L"relaxed_mode";
-const wchar_t* const RelaxedLabel = L"relaxed_mode_label";
+// What the dialog says of relaxed mode, when it has them.
+const wchar_t* const RelaxedTexts[] = {L"relaxed_mode_label", L"relaxed_mode_note"};
 
 // The screens on which relaxed mode can be switched: the days of the shops.
 bool OffersRelaxedMode(const std::wstring& screenName) {
@@ -102,9 +103,10 @@ void OptionsMng::PrepareDialog() {
         const bool offered = OffersRelaxedMode(host.ActiveScreenName());
         relaxed->SetChecked(current.relaxedMode, true);
         relaxed->SetVisible(offered);
-        // Its label, when the dialog has one, comes and goes with it.
-        if (Control* label = dialog->GetControl(RelaxedLabel); label && label->widget)
-            label->widget->SetVisible(offered);
+        // Its label and note come and go with it.
+        for (const wchar_t* name : RelaxedTexts)
+            if (Control* text = dialog->GetControl(name); text && text->widget)
+                text->widget->SetVisible(offered);
     }
 }
 

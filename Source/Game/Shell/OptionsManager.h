@@ -60,7 +60,9 @@ public:
 // "sfx_volume" and "music_volume", the check boxes "3d_mode" and "full_screen",
 // and may have the check boxes "tutorial" and "relaxed_mode" (shown only on the
 // playing screens of the bakery, the pizza shop and the fashion shop, together
-// with a control "relaxed_mode_label" when there is one).
+// with the controls "relaxed_mode_label" and "relaxed_mode_note" when there are
+// any). Showing a dialog shows all its controls: the dialog prepares itself again
+// as it shows ("prepare_options_dlg" on its "Show" event).
 //
 // Commands (their arguments are ignored): "prepare_options_dlg" fills the dialog
 // from the application; "set_sound" and "set_music" let a slider be heard without

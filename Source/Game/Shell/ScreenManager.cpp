@@ -95,6 +95,12 @@ std::vector<std::string> DayGroupsAfter(const std::wstring& previous) {
     return groups;
 }
 
+bool ListsGroup(const std::vector<std::string>& groups, const std::string& group) {
+    const std::string key = LowerCaseCopy(group);
+    return std::any_of(groups.begin(), groups.end(),
+                       [&key](const std::string& listed) { return LowerCaseCopy(listed) == key; });
+}
+
 // The screens outside every location: loading one lets go of the pictures kept
 // of the location left.
 const wchar_t* const ScreensOutsideLocations[] = {L"TownScreen", L"MainMenu"};
@@ -288,14 +294,25 @@ std::shared_ptr<ManagedScreen> CSceneManager::CreateScreen(const std::wstring& n
 }
 
 bool CSceneManager::LoadHoldingResources(ManagedScreen& screen, const std::wstring& previous,
-                                         const std::vector<std::string>& released, bool prepareCopies) {
+                                         const std::vector<std::string>& released, bool prepareCopies,
+                                         GroupsBroughtIn* broughtIn) {
     CResourceManager* resources = host.GameResources();
     if (!resources)
         return screen.LoadContent(previous, released);
     CriticalSectionLock hold(resources->GetLock());
+    const std::vector<std::string> loadedBefore = resources->LoadedGroups();
+    const std::vector<std::string> definedBefore = resources->DefinedGroups();
     resources->SetPrepareNativeCopies(prepareCopies);
     const bool loaded = screen.LoadContent(previous, released);
     resources->SetPrepareNativeCopies(false);
+    if (broughtIn) {
+        *broughtIn = GroupsBroughtIn();
+        for (const std::string& group : resources->LoadedGroups())
+            if (!ListsGroup(loadedBefore, group))
+                (ListsGroup(definedBefore, group) ? broughtIn->ofEarlierManifests
+                                                  : broughtIn->ofManifestsParsed)
+                    .push_back(group);
+    }
     return loaded;
 }
 
@@ -547,13 +564,15 @@ bool CSceneManager::LoadScreen(const std::wstring& name, const std::vector<std::
     host.DropSharedImageCopies();
     cost.dropCopies = watch.Lap();
     host.ReleaseMemoryOfScreenLeft();
+    if (LeavesLocation(name))
+        host.ForgetLocation();
     cost.releaseKept = watch.Lap();
     if (switchCosts.size() == SwitchCostsKept)
         switchCosts.pop_front();
     switchCosts.push_back(std::move(cost));
 
     if (movie) {
-        LoadHoldingResources(*next, previous, released);
+        LoadHoldingResources(*next, previous, released, false, &groupsOfScreenLoaded);
         commands.PostCommand(L"show_screen(" + std::wstring(MovieScreenName) + L")");
         inSwitch = false;
         RunDeferred();
@@ -630,6 +649,9 @@ std::vector<std::string> CSceneManager::CollectReleasedImages(const std::wstring
     groups.insert(groups.end(), std::begin(ReleasedImageGroups), std::end(ReleasedImageGroups));
     const std::vector<std::string> dayGroups = DayGroupsAfter(previous);
     groups.insert(groups.end(), dayGroups.begin(), dayGroups.end());
+    for (const std::vector<std::string>* broughtIn :
+         {&groupsOfScreenLoaded.ofEarlierManifests, &groupsOfScreenLoaded.ofManifestsParsed})
+        groups.insert(groups.end(), broughtIn->begin(), broughtIn->end());
     for (const std::string& group : groups) {
         std::vector<std::string> images = resources->CollectGroupResources(group, true);
         released.insert(released.end(), images.begin(), images.end());
@@ -648,6 +670,17 @@ void CSceneManager::UnloadGroups(const std::wstring& previous) {
         resources->UnloadGroup(group);
     for (const std::string& group : DayGroupsAfter(previous))
         resources->ReleaseGroupImages(group);
+    // What the screen left brought in beside its own group: the groups a shop
+    // between days loads for its book and for the location's room and equipment
+    // would otherwise stay loaded for the rest of the game, on the town map too.
+    // A group whose manifest its load parsed goes whole: its records kept would
+    // hold ids that another location's manifest defines too (the goal logos), and
+    // a redefinition keeps a record in the group that defined it first.
+    for (const std::string& group : groupsOfScreenLoaded.ofEarlierManifests)
+        resources->ReleaseGroupImages(group);
+    for (const std::string& group : groupsOfScreenLoaded.ofManifestsParsed)
+        resources->UnloadGroup(group);
+    groupsOfScreenLoaded = GroupsBroughtIn();
 }
 
 // --- The loader thread ------------------------------------------------------------------------
@@ -658,8 +691,8 @@ void CSceneManager::LoaderThreadProc() {
     // them until it clears `loading`, and the main thread frees them after the join.
     // The big pictures' copies in the display's format are made here too, behind
     // the loading fade, and handed over as the screen shows.
-    const bool success =
-        LoadHoldingResources(*request->screen, request->previousScreenName, request->releasedImages, true);
+    const bool success = LoadHoldingResources(*request->screen, request->previousScreenName,
+                                              request->releasedImages, true, &groupsOfScreenLoaded);
     if (request->leavesLocation)
         host.LetUnusedPicturesGo();
     FinishLoad(success);
@@ -880,6 +913,8 @@ void CSceneManager::Update() {
         std::unique_ptr<LoadRequest> finished = JoinLoader();
         if (finished && finished->failed)
             TellFailedLoad(*finished, true);
+        else if (finished && finished->leavesLocation)
+            host.LeftLocation();
         finished.reset();
         RunDeferred();
     }

@@ -76,6 +76,15 @@ public:
     // a location (its days, its map and its shop lead back to one another) for the
     // town map or the main menu.
     virtual void LetUnusedPicturesGo() {}
+    // The player leaves a location for the town map or the main menu: what its
+    // screens loaded into the game's tables goes, the pictures it holds among the
+    // kept ones, which LetUnusedPicturesGo then lets go. Called on the main
+    // thread, in the switch's first step, the screen left gone.
+    virtual void ForgetLocation() {}
+    // A switch that left a location is over, its loading fade and the picture it
+    // showed of the screen left gone: what it let go goes back to the system at
+    // the next rest. Called on the main thread as the load is joined.
+    virtual void LeftLocation() {}
 };
 
 // Makes a screen of one class; `requestedName` is the name it is asked for (the
@@ -240,6 +249,15 @@ private:
         bool failed = false;         // set by the loader, read after the join
         bool leavesLocation = false; // for the town map or the main menu
     };
+    // The groups a screen's load loaded beside those loaded before it: those of
+    // manifests parsed before the load (the start-up manifest's), whose records
+    // stay when their pictures go, and those whose manifests the load parsed
+    // (the location's room and equipment), which go whole, as the screen's own
+    // group does, and are defined anew where their manifest is parsed again.
+    struct GroupsBroughtIn {
+        std::vector<std::string> ofEarlierManifests;
+        std::vector<std::string> ofManifestsParsed;
+    };
     struct FactoryEntry {
         ScreenFactory make;
         std::string refusal; // why the entry makes nothing, until one registers
@@ -267,9 +285,11 @@ private:
     void UnloadGroups(const std::wstring& previous);
     // Loads on the calling thread holding the resource manager's lock;
     // `prepareCopies` (the loader thread): the pictures' copies in the display's
-    // format are made there too, for AdoptPreparedCopies.
+    // format are made there too, for AdoptPreparedCopies. `broughtIn`, when
+    // given, gets the groups the load loaded that were not loaded before it.
     bool LoadHoldingResources(ManagedScreen& screen, const std::wstring& previous,
-                              const std::vector<std::string>& released, bool prepareCopies = false);
+                              const std::vector<std::string>& released, bool prepareCopies = false,
+                              GroupsBroughtIn* broughtIn = nullptr);
     // On the main thread: the copies the loader made go into their pictures.
     void AdoptPreparedCopies();
     void LoaderThreadProc();
@@ -318,6 +338,11 @@ private:
     // Screens that have left, released at the next update (never inside a call of
     // their own).
     std::vector<std::shared_ptr<ManagedScreen>> retired;
+    // The groups the last switch's load brought in beside those loaded before it
+    // (a shop's book, the location's room and equipment): the next switch lets
+    // them go with the screen they came for. Written by the load, read by the
+    // main thread once the load is joined.
+    GroupsBroughtIn groupsOfScreenLoaded;
     std::deque<SwitchCost> switchCosts; // main thread only
     int stepsToWatch = 0;               // of the shown screen's first steps, main thread only
     Spent stepStart;                    // the thread's clocks as the step watched began

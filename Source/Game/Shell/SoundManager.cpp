@@ -135,8 +135,14 @@ void CSoundManager::SetVolume(double volume) {
 SoundListResult CSoundManager::LoadSoundList(const std::string& file) {
     SoundListResult result;
     TiXmlDocument document;
-    if (!LoadXmlDocument(document, file) || !document.RootElement())
+    if (!LoadXmlDocument(document, file)) {
+        result.problem = XmlLoadProblem(document, file);
         return result;
+    }
+    if (!document.RootElement()) {
+        result.problem = file + ": it holds no element";
+        return result;
+    }
     result.read = true;
     const TiXmlElement* root = document.RootElement();
     std::vector<SoundVariant> added;

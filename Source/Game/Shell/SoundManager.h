@@ -35,6 +35,7 @@ struct SoundVariant {
 // The result of reading a sound list.
 struct SoundListResult {
     bool read = false;       // the file was read and parsed and has a root element
+    std::string problem;     // why not: the file, and where the parse stopped
     int skippedElements = 0; // music and sound elements without an alias
     bool Ok() const { return read && skippedElements == 0; }
 };

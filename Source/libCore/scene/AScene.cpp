@@ -474,7 +474,16 @@ void AScene::Echo(const std::wstring& message) {
     CommandListener::Instance().ExecuteCommand(L"echo(" + message + L")", 0);
 }
 
+bool AScene::HoldsDialogs(const Layer& layer) {
+    return layer.GetName() == DialogLayerName && !layer.GetAttached().empty();
+}
+
 void AScene::HideLayer(const std::wstring& layerName) {
+    if (const Layer* dialogLayer = GetLayer(DialogLayerName);
+        layerName == DialogLayerName && dialogLayer && HoldsDialogs(*dialogLayer)) {
+        Echo(L"Can't_hide_layer_" + layerName + L":_it_holds_the_dialogs");
+        return;
+    }
     WidgetManager* widgetManager = SceneManager();
     bool found = false;
     for (LayerEntry& entry : layers)
@@ -491,8 +500,10 @@ void AScene::ShowLayer(const std::wstring& layerName) {
     for (LayerEntry& entry : layers)
         if (entry.layer->GetName() == layerName) {
             HideAllLayers();
-            if (WidgetManager* widgetManager = SceneManager())
+            if (WidgetManager* widgetManager = SceneManager()) {
                 widgetManager->AddWidget(entry.layer.get());
+                KeepDialogsOver(*entry.layer);
+            }
             currentLayer = entry.layer.get();
             Echo(L"Layer_" + layerName + L"_was_showed");
             return;
@@ -503,8 +514,15 @@ void AScene::ShowLayer(const std::wstring& layerName) {
 void AScene::HideAllLayers() {
     if (WidgetManager* widgetManager = SceneManager())
         for (LayerEntry& entry : layers)
-            widgetManager->RemoveWidget(entry.layer.get());
+            if (!HoldsDialogs(*entry.layer))
+                widgetManager->RemoveWidget(entry.layer.get());
     Echo(L"All_layers_hiden");
+}
+
+void AScene::KeepDialogsOver(Layer& shown) {
+    Layer* dialogLayer = GetLayer(DialogLayerName);
+    if (dialogLayer && dialogLayer != &shown && dialogLayer->manager && shown.manager == dialogLayer->manager)
+        dialogLayer->PlaceAllInFrontOf(shown.GetLastPlaced());
 }
 
 void AScene::PauseLayers(bool pause) {

@@ -97,6 +97,11 @@ public:
     virtual int GetLayerCount() const { return static_cast<int>(layers.size()); }
     const std::vector<LayerEntry>& GetLayers() const { return layers; }
     // Each reports to the console ("echo"). Showing a layer hides all others first.
+    // The "Dialog" layer is not one of them while it holds anything: it stays over
+    // the layer shown with the dialogs up and the pictures of those on their way
+    // in or out (a picture taken out of the manager with it would never end its
+    // way, and its dialog could not come again); empty, it goes with the others
+    // and comes back with the next dialog shown.
     virtual void HideLayer(const std::wstring& name);
     virtual void ShowLayer(const std::wstring& name);
     virtual void HideAllLayers();
@@ -205,6 +210,10 @@ private:
     void ApplyFocusTarget(WidgetManager* manager);
     void ScrollWithMouse();
     void RunPendingLayerOp();
+    // Puts the "Dialog" layer and its dialogs back over a layer just shown.
+    void KeepDialogsOver(Layer& shown);
+    // The "Dialog" layer with a dialog or a dialog's picture on it.
+    static bool HoldsDialogs(const Layer& layer);
     Vec2 ViewOriginFor(const Vec2& point) const;
     void ModalOpened(Widget* widget, WidgetManager* manager);
     void ModalClosed(Widget* widget, WidgetManager* manager);

@@ -16,6 +16,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace Kit {
 namespace {
@@ -252,7 +253,21 @@ void GUIDialog::HandleKeyChar(wchar_t character) {
 }
 
 void GUIDialog::KeyUp(int keyCode) {
+    const auto held = std::find(keysHeldBefore.begin(), keysHeldBefore.end(), keyCode);
+    if (held != keysHeldBefore.end()) {
+        keysHeldBefore.erase(held);
+        return;
+    }
     OnKeyCode(keyCode);
+}
+
+void GUIDialog::GotFocus() {
+    ControlContainer::GotFocus();
+    keysHeldBefore.clear();
+    if (manager)
+        for (int key = 0; key < static_cast<int>(std::size(manager->keyDown)); ++key)
+            if (manager->keyDown[key])
+                keysHeldBefore.push_back(key);
 }
 
 void GUIDialog::OnEditText(int, const std::wstring&) {

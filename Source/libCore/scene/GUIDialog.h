@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TiXmlElement;
 
@@ -83,8 +84,11 @@ public:
     void Update() override;
     void Draw(Graphics* g) override;
     void KeyChar(wchar_t character) override { HandleKeyChar(character); }
-    // Key-code bindings fire when the key is released.
+    // Key-code bindings fire when the key is released; not for a key that was
+    // down already as the dialog took the keys (the Return that brought a message
+    // up is not its answer).
     void KeyUp(int keyCode) override;
+    void GotFocus() override;
     // A single click starts a drag unless dragging is switched off.
     void MouseDown(int x, int y, int button, int clickCount) override;
     void MouseUp(int x, int y, int button, int clickCount) override;
@@ -131,6 +135,8 @@ private:
     std::unique_ptr<Font> linesFont;
     bool dragging = false;
     Point dragAnchor;
+    // The keys held as the dialog took the keys, until each is released.
+    std::vector<int> keysHeldBefore;
     int dialogId = 0;
     std::deque<std::shared_ptr<Particles::ParticleSystem>> particles;
 };

@@ -51,7 +51,7 @@ bool Layer::IsAttached(const Widget* widget) const {
     return std::find(attached.begin(), attached.end(), widget) != attached.end();
 }
 
-Widget* Layer::AttachReference() {
+Widget* Layer::GetLastPlaced() {
     if (attached.empty())
         return ControlContainer::GetLastWidget();
     Widget* last = attached.back();
@@ -71,7 +71,7 @@ Widget* Layer::PlaceAttached(Widget* widget, Widget* reference) {
 void Layer::AddLayerWidget(Widget* widget) {
     if (!widget || IsAttached(widget))
         return;
-    Widget* reference = AttachReference();
+    Widget* reference = GetLastPlaced();
     if (manager) {
         manager->AddWidget(widget);
         PlaceAttached(widget, reference);
@@ -104,11 +104,15 @@ void Layer::LoadContent(const TiXmlElement* element) {
     widgetManager->RemoveWidget(this);
     LoadControls(element);
     widgetManager->AddWidget(this);
-    if (!before)
-        return;
-    Widget* last = PlaceInFrontOf(before);
+    if (before)
+        PlaceAllInFrontOf(before);
+}
+
+Widget* Layer::PlaceAllInFrontOf(Widget* reference) {
+    Widget* last = PlaceInFrontOf(reference);
     for (Widget* widget : attached)
         last = PlaceAttached(widget, last);
+    return last;
 }
 
 void Layer::AddedToManager(WidgetManager* newManager) {

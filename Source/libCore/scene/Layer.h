@@ -26,6 +26,12 @@ public:
     // Takes an attached widget out of the widget manager and the list.
     virtual void RemoveLayerWidget(Widget* widget);
     const std::vector<Widget*>& GetAttached() const { return attached; }
+    // The last of the layer's widgets in the manager's order: of its attached
+    // widgets, else of its controls, else the layer.
+    Widget* GetLastPlaced();
+    // Puts the layer, its controls and its attached widgets right after `reference`
+    // in the manager's order, in their order; the widget placed last.
+    Widget* PlaceAllInFrontOf(Widget* reference);
     // Loads the layer's content from its element; a layer that is in a widget
     // manager takes its place there again with the new controls.
     void LoadContent(const TiXmlElement* element);
@@ -55,8 +61,6 @@ protected:
     // Puts the widget right after `reference` in the manager's order and returns
     // the widget placed last of its group.
     Widget* PlaceAttached(Widget* widget, Widget* reference);
-    // The widget that the next attached widget goes after.
-    Widget* AttachReference();
 
     std::vector<Widget*> attached;
 };

@@ -1,5 +1,11 @@
 #include "AppFixture.h"
+#include "Framework/Util/DebugOutput.h"
 #include "Platform/SingleInstance.h"
+#include "Platform/Support/Environment.h"
+
+#include <fstream>
+#include <functional>
+#include <iterator>
 
 using namespace Platform;
 
@@ -137,14 +143,83 @@ namespace {
 TEST_F(AppTest, ASecondInstanceSaysSoAndWritesNothing) {
     TestApp& second = NewApp();
     Platform::InstanceLock running;
-    ASSERT_EQ(running.Acquire(Platform::InstanceLockFile(second.productName)),
-              Platform::InstanceLock::Result::Acquired);
+    ASSERT_EQ(running.Acquire(second.InstanceLockFile()), Platform::InstanceLock::Result::Acquired);
     EXPECT_EQ(ExitCodeOf([&] { second.Init(); }), 0);
     ASSERT_EQ(system->messageBoxes.size(), 1u);
     EXPECT_NE(system->messageBoxes[0].text.find("already running"), std::string::npos)
         << system->messageBoxes[0].text;
     EXPECT_EQ(settings.writes, 0);
     EXPECT_TRUE(settings.values.empty());
+}
+
+// The lock lies beside the saves, so that a second copy on the same saves leaves
+// whatever runtime folder it sees: another session's, none, or a file.
+TEST_F(AppTest, ASecondCopyOnTheSameSavesLeavesWhateverItsRuntimeFolder) {
+    const std::string otherSession = (folder / "other-session").string();
+    std::filesystem::create_directories(otherSession);
+    const std::string aFile = (folder / "a-file").string();
+    std::ofstream(aFile) << "x";
+    const struct {
+        const char* what;
+        const char* runtime;
+    } cases[] = {{"another session's", otherSession.c_str()}, {"none", nullptr}, {"a file", aFile.c_str()}};
+    for (const auto& c : cases) {
+        TestSupport::Environment environment("XDG_RUNTIME_DIR", folder.c_str());
+        InstanceLock running;
+        ASSERT_EQ(running.Acquire(NewApp().InstanceLockFile()), InstanceLock::Result::Acquired) << c.what;
+        environment.Set("XDG_RUNTIME_DIR", c.runtime);
+        TestApp& second = NewApp();
+        EXPECT_EQ(ExitCodeOf([&] { second.Init(); }), 0) << c.what;
+        EXPECT_EQ(system->messageBoxes.size(), 1u) << c.what;
+        for (const auto& box : system->messageBoxes)
+            EXPECT_NE(box.text.find("already running"), std::string::npos) << c.what;
+        EXPECT_EQ(settings.writes, 0) << c.what;
+    }
+}
+
+// A lock that cannot be taken (its folder cannot be made, a folder at its name) is
+// told in the log and to the player, who plays on; the run holds no lock to save by.
+TEST_F(AppTest, ALockThatCannotBeTakenIsToldAndLeavesNothingToSaveBy) {
+    const std::filesystem::path log = folder / "log.txt";
+    const struct {
+        const char* what;
+        std::function<void(TestApp&)> block;
+        const char* reason;
+    } cases[] = {
+        {"the data home a file",
+         [&](TestApp&) {
+             std::ofstream((folder / "data-file").string()) << "x";
+             setenv("XDG_DATA_HOME", (folder / "data-file").c_str(), 1);
+         },
+         "data-file is a file"},
+        {"a folder at the lock's name",
+         [](TestApp& a) {
+             std::error_code error;
+             std::filesystem::create_directories(a.InstanceLockFile(), error);
+         },
+         "it is a folder"},
+    };
+    for (const auto& c : cases) {
+        TestSupport::Environment environment("XDG_DATA_HOME", (folder / "data").c_str());
+        TestApp& a = NewApp();
+        c.block(a);
+        ASSERT_TRUE(Kit::SetDebugLogFile(log.string()));
+        EXPECT_EQ(ExitCodeOf([&] { a.Init(); }), -1) << c.what;
+        Kit::SetDebugLogFile("");
+        std::ifstream in(log);
+        const std::string lines{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_NE(lines.find("Instance lock: " + a.InstanceLockFile() + " cannot be taken"),
+                  std::string::npos)
+            << c.what << ": " << lines;
+        EXPECT_NE(lines.find(c.reason), std::string::npos) << c.what << ": " << lines;
+        EXPECT_EQ(system->messageBoxes.size(), 1u) << c.what;
+        for (const auto& box : system->messageBoxes) {
+            EXPECT_NE(box.text.find("nothing will be saved"), std::string::npos) << box.text;
+            EXPECT_NE(box.text.find(c.reason), std::string::npos) << box.text;
+        }
+        EXPECT_FALSE(a.HoldsInstanceLock()) << c.what;
+        std::filesystem::remove(log);
+    }
 }
 
 } // namespace

@@ -246,7 +246,7 @@ TEST_F(CrashWindowTest, WhileTheCrashWindowIsUpANewStartMayRun) {
     TestApp& crashed = NewApp();
     crashed.windowed = true;
     crashed.Init();
-    const std::string lockFile = Platform::InstanceLockFile(crashed.productName);
+    const std::string lockFile = crashed.InstanceLockFile();
     Platform::InstanceLock newStart;
     ASSERT_EQ(newStart.Acquire(lockFile), Platform::InstanceLock::Result::HeldElsewhere);
 

@@ -311,6 +311,82 @@ TEST_F(ImageTest, BrokenFilesFailCleanly) {
     ImageLib::FreeJPEG2000Library();
 }
 
+// A PNG whose header claims another size (its checksum made anew, so that only the
+// size is wrong).
+Bytes WithPngSize(Bytes png, uint32_t width, uint32_t height) {
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = uint8_t(width >> (24 - 8 * i));
+        png[20 + i] = uint8_t(height >> (24 - 8 * i));
+    }
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 12; i < 29; ++i) { // the chunk's type and its 13 bytes
+        crc ^= png[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    for (int i = 0; i < 4; ++i)
+        png[29 + i] = uint8_t(crc >> (24 - 8 * i));
+    return png;
+}
+
+Bytes FirstHalf(const Bytes& bytes) {
+    return Bytes(bytes.begin(), bytes.begin() + long(bytes.size() / 2));
+}
+
+// A picture that cannot be read says which file and why, whatever its kind: the
+// line of a resource group that fails is made of it.
+TEST_F(ImageTest, ARefusedPictureNamesItsFileAndWhy) {
+    ImageLib::LoadJPEG2000Library();
+    ImageLib::SetReportDecoderMessages(false);
+    const Bytes png = MakePNG(W, H, rgba, PngKind::RGBA8);
+    const struct {
+        const char* name;
+        Bytes bytes;
+        const char* why;
+    } cases[] = {
+        {"huge.png", WithPngSize(png, 20000, 20000),
+         "its header gives 20000 x 20000 pixels, beyond the limit of 67108864"},
+        {"widest.png", WithPngSize(png, 65535, 65535),
+         "its header gives 65535 x 65535 pixels, beyond the limit of 67108864"},
+        {"half.png", FirstHalf(png), "cut short"},
+        {"text.png", ToBytes("a text file, not a picture"), "damaged, or not a PNG (Not a PNG file)"},
+        {"header.jpg", FirstHalf(FirstHalf(FirstHalf(MakeJPEG(W, H, rgb, false)))),
+         "damaged, or not a JPEG ("},
+        {"empty.jpg", Bytes(), "damaged, or not a JPEG ("},
+        {"short.tga", FirstHalf(MakeTGA(W, H, rgba)), "cut short: "},
+        {"grey.tga", MakeTGA(W, H, rgba, 24, 0x20), "not an uncompressed 32-bit TGA"},
+        {"text.gif", ToBytes("GIF? no"), "not a GIF"},
+        {"half.gif",
+         FirstHalf(MakeGIF({1, 2}, 1, {GifFrame{W, H, std::vector<uint8_t>(size_t(W) * H, 1), true, 0}}, 2)),
+         "cut short"},
+        {"text.j2k", ToBytes("not a code stream"), ""},
+    };
+    for (const auto& c : cases) {
+        const std::string path = Put(c.name, c.bytes);
+        ImagePtr image(ImageLib::GetImage(path, true));
+        EXPECT_EQ(image, nullptr) << c.name;
+        EXPECT_EQ(ImageLib::LastReadFailure().rfind(path + ": " + c.why, 0), 0u)
+            << c.name << ": " << ImageLib::LastReadFailure();
+        EXPECT_GT(ImageLib::LastReadFailure().size(), path.size() + 2) << c.name;
+    }
+    // Without an extension: the first file there that was refused, else every kind tried.
+    Put("cut.png", FirstHalf(png));
+    EXPECT_EQ(ImageLib::GetImage(In("cut"), true), nullptr);
+    EXPECT_EQ(ImageLib::LastReadFailure(), In("cut.png") + ": cut short");
+    EXPECT_EQ(ImageLib::GetImage(In("none"), true), nullptr);
+    EXPECT_EQ(ImageLib::LastReadFailure(),
+              In("none") + ": no such file (with any of .tga, .jpg, .png, .gif, .j2k, .jp2)");
+    EXPECT_EQ(ImageLib::GetImage(In("none.png"), true), nullptr);
+    EXPECT_EQ(ImageLib::LastReadFailure(), In("none.png") + ": no such file");
+    // A read that succeeds leaves nothing.
+    ImagePtr good(ImageLib::GetImage(Put("good.png", png), true));
+    EXPECT_NE(good, nullptr);
+    EXPECT_EQ(ImageLib::LastReadFailure(), "");
+    ImageLib::SetReportDecoderMessages(true);
+    ImageLib::FreeJPEG2000Library();
+}
+
 // 102 bytes of code stream that declare a 3 x 196669 picture in tiles of 5 rows:
 // 39334 tiles, which the decoder would build before it reads a single pixel.
 const char kManyTiles[] =

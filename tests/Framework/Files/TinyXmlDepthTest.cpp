@@ -67,7 +67,9 @@ TEST(XmlDepth, TheScanTellsTheElementOfTooManyAttributesAndItsLine) {
         {"'=' in values, comments and text", "<r a='x=y' b=\"=\"><!-- c=d e=f g=h --> i=j k=l m=n </r>", ""},
         {"a line end inside a tag counts", "<r\na='1'\nb='2'>\n" + WithAttributes(5, "x") + "</r>",
          "the element <x> of line 4 has more than 3 attributes"},
-        {"too deep", Nested(4), "elements nest deeper than 3 levels"},
+        {"too deep", Nested(4), "the element <e> of line 1 nests deeper than 3 levels"},
+        {"too deep on line 3", "<r>\n<s>\n" + Nested(3),
+         "the element <e> of line 3 nests deeper than 3 levels"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(XmlBeyondLimits(c.text, 3, 3), c.beyond) << c.what;
@@ -117,7 +119,10 @@ TEST(XmlDepth, BothReadersRefuseADepthBombWithALineNamingTheFile) {
 
     TiXmlDocument document;
     std::string log = told([&] { EXPECT_FALSE(LoadXmlDocument(document, bomb)); });
-    EXPECT_NE(log.find("bomb.xml: elements nest deeper than 64 levels"), std::string::npos) << log;
+    EXPECT_NE(log.find("bomb.xml: the element <e> of line 1 nests deeper than 64 levels"), std::string::npos)
+        << log;
+    EXPECT_EQ(XmlLoadProblem(document, "bomb.xml"),
+              "bomb.xml: the element <e> of line 1 nests deeper than 64 levels; the file is refused");
 
     size_t starts = 0;
     log = told([&] { EXPECT_TRUE(pullParse(bomb, starts)); });

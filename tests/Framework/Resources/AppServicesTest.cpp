@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace Kit {
 namespace {
@@ -100,6 +104,22 @@ TEST(AppServices, ScreenSaverLogStartsAfreshOncePerRun) {
 
     ScreenSaverErrorLog nowhere("/no/such/folder/ScrError.txt");
     nowhere.Log("lost", 1); // nothing happens
+}
+
+// The log's name lies in the working folder, which may be anyone's: a link planted
+// there is replaced by the log, and the file it names is left as it was.
+TEST(AppServices, ScreenSaverLogWritesNothingThroughALinkAtItsName) {
+    const std::filesystem::path folder = ::testing::TempDir() + "scrlink_" + std::to_string(::getpid());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    { std::ofstream(folder / "victim") << "the user's file"; }
+    std::filesystem::create_symlink(folder / "victim", folder / "ScrError.txt");
+    ScreenSaverErrorLog log((folder / "ScrError.txt").string());
+    log.Log("first", 42);
+    std::ifstream victim(folder / "victim");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "the user's file");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(folder / "ScrError.txt")));
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -73,11 +73,14 @@ TEST_F(ResourceFonts, FontFailures) {
         std::string error;
     } cases[] = {
         {"<Font id=\"F\" path=\"!ref:nothere\"/>", "Ref font not found: nothere"},
-        {"<Font id=\"F\" path=\"broken_font.txt\"/>", "Failed to load font: " + kDir + "broken_font.txt"},
+        {"<Font id=\"F\" path=\"broken_font.txt\"/>",
+         "Failed to load font: " + kDir + "broken_font.txt (Unknown Command)"},
         {"<Font id=\"F\" path=\"absent.txt\"/>", "Failed to load font: " + kDir + "absent.txt"},
-        {"<Font id=\"F\" path=\"strip.txt\" image=\"absent.png\"/>", "Failed to load image: absent.png"},
+        {"<Font id=\"F\" path=\"strip.txt\" image=\"absent.png\"/>",
+         "Failed to load image: absent.png: no such file"},
         {"<Font id=\"F\" path=\"absent.txt\" image=\"" + kDir + "sheet.png\"/>",
-         "Failed to load font: " + kDir + "absent.txt"},
+         "Failed to load font: " + kDir + "absent.txt (" + kDir +
+             "absent.txt: the file cannot be read (missing or unreadable))"},
     };
     for (const Case& c : cases) {
         SharedImageStore store;

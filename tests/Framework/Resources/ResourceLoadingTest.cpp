@@ -6,9 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace Kit {
 namespace {
@@ -90,9 +96,41 @@ TEST_F(ResourceLoading, FailedLoadStopsTheGroupWithoutLineSuffix) {
     ASSERT_TRUE(
         Parse("<Image path=\"sheet.png\"/>\n<Image path=\"absent.png\"/>\n<Image path=\"odd.png\"/>\n"));
     EXPECT_FALSE(manager.LoadGroup("Init"));
-    EXPECT_EQ(manager.GetErrorText(), "Failed to load image: " + kLoadingDir + "absent.png");
+    EXPECT_EQ(manager.GetErrorText(), "Failed to load image: " + kLoadingDir + "absent.png: no such file");
     EXPECT_FALSE(manager.IsGroupLoaded("Init"));
     EXPECT_FALSE(manager.FindImage("IMAGE_odd"));
+}
+
+// A damaged picture fails its group with its file and why, and so does a record
+// of the same file loaded later, which the shared images do not read again.
+TEST_F(ResourceLoading, ADamagedPictureIsNamedWithWhyItFailed) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kit_damaged_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ifstream whole(kLoadingDir + "sheet.png", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(whole)), {});
+    const std::string cut = (folder / "map.png").string();
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    const std::string alpha = (folder / "alpha.png").string();
+    std::ofstream(alpha, std::ios::binary) << bytes.substr(0, 30);
+
+    const std::string text = "<ResourceManifest><Resources id=\"Init\"><SetDefaults idprefix=\"IMAGE_\"/>"
+                             "<Image id=\"A\" path=\"" +
+                             cut + "\"/><Image id=\"B\" path=\"" + cut + "\"/><Image id=\"C\" path=\"" +
+                             kLoadingDir + "sheet.png\" alphaimage=\"" + alpha +
+                             "\"/></Resources></ResourceManifest>";
+    ASSERT_TRUE(manager.ParseResourcesBuffer(text.data(), text.size(), "test.xml")) << manager.GetErrorText();
+    const std::string why = "Failed to load image: " + cut + ": cut short";
+    EXPECT_FALSE(manager.LoadGroup("Init"));
+    EXPECT_EQ(manager.GetErrorText(), why);
+    manager.ClearError();
+    EXPECT_FALSE(manager.GetImageShared("IMAGE_B"));
+    EXPECT_EQ(manager.GetErrorText(), "Failed to load image: " + cut + " (refused when it was first read)");
+    manager.ClearError();
+    EXPECT_FALSE(manager.GetImageShared("IMAGE_C"));
+    EXPECT_EQ(manager.GetErrorText().rfind("Failed to load image: " + alpha + ": ", 0), 0u)
+        << manager.GetErrorText();
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(ResourceLoading, AlphaImageGivesEveryPixelItsAlpha) {
@@ -241,6 +279,33 @@ TEST_F(ResourceLoading, ReplacingALoadedRecordReleasesIt) {
     EXPECT_EQ(music.unloaded, std::vector<int>{first});
     ASSERT_EQ(manager.GetGroupList("Init")->size(), 1u);
     EXPECT_EQ(manager.GetSoundRes("SOUND_A")->path, kLoadingDir + "b.wav");
+}
+
+// The manager's lock taken by a thread that holds the display's (the shared
+// images' lock) is counted: the loading thread takes the two the other way round.
+TEST(ResourceLockOrder, TheLockTakenUnderTheDisplaysLockIsCounted) {
+    CriticalSectionObject display;
+    SharedImageStore images;
+    images.UseLock(&display);
+    ResourceManager manager(&images);
+    const int before = ResourceManager::LockTakenUnderDisplayLock();
+    {
+        // The loading thread's order, and its own lock taken again within it.
+        CriticalSectionLock loading(manager.GetLock());
+        CriticalSectionLock pictures(display);
+        CriticalSectionLock again(manager.GetLock());
+    }
+    {
+        // The display's lock held by another thread is no concern of this one.
+        CriticalSectionLock drawing(display);
+        std::thread([&] { CriticalSectionLock lookup(manager.GetLock()); }).join();
+    }
+    EXPECT_EQ(ResourceManager::LockTakenUnderDisplayLock(), before);
+    {
+        CriticalSectionLock drawing(display);
+        CriticalSectionLock lookup(manager.GetLock());
+    }
+    EXPECT_EQ(ResourceManager::LockTakenUnderDisplayLock(), before + 1);
 }
 
 } // namespace

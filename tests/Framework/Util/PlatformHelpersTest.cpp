@@ -164,6 +164,17 @@ TEST(MemoryLeakTableTest, ReportListsBlocksInAddressOrderWithTotal) {
                                        "b.cpp(7) : Leak 1 byte\n"
                                        "-----------------------------------------------------------\n"
                                        "Total Unfreed: 2049 bytes (2KB)\n\n");
+
+    // The report's name lies in the working folder, which may be anyone's: a link
+    // planted there is replaced, and the file it names is left as it was.
+    const std::string victim = TempPath("leaks_victim_");
+    { std::ofstream(victim) << "the user's file"; }
+    ASSERT_EQ(::symlink(victim.c_str(), path.c_str()), 0);
+    ASSERT_TRUE(table.WriteReport(path));
+    EXPECT_EQ(ReadWholeFile(victim), "the user's file");
+    EXPECT_EQ(ReadWholeFile(path).rfind("Memory Leak Report for ", 0), 0u);
+    std::remove(path.c_str());
+    std::remove(victim.c_str());
 }
 
 } // namespace

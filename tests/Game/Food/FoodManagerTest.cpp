@@ -129,6 +129,29 @@ TEST_F(FoodManagerTest, BoughtFlagsSkipUnknownRecipes) {
     EXPECT_TRUE(manager.SetBoughtRecipes({L"Tower"}));
 }
 
+// A location left: its foods go with their pictures, the recipes are as read
+// (bare until the next shop's definitions) and keep what the player bought.
+TEST_F(FoodManagerTest, ForgottenShopFoodsLeaveTheRecipesAsReadWithTheirBoughtFlags) {
+    LoadAll();
+    manager.MarkRecipesBought({L"Soda", L"Olivia"});
+    ASSERT_EQ(manager.FindRecipe(L"Marinara")->GetAddonAt(2)->GetAnimationCount(), 10);
+    manager.ForgetShopFoods();
+    EXPECT_TRUE(manager.GetFoodDefinitions().empty());
+    EXPECT_FALSE(manager.GetDoneAnimation());
+    EXPECT_EQ(RecipeOrder(),
+              (std::vector<std::wstring>{L"Marinara", L"Soda*", L"Tower", L"Margherita", L"Olivia*"}));
+    const FoodRef sauce = manager.FindRecipe(L"Marinara")->GetAddonAt(2);
+    EXPECT_EQ(sauce->GetAnimationCount(), 0);
+    EXPECT_TRUE(sauce->IsCooked());
+    EXPECT_EQ(sauce->GetOffsetY(), -4.0f);
+    EXPECT_EQ(manager.FindRecipe(L"Marinara")->GetPrice(), 6.0f);
+
+    // The next shop's definitions fill them in again.
+    ASSERT_TRUE(manager.LoadDefaultFoodDefinitions());
+    EXPECT_EQ(manager.FindRecipe(L"Marinara")->GetAddonAt(2)->GetAnimationCount(), 10);
+    EXPECT_EQ(manager.FindRecipe(L"Marinara")->GetPrice(), 10.0f);
+}
+
 TEST_F(FoodManagerTest, AvailableFoodsAreTheRecipesFoodsFreeFoodsAndBoughtComponents) {
     LoadAll();
     progress.recipes = {L"Olivia"};

@@ -108,6 +108,11 @@ TEST(CharacterFiles, AnimationsKeepOneSlotPerIndexAndNeedTwentyOfThem) {
         EXPECT_EQ(resources.log,
                   (std::vector<std::string>{"manifest Data/Resources/Character/Test/resources.xml",
                                             "load Character"}));
+        // Her pictures go with their group, the tray's too.
+        figure.Unload();
+        EXPECT_EQ(resources.log.back(), "unload Character");
+        EXPECT_EQ(figure.GetAnimationCount(), 0);
+        EXPECT_FALSE(figure.GetPlate());
     }
     {
         DataFolder data;

@@ -6,6 +6,11 @@
 // with the dialog up and answering or gone, and the game going on: every dialog
 // left up closes with its own way out (Resume, Stay, Cancel, Close...), and then
 // no dialog, veil or dialog picture is left, and the screen plays on.
+//
+// A column of its own clicks the screen's controls under a dialog on its way in
+// or out (a menu's layer switch, a map's buttons, a shop's pages, a day's Menu):
+// whatever the click did, the dialog must open again from where it opens, and
+// answer.
 
 #include "Framework/Util/StringUtil.h"
 #include "Framework/Widgets/WidgetManager.h"
@@ -161,7 +166,13 @@ std::string Names(const std::vector<std::wstring>& names) {
     return text.empty() ? "none" : text;
 }
 
-// Not up yet, its picture growing or the veil of its fade on the move.
+bool IsOn(GameApp& app, const wchar_t* screen) {
+    Screen* active = ActiveScreen(app);
+    return active && active->GetName() == screen;
+}
+
+// On its way in or out: not shown, its picture growing or shrinking or the veil
+// of its fade on the move.
 bool IsOnItsWay(GameApp& app, const std::wstring& dialog) {
     Screen* screen = ActiveScreen(app);
     if (IsShown(dialog) || !screen)
@@ -173,13 +184,15 @@ bool IsOnItsWay(GameApp& app, const std::wstring& dialog) {
     return screen->gameFader && screen->gameFader->IsActive();
 }
 
-// A dialog's way out: the first of these buttons it shows.
+// A dialog's way out: the first of these buttons it shows (a day's intro, met
+// where a click led to a day, its Start).
 Kit::Control* WayOut(const std::wstring& dialogName) {
     GUIDialog* dialog = DialogsManager::Instance().GetDialog(dialogName);
     if (!dialog)
         return nullptr;
-    for (const wchar_t* way : {L"resume", L"no", L"cancel", L"close", L"back", L"trophy_close",
-                               L"attract_close", L"close_this", L"ok", L"mainmenu"})
+    for (const wchar_t* way :
+         {L"resume", L"no", L"cancel", L"close", L"back", L"trophy_close", L"attract_close", L"close_this",
+          L"ok", L"mainmenu", L"button_start_normal", L"button_start_relaxed"})
         for (const auto& control : dialog->GetControls())
             if (control->widget && control->widget->visible && !control->widget->disabled &&
                 LowerCaseCopyW(control->name) == way)
@@ -216,6 +229,10 @@ std::string Leftovers(GameApp& app, const std::wstring& stageScreen, bool dayRun
 // How a dialog comes: at once, through the veil of a fade, with a growing picture,
 // or both one after the other.
 enum class Arrival { AtOnce, Veil, Picture, VeilAndPicture };
+// How it goes by its way out: at once, or hidden with a shrinking picture. (One
+// that leaves by a fade-out stays shown, and muting the screen when it is modal,
+// until the veil has lifted.)
+enum class Leaving { AtOnce, Picture };
 
 struct DialogCase {
     const char* label;
@@ -231,7 +248,20 @@ struct DialogCase {
     const wchar_t* reopen;
     // The screen its way out leads to (the accounts' Continue); none: it stays.
     const wchar_t* leadsTo = nullptr;
+    Leaving leaving = Leaving::AtOnce;
 };
+
+// One of the screen's own controls (not a dialog's), clicked under a dialog on its
+// way in or out.
+struct ScreenControl {
+    const char* label;
+    Action click;
+};
+
+bool SameClick(const Action& a, const Action& b) {
+    return a.kind == b.kind && std::wstring(a.owner) == b.owner && std::wstring(a.name) == b.name &&
+           a.x == b.x && a.y == b.y && a.kind != Action::ClickFound;
+}
 
 enum class Moment { OpeningEarly, OpeningLate, Up, Closing };
 enum class Input { Escape, OtherButton, Opener, SecondOpening, CloseButton, FocusLoss };
@@ -305,13 +335,7 @@ public:
         }
         for (const DialogCase& c : cases)
             for (Moment moment : {Moment::OpeningEarly, Moment::OpeningLate, Moment::Up, Moment::Closing}) {
-                if (moment != Moment::Up && moment != Moment::Closing && c.arrival == Arrival::AtOnce)
-                    continue;
-                if (moment == Moment::OpeningLate && c.arrival == Arrival::Veil)
-                    continue;
-                // A dialog that leads to another screen is met again only on a
-                // screen loaded anew: its rows are the interruptions of its coming.
-                if (c.leadsTo && moment != Moment::OpeningEarly && moment != Moment::Up)
+                if (!HasMoment(c, moment))
                     continue;
                 for (Input input : {Input::Escape, Input::OtherButton, Input::Opener, Input::SecondOpening,
                                     Input::CloseButton, Input::FocusLoss}) {
@@ -321,13 +345,33 @@ public:
                         continue;
                     const std::string row = std::string(stage.name) + ", " + c.label + " " +
                                             MomentName(moment) + ", " + InputName(input);
-                    ++rows;
-                    const std::string fault = RunRow(stage, c, moment, input);
-                    if (fault.empty())
+                    if (!Note(stage, row, RunRow(stage, c, moment, input), faults))
+                        return faults;
+                }
+            }
+        return faults;
+    }
+
+    // The column of the screen's own controls: each clicked under each dialog on
+    // its way in (early and late) and on its way out (but for what opens it, a
+    // column of its own).
+    std::vector<std::string> RunUnderTheScreen(const Stage& stage, const std::vector<DialogCase>& cases,
+                                               const std::vector<ScreenControl>& controls) {
+        std::vector<std::string> faults;
+        if (!Enter(stage)) {
+            faults.push_back(std::string(stage.name) + ": the screen could not be reached");
+            return faults;
+        }
+        for (const DialogCase& c : cases)
+            for (Moment moment : {Moment::OpeningEarly, Moment::OpeningLate, Moment::Closing}) {
+                if (!HasMoment(c, moment) || (moment == Moment::Closing && c.leaving == Leaving::AtOnce))
+                    continue;
+                for (const ScreenControl& control : controls) {
+                    if (SameClick(control.click, c.open))
                         continue;
-                    faults.push_back(row + ": " + fault);
-                    // The next row starts from the screen as a player reaches it.
-                    if (!Enter(stage))
+                    const std::string row = std::string(stage.name) + ", " + c.label + " " +
+                                            MomentName(moment) + ", a click on " + control.label;
+                    if (!Note(stage, row, RunControlRow(stage, c, moment, control), faults))
                         return faults;
                 }
             }
@@ -341,9 +385,71 @@ private:
         return stage.enter(player) && Leftovers(app, stage.screen, stage.dayRuns).empty();
     }
 
+    // Counts the row and keeps its fault; after a fault the next row starts from
+    // the screen as a player reaches it (false when it cannot be reached).
+    bool Note(const Stage& stage, const std::string& row, const std::string& fault,
+              std::vector<std::string>& faults) {
+        ++rows;
+        if (fault.empty())
+            return true;
+        faults.push_back(row + ": " + fault);
+        return Enter(stage);
+    }
+
+    static bool HasMoment(const DialogCase& c, Moment moment) {
+        if (moment != Moment::Up && moment != Moment::Closing && c.arrival == Arrival::AtOnce)
+            return false;
+        if (moment == Moment::OpeningLate && c.arrival == Arrival::Veil)
+            return false;
+        // A dialog that leads to another screen is met again only on a screen
+        // loaded anew: its rows are the interruptions of its coming.
+        return !c.leadsTo || moment == Moment::OpeningEarly || moment == Moment::Up;
+    }
+
     std::string RunRow(const Stage& stage, const DialogCase& c, Moment moment, Input input) {
-        if (stage.fresh && !stage.fresh(app) && !Enter(stage))
+        if (std::string fault = ReachMoment(stage, c, moment); !fault.empty())
+            return fault;
+        Interrupt(c, input);
+        player.Step(kSettleUpdates);
+        return Answer(stage, c);
+    }
+
+    // The control clicked at the moment; what it left up answered; then, back
+    // where the dialog opens, the dialog opened again must come and answer.
+    std::string RunControlRow(const Stage& stage, const DialogCase& c, Moment moment,
+                              const ScreenControl& control) {
+        if (std::string fault = ReachMoment(stage, c, moment); !fault.empty())
+            return fault;
+        if (moment == Moment::Closing && !IsOnItsWay(app, c.dialog))
+            return "it left at once: nothing was on its way out";
+        if (!Do(player, control.click))
+            return "the screen's control is not there";
+        player.Step(kSettleUpdates);
+        // What the click led to (another screen, a day) comes first, then what
+        // it left up answers, and what that leads to comes.
+        const auto loaded = [&] { return app.shutdown || !app.Screens().IsLoading(); };
+        SampleGame::RunUntil(app, loaded);
+        if (std::string fault = AnswerTheDialogsUp(); !fault.empty())
+            return fault;
+        player.Step(kSettleUpdates);
+        SampleGame::RunUntil(app, loaded);
+        if (app.shutdown)
+            return "the game ended";
+        if ((!IsOn(app, stage.screen) || (stage.fresh && !stage.fresh(app))) && !Enter(stage))
             return "the screen could not be reached again";
+        player.Step(2);
+        if (std::string wrong = Leftovers(app, stage.screen, stage.dayRuns); !wrong.empty())
+            return "back where it opens, " + wrong;
+        if (std::string fault = Open(stage, c); !fault.empty())
+            return "opened again: " + fault;
+        if (!player.StepUntil([&] { return IsShown(c.dialog); }, kComingUpdates))
+            return "opened again, it did not come (shown: " + Names(ShownDialogs(app)) + ")";
+        player.Step(60); // the veil and the drop-ins done
+        return Answer(stage, c);
+    }
+
+    // From the stage at rest: what comes before the opening, then the opening.
+    std::string Open(const Stage& stage, const DialogCase& c) {
         if (stage.reset)
             stage.reset(player);
         player.Step(2);
@@ -356,6 +462,14 @@ private:
         }
         if (!Do(player, c.open))
             return "nothing to click for the opening";
+        return std::string();
+    }
+
+    std::string ReachMoment(const Stage& stage, const DialogCase& c, Moment moment) {
+        if (stage.fresh && !stage.fresh(app) && !Enter(stage))
+            return "the screen could not be reached again";
+        if (std::string fault = Open(stage, c); !fault.empty())
+            return fault;
         switch (moment) {
         case Moment::OpeningEarly:
         case Moment::OpeningLate:
@@ -381,9 +495,7 @@ private:
             }
             break;
         }
-        Interrupt(c, input);
-        player.Step(kSettleUpdates);
-        return Answer(stage, c);
+        return std::string();
     }
 
     void Interrupt(const DialogCase& c, Input input) {
@@ -413,9 +525,8 @@ private:
         }
     }
 
-    // Every dialog left up answers its way out, the top one first; then nothing
-    // is left over.
-    std::string Answer(const Stage& stage, const DialogCase& c) {
+    // Every dialog left up answers its way out, the top one first.
+    std::string AnswerTheDialogsUp() {
         for (int answered = 0; answered < 8; ++answered) {
             const std::vector<std::wstring> shown = ShownDialogs(app);
             if (shown.empty() || app.shutdown)
@@ -430,6 +541,13 @@ private:
                 return NarrowString(top) + " does not answer its " + NarrowString(wayName) +
                        " (shown: " + Names(ShownDialogs(app)) + ")";
         }
+        return std::string();
+    }
+
+    // The dialogs left up answered; then nothing is left over.
+    std::string Answer(const Stage& stage, const DialogCase& c) {
+        if (std::string fault = AnswerTheDialogsUp(); !fault.empty())
+            return fault;
         if (c.leadsTo) {
             if (!SampleGame::RunUntil(app, [&] {
                     Screen* active = ActiveScreen(app);
@@ -463,11 +581,6 @@ bool LoadScreen(Player& player, const std::wstring& command, const std::wstring&
     });
     player.Step(kSettleUpdates);
     return arrived;
-}
-
-bool IsOn(GameApp& app, const wchar_t* screen) {
-    Screen* active = ActiveScreen(app);
-    return active && active->GetName() == screen;
 }
 
 // A stage's way there: `load` from elsewhere, `reload` on the screen itself.
@@ -580,7 +693,14 @@ protected:
 
     void RunTable(const Stage& stage, const std::vector<DialogCase>& cases) {
         Table table(*player);
-        const std::vector<std::string> faults = table.Run(stage, cases);
+        Report(stage, table, table.Run(stage, cases));
+    }
+    void RunUnderTheScreen(const Stage& stage, const std::vector<DialogCase>& cases,
+                           const std::vector<ScreenControl>& controls) {
+        Table table(*player);
+        Report(stage, table, table.RunUnderTheScreen(stage, cases, controls));
+    }
+    void Report(const Stage& stage, const Table& table, const std::vector<std::string>& faults) {
         for (const std::string& fault : faults)
             ADD_FAILURE() << fault;
         std::printf("%s: %d rows, %zu failed\n", stage.name, table.rows, faults.size());
@@ -594,10 +714,16 @@ protected:
     std::unique_ptr<Player> player;
 };
 
-// The day's menu, its exit question and its options, on a day of each location.
-TEST_F(DialogInterruptions, OnADay) {
+// The screen's own controls under a dialog on its way: a suite (and a CTest) of
+// its own beside the table's other columns.
+class DialogsUnderTheScreen : public DialogInterruptions {};
+
+// --- What each screen holds --------------------------------------------------------------
+
+// The day's menu, its exit question and its options.
+std::vector<DialogCase> DayCases() {
     const Action menu = Action::Button(L"Menu");
-    const std::vector<DialogCase> cases = {
+    return {
         {"the day's menu",
          L"MenuDialog",
          {},
@@ -613,154 +739,238 @@ TEST_F(DialogInterruptions, OnADay) {
          {},
          L"quit"},
         {"the options", L"MenuOption", menu, Action::Control(L"MenuDialog", L"Options"), Arrival::AtOnce,
-         Action::Control(L"MenuOption", L"OK"), L"prepare_options_dlg;show_dlg(MenuOption)"},
+         Action::Control(L"MenuOption", L"OK"), L"prepare_options_dlg;show_dlg(MenuOption)", nullptr,
+         Leaving::Picture},
     };
-    RunTable({"the bakery's day", L"Bakery", true, EnterBakeryDay, nullptr, DayHasTime}, cases);
-    RunTable({"the pizza shop's day", L"PizzaShop", true, EnterPizzaDay, nullptr, DayHasTime}, cases);
-    RunTable({"the boutique's day", L"FashionShop", true, EnterBoutiqueDay, nullptr, DayHasTime}, cases);
-    // The accounts drop in once the day is closed; their Continue leads to the map.
-    const Stage closing{"the bakery's day closed", L"Bakery", true, EnterBakeryDay, nullptr, DayHasTime};
-    RunTable(closing, {{"the accounts",
-                        L"FailedDialog",
-                        {},
-                        Action::Run(L"close_place"),
-                        Arrival::Veil,
-                        {},
-                        L"start_outro_dialog",
-                        L"MainMenu"}});
+}
+
+std::vector<Stage> DayStages() {
+    return {
+        {"the bakery's day", L"Bakery", true, EnterBakeryDay, nullptr, DayHasTime},
+        {"the pizza shop's day", L"PizzaShop", true, EnterPizzaDay, nullptr, DayHasTime},
+        {"the boutique's day", L"FashionShop", true, EnterBoutiqueDay, nullptr, DayHasTime},
+    };
+}
+
+// The accounts drop in once the day is closed; their Continue leads away.
+const Stage kClosedDay{"the bakery's day closed", L"Bakery", true, EnterBakeryDay, nullptr, DayHasTime};
+const DialogCase kAccounts{
+    "the accounts",        L"FailedDialog", {}, Action::Run(L"close_place"), Arrival::Veil, {},
+    L"start_outro_dialog", L"MainMenu"};
+
+// The HUD's Menu of a day.
+const std::vector<ScreenControl> kDayControls = {{"the day's Menu", Action::Button(L"Menu")}};
+
+Stage MainMenuStage() {
+    return {"the main menu", L"MainMenu",
+            false,           Reach(L"MainMenu", L"load_screen(MainMenu)", L"reload_screen(MainMenu)"),
+            ShowFirstMenu,   StillOn(L"MainMenu")};
+}
+
+// The first menu's options and exit question.
+std::vector<DialogCase> MainMenuFirstCases() {
+    return {
+        {"the options",
+         L"MenuOption",
+         {},
+         Action::Button(L"Options"),
+         Arrival::Picture,
+         Action::Control(L"MenuOption", L"OK"),
+         L"prepare_options_dlg;dlg_efx(MenuOption,show,_,scale,8)",
+         nullptr,
+         Leaving::Picture},
+        {"the exit question",
+         L"ExitDialog",
+         {},
+         Action::Button(L"Quit"),
+         Arrival::VeilAndPicture,
+         {},
+         L"quit"},
+    };
+}
+
+// The first menu's buttons: its layer switches, the trophy room, the options and
+// the exit question.
+const std::vector<ScreenControl> kFirstMenuControls = {
+    {"Play", Action::Button(L"Play")},        {"Players", Action::Button(L"Players")},
+    {"Trophies", Action::Button(L"Goodies")}, {"Options", Action::Button(L"Options")},
+    {"Quit", Action::Button(L"Quit")},
+};
+
+Stage TownStage() {
+    return {"the town map", L"TownScreen",
+            false,          Reach(L"TownScreen", L"load_screen(TownScreen)", L"reload_screen(TownScreen)"),
+            nullptr,        StillOn(L"TownScreen")};
+}
+
+Stage MapStage() {
+    return {"the bakery's map",
+            L"ProgressScreen",
+            false,
+            Reach(L"ProgressScreen", L"load_screen(ProgressScreen,Bakery)",
+                  L"reload_screen(ProgressScreen,Bakery)"),
+            nullptr,
+            StillOn(L"ProgressScreen")};
+}
+
+const Stage kEquipmentShop{"the equipment shop",        L"BakeryShopScreen", false, EnterBakeryShop, nullptr,
+                           StillOn(L"BakeryShopScreen")};
+const Stage kCollectionShop{
+    "the collection shop",           L"CollectionShopScreen", false, EnterCollectionShop, nullptr,
+    StillOn(L"CollectionShopScreen")};
+
+// The dialog on its way in and out on the screens between days: the exit question
+// (Escape, the window's close button).
+const DialogCase kExitQuestion{
+    "the exit question", L"ExitDialog", {}, Action::Run(L"quit"), Arrival::VeilAndPicture, {}, L"quit"};
+
+// --- The table ---------------------------------------------------------------------------
+
+// The day's menu, its exit question and its options, on a day of each location.
+TEST_F(DialogInterruptions, OnADay) {
+    for (const Stage& day : DayStages())
+        RunTable(day, DayCases());
+    RunTable(kClosedDay, {kAccounts});
 }
 
 TEST_F(DialogInterruptions, OnTheMainMenu) {
-    const Stage menu{
-        "the main menu", L"MainMenu",
-        false,           Reach(L"MainMenu", L"load_screen(MainMenu)", L"reload_screen(MainMenu)"),
-        ShowFirstMenu,   StillOn(L"MainMenu")};
     const Action players = Action::Button(L"Players");
     const Action play = Action::Button(L"Play");
-    RunTable(menu,
-             {
-                 {"the options",
-                  L"MenuOption",
-                  {},
-                  Action::Button(L"Options"),
-                  Arrival::Picture,
-                  Action::Control(L"MenuOption", L"OK"),
-                  L"prepare_options_dlg;dlg_efx(MenuOption,show,_,scale,8)"},
-                 {"the exit question",
-                  L"ExitDialog",
-                  {},
-                  Action::Button(L"Quit"),
-                  Arrival::VeilAndPicture,
-                  {},
-                  L"quit"},
-                 {"the new player's name", L"CreatePlayer", players, Action::Button(L"New"), Arrival::AtOnce,
-                  Action::Control(L"CreatePlayer", L"ok"), L"create_player"},
-                 {"the player's new name",
-                  L"RenamePlayer",
-                  players,
-                  Action::Button(L"Rename"),
-                  Arrival::AtOnce,
-                  {},
-                  L"rename_cur_player"},
-                 {"the player's deletion",
-                  L"DeletePlayer",
-                  players,
-                  Action::Button(L"Delete"),
-                  Arrival::AtOnce,
-                  {},
-                  L"delete_cur_player"},
-                 {"the save slots", L"LoadGame", play, Action::Button(L"LoadGame"), Arrival::AtOnce,
-                  Action::Control(L"LoadGame", L"next_page"), L"generate_load_slots;show_dlg(LoadGame)"},
-                 {"the high scores",
-                  L"HighScoreDialog",
-                  play,
-                  Action::Button(L"HighScores"),
-                  Arrival::AtOnce,
-                  {},
-                  L"show_high_score_dialog"},
-             });
+    std::vector<DialogCase> cases = MainMenuFirstCases();
+    cases.insert(cases.end(),
+                 {
+                     {"the new player's name", L"CreatePlayer", players, Action::Button(L"New"),
+                      Arrival::AtOnce, Action::Control(L"CreatePlayer", L"ok"), L"create_player"},
+                     {"the player's new name",
+                      L"RenamePlayer",
+                      players,
+                      Action::Button(L"Rename"),
+                      Arrival::AtOnce,
+                      {},
+                      L"rename_cur_player"},
+                     {"the player's deletion",
+                      L"DeletePlayer",
+                      players,
+                      Action::Button(L"Delete"),
+                      Arrival::AtOnce,
+                      {},
+                      L"delete_cur_player"},
+                     {"the save slots", L"LoadGame", play, Action::Button(L"LoadGame"), Arrival::AtOnce,
+                      Action::Control(L"LoadGame", L"next_page"), L"generate_load_slots;show_dlg(LoadGame)"},
+                     {"the high scores",
+                      L"HighScoreDialog",
+                      play,
+                      Action::Button(L"HighScores"),
+                      Arrival::AtOnce,
+                      {},
+                      L"show_high_score_dialog"},
+                 });
+    RunTable(MainMenuStage(), cases);
 }
 
 TEST_F(DialogInterruptions, OnTheTownAndTheMap) {
-    const Stage town{
-        "the town map", L"TownScreen",
-        false,          Reach(L"TownScreen", L"load_screen(TownScreen)", L"reload_screen(TownScreen)"),
-        nullptr,        StillOn(L"TownScreen")};
-    RunTable(town, {
-                       {"the bakery's card",
-                        L"PlayDialog",
-                        {},
-                        Action::At(240, 400),
-                        Arrival::AtOnce,
-                        {},
-                        L"show_play_dialog(Bakery)"},
-                       {"the card of a shop opened",
-                        L"AttractionUnlock",
-                        {},
-                        Action::Run(L"unlock_map_object_redirect(PizzaShop)"),
-                        Arrival::AtOnce,
-                        {},
-                        L"unlock_map_object_redirect(PizzaShop)"},
-                       {"the town's lesson",
-                        L"TutorialFirstTimeTownScreen",
-                        {},
-                        Action::Run(L"activate_tutorial_multi(TutorialFirstTimeTownScreen)"),
-                        Arrival::AtOnce,
-                        {},
-                        L"activate_tutorial_multi(TutorialFirstTimeTownScreen)"},
-                   });
-    const Stage map{"the bakery's map",
-                    L"ProgressScreen",
-                    false,
-                    Reach(L"ProgressScreen", L"load_screen(ProgressScreen,Bakery)",
-                          L"reload_screen(ProgressScreen,Bakery)"),
-                    nullptr,
-                    StillOn(L"ProgressScreen")};
-    RunTable(map, {
-                      {"a day's replay question",
-                       L"ConfirmReplaySublevel",
-                       {},
-                       Action::At(188, 489),
-                       Arrival::AtOnce,
-                       {},
-                       L"show_dlg(ConfirmReplaySublevel)"},
-                      {"the save slots",
-                       L"SaveGame",
-                       {},
-                       Action::Button(L"SaveGame"),
-                       Arrival::AtOnce,
-                       Action::Control(L"SaveGame", L"next_page"),
-                       L"generate_save_slots;show_dlg(SaveGame)"},
-                      {"a slot's question",
-                       L"ConfirmSaveSlot",
-                       Action::Button(L"SaveGame"),
-                       Action::Control(L"SaveGame", L"slot1"),
-                       Arrival::AtOnce,
-                       {},
-                       L"show_dlg(ConfirmSaveSlot)"},
-                  });
+    RunTable(TownStage(), {
+                              {"the bakery's card",
+                               L"PlayDialog",
+                               {},
+                               Action::At(240, 400),
+                               Arrival::AtOnce,
+                               {},
+                               L"show_play_dialog(Bakery)"},
+                              {"the card of a shop opened",
+                               L"AttractionUnlock",
+                               {},
+                               Action::Run(L"unlock_map_object_redirect(PizzaShop)"),
+                               Arrival::AtOnce,
+                               {},
+                               L"unlock_map_object_redirect(PizzaShop)"},
+                              {"the town's lesson",
+                               L"TutorialFirstTimeTownScreen",
+                               {},
+                               Action::Run(L"activate_tutorial_multi(TutorialFirstTimeTownScreen)"),
+                               Arrival::AtOnce,
+                               {},
+                               L"activate_tutorial_multi(TutorialFirstTimeTownScreen)"},
+                          });
+    RunTable(MapStage(), {
+                             {"a day's replay question",
+                              L"ConfirmReplaySublevel",
+                              {},
+                              Action::At(188, 489),
+                              Arrival::AtOnce,
+                              {},
+                              L"show_dlg(ConfirmReplaySublevel)"},
+                             {"the save slots",
+                              L"SaveGame",
+                              {},
+                              Action::Button(L"SaveGame"),
+                              Arrival::AtOnce,
+                              Action::Control(L"SaveGame", L"next_page"),
+                              L"generate_save_slots;show_dlg(SaveGame)"},
+                             {"a slot's question",
+                              L"ConfirmSaveSlot",
+                              Action::Button(L"SaveGame"),
+                              Action::Control(L"SaveGame", L"slot1"),
+                              Arrival::AtOnce,
+                              {},
+                              L"show_dlg(ConfirmSaveSlot)"},
+                         });
 }
 
 TEST_F(DialogInterruptions, InTheShops) {
-    const Stage shop{"the equipment shop",        L"BakeryShopScreen", false, EnterBakeryShop, nullptr,
-                     StillOn(L"BakeryShopScreen")};
-    RunTable(shop, {{"a piece's dialog",
-                     L"BuyEquipmentDialog",
-                     {},
-                     Action::Found(OfferedPiece),
-                     Arrival::AtOnce,
-                     {},
-                     L"show_dialog(BuyEquipmentDialog)"}});
-    const Stage book{
-        "the collection shop",           L"CollectionShopScreen", false, EnterCollectionShop, nullptr,
-        StillOn(L"CollectionShopScreen")};
-    RunTable(book, {{"the book's question",
-                     L"ConfirmBuyRecipe",
-                     {},
-                     Action::Button(L"BuyItem"),
-                     Arrival::AtOnce,
-                     {},
-                     L"buy_item"}});
+    RunTable(kEquipmentShop, {{"a piece's dialog",
+                               L"BuyEquipmentDialog",
+                               {},
+                               Action::Found(OfferedPiece),
+                               Arrival::AtOnce,
+                               {},
+                               L"show_dialog(BuyEquipmentDialog)"}});
+    RunTable(kCollectionShop, {{"the book's question",
+                                L"ConfirmBuyRecipe",
+                                {},
+                                Action::Button(L"BuyItem"),
+                                Arrival::AtOnce,
+                                {},
+                                L"buy_item"}});
+}
+
+// --- The screen's own controls under a dialog on its way ------------------------------------
+
+// A day's Menu under its exit question and its options on their way, and under
+// the accounts coming.
+TEST_F(DialogsUnderTheScreen, OnADay) {
+    for (const Stage& day : DayStages())
+        RunUnderTheScreen(day, DayCases(), kDayControls);
+    RunUnderTheScreen(kClosedDay, {kAccounts}, kDayControls);
+}
+
+// The first menu's buttons (its layer switches among them) under its options and
+// its exit question on their way.
+TEST_F(DialogsUnderTheScreen, OnTheMainMenu) {
+    RunUnderTheScreen(MainMenuStage(), MainMenuFirstCases(), kFirstMenuControls);
+}
+
+TEST_F(DialogsUnderTheScreen, OnTheTownAndTheMap) {
+    RunUnderTheScreen(TownStage(), {kExitQuestion},
+                      {{"Trophies", Action::Button(L"Trophies")},
+                       {"Menu", Action::Button(L"Menu")},
+                       {"the bakery", Action::At(240, 400)}});
+    RunUnderTheScreen(MapStage(), {kExitQuestion},
+                      {{"Town map", Action::Button(L"TownMap")},
+                       {"Save game", Action::Button(L"SaveGame")},
+                       {"Play", Action::Button(L"Play")},
+                       {"a day won", Action::At(188, 489)}});
+}
+
+TEST_F(DialogsUnderTheScreen, InTheShops) {
+    RunUnderTheScreen(kEquipmentShop, {kExitQuestion},
+                      {{"Play", Action::Button(L"Play")}, {"an offered piece", Action::Found(OfferedPiece)}});
+    RunUnderTheScreen(kCollectionShop, {kExitQuestion},
+                      {{"the previous page", Action::Button(L"PrevPage")},
+                       {"the sections' switch", Action::Button(L"ModeButton")},
+                       {"the next page", Action::Button(L"NextPage")},
+                       {"Buy", Action::Button(L"BuyItem")},
+                       {"Play", Action::Button(L"PlayGame")}});
 }
 
 } // namespace

@@ -22,8 +22,10 @@ bool IsShown(const wchar_t* dialog) {
 
 // The new player's name and the player's new name, each typed and ended with
 // Return: an empty name is refused as the OK button refuses it (the "no name"
-// message over the new player's dialog; the renaming dialog stays), a name is
-// taken and the dialog goes.
+// message over the new player's dialog, a taken name's message likewise; the
+// renaming dialog stays), a name is taken and the dialog goes. The message takes
+// the next Return as its OK (not the Return that brought it), and the field has
+// the keys again: its Return brings the message back.
 TEST(NameField, ReturnIsTheDialogsOk) {
     SampleGame::Folders folders;
     GameSession session;
@@ -47,6 +49,7 @@ TEST(NameField, ReturnIsTheDialogsOk) {
         const wchar_t* player;  // the current player afterwards; null: refused
     } rows[] = {
         {L"New", L"CreatePlayer", L"PlayerName", false, L"", L"WrongName", nullptr},
+        {L"New", L"CreatePlayer", L"PlayerName", false, L"Ann", L"PlayerExist", nullptr},
         {L"New", L"CreatePlayer", L"PlayerName", false, L"Zoe Baker", nullptr, L"Zoe Baker"},
         {L"Rename", L"RenamePlayer", L"RenamePlayer", true, L"", nullptr, nullptr},
         {L"Rename", L"RenamePlayer", L"RenamePlayer", false, L" Jr", nullptr, L"Zoe Baker Jr"},
@@ -78,8 +81,12 @@ TEST(NameField, ReturnIsTheDialogsOk) {
         EXPECT_TRUE(IsShown(row.dialog));
         if (row.message) {
             EXPECT_TRUE(IsShown(row.message));
-            input.ClickControl(row.message, L"ok");
-            input.Step(20);
+            for (bool shownAfter : {false, true, false}) {
+                input.Key(Platform::VK_RETURN);
+                input.Step(20);
+                EXPECT_EQ(IsShown(row.message), shownAfter);
+                EXPECT_TRUE(IsShown(row.dialog));
+            }
         }
         input.ClickControl(row.dialog, L"cancel");
         input.Step(20);

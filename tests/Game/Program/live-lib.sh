@@ -66,7 +66,8 @@ fail() {
 }
 
 # start_display [WIDTHxHEIGHT] [first number] [last number]: an Xvfb display of
-# our own (1280x800 and 90 to 140 by default) as DISPLAY, once it answers. Another
+# our own (1280x800, and 90 to 140 or KIT_LIVE_DISPLAYS, "first last", by default)
+# as DISPLAY, once it answers. Another
 # server may take the number we try at the same moment (a test or a tool that
 # starts Xvfb beside us): the socket may then be theirs while ours is still dying,
 # and a display that goes away with them would be used. The number is ours only
@@ -74,8 +75,9 @@ fail() {
 # client leaves (-noreset): a program started again at once, as the live test's
 # second run is, could otherwise find it resetting and no X11 to open.
 start_display() {
-    local size=${1:-1280x800} n
-    for n in $(seq "${2:-90}" "${3:-140}"); do
+    local size=${1:-1280x800} n range
+    read -r -a range <<<"${KIT_LIVE_DISPLAYS:-90 140}"
+    for n in $(seq "${2:-${range[0]}}" "${3:-${range[1]}}"); do
         [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
         Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp -noreset >"$scratch/xvfb.txt" 2>&1 &
         xvfb=$!
@@ -239,6 +241,80 @@ stop_game() {
     step "SIGTERM"
     kill -TERM "$pid"
     finish
+}
+
+# desktop_box <title>: a desktop message box of that title (an extended regular
+# expression), once it is there (empty until then). A box is a window of its own
+# without the game's class; xdotool's search misses it (its name is a UTF-8
+# property), so the window tree is read.
+desktop_box() {
+    xwininfo -root -tree 2>/dev/null | awk -v title="$1" '$0 ~ ("\"" title "\": \\(\\)") { print $1; exit }'
+}
+
+# await_box <title> <pid>: waits for that process's box of that title, at most
+# STEP_WAIT seconds; sets box to its window.
+await_box() {
+    local deadline=$((SECONDS + STEP_WAIT))
+    box=
+    step "waiting for the box \"$1\""
+    while [ -z "$box" ]; do
+        [ "$SECONDS" -le "$deadline" ] || fail "no box \"$1\" within $STEP_WAIT s"
+        kill -0 "$2" 2>/dev/null || fail "it ended while waiting for the box \"$1\""
+        box=$(desktop_box "$1")
+        [ -n "$box" ] || sleep 0.2
+    done
+}
+
+# second_copy_leaves: a second start on the saves of the game that runs, from
+# another session (its runtime folder another one): its line, its box, which
+# SIGTERM closes as a logout would, and its own end with exit code 0. The game
+# that runs goes on, its window given the focus back.
+second_copy_leaves() {
+    local copy code out="$scratch/out-second-copy.txt"
+    step "a second copy"
+    XDG_RUNTIME_DIR="$scratch/other-session" "$program" >"$out" 2>&1 &
+    copy=$!
+    await_box 'Shop Town 1' "$copy"
+    grep -q 'is already running' "$out" || fail "the second copy did not say that the game is already running"
+    kill -TERM "$copy"
+    for _ in $(seq $((STEP_WAIT * 10))); do
+        kill -0 "$copy" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$copy" 2>/dev/null && fail "the second copy did not end within $STEP_WAIT s of SIGTERM"
+    wait "$copy"
+    code=$?
+    [ "$code" -eq 0 ] || fail "the second copy ended with exit code $code"
+    alive || fail "the game ended with the second copy"
+    xdotool windowfocus --sync "$window" || fail "the game's window cannot take the focus"
+    step "the second copy left with exit code 0"
+}
+
+# held_save_stopped <save file>: the save damaged (no backup): a start holds it and
+# asks what to do in a box; SIGTERM while the box waits ends the game its own way
+# (exit code 0) with the save as it was. Sets stop_ms to the milliseconds from
+# SIGTERM to the end.
+held_save_stopped() {
+    local save=$1 before started
+    run=held
+    trace="$scratch/trace-$run.txt"
+    seen=0
+    rm -f "$save.bak"
+    printf 'damaged' >"$save"
+    before=$(ls -l --time-style=+%s.%N "$save")
+    step "starting $program on a damaged save"
+    KIT_GAME_TRACE="$trace" "$program" >"$scratch/out-$run.txt" 2>&1 &
+    pid=$!
+    await_box 'Shop Town: saved games' "$pid"
+    step "SIGTERM"
+    started=$(date +%s%N)
+    kill -TERM "$pid"
+    finish
+    stop_ms=$((($(date +%s%N) - started) / 1000000))
+    [ "$(ls -l --time-style=+%s.%N "$save")" = "$before" ] && [ "$(cat "$save")" = damaged ] ||
+        fail "the held save was changed"
+    [ -z "$(find "$(dirname "$save")" -name "$(basename "$save").*" ! -name '*.lock')" ] ||
+        fail "something was written beside the held save: $(ls "$(dirname "$save")")"
 }
 
 # The window as a PNG (needs ImageMagick's import), after a moment for the
@@ -656,6 +732,28 @@ interrupted_menus() {
     seen=$resumed
     [ -z "$(match 'dialog (MenuDialog|ExitDialogShure) shown')" ] || fail "a dialog came back after its way out"
     seen=$ticking
+}
+
+# The main menu's Options and, 0.3 s later as its dialog grows, Players: the
+# players' list comes, and the options over it, which answer their Cancel; the
+# list's Back, then Options, open the options again (a switch of the menu under
+# the growing dialog left it on its way for good).
+options_under_a_menu_switch() {
+    # The options opened and closed once: the menu's buttons have popped up and
+    # take clicks (one that comes as they pop up is lost).
+    click_until 'dialog MenuOption shown' 512 438
+    click_until 'dialog MenuOption hidden' 622 558
+    sleep 2 # its picture gone
+    step "Options, and Players 0.3 s later"
+    xdotool mousemove --window "$window" 512 438 sleep 0.3 click 1 sleep 0.3 mousemove --window "$window" 512 330 click 1
+    await 'layer Player$'
+    await 'dialog MenuOption shown'
+    [ -n "${1:-}" ] && snapshot "$1"
+    click_until 'dialog MenuOption hidden' 622 558 # Cancel
+    click_until 'layer FirstMenu' 512 666          # Back
+    click_until 'dialog MenuOption shown' 512 438  # Options
+    [ -n "${2:-}" ] && snapshot "$2"
+    click_until 'dialog MenuOption hidden' 622 558
 }
 
 # The way out as a person takes it: Menu, Quit, and Leave on the question; the

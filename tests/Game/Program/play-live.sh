@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The game as a person plays it: the real program under its own Xvfb, driven by
 # xdotool, checked through the trace the game writes (KIT_GAME_TRACE). A first
-# start with a new player through the main menu (its name taken with Return), the intro movie (a little of
+# start (a second copy started over its main menu from another session leaving
+# with its line, its box closed by SIGTERM) with a new player through the main menu (its name taken with Return), the intro movie (a little of
 # it watched, the rest skipped with Escape), the town map and the bakery's
 # map into its first day (the intro, its lesson: a vanilla cake mixed and taken,
 # a customer arriving, the clock ticking once the lesson is over), its menu
 # interrupted as a quick hand interrupts it (Quit and Escape a tenth of a second
 # later, the Menu button clicked twice), left through Menu, Quit and Leave;
-# then a second start that finds the saved player, goes back through Continue to
+# then a second start that finds the saved player, clicks the main menu's Options
+# and Players 0.3 s later (the options come over the players' list and, after
+# Back, open again), goes back through Continue to
 # the bakery's day and is stopped by SIGTERM while the day runs. Then a returning
 # player (a save prepared with the bakery's earlier days won) goes through
 # the trophy room (the main menu's Trophies), the town map and the bakery's map,
@@ -28,8 +31,10 @@
 # bought) into its second day, left through Menu, Quit and Leave; the game started
 # again, full screen on a desktop of its own size, Continue and Play on the
 # boutique's map into the shop before the day is played, where the collection is
-# given back (the day was left unwon), and into the day, left through Menu, Quit and Leave. Each
-# run must end by itself with exit code 0 and leave no crash report.
+# given back (the day was left unwon), and into the day, left through Menu, Quit and Leave.
+# Last, the save damaged: SIGTERM while the start's question about it waits must
+# end the game its own way with the save as it was. Each run must end by itself
+# with exit code 0 and leave no crash report.
 #
 #   play-live.sh <shoptown> [folder for the traces, logs and pictures]
 # Run it from the folder that holds Data/; kit_savefile must stand beside the
@@ -47,6 +52,7 @@ start_display
 
 # --- A first start: a new player, a new game, the town, the bakery's first day.
 start_game first
+second_copy_leaves
 new_player_new_game
 # The intro movie plays; a person watches a little of it and skips the rest with Escape.
 sleep 2
@@ -63,10 +69,12 @@ leave
 save=$(find "$XDG_DATA_HOME" -name 'SaveSlots.qz' -type f | head -1)
 [ -n "$save" ] || fail "no save file was written"
 
-# --- A second start: the saved player is back; the bakery's map through Play and
-# Continue, its day, and SIGTERM while the day runs.
+# --- A second start: the saved player is back; the options under a switch of the
+# menu; the bakery's map through Play and Continue, its day, and SIGTERM while the
+# day runs.
 start_game second
 await 'player Zoe Baker'
+options_under_a_menu_switch
 continue_game
 map_to_first_day
 enter_day 1
@@ -128,7 +136,11 @@ hand_menu
 leave
 [ -n "$(find "$XDG_DATA_HOME" -name 'SaveSlots.qz' -newer "$scratch/returning-player.xml" -type f)" ] ||
     fail "the returning player's game was not saved"
+
+# --- The save damaged: SIGTERM while the held save's question waits.
+held_save_stopped "$save"
 echo "The bakery's first day came in both live runs, the high scores, and days $RETURNING_DAYS for a returning player," \
     "then the pizza shop's book shop (a piece of equipment bought) and third day (a cookie and a pizza served)," \
-    "the boutique's book shop (a collection given back after the day left unwon, full screen) and second day" \
+    "the boutique's book shop (a collection given back after the day left unwon, full screen) and second day;" \
+    "a second copy left, and SIGTERM at the held save's question ended the game in $stop_ms ms with the save kept" \
     "(after $SECONDS s); each run ended with exit code 0 and no crash report."

@@ -12,7 +12,10 @@
 #include <tinyxml.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace Kit {
@@ -77,6 +80,31 @@ TEST_F(MessagesSampleData, TutorialsNameTemplatesThatExist) {
             EXPECT_TRUE(HasTemplate(message.dlgName)) << name;
             EXPECT_TRUE(message.arrowName.empty() || HasTemplate(message.arrowName)) << name;
         }
+}
+
+// Every game-wide message is one the game asks for: its name is in the game's
+// sources or in its other data (a message nothing asks for would never show).
+TEST_F(MessagesSampleData, EveryGameWideMessageIsAskedForSomewhere) {
+    TutorialManager manager(players, registry);
+    ASSERT_TRUE(manager.LoadConfig(TutorialManager::kConfigPath));
+    std::string everything;
+    const auto read = [&everything](const std::filesystem::path& root,
+                                    std::initializer_list<const char*> kinds) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+            const std::string kind = entry.path().extension().string();
+            if (!entry.is_regular_file() || entry.path().filename() == "Tutorials.xml" ||
+                std::none_of(kinds.begin(), kinds.end(), [&](const char* k) { return kind == k; }))
+                continue;
+            std::ifstream file(entry.path(), std::ios::binary);
+            everything.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        }
+    };
+    read("Source", {".cpp", ".h"});
+    read("Data", {".xml"});
+    ASSERT_FALSE(manager.GetTemplates().empty());
+    for (const auto& [name, message] : manager.GetTemplates())
+        EXPECT_NE(everything.find(MessageTest::FakeDialogs::Narrow(name)), std::string::npos)
+            << MessageTest::FakeDialogs::Narrow(name) << " is shown by nothing";
 }
 
 // The town's first-visit message points its arrow (pointing down: its tip is the

@@ -240,6 +240,67 @@ TEST(PlayerManager, SaveLocationComesFromSafeSettingsOnly) {
     EXPECT_EQ(manager.GetSaveFilePath(), "/root/of/data/Saves/SaveSlots.qz");
 }
 
+// The lock that keeps a second copy of the game off the saves lies beside the save
+// file, wherever the settings put it.
+TEST(PlayerManager, TheSaveLockLiesBesideTheSaveFile) {
+    TemporaryFolder folder("progress_lock_place");
+    SavedManager saved(folder);
+    EXPECT_EQ(SaveLockFileOf(SavedManager::Settings(folder), "/elsewhere/"),
+              saved.manager.GetSaveFilePath() + ".lock");
+    SaveFileSettings inDataFolder;
+    inDataFolder.fileName = "Slots.qz";
+    EXPECT_EQ(SaveLockFileOf(inDataFolder, "/data/Game/"), "/data/Game/Saves/Slots.qz.lock");
+    EXPECT_EQ(SaveLockFileOf(inDataFolder, ""), "");
+    SaveFileSettings debug;
+    debug.debug = true;
+    EXPECT_EQ(SaveLockFileOf(debug, "/data/Game/"), "SaveSlots/saveslots.xml.lock");
+}
+
+// Without the save lock another copy of the game may be saving in the same folder:
+// nothing is written there (no save, no backup, no folder, nothing moved aside),
+// and the first refusal is told.
+TEST(PlayerManager, WithoutTheSaveLockNothingIsWrittenInTheSaveFolder) {
+    TemporaryFolder folder("progress_unlocked");
+    bool locked = false;
+    auto unlockedManager = [&](SavedManager& saved) {
+        PlayerManagerServices services;
+        services.log = [&saved](const std::string& line) { saved.log.push_back(line); };
+        services.holdsSaveLock = [&locked] { return locked; };
+        saved.manager.SetServices(services);
+    };
+    SavedManager first(folder);
+    unlockedManager(first);
+    FillWithSamplePlayers(first.manager, 2, 3, 1);
+    const std::string path = first.manager.GetSaveFilePath();
+    EXPECT_FALSE(first.manager.SavePlayers());
+    EXPECT_FALSE(first.manager.WritePlayersFile(folder.Join("plain.xml"), false));
+    EXPECT_FALSE(first.manager.SavePlayers());
+    EXPECT_FALSE(std::filesystem::exists(folder.Join("data")));
+    EXPECT_FALSE(std::filesystem::exists(folder.Join("plain.xml")));
+    ASSERT_EQ(first.log.size(), 1u);
+    EXPECT_NE(
+        first.log[0].find("Save file: " + path + " is not written: this copy of the game does not hold"),
+        std::string::npos)
+        << first.log[0];
+
+    // A save that does not load is not moved aside either.
+    locked = true;
+    ASSERT_TRUE(first.manager.SavePlayers());
+    ASSERT_TRUE(WriteTestFile(path, "damaged", 0600));
+    std::filesystem::remove(BackupPathOf(path));
+    locked = false;
+    SavedManager second(folder);
+    unlockedManager(second);
+    EXPECT_FALSE(second.manager.LoadPlayers());
+    ASSERT_TRUE(second.manager.HeldSave().has_value());
+    EXPECT_FALSE(second.manager.StartAfresh());
+    EXPECT_EQ(ReadWholeDiskFile(path), "damaged");
+    EXPECT_FALSE(std::filesystem::exists(DamagedPathOf(path)));
+    locked = true;
+    EXPECT_TRUE(second.manager.StartAfresh());
+    EXPECT_EQ(ReadWholeDiskFile(DamagedPathOf(path)), "damaged");
+}
+
 TEST(PlayerManager, RegisteredChildrenAndUnknownOnesRoundTrip) {
     // A subsystem that lands later registers its child; until then its element
     // is kept untouched. One that owns a known child replaces its writer.

@@ -6,15 +6,19 @@
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Progress/SaveChecksum.h"
 #include "Game/Progress/SaveChildren.h"
+#include "Game/Progress/SaveText.h"
+#include "Game/Progress/SaveValues.h"
 #include "libCore/XmlHelpers.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <random>
 
 using namespace Kit;
 
@@ -425,6 +429,11 @@ TEST(SaveFile, NewerFieldsAreClampedEachWithALogLineAndNothingElseIsLost) {
          R"(<Bakery upgrade="7" />)",
          [](PlayerProgress&) {},
          {"the town map's level of Bakery 7 is out of range; 2 is used"}},
+        {"an upgrade level beyond an int, quoted as read",
+         R"(<Bakery upgrade="2" />)",
+         R"(<Bakery upgrade="99999999999" />)",
+         [](PlayerProgress&) {},
+         {"the town map's level of Bakery 99999999999 is out of range; 2 is used"}},
         {"an upgrade level of -3",
          R"(<Park upgrade="0" />)",
          R"(<Park upgrade="-3" />)",
@@ -489,11 +498,13 @@ TEST(SaveFile, NewerFieldsAreClampedEachWithALogLineAndNothingElseIsLost) {
          {"a day's money 12abc is out of range; 0 is used"}},
         {"equipment on no work spot a screen has, or none",
          R"(<Oven workspot="1" />)",
-         R"(<Oven workspot="1" /><Mixer workspot="99999" /><Tray /><Fan workspot="-2" />)",
+         R"(<Oven workspot="1" /><Mixer workspot="99999" /><Tray /><Fan workspot="-2" />)"
+         R"(<Sink workspot="99999999999" />)",
          [](PlayerProgress&) {},
          {"the equipment of ScreenEquipment \"Mixer\" is for work spot 99999, which no screen has",
           "the equipment of ScreenEquipment \"Tray\" has no work spot",
-          "the equipment of ScreenEquipment \"Fan\" is for work spot -2, which no screen has"}},
+          "the equipment of ScreenEquipment \"Fan\" is for work spot -2, which no screen has",
+          "the equipment of ScreenEquipment \"Sink\" is for work spot 99999999999, which no screen has"}},
         {"a second day of the same id",
          "</Sublevel>",
          R"(</Sublevel><Sublevel ID="1" MoneyEarned="1"><BuyedComponents><Olive /></BuyedComponents></Sublevel>)",
@@ -514,6 +525,82 @@ TEST(SaveFile, NewerFieldsAreClampedEachWithALogLineAndNothingElseIsLost) {
             << c.name << "\n"
             << log;
     }
+}
+
+// Amounts are kept as floats: a number finer than a float holds reads as the
+// nearest float, a change told like every other, in every amount of a save. A
+// number in another form that names the same float, and every float as the game
+// writes it, reads back unsaid.
+TEST(SaveFile, AmountsFinerThanAFloatHoldsAreToldAndWhatTheGameWritesIsNot) {
+    const struct {
+        const char* from;
+        const char* attribute;
+        const char* what;
+        std::function<float(const PlayerProgress&)> amount;
+    } amounts[] = {
+        {R"(points="10")", "points", "the points", [](const PlayerProgress& p) { return p.points; }},
+        {R"(money="50")", "money", "the town's money", [](const PlayerProgress& p) { return p.townMoney; }},
+        {R"(Money="100")", "Money", "a location's money",
+         [](const PlayerProgress& p) { return p.locations.at(0).money; }},
+        {R"(MoneyEarned="5")", "MoneyEarned", "a day's money",
+         [](const PlayerProgress& p) { return p.locations.at(0).sublevels.at(1).moneyEarned; }},
+        {R"(PointsEarned="6")", "PointsEarned", "a day's points",
+         [](const PlayerProgress& p) { return p.locations.at(0).sublevels.at(1).pointsEarned; }},
+        {R"(MoneySpend="7")", "MoneySpend", "a day's shop expenses",
+         [](const PlayerProgress& p) { return p.locations.at(0).sublevels.at(1).moneySpend; }},
+        {R"(MoneyGet="8")", "MoneyGet", "a day's shop takings",
+         [](const PlayerProgress& p) { return p.locations.at(0).sublevels.at(1).moneyGet; }},
+    };
+    const struct {
+        const char* text;
+        const char* used; // empty: the text names the float, nothing is told
+        float value;
+    } texts[] = {
+        {"16777217", "16777216", 16777216.0f},
+        {"123456789", "123456792", 123456792.0f},
+        {"1000000001", "1000000000", 1e9f},
+        {"1000000032", "1000000000", 1e9f},
+        {"0.1000000001", "0.1", 0.1f},
+        {"0.1", "", 0.1f},
+        {"150.50", "", 150.5f},
+        {"1.5e2", "", 150.0f},
+        {"16777216", "", 16777216.0f},
+        {"0.100000001490116119384765625", "", 0.1f}, // the float's exact value
+        {"1e9", "", 1e9f},
+    };
+    for (const auto& amount : amounts)
+        for (const auto& text : texts) {
+            SCOPED_TRACE(std::string(amount.what) + " " + text.text);
+            PlayerProgress read;
+            const std::string log = ReadLogged(
+                Tampered(kSoundSave, amount.from, std::string(amount.attribute) + "=\"" + text.text + "\""),
+                read);
+            EXPECT_EQ(amount.amount(read), text.value);
+            EXPECT_EQ(log, *text.used ? "Save file: " + std::string(amount.what) + " " + text.text +
+                                            " cannot be kept exactly; " + text.used + " is used\n"
+                                      : "");
+        }
+
+    // Floats of every size up to the most an amount holds, as a save writes them.
+    std::mt19937 random(20261218);
+    std::uniform_int_distribution<uint32_t> bits(0, 0x4E6E6B28); // 0 to 1e9f
+    TemporaryFolder folder("save_amounts");
+    const std::string logFile = folder.Join("debug.log");
+    ASSERT_TRUE(SetDebugLogFile(logFile));
+    int differing = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const uint32_t pattern = bits(random);
+        float value = 0;
+        std::memcpy(&value, &pattern, sizeof value);
+        TiXmlElement element("Location");
+        SetFloatAttribute(element, "Money", value);
+        float back = -1;
+        ReadSavedAmount(&element, "Money", "a location's money", back);
+        differing += back != value;
+    }
+    SetDebugLogFile("");
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(ReadWholeDiskFile(logFile), "");
 }
 
 // Collections and components the game's data does not name are left out, and not

@@ -443,6 +443,53 @@ TEST(UnloadedSave, WhatStandsInTheNamesOfASaveGoesAsideToldAndTheSaveGoesOn) {
     EXPECT_EQ(saves.log.size(), 3u) << log;
 }
 
+// What went aside on an earlier run never keeps a save out, and is never written
+// over: a second obstruction at the temporary name, with its aside name taken, goes
+// to the next free name, told, and the save is written; a held file the player
+// starts afresh from goes beside an earlier one.
+TEST(UnloadedSave, WhatStandsAsideAlreadyNeverKeepsASaveOut) {
+    Saves saves("aside_taken");
+    FillWithSamplePlayers(saves.manager, 2, 2, 1);
+    ASSERT_TRUE(saves.manager.WritePlayersFile(saves.path, false));
+    const std::string temporary = saves.path + ".tmp";
+    std::filesystem::create_directories(temporary + ".unreadable/earlier");
+    for (int run = 2; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        std::filesystem::create_directory(temporary);
+        saves.log.clear();
+        FillWithSamplePlayers(saves.manager, 2, 2, run);
+        EXPECT_TRUE(saves.manager.WritePlayersFile(saves.path, false));
+        HSDB expectedScores;
+        PlayerManager expected(expectedScores);
+        FillWithSamplePlayers(expected, 2, 2, run);
+        std::string bytes;
+        ASSERT_TRUE(expected.BuildFileBytes(bytes, false));
+        EXPECT_TRUE(ReadWholeDiskFile(saves.path) == bytes) << "the save is not this run's";
+        EXPECT_EQ(saves.log,
+                  std::vector<std::string>{"Save file: " + temporary +
+                                           " is a folder in the way of the write; it is moved aside "
+                                           "to " +
+                                           temporary + ".unreadable." + std::to_string(run)});
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(temporary + ".unreadable/earlier"));
+
+    // A damaged file held, and an earlier damaged file in its aside name.
+    ASSERT_TRUE(WriteTestFile(DamagedPathOf(saves.path), "earlier", 0600));
+    ASSERT_TRUE(WriteTestFile(saves.path, "damaged <<", 0600));
+    std::filesystem::remove(BackupPathOf(saves.path));
+    EXPECT_FALSE(saves.manager.ReadPlayersFile(saves.path, false));
+    ASSERT_TRUE(saves.manager.HeldSave());
+    EXPECT_EQ(FreeAsideName(HeldAsideBase(*saves.manager.HeldSave())), DamagedPathOf(saves.path) + ".2");
+    saves.log.clear();
+    ASSERT_TRUE(saves.manager.StartAfresh());
+    EXPECT_EQ(ReadWholeDiskFile(DamagedPathOf(saves.path)), "earlier");
+    EXPECT_EQ(ReadWholeDiskFile(DamagedPathOf(saves.path) + ".2"), "damaged <<");
+    EXPECT_EQ(saves.log,
+              std::vector<std::string>{"Save file: " + saves.path + " is kept as " +
+                                       DamagedPathOf(saves.path) + ".2; the players start afresh"});
+    EXPECT_TRUE(saves.manager.WritePlayersFile(saves.path, false));
+}
+
 // A changed byte found by the checksum: the backup is read, and the next save keeps
 // the changed file aside and the backup as it was.
 TEST(UnloadedSave, AChangedByteReadsTheBackupWhichTheNextSaveKeeps) {

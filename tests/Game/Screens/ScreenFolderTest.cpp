@@ -162,7 +162,9 @@ TEST_F(ScreenFolderTest, AGroupThatFailsSkipsTheFilesButNotTheCustomers) {
     EXPECT_EQ(screen.sceneObjects.Size(), 0u);
     EXPECT_TRUE(screen.walkNodes.empty());
     EXPECT_EQ(customers.log.size(), 3u);
-    EXPECT_TRUE(HasNote(screen, "did not load"));
+    // The line names the file and why, as the box over the screen says it does.
+    EXPECT_TRUE(HasNote(
+        screen, "did not load: Failed to load image: Data/Resources/Screens/Shop/map.png: cut short"));
     // Its own pictures missing, the screen is not shown: the player is told.
     EXPECT_TRUE(screen.IsUnusable());
 }

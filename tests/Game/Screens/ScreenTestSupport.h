@@ -79,9 +79,16 @@ public:
     }
     bool LoadGroup(const std::string& group) override {
         Log("group " + group);
-        return !failingGroups.count(group);
+        if (!failingGroups.count(group))
+            return true;
+        resourceError = ": Failed to load image: Data/Resources/Screens/" + group + "/map.png: cut short";
+        return false;
     }
-    void ClearResourceError() override { Log("clear error"); }
+    std::string ResourceError() const override { return resourceError; }
+    void ClearResourceError() override {
+        Log("clear error");
+        resourceError.clear();
+    }
     Kit::SharedImageRef FindImage(const std::string& id) override { return images.GetImage(id); }
     Kit::Font* GetFont(const std::string&) override { return nullptr; }
     void SetMouseTrailVeiled(bool veiled) override { trailVeils.push_back(veiled); }
@@ -102,6 +109,7 @@ public:
     bool designSize = true;
     Kit::Image* cursorImage = nullptr;
     std::set<std::string> failingGroups;
+    std::string resourceError; // the manager's text after a group of failingGroups
     Kit::SceneTest::MapSceneImages images;
     // What the screens told of a dialog's veil, in order.
     std::vector<bool> trailVeils;

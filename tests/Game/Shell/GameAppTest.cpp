@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -257,7 +259,8 @@ TEST_F(GameAppTest, AGroupThatFailsOnTheLoadingThreadEndsTheGameAfterItsMessage)
     game.LoadingThreadProc();
     EXPECT_TRUE(game.loadingFailed);
     ASSERT_FALSE(system->messageBoxes.empty());
-    EXPECT_EQ(system->messageBoxes.back().text, "Failed to load image: data/images/cursors/missing.png");
+    EXPECT_EQ(system->messageBoxes.back().text,
+              "Failed to load image: data/images/cursors/missing.png: no such file");
     game.loadingThreadCompleted = true;
     EXPECT_EQ(ExitCodeOf([&] { Step(); }), ExitCodeFatal);
     EXPECT_EQ(std::count(log.begin(), log.end(), "main menu"), 0);
@@ -267,19 +270,32 @@ TEST_F(GameAppTest, AGroupThatFailsOnTheLoadingThreadEndsTheGameAfterItsMessage)
 // The configuration names the folders of the settings and saves: the game program
 // does not start without it, and says which file is wrong and where.
 TEST_F(GameAppTest, AMissingOrBrokenConfigurationEndsTheStartWithItsName) {
+    std::string manyAttributes = "<Config>\n<Game";
+    for (int i = 0; i < 300; ++i)
+        manyAttributes += " a" + std::to_string(i) + "=\"\"";
+    manyAttributes += "/>\n</Config>";
+    std::string deep;
+    for (int i = 0; i < 70; ++i)
+        deep += "<n>\n";
     struct Case {
         const char* name;
-        const char* file; // null: none
+        std::string file; // empty: none
         const char* said;
     } cases[] = {
-        {"missing", nullptr, "Data/Resources/Config.xml: cannot be read"},
+        {"missing", "", "Data/Resources/Config.xml: cannot be read"},
         {"cut in half", "<Config>\n<Game name=\"Shop", "Data/Resources/Config.xml, line "},
         {"no Game", "<Config/>", "there is no element Game"},
+        // Refused before the parser sees them: TinyXML's text for them is "Error
+        // parsing Element." alone.
+        {"an element of 300 attributes", manyAttributes,
+         "Data/Resources/Config.xml: the element <Game> of line 2 has more than 256 attributes"},
+        {"nested 70 deep", deep,
+         "Data/Resources/Config.xml: the element <n> of line 65 nests deeper than 64 levels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         data.Remove("Data/Resources/Config.xml");
-        if (c.file)
+        if (!c.file.empty())
             data.Write("Data/Resources/Config.xml", c.file);
         TestGameApp& game = NewApp();
         game.configRequired = true;
@@ -293,6 +309,10 @@ TEST_F(GameAppTest, AMissingOrBrokenConfigurationEndsTheStartWithItsName) {
 
 TEST_F(GameAppTest, BrokenStartUpDataIsFatal) {
     data.Copy("Data/Images/Cursors");
+    std::ifstream cursor("Data/Images/Cursors/cursor_main.png", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(cursor)), {});
+    data.Write("Data/Images/Cursors/half.png", bytes.substr(0, bytes.size() / 2));
+    data.Write("Data/Resources/Audio/Broken.xml", "<sounds>\n<sound alias=\"A\">\n");
     struct Case {
         const char* name;
         const char* manifest; // null: no manifest
@@ -306,11 +326,21 @@ TEST_F(GameAppTest, BrokenStartUpDataIsFatal) {
         {"a missing image in Init",
          R"(<ResourceManifest><Resources id="Init"><Image id="X" path="Data/Images/None.png"/></Resources>
 </ResourceManifest>)",
-         "Failed to load image: data/images/none.png"},
+         "Failed to load image: data/images/none.png: no such file"},
+        {"a picture cut in half in Init",
+         R"(<ResourceManifest><Resources id="Init"><Image id="X" path="Data/Images/Cursors/Half.png"/>
+</Resources></ResourceManifest>)",
+         "Failed to load image: data/images/cursors/half.png: cut short"},
         {"a missing sound list in Init",
          R"(<ResourceManifest><Resources id="Init"><Sound id="X" path="Data/Resources/Audio/None.xml"/>
 </Resources></ResourceManifest>)",
-         "Failed to load sound list: data/resources/audio/none.xml"},
+         "Failed to load sound list: data/resources/audio/none.xml: cannot be read (missing, empty or "
+         "unreadable)"},
+        {"a sound list cut short in Init",
+         R"(<ResourceManifest><Resources id="Init"><Sound id="X" path="Data/Resources/Audio/Broken.xml"/>
+</Resources></ResourceManifest>)",
+         "Failed to load sound list: data/resources/audio/broken.xml, line 3, column 1: Error reading end "
+         "tag."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -376,7 +406,10 @@ TEST_F(GameAppTest, MemoryGoesBackAtRestOnlyOnceALocationIsLeft) {
     SpareMemory& spare = game.GetSpareMemory();
     game.ReleaseMemoryOfScreenLeft();
     EXPECT_FALSE(spare.AtRest(SpareMemory::StillBeforeReturn));
+    // Its pictures let go, the switch is not over yet: its loading fade holds more.
     game.LetUnusedPicturesGo();
+    EXPECT_FALSE(spare.AtRest(SpareMemory::StillBeforeReturn));
+    game.LeftLocation();
     EXPECT_TRUE(spare.AtRest(SpareMemory::StillBeforeReturn));
     spare.Wait();
     EXPECT_EQ(spare.Returns(), 1);

@@ -73,7 +73,8 @@ TEST_F(GameResources, ASoundListThatDoesNotLoadFailsWithItsName) {
   <Resources id="H"><SetDefaults path="Lists"/><Sound id="Y" path="NoAlias.xml"/></Resources>
 )"));
     EXPECT_FALSE(resources.LoadGroup("G"));
-    EXPECT_EQ(resources.GetErrorText(), "Failed to load sound list: lists/none.xml");
+    EXPECT_EQ(resources.GetErrorText(),
+              "Failed to load sound list: lists/none.xml: cannot be read (missing, empty or unreadable)");
     EXPECT_FALSE(resources.LoadGroup("H"));
     EXPECT_EQ(resources.GetErrorText(), "Sound without alias in sound list: lists/noalias.xml");
 }
@@ -95,11 +96,13 @@ TEST_F(GameResources, BrokenManifestsGiveTheirTexts) {
         {"  <Resources id=\"F\">\n    <SetDefaults path=\"Fonts\"/>\n    <Font id=\"F\" "
          "path=\"!load:None.ttf\"/>\n"
          "  </Resources>\n",
-         "Failed to load font: Fonts/None.ttf on Line 4 in File 'Manifest.xml'"},
+         "Failed to load font: Fonts/None.ttf (missing, empty or unreadable) on Line 4 in File "
+         "'Manifest.xml'"},
         {"  <Resources id=\"F\">\n    <SetDefaults path=\"Fonts\"/>\n    <Font id=\"F\" "
          "path=\"!load:Garbage.ttf\"/>\n"
          "  </Resources>\n",
-         "Failed to load font: Fonts/Garbage.ttf on Line 4 in File 'Manifest.xml'"},
+         "Failed to load font: Fonts/Garbage.ttf (not a font file the system takes) on Line 4 in File "
+         "'Manifest.xml'"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(Parse(c.body)) << c.text;

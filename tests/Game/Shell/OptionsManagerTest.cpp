@@ -72,6 +72,8 @@ const char* const MenuOptionXml = R"(<Dialogs><MenuOption rect="200 150 400 300"
     <Checkbox name="full_screen" offset="20 130"><Width>20</Width><Height>20</Height></Checkbox>
     <Checkbox name="tutorial" offset="20 160"><Width>20</Width><Height>20</Height></Checkbox>
     <Checkbox name="relaxed_mode" offset="20 190"><Width>20</Width><Height>20</Height></Checkbox>
+    <Label name="relaxed_mode_label" offset="50 190"><Width>100</Width><Height>20</Height></Label>
+    <Label name="relaxed_mode_note" offset="20 220"><Width>200</Width><Height>20</Height></Label>
   </MenuOption></Dialogs>)";
 
 class OptionsTest : public ::testing::Test {
@@ -116,8 +118,10 @@ TEST_F(OptionsTest, TheDialogShowsTheApplicationAndRelaxedModeOnlyOnTheShopsDays
                           Case{L"FashionShop", true}, Case{L"", false}}) {
         app.screen = c.screen;
         Run(L"prepare_options_dlg");
-        EXPECT_EQ(Box(L"relaxed_mode").visible, c.relaxedShown)
-            << std::string(c.screen, c.screen + wcslen(c.screen));
+        for (const wchar_t* name : {L"relaxed_mode", L"relaxed_mode_label", L"relaxed_mode_note"})
+            EXPECT_EQ(Dialog().GetControl(name)->widget->visible, c.relaxedShown)
+                << std::string(c.screen, c.screen + wcslen(c.screen)) << " "
+                << std::string(name, name + wcslen(name));
     }
     EXPECT_DOUBLE_EQ(SliderNamed(L"sfx_volume").value, 0.25);
     EXPECT_DOUBLE_EQ(SliderNamed(L"music_volume").value, 0.75);

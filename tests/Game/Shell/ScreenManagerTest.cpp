@@ -70,6 +70,15 @@ public:
         if (std::this_thread::get_id() != mainThread)
             ++picturesLetGo;
     }
+    void ForgetLocation() override {
+        if (std::this_thread::get_id() == mainThread)
+            ++locationsForgotten;
+    }
+    // Once the load is joined: after its pictures went, on the main thread.
+    void LeftLocation() override {
+        if (std::this_thread::get_id() == mainThread && picturesLetGo > locationsLeft)
+            ++locationsLeft;
+    }
 
     WidgetManager& widgets;
     int cursor = 1;
@@ -79,6 +88,8 @@ public:
     std::atomic<int> savesOffMain{0};
     std::atomic<int> reportsOffMain{0};
     std::atomic<int> picturesLetGo{0}; // on the loader thread
+    int locationsForgotten = 0;        // on the main thread, as the switch begins
+    int locationsLeft = 0;             // on the main thread, once it is over
     bool movieSeen = false;
     TrailWidget* trail = nullptr;
     std::function<void()> onRelease;
@@ -291,14 +302,18 @@ TEST_F(ScreenManagerTest, ASwitchCountsTheLongestOfTheShownScreensFirstSteps) {
 // the next has loaded, when it is the town map or the main menu: within a
 // location its days, its map and its shop lead back to one another.
 TEST_F(ScreenManagerTest, KeptPicturesGoAsTheTownMapOrTheMenuLoads) {
+    // After the switch to it, each time a location is left: the kept pictures let
+    // go, the location's tables forgotten, the memory armed to go back.
     const struct {
         const wchar_t* screen;
-        int letGo; // after the switch to it
+        int letGo;
     } steps[] = {{L"MainMenu", 1}, {L"ProgressScreen", 1}, {L"Bakery", 1},  {L"BakeryShopScreen", 1},
                  {L"Bakery", 1},   {L"townscreen", 2},     {L"Mainmenu", 3}};
     for (const auto& step : steps) {
         SwitchTo(step.screen);
         EXPECT_EQ(host.picturesLetGo, step.letGo) << Kit::NarrowString(step.screen);
+        EXPECT_EQ(host.locationsForgotten, step.letGo) << Kit::NarrowString(step.screen);
+        EXPECT_EQ(host.locationsLeft, step.letGo) << Kit::NarrowString(step.screen);
     }
 }
 

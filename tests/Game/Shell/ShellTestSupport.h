@@ -192,6 +192,7 @@ public:
     }
     [[noreturn]] void Exit(int code) override { throw ExitCalled{code}; }
     // What the screen manager tells the game as a switch ends.
+    using Kit::GameApp::LeftLocation;
     using Kit::GameApp::LetUnusedPicturesGo;
     using Kit::GameApp::ReleaseMemoryOfScreenLeft;
 };

@@ -216,6 +216,21 @@ TEST_F(KeyboardTest, SpaceClicksTheControlUnderThePointerByItsKind) {
     EXPECT_EQ(Logged(), Strings{"note(enter_bound)"});
 }
 
+// The key that brought the dialog up (a name field's Return that opened a
+// message) is not its answer: its release does nothing, the next press does.
+TEST_F(KeyboardTest, AKeyHeldAsTheDialogTakesTheKeysIsNotItsAnswer) {
+    manager.SetFocus(nullptr);
+    manager.KeyDown(13);
+    manager.SetFocus(&menu());
+    manager.KeyUp(13);
+    Ticks(1);
+    EXPECT_EQ(Logged(), Strings{});
+    manager.KeyDown(13);
+    manager.KeyUp(13);
+    Ticks(1);
+    EXPECT_EQ(Logged(), Strings{"note(enter_bound)"});
+}
+
 TEST_F(KeyboardTest, ACheckboxUnderThePointerGetsAPress) {
     struct Recorder : Widget {
         void MouseDown(int, int, int, int) override { ++downs; }

@@ -226,7 +226,7 @@ TEST_F(LayerCommandTest, CommandsRunAtTheNextUpdateTheLastOneWins) {
     EXPECT_EQ(Logged(), (Strings{"echo(All_layers_hiden)", "echo(Layer_HUD_was_showed)"}));
     EXPECT_EQ(started.GetCurrentLayer(), buttons);
     EXPECT_EQ(buttons->manager, &manager);
-    EXPECT_EQ(started.GetLayer(L"Dialog")->manager, nullptr) << "the only layer shown";
+    EXPECT_EQ(started.GetLayer(L"Later")->manager, nullptr) << "the only layer shown";
 
     const struct {
         const wchar_t* name;
@@ -243,6 +243,47 @@ TEST_F(LayerCommandTest, CommandsRunAtTheNextUpdateTheLastOneWins) {
         Ticks(1);
         EXPECT_EQ(Logged(), Strings{row.echo}) << ControlTest::Narrow(row.name);
     }
+}
+
+// The dialogs' layer is not one of the screen's menus: a layer shown or hidden
+// leaves it where it is, over the layer shown, with the dialogs on it and the one
+// on its way in, which arrives.
+TEST_F(LayerCommandTest, TheDialogsStayOverTheLayersAndTheirWayInEnds) {
+    AScene& started = StartScene();
+    dialogs.ShowDialog(L"Options");
+    Run(L"dlg_efx(Confirm,show,note(came),scale,4)");
+    Logged();
+    const Layer* dialogLayer = started.GetLayer(L"Dialog");
+    const auto above = [&](const std::string& layer) {
+        const Strings order = ContainerOrder(manager);
+        const auto shown = std::find(order.begin(), order.end(), layer);
+        return shown != order.end() && std::find(shown, order.end(), "Dialog") != order.end();
+    };
+    const struct {
+        const wchar_t* name;
+        const wchar_t* arguments;
+        const char* shown; // the layer the dialogs must lie above, if any
+    } rows[] = {
+        {L"screen_show_layer", L"Later", "Later"},
+        {L"screen_hide_layers", L"", nullptr},
+        {L"screen_show_layer", L"HUD", "HUD"},
+        {L"screen_hide_layer", L"Dialog", nullptr},
+    };
+    for (const auto& row : rows) {
+        started.HandleCommand(row.name, row.arguments);
+        Ticks(1);
+        EXPECT_EQ(dialogLayer->manager, &manager) << ControlTest::Narrow(row.name);
+        EXPECT_TRUE(Dialog(L"Options").IsShown()) << ControlTest::Narrow(row.name);
+        if (row.shown) {
+            EXPECT_TRUE(above(row.shown)) << row.shown;
+        }
+    }
+    int ticks = 0;
+    while (dialogs.GetPhase(L"Confirm") == DialogPhase::Opening && ticks++ < 200)
+        Ticks(1);
+    EXPECT_EQ(dialogs.GetPhase(L"Confirm"), DialogPhase::Shown);
+    const Strings notes = Logged();
+    EXPECT_NE(std::find(notes.begin(), notes.end(), "note(came)"), notes.end());
 }
 
 // --- Scrolling ------------------------------------------------------------------------------------

@@ -6,12 +6,22 @@
 // load (the one-minute average) as the measurement ended:
 //   menu      the main menu of a first start, the new player's name asked for;
 //   town      the town map of a player who has played two bakery days;
-//   townafter the same player's town map after bakery days: the bakery's day
-//             started from the main menu and let run for 20 s (no one serves
-//             its customers), then left for the bakery's map and from there
-//             for the town map; --days N plays N such days in turn (default 1),
-//             each from the bakery's map. The resident memory as the measurement
-//             ends, beside the fresh town map's, tells what the days left behind;
+//   townafter the same player's town map after bakery days: the day the
+//             bakery's map offers (the one after the last day won, as the map's
+//             Play plays it) started from the map, opened from the main menu,
+//             and let run for 20 s (no one serves its customers), then left for
+//             the bakery's map and from there for the town map; --days N plays
+//             N such days in turn (default 1), each from the bakery's map. The
+//             resident memory as the measurement ends, beside the fresh town
+//             map's, tells what the days left behind.
+//             --location pizza (or boutique) plays that location's days instead,
+//             and makes the town's player one who has reached it: its first day
+//             won, its place on the town map open (so measure the fresh town map
+//             with the same --location); --shop enters each day as a player
+//             does: the map's Play opens the location's shop between days (the
+//             bakery's equipment shop, the pizza shop's book shop, the
+//             boutique's collection shop; a movie before it cut short) and the
+//             shop's Play starts the day;
 //   bakery    the bakery's second day started, then paused by its menu;
 //   pizza     the pizza shop's second day started, then paused by its menu;
 //   boutique  the boutique's second day started, then paused by its menu;
@@ -39,6 +49,7 @@
 // is idle (a wake per update), as it did before it rested.
 //
 //   kit_gameidlecpu [--window] [--draw-every-mark] [--awake] [--days N]
+//                   [--location bakery|pizza|boutique] [--shop]
 //                   [menu|town|townafter|bakery|pizza|boutique|bookshop|collectionshop|shop|
 //                    bakerymap|pizzamap|boutiquemap|trophies|highscores|options|accounts|start] [seconds]
 #include "Game/Program/GameProgram.h"
@@ -46,9 +57,11 @@
 #include "Framework/Sound/BassMusicInterface.h"
 #include "Framework/Util/StringUtil.h"
 #include "Framework/Widgets/WidgetManager.h"
+#include "Game/Levels/LevelManager.h"
 #include "Game/Progress/PlayerManager.h"
 #include "Game/Screens/Play/PlayServices.h"
 #include "Game/Screens/Play/PlayingScreen.h"
+#include "Game/Screens/Town/ProgressScreen.h"
 #include "Game/Shell/GameApp.h"
 #include "Game/Shell/ScreenManager.h"
 #include "common/BakeryDayGame.h"
@@ -121,6 +134,29 @@ constexpr SceneName kScenes[] = {
     {"start", Scene::Start, nullptr, 0, 0},
 };
 
+// The locations whose days `townafter` plays: the screens of the day, of the
+// location's map and of its shop between days.
+struct Location {
+    const char* name;
+    int id;
+    const wchar_t* day;
+    const wchar_t* map;
+    const wchar_t* shop;
+};
+
+constexpr Location kLocations[] = {
+    {"bakery", 0, L"Bakery", L"ProgressScreen,Bakery,Continue", L"BakeryShopScreen"},
+    {"pizza", 1, L"PizzaShop", L"ProgressScreen,PizzaShop,Continue", L"PizzaShopScreen"},
+    {"boutique", 2, L"FashionShop", L"ProgressScreen,FashionShop,Continue", L"CollectionShopScreen"},
+};
+
+const Location* FindLocation(const std::string& name) {
+    for (const Location& location : kLocations)
+        if (name == location.name)
+            return &location;
+    return nullptr;
+}
+
 bool IsPausedDay(Scene scene) {
     return scene == Scene::Bakery || scene == Scene::Pizza || scene == Scene::Boutique;
 }
@@ -192,13 +228,18 @@ void PrintSoundCounts(const Kit::BassMusicInterface::KeptSoundCounts& counts) {
 // How long each day of the town map after days runs.
 constexpr double DaySeconds = 20.0;
 
-// Leads the game through bakery days to the town map: each day started from its
-// intro and left after DaySeconds for the bakery's map, the first from the main
-// menu, the next from the map; after the last, the town map. Prints how long each
-// day's screen took to come up.
+// Leads the game through a location's days to the town map, each day the one
+// the location's map offers, as a player's Play there plays it (the day after the
+// last one won): the map opened from the main menu, each day started from its
+// intro and left after DaySeconds for the map, and after the last day the town
+// map. Through the shop, the map's Play opens the location's shop between days
+// (a movie before it cut short, as Escape does) and the shop's Play the day;
+// else the day is loaded straight from the map. Prints how long each day's
+// screen took to come up.
 class DaysGuide {
 public:
-    DaysGuide(Kit::GameApp& app, int days) : app(app), daysLeft(days) {}
+    DaysGuide(Kit::GameApp& app, const Location& location, int days, bool throughShop)
+        : app(app), location(location), daysLeft(days), throughShop(throughShop) {}
 
     // True once the town map is up after the last day.
     bool Arrived(double now) {
@@ -208,15 +249,25 @@ public:
             return false;
         switch (step) {
         case Step::ToDay:
-            if (active == L"MainMenu" || active == L"ProgressScreen") {
-                Post(L"load_screen(Bakery)");
-                askedAt = now;
-                step = Step::StartDay;
+            if (active == L"MainMenu") {
+                Post(std::wstring(L"load_screen(") + location.map + L")");
+                step = Step::OnMap;
+            } else if (active == L"ProgressScreen" && throughShop) {
+                Post(L"play_selected_game");
+                movieStopped = false;
+                step = Step::InShop;
+            } else if (active == L"ProgressScreen") {
+                SelectMapsDay();
+                StartDay(std::wstring(L"load_screen(") + location.day + L")", now);
+            } else if (active == location.shop) {
+                StartDay(L"load_game_screen", now);
             }
             return false;
         case Step::StartDay:
+            if (!movieStopped && active != location.day)
+                movieStopped = screens.StopMovieIfActive();
             if (Kit::PlayingScreen* day = Kit::CurrentPlayingScreen();
-                active == L"Bakery" && day && day->Day().GetPhase() == Kit::PlayingDay::Phase::Intro) {
+                active == location.day && day && day->Day().GetPhase() == Kit::PlayingDay::Phase::Intro) {
                 std::printf("day %d: its screen up %.2f s after it was asked for\n", ++daysPlayed,
                             now - askedAt);
                 Post(L"intro_dialog");
@@ -224,15 +275,22 @@ public:
                 step = Step::LeaveDay;
             }
             return false;
+        case Step::InShop:
+            if (active == location.shop)
+                step = Step::ToDay;
+            else if (!movieStopped)
+                movieStopped = screens.StopMovieIfActive();
+            return false;
         case Step::LeaveDay:
             if (now - startedAt >= DaySeconds) {
-                Post(L"load_screen(ProgressScreen,Bakery,Continue)");
+                Post(std::wstring(L"load_screen(") + location.map + L")");
+                --daysLeft;
                 step = Step::OnMap;
             }
             return false;
         case Step::OnMap:
             if (active == L"ProgressScreen") {
-                step = --daysLeft > 0 ? Step::ToDay : Step::ToTown;
+                step = daysLeft > 0 ? Step::ToDay : Step::ToTown;
                 if (step == Step::ToTown)
                     Post(L"load_screen(TownScreen)");
             }
@@ -244,14 +302,34 @@ public:
     }
 
 private:
-    enum class Step { ToDay, StartDay, LeaveDay, OnMap, ToTown };
+    enum class Step { ToDay, InShop, StartDay, LeaveDay, OnMap, ToTown };
 
-    static void Post(const wchar_t* command) { Kit::CommandListener::Instance().PostCommand(command); }
+    static void Post(const std::wstring& command) { Kit::CommandListener::Instance().PostCommand(command); }
+
+    // The day the map's Play would play, made the player's, as Play makes it:
+    // a won day played again as a new one would drop its record from the save.
+    void SelectMapsDay() {
+        Kit::ManagedScreen* active = app.Screens().GetActiveScreen();
+        const auto* map = active ? dynamic_cast<const Kit::ProgressScreen*>(&active->Scene()) : nullptr;
+        Kit::LevelManager& levels = Kit::LevelManager::Instance();
+        if (map && levels.SelectLevelAndSublevel(location.id, map->CurrentDay()))
+            levels.StorePositionInPlayer();
+    }
+
+    void StartDay(const std::wstring& command, double now) {
+        Post(command);
+        askedAt = now;
+        movieStopped = false;
+        step = Step::StartDay;
+    }
 
     Kit::GameApp& app;
+    const Location& location;
     int daysLeft;
+    bool throughShop;
     Step step = Step::ToDay;
     int daysPlayed = 0;
+    bool movieStopped = false;
     double askedAt = 0;
     double startedAt = 0;
 };
@@ -259,7 +337,8 @@ private:
 // Leads the game to the scene's screen and state step by step, from the main menu.
 class Guide {
 public:
-    Guide(Kit::GameApp& app, const SceneName& scene, int days) : app(app), scene(scene), days(app, days) {}
+    Guide(Kit::GameApp& app, const SceneName& scene, const Location& location, int days, bool throughShop)
+        : app(app), scene(scene), days(app, location, days, throughShop) {}
 
     // True once the game is there.
     bool Arrived(double now) {
@@ -380,7 +459,31 @@ private:
     Kit::GameApp& app;
 };
 
-std::unique_ptr<Kit::GameApp> MakeApp(const SceneName& chosen) {
+// The town's player: two bakery days played; with another location chosen, its
+// first day won too and the player on its second, its place open on the town map.
+void MakeTownsPlayer(const Location& location) {
+    Kit::PlayerManager& players = Kit::PlayerManager::Instance();
+    players.CreatePlayer(L"Zo\u00eb");
+    players.SetTownUpgrades({{L"Bakery", 2}, {L"FashionShop", 0}, {L"PizzaShop", 0}});
+    players.SetSublevelResult(0, 1, 120, 140, false);
+    players.SetSublevelResult(0, 2, 185, 210, true);
+    if (location.id > 0) {
+        players.SetTownUpgrades(
+            {{L"Bakery", 2}, {L"FashionShop", location.id == 2 ? 2 : 0}, {L"PizzaShop", 2}});
+        players.SetSublevelResult(location.id, 1, 150, 160, true);
+    }
+    players.SetCurrentLocationId(location.id);
+    players.SetCurrentSublevelId(2);
+    // The second day's own equipment is in the player's record of the day, as
+    // the way there from the location's map would have it.
+    const Kit::EquipmentMap& bought = Kit::LevelManager::Instance().GetAutoBuyEquipment(location.id, 2);
+    if (location.id > 0 && !bought.empty() && players.GetScreenEquipment(2).empty()) {
+        players.SetSublevelResult(location.id, 2, 0, 0, false);
+        players.SetScreenEquipment(bought);
+    }
+}
+
+std::unique_ptr<Kit::GameApp> MakeApp(const SceneName& chosen, const Location& location) {
     const Scene scene = chosen.scene;
     if (scene == Scene::Bakery || scene == Scene::Accounts)
         return Game::MakeBakeryDayGame(chosen.day);
@@ -390,15 +493,7 @@ std::unique_ptr<Kit::GameApp> MakeApp(const SceneName& chosen) {
     options.startScreens = scene == Scene::Start;
     std::unique_ptr<Kit::GameApp> app = Game::MakeGameApp(options);
     if (IsTownPlayers(chosen))
-        app->Startup().Add(Kit::StartupStep::Progress, [] {
-            Kit::PlayerManager& players = Kit::PlayerManager::Instance();
-            players.CreatePlayer(L"Zo\u00eb");
-            players.SetTownUpgrades({{L"Bakery", 2}, {L"FashionShop", 0}, {L"PizzaShop", 0}});
-            players.SetSublevelResult(0, 1, 120, 140, false);
-            players.SetSublevelResult(0, 2, 185, 210, true);
-            players.SetCurrentLocationId(0);
-            players.SetCurrentSublevelId(2);
-        });
+        app->Startup().Add(Kit::StartupStep::Progress, [&location] { MakeTownsPlayer(location); });
     return app;
 }
 
@@ -411,6 +506,8 @@ int main(int argc, char** argv) {
     bool awake = false;
     bool realWindow = false;
     int days = 1;
+    const Location* location = &kLocations[0];
+    bool throughShop = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         const SceneName* named = nullptr;
@@ -427,13 +524,18 @@ int main(int argc, char** argv) {
             realWindow = true;
         else if (argument == "--days" && i + 1 < argc)
             days = std::atoi(argv[++i]);
+        else if (argument == "--location" && i + 1 < argc)
+            location = FindLocation(argv[++i]);
+        else if (argument == "--shop")
+            throughShop = true;
         else
             seconds = std::atof(argv[i]);
     }
     const Scene scene = chosen->scene;
-    if (!(seconds > 0) || days < 1) {
+    if (!(seconds > 0) || days < 1 || !location) {
         std::fprintf(stderr,
                      "usage: kit_gameidlecpu [--window] [--draw-every-mark] [--awake] [--days N] "
+                     "[--location bakery|pizza|boutique] [--shop] "
                      "[menu|town|townafter|bakery|pizza|boutique|bookshop|collectionshop|shop|bakerymap|"
                      "pizzamap|boutiquemap|trophies|highscores|options|accounts|start] [seconds]\n");
         return 2;
@@ -444,10 +546,10 @@ int main(int argc, char** argv) {
         if (!home.Made())
             return 1;
         // Declared first, the game goes last: after the widgets that measure it.
-        std::unique_ptr<Kit::GameApp> game = MakeApp(*chosen);
+        std::unique_ptr<Kit::GameApp> game = MakeApp(*chosen, *location);
         Kit::GameApp* app = game.get();
         app->logProgress = false;
-        Guide guide(*app, *chosen, days);
+        Guide guide(*app, *chosen, *location, days, throughShop);
         // What is on screen, as the measurement starts.
         std::string shown;
         IdleMeter::Probe probe(*app, 3.0, seconds, [&guide, &shown, app](double now) {

@@ -25,12 +25,8 @@ cp -r "$root/Data" "$data/Data"
 truncate -s 2000 "$data/Data/Images/Town/map.png"
 cd "$data" || fail "no folder $data"
 
-# The desktop box the game shows, once it is there (empty until then): a window
-# of its own named as the game's but without its class. xdotool's search misses
-# it (its name is a UTF-8 property), so the window tree is read.
-message_box() {
-    xwininfo -root -tree 2>/dev/null | awk '/"Shop Town": \(\)/ { print $1; exit }'
-}
+# The desktop box the game shows, once it is there (empty until then).
+message_box() { desktop_box 'Shop Town'; }
 
 # Waits for the box, answers it with Return (no window manager gives it the
 # focus: it is given by hand) and waits for it to go.

@@ -133,9 +133,7 @@ change_while_running() {
 
 # The desktop box the game shows (see damaged-town.sh; the held save's is titled
 # "Shop Town: saved games"), answered with Return.
-message_box() {
-    xwininfo -root -tree 2>/dev/null | awk '/"Shop Town(: saved games)?": \(\)/ { print $1; exit }'
-}
+message_box() { desktop_box 'Shop Town(: saved games)?'; }
 answer_box() {
     local box='' deadline=$((SECONDS + STEP_WAIT))
     while [ -z "$box" ]; do

@@ -14,6 +14,9 @@
 # the runs are held to (taskset), so that timing on other cores is left alone.
 # KIT_IDLE_DAYS, when set, is the number of bakery days before the town map of
 # the scene "townafter" (one otherwise; builds before that scene take no --days).
+# KIT_IDLE_LOCATION (pizza, boutique), when set, plays that location's days
+# instead, the town's player having reached it (the scene "town" too, so that the
+# fresh town map is the same player's; builds before it take no --location).
 set -u
 build=${1:?usage: idlecpu.sh <build folder> [seconds] [scene ...]}
 seconds=${2:-5}
@@ -24,6 +27,7 @@ tool="$build/bin/kit_gameidlecpu"
 cpus=${KIT_IDLE_CPUS:-2-7}
 days=()
 [ -n "${KIT_IDLE_DAYS:-}" ] && days=(--days "$KIT_IDLE_DAYS")
+[ -n "${KIT_IDLE_LOCATION:-}" ] && days+=(--location "$KIT_IDLE_LOCATION")
 
 scratch=$(mktemp -d)
 xvfb=0

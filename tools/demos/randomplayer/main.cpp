@@ -368,6 +368,16 @@ TEST(RandomPlayer, PathEffectOfAPausedDay_boutique) {
     EXPECT_EQ(PlayMoves(kBoutique, Career{2, 0}, {Play(3000), Press(VK_ESCAPE), Wait(600)}), "");
 }
 
+// The main menu's options interrupted by the menu under them (the long run's seed
+// 61024, move 354): after a restart Options, and Players 12 updates later as the
+// options' picture grows. The players' list came and the options never opened
+// (update 595: "the opening or closing of the dialog MenuOption has lasted 501
+// updates"), nor ever again in the session.
+TEST(RandomPlayer, OptionsInterruptedByTheMenuUnderIt_boutique) {
+    const Moves moves = {Quit(), Wait(90), TapAt(512, 438), Wait(12), TapAt(512, 330), Wait(600)};
+    EXPECT_EQ(PlayMoves(kBoutique, Career{2, 0}, moves), "");
+}
+
 // The figures so far, after a seed of a location.
 void PrintFigures(const char* location, long seed, const Game::RandomFigures& figures, int failed) {
     std::fprintf(

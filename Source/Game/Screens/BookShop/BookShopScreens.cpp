@@ -124,7 +124,7 @@ void RecipeShopScreenBase::LoadEquipmentPictures(const std::string& folder) {
     ScreenEnvironment& environment = TheScreenEnvironment();
     std::string group;
     if (!environment.ParseResourcesFile(folder + "resources.xml", group) || !environment.LoadGroup(group))
-        Note(folder + "resources.xml: the equipment's pictures did not load");
+        Note(folder + "resources.xml: the equipment's pictures did not load" + environment.ResourceError());
     environment.ClearResourceError();
 }
 
@@ -143,7 +143,7 @@ void RecipeShopScreenBase::LoadLocationWorkSpots() {
 void RecipeShopScreenBase::LoadScreenFolder(const std::vector<std::string>& imagesToErase) {
     Screen::LoadScreenFolder(imagesToErase);
     if (!TheScreenEnvironment().LoadGroup("Book"))
-        Note("the book's resource group did not load");
+        Note("the book's resource group did not load" + TheScreenEnvironment().ResourceError());
 }
 
 bool RecipeShopScreenBase::LoadDialogs() {
@@ -613,7 +613,8 @@ void CollectionShopScreen::LoadScreenFolder(const std::vector<std::string>& imag
     std::string group;
     if (!environment.ParseResourcesFile("Data/Resources/Screens/FashionShop/resources.xml", group) ||
         !environment.LoadGroup("FashionShop"))
-        Note("the boutique's pictures did not load: the collections show no pictures");
+        Note("the boutique's pictures did not load (the collections show no pictures)" +
+             environment.ResourceError());
     environment.ClearResourceError();
 }
 

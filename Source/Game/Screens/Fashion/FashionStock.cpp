@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 
 namespace Kit {
 namespace {
@@ -20,6 +21,36 @@ size_t Draw(int channel, size_t count) {
 } // namespace
 
 // --- Stocking ----------------------------------------------------------------------------------
+
+bool FashionStock::ReadCount(const std::wstring& text, int& out) {
+    if (text.empty())
+        return false;
+    wchar_t* end = nullptr;
+    const long value = std::wcstol(text.c_str(), &end, 10);
+    if (end == text.c_str() || value < 0 || value > 100000)
+        return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+void FashionStock::StockDay(const std::map<std::wstring, std::wstring>& customization) {
+    SeedRandomChannel(RandomChannel::FashionShopSeeded, PseudoRandGenerator::DefaultMultiplier,
+                      PseudoRandGenerator::DefaultIncrement, PseudoRandGenerator::DefaultModulus, kStockSeed);
+    demand.clear();
+    for (const auto& entry : collectionClothes)
+        demand[entry.first] = 1;
+    for (const auto& [key, text] : customization) {
+        int count = 0;
+        if (!ReadCount(text, count))
+            continue;
+        if (const auto sets = demand.find(key); sets != demand.end())
+            sets->second = count;
+        else if (LowerCaseCopyW(key) == L"min")
+            clothesMin = count;
+    }
+    SpreadDemand();
+    FillStacks();
+}
 
 int FashionStock::CountDemand() const {
     int total = 0;
@@ -72,33 +103,42 @@ std::vector<ClothesStackRef> FashionStock::GetStacksAccepting(const std::wstring
 }
 
 void FashionStock::FillStacks() {
-    std::vector<const ClotheNames::value_type*> work;
+    // A collection's first set goes up before any collection's second: the sets
+    // beyond the first fill what room is left, and a stack full of one
+    // collection's extra sets never shuts another collection out.
+    std::vector<const ClotheNames::value_type*> firstSets;
+    std::vector<const ClotheNames::value_type*> moreSets;
     for (const auto& entry : collectionClothes) {
         const auto sets = demand.find(entry.first);
         const int count = sets == demand.end() ? 0 : sets->second;
         for (int i = 0; i < count; ++i)
-            work.push_back(&entry);
+            (i == 0 ? firstSets : moreSets).push_back(&entry);
     }
-    while (!work.empty()) {
-        const size_t pick = Draw(RandomChannel::FashionShopSeeded, work.size());
-        const auto* entry = work[pick];
-        work.erase(work.begin() + static_cast<std::ptrdiff_t>(pick));
-        std::map<std::wstring, ClotheList> byType;
-        for (const ClotheRef& clothe : CreateCollectionClothes(entry->first, entry->second))
-            byType[clothe->GetType()].push_back(clothe);
-        for (auto& [type, group] : byType)
-            while (!group.empty()) {
-                const std::vector<ClothesStackRef> candidates = GetStacksAccepting(type);
-                if (candidates.empty())
-                    break; // the rest of the group finds no place
-                std::vector<ClothesStackRef> empty;
-                for (const ClothesStackRef& stack : candidates)
-                    if (stack->IsEmpty())
-                        empty.push_back(stack);
-                const std::vector<ClothesStackRef>& from = empty.empty() ? candidates : empty;
-                from[Draw(RandomChannel::FashionShopSeeded, from.size())]->PutClothes(group);
-            }
-    }
+    for (std::vector<const ClotheNames::value_type*>* work : {&firstSets, &moreSets})
+        while (!work->empty()) {
+            const size_t pick = Draw(RandomChannel::FashionShopSeeded, work->size());
+            const auto* entry = (*work)[pick];
+            work->erase(work->begin() + static_cast<std::ptrdiff_t>(pick));
+            PutSet(*entry);
+        }
+}
+
+void FashionStock::PutSet(const ClotheNames::value_type& set) {
+    std::map<std::wstring, ClotheList> byType;
+    for (const ClotheRef& clothe : CreateCollectionClothes(set.first, set.second))
+        byType[clothe->GetType()].push_back(clothe);
+    for (auto& [type, group] : byType)
+        while (!group.empty()) {
+            const std::vector<ClothesStackRef> candidates = GetStacksAccepting(type);
+            if (candidates.empty())
+                break; // the rest of the group finds no place
+            std::vector<ClothesStackRef> empty;
+            for (const ClothesStackRef& stack : candidates)
+                if (stack->IsEmpty())
+                    empty.push_back(stack);
+            const std::vector<ClothesStackRef>& from = empty.empty() ? candidates : empty;
+            from[Draw(RandomChannel::FashionShopSeeded, from.size())]->PutClothes(group);
+        }
 }
 
 // --- Pool --------------------------------------------------------------------------------------

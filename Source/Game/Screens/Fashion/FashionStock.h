@@ -35,13 +35,22 @@ public:
     int& ClothesMin() { return clothesMin; }
 
     // --- Stocking a day ----------------------------------------------------------------
+    // The day's stock from the collections on sale (CollectionClothes): a set of
+    // each, the day's own numbers (a collection's key: its sets; "min", any
+    // letter case: the fewest clothes; a text that is no whole number changes
+    // nothing), raised to that minimum and put on the stacks. Channel 0 is seeded
+    // first: the same day is stocked alike every time.
+    void StockDay(const std::map<std::wstring, std::wstring>& customization);
+    // A whole decimal number of the text, 0 to 100,000; false for anything else.
+    static bool ReadCount(const std::wstring& text, int& out);
     // Clothes the stacks will receive: every collection's clothes times its sets.
     int CountDemand() const;
     // Raises the sets until the stacks receive at least clothesMin clothes (at most
     // 100 passes): the first collection twice, the second twice, then random ones.
     void SpreadDemand();
     // Copies of every set onto the stacks that take their types, empty stacks
-    // first; clothes no stack takes are left out.
+    // first; every collection's first set before any further set; clothes no
+    // stack takes (or has room for) are left out.
     void FillStacks();
     // The stacks that are not full and take the type, in order.
     std::vector<ClothesStackRef> GetStacksAccepting(const std::wstring& type) const;
@@ -76,6 +85,9 @@ public:
     std::vector<Point> FindHintPoints(const ClotheList& wanted) const;
 
 private:
+    // One set's clothes, each type onto the stacks that take it.
+    void PutSet(const ClotheNames::value_type& set);
+
     std::vector<ClothesStackRef> stacks;
     std::map<std::wstring, CollectionRef> collections;
     ClotheNames collectionClothes;

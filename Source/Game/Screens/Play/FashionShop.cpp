@@ -27,8 +27,6 @@
 
 #include <tinyxml.h>
 
-#include <cwchar>
-
 namespace Kit {
 namespace {
 
@@ -38,18 +36,6 @@ bool IsHandObject(const ImageObject* object) {
     return dynamic_cast<const ClothesStack*>(object) || dynamic_cast<const Clothe*>(object) ||
            dynamic_cast<const Customer*>(object) || dynamic_cast<const Bubble*>(object) ||
            dynamic_cast<const FSBasket*>(object);
-}
-
-// A whole decimal number of the text; false for anything else.
-bool ReadCount(const std::wstring& text, int& out) {
-    if (text.empty())
-        return false;
-    wchar_t* end = nullptr;
-    const long value = std::wcstol(text.c_str(), &end, 10);
-    if (end == text.c_str() || value < 0 || value > 100000)
-        return false;
-    out = static_cast<int>(value);
-    return true;
 }
 
 } // namespace
@@ -209,25 +195,8 @@ void FashionShop::StockTheDay() {
             if (const auto found = stock.Collections().find(key); found != stock.Collections().end())
                 found->second->GetClotheNames(onSale[key]);
     }
-    // The same day stocks the same stacks every time.
-    SeedRandomChannel(RandomChannel::FashionShopSeeded, PseudoRandGenerator::DefaultMultiplier,
-                      PseudoRandGenerator::DefaultIncrement, PseudoRandGenerator::DefaultModulus,
-                      FashionStock::kStockSeed);
-    stock.Demand().clear();
-    for (const auto& entry : onSale)
-        stock.Demand()[entry.first] = 1;
-    if (const SublevelRef sublevel = levels.GetCurrentSublevel())
-        for (const auto& [key, text] : sublevel->GetCustomization()) {
-            int count = 0;
-            if (!ReadCount(text, count))
-                continue;
-            if (const auto sets = stock.Demand().find(key); sets != stock.Demand().end())
-                sets->second = count;
-            else if (LowerCaseCopyW(key) == L"min")
-                stock.ClothesMin() = count;
-        }
-    stock.SpreadDemand();
-    stock.FillStacks();
+    const SublevelRef sublevel = levels.GetCurrentSublevel();
+    stock.StockDay(sublevel ? sublevel->GetCustomization() : std::map<std::wstring, std::wstring>());
 }
 
 bool FashionShop::LoadProducts() {
@@ -442,7 +411,7 @@ void FashionShop::HandleCommand(const std::wstring& name, const std::wstring& ar
     const ParsedCommand command(name, argumentText);
     if (command.Name() == L"click_stack") {
         int spot = -1;
-        if (ReadCount(command.ArgOrEmpty(0), spot) && spot < static_cast<int>(workSpots.size()))
+        if (FashionStock::ReadCount(command.ArgOrEmpty(0), spot) && spot < static_cast<int>(workSpots.size()))
             if (const auto found = stacksByWorkspot.find(spot); found != stacksByWorkspot.end())
                 found->second->ClickStack(0);
         return;

@@ -703,7 +703,9 @@ void PlayingScreen::ParseManifest(const std::wstring& path) {
 }
 
 void PlayingScreen::LoadResourceGroup(const std::wstring& group) {
-    TheScreenEnvironment().LoadGroup(NarrowString(group));
+    ScreenEnvironment& environment = TheScreenEnvironment();
+    if (!environment.LoadGroup(NarrowString(group)))
+        Note("the resource group \"" + NarrowString(group) + "\" did not load" + environment.ResourceError());
 }
 
 void PlayingScreen::FillWorkSpotsWithEquipment() {

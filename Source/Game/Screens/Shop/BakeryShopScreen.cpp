@@ -193,10 +193,11 @@ void BakeryShopScreen::LoadScreenFolder(const std::vector<std::string>& /*images
             else
                 LoadSceneImages(folder + "sceneimages.xml", false);
         } else {
-            Report(folder + ": the resource group of the room did not load");
+            Report(folder + ": the resource group of the room did not load" + environment.ResourceError());
         }
-        environment.LoadGroup("Equipment");
-        environment.LoadGroup("Equipment" + NarrowString(levelScreen));
+        for (const std::string& group : {std::string("Equipment"), "Equipment" + NarrowString(levelScreen)})
+            if (!environment.LoadGroup(group))
+                Report("the resource group \"" + group + "\" did not load" + environment.ResourceError());
     }
     if (characterName.empty())
         characterName = levelScreen;
@@ -215,7 +216,7 @@ void BakeryShopScreen::LoadScreenFolder(const std::vector<std::string>& /*images
     if (environment.LoadGroup("BakeryShopScreen"))
         LoadSceneImages(own + "sceneimages.xml", true);
     else
-        Report(own + ": the shop's resource group did not load");
+        Report(own + ": the shop's resource group did not load" + environment.ResourceError());
 
     timeToShopEffect = std::make_shared<CustomEffect>();
     if (SharedImageRef logo = environment.FindImage("ID_IMAGE_TIMETOSHOP_LOGO"))

@@ -2,6 +2,8 @@
 // pool the orders are picked from, and the hint's places.
 
 #include "Game/Screens/Fashion/FashionStock.h"
+#include "Framework/Util/StringUtil.h"
+#include "Game/Levels/Sublevel.h"
 #include "Game/Scene/SceneTestSupport.h"
 #include "Game/Shell/RandomChannels.h"
 
@@ -9,6 +11,9 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace Kit {
 namespace {
@@ -169,6 +174,88 @@ TEST_F(FashionStockTest, FillingPrefersEmptyStacksAndDropsClothesNoStackTakes) {
     // The hint finds the twins of wanted clothes on the stacks.
     EXPECT_EQ(stock.FindHintPoints({Piece(L"H1", 0, L"hat")}).size(), 1u);
     EXPECT_TRUE(stock.FindHintPoints({Piece(L"S1", 0, L"shoe")}).empty());
+}
+
+// A stack full of one collection's extra sets shuts no other collection out,
+// whatever order the sets are drawn in: the rail holds three dresses, and the
+// second collection's one dress is among them under every seed.
+TEST_F(FashionStockTest, EveryCollectionsFirstSetGoesUpBeforeAnyFurtherSet) {
+    TiXmlDocument document;
+    document.Parse(R"(<Sets><A><A1 type="dress"/><A2 type="dress"/></A><B><B1 type="dress"/></B></Sets>)");
+    for (const TiXmlElement* e = document.RootElement()->FirstChildElement(); e;
+         e = e->NextSiblingElement()) {
+        auto collection = std::make_shared<Collection>();
+        ASSERT_TRUE(collection->LoadFromXml(e));
+        collection->GetClotheNames(stock.CollectionClothes()[collection->GetKey()]);
+        stock.Collections()[collection->GetKey()] = collection;
+    }
+    for (uint32_t seed = 1; seed <= 30; ++seed) {
+        SCOPED_TRACE(seed);
+        const ClothesStackRef rail = Rail(3);
+        stock.Stacks() = {rail};
+        stock.Demand() = {{L"A", 3}, {L"B", 1}};
+        SeedRandomChannel(RandomChannel::FashionShopSeeded, PseudoRandGenerator::DefaultMultiplier,
+                          PseudoRandGenerator::DefaultIncrement, PseudoRandGenerator::DefaultModulus, seed);
+        stock.FillStacks();
+        EXPECT_EQ(rail->GetCount(), 3);
+        EXPECT_TRUE(rail->HasClotheName(L"A1") && rail->HasClotheName(L"A2"));
+        EXPECT_TRUE(rail->HasClotheName(L"B1"));
+    }
+}
+
+// The boutique's sample days after the first, with every choice of collections
+// bought: every clothe of every collection on sale lies on a stand. The second
+// day with the summer collection holds two of each, as its file says.
+TEST_F(FashionStockTest, EverySampleDayShowsEveryClotheOfTheCollectionsOnSale) {
+    const std::string folder = KIT_SOURCE_DIR "/Data/Resources/";
+    TiXmlDocument collections, stands;
+    ASSERT_TRUE(collections.LoadFile((folder + "Screens/FashionShop/Collections.xml").c_str()));
+    ASSERT_TRUE(stands.LoadFile((folder + "Screens/FashionShop/ClotheStacks.xml").c_str()));
+    int clothesMin = -1;
+    collections.RootElement()->QueryIntAttribute("clothes_min", &clothesMin);
+    using Bought = std::vector<std::wstring>;
+    for (int day : {2, 3}) {
+        Sublevel sublevel;
+        const std::string file = folder + "Levels/FashionShop/Day0" + std::to_string(day) + ".xml";
+        ASSERT_TRUE(sublevel.LoadFromFile(WidenCString(file.c_str())));
+        for (const Bought& bought :
+             {Bought{}, Bought{L"Summer"}, Bought{L"Evening"}, Bought{L"Summer", L"Evening"}}) {
+            std::wstring names = L"Spring";
+            for (const std::wstring& key : bought)
+                names += L"+" + key;
+            SCOPED_TRACE("day " + std::to_string(day) + ", " + NarrowString(names));
+            FashionStock stock;
+            for (const TiXmlElement* e = collections.RootElement()->FirstChildElement(); e;
+                 e = e->NextSiblingElement()) {
+                auto collection = std::make_shared<Collection>();
+                ASSERT_TRUE(collection->LoadFromXml(e));
+                const std::wstring& key = collection->GetKey();
+                if (key != L"Spring" && std::find(bought.begin(), bought.end(), key) == bought.end())
+                    continue;
+                stock.Collections()[key] = collection;
+                collection->GetClotheNames(stock.CollectionClothes()[key]);
+            }
+            for (const TiXmlElement* e =
+                     stands.RootElement()->FirstChildElement("ClotheStacks")->FirstChildElement();
+                 e; e = e->NextSiblingElement()) {
+                auto stand = std::make_shared<ClothesStack>();
+                ASSERT_TRUE(stand->LoadExtraFromXml(e));
+                stock.Stacks().push_back(stand);
+            }
+            stock.ClothesMin() = clothesMin;
+            stock.StockDay(sublevel.GetCustomization());
+            std::map<std::wstring, int> onStands;
+            for (const ClothesStackRef& stand : stock.Stacks())
+                for (const ClotheRef& clothe : stand->GetClothes())
+                    ++onStands[clothe->GetClotheName()];
+            for (const auto& [key, clothes] : stock.CollectionClothes())
+                for (const std::wstring& name : clothes) {
+                    EXPECT_GE(onStands[name], 1) << NarrowString(name) << " is on no stand";
+                    if (day == 2 && bought == Bought{L"Summer"})
+                        EXPECT_EQ(onStands[name], 2) << NarrowString(name);
+                }
+        }
+    }
 }
 
 } // namespace
