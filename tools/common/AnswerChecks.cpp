@@ -166,11 +166,16 @@ class AnswerChecks : public AnswerCheck {
 public:
     explicit AnswerChecks(const Kit::AppBase* app = nullptr) : lastApp(app) {}
     void Input() override { inputPending = true; }
+    long Answered() const override { return answered; }
     std::string AfterUpdate(Kit::AppBase& app) override {
         if (app.shutdown)
             return {};
-        if (&app != lastApp || app.updateCount < lastUpdate)
-            *this = AnswerChecks(&app); // the game started again: nothing is awaited
+        if (&app != lastApp || app.updateCount < lastUpdate) {
+            // The game started again: nothing is awaited.
+            const long answeredBefore = answered;
+            *this = AnswerChecks(&app);
+            answered = answeredBefore;
+        }
         lastUpdate = app.updateCount;
         const Fades fades(app);
         if (fades.BegunSince(lastFades))
@@ -234,6 +239,7 @@ private:
         const std::string now = Seen(app, fadesBegun);
         if (now != before) {
             waiting = false;
+            ++answered;
             return {};
         }
         if (playedUpdates - clickedAt > kAnswerLimit)
@@ -303,6 +309,7 @@ private:
     std::vector<std::wstring> lastEffects;
     long veilSince = -1;
     std::wstring veilScreen;
+    long answered = 0;
 };
 
 } // namespace

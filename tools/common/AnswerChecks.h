@@ -30,6 +30,9 @@ public:
     // a key pressed, text typed, the window's close button, the focus lost or got
     // back. A click still waiting for its answer then has none.
     virtual void Input() = 0;
+    // The clicks on a dialog's button answered so far, across the games of a
+    // run (the game started again from its save).
+    virtual long Answered() const = 0;
 };
 std::unique_ptr<AnswerCheck> MakeAnswerChecks();
 

@@ -925,6 +925,7 @@ public:
     // The game started again from its save: the day's checks, which watch one
     // game's screens, begin afresh; the town's hold across the two.
     void Restarted() { day = MakeDayChecks(); }
+    long DialogAnswers() const { return answers->Answered(); }
     std::string AfterUpdate(Kit::AppBase& app) override {
         std::string fault = day->AfterUpdate(app);
         if (fault.empty())
@@ -1048,6 +1049,7 @@ void RandomFigures::Add(const RandomFigures& other) {
     restarts += other.restarts;
     windowCloses += other.windowCloses;
     focusLosses += other.focusLosses;
+    dialogAnswers += other.dialogAnswers;
     for (int location = 0; location < 3; ++location) {
         trades.purchases[location] += other.trades.purchases[location];
         trades.sales[location] += other.trades.sales[location];
@@ -1096,6 +1098,7 @@ std::string PlayHere(const CampaignLocation& location, const Career& career, con
         checks.Restarted();
     }
     std::filesystem::remove_all(scratch);
+    run.figures.dialogAnswers = checks.DialogAnswers();
     figures = run.figures;
     figures.runs = 1;
     if (!run.Started())

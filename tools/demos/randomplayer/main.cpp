@@ -384,15 +384,16 @@ void PrintFigures(const char* location, long seed, const Game::RandomFigures& fi
         stderr,
         "after %s seed %ld: %ld runs (shrinking's included), %ld moves, %ld updates, %ld days to their "
         "accounts, %ld shop visits, %ld restarts from the save, %ld window closes, %ld losses of the "
-        "focus; trades (purchases, repairs, sales): the bakery's shop %ld %ld %ld, the pizza shop's %ld %ld "
-        "%ld, the boutique's %ld %ld %ld; %ld stretches of the campaign's player clicking one point 20 times "
-        "or more in a row (%ld updates); %d seeds failed\n",
+        "focus, %ld clicks on a dialog's button answered; trades (purchases, repairs, sales): the "
+        "bakery's shop %ld %ld %ld, the pizza shop's %ld %ld %ld, the boutique's %ld %ld %ld; %ld "
+        "stretches of the campaign's player clicking one point 20 times or more in a row (%ld updates); "
+        "%d seeds failed\n",
         location, seed, figures.runs, figures.moves, figures.updates, figures.days, figures.shopVisits,
-        figures.restarts, figures.windowCloses, figures.focusLosses, figures.trades.purchases[0],
-        figures.trades.repairs[0], figures.trades.sales[0], figures.trades.purchases[1],
-        figures.trades.repairs[1], figures.trades.sales[1], figures.trades.purchases[2],
-        figures.trades.repairs[2], figures.trades.sales[2], figures.repeatedStretches,
-        figures.repeatedUpdates, failed);
+        figures.restarts, figures.windowCloses, figures.focusLosses, figures.dialogAnswers,
+        figures.trades.purchases[0], figures.trades.repairs[0], figures.trades.sales[0],
+        figures.trades.purchases[1], figures.trades.repairs[1], figures.trades.sales[1],
+        figures.trades.purchases[2], figures.trades.repairs[2], figures.trades.sales[2],
+        figures.repeatedStretches, figures.repeatedUpdates, failed);
 }
 
 int LongRun(int argc, char** argv) {
