@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Game {
@@ -57,10 +58,43 @@ bool Running(const std::vector<std::wstring>& effects, const std::wstring& dialo
     return false;
 }
 
+// The fades a screen's veils are in: the fader's (its veil on or going, and
+// whether it covers) and the screen's darkening (done, and its way).
+struct Fades {
+    bool veilActive = false;
+    bool veilCovering = false;
+    bool darkeningDone = true;
+    int darkeningWay = 0;
+
+    Fades() = default;
+    explicit Fades(Kit::AppBase& app) {
+        Kit::Screen* screen = ActiveScreen(app);
+        if (!screen)
+            return;
+        if (screen->gameFader) {
+            veilActive = screen->gameFader->IsActive();
+            veilCovering = screen->gameFader->IsCovering();
+        }
+        if (screen->screenFader) {
+            darkeningDone = screen->screenFader->IsDone();
+            darkeningWay = screen->screenFader->GetDirection();
+        }
+    }
+    bool Lifting() const { return veilActive && !veilCovering; }
+    // A fade that began since the look before: a veil that comes or goes, a
+    // darkening started or turned.
+    bool BegunSince(const Fades& before) const {
+        return (veilActive && !before.veilActive) || veilCovering != before.veilCovering ||
+               (!darkeningDone && (before.darkeningDone || darkeningWay != before.darkeningWay));
+    }
+};
+
 // What a player sees of the dialogs and the screen: the screen, the dialogs
-// shown with their texts, the effects under way. A dialog's answer changes it.
-std::string Seen(Kit::AppBase& app) {
-    std::wstring seen = ActiveScreenName(app) + L"|";
+// shown with their texts, the effects under way, and how many fades began (the
+// run's count). A dialog's answer changes it: a button that hides its dialog
+// after a fade (the day's intro, its menu's Resume) answers with the fade.
+std::string Seen(Kit::AppBase& app, long fadesBegun) {
+    std::wstring seen = ActiveScreenName(app) + L"|fades " + std::to_wstring(fadesBegun) + L"|";
     Kit::DialogsManager& dialogs = Kit::DialogsManager::Instance();
     seen += std::to_wstring(dialogs.RegistryChanges());
     for (const auto& [name, dialog] : dialogs.GetDialogs()) {
@@ -128,15 +162,25 @@ bool AnyDialogOverTheVeil(Kit::AppBase& app) {
     return !RunningEffects(app).empty();
 }
 
-class AnswerChecks : public DemoHarness::RunCheck {
+class AnswerChecks : public AnswerCheck {
 public:
     explicit AnswerChecks(const Kit::AppBase* app = nullptr) : lastApp(app) {}
+    void Input() override { inputPending = true; }
+    long Answered() const override { return answered; }
     std::string AfterUpdate(Kit::AppBase& app) override {
         if (app.shutdown)
             return {};
-        if (&app != lastApp || app.updateCount < lastUpdate)
-            *this = AnswerChecks(&app); // the game started again: nothing is awaited
+        if (&app != lastApp || app.updateCount < lastUpdate) {
+            // The game started again: nothing is awaited.
+            const long answeredBefore = answered;
+            *this = AnswerChecks(&app);
+            answered = answeredBefore;
+        }
         lastUpdate = app.updateCount;
+        const Fades fades(app);
+        if (fades.BegunSince(lastFades))
+            ++fadesBegun;
+        lastFades = fades;
         const bool focused = app.widgetManager->appHasFocus && app.active;
         if (focused)
             ++playedUpdates;
@@ -151,6 +195,11 @@ public:
 private:
     // A click on a dialog's button, and its answer.
     std::string Clicks(Kit::AppBase& app) {
+        // Unanswered when the update before this one ended, and the player has
+        // gone on: what this update changes is the new input's, not the click's.
+        const bool input = std::exchange(inputPending, false);
+        if (waiting && input)
+            return Unanswered(app, " before the player's next input");
         const Kit::WidgetManager& manager = *app.widgetManager;
         const bool down = (manager.actualDownButtons & 1) != 0;
         const int x = manager.lastMouseX;
@@ -159,16 +208,18 @@ private:
             // The button seen under the mouse took the press (a dialog that came
             // with the press, under a mouse pressed on what opened it, did not).
             pressed = DialogButtonAt(app, x, y, pressedDialog, pressedButton);
-            if (pressed != manager.lastDownWidget)
+            // Nor does a dialog whose veil lifts: it is on its way out (a second
+            // click on the day's Start as the first one's fade runs).
+            if (pressed != manager.lastDownWidget || lastFades.Lifting())
                 pressed = nullptr;
-            pressedSeen = Seen(app);
+            pressedSeen = Seen(app, fadesBegun);
         } else if (!down && wasDown && pressed && !waiting) {
             std::wstring dialog, button;
             // A button takes no second click within its cooldown.
             const bool again =
                 pressed == lastClicked && app.updateCount - lastClickAt <= Kit::GUIButton::DefaultCooldown;
-            if (!again &&
-                (DialogButtonAt(app, x, y, dialog, button) == pressed || Seen(app) != pressedSeen)) {
+            if (!again && (DialogButtonAt(app, x, y, dialog, button) == pressed ||
+                           Seen(app, fadesBegun) != pressedSeen)) {
                 lastClicked = pressed;
                 lastClickAt = app.updateCount;
                 if (std::getenv("KIT_RANDOM_VERBOSE"))
@@ -185,17 +236,22 @@ private:
         wasDown = down;
         if (!waiting)
             return {};
-        const std::string now = Seen(app);
+        const std::string now = Seen(app, fadesBegun);
         if (now != before) {
             waiting = false;
+            ++answered;
             return {};
         }
         if (playedUpdates - clickedAt > kAnswerLimit)
-            return "the dialog " + Kit::NarrowString(clickedDialog) + "'s button " +
-                   Kit::NarrowString(clickedButton) + " was clicked " +
-                   std::to_string(playedUpdates - clickedAt) +
-                   " updates ago and nothing answered (the screen and the dialogs: " + now + ")";
+            return Unanswered(app, "");
         return {};
+    }
+
+    std::string Unanswered(Kit::AppBase& app, const std::string& when) const {
+        return "the dialog " + Kit::NarrowString(clickedDialog) + "'s button " +
+               Kit::NarrowString(clickedButton) + " was clicked " +
+               std::to_string(playedUpdates - clickedAt) + " updates ago and nothing answered" + when +
+               " (the screen and the dialogs: " + Seen(app, fadesBegun) + ")";
     }
 
     // A dialog's opening or closing that does not end.
@@ -212,7 +268,7 @@ private:
         if (playedUpdates - effectSince > kEffectLimit)
             return "the opening or closing of the dialog " + Kit::NarrowString(effects.front()) +
                    " has lasted " + std::to_string(playedUpdates - effectSince) +
-                   " updates (the screen and the dialogs: " + Seen(app) + ")";
+                   " updates (the screen and the dialogs: " + Seen(app, fadesBegun) + ")";
         return {};
     }
 
@@ -235,6 +291,9 @@ private:
 
     const Kit::AppBase* lastApp = nullptr;
     int lastUpdate = 0;
+    bool inputPending = false;
+    Fades lastFades;
+    long fadesBegun = 0;
     long playedUpdates = 0;
     bool wasDown = false;
     const Kit::Widget* pressed = nullptr;
@@ -250,6 +309,7 @@ private:
     std::vector<std::wstring> lastEffects;
     long veilSince = -1;
     std::wstring veilScreen;
+    long answered = 0;
 };
 
 } // namespace
@@ -268,7 +328,7 @@ std::vector<Kit::GUIDialog*> DialogsTakingTheMouse(Kit::AppBase& app) {
     return taking;
 }
 
-std::unique_ptr<DemoHarness::RunCheck> MakeAnswerChecks() {
+std::unique_ptr<AnswerCheck> MakeAnswerChecks() {
     return std::make_unique<AnswerChecks>();
 }
 

@@ -1,6 +1,7 @@
 #include "common/DayChecks.h"
 
 #include "common/FinishedItems.h"
+#include "common/Payments.h"
 
 #include "Framework/Util/StringUtil.h"
 #include "Game/Customers/AttentionBehaviours.h"
@@ -127,6 +128,8 @@ public:
         if (fault.empty())
             fault = finishedItems.AfterUpdate(*screen, day, update);
         if (fault.empty())
+            fault = payments.AfterUpdate(day);
+        if (fault.empty())
             fault = CheckMoneyTexts(app, *screen, day);
         if (fault.empty())
             fault = CheckPathEffects(*screen);
@@ -155,6 +158,7 @@ private:
         leftOpen = {};
         leftCharged = false;
         finishedItems.Reset();
+        payments.Reset();
         closedTicks = 0;
         closedLimit = -1;
         replayGoalLate = 0;
@@ -550,6 +554,7 @@ private:
     std::map<const Kit::FlyingMoneyX*, int> endedTexts;
     std::map<const Kit::Food*, Held> held;
     FinishedItems finishedItems;
+    Payments payments;
     LeftOver leftOpen;
     bool leftCharged = false;
     const PlayingDay* watched = nullptr;

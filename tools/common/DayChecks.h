@@ -29,6 +29,8 @@ namespace Game {
 // - finished items: every cooked food, bakery product and clothe of the day is
 //   on equipment, in hand, served or binned, never in two places; at closing
 //   what was finished is served, binned or left over (FinishedItems);
+// - payments: a served customer whose money is taken pays the price of its
+//   order and the tip of its hearts in one entry of the day's accounts (Payments);
 // - effects: a money text rises only on the screen and is gone once its life is
 //   over; an effect sent along a path on the screen is gone a second after its
 //   path's time and its particles' longest life;

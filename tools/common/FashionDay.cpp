@@ -148,15 +148,17 @@ bool FashionPlayer::Decide(int update, int& x, int& y, std::string& what) {
 bool FashionPlayer::Choose(int& x, int& y, std::string& what) {
     Kit::FashionShop& shop = *Kit::FashionShop::Current();
     const Kit::CustomerManager& manager = *Kit::CurrentCustomerManager();
+    // An open ribbon dialog first: it is modal, and money on the counter under it
+    // takes no click until it has gone.
+    bool click = false;
+    if (RibbonToTie(x, y, what, click))
+        return click;
     for (const Kit::CustomerRef& customer : manager.GetCustomers())
         if (customer && customer->GetMoney()) {
             Middle(*customer->GetMoney(), x, y);
             what = "the money";
             return true;
         }
-    bool click = false;
-    if (RibbonToTie(x, y, what, click))
-        return click;
     if (BlinkingGift(x, y, what))
         return true;
     for (const Kit::CustomerRef& customer : manager.GetCustomers())

@@ -12,9 +12,10 @@ namespace Game {
 std::unique_ptr<Kit::GameApp> MakeFashionDayGame(int day);
 
 // A player who runs a boutique day from what the screen shows, one click at a
-// time: the money on the counter first, then the gift-wrapping (the points of an
-// open ribbon dialog, one after the other, or the blinking gift box of a customer
-// waiting for the wrapping), then the customers who have just come in;
+// time: the points of an open ribbon dialog first, one after the other (the
+// dialog is modal: nothing under it takes a click), then the money on the
+// counter, then the blinking gift box of a customer waiting for the wrapping,
+// then the customers who have just come in;
 // then the customer who came first among those waiting: each clothe of its order
 // still on a stand is lifted onto the cursor (three at most), and once its order
 // is on the cursor (or the cursor is full) the customer is clicked. Clothes on the

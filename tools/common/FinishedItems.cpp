@@ -242,12 +242,13 @@ FinishedItems::Events FinishedItems::ServingsAndThrows() {
     std::map<const void*, int> throwLooks;
     std::map<const void*, const void*> phoneLooks;
     for (const Kit::EquipmentRef& equipment : Kit::EquipmentManager::Instance().GetEquipment()) {
-        // A phoned-in order delivered: the telephone's order is done with.
+        // A phoned-in order delivered: the order its caller waited for is done
+        // with (the next call may ring in the same update, its order in place).
         if (const auto* phone = dynamic_cast<const Kit::Phone*>(equipment.get())) {
             const auto was = phones.find(phone);
-            if (was != phones.end() && was->second && !phone->GetOrder())
+            if (was != phones.end() && was->second && phone->GetOrder().get() != was->second)
                 ++events.served;
-            phoneLooks[phone] = phone->GetOrder().get();
+            phoneLooks[phone] = phone->IsWaiting() ? phone->GetOrder().get() : nullptr;
         }
         // What leaves play as a throw, counted by the piece itself: a bin's throws
         // (the pizza shop's has no throw-away animation to watch), and a source's

@@ -93,6 +93,7 @@ private:
     std::map<int, CustomerLook> customers;
     // Each bin's throws and each source's foods put back, after the last update.
     std::map<const void*, int> throws;
+    // Each phone's order while its caller waits for it, after the last update.
     std::map<const void*, const void*> phones;
     std::map<const Kit::ImageObject*, size_t> components;
     // Updates each baked item has lain in its oven with nobody waiting at its seats.

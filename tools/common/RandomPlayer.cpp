@@ -925,17 +925,34 @@ public:
     // The game started again from its save: the day's checks, which watch one
     // game's screens, begin afresh; the town's hold across the two.
     void Restarted() { day = MakeDayChecks(); }
+    long DialogAnswers() const { return answers->Answered(); }
     std::string AfterUpdate(Kit::AppBase& app) override {
         std::string fault = day->AfterUpdate(app);
         if (fault.empty())
             fault = town->AfterUpdate(app);
         return fault.empty() ? answers->AfterUpdate(app) : fault;
     }
+    // The records the run hands the game before this update: its inputs.
+    void BeforeUpdate(int update, const std::vector<ScriptStep>& records) {
+        for (const ScriptStep& record : records)
+            if (record.atUpdate <= update && IsInput(record.message)) {
+                answers->Input();
+                return;
+            }
+    }
 
 private:
+    // What a player gives the game, as against the mouse moved or a button or key
+    // let go.
+    static bool IsInput(uint32_t message) {
+        return message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN ||
+               message == WM_KEYDOWN || message == WM_CHAR || message == WM_CLOSE ||
+               message == WM_ACTIVATEAPP;
+    }
+
     std::unique_ptr<DemoHarness::RunCheck> day;
     std::unique_ptr<DemoHarness::RunCheck> town;
-    std::unique_ptr<DemoHarness::RunCheck> answers;
+    std::unique_ptr<AnswerCheck> answers;
 };
 
 std::string Listed(const Moves& moves) {
@@ -1032,6 +1049,7 @@ void RandomFigures::Add(const RandomFigures& other) {
     restarts += other.restarts;
     windowCloses += other.windowCloses;
     focusLosses += other.focusLosses;
+    dialogAnswers += other.dialogAnswers;
     for (int location = 0; location < 3; ++location) {
         trades.purchases[location] += other.trades.purchases[location];
         trades.sales[location] += other.trades.sales[location];
@@ -1063,8 +1081,9 @@ std::string PlayHere(const CampaignLocation& location, const Career& career, con
         bool over = false;
         held = DemoHarness::Play(
             game,
-            [&run, &over](Kit::AppBase& app, std::vector<ScriptStep>& records) {
+            [&run, &over, &checks](Kit::AppBase& app, std::vector<ScriptStep>& records) {
                 over = !run.AddRecords(app, records);
+                checks.BeforeUpdate(app.updateCount, records);
                 return !over;
             },
             1 << 30, &checks);
@@ -1079,6 +1098,7 @@ std::string PlayHere(const CampaignLocation& location, const Career& career, con
         checks.Restarted();
     }
     std::filesystem::remove_all(scratch);
+    run.figures.dialogAnswers = checks.DialogAnswers();
     figures = run.figures;
     figures.runs = 1;
     if (!run.Started())

@@ -88,6 +88,8 @@ struct RandomFigures {
     long restarts = 0;
     long windowCloses = 0;
     long focusLosses = 0;
+    // Clicks on a dialog's button that the dialog answered (AnswerCheck).
+    long dialogAnswers = 0;
     ShopTrades trades;
     void Add(const RandomFigures& other);
 };

@@ -8,6 +8,7 @@
 #include "libCore/CommandListener.h"
 #include "libCore/CommandString.h"
 #include "libCore/XmlHelpers.h"
+#include "libCore/controls/GUIButton.h"
 #include "libCore/controls/GUICakePlace.h"
 #include "libCore/scene/DialogsManager.h"
 #include "libCore/scene/GUIDialog.h"
@@ -18,6 +19,8 @@ namespace Kit {
 namespace {
 
 constexpr const wchar_t* kCakePlace = L"CakePlace";
+// The dialog's button that closes it before the ribbon is done ("wraping_hided").
+constexpr const wchar_t* kLaterButton = L"Later";
 
 } // namespace
 
@@ -237,6 +240,7 @@ bool WrapperStation::MakeRibbon(const Point& point, const SharedImageRef& image)
     if (!place)
         return false;
     closeCountdown = 0;
+    EnableLater(true);
     place->ResetDecoration();
     place->SetPieceImage(dragImage.image.get());
     place->SetImageShift(dragImage.point);
@@ -256,6 +260,7 @@ bool WrapperStation::OnWorkFinished() {
     if (!place)
         return false;
     ribbonDone = true;
+    EnableLater(false);
     place->SetOverlayImage(bigRibbon.image.get(), bigRibbon.point);
     place->SetPieceImage(nullptr);
     TheEquipmentHost().SetCursor(kPointerCursor);
@@ -269,6 +274,13 @@ bool WrapperStation::OnWorkFinished() {
 void WrapperStation::HideRibbonDialog() {
     if (!dialogId.empty())
         DialogsManager::Instance().HideDialog(dialogId);
+    EnableLater(true);
+}
+
+void WrapperStation::EnableLater(bool on) {
+    GUIDialog* dialog = dialogId.empty() ? nullptr : DialogsManager::Instance().GetDialog(dialogId);
+    if (GUIButton* later = dialog ? dialog->GetButton(kLaterButton) : nullptr)
+        later->SetDisabled(!on);
 }
 
 bool WrapperStation::MakeRibbonOnBigBox() {

@@ -111,6 +111,10 @@ public:
     static constexpr const wchar_t* kGiftShape = L"gift";
 
 private:
+    // The dialog's Later closes it before the ribbon is done; once it is tied
+    // there is nothing left to put off (the command does nothing while the dialog
+    // waits to close): the button is disabled until the dialog goes.
+    void EnableLater(bool on);
     void BindBlinkTimer();
     void StopBlink();
     // Opens the dialog on the big box record's picture.

@@ -9,6 +9,7 @@
 #include "Game/Equipment/WrapperStation.h"
 #include "Game/Food/SpecialCakeDecoration.h"
 #include "Game/Food/SpecialDecorationTable.h"
+#include "libCore/controls/GUIButton.h"
 #include "libCore/controls/GUICakePlace.h"
 #include "libCore/scene/AScene.h"
 #include "libCore/scene/ActiveScene.h"
@@ -144,7 +145,9 @@ protected:
         images.images["KNOT"] = MakeSolidSheet(1, 1, 6, 6);
         TiXmlDocument dialogs, sceneFile;
         ASSERT_TRUE(ParseXmlDocument(R"(<Dialogs><RIBBON rect="0 0 200 200">
-            <CakePlace name="CakePlace"><Size>0 0 200 200</Size></CakePlace></RIBBON></Dialogs>)",
+            <CakePlace name="CakePlace"><Size>0 0 200 200</Size></CakePlace>
+            <BUTTON name="Later" offset="0 180"><Cmd><ButtonDepress>wraping_hided(0)</ButtonDepress></Cmd></BUTTON>
+            </RIBBON></Dialogs>)",
                                      dialogs));
         ASSERT_TRUE(dialogManager.LoadDialogElements(dialogs.RootElement()));
         ASSERT_TRUE(ParseXmlDocument("<Shop><InterfaceLayer><Dialog/></InterfaceLayer></Shop>", sceneFile));
@@ -171,6 +174,12 @@ protected:
         return dynamic_cast<WrapperStation&>(*station);
     }
     bool Shown() const { return dialogManager.IsDialogShown(L"RIBBON"); }
+    // The dialog's Later, which puts the wrapping off: offered while the ribbon
+    // is not tied.
+    bool LaterOffered() const {
+        const GUIButton* later = dialogManager.GetDialog(L"RIBBON")->GetButton(L"Later");
+        return later && !later->disabled;
+    }
 
     RibbonHost ribbons;
     DialogsManager dialogManager;
@@ -208,7 +217,8 @@ TEST_F(RibbonTest, TheWholeTableLightsUpAndTakesTheClickWhileAnOrderWaits) {
 }
 
 // The ribbon is tied on the big box in the dialog; the price reaches the customer
-// only when the dialog closes, 150 ticks after the last point.
+// only when the dialog closes, 150 ticks after the last point. Meanwhile there is
+// nothing left to put off: the Later is offered again with the next ribbon.
 TEST_F(RibbonTest, ATiedRibbonBringsTheWrapPriceWhenTheDialogCloses) {
     const std::pair<const char*, float> prices[] = {
         {R"(wrapPrice="6")", 6.0f}, {R"(wrapPrice="2.5")", 2.5f}, {"", 0.0f}, {R"(wrapPrice="free")", 0.0f}};
@@ -229,10 +239,13 @@ TEST_F(RibbonTest, ATiedRibbonBringsTheWrapPriceWhenTheDialogCloses) {
         EXPECT_EQ(ribbon->GetImagePosition(), Point(7, 8));
         EXPECT_EQ(ribbon->GetImage().get(), images.images["BIG"].get());
 
+        EXPECT_TRUE(LaterOffered());
         place->MouseDown(21, 19, 1, 1);
         EXPECT_FALSE(gift.IsRibbonDone());
+        EXPECT_TRUE(LaterOffered());
         place->MouseDown(60, 22, 1, 1);
         EXPECT_TRUE(gift.IsRibbonDone());
+        EXPECT_FALSE(LaterOffered());
         Tick(station, WrapperStation::kCloseTicks - 1);
         EXPECT_TRUE(Shown());
         EXPECT_TRUE(customer.prices.empty());

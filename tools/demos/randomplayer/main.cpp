@@ -98,11 +98,30 @@ TEST(RandomPlayer, DialogsAndASecondPlayer_pizza) {
     EXPECT_EQ(PlayMoves(kPizzaShop, moves), "");
 }
 
-// The book shop's trades: a career with cash, whose shop before day 2 and
-// before day 3 (after day 2 won) the errand and the campaign's player trade in;
-// the game quit on day 3 and started again, the shop before it visited again.
+// Where the component shop shows its equipment section's button, and on its
+// equipment page the cooler's upgrade.
+constexpr int kEquipmentSectionX = 512, kEquipmentSectionY = 658;
+constexpr int kCoolerUpgradeX = 299, kCoolerUpgradeY = 401;
+
+// The book shop's trades: a career with cash, which buys the cooler's upgrade in
+// the shop before day 2, wins day 2 with it, and whose shop before day 3 the
+// errand and the campaign's player trade in; the game quit on day 3 and started
+// again from its save, which reads back day 2's purchase (that visit before day 3
+// goes with the day left unwon), the shop before it visited again.
 TEST(RandomPlayer, TradesAndTheSave_pizza) {
-    EXPECT_EQ(PlayMoves(kPizzaShop, Career{2, 600}, {Play(1500), Play(9000), Quit(), Play(1500)}), "");
+    const Moves moves = {TapAt(MapPlayX, MapPlayY),
+                         Wait(250),
+                         TapAt(kEquipmentSectionX, kEquipmentSectionY),
+                         Wait(60),
+                         TapAt(kCoolerUpgradeX, kCoolerUpgradeY),
+                         Wait(30),
+                         TapAt(BookBuyX, BookBuyY),
+                         Wait(60),
+                         Button("buy_upgrade"),
+                         Play(10000),
+                         Quit(),
+                         Play(1500)};
+    EXPECT_EQ(PlayMoves(kPizzaShop, Career{2, 600}, moves), "");
 }
 
 // A cola lifted off its customer's coaster by a stray hand, and thrown into the
@@ -245,6 +264,15 @@ TEST(RandomPlayer, NewGameOverTheOneInProgress_bakery) {
     EXPECT_EQ(PlayMoves(kBakery, Career{3, 200}, moves), "");
 }
 
+// The phoned order of day 8's first caller (a cookie) delivered in the update the
+// next caller rings (the long run's seed 69101: the campaign's player held back
+// while the first caller waited): the next call's order takes the delivered
+// one's place on the line, and the ledger took the cookie for lost (update 4959:
+// "Cookie: cookie, finished and in the heroine's hands, is nowhere").
+TEST(RandomPlayer, PhoneOrderDeliveredAsTheNextCallRings_bakery) {
+    EXPECT_EQ(PlayMoves(kBakery, Career{8, 0}, {Play(2626), Wait(1991), Play(600)}), "");
+}
+
 // The exit question interrupted: the day's menu opened, its Quit clicked and
 // Escape pressed 6 updates later, as the question grows. The menu comes back
 // and must answer, the question's opening must end. The question stayed
@@ -320,6 +348,20 @@ TEST(RandomPlayer, TradesAndTheSave_boutique) {
     EXPECT_EQ(PlayMoves(kBoutique, Career{2, 600}, {Play(1500), Play(9000), Quit(), Play(1500)}), "");
 }
 
+// Two gifts to wrap on day 2 (the long run's seed 61067, on day 2 played
+// again): the campaign's player held back after handing the first customer her
+// clothes, and three clothes lifted by a careless hand meanwhile; it then ties
+// the first gift's ribbon, hands the clothes round, and opens the second gift's
+// ribbon dialog, under which the first customer's money comes onto the counter.
+// The dialog is modal: the campaign's player went for the money before the
+// ribbon, for ever (update 3485: "the campaign's player has clicked at 380,368 90
+// times of its last 100 clicks").
+TEST(RandomPlayer, MoneyUnderARibbonDialog_boutique) {
+    const Moves moves = {Play(1141),     Wait(1700),      TapAt(514, 505),
+                         TapAt(68, 686), TapAt(598, 644), Play(3000)};
+    EXPECT_EQ(PlayMoves(kBoutique, Career{2, 0}, moves), "");
+}
+
 // A path effect (a bonus's sparkles) shown as the day's menu paused day 2: its
 // time stands with the paused day.
 TEST(RandomPlayer, PathEffectOfAPausedDay_boutique) {
@@ -342,15 +384,16 @@ void PrintFigures(const char* location, long seed, const Game::RandomFigures& fi
         stderr,
         "after %s seed %ld: %ld runs (shrinking's included), %ld moves, %ld updates, %ld days to their "
         "accounts, %ld shop visits, %ld restarts from the save, %ld window closes, %ld losses of the "
-        "focus; trades (purchases, repairs, sales): the bakery's shop %ld %ld %ld, the pizza shop's %ld %ld "
-        "%ld, the boutique's %ld %ld %ld; %ld stretches of the campaign's player clicking one point 20 times "
-        "or more in a row (%ld updates); %d seeds failed\n",
+        "focus, %ld clicks on a dialog's button answered; trades (purchases, repairs, sales): the "
+        "bakery's shop %ld %ld %ld, the pizza shop's %ld %ld %ld, the boutique's %ld %ld %ld; %ld "
+        "stretches of the campaign's player clicking one point 20 times or more in a row (%ld updates); "
+        "%d seeds failed\n",
         location, seed, figures.runs, figures.moves, figures.updates, figures.days, figures.shopVisits,
-        figures.restarts, figures.windowCloses, figures.focusLosses, figures.trades.purchases[0],
-        figures.trades.repairs[0], figures.trades.sales[0], figures.trades.purchases[1],
-        figures.trades.repairs[1], figures.trades.sales[1], figures.trades.purchases[2],
-        figures.trades.repairs[2], figures.trades.sales[2], figures.repeatedStretches,
-        figures.repeatedUpdates, failed);
+        figures.restarts, figures.windowCloses, figures.focusLosses, figures.dialogAnswers,
+        figures.trades.purchases[0], figures.trades.repairs[0], figures.trades.sales[0],
+        figures.trades.purchases[1], figures.trades.repairs[1], figures.trades.sales[1],
+        figures.trades.purchases[2], figures.trades.repairs[2], figures.trades.sales[2],
+        figures.repeatedStretches, figures.repeatedUpdates, failed);
 }
 
 int LongRun(int argc, char** argv) {

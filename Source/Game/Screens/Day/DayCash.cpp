@@ -44,6 +44,7 @@ void PlayingDay::AddMoney(float money, float tips) {
     }
     moneyEarned += money;
     tipsEarned += tips;
+    bookings.push_back({money, tips});
     cashDirty = true;
     if (relaxedMode && reached) {
         dayAccountsClosed = true;

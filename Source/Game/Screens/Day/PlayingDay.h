@@ -114,6 +114,14 @@ public:
     void AddIncome(float money) { AddMoney(money, 0); }
     void AddTips(float tips) { AddMoney(0, tips); }
     void AddExpense(float value);
+    // One entry of the day's accounts, in the order they came: the money and the
+    // tips one payment, bonus or phoned order added at once (AddMoney while the
+    // accounts are open). A customer's payment is one entry.
+    struct Booking {
+        float money = 0;
+        float tips = 0;
+    };
+    const std::vector<Booking>& Bookings() const { return bookings; }
     float GetCash() const { return moneyEarned + tipsEarned - expenses - penalties; }
     void SetCashDirty() { cashDirty = true; }
     void SetPointsGain(float value);
@@ -243,6 +251,8 @@ public:
     Color cashColors[4] = {ColorWhite, ColorWhite, ColorWhite, ColorWhite};
 
 private:
+    std::vector<Booking> bookings;
+
     void ClockWarning();
     void UpdateOutro();
     void RefreshCash() { UpdateCashLabel(); }
