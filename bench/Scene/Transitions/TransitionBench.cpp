@@ -10,6 +10,7 @@
 #include "Framework/Graphics/Graphics.h"
 #include "Game/Scene/Transitions/GridTransitions.h"
 #include "Game/Scene/Transitions/TransitionHost.h"
+#include "Game/Scene/Transitions/Transitions.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,7 +62,12 @@ public:
     }
     int GetCursor() const override { return 0; }
     void SetCursor(int) override {}
-    uint32_t NextRandom() override { return 0; }
+    // The numbers of the game's transition channel (a full 32-bit generator);
+    // a constant would keep a shuffle's draws rejected for ever.
+    uint32_t NextRandom() override {
+        random = 1664525u * random + 1013904223u;
+        return random >> 16 | random << 16;
+    }
 
     DDImage* Screen() const { return display->GetScreenImage(); }
 
@@ -69,6 +75,7 @@ public:
     Platform::NullWindow window;
     std::unique_ptr<DDInterface> display;
     bool ready = false;
+    uint32_t random = 10000;
 };
 
 using MakeTransition = std::function<std::unique_ptr<GridTransition>(BenchHost&, Image*)>;
@@ -130,5 +137,48 @@ void BM_PrecomputeTransitions(benchmark::State& state) {
         PrecomputeTransitions(Width, Height);
 }
 BENCHMARK(BM_PrecomputeTransitions)->Unit(benchmark::kMillisecond);
+
+// One frame of a snapshot transition (its update and its draw) as the loading
+// animation runs it over the new screen; counter `copies` is the copies in the
+// display's format of 512 KiB or more made a frame.
+using MakeSnapshotTransition = std::function<std::unique_ptr<Transitions>(BenchHost&, Image*)>;
+
+void RunSnapshotFrames(benchmark::State& state, const MakeSnapshotTransition& make) {
+    BenchHost host;
+    if (!host.ready) {
+        state.SkipWithError("no display");
+        return;
+    }
+    std::unique_ptr<MemoryImage> picture = host.CaptureScreen();
+    std::unique_ptr<Transitions> transition = make(host, picture.get());
+    Graphics g(host.Screen());
+    const uint64_t copiesBefore = MemoryImage::LargeNativeCopiesMadeOnThisThread();
+    for (auto _ : state) {
+        if (!transition->IsActive()) {
+            state.PauseTiming();
+            transition = make(host, picture.get());
+            state.ResumeTiming();
+        }
+        transition->Update();
+        transition->Draw(&g);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["copies"] =
+        double(MemoryImage::LargeNativeCopiesMadeOnThisThread() - copiesBefore) / double(state.iterations());
+}
+
+void BM_ScreenFadeFrame(benchmark::State& state) {
+    RunSnapshotFrames(state, [](BenchHost& host, Image* picture) {
+        return std::make_unique<TransitionScreenFade>(host, nullptr, picture);
+    });
+}
+BENCHMARK(BM_ScreenFadeFrame)->Unit(benchmark::kMillisecond);
+
+void BM_PixelateFrame(benchmark::State& state) {
+    RunSnapshotFrames(state, [](BenchHost& host, Image* picture) {
+        return std::make_unique<TransitionPixelate>(host, nullptr, picture);
+    });
+}
+BENCHMARK(BM_PixelateFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace

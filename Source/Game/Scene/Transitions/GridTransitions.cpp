@@ -186,9 +186,9 @@ std::shared_ptr<const TransitionFrames> GetPageSkewFrames() {
 
 // --- Grid transitions --------------------------------------------------------------
 
-GridTransition::GridTransition(TransitionHost& host, TransitionCallback* callback, Image* image,
+GridTransition::GridTransition(TransitionHost& host, TransitionCallback* callback, TransitionPicture picture,
                                std::shared_ptr<const TransitionFrames> frameList)
-    : Transitions(host, callback, image), frames(std::move(frameList)) {
+    : Transitions(host, callback, std::move(picture)), frames(std::move(frameList)) {
     if (!snapshot) {
         active = false;
         return;
@@ -235,8 +235,9 @@ void GridTransition::Draw(Graphics* g) {
     g->SetDrawMode(saved);
 }
 
-TransitionTwist::TransitionTwist(TransitionHost& host, TransitionCallback* callback, Image* image)
-    : GridTransition(host, callback, image, GetTwistFrames()) {
+TransitionTwist::TransitionTwist(TransitionHost& host, TransitionCallback* callback,
+                                 TransitionPicture picture)
+    : GridTransition(host, callback, std::move(picture), GetTwistFrames()) {
     if (snapshot) {
         gridWidth = snapshot->GetWidth();
         gridHeight = snapshot->GetHeight();
@@ -265,10 +266,12 @@ int TransitionTwist::FrameDrawMode() const {
     return frameCount / 2 < frameIndex ? DrawMode::Additive : DrawMode::Normal;
 }
 
-TransitionPageFlip::TransitionPageFlip(TransitionHost& host, TransitionCallback* callback, Image* image)
-    : GridTransition(host, callback, image, GetPageFlipFrames()) {}
+TransitionPageFlip::TransitionPageFlip(TransitionHost& host, TransitionCallback* callback,
+                                       TransitionPicture picture)
+    : GridTransition(host, callback, std::move(picture), GetPageFlipFrames()) {}
 
-TransitionPageSkew::TransitionPageSkew(TransitionHost& host, TransitionCallback* callback, Image* image)
-    : GridTransition(host, callback, image, GetPageSkewFrames()) {}
+TransitionPageSkew::TransitionPageSkew(TransitionHost& host, TransitionCallback* callback,
+                                       TransitionPicture picture)
+    : GridTransition(host, callback, std::move(picture), GetPageSkewFrames()) {}
 
 } // namespace Kit

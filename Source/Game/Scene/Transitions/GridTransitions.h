@@ -62,7 +62,7 @@ public:
     const DistortionMesh* GetMesh() const { return mesh.get(); }
 
 protected:
-    GridTransition(TransitionHost& host, TransitionCallback* callback, Image* image,
+    GridTransition(TransitionHost& host, TransitionCallback* callback, TransitionPicture picture,
                    std::shared_ptr<const TransitionFrames> frames);
     // The mesh's draw mode for the current frame.
     virtual int FrameDrawMode() const { return DrawMode::Normal; }
@@ -81,7 +81,7 @@ protected:
 // pixels across.
 class TransitionTwist : public GridTransition {
 public:
-    TransitionTwist(TransitionHost& host, TransitionCallback* callback, Image* image);
+    TransitionTwist(TransitionHost& host, TransitionCallback* callback, TransitionPicture picture);
     void Update() override;
 
 protected:
@@ -96,13 +96,13 @@ private:
 // Rolls the old screen up and away to the right like a turned page.
 class TransitionPageFlip : public GridTransition {
 public:
-    TransitionPageFlip(TransitionHost& host, TransitionCallback* callback, Image* image);
+    TransitionPageFlip(TransitionHost& host, TransitionCallback* callback, TransitionPicture picture);
 };
 
 // Lifts the old screen away in a sheared curl.
 class TransitionPageSkew : public GridTransition {
 public:
-    TransitionPageSkew(TransitionHost& host, TransitionCallback* callback, Image* image);
+    TransitionPageSkew(TransitionHost& host, TransitionCallback* callback, TransitionPicture picture);
 };
 
 } // namespace Kit

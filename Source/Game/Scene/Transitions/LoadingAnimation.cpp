@@ -19,7 +19,7 @@ constexpr int LabelPeriodTicks = 50;
 
 // The out-transition of a kind; a negative kind draws one at random, 20 % each.
 std::unique_ptr<Transitions> MakeOutTransition(int kind, TransitionHost& host, TransitionCallback* callback,
-                                               Image* picture) {
+                                               std::unique_ptr<MemoryImage> picture) {
     if (kind < 0) {
         const uint32_t r = host.NextRandom() % 100;
         kind = r < 20   ? OutTransition::Twist
@@ -30,15 +30,15 @@ std::unique_ptr<Transitions> MakeOutTransition(int kind, TransitionHost& host, T
     }
     switch (kind) {
     case OutTransition::Twist:
-        return std::make_unique<TransitionTwist>(host, callback, picture);
+        return std::make_unique<TransitionTwist>(host, callback, std::move(picture));
     case OutTransition::Pixelate:
-        return std::make_unique<TransitionPixelate>(host, callback, picture);
+        return std::make_unique<TransitionPixelate>(host, callback, std::move(picture));
     case OutTransition::PageSkew:
-        return std::make_unique<TransitionPageSkew>(host, callback, picture);
+        return std::make_unique<TransitionPageSkew>(host, callback, std::move(picture));
     case OutTransition::PageFlip:
-        return std::make_unique<TransitionPageFlip>(host, callback, picture);
+        return std::make_unique<TransitionPageFlip>(host, callback, std::move(picture));
     default:
-        return std::make_unique<TransitionScreenFade>(host, callback, picture);
+        return std::make_unique<TransitionScreenFade>(host, callback, std::move(picture));
     }
 }
 
@@ -227,7 +227,9 @@ bool LoadingAnimation::StartOutTransition() {
         transitionRunning = false;
         return false;
     }
-    transition = MakeOutTransition(forcedTransition, *host, this, snapshot.get());
+    // The still picture is handed over: the transition neither copies it nor makes
+    // again the copy in the display's format that the loading phase's draws made.
+    transition = MakeOutTransition(forcedTransition, *host, this, std::move(snapshot));
     Sounds().PlaySound(L"SOUND_TRANSITION");
     return true;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <utility>
 
 namespace Kit {
 
@@ -30,13 +31,14 @@ Transitions::Transitions(TransitionHost& host) : host(&host) {
     priority = 4;
 }
 
-Transitions::Transitions(TransitionHost& host, TransitionCallback* callback, Image* image) : host(&host) {
-    Init(host, callback, image);
+Transitions::Transitions(TransitionHost& host, TransitionCallback* callback, TransitionPicture picture)
+    : host(&host) {
+    Init(host, callback, std::move(picture));
 }
 
 Transitions::~Transitions() = default;
 
-void Transitions::Init(TransitionHost& newHost, TransitionCallback* newCallback, Image* image) {
+void Transitions::Init(TransitionHost& newHost, TransitionCallback* newCallback, TransitionPicture picture) {
     host = &newHost;
     callback = newCallback;
     Resize(0, 0, host->GetWidth(), host->GetHeight());
@@ -44,8 +46,10 @@ void Transitions::Init(TransitionHost& newHost, TransitionCallback* newCallback,
     priority = 4;
     active = true;
     snapshot.reset();
-    if (image)
-        snapshot = CopyPicture(image, width, height);
+    if (picture.owned && picture.owned->GetWidth() == width && picture.owned->GetHeight() == height)
+        snapshot = std::move(picture.owned);
+    else if (picture.image)
+        snapshot = CopyPicture(picture.image, width, height);
 }
 
 void Transitions::CaptureScreen() {
@@ -87,8 +91,9 @@ void Transitions::NotifyFinished() {
 
 // --- Screen fade -----------------------------------------------------------------
 
-TransitionScreenFade::TransitionScreenFade(TransitionHost& host, TransitionCallback* callback, Image* image)
-    : Transitions(host, callback, image) {
+TransitionScreenFade::TransitionScreenFade(TransitionHost& host, TransitionCallback* callback,
+                                           TransitionPicture picture)
+    : Transitions(host, callback, std::move(picture)) {
     CaptureScreen();
 }
 
@@ -133,8 +138,8 @@ void TransitionFadeToBlack::Draw(Graphics* g) {
 }
 
 TransitionFadeFromBlack::TransitionFadeFromBlack(TransitionHost& host, TransitionCallback* callback,
-                                                 Image* image)
-    : TransitionFadeToBlack(host, callback, image) {
+                                                 TransitionPicture picture)
+    : TransitionFadeToBlack(host, callback, std::move(picture)) {
     alpha = 255;
     step = 1;
 }
@@ -214,8 +219,9 @@ void TransitionImageFade::AddImage(std::unique_ptr<Image> image, int x, int y, i
 
 // --- Dissolve ----------------------------------------------------------------------
 
-TransitionPixelate::TransitionPixelate(TransitionHost& host, TransitionCallback* callback, Image* image)
-    : Transitions(host, callback, image) {
+TransitionPixelate::TransitionPixelate(TransitionHost& host, TransitionCallback* callback,
+                                       TransitionPicture picture)
+    : Transitions(host, callback, std::move(picture)) {
     CaptureScreen();
     if (snapshot) {
         snapshot->SetImageMode(true, true);

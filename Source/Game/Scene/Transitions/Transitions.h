@@ -22,6 +22,18 @@ public:
     virtual void TransitionFinished(Transitions* /*transition*/) {}
 };
 
+// The picture a transition takes away: one to copy, or one handed over whole. A
+// handed-over picture of the window's size becomes the snapshot as it is (no copy
+// of its 3 MiB, and the copy in the display's format its draws made goes with
+// it); another is copied as a given one is.
+struct TransitionPicture {
+    TransitionPicture(Image* image) : image(image) {}
+    TransitionPicture(std::unique_ptr<MemoryImage> picture)
+        : image(picture.get()), owned(std::move(picture)) {}
+    Image* image = nullptr;
+    std::unique_ptr<MemoryImage> owned;
+};
+
 // A full-window widget that hides a change of screen: it holds a picture of what
 // was shown before (the snapshot) and makes it disappear over a number of update
 // ticks while the new screen is drawn underneath. Owners call Update once a tick
@@ -32,12 +44,13 @@ class Transitions : public Widget {
 public:
     // Whole window, no callback, no snapshot, running.
     explicit Transitions(TransitionHost& host);
-    Transitions(TransitionHost& host, TransitionCallback* callback, Image* image);
+    Transitions(TransitionHost& host, TransitionCallback* callback, TransitionPicture picture);
     ~Transitions() override;
 
     // Sizes the widget to the window and starts it. A given image is copied into
-    // a new window-sized image, which becomes the snapshot; otherwise there is none.
-    void Init(TransitionHost& host, TransitionCallback* callback, Image* image);
+    // a new window-sized image, which becomes the snapshot (a window-sized one
+    // handed over becomes it as it is); otherwise there is none.
+    void Init(TransitionHost& host, TransitionCallback* callback, TransitionPicture picture);
     // Without a snapshot, the display's current picture becomes the snapshot.
     virtual void CaptureScreen();
 
@@ -63,7 +76,7 @@ protected:
 // tick: inactive after 84 ticks. Without an image the screen is captured.
 class TransitionScreenFade : public Transitions {
 public:
-    TransitionScreenFade(TransitionHost& host, TransitionCallback* callback, Image* image);
+    TransitionScreenFade(TransitionHost& host, TransitionCallback* callback, TransitionPicture picture);
     // An update that finds it over sends TransitionFinished, every time.
     void Update() override;
     void Draw(Graphics* g) override;
@@ -92,7 +105,7 @@ protected:
 // A new screen rises out of black, one alpha level a tick: 255 ticks.
 class TransitionFadeFromBlack : public TransitionFadeToBlack {
 public:
-    TransitionFadeFromBlack(TransitionHost& host, TransitionCallback* callback, Image* image);
+    TransitionFadeFromBlack(TransitionHost& host, TransitionCallback* callback, TransitionPicture picture);
     // An update that finds it over sends TransitionFinished, every time.
     void Update() override;
 };
@@ -155,7 +168,7 @@ public:
     static constexpr int PixelsPerTick = 6000;
     static constexpr int Ticks = 60;
 
-    TransitionPixelate(TransitionHost& host, TransitionCallback* callback, Image* image);
+    TransitionPixelate(TransitionHost& host, TransitionCallback* callback, TransitionPicture picture);
     void Update() override;
     void Draw(Graphics* g) override;
 

@@ -158,10 +158,13 @@ TEST_F(LoadingAnimationTest, EachKindHandsOverToItsTransition) {
         Run(*a, 150); // faded in
         a->Finish();
         EXPECT_FALSE(a->IsIdle()) << c.kind;
+        const MemoryImage* still = a->GetSnapshot();
         const int updates = UpdatesUntilTransition(*a);
         ASSERT_GT(updates, 0) << c.kind;
         EXPECT_EQ(a->GetAnimation()->GetAlpha(), 0) << "the animation faded out first";
         EXPECT_EQ(typeid(*a->GetOutTransition()), c.type) << c.kind;
+        EXPECT_EQ(a->GetOutTransition()->GetSnapshot(), still)
+            << c.kind << ": the still picture is handed over, not copied";
         EXPECT_EQ(sounds.log, std::vector<std::string>{"play:SOUND_TRANSITION"}) << c.kind;
         EXPECT_FALSE(a->IsAnimating());
 
@@ -268,6 +271,10 @@ TEST_F(LoadingAnimationTest, StarsAreACopyOfTheirImageAndKeepTheKind) {
     a->Finish();
     ASSERT_GT(UpdatesUntilTransition(*a), 0);
     EXPECT_EQ(typeid(*a->GetOutTransition()), typeid(TransitionPageSkew));
+    MemoryImage* taken = a->GetOutTransition()->GetSnapshot();
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->width, 160) << "a picture of another size is copied into a window-sized one";
+    EXPECT_EQ(PixelAt(*taken, 3, 3), 0xFF101040u);
 }
 
 TEST_F(LoadingAnimationTest, LeavingTheWidgetTreePutsItBackAtRest) {
