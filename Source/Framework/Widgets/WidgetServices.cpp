@@ -75,6 +75,11 @@ std::unique_ptr<Font> CreateSystemFont(const std::string& face, int pointSize, i
     return copy;
 }
 
+void ForgetKeptFonts() {
+    std::lock_guard<std::mutex> lock(keptFontsLock);
+    keptFonts.clear();
+}
+
 void PrepareStockFonts() {
     // The sizes the stock widgets ask for: buttons, edits and hints, a dialog's
     // lines and its header.

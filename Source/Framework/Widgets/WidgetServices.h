@@ -27,6 +27,9 @@ std::unique_ptr<Font> CreateSystemFont(const std::string& face, int pointSize, i
 // Opens the stock widgets' own fonts (of StockFontFace), so that the first frame
 // of a screen does not: for a loading thread.
 void PrepareStockFonts();
+// Lets the fonts kept for copies go (the game's teardown): they hold the system's
+// font faces, which are not left to the program's static destructors.
+void ForgetKeptFonts();
 // Lets the program decide how system fonts are made (tests use a fixed font). Null
 // restores the built-in choice, the font library's system font.
 using SystemFontFactory = std::unique_ptr<Font> (*)(const std::string& face, int pointSize, int charSet,

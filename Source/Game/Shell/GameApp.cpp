@@ -807,6 +807,7 @@ void GameApp::TearDownGame() {
     screenManager->UnloadScreens();
     if (TheDialogsManager)
         TheDialogsManager->ClearDialogs();
+    WidgetServices::ForgetKeptFonts();
     // A game that ended without its shutdown (a replay that ran to its length) has
     // its managers reset in the shutdown order too, after its screens.
     if (!managersReset)
