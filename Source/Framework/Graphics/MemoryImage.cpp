@@ -363,9 +363,41 @@ PixelArray<uint32_t> MakeNativeWords(const uint32_t* pixels, int count, const Na
     return words;
 }
 
+// One pixel's word of MakeNativeWords.
+uint32_t MakeNativeWord(uint32_t pixel, const NativeDisplay& format) {
+    if (!IsRgb8888(format))
+        return ToNative(pixel, format);
+    uint32_t word = 0;
+    BlendKernels::Premultiply(&word, &pixel, 1);
+    return word;
+}
+
 thread_local uint64_t largeNativeCopiesMade = 0;
 
 } // namespace
+
+void MemoryImage::ClearAlphaOf(const int* indices, size_t count) {
+    if (count == 0 || PixelCount() == 0)
+        return;
+    uint32_t* pixels = GetBits();
+    // A palette's copy holds 256 words, not the pixels: it is made again.
+    PixelArray<uint32_t> kept = palette ? PixelArray<uint32_t>() : std::move(nativeData);
+    const NativeDisplay format = nativeFormat;
+    const size_t pixelCount = static_cast<size_t>(PixelCount());
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = static_cast<size_t>(indices[k]);
+        if (indices[k] < 0 || i >= pixelCount)
+            continue;
+        pixels[i] &= 0x00FFFFFFu;
+        if (kept)
+            kept[i] = MakeNativeWord(pixels[i], format);
+    }
+    BitsChanged();
+    if (kept) {
+        nativeData = std::move(kept);
+        nativeFormat = format;
+    }
+}
 
 uint64_t MemoryImage::LargeNativeCopiesMadeOnThisThread() {
     return largeNativeCopiesMade;

@@ -131,6 +131,13 @@ public:
     virtual void ReInit();
     // After every change of the pixels: change count + 1, flags due, caches dropped.
     virtual void BitsChanged();
+    // Makes the pixels at these indices fully transparent, their colour kept, as a
+    // change of the pixels; their copy in the display's format, when there is
+    // one, is changed in place rather than dropped (a dissolve clears a few
+    // thousand pixels of a window-sized picture a frame, and making its 3 MiB
+    // copy again each frame would cost more than drawing it). Indices outside
+    // the picture are passed over.
+    void ClearAlphaOf(const int* indices, size_t count);
     // Recomputes the transparency flags when they are due and not forced.
     virtual void CommitBits();
     virtual void DeleteNativeData();

@@ -65,6 +65,7 @@ public:
     // The numbers of the game's transition channel (a full 32-bit generator);
     // a constant would keep a shuffle's draws rejected for ever.
     uint32_t NextRandom() override {
+        ++draws;
         random = 1664525u * random + 1013904223u;
         return random >> 16 | random << 16;
     }
@@ -76,6 +77,7 @@ public:
     std::unique_ptr<DDInterface> display;
     bool ready = false;
     uint32_t random = 10000;
+    uint32_t draws = 0;
 };
 
 using MakeTransition = std::function<std::unique_ptr<GridTransition>(BenchHost&, Image*)>;
@@ -180,5 +182,29 @@ void BM_PixelateFrame(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_PixelateFrame)->Unit(benchmark::kMillisecond);
+
+// The dissolve's start, in the update that starts it: its snapshot and its
+// pixel numbers. Counter `draws` is the random numbers it takes there (its
+// ticks draw those of the pixels they clear).
+void BM_PixelateStart(benchmark::State& state) {
+    BenchHost host;
+    if (!host.ready) {
+        state.SkipWithError("no display");
+        return;
+    }
+    std::unique_ptr<MemoryImage> picture = host.CaptureScreen();
+    int64_t draws = 0;
+    for (auto _ : state) {
+        const uint32_t before = host.draws;
+        auto dissolve = std::make_unique<TransitionPixelate>(host, nullptr, picture.get());
+        benchmark::DoNotOptimize(dissolve->GetSnapshot());
+        draws += host.draws - before;
+        state.PauseTiming();
+        dissolve.reset();
+        state.ResumeTiming();
+    }
+    state.counters["draws"] = double(draws) / double(state.iterations());
+}
+BENCHMARK(BM_PixelateStart)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -189,6 +191,39 @@ TEST(MemoryImageStorage, NativeDataIsPremultiplied) {
     const uint32_t white = 0xFFFFFFFF;
     small.SetBits(&white, 1, 1, true);
     EXPECT_EQ(small.GetNativeAlphaData(&rgb565)[0], 0xFF00FFFFu);
+}
+
+// Clearing pixels' alpha changes the copy in the display's format in place: it
+// matches a copy made afresh from the changed pixels, in every format, and a
+// big picture's copy is not made again.
+TEST(MemoryImageStorage, ClearAlphaOfChangesTheNativeCopyInPlace) {
+    NativeDisplay rgb565;
+    rgb565.SetPixelFormat(16, 0xF800, 0x07E0, 0x001F);
+    const NativeDisplay* formats[] = {nullptr, &rgb565};
+    constexpr int Width = 512, Height = 256; // 512 KiB: a big picture
+    std::vector<uint32_t> px(Width * Height);
+    for (size_t i = 0; i < px.size(); ++i)
+        px[i] = (i % 3 == 0 ? 0x80000000u : 0xFF000000u) | uint32_t(i * 2654435761u >> 8);
+    const int cleared[] = {0, 7, Width * Height - 1, -1, Width * Height, 7};
+    for (const NativeDisplay* format : formats) {
+        MemoryImage image;
+        image.SetBits(px.data(), Width, Height, true);
+        image.GetNativeAlphaData(format);
+        const int changes = image.GetChangeCount();
+        const uint64_t copies = MemoryImage::LargeNativeCopiesMadeOnThisThread();
+        image.ClearAlphaOf(cleared, std::size(cleared));
+        EXPECT_EQ(image.GetChangeCount(), changes + 1);
+        std::vector<uint32_t> expected = px;
+        for (int i : {0, 7, Width * Height - 1})
+            expected[size_t(i)] &= 0x00FFFFFFu;
+        EXPECT_EQ(Pixels(image), expected) << "indices outside the picture are passed over";
+        MemoryImage fresh;
+        fresh.SetBits(expected.data(), Width, Height, true);
+        const uint32_t* want = fresh.GetNativeAlphaData(format);
+        const uint32_t* got = image.GetNativeAlphaData(format);
+        EXPECT_TRUE(std::equal(got, got + px.size(), want)) << (format ? "565" : "8888");
+        EXPECT_EQ(MemoryImage::LargeNativeCopiesMadeOnThisThread(), copies + 1) << "only the fresh one's";
+    }
 }
 
 TEST(MemoryImageStorage, PurgeKeepsNativeDataAndGetBitsRestoresOpaquePixels) {

@@ -225,10 +225,9 @@ TransitionPixelate::TransitionPixelate(TransitionHost& host, TransitionCallback*
     CaptureScreen();
     if (snapshot) {
         snapshot->SetImageMode(true, true);
-        const int count = snapshot->GetWidth() * snapshot->GetHeight();
-        pixelOrder.resize(static_cast<size_t>(std::max(count, 0)));
-        std::iota(pixelOrder.begin(), pixelOrder.end(), 0);
-        std::shuffle(pixelOrder.begin(), pixelOrder.end(), HostRandomBits{host});
+        pixelCount = static_cast<size_t>(std::max(snapshot->GetWidth() * snapshot->GetHeight(), 0));
+        pixelOrder = MakePixelArray<int>(std::max<size_t>(pixelCount, 1));
+        std::iota(pixelOrder.get(), pixelOrder.get() + pixelCount, 0);
     }
     NotifyShown();
 }
@@ -238,12 +237,10 @@ void TransitionPixelate::Update() {
     if (!active)
         return;
     if (snapshot) {
-        uint32_t* bits = snapshot->GetBits();
-        const size_t first = static_cast<size_t>(tick) * PixelsPerTick;
-        const size_t end = std::min(first + PixelsPerTick, pixelOrder.size());
-        for (size_t i = first; i < end; ++i)
-            bits[pixelOrder[i]] &= 0x00FFFFFFu; // alpha 0, the colour stays
-        snapshot->BitsChanged();
+        const size_t first = std::min(static_cast<size_t>(tick) * PixelsPerTick, pixelCount);
+        const size_t end = std::min(first + PixelsPerTick, pixelCount);
+        PickPixels(first, end);
+        snapshot->ClearAlphaOf(pixelOrder.get() + first, end - first);
     }
     ++tick;
     const bool finished = tick > Ticks - 1;
@@ -252,6 +249,19 @@ void TransitionPixelate::Update() {
     MarkDirty();
     if (finished)
         NotifyFinished();
+}
+
+void TransitionPixelate::PickPixels(size_t first, size_t end) {
+    // The steps of a Fisher-Yates shuffle that fix places [first, end): each of
+    // them takes one of the pixels not yet picked, all alike likely. A tick so
+    // draws the numbers of its own pixels only (a whole shuffle of a 1,024 x 768
+    // picture, 786,432 swaps, held up the update that started the dissolve).
+    HostRandomBits bits{*host};
+    int* const order = pixelOrder.get();
+    for (size_t i = first; i < end; ++i) {
+        std::uniform_int_distribution<size_t> pick(i, pixelCount - 1);
+        std::swap(order[i], order[pick(bits)]);
+    }
 }
 
 void TransitionPixelate::Draw(Graphics* g) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Framework/Graphics/MemoryImage.h"
+#include "Framework/Util/PixelPool.h"
 #include "Framework/Widgets/Widget.h"
 
 #include <cstdint>
@@ -160,7 +161,7 @@ private:
     std::vector<Item> images;
 };
 
-// A dissolve: 6000 pixels of the snapshot, in a random order fixed at the start,
+// A dissolve: 6000 pixels of the snapshot, picked at random among those left,
 // turn transparent each tick for 60 ticks; the rest vanishes when it ends.
 // TransitionShown is sent from the constructor.
 class TransitionPixelate : public Transitions {
@@ -173,7 +174,14 @@ public:
     void Draw(Graphics* g) override;
 
 private:
-    std::vector<int> pixelOrder;
+    // Picks the pixels of places [first, end) of the order.
+    void PickPixels(size_t first, size_t end);
+
+    // The snapshot's pixel numbers, those picked so far first, in the order they
+    // clear: pixels' memory, whose pages a picture let go has written already
+    // (3 MiB at 1,024 x 768).
+    PixelArray<int> pixelOrder;
+    size_t pixelCount = 0;
     int tick = 0;
 };
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <random>
 #include <set>
 
 using namespace Kit;
@@ -153,8 +155,15 @@ TEST(TransitionPixelate, ClearsSixThousandPixelsATickInOneRandomOrder) {
         }
         return clear;
     };
+    snapshot.GetNativeAlphaData(nullptr); // as drawn
     dissolve.Update();
     EXPECT_EQ(clearCount(), 6000);
+    // What is drawn is the cleared picture (its copy in the display's format is
+    // changed with it, not made again).
+    MemoryImage fresh;
+    fresh.SetBits(snapshot.GetBits(), 100, 80, true);
+    const uint32_t* drawn = snapshot.GetNativeAlphaData(nullptr);
+    EXPECT_TRUE(std::equal(drawn, drawn + 100 * 80, fresh.GetNativeAlphaData(nullptr)));
     dissolve.Update();
     EXPECT_EQ(clearCount(), 8000);
     EXPECT_EQ(UpdatesUntilInactive(dissolve), 58);
@@ -166,7 +175,9 @@ TEST(TransitionPixelate, ClearsSixThousandPixelsATickInOneRandomOrder) {
 TEST(TransitionPixelate, TheOrderComesFromTheHostsRandomNumbers) {
     auto clearedAfterOneTick = [](uint32_t seed) {
         FakeHost host(100, 100);
-        host.counter = seed;
+        std::mt19937 numbers(seed);
+        for (int i = 0; i < 7000; ++i)
+            host.randoms.push_back(static_cast<uint32_t>(numbers()));
         TransitionPixelate dissolve(host, nullptr, nullptr);
         dissolve.Update();
         std::set<int> cleared;
@@ -175,8 +186,15 @@ TEST(TransitionPixelate, TheOrderComesFromTheHostsRandomNumbers) {
                 cleared.insert(i);
         return cleared;
     };
-    EXPECT_EQ(clearedAfterOneTick(7), clearedAfterOneTick(7));
-    EXPECT_NE(clearedAfterOneTick(7), clearedAfterOneTick(1000));
+    const std::set<int> cleared = clearedAfterOneTick(7);
+    EXPECT_EQ(cleared, clearedAfterOneTick(7));
+    EXPECT_NE(cleared, clearedAfterOneTick(1000));
+    // Picked from the whole picture alike: every row loses about 60 of its 100.
+    for (int row = 0; row < 100; ++row) {
+        const auto first = cleared.lower_bound(row * 100);
+        const auto count = std::distance(first, cleared.lower_bound((row + 1) * 100));
+        EXPECT_TRUE(count >= 40 && count <= 80) << "row " << row << ": " << count;
+    }
 }
 
 TEST(TransitionPixelate, WithoutAPictureItStillRunsItsSixtyTicks) {
