@@ -127,13 +127,19 @@ bool PrepareDraw(const SwTriTexture* texture, const SwTriColor& color, int drawM
     return true;
 }
 
-// The fixed-point record of a vertex inside the clip bounds (or on them).
-SwTriDrawVertex ConvertVertex(const SwTriVertex& p, const DrawSetup& setup) {
-    // New vertices may miss the bound by rounding; hold them on it.
+// The fixed-point record of a vertex inside the clip bounds (or on them). A
+// vertex the clipper made may miss the bound by rounding and is held on it; one
+// of the caller's, known to lie within the bounds, converts as it is.
+template <bool Hold> SwTriDrawVertex ConvertVertex(const SwTriVertex& p, const DrawSetup& setup) {
     const SwTriClipBounds& bounds = setup.bounds;
     SwTriDrawVertex record;
-    record.x = TruncateToInt(Clamp(p.x, bounds.left, bounds.right) * 65536.0f);
-    record.y = TruncateToInt(Clamp(p.y, bounds.top, bounds.bottom) * 65536.0f);
+    if constexpr (Hold) {
+        record.x = TruncateToInt(Clamp(p.x, bounds.left, bounds.right) * 65536.0f);
+        record.y = TruncateToInt(Clamp(p.y, bounds.top, bounds.bottom) * 65536.0f);
+    } else {
+        record.x = int32_t(p.x * 65536.0f);
+        record.y = int32_t(p.y * 65536.0f);
+    }
     record.u = setup.textured ? TruncateToInt((p.u * setup.textureWidth) * 65536.0f) : 0;
     record.v = setup.textured ? TruncateToInt((p.v * setup.textureHeight) * 65536.0f) : 0;
     if (setup.vertexColors) {
@@ -167,7 +173,7 @@ void DrawClipped(const SwTriVertex* const triangle[3], const DrawSetup& setup) {
     for (unsigned i = 0; i < n; ++i) {
         if (!HasFinitePosition(*polygon[i]))
             return;
-        state[i] = ConvertVertex(*polygon[i], setup);
+        state[i] = ConvertVertex<true>(*polygon[i], setup);
     }
     Draw(state, setup);
     for (unsigned j = 3; j < n; ++j) {
@@ -185,9 +191,9 @@ void DrawTriangle(const SwTriVertex* const triangle[3], const DrawSetup& setup) 
     // the same three vertices in the same order.
     if (WithinBounds(*triangle[0], setup.bounds) && WithinBounds(*triangle[1], setup.bounds) &&
         WithinBounds(*triangle[2], setup.bounds)) {
-        const SwTriDrawVertex state[3] = {ConvertVertex(*triangle[0], setup),
-                                          ConvertVertex(*triangle[1], setup),
-                                          ConvertVertex(*triangle[2], setup)};
+        const SwTriDrawVertex state[3] = {ConvertVertex<false>(*triangle[0], setup),
+                                          ConvertVertex<false>(*triangle[1], setup),
+                                          ConvertVertex<false>(*triangle[2], setup)};
         Draw(state, setup);
         return;
     }
