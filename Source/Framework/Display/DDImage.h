@@ -146,9 +146,9 @@ private:
                      const Platform::SurfaceRect& sourceRect, bool& relockFailed);
     void ReadBackInto(uint32_t* out);
     void WritePictureToSurface(const uint32_t* pixels, bool withKey);
-    void DrawMatrixOrTriangles(const TriVertex* vertices, int vertexCount, bool strip, MemoryImage* texture,
-                               const Color& color, int drawMode, const Rect& clip, bool linearBlend,
-                               bool vertexColors);
+    // Locks the surface and calls draw(pixels, pitch, pixelFormat, inside) with the
+    // clip cut to the surface; nothing when it cannot be locked or the cut is empty.
+    template <class Draw> void DrawRasterized(const Rect& clip, Draw draw);
     int SurfaceFormatCode() const;
 
     Platform::SurfacePtr surface;

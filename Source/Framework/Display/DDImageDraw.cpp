@@ -375,9 +375,7 @@ void DDImage::FillScanLinesSurface(const Span* spans, int count, const Color& co
     DeleteDerivedData();
 }
 
-void DDImage::DrawMatrixOrTriangles(const TriVertex* vertices, int vertexCount, bool strip,
-                                    MemoryImage* texture, const Color& color, int drawMode, const Rect& clip,
-                                    bool linearBlend, bool vertexColors) {
+template <class Draw> void DDImage::DrawRasterized(const Rect& clip, Draw draw) {
     {
         SurfaceLock lock(*this);
         if (!lock.Valid())
@@ -387,17 +385,7 @@ void DDImage::DrawMatrixOrTriangles(const TriVertex* vertices, int vertexCount, 
         Rect inside = IntersectRects(clip, t.Bounds());
         if (format == 0 || inside.width <= 0 || inside.height <= 0)
             return;
-        if (strip) {
-            SwTriDrawStrip(vertices, vertexCount, texture, &color, drawMode, &inside, t.pixels, t.pitch,
-                           format, linearBlend, vertexColors);
-        } else {
-            for (int i = 0; i + 2 < vertexCount; i += 3) {
-                bool shaded =
-                    vertexColors && (vertices[i].color || vertices[i + 1].color || vertices[i + 2].color);
-                SwTriDrawStrip(vertices + i, 3, texture, &color, drawMode, &inside, t.pixels, t.pitch, format,
-                               linearBlend, shaded);
-            }
-        }
+        draw(t.pixels, t.pitch, format, inside);
     }
     DeleteDerivedData();
 }
@@ -420,7 +408,9 @@ void DDImage::BltMatrix(Image* source, float x, float y, const Matrix3& matrix, 
     }
     TriVertex corners[4];
     MatrixStripCorners(matrix, x, y, sourceRect, src->width, src->height, corners);
-    DrawMatrixOrTriangles(corners, 4, true, src, color, drawMode, clip, linearBlend, false);
+    DrawRasterized(clip, [&](void* pixels, int pitch, int format, const Rect& inside) {
+        SwTriDrawStrip(corners, 4, src, &color, drawMode, &inside, pixels, pitch, format, linearBlend, false);
+    });
 }
 
 void DDImage::BltTrianglesTex(Image* texture, const Triangle* triangles, int count, const Rect& clip,
@@ -440,17 +430,11 @@ void DDImage::BltTrianglesTex(Image* texture, const Triangle* triangles, int cou
     }
     if (!triangles || count <= 0)
         return;
-    std::vector<TriVertex> vertices;
-    vertices.reserve(static_cast<size_t>(count) * 3);
-    for (int i = 0; i < count; ++i)
-        for (const TriVertex& v : triangles[i].v) {
-            TriVertex moved = v;
-            moved.x += offsetX;
-            moved.y += offsetY;
-            vertices.push_back(moved);
-        }
-    DrawMatrixOrTriangles(vertices.data(), static_cast<int>(vertices.size()), false,
-                          dynamic_cast<MemoryImage*>(texture), color, drawMode, clip, linearBlend, true);
+    auto* source = dynamic_cast<MemoryImage*>(texture);
+    DrawRasterized(clip, [&](void* pixels, int pitch, int format, const Rect& inside) {
+        SwTriDrawTriangles(triangles, count, offsetX, offsetY, source, &color, drawMode, &inside, pixels,
+                           pitch, format, linearBlend);
+    });
 }
 
 } // namespace Kit

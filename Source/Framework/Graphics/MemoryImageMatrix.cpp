@@ -30,20 +30,8 @@ void MemoryImage::BltTrianglesTex(Image* texture, const Triangle* triangles, int
         texture->drawn = true;
     auto* src = dynamic_cast<MemoryImage*>(texture);
     Rect inside = IntersectRects(clip, Rect(0, 0, width, height));
-    uint32_t* dest = GetBits();
-    int format = RasterizerFormat();
-    for (int t = 0; t < count && triangles; ++t) {
-        TriVertex v[3];
-        bool vertexColors = false;
-        for (int k = 0; k < 3; ++k) {
-            v[k] = triangles[t].v[k];
-            v[k].x += offsetX;
-            v[k].y += offsetY;
-            vertexColors |= v[k].color != 0;
-        }
-        SwTriDrawStrip(v, 3, src, &color, drawMode, &inside, dest, width * 4, format, linearBlend,
-                       vertexColors);
-    }
+    SwTriDrawTriangles(triangles, count, offsetX, offsetY, src, &color, drawMode, &inside, GetBits(),
+                       width * 4, RasterizerFormat(), linearBlend);
     BitsChanged();
 }
 

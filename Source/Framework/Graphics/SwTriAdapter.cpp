@@ -10,12 +10,14 @@ namespace Kit {
 
 static_assert(sizeof(TriVertex) == sizeof(SwTriVertex), "vertex records are five 32-bit fields");
 
-void SwTriDrawStrip(const TriVertex* vertices, int count, MemoryImage* texture, const Color* color,
-                    int drawMode, const Rect* clip, void* destBits, int pitch, int pixelFormat, bool linear,
-                    bool vertexColors) {
+namespace {
+
+void EnsureDrawersReady() {
     static std::once_flag drawersReady;
     std::call_once(drawersReady, SwTriInitDrawers);
+}
 
+SwTriTexture CommittedView(MemoryImage* texture) {
     SwTriTexture view;
     if (texture) {
         texture->CommitBits();
@@ -25,10 +27,28 @@ void SwTriDrawStrip(const TriVertex* vertices, int count, MemoryImage* texture, 
         view.hasTransparency = texture->HasTransparency();
         view.hasAlpha = texture->HasAlpha();
     }
+    return view;
+}
+
+SwTriColor ModulationOf(const Color* color) {
+    const Color& c = color ? *color : ColorWhite;
+    return SwTriColor{c.alpha, c.red, c.green, c.blue};
+}
+
+bool IsShaded(const Triangle& triangle) {
+    return triangle.v[0].color != 0 || triangle.v[1].color != 0 || triangle.v[2].color != 0;
+}
+
+} // namespace
+
+void SwTriDrawStrip(const TriVertex* vertices, int count, MemoryImage* texture, const Color* color,
+                    int drawMode, const Rect* clip, void* destBits, int pitch, int pixelFormat, bool linear,
+                    bool vertexColors) {
+    EnsureDrawersReady();
+    const SwTriTexture view = CommittedView(texture);
     if (!vertices || count < 3)
         return;
-    const Color& c = color ? *color : ColorWhite;
-    const SwTriColor modulation{c.alpha, c.red, c.green, c.blue};
+    const SwTriColor modulation = ModulationOf(color);
     // The vertices are converted a piece at a time on the stack, so drawing
     // allocates nothing. Pieces overlap by two vertices and start at even
     // triangles, so every triangle is drawn once with the strip's own winding.
@@ -42,6 +62,33 @@ void SwTriDrawStrip(const TriVertex* vertices, int count, MemoryImage* texture, 
         }
         SwTriDrawStripCore(strip, n, texture ? &view : nullptr, modulation, drawMode, clip, destBits, pitch,
                            pixelFormat, linear, vertexColors);
+    }
+}
+
+void SwTriDrawTriangles(const Triangle* triangles, int count, float offsetX, float offsetY,
+                        MemoryImage* texture, const Color* color, int drawMode, const Rect* clip,
+                        void* destBits, int pitch, int pixelFormat, bool linear) {
+    if (!triangles || count <= 0)
+        return;
+    EnsureDrawersReady();
+    const SwTriTexture view = CommittedView(texture);
+    const SwTriColor modulation = ModulationOf(color);
+    // Moved a piece at a time onto the stack, so drawing allocates nothing; a
+    // piece holds a run of triangles that are all shaded or all unshaded.
+    constexpr int kPiece = 64;
+    SwTriVertex piece[3 * kPiece];
+    int first = 0;
+    while (first < count) {
+        const bool shaded = IsShaded(triangles[first]);
+        int n = 0;
+        for (; n < kPiece && first + n < count && IsShaded(triangles[first + n]) == shaded; ++n)
+            for (int k = 0; k < 3; ++k) {
+                const TriVertex& v = triangles[first + n].v[k];
+                piece[3 * n + k] = SwTriVertex{v.x + offsetX, v.y + offsetY, v.u, v.v, v.color};
+            }
+        SwTriDrawTrianglesCore(piece, n, texture ? &view : nullptr, modulation, drawMode, clip, destBits,
+                               pitch, pixelFormat, linear, shaded);
+        first += n;
     }
 }
 

@@ -19,6 +19,14 @@ void SwTriDrawStrip(const TriVertex* vertices, int count, MemoryImage* texture, 
                     int drawMode, const Rect* clip, void* destBits, int pitch, int pixelFormat, bool linear,
                     bool vertexColors);
 
+// Draws the triangles moved by (offsetX, offsetY), each in its own winding, as
+// SwTriDrawStrip draws a strip; a triangle is shaded by its vertex colours
+// unless all three are 0. No triangles draw nothing and leave the texture as it
+// is.
+void SwTriDrawTriangles(const Triangle* triangles, int count, float offsetX, float offsetY,
+                        MemoryImage* texture, const Color* color, int drawMode, const Rect* clip,
+                        void* destBits, int pitch, int pixelFormat, bool linear);
+
 // The strip of a matrix blit: the corners of sourceRect centred on the origin
 // (top-left, top-right, bottom-left, bottom-right), turned by the matrix, moved to
 // (x, y) and half a pixel up and left, with texture coordinates of the rectangle in

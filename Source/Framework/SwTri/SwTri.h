@@ -96,4 +96,11 @@ void SwTriDrawStripCore(const SwTriVertex* vertices, int count, const SwTriTextu
                         const SwTriColor& color, int drawMode, const Rect* clip, void* bits, int pitch,
                         int pixelFormat, bool linear, bool vertexColors);
 
+// Draws `triangleCount` separate triangles, triangle k from vertices 3k, 3k + 1
+// and 3k + 2, each in its own winding; everything else as SwTriDrawStripCore.
+// One call for a whole mesh picks the drawer and reads the texture once.
+void SwTriDrawTrianglesCore(const SwTriVertex* vertices, int triangleCount, const SwTriTexture* texture,
+                            const SwTriColor& color, int drawMode, const Rect* clip, void* bits, int pitch,
+                            int pixelFormat, bool linear, bool vertexColors);
+
 } // namespace Kit

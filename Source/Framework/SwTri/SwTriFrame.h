@@ -80,12 +80,16 @@ void SwTriScanTriangle(const SwTriDrawVertex* state, uint8_t* bits, uint32_t pit
     if (middle->x == xm)
         return;
 
-    // First-row pre-step.
+    // The long edge at the first row.
+    struct Edge {
+        uint32_t x;
+        uint32_t q[N];
+    };
+    Edge longEdge;
     const int32_t preStep = SwTriSub(int32_t(uint32_t(firstRow) << 16), top->y);
-    uint32_t longX = uint32_t(top->x) + uint32_t(SwTriMulShift(int32_t(dx), preStep, 16));
-    uint32_t longQ[N];
+    longEdge.x = uint32_t(top->x) + uint32_t(SwTriMulShift(int32_t(dx), preStep, 16));
     for (int i = 0; i < N; ++i)
-        longQ[i] = uint32_t(top->q[i]) + uint32_t(SwTriMulShift(int32_t(dq[i]), preStep, 16));
+        longEdge.q[i] = uint32_t(top->q[i]) + uint32_t(SwTriMulShift(int32_t(dq[i]), preStep, 16));
 
     // Pixel steps, from the change of each value from the long edge to the middle
     // vertex along the middle vertex's y.
@@ -100,44 +104,77 @@ void SwTriScanTriangle(const SwTriDrawVertex* state, uint8_t* bits, uint32_t pit
     const bool longIsLeft = xm < middle->x;
     const ptrdiff_t rowStride = ptrdiff_t(pitch / sizeof(Pixel)) * ptrdiff_t(sizeof(Pixel));
 
-    auto advanceLong = [&](uint32_t rows) {
-        longX += dx * rows;
-        for (int i = 0; i < N; ++i)
-            longQ[i] += dq[i] * rows;
-    };
+    // Local copies of the clip and the stage: pixel stores could otherwise alias
+    // the caller's and force them to be read again at every row.
+    const SwTriClipRect bounds = clip;
+    const Stage shader = stage;
 
     auto drawSpan = [&](int32_t row, uint32_t shortX) {
-        const uint32_t left = longIsLeft ? longX : shortX;
-        const uint32_t right = longIsLeft ? shortX : longX;
+        const uint32_t left = longIsLeft ? longEdge.x : shortX;
+        const uint32_t right = longIsLeft ? shortX : longEdge.x;
         const uint32_t x0 = (left + 0xFFFFu) & 0xFFFF0000u;
         const int32_t count = int32_t(((right + 0xFFFFu) & 0xFFFF0000u) - x0) >> 16;
         if (count <= 0)
             return;
         const int64_t firstColumn = int64_t(int32_t(x0) >> 16);
-        const int64_t start = std::max<int64_t>(firstColumn, clip.left);
-        const int64_t end = std::min<int64_t>(firstColumn + count, clip.right);
+        const int64_t start = std::max<int64_t>(firstColumn, bounds.left);
+        const int64_t end = std::min<int64_t>(firstColumn + count, bounds.right);
         if (start >= end)
             return;
         const uint32_t skipped = uint32_t(start - firstColumn);
         uint32_t values[N];
-        const int32_t fromLong = int32_t(x0 - longX);
+        const int32_t fromLong = int32_t(x0 - longEdge.x);
         for (int i = 0; i < N; ++i)
-            values[i] = longQ[i] + uint32_t(SwTriMulShift(int32_t(pixelStep[i]), fromLong, 16)) +
+            values[i] = longEdge.q[i] + uint32_t(SwTriMulShift(int32_t(pixelStep[i]), fromLong, 16)) +
                         pixelStep[i] * skipped;
         Pixel* first = reinterpret_cast<Pixel*>(bits + ptrdiff_t(row) * rowStride) + start;
-        stage.Span(first, int(end - start), values, pixelStep);
+        shader.Span(first, int(end - start), values, pixelStep);
     };
 
-    // Draws rows [row, rowEnd) between the long edge and a short edge, only those
-    // inside the clip; the edges step over the others all the same.
-    auto walk = [&](int32_t row, int32_t rowEnd, uint32_t shortX, uint32_t shortStep) {
-        if (row < clip.top) {
-            const uint32_t skip = uint32_t(std::min<int64_t>(rowEnd, clip.top) - row);
+    auto advanceLong = [&](uint32_t rows) {
+        longEdge.x += dx * rows;
+        for (int i = 0; i < N; ++i)
+            longEdge.q[i] += dq[i] * rows;
+    };
+
+    // The short edges: top to middle over rows [firstRow, middleRow), middle to
+    // bottom over rows [middleRow, endRow).
+    struct ShortEdge {
+        int32_t row;
+        int32_t rowEnd;
+        uint32_t x;
+        uint32_t step;
+    };
+    ShortEdge shortEdges[2];
+    int shortEdgeCount = 0;
+    if (middleRow != firstRow) {
+        const uint32_t sx =
+            uint32_t(SwTriMulShift(SwTriSub(middle->x, top->x), SwTriReciprocal(middleDy), 32));
+        const uint32_t shortX = uint32_t(top->x) + uint32_t(SwTriMulShift(int32_t(sx), preStep, 16));
+        shortEdges[shortEdgeCount++] = ShortEdge{firstRow, middleRow, shortX, sx};
+    }
+    if (endRow != middleRow) {
+        const uint32_t sx = uint32_t(SwTriMulShift(SwTriSub(bottom->x, middle->x),
+                                                   SwTriReciprocal(SwTriSub(bottom->y, middle->y)), 32));
+        const int32_t preStep2 = SwTriSub(int32_t(uint32_t(middleRow) << 16), middle->y);
+        const uint32_t shortX = uint32_t(middle->x) + uint32_t(SwTriMulShift(preStep2, int32_t(sx), 16));
+        shortEdges[shortEdgeCount++] = ShortEdge{middleRow, endRow, shortX, sx};
+    }
+
+    // Draws the rows between the long edge and each short edge, only those inside
+    // the clip; the edges step over the others all the same.
+    for (int e = 0; e < shortEdgeCount; ++e) {
+        int32_t row = shortEdges[e].row;
+        const int32_t rowEnd = shortEdges[e].rowEnd;
+        uint32_t shortX = shortEdges[e].x;
+        const uint32_t shortStep = shortEdges[e].step;
+        if (row < bounds.top) {
+            const uint32_t skip = uint32_t(std::min<int64_t>(rowEnd, bounds.top) - row);
             advanceLong(skip);
             shortX += shortStep * skip;
             row += int32_t(skip);
         }
-        const int32_t last = std::min(rowEnd, clip.bottom);
+        const int32_t last = std::min(rowEnd, bounds.bottom);
         for (; row < last; ++row) {
             drawSpan(row, shortX);
             advanceLong(1);
@@ -145,20 +182,6 @@ void SwTriScanTriangle(const SwTriDrawVertex* state, uint8_t* bits, uint32_t pit
         }
         if (row < rowEnd)
             advanceLong(uint32_t(int64_t(rowEnd) - row));
-    };
-
-    if (middleRow != firstRow) {
-        const uint32_t sx =
-            uint32_t(SwTriMulShift(SwTriSub(middle->x, top->x), SwTriReciprocal(middleDy), 32));
-        const uint32_t shortX = uint32_t(top->x) + uint32_t(SwTriMulShift(int32_t(sx), preStep, 16));
-        walk(firstRow, middleRow, shortX, sx);
-    }
-    if (endRow != middleRow) {
-        const uint32_t sx = uint32_t(SwTriMulShift(SwTriSub(bottom->x, middle->x),
-                                                   SwTriReciprocal(SwTriSub(bottom->y, middle->y)), 32));
-        const int32_t preStep2 = SwTriSub(int32_t(uint32_t(middleRow) << 16), middle->y);
-        const uint32_t shortX = uint32_t(middle->x) + uint32_t(SwTriMulShift(preStep2, int32_t(sx), 16));
-        walk(middleRow, endRow, shortX, sx);
     }
 }
 

@@ -3,6 +3,9 @@
 // bilinear filter, colour modulation, packing, and the writes and blends of the
 // four pixel formats. All arithmetic is unsigned 32-bit unless noted.
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Framework/SwTri/SwTriTypes.h"
 
@@ -145,6 +148,34 @@ inline bool SwTriSpanWithin(uint32_t start, uint32_t step, int count, int64_t lo
     const int64_t last = first + int64_t(int32_t(step)) * (count - 1);
     return first >= low && first < high && last >= low && last < high;
 }
+
+#if defined(__SSE2__)
+// Four pixels at a time: the channels of two pixels sit in the eight 16-bit lanes
+// of a register (blue, green, red, alpha, ...), where a channel times a factor
+// below 256 cannot overflow.
+
+// The lane factors that scale blue, green and red by their own factors and clear
+// the alpha byte.
+inline __m128i SwTriChannelFactors(uint32_t red, uint32_t green, uint32_t blue) {
+    return _mm_setr_epi16(short(blue), short(green), short(red), 0, short(blue), short(green), short(red), 0);
+}
+
+// Each colour byte of four pixels scaled as (c * f) >> 8 by its lane factor (each
+// below 256); SwTriModulate of each pixel when the factors are its f1, f2, f3,
+// SwTriSourceTerm when all three are the alpha.
+inline __m128i SwTriScaleFour(__m128i pixels, __m128i factors) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pixels, zero), factors), 8);
+    const __m128i high = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pixels, zero), factors), 8);
+    return _mm_packus_epi16(low, high);
+}
+
+// SwTriAdd888 of four source terms (alpha bytes 0) onto four pixels: the bytes
+// add saturating, which is the channels' held sum.
+inline __m128i SwTriAdd888Four(__m128i source, __m128i pixels) {
+    return _mm_or_si128(_mm_adds_epu8(pixels, source), _mm_set1_epi32(int(0xFF000000u)));
+}
+#endif
 
 inline uint16_t SwTriPack565(uint32_t c) {
     return uint16_t(((c >> 8) & 0xF800u) | ((c >> 5) & 0x07E0u) | ((c >> 3) & 0x001Fu));

@@ -4,6 +4,7 @@
 // the pixel format and the draw mode. SwTriDrawers.cpp instantiates them into the
 // drawer tables.
 #include <cstdint>
+#include <type_traits>
 
 #include "Framework/SwTri/SwTriFrame.h"
 #include "Framework/SwTri/SwTriPixel.h"
@@ -60,10 +61,24 @@ struct SwTriTexturedStage {
             stage.Run<false>(pixel, count, u, v, q, step);
     }
 
+    // The nearest, unblended, globally modulated draw onto the display's opaque
+    // 32-bit format (a mesh of white vertices drawn on the screen) is the one
+    // that covers whole screens; it runs four pixels at a time where it can.
+    static constexpr bool kFourAtOnce =
+        !Linear && !Blend && Mod == SwTriModulation::Global && std::is_same_v<Format, SwTriFormat888Policy>;
+
     template <bool Inside>
     void Run(Pixel* pixel, int count, uint32_t u, uint32_t v, uint32_t* q, const uint32_t* step) const {
         const uint32_t du = step[0];
         const uint32_t dv = step[1];
+#if defined(__SSE2__)
+        if constexpr (kFourAtOnce) {
+            if (FourAtOnceFits()) {
+                RunFour<Inside>(pixel, count, u, v, du, dv);
+                return;
+            }
+        }
+#endif
         for (int i = 0; i < count; ++i, ++pixel, u += du, v += dv) {
             uint32_t sample;
             if constexpr (Linear)
@@ -79,6 +94,50 @@ struct SwTriTexturedStage {
             }
         }
     }
+
+#if defined(__SSE2__)
+    // The factors and the alpha they give must lie in 0..255 for the lanes, and a
+    // normal draw's alpha must make it opaque.
+    bool FourAtOnceFits() const {
+        return ca <= 255 && cr <= 255 && cg <= 255 && cb <= 255 && (Additive || ((255 * ca) >> 8) >= 240);
+    }
+
+    // Draws the span four pixels at a time and the last 0 to 3 one at a time,
+    // all with the same lane arithmetic. The fetches stay one by one.
+    template <bool Inside>
+    void RunFour(Pixel* pixel, int count, uint32_t u, uint32_t v, uint32_t du, uint32_t dv) const {
+        const __m128i factors = SwTriChannelFactors(cr, cg, cb);
+        const uint32_t alpha = (255 * ca) >> 8;
+        const __m128i alphaFactors = SwTriChannelFactors(alpha, alpha, alpha);
+        // The pixels a register of samples gives over a register of destination
+        // pixels (read only by the additive mode).
+        auto shade = [&](__m128i samples, auto destination) {
+            const __m128i source = SwTriScaleFour(samples, factors);
+            if constexpr (Additive)
+                return SwTriAdd888Four(SwTriScaleFour(source, alphaFactors), destination());
+            else
+                return _mm_or_si128(source, _mm_set1_epi32(int(0xFF000000u)));
+        };
+        auto fetch = [&] {
+            const uint32_t sample = Inside ? SwTriFetchInside(texels, int32_t(u), int32_t(v))
+                                           : SwTriFetchNearest(texels, int32_t(u), int32_t(v));
+            u += du;
+            v += dv;
+            return int(sample);
+        };
+        for (; count >= 4; count -= 4, pixel += 4) {
+            const int s0 = fetch(), s1 = fetch(), s2 = fetch(), s3 = fetch();
+            __m128i* out = reinterpret_cast<__m128i*>(pixel);
+            _mm_storeu_si128(out,
+                             shade(_mm_setr_epi32(s0, s1, s2, s3), [out] { return _mm_loadu_si128(out); }));
+        }
+        for (; count > 0; --count, ++pixel) {
+            const Pixel* in = pixel;
+            *pixel = Pixel(_mm_cvtsi128_si32(
+                shade(_mm_cvtsi32_si128(fetch()), [in] { return _mm_cvtsi32_si128(int(*in)); })));
+        }
+    }
+#endif
 
     void Shade(Pixel& pixel, uint32_t sample, const uint32_t* q) const {
         const uint32_t textureAlpha = sample >> 24;

@@ -527,3 +527,61 @@ TEST(SwTriGouraud, GlobalColourAndUntouchedCases) {
     EXPECT_EQ(SwTriFormat8888Policy::GouraudSource(0, 0x38000, 0, 85), 0x100u);
     EXPECT_EQ(SwTriFormat8888Policy::GouraudSource(0, 0x30000, 0, 85), 0u);
 }
+
+namespace {
+
+// The 16 x 16 square with texel (x, y) under pixel (x, y), drawn through `slot`
+// as triangles `stripWidth` pixels wide over a varied texture and destination,
+// returning the destination's pixels.
+std::vector<uint32_t> DrawSquareInStrips(const SwTriDrawer* table, int slot, const SwTriColor& color,
+                                         int stripWidth) {
+    SwTriInitDrawers();
+    constexpr int kSize = 16;
+    std::mt19937 random(11);
+    TestTexture texture(kSize, kSize, 0);
+    for (uint32_t& t : texture.texels)
+        t = uint32_t(random());
+    GuardedSurface surface(kSize, kSize, 0x888);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            surface.Set(x, y, uint32_t(random()) | 0xFF000000u);
+    auto corner = [](int x, int y) {
+        return DrawVertex(x << 16, y << 16, (x << 16) + 0x8000, (y << 16) + 0x8000);
+    };
+    const SwTriClipRect clip{0, 0, kSize, kSize};
+    for (int x = 0; x < kSize; x += stripWidth) {
+        const int right = x + stripWidth;
+        const SwTriDrawVertex first[3] = {corner(x, 0), corner(right, 0), corner(x, kSize)};
+        const SwTriDrawVertex second[3] = {corner(right, 0), corner(right, kSize), corner(x, kSize)};
+        for (const SwTriDrawVertex* triangle : {first, second})
+            table[slot](triangle, static_cast<uint8_t*>(surface.Bits()), uint32_t(surface.Pitch()),
+                        texture.Texels(), color, clip);
+    }
+    EXPECT_TRUE(surface.GuardIntact());
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            pixels.push_back(surface.Get(x, y));
+    return pixels;
+}
+
+} // namespace
+
+// The nearest, unblended, globally modulated drawers of the opaque 32-bit format
+// draw spans four pixels at a time; a square drawn in strips two pixels wide has
+// spans drawn one pixel at a time. Both give the same pixels, in either mode,
+// for colours that keep the draw opaque and for those that blend.
+TEST(SwTriDrawers, FourPixelsAtATimeMatchOnePixelAtATime) {
+    const SwTriColor colors[] = {kWhite,
+                                 {255, 200, 100, 50},
+                                 {245, 90, 255, 3},
+                                 {200, 255, 255, 255},
+                                 {128, 17, 255, 250},
+                                 {0, 255, 255, 255}};
+    const int slot = SlotOf(0x888, 16 + SwTriKeyColor);
+    for (const SwTriDrawer* table : {SwTriDrawerTable, SwTriAdditiveDrawerTable})
+        for (const SwTriColor& c : colors)
+            EXPECT_EQ(DrawSquareInStrips(table, slot, c, 16), DrawSquareInStrips(table, slot, c, 2))
+                << (table == SwTriDrawerTable ? "normal" : "additive") << " colour " << c.alpha << ", "
+                << c.red << ", " << c.green << ", " << c.blue;
+}

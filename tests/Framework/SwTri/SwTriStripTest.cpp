@@ -2,10 +2,13 @@
 // drawer table, and the promise to write only inside the clip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
+#include <vector>
 
+#include "Framework/SwTri/SwTriClip.h"
 #include "SwTriTestSupport.h"
 
 using namespace Kit;
@@ -307,5 +310,73 @@ TEST(SwTriStrip, EmptyTextureReadsTransparentBlack) {
         EXPECT_TRUE(surface.GuardIntact());
         // Linear draws blend, and transparent black leaves the pixels.
         EXPECT_EQ(surface.Get(1, 1), linear ? Argb(255, 9, 9, 9) : Argb(255, 0, 0, 0));
+    }
+}
+
+namespace {
+
+// The drawer records of a triangle as the clipper gives them: the clipped polygon
+// held on the bounds, converted and fanned around its first vertex.
+std::vector<SwTriDrawVertex> ClippedRecords(const SwTriVertex* triangle, const Rect& clip) {
+    const SwTriClipBounds bounds{float(clip.x), float(clip.x + clip.width), float(clip.y),
+                                 float(clip.y + clip.height)};
+    const SwTriVertex* corners[3] = {&triangle[0], &triangle[1], &triangle[2]};
+    SwTriPolygon polygon;
+    SwTriClipPool pool;
+    const unsigned n = SwTriClipPolygon(corners, polygon, bounds, pool);
+    auto record = [&](unsigned i) {
+        const SwTriVertex& p = *polygon[i];
+        return DrawVertex(int32_t(std::clamp(p.x, bounds.left, bounds.right) * 65536.0f),
+                          int32_t(std::clamp(p.y, bounds.top, bounds.bottom) * 65536.0f), 0, 0, p.color);
+    };
+    std::vector<SwTriDrawVertex> records;
+    for (unsigned j = 2; j < n; ++j)
+        for (unsigned i : {0u, j - 1, j})
+            records.push_back(record(i));
+    return records;
+}
+
+} // namespace
+
+// Triangles inside the clip skip the clipper; those on its bounds count as inside,
+// those a hair across go through it. Either way the drawer gets the clipper's
+// records, triangle by triangle in the list's order.
+TEST(SwTriTriangles, TrianglesAtAndAcrossTheClipGetTheClippedRecords) {
+    const Rect clip(4, 2, 20, 12); // bounds x 4..24, y 2..14
+    const float hair = 1.0f / 64;
+    const float cases[][6] = {
+        {6, 4, 20, 5, 9, 12},                  // inside
+        {4, 2, 24, 2, 4, 14},                  // on the left, top and bottom bounds
+        {24, 2, 24, 14, 4, 14},                // on the right and bottom bounds
+        {4 - hair, 3, 20, 5, 9, 12},           // a hair left of the clip
+        {6, 4, 24 + hair, 5, 9, 12},           // a hair right
+        {6, 2 - hair, 20, 5, 9, 12},           // a hair above
+        {6, 4, 20, 5, 9, 14 + hair},           // a hair below
+        {4 + hair, 2 + hair, 23, 3, 5, 13.9f}, // a hair inside
+        {-10, -5, 40, 8, 12, 30},              // across every bound
+    };
+    const uint32_t colors[3] = {Argb(255, 200, 10, 0), Argb(40, 0, 255, 90), Argb(128, 60, 60, 250)};
+    std::vector<SwTriVertex> list;
+    std::vector<SwTriDrawVertex> expected;
+    for (const auto& c : cases) {
+        const SwTriVertex triangle[3] = {StripVertex(c[0], c[1], 0, 0, colors[0]),
+                                         StripVertex(c[2], c[3], 0, 0, colors[1]),
+                                         StripVertex(c[4], c[5], 0, 0, colors[2])};
+        list.insert(list.end(), triangle, triangle + 3);
+        const std::vector<SwTriDrawVertex> records = ClippedRecords(triangle, clip);
+        expected.insert(expected.end(), records.begin(), records.end());
+    }
+    RecordingTables tables;
+    static uint32_t canvas[64 * 64];
+    SwTriDrawTrianglesCore(list.data(), int(std::size(cases)), nullptr, kStripWhite, 0, &clip, canvas, 64 * 4,
+                           0x8888, false, true);
+    const auto& calls = RecordedCalls();
+    ASSERT_EQ(calls.size() * 3, expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) {
+        const SwTriDrawVertex& got = calls[k / 3].vertices[k % 3];
+        const SwTriDrawVertex& want = expected[k];
+        EXPECT_TRUE(got.x == want.x && got.y == want.y && got.a == want.a && got.r == want.r &&
+                    got.g == want.g && got.b == want.b)
+            << "record " << k << ": " << got.x << ", " << got.y << " against " << want.x << ", " << want.y;
     }
 }
