@@ -384,7 +384,18 @@ void MemoryImage::ClearAlphaOf(const int* indices, size_t count) {
     PixelArray<uint32_t> kept = palette ? PixelArray<uint32_t>() : std::move(nativeData);
     const NativeDisplay format = nativeFormat;
     const size_t pixelCount = static_cast<size_t>(PixelCount());
+    // Scattered pixels of a big picture each miss the cache: the words a few
+    // pixels ahead are asked for while these are changed.
+    constexpr size_t Ahead = 16;
     for (size_t k = 0; k < count; ++k) {
+        if (k + Ahead < count) {
+            const size_t next = static_cast<size_t>(indices[k + Ahead]);
+            if (next < pixelCount) {
+                __builtin_prefetch(pixels + next, 1);
+                if (kept)
+                    __builtin_prefetch(kept.get() + next, 1);
+            }
+        }
         const size_t i = static_cast<size_t>(indices[k]);
         if (indices[k] < 0 || i >= pixelCount)
             continue;

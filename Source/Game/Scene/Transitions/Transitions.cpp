@@ -256,11 +256,19 @@ void TransitionPixelate::PickPixels(size_t first, size_t end) {
     // them takes one of the pixels not yet picked, all alike likely. A tick so
     // draws the numbers of its own pixels only (a whole shuffle of a 1,024 x 768
     // picture, 786,432 swaps, held up the update that started the dissolve).
+    // Which place each step takes does not depend on the swaps before it, so the
+    // places are drawn first and each swap's place is asked for a few ahead:
+    // they lie all over the 3 MiB of numbers.
     HostRandomBits bits{*host};
+    picks.resize(end - first);
+    for (size_t i = first; i < end; ++i)
+        picks[i - first] = std::uniform_int_distribution<size_t>(i, pixelCount - 1)(bits);
+    constexpr size_t Ahead = 16;
     int* const order = pixelOrder.get();
-    for (size_t i = first; i < end; ++i) {
-        std::uniform_int_distribution<size_t> pick(i, pixelCount - 1);
-        std::swap(order[i], order[pick(bits)]);
+    for (size_t k = 0; k < picks.size(); ++k) {
+        if (k + Ahead < picks.size())
+            __builtin_prefetch(order + picks[k + Ahead], 1);
+        std::swap(order[first + k], order[picks[k]]);
     }
 }
 

@@ -182,6 +182,7 @@ private:
     // (3 MiB at 1,024 x 768).
     PixelArray<int> pixelOrder;
     size_t pixelCount = 0;
+    std::vector<size_t> picks; // a tick's places, kept for the next tick
     int tick = 0;
 };
 
