@@ -161,6 +161,23 @@ std::string RefusalOf(const std::string& path, FileKind kind) {
     return looked.refusal;
 }
 
+std::string FileStampOf(const std::string& path) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0)
+        return {};
+    const unsigned long long parts[] = {static_cast<unsigned long long>(info.st_dev),
+                                        static_cast<unsigned long long>(info.st_ino),
+                                        static_cast<unsigned long long>(info.st_size),
+                                        static_cast<unsigned long long>(info.st_mtim.tv_sec),
+                                        static_cast<unsigned long long>(info.st_mtim.tv_nsec),
+                                        static_cast<unsigned long long>(info.st_ctim.tv_sec),
+                                        static_cast<unsigned long long>(info.st_ctim.tv_nsec)};
+    std::string stamp;
+    for (unsigned long long part : parts)
+        stamp += std::to_string(part) + " ";
+    return stamp;
+}
+
 bool ReadRegularFile(const std::string& path, uint64_t largest, std::string& bytes, std::string* refusal) {
     bytes.clear();
     if (refusal)

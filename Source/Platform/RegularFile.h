@@ -47,6 +47,11 @@ OpenedFile OpenRegularFile(const std::string& path, FileKind kind);
 // open would say why) or would be opened.
 std::string RefusalOf(const std::string& path, FileKind kind);
 
+// What stands at `path` (a link is not followed), as text that changes whenever it
+// is replaced or written: its place on the disk, its size and the time it was last
+// changed. Empty when nothing stands there.
+std::string FileStampOf(const std::string& path);
+
 // Reads the whole of such a file. False when it is missing or refused (with the
 // reason in `refusal` when it is there but refused, errno as above) or a read fails.
 bool ReadRegularFile(const std::string& path, uint64_t largest, std::string& bytes,

@@ -303,8 +303,13 @@ bool FileSettingsStore::Save(const std::string& file, KeyFile& entry) const {
 
 FileSettingsStore::KeyFile* FileSettingsStore::Open(const std::string& key) {
     const std::string file = FileOf(key);
-    if (file.empty())
+    if (file.empty()) {
+        if (refusedKeys.insert(key).second)
+            Tell("Settings: the key \"" + key +
+                 "\" is refused (it names nothing, or a part of it starts with a dot or holds a control "
+                 "character); its settings are neither read nor stored");
         return nullptr;
+    }
     auto known = files.find(file);
     if (known != files.end())
         return &known->second;

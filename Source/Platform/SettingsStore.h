@@ -51,7 +51,7 @@ public:
 // file is read and parsed once, when first needed, and its values kept; a write
 // that changes a value replaces the file atomically (Platform::ReplaceFileSafe),
 // at once or, between BeginWrites and EndWrites, once for all. Key names that
-// would leave the root ("..", empty parts) are refused. A file is read only when
+// would leave the root ("..", empty parts) are refused, told once each. A file is read only when
 // it is a regular one of at most 1 MiB (a pipe, a device or a folder in its place
 // is refused, never waited on, and never written over).
 class FileSettingsStore : public SettingsStore {
@@ -101,6 +101,7 @@ private:
     std::function<void(const std::string& line)> report;
     std::mutex lock;                      // over the files read and the writes held
     std::map<std::string, KeyFile> files; // by path
+    std::set<std::string> refusedKeys;    // told once each
     int held = 0;
 };
 

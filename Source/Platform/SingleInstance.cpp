@@ -31,6 +31,14 @@ InstanceLock::~InstanceLock() {
 
 InstanceLock::Result InstanceLock::Acquire(const std::string& lockFile) {
     Release();
+    const Result result = Lock(lockFile);
+    if (result == Result::Acquired)
+        path = lockFile;
+    return result;
+}
+
+InstanceLock::Result InstanceLock::Lock(const std::string& lockFile) {
+    Close();
     problem.clear();
     const size_t slash = lockFile.rfind('/');
     const std::string folder = slash == std::string::npos || slash == 0 ? "" : lockFile.substr(0, slash);
@@ -57,17 +65,18 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& lockFile) {
     if (::flock(handle, LOCK_EX | LOCK_NB) != 0) {
         int error = errno;
         ::close(handle);
-        if (error == EWOULDBLOCK)
+        if (error == EWOULDBLOCK) {
+            problem = "another copy of the program holds it";
             return Result::HeldElsewhere;
+        }
         problem = std::strerror(error);
         return Result::Failed;
     }
     fd = handle;
-    path = lockFile;
     return Result::Acquired;
 }
 
-void InstanceLock::Release() {
+void InstanceLock::Close() {
     if (fd >= 0) {
         ::flock(fd, LOCK_UN);
         ::close(fd);
@@ -75,16 +84,43 @@ void InstanceLock::Release() {
     }
 }
 
-bool InstanceLock::Holds() {
-    if (fd < 0)
-        return false;
+void InstanceLock::Release() {
+    Close();
+    path.clear();
+    regained = false;
+}
+
+InstanceLock::Standing InstanceLock::Look() {
+    if (path.empty())
+        return Standing::NotTaken;
     struct stat held {};
     struct stat named {};
-    if (::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-        held.st_ino == named.st_ino)
-        return true;
-    const std::string name = path;
-    return Acquire(name) == Result::Acquired;
+    if (fd >= 0 && ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+        return Standing::Held;
+    switch (Lock(path)) {
+    case Result::Acquired:
+        regained = true;
+        return Standing::Held;
+    case Result::HeldElsewhere:
+        return Standing::HeldElsewhere;
+    case Result::Failed:
+        break;
+    }
+    return Standing::Lost;
+}
+
+bool InstanceLock::Holds() {
+    return Look() == Standing::Held;
+}
+
+InstanceLock::Standing InstanceLock::Check() {
+    const Standing standing = Look();
+    if (standing == Standing::Held && regained) {
+        regained = false;
+        return Standing::Regained;
+    }
+    return standing;
 }
 
 } // namespace Platform

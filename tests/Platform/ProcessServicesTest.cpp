@@ -110,6 +110,62 @@ TEST(InstanceLock, AFileRemovedUnderTheLockIsLockedAgainOrLost) {
     fs::remove_all(folder);
 }
 
+// Every way a running program's lock goes (its file removed, removed and then
+// taken by another start, a folder, a link or a pipe put in its place) is seen at
+// the next look, and the lock is taken again once nobody else holds what stands at
+// its name: Regained at that look, Held after it. Nothing at its name is followed,
+// and a released lock is never taken again.
+TEST(InstanceLock, EveryWayALockGoesIsSeenAndItIsTakenAgainWhenFree) {
+    namespace fs = std::filesystem;
+    using Result = Platform::InstanceLock::Result;
+    using Standing = Platform::InstanceLock::Standing;
+    const fs::path folder = fs::temp_directory_path() / ("kit_lock_ways_" + std::to_string(::getpid()));
+    const std::string file = (folder / "saves.lock").string();
+    const fs::path target = folder / "elsewhere";
+    Platform::InstanceLock other;
+    const struct {
+        const char* way;
+        std::function<void()> go; // after the file is removed
+        Standing seen;
+        const char* problem;
+    } ways[] = {
+        {"removed", [] {}, Standing::Regained, ""},
+        {"removed and taken by another start", [&] { ASSERT_EQ(other.Acquire(file), Result::Acquired); },
+         Standing::HeldElsewhere, "another copy of the program holds it"},
+        {"a folder", [&] { fs::create_directory(file); }, Standing::Lost, "it is a folder"},
+        {"a link", [&] { fs::create_symlink(target, file); }, Standing::Lost, "it is a link"},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, Standing::Lost, "it is a pipe"},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        fs::remove_all(folder);
+        Platform::InstanceLock lock;
+        ASSERT_EQ(lock.Acquire(file), Result::Acquired);
+        EXPECT_EQ(lock.Check(), Standing::Held);
+        fs::remove(file);
+        w.go();
+        EXPECT_EQ(lock.Check(), w.seen);
+        EXPECT_NE(lock.Problem().find(w.problem), std::string::npos) << lock.Problem();
+        if (w.seen != Standing::Regained) {
+            EXPECT_FALSE(lock.Holds());
+            EXPECT_EQ(lock.Check(), w.seen); // as long as it stands there
+            other.Release();
+            fs::remove(file);
+            EXPECT_EQ(lock.Check(), Standing::Regained);
+        }
+        EXPECT_EQ(lock.Check(), Standing::Held);
+        EXPECT_TRUE(lock.Holds());
+        Platform::InstanceLock later;
+        EXPECT_EQ(later.Acquire(file), Result::HeldElsewhere);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+        lock.Release();
+        fs::remove(file);
+        EXPECT_EQ(lock.Check(), Standing::NotTaken);
+        EXPECT_FALSE(fs::exists(file));
+    }
+    fs::remove_all(folder);
+}
+
 TEST(TextCodec, Latin1AndUtf8ConvertBothWays) {
     EXPECT_EQ(Platform::Latin1ToUtf8("caf\xe9"), "caf\xc3\xa9");
     EXPECT_EQ(Platform::Utf8ToLatin1("caf\xc3\xa9 \xe2\x82\xac"), "caf\xe9 ?");

@@ -103,10 +103,26 @@ TEST_F(FileStoreTest, AKeyWithoutAFileIsReadOnceFromWhereEarlierVersionsKeptIt) 
     EXPECT_FALSE(store.Read("SOFTWARE\\Nobody", "Volume", v));
 }
 
+// Refused, and told once each: a key whose settings are never stored is no silent
+// loss of them.
 TEST_F(FileStoreTest, KeysThatWouldLeaveTheRootAreRefused) {
-    for (const char* key : {"..\\outside", "a/../../b", "", "\\\\", ".hidden", "a\x01"})
-        EXPECT_FALSE(store.Write(key, "v", Dword(1))) << key;
+    std::vector<std::string> told;
+    store.SetReporter([&told](const std::string& line) { told.push_back(line); });
+    const std::vector<std::string> keys = {"..\\outside", "a/../../b", "", "\\\\", ".hidden", "a\x01"};
+    for (const std::string& key : keys) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(store.Write(key, "v", Dword(1)));
+        Platform::SettingValue value;
+        EXPECT_FALSE(store.Read(key, "v", value));
+        EXPECT_FALSE(store.Write(key, "w", Dword(2)));
+    }
     EXPECT_FALSE(std::filesystem::exists(root.parent_path() / "outside"));
+    ASSERT_EQ(told.size(), keys.size()) << testing::PrintToString(told);
+    for (size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(told[i],
+                  "Settings: the key \"" + keys[i] +
+                      "\" is refused (it names nothing, or a part of it starts with a dot or holds a "
+                      "control character); its settings are neither read nor stored");
 }
 
 TEST_F(FileStoreTest, DamagedLinesAreSkippedAndTheRestStaysReadable) {

@@ -143,6 +143,11 @@ public:
     // InstanceLockFile's name (a single-instance program), or several copies are
     // allowed to run.
     bool HoldsInstanceLock();
+    // How the lock stands now (Platform::InstanceLock::Check: a lock lost is taken
+    // again where nobody else holds it); Held where several copies may run. Why it
+    // is not held: InstanceLockProblem.
+    Platform::InstanceLock::Standing CheckInstanceLock();
+    const std::string& InstanceLockProblem() const { return instanceLock.Problem(); }
     virtual void RestoreAndActivate(bool skip);
     virtual bool IsAltKeyUsed(int ch);
     virtual bool DebugKeyDown(int key);

@@ -261,6 +261,10 @@ bool AppBase::HoldsInstanceLock() {
     return !singleInstance || instanceLock.Holds();
 }
 
+Platform::InstanceLock::Standing AppBase::CheckInstanceLock() {
+    return singleInstance ? instanceLock.Check() : Platform::InstanceLock::Standing::Held;
+}
+
 void AppBase::NotifyInstanceLockFailed(const std::string& lockFile, const std::string& why) {
     // Saving without the lock could write over what another copy saves, or have
     // it written over: the session is played unsaved, and the player knows it

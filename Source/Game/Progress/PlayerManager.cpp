@@ -69,6 +69,29 @@ bool IsPlainFileName(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
+// The folder and file name come from the game's configuration, which is data: a
+// folder that would leave the root and a name that is not a plain file name are
+// replaced by the defaults, each told to `log` when there is one. The save file and
+// its lock are named from the same mended settings.
+SaveFileSettings MendedSaveSettings(const SaveFileSettings& settings,
+                                    const std::function<void(const std::string&)>& log = {}) {
+    const SaveFileSettings defaults;
+    SaveFileSettings mended = settings;
+    if (!mended.folder.empty() && !IsSafeDataPath(mended.folder)) {
+        if (log)
+            log("Save file: the folder \"" + mended.folder + "\" leaves the data folder; \"" +
+                defaults.folder + "\" is used");
+        mended.folder = defaults.folder;
+    }
+    if (!IsPlainFileName(mended.fileName)) {
+        if (log)
+            log("Save file: \"" + mended.fileName + "\" is no file name; \"" + defaults.fileName +
+                "\" is used");
+        mended.fileName = defaults.fileName;
+    }
+    return mended;
+}
+
 // Scrambles a save file's bytes as the XML readers and writers do (the same call
 // unscrambles them).
 void ScrambleSaveBytes(std::string& bytes) {
@@ -160,6 +183,65 @@ std::wstring PlayerWhoLostDays(const TiXmlDocument& earlier, const TiXmlDocument
     return {};
 }
 
+// Each player of a save document, printed, by name.
+std::map<std::wstring, std::string> PrintedPlayers(const TiXmlDocument& document) {
+    std::map<std::wstring, std::string> printed;
+    const TiXmlElement* root = document.RootElement();
+    const TiXmlElement* list = root ? root->FirstChildElement("Players") : nullptr;
+    for (const TiXmlElement* player = list ? list->FirstChildElement("Player") : nullptr; player;
+         player = player->NextSiblingElement("Player")) {
+        TiXmlPrinter printer;
+        player->Accept(&printer);
+        printed[TextAttribute(*player, "name")] = printer.CStr();
+    }
+    return printed;
+}
+
+// The players of `now` that `saved` does not hold as they are (new or changed), in
+// the document's order, then those only `saved` holds (deleted).
+std::vector<std::wstring> ChangedPlayers(const TiXmlDocument& now,
+                                         const std::map<std::wstring, std::string>& saved) {
+    const std::map<std::wstring, std::string> current = PrintedPlayers(now);
+    std::vector<std::wstring> changed;
+    const TiXmlElement* root = now.RootElement();
+    const TiXmlElement* list = root ? root->FirstChildElement("Players") : nullptr;
+    for (const TiXmlElement* player = list ? list->FirstChildElement("Player") : nullptr; player;
+         player = player->NextSiblingElement("Player")) {
+        const std::wstring name = TextAttribute(*player, "name");
+        const auto was = saved.find(name);
+        if (was == saved.end() || was->second != current.at(name))
+            changed.push_back(name);
+    }
+    for (const auto& [name, text] : saved)
+        if (current.count(name) == 0)
+            changed.push_back(name);
+    return changed;
+}
+
+// Where a link at a save's name leads, and what the load found there, for a line:
+// "to /x/Sync (it is a folder)", "to gone.qz (nothing is there)"; without a
+// failure, only where it leads.
+std::string LinkTarget(const std::string& path, int readError = 0, const std::string& damage = "",
+                       bool failed = false) {
+    std::error_code error;
+    const std::string target = "to " + std::filesystem::read_symlink(path, error).string();
+    if (!failed)
+        return target;
+    const std::string found = readError == ENOENT || readError == ENOTDIR ? std::string("nothing is there")
+                              : readError != 0 ? std::string(std::strerror(readError))
+                              : damage.empty() ? std::string("it is damaged")
+                                               : damage;
+    return target + " (" + found + ")";
+}
+
+// The names for a line: "Ann New", "Ann New, Bob".
+std::string NamesLine(const std::vector<std::wstring>& names) {
+    std::string line;
+    for (const std::wstring& name : names)
+        line += (line.empty() ? "\"" : ", \"") + WideToUtf8(name) + "\"";
+    return line;
+}
+
 } // namespace
 
 struct PlayerManager::Snapshot {
@@ -200,23 +282,9 @@ void PlayerManager::SetServices(PlayerManagerServices newServices) {
     services = std::move(newServices);
 }
 
-// The folder and file name come from the game's configuration, which is data: a
-// folder that would leave the root and a name that is not a plain file name are
-// replaced by the defaults.
 void PlayerManager::SetSaveFileSettings(const SaveFileSettings& newSettings) {
     std::lock_guard<std::mutex> guard(fileLock);
-    const SaveFileSettings defaults;
-    saveSettings = newSettings;
-    if (!saveSettings.folder.empty() && !IsSafeDataPath(saveSettings.folder)) {
-        Log("Save file: the folder \"" + saveSettings.folder + "\" leaves the data folder; \"" +
-            defaults.folder + "\" is used");
-        saveSettings.folder = defaults.folder;
-    }
-    if (!IsPlainFileName(saveSettings.fileName)) {
-        Log("Save file: \"" + saveSettings.fileName + "\" is no file name; \"" + defaults.fileName +
-            "\" is used");
-        saveSettings.fileName = defaults.fileName;
-    }
+    saveSettings = MendedSaveSettings(newSettings, [this](const std::string& line) { Log(line); });
 }
 
 void PlayerManager::Log(const std::string& line) const {
@@ -462,10 +530,13 @@ bool PlayerManager::WriteFileOrAskRetry(const std::string& path, const std::stri
             return true;
         if (held && held->path == path)
             return false;
+        // The log and the player hear the same reason: "every aside name is taken"
+        // where an old copy could not be kept beside the file, not "File exists".
+        const std::string reason = AsideFailure(error);
         if (retries == 0)
-            Log("Save file: could not write " + path + " (" + std::strerror(error) + ")");
+            Log("Save file: could not write " + path + " (" + reason + ")");
         if (retries == kMostSaveRetries || !services.askRetrySave ||
-            !services.askRetrySave(FolderOf(path), std::strerror(error))) {
+            !services.askRetrySave(FolderOf(path), reason)) {
             if (retries > 0)
                 Log("Save file: " + path + " is not written after " + std::to_string(retries + 1) +
                     " tries; the last save stays as it was");
@@ -475,45 +546,150 @@ bool PlayerManager::WriteFileOrAskRetry(const std::string& path, const std::stri
 }
 
 bool PlayerManager::WritePlayersFile(const std::string& path, bool scrambled) {
+    return WritePlayersFile(path, scrambled, false);
+}
+
+bool PlayerManager::WritePlayersFile(const std::string& path, bool scrambled, bool atExit) {
     std::lock_guard<std::mutex> guard(fileLock);
-    if (!HoldsSaveLock(path))
+    if (!HoldsSaveLock(path, atExit))
         return false;
+    TiXmlDocument document;
+    BuildDocument(document);
     std::string bytes;
-    return BuildFileBytes(bytes, scrambled) && WriteFileOrAskRetry(path, bytes, scrambled);
+    if (!SaveFileBytes(document, scrambled, bytes) || !WriteFileOrAskRetry(path, bytes, scrambled))
+        return false;
+    NoteSaveFile(path, PrintedPlayers(document));
+    return true;
 }
 
 bool PlayerManager::SavePlayers() {
     if (saveSettings.debug)
-        return WritePlayersFile(kDebugSavePath, false);
-    return SaveToSaveFolder();
+        return WritePlayersFile(kDebugSavePath, false, false);
+    return SaveToSaveFolder(false);
+}
+
+bool PlayerManager::SavePlayersAtExit() {
+    if (saveSettings.debug)
+        return WritePlayersFile(kDebugSavePath, false, true);
+    return SaveToSaveFolder(true);
 }
 
 std::string SaveLockFileOf(const SaveFileSettings& settings, const std::string& dataFolder) {
     if (settings.debug)
         return std::string(kDebugSavePath) + ".lock";
-    const std::string folder = SaveFolderOf(settings, dataFolder);
-    return folder.empty() ? folder : folder + settings.fileName + ".lock";
+    const SaveFileSettings mended = MendedSaveSettings(settings);
+    const std::string folder = SaveFolderOf(mended, dataFolder);
+    return folder.empty() ? folder : folder + mended.fileName + ".lock";
 }
 
-bool PlayerManager::HoldsSaveLock(const std::string& path) {
-    if (!services.holdsSaveLock || services.holdsSaveLock())
-        return true;
-    if (!lockRefusalTold)
-        Log("Save file: " + path +
-            " is not written: this copy of the game does not hold the lock of its save "
-            "folder, and another copy may be saving there");
-    lockRefusalTold = true;
+SaveLockState SaveLockStateOf(Platform::InstanceLock::Standing standing, const std::string& lockFile,
+                              const std::string& problem) {
+    using Standing = Platform::InstanceLock::Standing;
+    using State = SaveLockState::Standing;
+    switch (standing) {
+    case Standing::Held:
+        return SaveLockState(State::Held, lockFile, "");
+    case Standing::Regained:
+        return SaveLockState(State::Regained, lockFile, "");
+    case Standing::HeldElsewhere:
+        return SaveLockState(State::OtherCopy, lockFile, problem);
+    case Standing::Lost:
+        return SaveLockState(State::Lost, lockFile, problem);
+    case Standing::NotTaken:
+        break;
+    }
+    return SaveLockState(State::NotTaken, lockFile, problem);
+}
+
+void PlayerManager::NoteSaveFile(const std::string& path, std::map<std::wstring, std::string> printed) {
+    notedPath = path;
+    notedStamp = Platform::FileStampOf(path);
+    notedPlayers = std::move(printed);
+}
+
+bool PlayerManager::HoldsSaveLock(const std::string& path, bool atExit, SaveLockState* seen) {
+    const SaveLockState lock = services.holdsSaveLock ? services.holdsSaveLock() : SaveLockState();
+    if (seen)
+        *seen = lock;
+    if (lock.Held() && !savedElsewhere) {
+        // A lock that was away guarded nothing meanwhile: another copy may have
+        // saved, and this copy's players are then not the last ones.
+        const bool wasAway = lock.standing == SaveLockState::Standing::Regained || toldLockAway.has_value();
+        if (wasAway && path == notedPath && Platform::FileStampOf(path) != notedStamp) {
+            savedElsewhere = true;
+            Log("Save file: " + path + " was written by another copy of the game while this one had lost " +
+                "the lock " + lock.lockFile + "; this copy writes nothing more there");
+        } else {
+            if (wasAway)
+                Log("Save file: the lock " + lock.lockFile + " was lost and is held again; " + path +
+                    " is as this copy left it, and saving goes on");
+            toldLockAway.reset();
+            toldUnsaved.clear();
+            return true;
+        }
+    }
+    TellUnsaved(path, lock, atExit);
     return false;
 }
 
+// The player hears of the lock at once when it is found lost, then of what is left
+// unsaved when more is than was told, and at the exit; the log of each new cause.
+void PlayerManager::TellUnsaved(const std::string& path, const SaveLockState& lock, bool atExit) {
+    using Why = UnsavedNotice::Why;
+    using When = UnsavedNotice::When;
+    UnsavedNotice notice;
+    notice.lockFile = lock.lockFile;
+    notice.reason = lock.reason;
+    notice.why = savedElsewhere                                        ? Why::SavedElsewhere
+                 : lock.standing == SaveLockState::Standing::OtherCopy ? Why::OtherCopy
+                 : lock.standing == SaveLockState::Standing::NotTaken  ? Why::NotTaken
+                                                                       : Why::Lost;
+    const bool newCause = toldLockAway != notice.why;
+    if (newCause && notice.why == Why::NotTaken)
+        Log("Save file: " + path +
+            " is not written: this copy of the game does not hold the lock of its save "
+            "folder, and another copy may be saving there");
+    else if (newCause && notice.why != Why::SavedElsewhere)
+        Log("Save file: " + path + " is not written: the lock " + lock.lockFile + " is lost (" + lock.reason +
+            "), and another copy of the game may be saving there");
+    toldLockAway = notice.why;
+    TiXmlDocument document;
+    BuildDocument(document);
+    notice.unsaved = ChangedPlayers(document, path == notedPath ? notedPlayers : decltype(notedPlayers)());
+    bool tell = false;
+    if (atExit) {
+        notice.when = When::Exit;
+        tell = !notice.unsaved.empty();
+        if (tell)
+            Log("Save file: the game ends with " + NamesLine(notice.unsaved) + " not saved in " + path);
+    } else if (newCause && notice.why != Why::NotTaken) {
+        notice.when = When::LockLost;
+        tell = true;
+    } else {
+        notice.when = When::Save;
+        tell = std::any_of(notice.unsaved.begin(), notice.unsaved.end(),
+                           [this](const std::wstring& name) { return toldUnsaved.count(name) == 0; });
+    }
+    if (!tell)
+        return;
+    toldUnsaved.insert(notice.unsaved.begin(), notice.unsaved.end());
+    if (services.tellUnsaved)
+        services.tellUnsaved(notice);
+}
+
 bool PlayerManager::SaveToSaveFolder() {
+    return SaveToSaveFolder(false);
+}
+
+bool PlayerManager::SaveToSaveFolder(bool atExit) {
     std::lock_guard<std::mutex> guard(fileLock);
     std::string folder = GetSaveFolder();
     if (folder.empty()) {
         Log("Save file: there is no data folder to save in");
         return false;
     }
-    if (!HoldsSaveLock(folder + saveSettings.fileName))
+    const std::string path = folder + saveSettings.fileName;
+    if (!HoldsSaveLock(path, atExit))
         return false;
     for (int retries = 0; !CreatePrivateFolders(folder); ++retries) {
         const std::string reason = std::strerror(errno != 0 ? errno : EIO);
@@ -527,8 +703,13 @@ bool PlayerManager::SaveToSaveFolder() {
         }
         return false;
     }
+    TiXmlDocument document;
+    BuildDocument(document);
     std::string bytes;
-    return BuildFileBytes(bytes, true) && WriteFileOrAskRetry(folder + saveSettings.fileName, bytes, true);
+    if (!SaveFileBytes(document, true, bytes) || !WriteFileOrAskRetry(path, bytes, true))
+        return false;
+    NoteSaveFile(path, PrintedPlayers(document));
+    return true;
 }
 
 std::string PlayerManager::GetSaveFolder() const {
@@ -583,27 +764,47 @@ bool PlayerManager::ReadPlayersFile(const std::string& path, bool scrambled) {
     std::optional<UnloadedSave> unloaded;
     {
         std::lock_guard<std::mutex> guard(fileLock);
+        // The file as it was read, with the players it gave (none when it gave
+        // none): what a lock lost later compares with.
+        const std::string stamp = Platform::FileStampOf(path);
+        auto noteRead = [&](bool applied) {
+            TiXmlDocument read;
+            if (applied)
+                BuildDocument(read);
+            notedPath = path;
+            notedStamp = stamp;
+            notedPlayers = PrintedPlayers(read);
+            return applied;
+        };
         TiXmlDocument document;
         LoadFailure failure;
-        if (LoadDocument(path, scrambled, document, failure)) {
-            held.reset();
-            return ApplyDocument(document);
-        }
-        // Anything there counts, a folder or a pipe too: it is held, not taken for
-        // a first start.
         std::error_code error;
-        const bool present = std::filesystem::exists(path, error);
+        const bool link = std::filesystem::is_symlink(std::filesystem::symlink_status(path, error));
+        if (LoadDocument(path, scrambled, document, failure)) {
+            // Saves are never written through a link: the next one replaces it.
+            if (link)
+                Log("Save file: " + path + " is a link " + LinkTarget(path) +
+                    "; it is read, and the next save puts a file of the game's own in its place (the "
+                    "file it leads to is not written)");
+            held.reset();
+            return noteRead(ApplyDocument(document));
+        }
+        noteRead(false);
+        // Anything there counts, a folder, a pipe or a link to nothing too: it is
+        // held, not taken for a first start.
+        const bool present = link || std::filesystem::exists(path, error);
         const std::string backup = BackupPathOf(path);
         LoadFailure backupFailure;
         if (LoadDocument(backup, scrambled, document, backupFailure)) {
             Log("Save file: " + path +
-                (!present                 ? " is missing"
+                (!present ? " is missing"
+                 : link   ? " is a link " + LinkTarget(path, failure.readError, failure.damage, true)
                  : failure.readError      ? " cannot be read"
                  : failure.damage.empty() ? " is damaged"
                                           : " is damaged (" + failure.damage + ")") +
                 "; its backup " + backup + " was read instead");
             held.reset();
-            return ApplyDocument(document);
+            return noteRead(ApplyDocument(document));
         }
         if (!present) {
             // A first start, but something in the backup's place that cannot be
@@ -618,7 +819,7 @@ bool PlayerManager::ReadPlayersFile(const std::string& path, bool scrambled) {
         }
         // Told once: the main menu reads the file again each time it shows.
         const bool toldBefore = held && held->path == path;
-        HoldUnloadedFile(path, failure);
+        HoldUnloadedFile(path, failure, link);
         if (toldBefore)
             return false;
         unloaded = held;
@@ -628,9 +829,18 @@ bool PlayerManager::ReadPlayersFile(const std::string& path, bool scrambled) {
     return false;
 }
 
-void PlayerManager::HoldUnloadedFile(const std::string& path, const LoadFailure& failure) {
+void PlayerManager::HoldUnloadedFile(const std::string& path, const LoadFailure& failure, bool link) {
     UnloadedSave file;
     file.path = path;
+    if (link) {
+        file.why = UnloadedSave::Why::Link;
+        file.reason = LinkTarget(path, failure.readError, failure.damage, true);
+        Log("Save file: " + path + " is a link " + file.reason +
+            ", which the game does not save through, and has no readable backup; it is kept as it is, the " +
+            "players stay as they were, and nothing is saved until the player has chosen");
+        held = file;
+        return;
+    }
     file.why = failure.readError != 0 ? UnloadedSave::Why::Unreadable : UnloadedSave::Why::Damaged;
     file.reason = failure.readError != 0 ? std::strerror(failure.readError) : failure.damage;
     Log("Save file: " + path +
@@ -643,7 +853,15 @@ void PlayerManager::HoldUnloadedFile(const std::string& path, const LoadFailure&
 }
 
 std::string HeldAsideBase(const UnloadedSave& held) {
-    return held.why == UnloadedSave::Why::Unreadable ? UnreadablePathOf(held.path) : DamagedPathOf(held.path);
+    switch (held.why) {
+    case UnloadedSave::Why::Unreadable:
+        return UnreadablePathOf(held.path);
+    case UnloadedSave::Why::Link:
+        return held.path + ".link";
+    case UnloadedSave::Why::Damaged:
+        break;
+    }
+    return DamagedPathOf(held.path);
 }
 
 std::optional<UnloadedSave> PlayerManager::HeldSave() const {
@@ -652,24 +870,44 @@ std::optional<UnloadedSave> PlayerManager::HeldSave() const {
 }
 
 bool PlayerManager::StartAfresh() {
+    std::string keptAs;
+    AfreshFailure failure;
+    return StartAfresh(keptAs, failure);
+}
+
+bool PlayerManager::StartAfresh(std::string& keptAs, AfreshFailure& failure) {
     std::lock_guard<std::mutex> guard(fileLock);
+    keptAs.clear();
+    failure = AfreshFailure();
     if (!held)
         return true;
-    if (!HoldsSaveLock(held->path))
+    SaveLockState lock;
+    if (!HoldsSaveLock(held->path, false, &lock)) {
+        failure.kind = AfreshFailure::Kind::NoLock;
+        failure.reason = savedElsewhere ? "another copy of the game saved while this one had lost the lock"
+                         : lock.reason.empty() ? "another copy of the game may be saving there"
+                                               : lock.reason;
+        Log("Save file: " + held->path +
+            " is not moved aside: this copy of the game does not hold the lock " +
+            "of its saves; it is still kept");
         return false;
+    }
     const std::string base = HeldAsideBase(*held);
-    std::string aside;
-    if (!MoveAside(held->path, base, aside)) {
-        if (errno != ENOENT) {
-            Log("Save file: " + held->path + " could not be moved aside to " + base + " (" +
-                AsideFailure(errno) + "); it is still kept");
+    if (!MoveAside(held->path, base, keptAs)) {
+        const int error = errno;
+        if (error != ENOENT) {
+            failure.kind =
+                error == EEXIST ? AfreshFailure::Kind::NoFreeName : AfreshFailure::Kind::CannotMove;
+            failure.reason = AsideFailure(error);
+            Log("Save file: " + held->path + " could not be moved aside to " + base + " (" + failure.reason +
+                "); it is still kept");
             return false;
         }
         Log("Save file: " + held->path + " is gone; the players start afresh");
-        held.reset();
-        return true;
+    } else {
+        Log("Save file: " + held->path + " is kept as " + keptAs + "; the players start afresh");
     }
-    Log("Save file: " + held->path + " is kept as " + aside + "; the players start afresh");
+    NoteSaveFile(held->path, {});
     held.reset();
     return true;
 }

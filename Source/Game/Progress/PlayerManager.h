@@ -2,13 +2,16 @@
 
 #include "Game/Progress/HighScores.h"
 #include "Game/Progress/Player.h"
+#include "Platform/SingleInstance.h"
 #include "libCore/CommandHandler.h"
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,19 +38,84 @@ struct SaveFileSettings {
 // A save file that is there but could not be loaded, nor its backup: it is held
 // (never written over) until the player has chosen what to do with it.
 struct UnloadedSave {
-    enum class Why { Unreadable, Damaged };
+    // A link is never saved through: one that leads to what does not load (a
+    // folder, nothing, a damaged file) is held as a link.
+    enum class Why { Unreadable, Damaged, Link };
     Why why = Why::Damaged;
     std::string path;
     // What the system said for an unreadable file ("Permission denied"); for a
     // damaged one what is wrong with it when that is known ("it does not match its
-    // checksum"), else empty.
+    // checksum"), else empty; for a link where it leads and what is there ("to
+    // /home/a/Sync (it is a folder)").
     std::string reason;
 };
 
 // The name a held save goes aside as when the player starts afresh:
-// "<file>.unreadable" or "<file>.damaged"; where an earlier aside stands there, the
-// first of its numbered names that is free (FreeAsideName).
+// "<file>.unreadable", "<file>.damaged" or "<file>.link"; where an earlier aside
+// stands there, the first of its numbered names that is free (FreeAsideName).
 std::string HeldAsideBase(const UnloadedSave& held);
+
+// How the lock that keeps other copies of the game off the save file stands when
+// a save looks at it (PlayerManagerServices::holdsSaveLock).
+struct SaveLockState {
+    enum class Standing {
+        Held,      // all along since the last look
+        Regained,  // held again after it was lost or its file removed: another copy may
+                   // have saved meanwhile
+        OtherCopy, // lost: another copy of the game holds it
+        Lost,      // lost: what stands at its name cannot be locked (`reason`)
+        NotTaken,  // not taken at the start (the player was told then)
+    };
+    SaveLockState(bool held = true) : standing(held ? Standing::Held : Standing::NotTaken) {}
+    SaveLockState(Standing standing, std::string lockFile, std::string reason)
+        : standing(standing), lockFile(std::move(lockFile)), reason(std::move(reason)) {}
+    bool Held() const { return standing == Standing::Held || standing == Standing::Regained; }
+
+    Standing standing;
+    std::string lockFile;
+    std::string reason; // why it is not held ("it is a folder")
+};
+
+// The state of the save lock from how the program's lock stands (the lock's file,
+// and why it is not held).
+SaveLockState SaveLockStateOf(Platform::InstanceLock::Standing standing, const std::string& lockFile,
+                              const std::string& problem);
+
+// What the player hears of saves the lock keeps from being written
+// (PlayerManagerServices::tellUnsaved).
+struct UnsavedNotice {
+    enum class When {
+        LockLost, // the first save that found the lock lost, or lost another way
+        Save,     // a later save that left more unsaved than the player heard of
+        Exit,     // the exit's save, with something unsaved
+    };
+    enum class Why {
+        OtherCopy,      // another copy of the game holds the lock
+        Lost,           // something that cannot be locked stands at its name
+        NotTaken,       // it was not taken at the start
+        SavedElsewhere, // held again, but another copy saved meanwhile: this copy
+                        // writes nothing more
+    };
+    When when = When::LockLost;
+    Why why = Why::Lost;
+    std::string lockFile;
+    std::string reason;
+    // The players whose changes are not saved (new, changed or deleted), in the
+    // order of the list, the deleted ones last.
+    std::vector<std::wstring> unsaved;
+};
+
+// Why the held save could not be put aside to start afresh.
+struct AfreshFailure {
+    enum class Kind {
+        None,
+        NoLock,     // this copy does not hold the save lock (see SaveLockState)
+        NoFreeName, // every aside name is taken
+        CannotMove, // the system refused (`reason`: "Permission denied")
+    };
+    Kind kind = Kind::None;
+    std::string reason; // for a line
+};
 
 // What the player manager asks of the rest of the game; each may be left empty.
 struct PlayerManagerServices {
@@ -82,7 +150,11 @@ struct PlayerManagerServices {
     // save file (see SaveLockFileOf): without it nothing is written in the save
     // folder (no save, no backup, nothing moved aside), as another copy may be
     // writing there. Held when empty.
-    std::function<bool()> holdsSaveLock;
+    std::function<SaveLockState()> holdsSaveLock;
+    // Tells the player what is not saved for want of the lock: at once when the
+    // lock is found lost, again when a save leaves more unsaved and at the exit.
+    // Without it only the log hears of it.
+    std::function<void(const UnsavedNotice& notice)> tellUnsaved;
 };
 
 // The file whose lock guards the save file of the settings: "<save file>.lock"
@@ -162,6 +234,9 @@ public:
 
     // --- The save file ---
     bool SavePlayers();
+    // The last save, as the game ends: what the lock keeps from being written is
+    // told once more.
+    bool SavePlayersAtExit();
     bool LoadPlayers();
     bool LoadPlayersOrAskCreate();
     bool SaveToSaveFolder();
@@ -177,10 +252,12 @@ public:
     // The save file held after a failed load, if any.
     std::optional<UnloadedSave> HeldSave() const;
     // The player's choice to start without the held file: it is moved aside
-    // (HeldAsideBase, never over an earlier aside) and saves go to the file's name
-    // again. False (the file still held, the cause told) when it cannot be moved,
-    // or may not be (the save lock is not held).
+    // (HeldAsideBase, never over an earlier aside, its name into `keptAs`) and
+    // saves go to the file's name again. False (the file still held, the cause
+    // logged and in `failure`) when it cannot be moved, or may not be (the save lock
+    // is not held: the lock's reason).
     bool StartAfresh();
+    bool StartAfresh(std::string& keptAs, AfreshFailure& failure);
     // The same on the file's bytes, without a backup.
     bool ReadPlayersText(const std::string& bytes, bool scrambled);
     // The document a save writes, and its bytes.
@@ -287,11 +364,19 @@ private:
     // One write, then as long as the player asks for it, another (at most
     // kMostSaveRetries more); the failure is logged once.
     bool WriteFileOrAskRetry(const std::string& path, const std::string& bytes, bool scrambled);
+    bool SaveToSaveFolder(bool atExit);
+    bool WritePlayersFile(const std::string& path, bool scrambled, bool atExit);
     // Holds a file that is there but did not load, and tells the player.
-    void HoldUnloadedFile(const std::string& path, const LoadFailure& failure);
-    // Whether the save lock is held (see the services); the first refusal of a
-    // write in the save folder is told. Called under the file lock.
-    bool HoldsSaveLock(const std::string& path);
+    void HoldUnloadedFile(const std::string& path, const LoadFailure& failure, bool link);
+    // Whether the file may be written: the save lock is held (see the services)
+    // and, when it was lost meanwhile, the file is as this copy last saw it. A
+    // refusal is logged the first time and told as the services ask. Called under
+    // the file lock.
+    bool HoldsSaveLock(const std::string& path, bool atExit = false, SaveLockState* seen = nullptr);
+    // Tells of a save the lock kept from being written (see UnsavedNotice).
+    void TellUnsaved(const std::string& path, const SaveLockState& lock, bool atExit);
+    // Notes the save file as it stands now, and the players as it holds them.
+    void NoteSaveFile(const std::string& path, std::map<std::wstring, std::string> players);
     void Log(const std::string& line) const;
 
     HSDB& highScores;
@@ -313,9 +398,20 @@ private:
     std::string lastGoodBytes;
     // The file that did not load (guarded by the file lock).
     std::optional<UnloadedSave> held;
-    // Whether a write refused for want of the save lock was told (guarded by the
-    // file lock).
-    bool lockRefusalTold = false;
+    // What the lock keeps from being written, as far as the player heard of it
+    // (guarded by the file lock): why it was last told, whether another copy
+    // saved while the lock was lost (nothing is written after that), and the
+    // players told unsaved.
+    std::optional<UnsavedNotice::Why> toldLockAway;
+    bool savedElsewhere = false;
+    std::set<std::wstring> toldUnsaved;
+    // The save file as this copy last read or wrote it (its place on the disk, its
+    // size and time: empty when there was none), and its players printed (guarded
+    // by the file lock): a lock lost and taken again finds out whether another
+    // copy saved meanwhile.
+    std::string notedPath;
+    std::string notedStamp;
+    std::map<std::wstring, std::string> notedPlayers;
 };
 
 } // namespace Kit

@@ -132,7 +132,10 @@ void GameApp::OnInitStart() {
 
 void GameApp::LoadGameConfig() {
     std::string problem;
-    if (!config.Load(GameConfig::DefaultPath, &problem)) {
+    const bool loaded = config.Load(GameConfig::DefaultPath, &problem);
+    for (const std::string& note : config.notes)
+        WriteDebugOutput("Configuration: " + note + "\n");
+    if (!loaded) {
         // The configuration names the folders of the settings, the lock and the
         // saves: without it the game would keep them elsewhere, and the players'
         // saves would seem gone.
@@ -603,6 +606,13 @@ void GameApp::SavePlayers() {
         startup.Hooks().savePlayers();
 }
 
+void GameApp::SavePlayersAtExit() {
+    if (!startup.Hooks().savePlayersAtExit)
+        return SavePlayers();
+    std::lock_guard<std::mutex> hold(saveMutex);
+    startup.Hooks().savePlayersAtExit();
+}
+
 // --- Close, Escape, exit ------------------------------------------------------------------------
 
 void GameApp::Shutdown() {
@@ -774,7 +784,7 @@ void GameApp::ShutdownGame() {
 }
 
 void GameApp::ResetManagers() {
-    SavePlayers();
+    SavePlayersAtExit();
     if (TheDialogsManager) {
         TheDialogsManager->HideAllDialogs();
         TheDialogsManager->ClearDialogs();

@@ -179,6 +179,8 @@ public:
     void HandleCommand(const std::wstring& name, const std::wstring& argumentText) override;
     // Writes the save file; calls from the screen loader and the shutdown take turns.
     void SavePlayers();
+    // The shutdown's save (GameHooks::savePlayersAtExit), in turn with the others.
+    void SavePlayersAtExit();
     bool IsExitDialogOpen() const { return exitDialogOpen; }
     // The player asked to leave and has not taken it back.
     bool IsCloseRequested() const { return closeRequested; }

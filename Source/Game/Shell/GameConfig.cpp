@@ -22,7 +22,7 @@ std::wstring Normalized(std::wstring path) {
 }
 
 bool IsPlainFileName(const std::wstring& name) {
-    return IsSafeDataPath(name) && name.find(L'\\') == std::wstring::npos &&
+    return IsSafeDataPath(name) && name != L"." && name.find(L'\\') == std::wstring::npos &&
            name.find(L'/') == std::wstring::npos;
 }
 
@@ -76,14 +76,26 @@ bool GameConfig::Load(const std::string& path, std::string* problem) {
         GetDecodedAttr(saving, "file", saveFile);
     }
 
+    notes.clear();
+    const auto quoted = [](const std::wstring& text) { return "\"" + NarrowString(text) + "\""; };
     registryKey = registryKey.empty() ? DefaultRegistryKey : Normalized(registryKey);
+    if (savePath.empty() || !root->FirstChildElement("Saving"))
+        notes.push_back(path + " names no Saving path; the saves go to the default folder " +
+                        quoted(DefaultSavePath));
     savePath = savePath.empty() ? DefaultSavePath : Normalized(savePath);
     saveFile = saveFile.empty() ? DefaultSaveFile : Normalized(saveFile);
     // The save file is data too: it must not name a place outside the saved games.
-    if (!IsSafeDataPath(savePath))
+    if (!IsSafeDataPath(savePath)) {
+        notes.push_back(path + ": the Saving path " + quoted(savePath) +
+                        " would leave the saved-games folder; the saves go to the default folder " +
+                        quoted(DefaultSavePath));
         savePath = DefaultSavePath;
-    if (!IsPlainFileName(saveFile))
+    }
+    if (!IsPlainFileName(saveFile)) {
+        notes.push_back(path + ": the Saving file " + quoted(saveFile) + " is no plain file name; " +
+                        quoted(DefaultSaveFile) + " is used");
         saveFile = DefaultSaveFile;
+    }
     return true;
 }
 

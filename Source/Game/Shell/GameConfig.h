@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace Kit {
 
@@ -28,7 +29,8 @@ public:
     // registry key, save folder and save file are normalised (single backslashes,
     // no leading or trailing one; empty ones take their defaults). A save folder
     // that would leave the saved-games folder (a ".." component, a drive or a
-    // root) and a save file that is not a plain file name take their defaults.
+    // root) and a save file that is not a plain file name take their defaults, as
+    // does a save folder not given; each of those is noted (`notes`).
     // False when the file or its Game element is not there; `problem` then names the
     // file and what is wrong (line and column of a parse error).
     bool Load(const std::string& path = DefaultPath, std::string* problem = nullptr);
@@ -51,6 +53,10 @@ public:
     std::wstring saveFile = DefaultSaveFile;
     // Write the save file plain instead of scrambled.
     bool saveDebug = false;
+    // What the last Load replaced with a default that the file asked otherwise (a
+    // save folder missing or leaving the saved-games folder, a save file that is no
+    // plain file name), a line each for the log.
+    std::vector<std::string> notes;
 };
 
 // The configuration of the running game; null outside the game application's life.

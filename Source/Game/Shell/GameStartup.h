@@ -88,6 +88,9 @@ struct GameHooks {
     // Writes the save file (the screen loader's thread and the shutdown call it;
     // GameApp::SavePlayers serialises the calls).
     std::function<void()> savePlayers;
+    // The shutdown's save, which tells what it could not write once more; the
+    // shutdown calls savePlayers when it is empty.
+    std::function<void()> savePlayersAtExit;
     // The file whose lock keeps a second copy of the game off the save file (the
     // framework's instance lock), from the loaded configuration; empty: the
     // framework's own place.

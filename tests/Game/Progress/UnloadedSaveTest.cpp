@@ -490,6 +490,154 @@ TEST(UnloadedSave, WhatStandsAsideAlreadyNeverKeepsASaveOut) {
     EXPECT_TRUE(saves.manager.WritePlayersFile(saves.path, false));
 }
 
+// Starting afresh that cannot be done says why, keeps the file held as it was and
+// touches nothing aside: every aside name taken, or the save lock not held. Once
+// a name is free and the lock held, the file goes to that name, which is given back.
+TEST(UnloadedSave, StartingAfreshThatCannotSaysWhyAndKeepsTheFile) {
+    using Kind = AfreshFailure::Kind;
+    Saves saves("afresh_cannot");
+    SaveLockState lock(true);
+    PlayerManagerServices services;
+    services.log = [&saves](const std::string& line) { saves.log.push_back(line); };
+    services.reportUnloadedSave = [&saves](const UnloadedSave& held) { saves.reports.push_back(held); };
+    services.holdsSaveLock = [&lock] { return lock; };
+    saves.manager.SetServices(services);
+    ASSERT_TRUE(WriteTestFile(saves.path, "damaged <<", 0600));
+    const std::string damaged = DamagedPathOf(saves.path);
+    ASSERT_TRUE(WriteTestFile(damaged, "1", 0600));
+    for (int n = 2; n <= 1000; ++n)
+        ASSERT_TRUE(WriteTestFile(damaged + "." + std::to_string(n), std::to_string(n), 0600));
+    EXPECT_FALSE(saves.manager.ReadPlayersFile(saves.path, false));
+    ASSERT_TRUE(saves.manager.HeldSave());
+
+    const struct {
+        const char* what;
+        SaveLockState lock;
+        Kind kind;
+        const char* reason;
+    } cases[] = {
+        {"every aside name taken", SaveLockState(true), Kind::NoFreeName, "every aside name is taken"},
+        {"the lock lost",
+         SaveLockState(SaveLockState::Standing::Lost, saves.path + ".lock", "it is a folder"), Kind::NoLock,
+         "it is a folder"},
+        {"the lock held by another copy",
+         SaveLockState(SaveLockState::Standing::OtherCopy, saves.path + ".lock", "another copy holds it"),
+         Kind::NoLock, "another copy holds it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lock = c.lock;
+        std::string keptAs = "unchanged";
+        AfreshFailure failure;
+        EXPECT_FALSE(saves.manager.StartAfresh(keptAs, failure));
+        EXPECT_EQ(failure.kind, c.kind);
+        EXPECT_EQ(failure.reason, c.reason);
+        EXPECT_EQ(keptAs, "");
+        EXPECT_TRUE(saves.manager.HeldSave());
+        EXPECT_EQ(ReadWholeDiskFile(saves.path), "damaged <<");
+        EXPECT_EQ(ReadWholeDiskFile(damaged + ".1000"), "1000");
+    }
+    lock = SaveLockState(true);
+    std::filesystem::remove(damaged + ".7");
+    std::string keptAs;
+    AfreshFailure failure;
+    EXPECT_TRUE(saves.manager.StartAfresh(keptAs, failure));
+    EXPECT_EQ(failure.kind, Kind::None);
+    EXPECT_EQ(keptAs, damaged + ".7");
+    EXPECT_EQ(ReadWholeDiskFile(keptAs), "damaged <<");
+    EXPECT_FALSE(saves.manager.HeldSave());
+}
+
+// A save whose damaged copy cannot be kept beside it (every aside name taken) is
+// not written, and the player is asked to retry for the reason the log gives,
+// never "File exists".
+TEST(UnloadedSave, ARetryIsAskedForTheReasonTheLogGives) {
+    Saves saves("retry_reason");
+    std::vector<std::string> reasons;
+    PlayerManagerServices services;
+    services.log = [&saves](const std::string& line) { saves.log.push_back(line); };
+    services.askRetrySave = [&reasons](const std::string&, const std::string& reason) {
+        reasons.push_back(reason);
+        return false;
+    };
+    saves.manager.SetServices(services);
+    ASSERT_TRUE(WriteTestFile(saves.path, "damaged <<", 0600));
+    const std::string damaged = DamagedPathOf(saves.path);
+    ASSERT_TRUE(WriteTestFile(damaged, "1", 0600));
+    for (int n = 2; n <= 1000; ++n)
+        ASSERT_TRUE(WriteTestFile(damaged + "." + std::to_string(n), std::to_string(n), 0600));
+    saves.manager.CreatePlayer(L"Ann");
+    EXPECT_FALSE(saves.manager.WritePlayersFile(saves.path, false));
+    EXPECT_EQ(ReadWholeDiskFile(saves.path), "damaged <<");
+    EXPECT_EQ(reasons, std::vector<std::string>{"every aside name is taken"});
+    const auto told = std::find(saves.log.begin(), saves.log.end(),
+                                "Save file: could not write " + saves.path + " (every aside name is taken)");
+    EXPECT_NE(told, saves.log.end()) << testing::PrintToString(saves.log);
+}
+
+// A save that is a link is never written through. One that leads to what does not
+// load (a folder, nothing, a damaged file) is held and reported as a link, with
+// where it leads; starting afresh puts the link aside as it is, the place it leads
+// to untouched. One that leads to a sound save is read, told, and the next save
+// puts a file of the game's own in its place, the file it led to left as it was.
+TEST(UnloadedSave, ASaveThatIsALinkIsToldAsALink) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string& target)> make; // at the link's target
+        const char* found;                                   // null: it loads
+    } cases[] = {
+        {"a folder", [](const std::string& target) { std::filesystem::create_directory(target); },
+         " (it is a folder)"},
+        {"nothing", [](const std::string&) {}, " (nothing is there)"},
+        {"a damaged file", [](const std::string& target) { ASSERT_TRUE(WriteTestFile(target, "<<", 0600)); },
+         " (it is damaged)"},
+        {"a sound save", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Saves saves("link_save");
+        const std::string target = saves.folder.Join("Sync");
+        std::string bytes;
+        if (c.make) {
+            c.make(target);
+        } else {
+            saves.SaveTwoGenerations();
+            std::filesystem::rename(saves.path, target);
+            std::filesystem::remove(BackupPathOf(saves.path));
+            bytes = ReadWholeDiskFile(target);
+        }
+        std::filesystem::create_symlink(target, saves.path);
+        const bool loaded = saves.manager.ReadPlayersFile(saves.path, false);
+        EXPECT_EQ(loaded, c.found == nullptr);
+        if (!c.found) {
+            EXPECT_TRUE(saves.reports.empty());
+            EXPECT_NE(std::find(saves.log.begin(), saves.log.end(),
+                                "Save file: " + saves.path + " is a link to " + target +
+                                    "; it is read, and the next save puts a file of the game's own in its "
+                                    "place (the file it leads to is not written)"),
+                      saves.log.end())
+                << testing::PrintToString(saves.log);
+        } else {
+            ASSERT_EQ(saves.reports.size(), 1u);
+            EXPECT_EQ(saves.reports[0].why, UnloadedSave::Why::Link);
+            EXPECT_EQ(saves.reports[0].reason, "to " + target + c.found);
+            EXPECT_EQ(HeldAsideBase(saves.reports[0]), saves.path + ".link");
+            EXPECT_FALSE(saves.manager.WritePlayersFile(saves.path, false));
+            ASSERT_TRUE(saves.manager.StartAfresh());
+            EXPECT_TRUE(std::filesystem::is_symlink(saves.path + ".link"));
+            if (std::string(c.what) == "nothing")
+                EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(target)));
+            if (std::string(c.what) == "a damaged file")
+                EXPECT_EQ(ReadWholeDiskFile(target), "<<");
+        }
+        saves.manager.CreatePlayer(L"Later");
+        EXPECT_TRUE(saves.manager.WritePlayersFile(saves.path, false));
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(saves.path)));
+        if (!c.found)
+            EXPECT_EQ(ReadWholeDiskFile(target), bytes);
+    }
+}
+
 // A changed byte found by the checksum: the backup is read, and the next save keeps
 // the changed file aside and the backup as it was.
 TEST(UnloadedSave, AChangedByteReadsTheBackupWhichTheNextSaveKeeps) {

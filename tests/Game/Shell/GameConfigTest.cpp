@@ -104,6 +104,39 @@ TEST(GameConfig, Variants) {
     }
 }
 
+// A save folder or file that the file asks for and does not get (missing, leaving
+// the saved-games folder, no plain file name: "." too) is noted, a line each, for
+// the log; what the file gives as asked, nothing.
+TEST(GameConfig, WhatTheSavingAsksAndDoesNotGetIsNoted) {
+    ShellTest::DataFolder data;
+    const struct {
+        const char* saving;
+        std::vector<std::string> noted; // parts of each line, in order
+    } cases[] = {
+        {"<Saving path='Games\\Mine' file='Mine.qz'/>", {}},
+        {"", {"names no Saving path; the saves go to the default folder \"Quillon Games\\Sugarloft Def\""}},
+        {"<Saving file='Mine.qz'/>", {"names no Saving path"}},
+        {"<Saving path='..\\..\\etc'/>",
+         {"the Saving path \"..\\..\\etc\" would leave the saved-games folder; the saves go to the default "
+          "folder \"Quillon Games\\Sugarloft Def\""}},
+        {"<Saving path='Mine' file='.'/>",
+         {"the Saving file \".\" is no plain file name; \"SaveSlots.qz\" is used"}},
+        {"<Saving path='Mine' file='..'/>", {"the Saving file \"..\" is no plain file name"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saving);
+        const GameConfig config =
+            LoadFrom(data, (std::string("<Config><Game/>") + c.saving + "</Config>").c_str());
+        ASSERT_EQ(config.notes.size(), c.noted.size()) << testing::PrintToString(config.notes);
+        for (size_t i = 0; i < c.noted.size(); ++i) {
+            EXPECT_EQ(config.notes[i].rfind("Config.xml", 0), 0u) << config.notes[i];
+            EXPECT_NE(config.notes[i].find(c.noted[i]), std::string::npos) << config.notes[i];
+        }
+    }
+    EXPECT_EQ(LoadFrom(data, "<Config><Game/><Saving path='Mine' file='.'/></Config>").saveFile,
+              L"SaveSlots.qz");
+}
+
 TEST(GameConfig, SaveFileStaysBelowTheSavedGamesFolder) {
     GameConfig config;
     EXPECT_EQ(config.SaveFilePath("/home/u/Saved Games/"),

@@ -1,0 +1,267 @@
+// The game's own program on the sample data and the null platform, one copy
+// running with its save lock as a player finds it: the lock replaced under the
+// running game, and the boxes of a save that did not load saying what is true.
+#include "Game/Progress/PlayerManager.h"
+#include "SampleGame.h"
+#include "SampleGameInput.h"
+#include "libCore/AtomicFile.h"
+#include "libCore/GameSession.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Named apart: the tests of this folder are compiled as one unit.
+namespace SaveLockProgramTest {
+namespace {
+
+using namespace Kit;
+
+// The null platform, with something done as each box comes (before it is
+// answered).
+class BoxHookSystem : public Platform::NullSystem {
+public:
+    BoxHookSystem()
+        : NullSystem(std::make_shared<Platform::ManualClock>(100000),
+                     std::make_shared<Platform::MemorySettingsStore>()) {}
+    int ShowMessageBox(const Platform::MessageBoxRequest& box) override {
+        if (onBox)
+            onBox(box);
+        return NullSystem::ShowMessageBox(box);
+    }
+    std::function<void(const Platform::MessageBoxRequest&)> onBox;
+};
+
+// The sample game, one copy with the lock of its saves, up to its main menu.
+std::unique_ptr<GameApp> StartLocked(BoxHookSystem*& system) {
+    auto owned = std::make_unique<BoxHookSystem>();
+    system = owned.get();
+    std::unique_ptr<GameApp> app = SampleGame::Start([&owned](GameApp& game) {
+        game.singleInstance = true;
+        game.UseSystem(std::move(owned));
+    });
+    if (!app->shutdown)
+        SampleGame::LoadToMainMenu(*app);
+    return app;
+}
+
+// The save file the sample Config.xml names, below the test's data folder.
+std::string SamplePath() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    return std::string(data ? data : "") + "/Quillon Games/Shop Town/SaveSlots.qz";
+}
+
+bool Shown(const wchar_t* dialog) {
+    GUIDialog* found = DialogsManager::Instance().GetDialog(dialog);
+    return found && found->IsShown();
+}
+
+// A file's bytes; empty for what is no regular file.
+std::string Contents(const std::string& path) {
+    if (!std::filesystem::is_regular_file(path))
+        return {};
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The players a save file holds, read as the game reads it.
+std::vector<std::wstring> SavedPlayers(const std::string& path) {
+    HSDB scores;
+    PlayerManager reader(scores);
+    std::vector<std::wstring> names;
+    if (reader.ReadPlayersFile(path, true))
+        for (size_t i = 0; i < reader.GetPlayerCount(); ++i)
+            names.push_back(reader.GetPlayerAt(i)->GetName());
+    return names;
+}
+
+// The texts of the boxes from the `from`th on, one after another.
+std::string BoxesFrom(const Platform::NullSystem& system, size_t from) {
+    std::string texts;
+    for (size_t i = from; i < system.messageBoxes.size(); ++i)
+        texts += "[" + system.messageBoxes[i].text + "]\n";
+    return texts;
+}
+
+} // namespace
+
+// A first start; the lock of the saves replaced by a folder under the running game
+// (or its file removed and taken by another copy); then a player made in the main
+// menu's dialog, typed as a person types: the player is told at once in a box what
+// is lost and why, and again as the game ends, with nothing written. A folder
+// removed before the end: the lock is taken again and the exit saves the player.
+TEST(SaveLock, ALockLostUnderTheRunningGameIsToldWhenAPlayerIsMade) {
+    SampleGame::Folders folders;
+    GameSession session;
+    GameSession::Scope scope(session);
+    const struct {
+        const char* way;
+        const char* told;     // in the box when the player is made
+        bool removedBeforeEnd; // what stands at the lock's name goes before the end
+    } ways[] = {
+        {"a folder, left there", "The lock of the saved games is lost (it is a folder)", false},
+        {"a folder, removed before the end", "The lock of the saved games is lost (it is a folder)", true},
+        {"removed and taken by another copy", "Another copy of the game has taken the lock", false},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        std::filesystem::remove_all(std::filesystem::path(SamplePath()).parent_path());
+        BoxHookSystem* system = nullptr;
+        std::unique_ptr<GameApp> app = StartLocked(system);
+        ASSERT_TRUE(app->loaded);
+        ASSERT_TRUE(app->HoldsInstanceLock());
+        SampleGame::WindowInput input(*app);
+        ASSERT_TRUE(input.StepUntil([] { return Shown(L"CreatePlayer"); }, 300));
+        input.Step(100);
+
+        const std::string lock = app->InstanceLockFile();
+        ASSERT_EQ(lock, SamplePath() + ".lock");
+        std::filesystem::remove(lock);
+        Platform::InstanceLock other;
+        if (std::string(w.way).find("folder") != std::string::npos)
+            std::filesystem::create_directory(lock);
+        else
+            ASSERT_EQ(other.Acquire(lock), Platform::InstanceLock::Result::Acquired);
+        const size_t before = system->messageBoxes.size();
+        const std::string saved = Contents(SamplePath());
+        ASSERT_TRUE(input.ClickControl(L"CreatePlayer", L"PlayerName"));
+        input.Type(L"Ann New");
+        input.Key(Platform::VK_RETURN);
+        input.Step(20);
+        ASSERT_EQ(PlayerManager::Instance().GetCurrentPlayerName(), L"Ann New");
+        const std::string made = BoxesFrom(*system, before);
+        ASSERT_EQ(system->messageBoxes.size(), before + 1) << made;
+        EXPECT_NE(made.find(w.told), std::string::npos) << made;
+        EXPECT_NE(made.find(lock), std::string::npos) << made;
+        EXPECT_NE(made.find("nothing is saved in this one. Not saved: Ann New."), std::string::npos) << made;
+        EXPECT_EQ(Contents(SamplePath()), saved);
+
+        if (w.removedBeforeEnd)
+            std::filesystem::remove(lock);
+        const size_t atEnd = system->messageBoxes.size();
+        app->Shutdown(); // as SIGTERM ends the game
+        const std::string ended = BoxesFrom(*system, atEnd);
+        app.reset();
+        if (w.removedBeforeEnd) {
+            EXPECT_EQ(ended, "");
+            EXPECT_EQ(SavedPlayers(SamplePath()), std::vector<std::wstring>{L"Ann New"});
+        } else {
+            EXPECT_NE(ended.find("The game ends without saving. Not saved: Ann New."), std::string::npos) << ended;
+            EXPECT_EQ(Contents(SamplePath()), saved);
+        }
+    }
+}
+
+// A save that does not load, as the game starts: its box promises only what is
+// done, and says so when starting afresh cannot be done, whose box then says why
+// and what to do before the game ends. Rows: every aside name taken (the first box
+// names none, "Yes" brings the reason and the game ends, the file as it was); the
+// name the box gave taken while it waits (the name used is told); a link to a
+// folder (told as a link, put aside as one); the lock lost while the box waits.
+TEST(SaveLock, TheBoxesOfASaveThatDidNotLoadSayWhatIsTrue) {
+    SampleGame::Folders folders;
+    GameSession session;
+    GameSession::Scope scope(session);
+    const std::string save = SamplePath();
+    const std::string damaged = DamagedPathOf(save);
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::function<void(const Platform::MessageBoxRequest&)> whileAsked; // as the first box waits
+        std::vector<const char*> first;                                    // in the first box
+        const char* notInFirst;
+        std::vector<const char*> second; // in the later ones, or none
+        bool ends;
+    } rows[] = {
+        {"every aside name taken",
+         [&] {
+             std::ofstream(save) << "damaged";
+             std::ofstream(damaged) << "1";
+             for (int n = 2; n <= 1000; ++n)
+                 std::ofstream(damaged + "." + std::to_string(n)) << n;
+         },
+         nullptr,
+         {"are damaged", "first move ", "every name to keep the old one is taken"}, "damaged)",
+         {"cannot start afresh", "(every aside name is taken)", "Move the old copies",
+          "The game ends now without saving"},
+         true},
+        {"the name given taken meanwhile", [&] { std::ofstream(save) << "damaged"; },
+         [&](const Platform::MessageBoxRequest&) { std::ofstream(damaged) << "meanwhile"; },
+         {"are damaged", "the old file is kept as "}, nullptr, {"kept as ", ".damaged.2."}, false},
+        {"a link to a folder",
+         [&] {
+             std::filesystem::create_directory(save + ".synced");
+             std::filesystem::create_symlink(save + ".synced", save);
+         },
+         nullptr,
+         {"are a link to ", ".synced (it is a folder)", "never saves through a link", "the link is kept as "},
+         "damaged", {}, false},
+        {"the lock lost meanwhile", [&] { std::ofstream(save) << "damaged"; },
+         [&](const Platform::MessageBoxRequest&) {
+             std::filesystem::remove(save + ".lock");
+             std::filesystem::create_directory(save + ".lock");
+         },
+         {"are damaged", "the old file is kept as "}, nullptr,
+         {"The lock of the saved games is lost (it is a folder)", "cannot start afresh", "(it is a folder)",
+          "The game ends now without saving"},
+         true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::filesystem::remove_all(std::filesystem::path(save).parent_path());
+        std::filesystem::create_directories(std::filesystem::path(save).parent_path());
+        row.make();
+        const std::string bytes = Contents(save);
+        auto owned = std::make_unique<BoxHookSystem>();
+        BoxHookSystem& system = *owned;
+        system.messageBoxButton = 0; // Yes
+        bool first = true;
+        system.onBox = [&](const Platform::MessageBoxRequest& box) {
+            if (first && row.whileAsked)
+                row.whileAsked(box);
+            first = false;
+        };
+        std::unique_ptr<GameApp> app = SampleGame::Start([&owned](GameApp& game) {
+            game.singleInstance = true;
+            game.UseSystem(std::move(owned));
+        });
+        // Loaded to the main menu, or ended from the box's answer meanwhile.
+        app->StartLoadingThread();
+        app->mainLoopRunning = true;
+        ASSERT_TRUE(SampleGame::RunUntil(*app, [&] { return app->loaded || app->shutdown; }));
+        int updates = 0;
+        SampleGame::RunUntil(*app, [&] { return app->shutdown || ++updates > 300; });
+        const std::string boxes = BoxesFrom(system, 0);
+        ASSERT_GE(system.messageBoxes.size(), row.second.empty() ? 1u : 2u) << boxes;
+        const std::string& asked = system.messageBoxes[0].text;
+        for (const char* part : row.first) {
+            EXPECT_NE(asked.find(part), std::string::npos) << part << " in\n" << boxes;
+        }
+        if (row.notInFirst) {
+            EXPECT_EQ(asked.find(row.notInFirst), std::string::npos) << boxes;
+        }
+        const std::string later = BoxesFrom(system, 1);
+        for (const char* part : row.second) {
+            EXPECT_NE(later.find(part), std::string::npos) << part << " in\n" << boxes;
+        }
+        if (row.second.empty()) {
+            EXPECT_EQ(later, "");
+        }
+        EXPECT_EQ(app->shutdown, row.ends) << boxes;
+        if (row.ends) {
+            EXPECT_EQ(Contents(save), bytes);
+        }
+        if (std::string(row.what) == "a link to a folder") {
+            EXPECT_TRUE(std::filesystem::is_symlink(save + ".link"));
+        }
+        app->Shutdown();
+        app.reset();
+    }
+}
+
+} // namespace SaveLockProgramTest
