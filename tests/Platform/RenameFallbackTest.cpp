@@ -74,7 +74,8 @@ TEST(MoveAsideSafe, WithoutRenameNoReplaceNothingIsMovedOverAnything) {
         std::function<void(const fs::path&)> make;
         fs::file_type kind;
     } kinds[] = {
-        {"a file", [](const fs::path& at) { std::ofstream(at) << at.filename().string(); }, fs::file_type::regular},
+        {"a file", [](const fs::path& at) { std::ofstream(at) << at.filename().string(); },
+         fs::file_type::regular},
         {"an empty folder", [](const fs::path& at) { fs::create_directory(at); }, fs::file_type::directory},
         {"a folder with a file",
          [](const fs::path& at) {
@@ -97,8 +98,8 @@ TEST(MoveAsideSafe, WithoutRenameNoReplaceNothingIsMovedOverAnything) {
     };
     for (const auto& system : systems)
         for (const auto& moved : kinds)
-            for (const auto* taker : {static_cast<decltype(&kinds[0])>(nullptr), &kinds[0], &kinds[1], &kinds[2],
-                                      &kinds[3], &kinds[4]}) {
+            for (const auto* taker : {static_cast<decltype(&kinds[0])>(nullptr), &kinds[0], &kinds[1],
+                                      &kinds[2], &kinds[3], &kinds[4]}) {
                 SCOPED_TRACE(std::string(system.system) + ": " + moved.what + " to a name taken by " +
                              (taker ? taker->what : "nothing"));
                 fs::remove_all(folder);

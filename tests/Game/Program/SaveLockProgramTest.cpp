@@ -101,7 +101,7 @@ TEST(SaveLock, ALockLostUnderTheRunningGameIsToldWhenAPlayerIsMade) {
     GameSession::Scope scope(session);
     const struct {
         const char* way;
-        const char* told;     // in the box when the player is made
+        const char* told;      // in the box when the player is made
         bool removedBeforeEnd; // what stands at the lock's name goes before the end
     } ways[] = {
         {"a folder, left there", "The lock of the saved games is lost (it is a folder)", false},
@@ -151,7 +151,8 @@ TEST(SaveLock, ALockLostUnderTheRunningGameIsToldWhenAPlayerIsMade) {
             EXPECT_EQ(ended, "");
             EXPECT_EQ(SavedPlayers(SamplePath()), std::vector<std::wstring>{L"Ann New"});
         } else {
-            EXPECT_NE(ended.find("The game ends without saving. Not saved: Ann New."), std::string::npos) << ended;
+            EXPECT_NE(ended.find("The game ends without saving. Not saved: Ann New."), std::string::npos)
+                << ended;
             EXPECT_EQ(Contents(SamplePath()), saved);
         }
     }
@@ -173,7 +174,7 @@ TEST(SaveLock, TheBoxesOfASaveThatDidNotLoadSayWhatIsTrue) {
         const char* what;
         std::function<void()> make;
         std::function<void(const Platform::MessageBoxRequest&)> whileAsked; // as the first box waits
-        std::vector<const char*> first;                                    // in the first box
+        std::vector<const char*> first;                                     // in the first box
         const char* notInFirst;
         std::vector<const char*> second; // in the later ones, or none
         bool ends;
@@ -186,13 +187,18 @@ TEST(SaveLock, TheBoxesOfASaveThatDidNotLoadSayWhatIsTrue) {
                  std::ofstream(damaged + "." + std::to_string(n)) << n;
          },
          nullptr,
-         {"are damaged", "first move ", "every name to keep the old one is taken"}, "damaged)",
+         {"are damaged", "first move ", "every name to keep the old one is taken"},
+         "damaged)",
          {"cannot start afresh", "(every aside name is taken)", "Move the old copies",
           "The game ends now without saving"},
          true},
-        {"the name given taken meanwhile", [&] { std::ofstream(save) << "damaged"; },
+        {"the name given taken meanwhile",
+         [&] { std::ofstream(save) << "damaged"; },
          [&](const Platform::MessageBoxRequest&) { std::ofstream(damaged) << "meanwhile"; },
-         {"are damaged", "the old file is kept as "}, nullptr, {"kept as ", ".damaged.2."}, false},
+         {"are damaged", "the old file is kept as "},
+         nullptr,
+         {"kept as ", ".damaged.2."},
+         false},
         {"a link to a folder",
          [&] {
              std::filesystem::create_directory(save + ".synced");
@@ -200,13 +206,17 @@ TEST(SaveLock, TheBoxesOfASaveThatDidNotLoadSayWhatIsTrue) {
          },
          nullptr,
          {"are a link to ", ".synced (it is a folder)", "never saves through a link", "the link is kept as "},
-         "damaged", {}, false},
-        {"the lock lost meanwhile", [&] { std::ofstream(save) << "damaged"; },
+         "damaged",
+         {},
+         false},
+        {"the lock lost meanwhile",
+         [&] { std::ofstream(save) << "damaged"; },
          [&](const Platform::MessageBoxRequest&) {
              std::filesystem::remove(save + ".lock");
              std::filesystem::create_directory(save + ".lock");
          },
-         {"are damaged", "the old file is kept as "}, nullptr,
+         {"are damaged", "the old file is kept as "},
+         nullptr,
          {"The lock of the saved games is lost (it is a folder)", "cannot start afresh", "(it is a folder)",
           "The game ends now without saving"},
          true},
@@ -237,8 +247,8 @@ TEST(SaveLock, TheBoxesOfASaveThatDidNotLoadSayWhatIsTrue) {
         int updates = 0;
         SampleGame::RunUntil(*app, [&] { return app->shutdown || ++updates > 300; });
         const std::string boxes = BoxesFrom(system, 0);
-        ASSERT_GE(system.messageBoxes.size(), row.second.empty() ? 1u : 2u) << boxes;
-        const std::string& asked = system.messageBoxes[0].text;
+        EXPECT_GE(system.messageBoxes.size(), row.second.empty() ? 1u : 2u) << boxes;
+        const std::string asked = system.messageBoxes.empty() ? "" : system.messageBoxes[0].text;
         for (const char* part : row.first) {
             EXPECT_NE(asked.find(part), std::string::npos) << part << " in\n" << boxes;
         }

@@ -786,12 +786,46 @@ click_until_ended() {
 # From the main menu of a first start: a new player named Zoe Baker, Play and New
 # game, up to the intro movie.
 new_player_new_game() {
+    type_new_player
+    await 'player Zoe Baker'
+    play_new_game
+}
+
+# The first start's new player dialog: the name Zoe Baker typed, and Return, which
+# in the dialog's one text field is its OK.
+type_new_player() {
     await 'dialog CreatePlayer shown'
     click 512 330 # into the name field
     xdotool type --window "$window" --delay 60 'Zoe Baker'
-    # Return in the dialog's one text field is its OK.
     xdotool key --window "$window" Return
+}
+
+# new_player_with_the_lock_lost <picture>: the lock of the running game's saves
+# replaced by a folder, then the new player made: a desktop box says at once that
+# the lock is lost and the player not saved (its picture, over the game's window,
+# kept), and Return closes it. The folder removed, the next save takes the lock
+# again and saves the player.
+new_player_with_the_lock_lost() {
+    local lock
+    lock=$(find "$XDG_DATA_HOME" -name 'SaveSlots.qz.lock' | head -1)
+    [ -n "$lock" ] || fail "no lock file beside the saves"
+    rm -f "$lock" && mkdir "$lock" || fail "the lock could not be replaced by a folder"
+    step "the lock replaced by a folder"
+    type_new_player
+    await_box 'Shop Town: saved games' "$pid"
+    grep -q "Save file: .* is not written: the lock $lock is lost (it is a folder)" "$scratch/out-$run.txt" ||
+        fail "no line that the lock is lost"
+    sleep 1 # drawn
+    import -window root "$1" || fail "no picture of the box"
+    xdotool key --window "$box" Return
     await 'player Zoe Baker'
+    [ -z "$(desktop_box 'Shop Town: saved games')" ] || fail "the box did not answer Return"
+    rmdir "$lock"
+    step "the folder removed"
+}
+
+# From the main menu with a player: Play and New game, up to the intro movie.
+play_new_game() {
     click_until 'layer PlayMenu' 512 276                                     # Play
     click_until 'loading a screen|screen (MovieLauncher|TownScreen)' 512 330 # New game
     sed -n "${seen}p" "$trace" | grep -q 'screen MovieLauncher$' || await 'screen MovieLauncher' "$LOAD_WAIT"

@@ -2,7 +2,9 @@
 # The game as a person plays it: the real program under its own Xvfb, driven by
 # xdotool, checked through the trace the game writes (KIT_GAME_TRACE). A first
 # start (a second copy started over its main menu from another session leaving
-# with its line, its box closed by SIGTERM) with a new player through the main menu (its name taken with Return), the intro movie (a little of
+# with its line, its box closed by SIGTERM; then the lock of the saves replaced by
+# a folder, whose box comes as the new player is made, closed with Return, the
+# folder removed so that the next save takes the lock again) with a new player through the main menu (its name taken with Return), the intro movie (a little of
 # it watched, the rest skipped with Escape), the town map and the bakery's
 # map into its first day (the intro, its lesson: a vanilla cake mixed and taken,
 # a customer arriving, the clock ticking once the lesson is over), its menu
@@ -53,7 +55,10 @@ start_display
 # --- A first start: a new player, a new game, the town, the bakery's first day.
 start_game first
 second_copy_leaves
-new_player_new_game
+new_player_with_the_lock_lost "$scratch/lock-lost.png"
+play_new_game
+grep -q "Save file: the lock .* was lost and is held again" "$scratch/out-first.txt" ||
+    fail "the lock was not taken again once the folder went"
 skip_intro_movie
 click_until 'dialog TutorialFirstTimeTownScreen hidden' 345 611 # its first-visit message closed
 town_to_bakery_map
@@ -138,5 +143,6 @@ held_save_stopped "$save"
 echo "The bakery's first day came in both live runs, the high scores, and days $RETURNING_DAYS for a returning player," \
     "then the pizza shop's book shop (a piece of equipment bought) and third day (a cookie and a pizza served)," \
     "the boutique's book shop (a collection given back after the day left unwon, full screen) and second day;" \
-    "a second copy left, and SIGTERM at the held save's question ended the game in $stop_ms ms with the save kept" \
+    "a second copy left, a lock lost under the game was told as the player was made and taken again," \
+    "and SIGTERM at the held save's question ended the game in $stop_ms ms with the save kept" \
     "(after $SECONDS s); each run ended with exit code 0 and no crash report."
