@@ -334,8 +334,8 @@ lock_box_on_the_smallest_screen() {
     step "starting $program with a folder at its lock's name"
     XDG_DATA_HOME="$data" KIT_GAME_TRACE="$trace" "$program" >"$scratch/out-$run.txt" 2>&1 &
     pid=$!
-    await_box 'Shop Town' "$pid"
-    grep -q 'nothing will be saved' "$scratch/out-$run.txt" || fail "the lock's box did not say that nothing will be saved"
+    await_box 'Shop Town[^"]*' "$pid"
+    grep -q 'cannot be taken (it is a folder)' "$scratch/out-$run.txt" || fail "no line that the lock cannot be taken"
     # The box's window manager frame is none here: the window is what a person sees.
     read -r x y width height < <(xwininfo -id "$box" | awk '
         /Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
