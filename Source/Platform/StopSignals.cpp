@@ -57,12 +57,14 @@ SharedWithBoxes* SharedPage() {
 constexpr int ByPidfd = 3;
 
 // Whether the process (by its id, P_PID, or a pidfd, ByPidfd) is a child of ours
-// that has not ended. A waitid that leaves its state to be taken: the thread
+// that has not ended: 1 when it is, 0 when not, -1 when the kernel cannot tell
+// by that kind of id. A waitid that leaves its state to be taken: the thread
 // showing the box takes it itself.
-bool IsRunningChild(int kind, int process) {
+int RunningChild(int kind, int process) {
     siginfo_t info{};
-    return syscall(SYS_waitid, kind, process, &info, WEXITED | WNOHANG | WNOWAIT, nullptr) == 0 &&
-           info.si_pid == 0;
+    if (syscall(SYS_waitid, kind, process, &info, WEXITED | WNOHANG | WNOWAIT, nullptr) == 0)
+        return info.si_pid == 0 ? 1 : 0;
+    return errno == EINVAL || errno == ENOSYS ? -1 : 0;
 }
 
 // Ends a box's process, but only while it is still a running child of ours: the
@@ -71,15 +73,17 @@ bool IsRunningChild(int kind, int process) {
 // process it was opened on, so the check and the kill meet the same one.
 void EndBoxProcess(pid_t box) {
     const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, box, 0));
-    if (pidfd >= 0) {
-        if (IsRunningChild(ByPidfd, pidfd))
-            syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0);
-        close(pidfd);
+    if (pidfd < 0) {
+        // A kernel without pidfds (before 5.3): the same check by the id.
+        if (errno == ENOSYS && RunningChild(P_PID, box) == 1)
+            kill(box, SIGKILL);
         return;
     }
-    // A kernel without pidfds (before 5.3): the same check by the id.
-    if (errno == ENOSYS && IsRunningChild(P_PID, box))
-        kill(box, SIGKILL);
+    // waitid takes pidfds from 5.4 on; before, the check goes by the id.
+    const int running = RunningChild(ByPidfd, pidfd);
+    if (running == 1 || (running < 0 && RunningChild(P_PID, box) == 1))
+        syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0);
+    close(pidfd);
 }
 
 extern "C" void OnStopSignal(int number) {
