@@ -90,7 +90,7 @@ public:
         }
         for (size_t i = 0; i < words.size(); ++i) {
             Word unit = words[i];
-            bool path = StartsPath(unit.text);
+            const bool path = StartsPath(unit.text);
             // A path with spaces in it: the words after it that go on with a '/'.
             while (path && PathGoesOn(unit.text) && i + 1 < words.size() &&
                    words[i + 1].text.find('/') != std::string::npos) {
