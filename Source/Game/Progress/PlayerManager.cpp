@@ -1,4 +1,5 @@
 #include "Game/Progress/PlayerManager.h"
+#include "Platform/FileSizeLimit.h"
 #include "Platform/RegularFile.h"
 #include "libCore/GameSession.h"
 
@@ -532,7 +533,8 @@ bool PlayerManager::WriteFileOrAskRetry(const std::string& path, const std::stri
             return false;
         // The log and the player hear the same reason: "every aside name is taken"
         // where an old copy could not be kept beside the file, not "File exists".
-        const std::string reason = AsideFailure(error);
+        const std::string reason =
+            error == EEXIST ? AsideFailure(error) : Platform::DescribeWriteError(error);
         if (retries == 0)
             Log("Save file: could not write " + path + " (" + reason + ")");
         if (retries == kMostSaveRetries || !services.askRetrySave ||
