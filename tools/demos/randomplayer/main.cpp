@@ -84,6 +84,20 @@ TEST(RandomPlayer, RelaxedDay_bakery) {
     EXPECT_EQ(PlayMoves(kBakery, Career{8, 0}, moves), "");
 }
 
+// A relaxed daily special: the second day switched to relaxed mode as the eighth
+// above; the campaign's player serves a few customers, lets others go unserved
+// for a while and serves again up to the goal, while the schedule of five
+// customers starts over three times. The day's count of customers served (the
+// head-up display's "Served" and the accounts') went back to 0 at each start,
+// below the customers who had paid.
+TEST(RandomPlayer, RelaxedDailySpecial_bakery) {
+    const Moves moves = {Play(900),         Press(VK_ESCAPE), Wait(60),
+                         Button("options"), Wait(30),         Button("relaxed_mode"),
+                         Button("ok"),      Wait(150),        Button("mainmenu"),
+                         Play(4000),        Wait(9000),       Play(9000)};
+    EXPECT_EQ(PlayMoves(kBakery, Career{2, 0}, moves), "");
+}
+
 // The dialogs a player leaves (the day's menu, the exit question, the options)
 // answer, their openings end and their veils lift; the window loses the focus
 // mid-day; the main menu's list of players makes a second one, named with
