@@ -378,6 +378,17 @@ TEST(RandomPlayer, OptionsInterruptedByTheMenuUnderIt_boutique) {
     EXPECT_EQ(PlayMoves(kBoutique, Career{2, 0}, moves), "");
 }
 
+// The decorating dialog up as the fourth day is lost (the long run's seed 73015,
+// `--moves 600`, on day 8, shortened to a career on the decorating day): the
+// campaign's player opens the dialog for a customer's roses and the hand leaves
+// the game alone; the dialog stayed up over the lost day's accounts, took the
+// clicks meant for them, and the campaign's player clicked their Restart for
+// ever (update 10705: "the dialog SDD is up with the day's accounts"; the seed,
+// update 349421).
+TEST(RandomPlayer, DecoratingDialogLeftUpAsTheDayIsLost_bakery) {
+    EXPECT_EQ(PlayMoves(kBakery, Career{4, 0}, {Play(4000), Wait(7000)}), "");
+}
+
 // The figures so far, after a seed of a location.
 void PrintFigures(const char* location, long seed, const Game::RandomFigures& figures, int failed) {
     std::fprintf(
