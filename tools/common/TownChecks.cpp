@@ -14,6 +14,7 @@
 #include "Game/Screens/Shop/BakeryShopScreen.h"
 #include "Game/Shell/GameApp.h"
 #include "Game/Shell/ScreenManager.h"
+#include "common/AnswerChecks.h"
 #include "common/GameTool.h"
 #include "libCore/controls/GUILabel.h"
 #include "libCore/scene/AScene.h"
@@ -28,15 +29,13 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace Game {
 
 namespace {
 
 using Kit::ShopRules::ItemState;
-
-// The fader's own dialog: the veil, not a dialog of the screen's.
-const wchar_t* const kFaderDialog = L"GameFader";
 
 // Updates (at 100 a second) a screen may take to come in, and a running day's
 // clock may stand still while no dialog is up.
@@ -297,7 +296,7 @@ public:
         if (fault.empty())
             fault = Ledger();
         if (fault.empty())
-            fault = Dialogs();
+            fault = Dialogs(app);
         if (fault.empty())
             fault = Clock(app);
         if (fault.empty())
@@ -379,17 +378,13 @@ private:
         return fault;
     }
 
-    // Titles and texts of the dialogs shown; the day's accounts alone.
-    std::string Dialogs() {
-        const Kit::PlayingScreen* playing = Kit::CurrentPlayingScreen();
-        const bool accounts = playing && playing->Day().accountsShown;
+    // Titles and texts of the dialogs shown; nothing over the day's accounts.
+    std::string Dialogs(Kit::AppBase& app) {
+        if (std::string fault = OverTheAccounts(app); !fault.empty())
+            return fault;
         for (const auto& [name, dialog] : Kit::DialogsManager::Instance().GetDialogs()) {
             if (!dialog || !dialog->IsShown())
                 continue;
-            // A dialog of the day's work (a station's, not modal) left up with the
-            // accounts is drawn with them, and one above takes their clicks.
-            if (accounts && !dialog->IsModal() && name != kFaderDialog)
-                return "the dialog " + Text(name) + " is up with the day's accounts";
             for (const auto& control : dialog->GetControls()) {
                 const auto* label = control ? control->WidgetAs<Kit::GUILabel>() : nullptr;
                 if (!label || !label->visible)
@@ -400,6 +395,25 @@ private:
                     return "the dialog " + Text(name) + " shows the text id " + Text(label->GetText()) +
                            " in its " + Text(control->name) + ", no text found for it";
             }
+        }
+        return {};
+    }
+
+    // A dialog that is not modal drawn over the day's accounts (one of the day's
+    // work left up, as the decorating dialog was) takes the clicks meant for them.
+    std::string OverTheAccounts(Kit::AppBase& app) const {
+        const Kit::PlayingScreen* playing = Kit::CurrentPlayingScreen();
+        if (!playing || !playing->Day().accountsShown)
+            return {};
+        std::vector<std::wstring> above;
+        for (const Kit::GUIDialog* dialog : DialogsTakingTheMouse(app)) {
+            const std::wstring& name = dialog->GetName();
+            if (name == L"SuccessDialog" || name == L"SuccessDialog1" || name == L"FailedDialog") {
+                if (above.empty())
+                    return {};
+                return "the dialog " + Text(above.front()) + " is up over the day's accounts " + Text(name);
+            }
+            above.push_back(name);
         }
         return {};
     }

@@ -38,8 +38,9 @@ namespace Game {
 //   the component's food);
 // - dialogs: a shown dialog's title (its "title", "header" and "..._name" labels)
 //   is not blank (markup alone is), and none of its labels shows a text id that
-//   was not found; no dialog of the day's work (a station's, not modal: the
-//   decorating dialog, the ribbon dialogs) stays up with the day's accounts;
+//   was not found; no dialog that is not modal (one of the day's work left
+//   up, the decorating dialog) is drawn over the day's accounts, taking the
+//   clicks meant for them;
 // - never stuck: no screen stays on its way in (none at all, or one the manager
 //   has made active but not shown) for long, and a running day's clock never
 //   stands still for long while no modal dialog or lesson is up.
