@@ -1,5 +1,6 @@
 #include "common/AnswerChecks.h"
 
+#include "Framework/Util/Rect.h"
 #include "Framework/Util/StringUtil.h"
 #include "Framework/Widgets/WidgetManager.h"
 #include "Game/Screens/Screen.h"
@@ -32,6 +33,12 @@ constexpr int kVeilLimit = 1000;
 
 // The fader's own dialog: the veil, not a dialog over it.
 const wchar_t* const kFaderDialog = L"GameFader";
+
+// The exit questions (the window's close button, Escape, a menu's Quit): their
+// Yes ends the game, their No goes back to it.
+bool IsExitQuestion(const std::wstring& dialog) {
+    return dialog == L"ExitDialog" || dialog == L"ExitDialogShure";
+}
 
 // The dialogs and their effects on the screen's dialog layer, the one drawn on
 // top last.
@@ -169,7 +176,7 @@ public:
     long Answered() const override { return answered; }
     std::string AfterUpdate(Kit::AppBase& app) override {
         if (app.shutdown)
-            return {};
+            return EndedBy(app);
         if (&app != lastApp || app.updateCount < lastUpdate) {
             // The game started again: nothing is awaited.
             const long answeredBefore = answered;
@@ -184,7 +191,13 @@ public:
         const bool focused = app.widgetManager->appHasFocus && app.active;
         if (focused)
             ++playedUpdates;
-        std::string fault = Clicks(app);
+        // An input given for this update: what it changes is the input's.
+        const bool input = std::exchange(inputPending, false);
+        if (input)
+            exitNoDialog.clear();
+        std::string fault = Clicks(app, input);
+        if (fault.empty())
+            fault = QuitAwaited(input);
         if (fault.empty())
             fault = Effects(app);
         if (fault.empty())
@@ -193,11 +206,41 @@ public:
     }
 
 private:
+    // The game ended in this update: after the exit question's No, which goes
+    // back to the game, with no input since, it is a fault. The No is a click
+    // taken before, or one let go in this update on the button it pressed.
+    std::string EndedBy(Kit::AppBase& app) const {
+        if (inputPending)
+            return {};
+        const Kit::WidgetManager& manager = *app.widgetManager;
+        const bool down = (manager.actualDownButtons & 1) != 0;
+        const bool letGo =
+            pressed && wasDown && !down && pressedArea.ContainsPoint(manager.lastMouseX, manager.lastMouseY);
+        const std::wstring dialog = letGo ? pressedDialog : exitNoDialog;
+        if (!IsExitQuestion(dialog) || (letGo && Kit::LowerCaseCopyW(pressedButton) != L"no"))
+            return {};
+        return "the game ended after a click on the dialog " + Kit::NarrowString(dialog) +
+               "'s button No, with no input since";
+    }
+
+    // The exit question's Yes clicked: the game ends within the answer's time and
+    // before the player's next input.
+    std::string QuitAwaited(bool input) {
+        if (quitClickedAt < 0)
+            return {};
+        const long since = playedUpdates - quitClickedAt;
+        if (!input && since <= kAnswerLimit)
+            return {};
+        quitClickedAt = -1;
+        return "the dialog " + Kit::NarrowString(quitDialog) + "'s button Yes was clicked " +
+               std::to_string(since) + " updates ago and the game goes on" +
+               (input ? " at the player's next input" : "");
+    }
+
     // A click on a dialog's button, and its answer.
-    std::string Clicks(Kit::AppBase& app) {
+    std::string Clicks(Kit::AppBase& app, bool input) {
         // Unanswered when the update before this one ended, and the player has
         // gone on: what this update changes is the new input's, not the click's.
-        const bool input = std::exchange(inputPending, false);
         if (waiting && input)
             return Unanswered(app, " before the player's next input");
         const Kit::WidgetManager& manager = *app.widgetManager;
@@ -212,6 +255,9 @@ private:
             // click on the day's Start as the first one's fade runs).
             if (pressed != manager.lastDownWidget || lastFades.Lifting())
                 pressed = nullptr;
+            if (pressed)
+                pressedArea = Kit::Rect(pressed->GetAbsPos().x, pressed->GetAbsPos().y, pressed->width,
+                                        pressed->height);
             pressedSeen = Seen(app, fadesBegun);
         } else if (!down && wasDown && pressed && !waiting) {
             std::wstring dialog, button;
@@ -230,6 +276,12 @@ private:
                 clickedDialog = pressedDialog;
                 clickedButton = pressedButton;
                 before = pressedSeen;
+                if (IsExitQuestion(clickedDialog) && Kit::LowerCaseCopyW(clickedButton) == L"yes") {
+                    quitClickedAt = playedUpdates;
+                    quitDialog = clickedDialog;
+                }
+                if (IsExitQuestion(clickedDialog) && Kit::LowerCaseCopyW(clickedButton) == L"no")
+                    exitNoDialog = clickedDialog;
             }
             pressed = nullptr;
         }
@@ -297,6 +349,7 @@ private:
     long playedUpdates = 0;
     bool wasDown = false;
     const Kit::Widget* pressed = nullptr;
+    Kit::Rect pressedArea;
     std::wstring pressedDialog, pressedButton;
     std::string pressedSeen;
     const Kit::Widget* lastClicked = nullptr;
@@ -310,6 +363,11 @@ private:
     long veilSince = -1;
     std::wstring veilScreen;
     long answered = 0;
+    // The exit question's Yes clicked, awaiting the game's end; its No clicked,
+    // with no input since.
+    long quitClickedAt = -1;
+    std::wstring quitDialog;
+    std::wstring exitNoDialog;
 };
 
 } // namespace

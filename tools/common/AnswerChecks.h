@@ -19,6 +19,9 @@ namespace Game {
 //   ends the game within a few seconds, and before the player's next input: a
 //   change that comes after another click, a key or the window's close may be
 //   theirs, and is not taken as the button's answer;
+// - the exit question answers as asked: its Yes ends the game within those few
+//   seconds and before the player's next input, and the game does not end after
+//   its No (with no input since);
 // - a dialog's opening or closing (its effect) ends within a few seconds;
 // - a veil lifts: the screen's fader does not cover it for long with no dialog
 //   over it, nothing on its way to a dialog or a screen.

@@ -172,8 +172,9 @@ std::unique_ptr<Kit::AppBase> MakeGameFromItsSave() {
 }
 
 std::string DescribeCampaign(Kit::AppBase& app, const CampaignLocation& location) {
-    std::string text =
-        "update " + std::to_string(app.updateCount) + ", screen " + Kit::NarrowString(ActiveScreenName(app));
+    std::string text = "update " + std::to_string(app.updateCount) + ", screen " +
+                       Kit::NarrowString(ActiveScreenName(app)) + ", day " +
+                       std::to_string(Kit::PlayerManager::Instance().GetCurrentSublevelId());
     if (const std::shared_ptr<Kit::Player>& player = Kit::PlayerManager::Instance().GetCurrentPlayer()) {
         char money[64];
         std::snprintf(money, sizeof money, ", money %.2f, days earned",

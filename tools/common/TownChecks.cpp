@@ -14,6 +14,7 @@
 #include "Game/Screens/Shop/BakeryShopScreen.h"
 #include "Game/Shell/GameApp.h"
 #include "Game/Shell/ScreenManager.h"
+#include "common/AnswerChecks.h"
 #include "common/GameTool.h"
 #include "libCore/controls/GUILabel.h"
 #include "libCore/scene/AScene.h"
@@ -28,6 +29,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace Game {
 
@@ -294,7 +296,7 @@ public:
         if (fault.empty())
             fault = Ledger();
         if (fault.empty())
-            fault = Dialogs();
+            fault = Dialogs(app);
         if (fault.empty())
             fault = Clock(app);
         if (fault.empty())
@@ -376,8 +378,10 @@ private:
         return fault;
     }
 
-    // Titles and texts of the dialogs shown.
-    std::string Dialogs() {
+    // Titles and texts of the dialogs shown; nothing over the day's accounts.
+    std::string Dialogs(Kit::AppBase& app) {
+        if (std::string fault = OverTheAccounts(app); !fault.empty())
+            return fault;
         for (const auto& [name, dialog] : Kit::DialogsManager::Instance().GetDialogs()) {
             if (!dialog || !dialog->IsShown())
                 continue;
@@ -391,6 +395,25 @@ private:
                     return "the dialog " + Text(name) + " shows the text id " + Text(label->GetText()) +
                            " in its " + Text(control->name) + ", no text found for it";
             }
+        }
+        return {};
+    }
+
+    // A dialog that is not modal drawn over the day's accounts (one of the day's
+    // work left up, as the decorating dialog was) takes the clicks meant for them.
+    std::string OverTheAccounts(Kit::AppBase& app) const {
+        const Kit::PlayingScreen* playing = Kit::CurrentPlayingScreen();
+        if (!playing || !playing->Day().accountsShown)
+            return {};
+        std::vector<std::wstring> above;
+        for (const Kit::GUIDialog* dialog : DialogsTakingTheMouse(app)) {
+            const std::wstring& name = dialog->GetName();
+            if (name == L"SuccessDialog" || name == L"SuccessDialog1" || name == L"FailedDialog") {
+                if (above.empty())
+                    return {};
+                return "the dialog " + Text(above.front()) + " is up over the day's accounts " + Text(name);
+            }
+            above.push_back(name);
         }
         return {};
     }
@@ -480,6 +503,8 @@ private:
             lastCash = ledger.cash;
             lastRoom = room;
             lastOwned = OwnedOf(room);
+            lastRecord = ledger.screen;
+            lastBrokenRecord = ledger.broken;
             shownBuy = shownSell = shownRepair = -1;
             const auto left = roomLeft.find(day);
             if (left != roomLeft.end() && left->second != room)
@@ -571,6 +596,8 @@ private:
         else if (mended && !came && !same(paid, shownRepair))
             fault = before + " shows a piece mended (" + Describe(room) + ") for " + Money(paid) +
                     "; the repair's price shown was " + Money(shownRepair);
+        if (fault.empty())
+            fault = WhatTheTradeBrought(before, room, ledger, paid, took, came, went, mended);
         if (paid > 0.005) {
             for (const auto& [id, count] : owned)
                 if (const int had = lastOwned.count(id) ? lastOwned.at(id) : 0; count > had)
@@ -585,6 +612,8 @@ private:
         lastCash = ledger.cash;
         lastRoom = room;
         lastOwned = owned;
+        lastRecord = ledger.screen;
+        lastBrokenRecord = ledger.broken;
         // The prices the dialog shows now, for a trade of the next update.
         shownBuy = shownSell = shownRepair = -1;
         for (const wchar_t* name : {L"BuyEquipmentDialog", L"SellBuyEquipmentDialog", L"SellEquipmentDialog",
@@ -596,6 +625,46 @@ private:
                 shownRepair = ShownPrice(*dialog, L"repair_price");
             }
         return fault;
+    }
+
+    // What a trade paid for came, and what a sale was paid for went: a purchase or
+    // an upgrade puts a piece of the player's on a spot (or shoes) where the room
+    // and the visit's record showed another or none, a repair mends a broken one,
+    // a sale takes one away. The room shows the spots' pieces, the record the
+    // shoes as well.
+    std::string WhatTheTradeBrought(const std::string& before, const Room& room,
+                                    const Kit::ShopRules::Ledger& ledger, double paid, double took, bool came,
+                                    bool went, bool mended) const {
+        bool gained = false, gainedShoes = false, lost = false, lostShoes = false, repaired = false,
+             repairedShoes = false;
+        for (const auto& [key, id] : ledger.screen) {
+            const auto was = lastRecord.find(key);
+            if (was == lastRecord.end() || Kit::LowerCaseCopyW(was->second) != Kit::LowerCaseCopyW(id))
+                (key >= Kit::ShopRules::kShoesKeyBase ? gainedShoes : gained) = true;
+        }
+        for (const auto& [key, id] : lastRecord)
+            if (!ledger.screen.count(key))
+                (key >= Kit::ShopRules::kShoesKeyBase ? lostShoes : lost) = true;
+        for (const auto& [key, id] : lastBrokenRecord)
+            if (!ledger.broken.count(key) && ledger.screen.count(key))
+                (key >= Kit::ShopRules::kShoesKeyBase ? repairedShoes : repaired) = true;
+        const bool bought = gainedShoes || (gained && came);
+        const bool mendedOne = repairedShoes || (repaired && mended);
+        const bool sold = lostShoes || (lost && went);
+        const auto record = [&ledger]() {
+            std::string text;
+            for (const auto& [key, id] : ledger.screen)
+                text += (text.empty() ? "" : ", ") + std::to_string(key) + " " + Text(id) +
+                        (ledger.broken.count(key) ? " broken" : "");
+            return text;
+        };
+        if (paid > 0.005 && !bought && !mendedOne)
+            return before + " charged " + Money(paid) + " and brought nothing: the room shows " +
+                   Describe(room) + ", the visit's record " + record();
+        if (took > 0.005 && !sold)
+            return before + " paid " + Money(took) + " for a sale that took nothing: the room shows " +
+                   Describe(room) + ", the visit's record " + record();
+        return {};
     }
 
     // What the player had going into `day`: the pieces of the day before (its
@@ -708,6 +777,15 @@ private:
                 return before + " paid " + Money(paid) + " for a sale; the price shown was " +
                        Money(shownSell);
         }
+        // What a purchase paid for came (a component, a collection, a piece or its
+        // upgrade), and what a sale was paid for went.
+        if (ledger.spent > bookSpent + 0.005f && Lacking(held, bookHeld).empty())
+            return before + " charged " + Money(static_cast<double>(ledger.spent) - bookSpent) +
+                   " and brought nothing: it shows " + Describe(held) + " as the player's, as before";
+        if (ledger.got > bookGot + 0.005f && Lacking(bookHeld, held).empty())
+            return before + " paid " + Money(static_cast<double>(ledger.got) - bookGot) +
+                   " for a sale that took nothing: it shows " + Describe(held) +
+                   " as the player's, as before";
         if (std::getenv("KIT_RANDOM_VERBOSE") && held != bookHeld)
             std::fprintf(stderr, "update %d: %s now shows %s (spent %s, took %s)\n", app.updateCount,
                          before.c_str(), Describe(held).c_str(), Money(ledger.spent).c_str(),
@@ -836,6 +914,10 @@ private:
     float lastGot = 0;
     float lastCash = 0;
     Room lastRoom;
+    // The visit's record of the player's pieces (the shoes among them) and of the
+    // broken ones, as the update before left them.
+    Kit::EquipmentMap lastRecord;
+    Kit::EquipmentMap lastBrokenRecord;
     // The repair price the bakery shop's dialog showed (its buy and sell prices
     // are kept with the book shops').
     double shownRepair = -1;

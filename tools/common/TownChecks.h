@@ -17,7 +17,9 @@ namespace Game {
 // - the prices: in every shop a trade moves the cash by the price its dialog
 //   showed (a purchase or an upgrade its buy price, the bakery's repair its
 //   repair price, a sale its sell price), and a piece that came, went or was
-//   mended was paid for;
+//   mended was paid for; what was paid for came (a purchase or an upgrade a
+//   piece or the heroine's shoes, a repair the mended piece, a component or a
+//   collection), and what a sale paid for went;
 // - owned: the bakery's shop before a day shows as the player's (owned or
 //   broken) no more pieces of a kind than the day before had (that day's own
 //   pieces aside) or the day's own automatic purchases bring, and what was
@@ -36,7 +38,9 @@ namespace Game {
 //   the component's food);
 // - dialogs: a shown dialog's title (its "title", "header" and "..._name" labels)
 //   is not blank (markup alone is), and none of its labels shows a text id that
-//   was not found;
+//   was not found; no dialog that is not modal (one of the day's work left
+//   up, the decorating dialog) is drawn over the day's accounts, taking the
+//   clicks meant for them;
 // - never stuck: no screen stays on its way in (none at all, or one the manager
 //   has made active but not shown) for long, and a running day's clock never
 //   stands still for long while no modal dialog or lesson is up.

@@ -448,6 +448,15 @@ void EquipmentManager::CloseDecorationWindow() {
             station->CloseDecorationWindow();
 }
 
+void EquipmentManager::PutOffTheDaysWork() {
+    for (const EquipmentRef& equipment : live) {
+        if (auto* decorating = dynamic_cast<DecorationWindow*>(equipment.get()))
+            decorating->PutOffDecoration();
+        if (auto* wrapping = dynamic_cast<WrapperWindow*>(equipment.get()))
+            wrapping->PutOffWrapping();
+    }
+}
+
 void EquipmentManager::SetAllEquipmentActive(bool on) {
     allActive = on;
     for (const EquipmentRef& equipment : live)

@@ -48,12 +48,18 @@ public:
     virtual int GetWrapperId() const = 0;
     virtual bool IsRibbonDone() const = 0;
     virtual void StartBlink() = 0;
+    // The day is over: the ribbon dialog, when it is up, goes (the wrapping is
+    // put off for good).
+    virtual void PutOffWrapping() = 0;
 };
 
 class DecorationWindow {
 public:
     virtual ~DecorationWindow() = default;
     virtual void CloseDecorationWindow() = 0;
+    // The day is over: the decorating dialog, when it is up, goes and the
+    // heroine leaves the station (the decoration is put off for good).
+    virtual void PutOffDecoration() = 0;
     // A decoration's piece name as the station offers it (the decorating
     // station: kept when it is one of its pieces, letter case aside, else its last
     // piece; empty when it has none). The base keeps every name.
@@ -211,6 +217,11 @@ public:
     virtual void PlayLooseAnimations();
     void CloseWrapperWindow(int id);
     void CloseDecorationWindow();
+    // The day is over (its accounts come): every station's dialog of the work
+    // under way (the decorating dialog, the ribbon dialogs) goes. A day's dialog
+    // that is not modal is drawn with the accounts, over or under them, and one
+    // over them takes the clicks meant for them.
+    void PutOffTheDaysWork();
     void SetAllEquipmentActive(bool on);
     bool IsAllEquipmentActive() const { return allActive; }
     // Clears every busy flag, then marks the live equipment that is the object;

@@ -286,6 +286,14 @@ void MirelStation::CloseDecorationWindow() {
     OnWorkFinished();
 }
 
+void MirelStation::PutOffDecoration() {
+    if (!DialogsManager::Instance().IsDialogUp(kDialog))
+        return;
+    DialogsManager::Instance().HideDialog(kDialog);
+    if (heroine)
+        heroine->SetState(MirelAnimation::Idle);
+}
+
 ProductRef MirelStation::GiveProduct(int index) {
     DialogsManager::Instance().HideDialog(kDialog);
     if (heroine)

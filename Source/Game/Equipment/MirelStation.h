@@ -97,6 +97,7 @@ public:
     // `sdd_close`: unless the tutorial forbids "close_decoration_window", the
     // heroine stands idle and the work is finished.
     void CloseDecorationWindow() override;
+    void PutOffDecoration() override;
     // The cake leaves: the dialog hides, the heroine stands idle.
     ProductRef GiveProduct(int index) override;
     // The dialog opens only for a task sent by a button (not by the tray).

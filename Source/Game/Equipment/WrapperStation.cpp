@@ -277,6 +277,12 @@ void WrapperStation::HideRibbonDialog() {
     EnableLater(true);
 }
 
+void WrapperStation::PutOffWrapping() {
+    // A tied ribbon's countdown still hands the customer her box.
+    if (!dialogId.empty() && DialogsManager::Instance().IsDialogUp(dialogId))
+        HideRibbonDialog();
+}
+
 void WrapperStation::EnableLater(bool on) {
     GUIDialog* dialog = dialogId.empty() ? nullptr : DialogsManager::Instance().GetDialog(dialogId);
     if (GUIButton* later = dialog ? dialog->GetButton(kLaterButton) : nullptr)

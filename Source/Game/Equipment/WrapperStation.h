@@ -86,6 +86,7 @@ public:
     // The ribbon is tied: the big ribbon shows and the close countdown starts.
     bool OnWorkFinished();
     void HideRibbonDialog();
+    void PutOffWrapping() override;
     void StartBlink() override;
     void ShowHighlight();
 

@@ -219,6 +219,22 @@ TEST_F(DecoratingStationTest, ClosingTheDialogAsksTheTutorial) {
     EXPECT_EQ(HeroineState(), MirelAnimation::Idle);
 }
 
+// The day's end puts the decoration off whatever the lesson says: the dialog goes
+// and the heroine leaves the station; with no dialog up she is left as she is
+// (the lost day's animation).
+TEST_F(DecoratingStationTest, TheDaysEndPutsTheDecorationOff) {
+    ASSERT_TRUE(station->AcceptProduct(FrostedCake(), 0));
+    ASSERT_TRUE(SendByButton());
+    decorations.allowEvents = false;
+    Station().PutOffDecoration();
+    EXPECT_FALSE(DialogShown());
+    EXPECT_EQ(HeroineState(), MirelAnimation::Idle);
+
+    Station().PlayLooseAnimation();
+    Station().PutOffDecoration();
+    EXPECT_EQ(HeroineState(), MirelAnimation::Loosing);
+}
+
 TEST_F(DecoratingStationTest, TakingTheCakeClosesTheDialog) {
     ASSERT_TRUE(station->AcceptProduct(FrostedCake(), 0));
     ASSERT_TRUE(SendByButton());

@@ -206,6 +206,8 @@ public:
     bool IsRibbonDone() const override { return ribbonDone; }
     void StartBlink() override { log.push_back(L"blink"); }
     void CloseDecorationWindow() override { log.push_back(L"close decoration"); }
+    void PutOffWrapping() override { log.push_back(L"put off wrapping"); }
+    void PutOffDecoration() override { log.push_back(L"put off decoration"); }
     bool OfferCall(const std::shared_ptr<CustomerPrototype>&) override {
         log.push_back(L"call");
         return true;

@@ -429,6 +429,48 @@ TEST(RandomPlayer, OptionsInterruptedByTheMenuUnderIt_boutique) {
     EXPECT_EQ(PlayMoves(kBoutique, Career{2, 0}, moves), "");
 }
 
+// The decorating dialog up as the fourth day is lost (the long run's seed 73015,
+// `--moves 600`, on day 8, shortened to a career on the decorating day): the
+// campaign's player opens the dialog for a customer's roses and the hand leaves
+// the game alone; the dialog stayed up over the lost day's accounts, took the
+// clicks meant for them, and the campaign's player clicked their Restart for
+// ever (update 10705: "the dialog SDD is up with the day's accounts"; the seed,
+// update 349421).
+TEST(RandomPlayer, DecoratingDialogLeftUpAsTheDayIsLost_bakery) {
+    EXPECT_EQ(PlayMoves(kBakery, Career{4, 0}, {Play(4000), Wait(7000)}), "");
+}
+
+// An oven sold in the shop before day 6 (the long run's seeds 71054 and 72062,
+// their moves up to the fault): the sale put the oven on offer again on spot 2,
+// where day 6 sets up its own oven, without asking the rule the drag's swap asks
+// (update 34934, and 35555: "the shop before day 6 (spot 2) offers oven, which
+// day 6 puts there itself"). The spot stays empty now.
+TEST(RandomPlayer, OvenSoldWhereTheDaySetsUpItsOwn_bakery) {
+    const Moves seed71054[] = {
+        {Tap(19, -66, 71), Play(223), Press(Platform::VK_F1 + 11), Tap(22, -65, 11), Play(2547), Wait(122),
+         Tap(1, 24, 89), Tap(17, -63, -41), Play(2387), Drag(15, 12), Tap(14, 40, 43), Wait(212)},
+        {Tap(30, 76, 4), Hold(26, 238), Type("azz\b a za\baa"), TapAt(605, 353), Drag(28, 45),
+         TapAt(416, 365), Press(Platform::VK_INSERT), Drag(4, 53), Tap(5, 2, 23), Tap(11, 58, -42),
+         Press(Platform::VK_DELETE), Tap(25, -11, -80)},
+        {Tap(43, 19, 30), Wait(329), Play(2038), Tap(16, 35, 88), Drag(8, 3), Tap(13, 59, 100),
+         Press(Platform::VK_ESCAPE), RightTap(48), Play(4685), Press(Platform::VK_END), Wait(304),
+         RightTap(30)},
+        {Play(3044), Wait(231), Drag(47, 11), Tap(57, -57, -20), Play(4464), Play(4802),
+         Press(Platform::VK_ESCAPE), Type("o\r\bz\b \ba7a\bz"), Drag(18, 14), Drag(5, 50), Play(3534),
+         Press(Platform::VK_ESCAPE)},
+        {Wait(385), Play(4947), Tap(16, 48, -16), Tap(19, -15, 67)}};
+    EXPECT_EQ(PlayMoves(kBakery, Career{4, 2000}, Joined(seed71054)), "");
+    const Moves seed72062[] = {
+        {Tap(16, 65, 68), Type("z\b o aza\ra z"), Tap(18, -94, 42), Wait(263), Tap(36, 35, -9), Play(2083),
+         Tap(14, 94, 26), Play(2269), Wait(210), Tap(49, 27, -61), Tap(14, 64, -74), Play(1541)},
+        {Wait(77), Drag(35, 13), Tap(40, 57, 64), Wait(357), Tap(39, 77, -13), Drag(34, 27), Play(470),
+         Play(3912), Tap(34, -26, -81), Play(2353), Play(653), Tap(61, 5, -21)},
+        {Tap(59, 43, -44), Tap(44, 46, -90), Play(4106), Play(3843), Press(Platform::VK_ESCAPE), Play(3437),
+         Play(2491), Play(3932), Play(3276), TapAt(185, 362), Tap(37, -61, 66), Tap(26, 91, 21)},
+        {Tap(10, 38, -89)}};
+    EXPECT_EQ(PlayMoves(kBakery, Career{2, 600}, Joined(seed72062)), "");
+}
+
 // The figures so far, after a seed of a location.
 void PrintFigures(const char* location, long seed, const Game::RandomFigures& figures, int failed) {
     std::fprintf(

@@ -125,22 +125,36 @@ int OwnedKey(const EquipmentMap& screen, const std::wstring& id) {
     return -1;
 }
 
+int PurchaseSpot(const EquipmentMap& screen, const std::vector<WorkSpot>& spots, const Catalogue& catalogue,
+                 const std::wstring& id, bool* held) {
+    if (held)
+        *held = false;
+    const CatalogueItem* item = catalogue.Find(id);
+    if (!item || item->group.empty())
+        return -1;
+    const auto allows = [&spots, item](int k) {
+        return k >= 0 && k < static_cast<int>(spots.size()) &&
+               spots[static_cast<size_t>(k)].Allows(item->group);
+    };
+    const int replacedKey = OwnedKey(screen, catalogue.UpgradingTo(item->id));
+    if (allows(replacedKey)) {
+        if (held)
+            *held = true;
+        return replacedKey;
+    }
+    for (int k = 0; k < static_cast<int>(spots.size()); ++k)
+        if (allows(k) && screen.count(k) == 0)
+            return k;
+    return -1;
+}
+
 Trade BuyEquipmentByName(Ledger& ledger, const std::vector<WorkSpot>& spots, const Catalogue& catalogue,
                          const std::wstring& id) {
     const CatalogueItem* item = catalogue.Find(id);
     if (!item || item->group.empty() || OwnedKey(ledger.screen, item->id) != -1)
         return Trade::Refused;
     const int replacedKey = OwnedKey(ledger.screen, catalogue.UpgradingTo(item->id));
-    int spot = -1;
-    const auto allows = [&spots, item](int k) {
-        return k >= 0 && k < static_cast<int>(spots.size()) &&
-               spots[static_cast<size_t>(k)].Allows(item->group);
-    };
-    if (allows(replacedKey))
-        spot = replacedKey;
-    for (int k = 0; spot == -1 && k < static_cast<int>(spots.size()); ++k)
-        if (allows(k) && ledger.screen.count(k) == 0)
-            spot = k;
+    const int spot = PurchaseSpot(ledger.screen, spots, catalogue, item->id);
     if (spot == -1)
         return Trade::Refused;
     if (!CanAfford(ledger.cash, static_cast<float>(item->price)))
@@ -188,7 +202,14 @@ Trade SellEquipment(Ledger& ledger, const Catalogue& catalogue, const EquipmentM
     return Trade::Done;
 }
 
-std::vector<std::wstring> BuildEquipmentOffers(const Catalogue& catalogue, const EquipmentMap& screen) {
+std::vector<std::wstring> BuildEquipmentOffers(const Catalogue& catalogue, const EquipmentMap& screen,
+                                               const std::vector<WorkSpot>& spots, const OfferRule& rule) {
+    // A piece to buy, asked of the rule on the spot its purchase takes.
+    const auto sold = [&](const std::wstring& id) {
+        bool held = false;
+        const int spot = PurchaseSpot(screen, spots, catalogue, id, &held);
+        return !rule || spot == -1 || rule(spot, id, held);
+    };
     std::set<std::wstring> ownedGroups;
     for (const auto& entry : screen)
         ownedGroups.insert(catalogue.GroupOf(entry.second));
@@ -196,7 +217,7 @@ std::vector<std::wstring> BuildEquipmentOffers(const Catalogue& catalogue, const
     for (const std::wstring& group : catalogue.Groups())
         if (ownedGroups.count(group) == 0) {
             const std::wstring first = catalogue.FirstOf(group);
-            if (!first.empty())
+            if (!first.empty() && sold(first))
                 offers.insert(first);
         }
     for (const auto& entry : screen) {
@@ -205,7 +226,7 @@ std::vector<std::wstring> BuildEquipmentOffers(const Catalogue& catalogue, const
             continue;
         const std::wstring next = owned->next.empty() ? owned->id : owned->next;
         if (catalogue.Find(next))
-            offers.insert(next);
+            offers.insert(next == owned->id || sold(next) ? next : owned->id);
     }
     return std::vector<std::wstring>(offers.begin(), offers.end());
 }

@@ -3,6 +3,7 @@
 #include "Game/Scene/WorkSpot.h"
 #include "Game/Screens/Shop/ShopRules.h"
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -85,10 +86,25 @@ bool CanSell(const Catalogue& catalogue, const EquipmentMap& screen, const Equip
 // The key of the owned piece `id` (letter case ignored); -1 for none.
 int OwnedKey(const EquipmentMap& screen, const std::wstring& id);
 
+// The spot a purchase of `id` takes (BuyEquipmentByName): the spot of the owned
+// model it upgrades when that spot allows it (`held` then true), otherwise the
+// first free spot that does; -1 for none (or an unknown id).
+int PurchaseSpot(const EquipmentMap& screen, const std::vector<WorkSpot>& spots, const Catalogue& catalogue,
+                 const std::wstring& id, bool* held = nullptr);
+
+// Whether a piece is sold for the spot its purchase takes: the bakery shop's one
+// rule (ShopRules::IsUsefulOffer), `held` when the player's piece it upgrades
+// stands there. Every piece when unset.
+using OfferRule = std::function<bool(int spot, const std::wstring& id, bool held)>;
+
 // What the equipment section offers, in id order: the first model of every group
-// the player has nothing of, and for every owned piece its upgrade, or the piece
-// itself at the top of its line.
-std::vector<std::wstring> BuildEquipmentOffers(const Catalogue& catalogue, const EquipmentMap& screen);
+// the player has nothing of, and for every owned piece its upgrade, each where
+// the rule takes it on the spot its purchase takes (a piece that no spot takes is
+// listed, and its purchase refused); for every owned piece whose upgrade is not
+// offered (at the top of its line) the piece itself, for sale.
+std::vector<std::wstring> BuildEquipmentOffers(const Catalogue& catalogue, const EquipmentMap& screen,
+                                               const std::vector<WorkSpot>& spots = {},
+                                               const OfferRule& offers = {});
 
 // The buy button's words on an equipment item.
 enum class EquipmentAction { Buy, Upgrade, Sell };

@@ -14,6 +14,7 @@
 #include "Game/Progress/TrophyManager.h"
 #include "Game/Screens/ScreenEntry.h"
 #include "Game/Screens/ScreenServices.h"
+#include "Game/Screens/Shop/BakeryShopScreen.h"
 #include "Game/Screens/Shop/ShopDialogs.h"
 #include "Game/Shell/ScreenManager.h"
 #include "libCore/CommandListener.h"
@@ -196,8 +197,13 @@ void RecipeShopScreenBase::BuildPages() {
     }
     std::vector<BookPages::CreatorRef> creators;
     EquipmentManager& manager = EquipmentManager::Instance();
-    for (const std::wstring& id :
-         BookShopRules::BuildEquipmentOffers(book->catalogue, book->GetLedger().screen)) {
+    // The bakery shop's one rule: nothing the coming days give or set up themselves.
+    const std::vector<ShopRules::ComingDay> coming = ComingDays(levels, level, day);
+    const BookShopRules::OfferRule offers = [this, &coming](int spot, const std::wstring& id, bool held) {
+        return coming.empty() || ShopRules::IsUsefulOffer(book->spots, spot, id, coming, held);
+    };
+    for (const std::wstring& id : BookShopRules::BuildEquipmentOffers(
+             book->catalogue, book->GetLedger().screen, book->spots, offers)) {
         EquipmentRef clone = manager.CloneTemplate(id);
         if (!clone)
             continue;

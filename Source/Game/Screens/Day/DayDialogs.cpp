@@ -75,6 +75,7 @@ void PlayingDay::ShowOutroDialog() {
     stage.ClearMoneyTexts();
     stage.FadeOutSounds();
     stage.SetArrowCursor();
+    stage.PutOffTheDaysWork();
     stage.HideIconCharacter();
     bool daily = services.levels && services.levels->HasDailySpecial();
     std::wstring success = daily ? L"SuccessDialog1" : L"SuccessDialog";

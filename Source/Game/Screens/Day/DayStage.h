@@ -100,6 +100,9 @@ public:
     // The screen fader's veil, held over a screen being left, lifts.
     virtual void LiftFaderHold() {}
     virtual void SetArrowCursor() {}
+    // The day's accounts come: the dialogs of work left under way (a station's,
+    // not modal) go with the day, which leaves nothing but its accounts up.
+    virtual void PutOffTheDaysWork() {}
     // The heroine's portrait of the cursor shops: hidden at once, faded in.
     virtual void HideIconCharacter() {}
     virtual void ShowIconCharacter() {}

@@ -338,6 +338,10 @@ void PlayingScreen::SetArrowCursor() {
     TheScreenEnvironment().SetCursor(0);
 }
 
+void PlayingScreen::PutOffTheDaysWork() {
+    EquipmentManager::Instance().PutOffTheDaysWork();
+}
+
 // Only a screen that shows the portrait (the cursor shops) has anything to do.
 void PlayingScreen::HideIconCharacter() {
     if (ScreenCharacters* characters = TheScreenCharacters(); characters && characters->IconCharacter())

@@ -104,6 +104,7 @@ public:
     void Report(const std::string& line) override;
     void LiftFaderHold() override;
     void SetArrowCursor() override;
+    void PutOffTheDaysWork() override;
     void HideIconCharacter() override;
     void ShowIconCharacter() override;
     DayCustomers* GetCustomers() override;

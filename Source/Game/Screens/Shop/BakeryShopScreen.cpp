@@ -289,8 +289,12 @@ Point BakeryShopScreen::SpotPlacement(int spot, int width, int height) const {
     return Point(s.x - width / 2, s.y - height);
 }
 
-bool BakeryShopScreen::Offers(int spot, const std::wstring& id) const {
-    return comingDays.empty() || ShopRules::IsUsefulOffer(workSpots, spot, id, comingDays);
+bool BakeryShopScreen::Offers(int spot, const std::wstring& id, bool held) const {
+    return comingDays.empty() || ShopRules::IsUsefulOffer(workSpots, spot, id, comingDays, held);
+}
+
+ShopRules::OfferRule BakeryShopScreen::OfferRule() const {
+    return [this](int spot, const std::wstring& id) { return Offers(spot, id); };
 }
 
 void BakeryShopScreen::PlaceEquipment() {
@@ -306,7 +310,7 @@ void BakeryShopScreen::PlaceEquipment() {
     catalogue.firstOf = [&equipment](const std::wstring& group) {
         return LowerCaseCopyW(equipment.GetFirstTemplateInGroup(group));
     };
-    catalogue.offers = [this](int spot, const std::wstring& id) { return Offers(spot, id); };
+    catalogue.offers = OfferRule();
     const int skip = draggedItem ? originSpot : -1;
     for (const ShopRules::PlannedItem& planned :
          ShopRules::PlanRoom(workSpots, ledger.screen, ledger.possible, ledger.broken, catalogue, skip)) {
@@ -703,39 +707,17 @@ void BakeryShopScreen::EndItemDrag() {
         HideDropPreview(target);
         targetSpot = target;
         DropDraggedItem(false);
-        ledger.screen.erase(origin);
-        switch (other->state) {
-        case ShopRules::ItemState::Owned:
-            ledger.screen.erase(target);
-            break;
-        case ShopRules::ItemState::Broken:
-            ledger.screen.erase(target);
-            ledger.broken.erase(target);
-            break;
-        case ShopRules::ItemState::Ghost:
-            ledger.possible.erase(target);
-            break;
-        }
-        ledger.screen[target] = LowerCaseCopyW(inHand->itemId);
-        const std::wstring otherId = LowerCaseCopyW(other->itemId);
         const bool ghost = other->state == ShopRules::ItemState::Ghost;
         // A piece on sale is not sold on the spot left when a coming day puts its
         // own there: it leaves the room rather than change places, and the piece
         // put down stays where it is.
-        const bool otherStays = !ghost || Offers(origin, otherId);
+        const bool otherStays = ShopRules::Swap(ledger, origin, target, OfferRule());
         items[target] = inHand;
         inHand->key = target;
         if (!otherStays) {
             items.erase(origin);
             sceneObjects.Erase(other);
         } else {
-            if (ghost) {
-                ledger.possible[origin] = otherId;
-            } else {
-                ledger.screen[origin] = otherId;
-                if (other->state == ShopRules::ItemState::Broken)
-                    ledger.broken[origin] = otherId;
-            }
             items[origin] = other;
             other->key = origin;
             if (ghost) {
@@ -875,8 +857,10 @@ bool BakeryShopScreen::ShowEquipmentDialog(const ShopItemRef& item) {
     for (const auto& entry : defaultEquipment)
         if (LowerCaseCopyW(equipment.FindTemplateGroup(entry.second)) == group)
             ++required;
+    // The upgrade is sold as a ghost is, where a coming day stands it.
+    const bool upgrade = !item->next.empty() && Offers(item->key, item->next, true);
     const ShopRules::DialogSections sections =
-        ShopRules::ChooseEquipmentDialog(item->state, !item->next.empty(), placed, required);
+        ShopRules::ChooseEquipmentDialog(item->state, upgrade, placed, required);
     dialogItem = item;
     shoesItem.reset();
     upgradeItem.reset();
@@ -1073,8 +1057,8 @@ void BakeryShopScreen::Sell(const std::vector<std::wstring>& dialogs, bool broke
     const int key = dialogItem->key;
     const std::wstring ghost = shoes ? std::wstring() : GhostFor(*dialogItem);
     const int price = broken ? dialogItem->sellBrokenPrice : dialogItem->sellPrice;
-    lastTrade = broken ? ShopRules::SellBroken(ledger, key, price, ghost, shoes)
-                       : ShopRules::Sell(ledger, key, price, ghost, shoes);
+    lastTrade = broken ? ShopRules::SellBroken(ledger, key, price, ghost, shoes, OfferRule())
+                       : ShopRules::Sell(ledger, key, price, ghost, shoes, OfferRule());
     if (lastTrade != ShopRules::Trade::Done) {
         Report("the sale of " + NarrowString(dialogItem->itemId) +
                " is refused: its group has no piece to offer in its place");
@@ -1086,8 +1070,10 @@ void BakeryShopScreen::Sell(const std::vector<std::wstring>& dialogs, bool broke
             heroine->ShowParticle(false);
         screenEquipment = ledger.screen;
         ApplyHeroineShoes();
+    } else if (ledger.possible.count(key)) {
+        PutItem(key, CreateShopItem(ledger.possible.at(key), key, true, false));
     } else {
-        PutItem(key, CreateShopItem(ghost, key, true, false));
+        TakeItem(key); // the coming day sets up its own piece there
     }
     screenEquipment = ledger.screen;
     SaveToPlayer();

@@ -129,8 +129,10 @@ private:
     void LoadRoomEquipment();
     void PlaceEquipment();
     // Whether the piece is sold on the spot: not what the coming days give or put
-    // there themselves (ShopRules::IsUsefulOffer).
-    bool Offers(int spot, const std::wstring& id) const;
+    // there themselves (ShopRules::IsUsefulOffer; `held`: an upgrade of the
+    // player's piece on it). The one rule of every offer the room makes.
+    bool Offers(int spot, const std::wstring& id, bool held = false) const;
+    ShopRules::OfferRule OfferRule() const;
     ShopItemRef BuildShopItem(const std::shared_ptr<Equipment>& equipment, int spot, bool ghost);
     ShopItemRef CreateShopItem(const std::wstring& id, int key, bool ghost, bool broken);
     ShopItemRef GetShoesIcon(int level, bool broken);

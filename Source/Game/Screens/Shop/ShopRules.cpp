@@ -185,14 +185,14 @@ int NearestDropSpot(const Point& centre, int reach, const std::vector<DropCandid
 }
 
 bool IsUsefulOffer(const std::vector<WorkSpot>& spots, int spot, const std::wstring& id,
-                   const std::vector<ComingDay>& days) {
+                   const std::vector<ComingDay>& days, bool held) {
     if (spot < 0 || spot >= static_cast<int>(spots.size()) || days.empty())
         return false;
     const std::wstring piece = LowerCaseCopyW(id);
     for (const ComingDay& day : days)
         if (day.own.count(piece))
             return false;
-    if (days.front().autoBuy.count(spot))
+    if (!held && days.front().autoBuy.count(spot))
         return false;
     const WorkSpot& place = spots[static_cast<size_t>(spot)];
     auto standsOn = [&](const ComingDay& day) {
@@ -206,6 +206,15 @@ bool IsUsefulOffer(const std::vector<WorkSpot>& spots, int spot, const std::wstr
         return true;
     };
     return std::any_of(days.begin(), days.end(), standsOn);
+}
+
+bool OfferOn(EquipmentMap& possible, int spot, const std::wstring& id, const OfferRule& offers) {
+    if (id.empty() || (offers && !offers(spot, id))) {
+        possible.erase(spot);
+        return false;
+    }
+    possible[spot] = id;
+    return true;
 }
 
 std::vector<PlannedItem> PlanRoom(const std::vector<WorkSpot>& spots, EquipmentMap& screen,
@@ -249,16 +258,10 @@ std::vector<PlannedItem> PlanRoom(const std::vector<WorkSpot>& spots, EquipmentM
             if (group.empty() || !spots[i].Allows(group))
                 continue;
         }
-        if (id.empty())
+        if (!OfferOn(possible, i, id, catalogue.offers))
             continue;
-        if (catalogue.offers && !catalogue.offers(i, id)) {
-            possible.erase(i);
-            continue;
-        }
         planned.push_back(PlannedItem{i, id, true, broken.count(i) > 0});
         taken.insert(place(spots[i]));
-        if (!offersMade)
-            possible[i] = id;
     }
     return planned;
 }
@@ -278,9 +281,10 @@ Trade Buy(Ledger& ledger, int key, const std::wstring& id, int price, bool shoes
     return Trade::Done;
 }
 
-Trade Sell(Ledger& ledger, int key, int price, const std::wstring& ghost, bool shoes) {
-    // A piece sold must leave its spot: without a piece to offer there again the
-    // sale does not happen (rather than pay and keep the piece).
+Trade Sell(Ledger& ledger, int key, int price, const std::wstring& ghost, bool shoes,
+           const OfferRule& offers) {
+    // A group with no piece to offer is not the shop's to trade in (rather than
+    // pay and leave a spot nothing can come back to).
     if (price < 0 || (!shoes && ghost.empty()))
         return Trade::Refused;
     ledger.got += static_cast<float>(price);
@@ -289,9 +293,9 @@ Trade Sell(Ledger& ledger, int key, int price, const std::wstring& ghost, bool s
         EraseShoes(ledger.screen);
         EraseShoes(ledger.broken);
     } else {
-        ledger.possible[key] = LowerCaseCopyW(ghost);
         ledger.screen.erase(key);
         ledger.broken.erase(key);
+        OfferOn(ledger.possible, key, LowerCaseCopyW(ghost), offers);
     }
     return Trade::Done;
 }
@@ -310,8 +314,39 @@ Trade Repair(Ledger& ledger, int key, int price, bool shoes) {
     return Trade::Done;
 }
 
-Trade SellBroken(Ledger& ledger, int key, int price, const std::wstring& ghost, bool shoes) {
-    return Sell(ledger, key, price, ghost, shoes);
+Trade SellBroken(Ledger& ledger, int key, int price, const std::wstring& ghost, bool shoes,
+                 const OfferRule& offers) {
+    return Sell(ledger, key, price, ghost, shoes, offers);
+}
+
+bool Swap(Ledger& ledger, int origin, int target, const OfferRule& offers) {
+    const auto moved = ledger.screen.find(origin);
+    const auto held = ledger.screen.find(target);
+    const auto offered = ledger.possible.find(target);
+    if (origin == target || moved == ledger.screen.end() ||
+        (held == ledger.screen.end() && offered == ledger.possible.end()))
+        return false;
+    const std::wstring piece = LowerCaseCopyW(moved->second);
+    if (held != ledger.screen.end()) {
+        // The player's two pieces change places, each in its state.
+        const std::wstring other = LowerCaseCopyW(held->second);
+        const bool originBroken = ledger.broken.erase(origin) > 0;
+        const bool targetBroken = ledger.broken.erase(target) > 0;
+        ledger.screen[origin] = other;
+        ledger.screen[target] = piece;
+        if (targetBroken)
+            ledger.broken[origin] = other;
+        if (originBroken)
+            ledger.broken[target] = piece;
+        return true;
+    }
+    const std::wstring other = LowerCaseCopyW(offered->second);
+    ledger.possible.erase(offered);
+    ledger.screen.erase(origin);
+    ledger.screen[target] = piece;
+    if (ledger.broken.erase(origin) > 0)
+        ledger.broken[target] = piece;
+    return OfferOn(ledger.possible, origin, other, offers);
 }
 
 std::wstring PriceText(const std::wstring& format, int price) {

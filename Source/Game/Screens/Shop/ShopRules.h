@@ -107,13 +107,16 @@ struct PlannedItem {
     bool broken = false;
 };
 
+// Whether a piece is offered for a spot the player leaves free: the shop's one
+// rule (IsUsefulOffer) as the shop asks it; every piece when unset.
+using OfferRule = std::function<bool(int spot, const std::wstring& id)>;
+
 struct RoomCatalogue {
     // Equipment id to its group (empty for an unknown id).
     std::function<std::wstring(const std::wstring& id)> groupOf;
     // Group to its first equipment id (empty when the group has none).
     std::function<std::wstring(const std::wstring& group)> firstOf;
-    // Whether a piece is offered for a spot (every piece when unset).
-    std::function<bool(int spot, const std::wstring& id)> offers;
+    OfferRule offers;
 };
 
 // A day the shop's purchases will stand on: what it sets up by itself (its
@@ -128,9 +131,17 @@ struct ComingDay {
 // ones) offers `id` for `spot`: never a day's own piece (it is no player's to
 // keep), nor a piece for a spot the coming day fills by itself (it would be given
 // anyway), and only a piece that stands on one of the days (on a day whose own
-// piece stands at the same place, the player's stays out).
+// piece stands at the same place, the player's stays out). Every way a spot
+// comes to offer a piece asks it: the visit's start, a sale, a swap, an upgrade.
+// `held`: the player's piece stands on the spot (the offer is its upgrade), which
+// the coming day, setting up only the spots left free, leaves where it is.
 bool IsUsefulOffer(const std::vector<WorkSpot>& spots, int spot, const std::wstring& id,
-                   const std::vector<ComingDay>& days);
+                   const std::vector<ComingDay>& days, bool held = false);
+
+// Puts `id` on offer on the free `spot` where the rule takes it, else takes any
+// offer off the spot (the coming day sets up its own piece there, or no day has
+// a use for it). True when the spot offers the piece.
+bool OfferOn(EquipmentMap& possible, int spot, const std::wstring& id, const OfferRule& offers);
 
 // The items of the room, spot by spot: the owned piece, else (with no offers yet)
 // the first piece of the spot's first allowed group, which becomes an offer, else
@@ -155,13 +166,23 @@ struct Ledger {
 enum class Trade { Done, ShortOfCash, Refused };
 
 // Each trade checks what it needs itself, whatever the dialog's buttons showed:
-// a purchase or a repair the cash cannot pay, or a sale that would leave nothing
-// on the spot to offer again, changes nothing. `key` is the spot (or shoes key),
-// `id` the piece bought, `ghost` the piece offered on the spot after a sale.
+// a purchase or a repair the cash cannot pay, or a sale of a piece whose group
+// has no piece to offer in its place, changes nothing. `key` is the spot (or
+// shoes key), `id` the piece bought, `ghost` the piece of the group a sale puts
+// on offer on the spot it leaves, where the rule takes it (OfferOn).
 Trade Buy(Ledger& ledger, int key, const std::wstring& id, int price, bool shoes);
-Trade Sell(Ledger& ledger, int key, int price, const std::wstring& ghost, bool shoes);
+Trade Sell(Ledger& ledger, int key, int price, const std::wstring& ghost, bool shoes,
+           const OfferRule& offers);
 Trade Repair(Ledger& ledger, int key, int price, bool shoes);
-Trade SellBroken(Ledger& ledger, int key, int price, const std::wstring& ghost, bool shoes);
+Trade SellBroken(Ledger& ledger, int key, int price, const std::wstring& ghost, bool shoes,
+                 const OfferRule& offers);
+
+// The player's piece on `origin` put down on `target`: what stands there, the
+// player's own (owned or broken, and so it stays), goes to `origin`; an offer
+// goes there where the rule takes it (OfferOn), else leaves the room. True when
+// the target's piece went to `origin`. Nothing changes without the player's
+// piece on `origin` or anything on `target`.
+bool Swap(Ledger& ledger, int origin, int target, const OfferRule& offers);
 
 // A price as a dialog shows it: the text of data with one numeric conversion
 // ("$%d"); a text with anything else ("%s", "%n", two conversions) is shown as it

@@ -1,9 +1,12 @@
 // The book shops' trades, equipment offer and page choices, apart from the screen.
 #include "Game/Screens/BookShop/BookShopRules.h"
+#include "Game/Screens/Shop/ShopRules.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 using namespace Kit;
 using namespace Kit::BookShopRules;
@@ -143,6 +146,37 @@ TEST(BookShopRules, TheOfferHoldsFirstModelsUpgradesAndTheTopOfALine) {
     EXPECT_EQ(BuildEquipmentOffers(Town(), {}), (std::vector<std::wstring>{L"mixer1", L"oven1", L"table1"}));
     EXPECT_EQ(BuildEquipmentOffers(Town(), {{0, L"oven1"}, {1, L"mixer2"}}),
               (std::vector<std::wstring>{L"mixer2", L"oven2", L"table1"}));
+}
+
+// The equipment section asks the shops' one rule of every piece to buy, on the
+// spot its purchase takes: here the coming day sets up an oven on spot 0 and a
+// table on spot 2 itself, and brings the better mixer of its own. A first model
+// for such a spot is not listed; the upgrade of an oven the player keeps on
+// spot 0 is (the day sets up only free spots); an upgrade not sold leaves the
+// model it would replace listed, for sale.
+TEST(BookShopRules, TheEquipmentSectionSellsOnlyWhatTheComingDayDoesNotBring) {
+    std::vector<WorkSpot> spots = Room();
+    for (size_t i = 0; i < spots.size(); ++i)
+        spots[i].x = 100 * static_cast<int>(i);
+    const std::vector<ShopRules::ComingDay> coming{{{{0, L"oven1"}, {2, L"table1"}}, {L"mixer2"}}};
+    std::vector<std::tuple<int, std::wstring, bool>> asked;
+    const OfferRule rule = [&](int spot, const std::wstring& id, bool held) {
+        asked.emplace_back(spot, id, held);
+        return ShopRules::IsUsefulOffer(spots, spot, id, coming, held);
+    };
+    struct Case {
+        EquipmentMap screen;
+        std::vector<std::wstring> offered;
+    } cases[] = {
+        {{}, {L"mixer1"}},
+        {{{0, L"oven1"}, {1, L"mixer1"}}, {L"mixer1", L"oven2"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BuildEquipmentOffers(Town(), c.screen, spots, rule), c.offered) << c.screen.size();
+    EXPECT_NE(std::find(asked.begin(), asked.end(), std::make_tuple(0, std::wstring(L"oven2"), true)),
+              asked.end());
+    EXPECT_NE(std::find(asked.begin(), asked.end(), std::make_tuple(2, std::wstring(L"table1"), false)),
+              asked.end());
 }
 
 TEST(BookShopRules, TheButtonAndTheDialogOfAnEquipmentItem) {

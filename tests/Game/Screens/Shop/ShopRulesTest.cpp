@@ -231,7 +231,7 @@ TEST(ShopRules, TradesMoveMoneyAndMaps) {
     EXPECT_FLOAT_EQ(l.cash, 110);
     EXPECT_FLOAT_EQ(l.spent, 390);
 
-    EXPECT_EQ(Sell(l, 2, 225, L"Oven", false), Trade::Done);
+    EXPECT_EQ(Sell(l, 2, 225, L"Oven", false, nullptr), Trade::Done);
     EXPECT_EQ(l.screen.count(2), 0u);
     EXPECT_EQ(l.possible.at(2), L"oven");
     EXPECT_FLOAT_EQ(l.cash, 335);
@@ -242,7 +242,7 @@ TEST(ShopRules, TradesMoveMoneyAndMaps) {
     EXPECT_EQ(l.screen.at(1004), L"shoes");
     EXPECT_EQ(ShoesKey(l.screen), 1004);
     l.broken[1004] = L"shoes";
-    EXPECT_EQ(SellBroken(l, 1004, 20, L"", true), Trade::Done);
+    EXPECT_EQ(SellBroken(l, 1004, 20, L"", true, nullptr), Trade::Done);
     EXPECT_EQ(ShoesKey(l.screen), 0);
     EXPECT_TRUE(l.broken.empty());
 }
@@ -267,9 +267,9 @@ TEST(ShopRules, RefusedTradesChangeNothing) {
     EXPECT_EQ(Repair(l, 1, 200, false), Trade::ShortOfCash);
     same(l);
     // No piece to offer on the spot again: no money for a piece that stays.
-    EXPECT_EQ(Sell(l, 1, 60, L"", false), Trade::Refused);
+    EXPECT_EQ(Sell(l, 1, 60, L"", false, nullptr), Trade::Refused);
     same(l);
-    EXPECT_EQ(SellBroken(l, 1, 20, L"", false), Trade::Refused);
+    EXPECT_EQ(SellBroken(l, 1, 20, L"", false, nullptr), Trade::Refused);
     same(l);
 }
 

@@ -228,3 +228,67 @@ TEST_F(ShopVisit, TheShopSellsOnlyWhatTheComingDaysUse) {
         EXPECT_EQ(possible.size(), spotsOffered.size()) << "before day " << day;
     }
 }
+
+// Every way a spot of the sample bakery's shop comes to offer a piece, before
+// every day: the visit's start, each of the player's pieces sold, and each put
+// down on every other spot that takes its group. None offers a piece the coming
+// day brings of its own or on a spot that day sets up itself (the oven sold or
+// moved away from spot 2 before day 6, whose own oven goes there: the spot stays
+// empty); and the upgrade of a piece the player keeps is sold on a spot the
+// coming day would fill were it free.
+TEST_F(ShopVisit, NoWayASpotComesToOfferAPieceSellsWhatTheComingDayBrings) {
+    ASSERT_EQ(::chdir(KIT_SOURCE_DIR), 0);
+    ASSERT_TRUE(levels.LoadLevelDefinitions());
+    const std::vector<WorkSpot> spots = SampleBakerySpots();
+    ASSERT_GT(spots.size(), 30u);
+    const LevelRef bakery = levels.GetLevel(0);
+    const EquipmentMap room{{0, L"fridge2"}, {1, L"mixer"}, {2, L"oven"}, {3, L"displaystand"}};
+    const std::map<std::wstring, std::wstring> upgrades{{L"mixer", L"mixer2"}, {L"oven", L"oven2"}};
+    for (int day = 2; day <= 8; ++day) {
+        const SublevelRef& definition = bakery->GetSublevel(day);
+        ASSERT_TRUE(definition) << "day " << day;
+        std::map<std::wstring, std::wstring> groups;
+        std::vector<std::wstring> templates;
+        ShopRules::RoomCatalogue catalogue =
+            SampleBakeryCatalogue(DayEquipmentFolderOf(L"Bakery", definition.get()), groups, templates);
+        const std::vector<ShopRules::ComingDay> coming = ComingDays(levels, 0, day);
+        catalogue.offers = [&](int spot, const std::wstring& id) {
+            return ShopRules::IsUsefulOffer(spots, spot, id, coming);
+        };
+        Ledger start;
+        start.cash = 5000;
+        start.screen = room;
+        ShopRules::PlanRoom(spots, start.screen, start.possible, {}, catalogue);
+        std::vector<std::pair<std::string, Ledger>> ways{{"the visit's start", start}};
+        for (const auto& [key, id] : room) {
+            const std::wstring group = catalogue.groupOf(id);
+            Ledger sold = start;
+            EXPECT_EQ(ShopRules::Sell(sold, key, 10, catalogue.firstOf(group), false, catalogue.offers),
+                      ShopRules::Trade::Done);
+            ways.push_back({"spot " + std::to_string(key) + " sold", sold});
+            for (int target = 0; target < static_cast<int>(spots.size()); ++target) {
+                if (target == key || !spots[target].Allows(group) || !spots[key].Allows(group))
+                    continue;
+                Ledger moved = start;
+                if (ShopRules::Swap(moved, key, target, catalogue.offers) ||
+                    moved.screen.count(target)) // the offer left the room
+                    ways.push_back(
+                        {"spot " + std::to_string(key) + " moved to " + std::to_string(target), moved});
+            }
+            if (upgrades.count(id)) {
+                EXPECT_TRUE(ShopRules::IsUsefulOffer(spots, key, upgrades.at(id), coming, true))
+                    << "before day " << day << " the shop sells no upgrade of " << NarrowString(id);
+            }
+        }
+        ASSERT_GT(ways.size(), room.size() + 1) << "a piece moved onto an offer";
+        for (const auto& [way, ledger] : ways)
+            for (const auto& [spot, id] : ledger.possible) {
+                EXPECT_FALSE(definition->GetAutoBuyEquipment().count(spot))
+                    << "before day " << day << ", " << way << ": spot " << spot << " offers "
+                    << NarrowString(id) << ", and the day sets up its own piece there";
+                for (const ShopRules::ComingDay& later : coming)
+                    EXPECT_FALSE(later.own.count(id)) << "before day " << day << ", " << way << ": "
+                                                      << NarrowString(id) << ", a day's own piece";
+            }
+    }
+}
