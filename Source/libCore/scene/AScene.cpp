@@ -410,17 +410,6 @@ bool AScene::AddDialog(Widget* widget, bool show, int rank) {
     WidgetManager* widgetManager = SceneManager();
     NoteKeys(manager);
     TakeDialogsOff(*layer, widgetManager);
-    // A dialog, or the picture of its coming, takes the place held for it.
-    const auto* coming = dynamic_cast<const BaseDlgEfx*>(widget);
-    const std::wstring arriving =
-        coming ? (coming->GetRole() == BaseDlgEfx::Role::Opening ? coming->ownerName : std::wstring())
-               : NameOf(widget);
-    std::unique_ptr<Widget> placeTaken;
-    if (auto place = places.find(arriving); !arriving.empty() && place != places.end()) {
-        placeTaken = std::move(place->second);
-        places.erase(place);
-        EraseFromStack(placeTaken.get());
-    }
     dialogs.emplace(RankFor(widget, rank), widget);
     PutDialogsOn(*layer, widgetManager);
     if (widget->wantsFocus)

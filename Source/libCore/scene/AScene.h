@@ -136,9 +136,9 @@ public:
     bool MutesBelow(const Widget* widget) const;
     // A place on the stack, at the dialog's rank, held for a dialog asked for that
     // is not there yet (through a veil, GameFader): nothing below it takes a click
-    // from then on. The dialog, or the picture of its coming, takes the place when
-    // it comes; ReleasePlaceOf gives it up otherwise. Nothing for a place held
-    // already.
+    // from then on, until ReleasePlaceOf gives it up (once the dialog, or the
+    // picture of its coming, is up; the dialog comes over it). Nothing for a place
+    // held already.
     void HoldPlaceFor(const std::wstring& dialogName);
     void ReleasePlaceOf(const std::wstring& dialogName);
     bool HoldsPlaceFor(const std::wstring& dialogName) const { return places.count(dialogName) > 0; }

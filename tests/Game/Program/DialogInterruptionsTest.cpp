@@ -235,7 +235,8 @@ bool PartOfTheComing(const std::wstring& dialogName, const Widget* widget) {
     return effect && effect->ownerName == dialogName;
 }
 
-// A widget by its name, or by the name of the control it is.
+// A widget by its name, or by the name of the control it is (of a layer of the
+// screen, or of a dialog).
 std::string WidgetName(GameApp& app, const Widget* widget) {
     if (auto* named = dynamic_cast<const ExtendedWidget*>(widget); named && !named->GetName().empty())
         return NarrowString(named->GetName());
@@ -244,6 +245,9 @@ std::string WidgetName(GameApp& app, const Widget* widget) {
             if (auto found = entry.layer->FindControlByWidget(widget);
                 found != entry.layer->GetControls().end())
                 return NarrowString((*found)->name);
+    for (const auto& [name, dialog] : DialogsManager::Instance().GetDialogs())
+        if (auto found = dialog->FindControlByWidget(widget); found != dialog->GetControls().end())
+            return NarrowString(name + L"'s " + (*found)->name);
     return "a widget";
 }
 

@@ -48,9 +48,10 @@ struct KeyTaker {
 
 const KeyTaker kNewName{"the new player's name", L"New", L"CreatePlayer", L"PlayerName"};
 const KeyTaker kNewNameOfRename{"the player's new name", L"Rename", L"RenamePlayer", L"RenamePlayer"};
-const KeyTaker kEmptyName{"the empty-name message", L"New", L"CreatePlayer", L"PlayerName", L"", L"WrongName"};
-const KeyTaker kTakenName{"the taken-name message", L"New", L"CreatePlayer", L"PlayerName", L"Ann",
-                          L"PlayerExist"};
+const KeyTaker kEmptyName{
+    "the empty-name message", L"New", L"CreatePlayer", L"PlayerName", L"", L"WrongName"};
+const KeyTaker kTakenName{
+    "the taken-name message", L"New", L"CreatePlayer", L"PlayerName", L"Ann", L"PlayerExist"};
 
 // A dialog that comes over it: the exit question (Escape), or a message over a
 // name field (Return on the name typed), with the button that answers it.
@@ -158,7 +159,8 @@ protected:
         GUIEdit* field = Field(*app, taker.dialog, taker.field);
         const std::wstring before = field->text;
         player->Type(L"Q");
-        return field->text != before && field->text.back() == L'Q' ? "" : "a letter typed did not reach the field";
+        return field->text != before && field->text.back() == L'Q' ? ""
+                                                                   : "a letter typed did not reach the field";
     }
 
     // Every dialog over the taker answered by its button, the top one first.
@@ -246,8 +248,8 @@ TEST_F(KeysGivenBack, WhenTheDialogOverThemCloses) {
         const KeyTaker& taker;
         const Over& over;
     } pairs[] = {
-        {kNewName, kExitQuestion},   {kNewName, kEmptyNameMessage}, {kNewName, kTakenNameMessage},
-        {kNewNameOfRename, kExitQuestion}, {kEmptyName, kExitQuestion},  {kTakenName, kExitQuestion},
+        {kNewName, kExitQuestion},         {kNewName, kEmptyNameMessage}, {kNewName, kTakenNameMessage},
+        {kNewNameOfRename, kExitQuestion}, {kEmptyName, kExitQuestion},   {kTakenName, kExitQuestion},
     };
     int rows = 0;
     for (const auto& pair : pairs)

@@ -171,7 +171,7 @@ TEST_F(GameFaderTest, ADialogUnderThePlaceOfTheOneAskedForTakesNoClick) {
     EXPECT_FALSE(resumeAnswers()) << "the veil rising";
     FaderTicks(20);
     EXPECT_TRUE(dialogs.IsDialogShown(L"Confirm"));
-    EXPECT_FALSE(scene->HoldsPlaceFor(L"Confirm")) << "Confirm took it";
+    EXPECT_FALSE(scene->HoldsPlaceFor(L"Confirm")) << "given up once Confirm is up";
     EXPECT_FALSE(resumeAnswers()) << "Confirm up";
     RunFadeCommand(fader, L"fadeout_command", L"hide_dlg(Confirm)");
     FaderTicks(30);
