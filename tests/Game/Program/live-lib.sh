@@ -743,15 +743,19 @@ options_take_the_clicks_under_them() {
     # take clicks (one that comes as they pop up is lost).
     click_until 'dialog MenuOption shown' 512 438
     click_until 'dialog MenuOption hidden' 622 558
-    local delay
+    local delay before shown
     for delay in 0.3 0.55; do
         sleep 2 # its picture gone, the button's pause after a click over
         step "Options, and Players $delay s later"
+        before=$seen
         xdotool mousemove --window "$window" 512 438 sleep 0.3 click 1 sleep "$delay" \
             mousemove --window "$window" 512 330 click 1
         await 'dialog MenuOption shown'
         sleep 1 # a menu switched under them would be in the trace by now
+        shown=$seen
+        seen=$before
         [ -z "$(match 'layer Player$')" ] || fail "Players, $delay s after Options, switched the menu under the options"
+        seen=$shown
         click_until 'dialog MenuOption hidden' 622 558 # Cancel
     done
 }
