@@ -1,4 +1,5 @@
 #include "Game/Progress/PlayerManager.h"
+#include "Platform/FileSizeLimit.h"
 #include "Platform/RegularFile.h"
 #include "libCore/GameSession.h"
 
@@ -462,10 +463,11 @@ bool PlayerManager::WriteFileOrAskRetry(const std::string& path, const std::stri
             return true;
         if (held && held->path == path)
             return false;
+        const std::string reason = Platform::DescribeWriteError(error);
         if (retries == 0)
-            Log("Save file: could not write " + path + " (" + std::strerror(error) + ")");
+            Log("Save file: could not write " + path + " (" + reason + ")");
         if (retries == kMostSaveRetries || !services.askRetrySave ||
-            !services.askRetrySave(FolderOf(path), std::strerror(error))) {
+            !services.askRetrySave(FolderOf(path), reason)) {
             if (retries > 0)
                 Log("Save file: " + path + " is not written after " + std::to_string(retries + 1) +
                     " tries; the last save stays as it was");
