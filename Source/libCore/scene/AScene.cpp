@@ -5,12 +5,16 @@
 #include "Framework/Graphics/Graphics.h"
 #include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
+#include "Framework/Widgets/WidgetFlags.h"
 #include "Framework/Widgets/WidgetManager.h"
 #include "libCore/ColorVector.h"
 #include "libCore/CommandListener.h"
 #include "libCore/ParsedCommand.h"
 #include "libCore/XmlHelpers.h"
+#include "libCore/controls/Control.h"
+#include "libCore/controls/ControlContainer.h"
 #include "libCore/controls/ControlReport.h"
+#include "libCore/scene/DialogEffects.h"
 #include "libCore/scene/DialogsManager.h"
 #include "libCore/scene/GUIDialog.h"
 #include "libCore/scene/Layer.h"
@@ -38,6 +42,39 @@ GUIDialog* AsDialog(Widget* widget) {
 std::wstring NameOf(const Widget* widget) {
     auto* named = dynamic_cast<const ExtendedWidget*>(widget);
     return named ? named->GetName() : std::wstring();
+}
+
+// Whether `widget` is `root` or lies in its tree (compared by address only: a
+// widget remembered may have left it).
+bool InTree(const WidgetContainer& root, const Widget* widget) {
+    if (&root == widget)
+        return true;
+    for (const Widget* child : root.children)
+        if (InTree(*child, widget))
+            return true;
+    return false;
+}
+
+// Whether `widget` belongs to the stacked dialog: the dialog, one of its controls
+// (which lie beside it in the manager) or what they hold.
+bool HoldsWidget(const Widget& stacked, const Widget* widget) {
+    if (InTree(stacked, widget))
+        return true;
+    if (auto* container = dynamic_cast<const ControlContainer*>(&stacked))
+        for (const auto& control : container->GetControls())
+            if (control->widget && InTree(*control->widget, widget))
+                return true;
+    return false;
+}
+
+// A widget that may have the keys: in the manager, and not under the widget that
+// mutes what lies below it (the highest modal one).
+bool MayTakeKeys(const WidgetManager& manager, const Widget* widget) {
+    if (!widget || widget->manager != &manager)
+        return false;
+    const Widget* modal = manager.baseModalWidget;
+    return !modal || widget == modal || !(manager.belowModalFlags.remove & WidgetFlagAllowFocus) ||
+           !manager.IsBelow(widget, modal);
 }
 
 } // namespace
@@ -143,6 +180,8 @@ void AScene::ClearLayout() {
     currentLayer = nullptr;
     dialogs.clear();
     modalPushed.clear();
+    keysHeldIn.clear();
+    places.clear();
     layoutLoaded = false;
 }
 
@@ -287,9 +326,11 @@ int AScene::DialogOrderIndex(const std::wstring& name) const {
 }
 
 int AScene::RankFor(const Widget* widget, int rank) const {
-    if (rank >= 0)
-        return rank;
-    const int listed = DialogOrderIndex(NameOf(widget));
+    return rank >= 0 ? rank : RankOf(NameOf(widget));
+}
+
+int AScene::RankOf(const std::wstring& dialogName) const {
+    const int listed = DialogOrderIndex(dialogName);
     return listed != Unranked ? listed : DialogOrderIndex(L"SCENE_DIALOG");
 }
 
@@ -301,9 +342,21 @@ Layer* AScene::DialogLayer() {
     return layer;
 }
 
+bool AScene::MutesBelow(const Widget* widget) const {
+    for (const auto& place : places)
+        if (place.second.get() == widget)
+            return true;
+    if (auto* dialog = dynamic_cast<const GUIDialog*>(widget))
+        return dialog->IsModal() || dialog->standsInForModal;
+    // A modal dialog's picture on its way in, until the dialog itself comes.
+    if (auto* coming = dynamic_cast<const DlgEfxShowHide*>(widget))
+        return coming->GetRole() == BaseDlgEfx::Role::Opening && !coming->effectFinished &&
+               coming->GetDialog() && coming->GetDialog()->IsModal();
+    return false;
+}
+
 void AScene::ModalOpened(Widget* widget, WidgetManager* widgetManager) {
-    GUIDialog* dialog = AsDialog(widget);
-    if (!dialog || !dialog->IsModal() || !widgetManager)
+    if (!widgetManager || !MutesBelow(widget))
         return;
     widgetManager->AddBaseModal(widget);
     modalPushed.insert(widget);
@@ -355,25 +408,13 @@ bool AScene::AddDialog(Widget* widget, bool show, int rank) {
     if (!layer)
         return false;
     WidgetManager* widgetManager = SceneManager();
-    Widget* focus = widgetManager ? widgetManager->focusWidget : nullptr;
-
-    // Off the layer from the top down, so that each modal dialog is the top of the
-    // manager's modal stack when it is taken off it.
-    const std::vector<Widget*> before = StackedDialogs();
-    for (auto it = before.rbegin(); it != before.rend(); ++it) {
-        layer->RemoveLayerWidget(*it);
-        ModalClosed(*it, widgetManager);
-    }
+    NoteKeys(manager);
+    TakeDialogsOff(*layer, widgetManager);
     dialogs.emplace(RankFor(widget, rank), widget);
-    for (Widget* stacked : StackedDialogs()) {
-        layer->AddLayerWidget(stacked);
-        ModalOpened(stacked, widgetManager);
-    }
-    if (widgetManager)
-        widgetManager->focusWidget = focus;
-
+    PutDialogsOn(*layer, widgetManager);
     if (widget->wantsFocus)
         DialogsManager::Instance().PushFocus(widget, widgetManager);
+    GiveKeysBack(manager);
     if (show)
         widget->SetVisible(true);
     if (GUIDialog* dialog = AsDialog(widget)) {
@@ -381,6 +422,97 @@ bool AScene::AddDialog(Widget* widget, bool show, int rank) {
         dialog->FireEventNow(L"Show");
     }
     return true;
+}
+
+void AScene::RestackDialogs() {
+    Layer* layer = GetLayer(DialogLayerName);
+    if (!layer || dialogs.empty())
+        return;
+    WidgetManager* widgetManager = SceneManager();
+    NoteKeys(manager);
+    TakeDialogsOff(*layer, widgetManager);
+    PutDialogsOn(*layer, widgetManager);
+    GiveKeysBack(manager);
+}
+
+void AScene::HoldPlaceFor(const std::wstring& dialogName) {
+    if (dialogName.empty() || places.count(dialogName))
+        return;
+    // Nothing to draw and no mouse of its own: it only stands in the stack.
+    auto place = std::make_unique<Widget>();
+    place->mouseVisible = false;
+    Widget* held = place.get();
+    places.emplace(dialogName, std::move(place));
+    if (!AddDialog(held, true, RankOf(dialogName)))
+        places.erase(dialogName);
+}
+
+void AScene::ReleasePlaceOf(const std::wstring& dialogName) {
+    auto place = places.find(dialogName);
+    if (place == places.end())
+        return;
+    std::unique_ptr<Widget> released = std::move(place->second);
+    places.erase(place);
+    RemoveDialog(released.get());
+    // Off the layer's list too where the scene left its manager with it.
+    if (Layer* layer = GetLayer(DialogLayerName))
+        layer->RemoveLayerWidget(released.get());
+}
+
+void AScene::EraseFromStack(const Widget* widget) {
+    keysHeldIn.erase(widget);
+    for (auto it = dialogs.begin(); it != dialogs.end(); ++it)
+        if (it->second == widget) {
+            dialogs.erase(it);
+            return;
+        }
+}
+
+void AScene::TakeDialogsOff(Layer& layer, WidgetManager* widgetManager) {
+    const std::vector<Widget*> stacked = StackedDialogs();
+    for (auto it = stacked.rbegin(); it != stacked.rend(); ++it) {
+        layer.RemoveLayerWidget(*it);
+        ModalClosed(*it, widgetManager);
+    }
+}
+
+void AScene::PutDialogsOn(Layer& layer, WidgetManager* widgetManager) {
+    for (Widget* stacked : StackedDialogs()) {
+        layer.AddLayerWidget(stacked);
+        ModalOpened(stacked, widgetManager);
+    }
+}
+
+void AScene::NoteKeys(WidgetManager* widgetManager) {
+    Widget* keys = widgetManager ? widgetManager->focusWidget : nullptr;
+    if (!keys)
+        return;
+    for (const auto& entry : dialogs)
+        if (HoldsWidget(*entry.second, keys)) {
+            keysHeldIn[entry.second] = keys;
+            return;
+        }
+}
+
+void AScene::GiveKeysBack(WidgetManager* widgetManager) {
+    if (!widgetManager || MayTakeKeys(*widgetManager, widgetManager->focusWidget))
+        return;
+    Widget* next = nullptr;
+    const std::vector<Widget*> stacked = StackedDialogs();
+    for (auto it = stacked.rbegin(); it != stacked.rend() && !next; ++it) {
+        const auto kept = keysHeldIn.find(*it);
+        if (kept != keysHeldIn.end() && HoldsWidget(**it, kept->second) &&
+            MayTakeKeys(*widgetManager, kept->second))
+            next = kept->second;
+        // What lies under the highest modal widget takes no keys.
+        if (*it == widgetManager->baseModalWidget)
+            break;
+    }
+    const std::vector<FocusManager::Record>& owners = DialogsManager::Instance().GetFocusStack();
+    for (auto it = owners.rbegin(); it != owners.rend() && !next; ++it)
+        if (MayTakeKeys(*widgetManager, it->owner))
+            next = it->owner;
+    widgetManager->SetFocus(next);
 }
 
 bool AScene::AddDialogEffect(std::unique_ptr<ExtendedWidget> effect, int rank) {
@@ -393,12 +525,10 @@ bool AScene::AddDialogEffect(std::unique_ptr<ExtendedWidget> effect, int rank) {
 void AScene::RemoveDialog(Widget* widget) {
     if (!widget)
         return;
+    NoteKeys(manager);
     DetachDialogWidget(widget);
-    for (auto it = dialogs.begin(); it != dialogs.end(); ++it)
-        if (it->second == widget) {
-            dialogs.erase(it);
-            break;
-        }
+    EraseFromStack(widget);
+    GiveKeysBack(manager);
     if (GUIDialog* dialog = AsDialog(widget))
         dialog->FireEventNow(L"Hide");
 }
@@ -435,6 +565,8 @@ void AScene::RemoveAllDialogs() {
     }
     PurgeDialogEffects(true);
     dialogs.clear();
+    keysHeldIn.clear();
+    places.clear();
 }
 
 void AScene::PurgeDialogEffects(bool all) {
@@ -444,7 +576,12 @@ void AScene::PurgeDialogEffects(bool all) {
         if (effect && effect->GetKind() == KindDialogEffect && (all || effect->effectFinished))
             purged.push_back(entry.second);
     }
+    if (purged.empty())
+        return;
+    // The keys go back only on a scene in its manager (not as it is torn down).
+    NoteKeys(manager);
     for (Widget* widget : purged) {
+        keysHeldIn.erase(widget);
         DetachDialogWidget(widget);
         for (auto it = dialogs.begin(); it != dialogs.end(); ++it)
             if (it->second == widget) {
@@ -457,6 +594,7 @@ void AScene::PurgeDialogEffects(bool all) {
                                      }),
                       effects.end());
     }
+    GiveKeysBack(manager);
 }
 
 // --- Layers --------------------------------------------------------------------------------------

@@ -123,6 +123,28 @@ public:
     // Detaches the dialog, forgets it and fires its "Hide".
     virtual void RemoveDialog(Widget* widget);
     virtual void RemoveAllDialogs();
+    // Takes every dialog off the "Dialog" layer and puts it back in rank order, as
+    // AddDialog does with a dialog added: for a widget whose muting changed
+    // (MutesBelow), so that the highest one takes the input.
+    void RestackDialogs();
+    // Whether a widget of the stack mutes what lies below it (the manager's modal
+    // stack): a modal dialog, or what stands for one on its way in, so that
+    // nothing under it takes a click from the moment it is asked for as once it
+    // is up: the picture of its coming, a place held for it (HoldPlaceFor), a
+    // dialog standing in for it (the veil raised for it,
+    // GUIDialog::standsInForModal).
+    bool MutesBelow(const Widget* widget) const;
+    // A place on the stack, at the dialog's rank, held for a dialog asked for that
+    // is not there yet (through a veil, GameFader): nothing below it takes a click
+    // from then on, until ReleasePlaceOf gives it up (once the dialog, or the
+    // picture of its coming, is up; the dialog comes over it). Nothing for a place
+    // held already.
+    void HoldPlaceFor(const std::wstring& dialogName);
+    void ReleasePlaceOf(const std::wstring& dialogName);
+    bool HoldsPlaceFor(const std::wstring& dialogName) const { return places.count(dialogName) > 0; }
+    // A dialog's rank by its name: its place in the dialog order, else that of
+    // "SCENE_DIALOG", else Unranked.
+    int RankOf(const std::wstring& dialogName) const;
     // Takes a dialog-effect widget (kind 3) into the stack like AddDialog; the scene
     // owns it from then on and deletes it once its effect has finished. False, and
     // the effect is deleted, when the scene refuses it.
@@ -215,6 +237,23 @@ private:
     // The "Dialog" layer with a dialog or a dialog's picture on it.
     static bool HoldsDialogs(const Layer& layer);
     Vec2 ViewOriginFor(const Vec2& point) const;
+    // Off the layer from the top down, so that each modal dialog is the top of the
+    // manager's modal stack when it is taken off it; back on in rank order.
+    void TakeDialogsOff(Layer& layer, WidgetManager* manager);
+    void PutDialogsOn(Layer& layer, WidgetManager* manager);
+    // The keys after the stack changed: a dialog that had them, or one of its
+    // controls (a name field), gets them back once nothing that mutes it lies
+    // over it. NoteKeys, before a change, remembers which widget of which dialog
+    // has them; GiveKeysBack, after it, leaves them where they are when that
+    // widget may take them (in the manager, not under the highest modal widget),
+    // else gives them to the widget remembered in the highest dialog that is not
+    // muted, else to the highest owner of the focus stack that is not muted (the
+    // scene under no modal dialog), else to nobody: no key reaches a widget
+    // under a modal dialog.
+    // Takes a widget out of the stack's list and forgets its keys.
+    void EraseFromStack(const Widget* widget);
+    void NoteKeys(WidgetManager* manager);
+    void GiveKeysBack(WidgetManager* manager);
     void ModalOpened(Widget* widget, WidgetManager* manager);
     void ModalClosed(Widget* widget, WidgetManager* manager);
     void TakeOffModalStack(Widget* widget, WidgetManager& manager);
@@ -236,6 +275,11 @@ private:
     WidgetManager* activationManager = nullptr;
     // The dialogs pushed on the manager's modal stack by this scene.
     std::set<Widget*> modalPushed;
+    // By stacked dialog, the widget in it (itself or a control) that had the keys
+    // when the stack last changed (NoteKeys).
+    std::map<const Widget*, Widget*> keysHeldIn;
+    // The places held for dialogs on their way (HoldPlaceFor), by dialog name.
+    std::map<std::wstring, std::unique_ptr<Widget>> places;
     // The dialog-effect widgets of the stack that the scene owns.
     std::vector<std::unique_ptr<ExtendedWidget>> effects;
 };

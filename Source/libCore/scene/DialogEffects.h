@@ -43,7 +43,9 @@ constexpr int64_t MaxSnapshotPixels = 4096 * 4096;
 
 // An effect widget with a follow-up command. Its owner name is the dialog it
 // animates. It is a picture of the dialog's coming or going and takes no mouse
-// input: what lies under it (the dialog below it in the stack) keeps its clicks.
+// input: what lies under it (the dialog below it in the stack) keeps its clicks,
+// but under the coming of a modal dialog, which mutes it as the dialog will
+// (AScene::MutesBelow).
 class BaseDlgEfx : public ExtendedWidget {
 public:
     // What the effect does to its dialog: brings it in (the dialog is shown at

@@ -7,6 +7,8 @@
 #include "libCore/CommandListener.h"
 #include "libCore/CommandString.h"
 #include "libCore/ParsedCommand.h"
+#include "libCore/scene/AScene.h"
+#include "libCore/scene/ActiveScene.h"
 #include "libCore/scene/DialogEffects.h"
 #include "libCore/scene/DialogsManager.h"
 #include "libCore/scene/GUIDialog.h"
@@ -170,8 +172,60 @@ void GameFader::Update() {
     Fader::Update();
     ++ticks;
     ReleaseGoneDialogs();
+    MuteWhatLiesUnder();
     if (covering && !active && !IsHeld())
         Lift(std::wstring());
+}
+
+GameFader::~GameFader() {
+    if (placesScene)
+        for (const std::wstring& name : placesHeld)
+            placesScene->ReleasePlaceOf(name);
+}
+
+void GameFader::MuteWhatLiesUnder() {
+    MuteWhileHeld();
+    HoldPlaces();
+}
+
+void GameFader::HoldPlaces() {
+    DialogsManager& dialogs = DialogsManager::Instance();
+    std::vector<std::wstring> asked;
+    for (const Holder& holder : holders) {
+        const GUIDialog* dialog = dialogs.GetDialog(holder.dialog);
+        if (dialog && dialog->IsModal() && !dialogs.IsDialogUp(holder.dialog))
+            asked.push_back(holder.dialog);
+    }
+    for (auto it = placesHeld.begin(); it != placesHeld.end();) {
+        if (std::find(asked.begin(), asked.end(), *it) != asked.end()) {
+            ++it;
+            continue;
+        }
+        // (A dialog that came took its place: there is none to give up.)
+        if (placesScene)
+            placesScene->ReleasePlaceOf(*it);
+        it = placesHeld.erase(it);
+    }
+    AScene* scene = GetActiveScene();
+    if (!scene || (placesScene && scene != placesScene && !placesHeld.empty()))
+        return;
+    for (const std::wstring& name : asked)
+        if (std::find(placesHeld.begin(), placesHeld.end(), name) == placesHeld.end()) {
+            scene->HoldPlaceFor(name);
+            placesHeld.push_back(name);
+            placesScene = scene;
+        }
+}
+
+void GameFader::MuteWhileHeld() {
+    GUIDialog* veil = DialogsManager::Instance().GetDialog(dialogName);
+    const bool held = IsHeld();
+    if (!veil || veil->standsInForModal == held)
+        return;
+    veil->standsInForModal = held;
+    if (veil->IsShown())
+        if (AScene* scene = GetActiveScene())
+            scene->RestackDialogs();
 }
 
 void GameFader::ReleaseGoneDialogs() {
@@ -205,6 +259,7 @@ void GameFader::FadeIn(const std::wstring& command, bool runNow) {
         Post(command);
     else if (!command.empty())
         pendingCommands.push_back(command);
+    MuteWhatLiesUnder();
     DialogsManager::Instance().ShowDialog(dialogName, true);
     from = current;
     to = veilColor;
@@ -225,6 +280,7 @@ void GameFader::FadeOut(const std::wstring& command) {
     // (a fade-out without its fade-in counts as the last one).
     if (holders.size() == before && otherHolds > 0)
         --otherHolds;
+    MuteWhatLiesUnder();
     if (IsHeld()) {
         Post(command);
         return;

@@ -9,6 +9,7 @@
 
 namespace Kit {
 
+class AScene;
 class GUIDialog;
 
 // A full-window veil that darkens the screen while the game window is not the
@@ -84,9 +85,17 @@ private:
 // nothing holds any more lifts by itself, so that no dialog's way out can leave
 // the screen dark under no dialog. Commands that wait for a fade are posted when
 // it completes, in the order they came.
+//
+// What a fade-in asks for is on its way from that moment, and nothing under it
+// takes a click: while something holds the veil its dialog mutes what lies below
+// it (GUIDialog::standsInForModal), and a modal dialog it was raised for holds its
+// place on the scene's stack until it comes (AScene::HoldPlaceFor; the dialogs
+// below that place, over the veil, are muted too).
 class GameFader : public FadeGUIRect {
 public:
     explicit GameFader(const std::wstring& dialogName = L"GameFader");
+    // Gives up the places it holds.
+    ~GameFader() override;
 
     // Posts every waiting command, then: the veil or clear colour everywhere, the
     // dialog hidden once clear, no fade active.
@@ -123,11 +132,21 @@ private:
     // a tick of the command that opens them (a command posted runs by the next).
     void ReleaseGoneDialogs();
     void Lift(const std::wstring& command);
+    // What lies under what the veil stands for is muted: the veil's dialog mutes
+    // what lies below it exactly while the veil is held (the scene's dialogs
+    // stacked again when that changes while it is up), and each modal dialog it
+    // holds for holds its place until it is up.
+    void MuteWhatLiesUnder();
+    void MuteWhileHeld();
+    void HoldPlaces();
 
     std::wstring dialogName;
     GUIDialog* dialog = nullptr;
     std::vector<std::wstring> pendingCommands;
     std::vector<Holder> holders;
+    // The dialogs whose places it holds, on that scene.
+    std::vector<std::wstring> placesHeld;
+    AScene* placesScene = nullptr;
     int otherHolds = 0;
     int ticks = 0;
     bool covering = false;

@@ -112,6 +112,9 @@ public:
     Rect borderInsets{0, 0, 0, 0};
     Rect contentInsets{24, 24, 24, 24};
     bool modal = false;
+    // Mutes what lies below it as a modal dialog does, without being one (nothing
+    // pauses for it): the veil raised for a dialog on its way stands in for it.
+    bool standsInForModal = false;
     int result = NoResult;
     int renderMode = RenderBox;
     // Read from "layer" and kept; scenes always use their "Dialog" layer.

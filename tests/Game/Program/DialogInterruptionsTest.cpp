@@ -113,6 +113,30 @@ struct Action {
     static Action Run(const wchar_t* text) { return {Command, L"", text}; }
 };
 
+// Where a click of the action goes: a control's middle, the point, or the point
+// found; false for an action that clicks nothing or a control that is not there.
+bool PointOf(Player& player, const Action& action, Point& at) {
+    switch (action.kind) {
+    case Action::ClickControl: {
+        Kit::Control* control = SampleGame::FindControl(player.app, action.owner, action.name);
+        if (!control || !control->widget)
+            return false;
+        const Point corner = control->widget->GetAbsPos();
+        at = Point(corner.x + control->widget->width / 2, corner.y + control->widget->height / 2);
+        return true;
+    }
+    case Action::ClickPoint:
+        at = Point(action.x, action.y);
+        return true;
+    case Action::ClickFound:
+        return action.find(player.app, at);
+    case Action::Command:
+    case Action::None:
+        return false;
+    }
+    return false;
+}
+
 bool Do(Player& player, const Action& action) {
     switch (action.kind) {
     case Action::ClickControl:
@@ -198,6 +222,51 @@ Kit::Control* WayOut(const std::wstring& dialogName) {
                 LowerCaseCopyW(control->name) == way)
                 return control.get();
     return nullptr;
+}
+
+// Whether the widget is the dialog, one of its controls, the picture of its
+// coming, or the veil raised for it (or one of the veil's controls).
+bool PartOfTheComing(const std::wstring& dialogName, const Widget* widget) {
+    for (const wchar_t* name : {dialogName.c_str(), L"GameFader"})
+        if (GUIDialog* dialog = DialogsManager::Instance().GetDialog(name))
+            if (dialog == widget || dialog->FindControlByWidget(widget) != dialog->GetControls().end())
+                return true;
+    auto* effect = dynamic_cast<const BaseDlgEfx*>(widget);
+    return effect && effect->ownerName == dialogName;
+}
+
+// A widget by its name, or by the name of the control it is (of a layer of the
+// screen, or of a dialog).
+std::string WidgetName(GameApp& app, const Widget* widget) {
+    if (auto* named = dynamic_cast<const ExtendedWidget*>(widget); named && !named->GetName().empty())
+        return NarrowString(named->GetName());
+    if (Screen* screen = ActiveScreen(app))
+        for (const auto& entry : screen->GetLayers())
+            if (auto found = entry.layer->FindControlByWidget(widget);
+                found != entry.layer->GetControls().end())
+                return NarrowString((*found)->name);
+    for (const auto& [name, dialog] : DialogsManager::Instance().GetDialogs())
+        if (auto found = dialog->FindControlByWidget(widget); found != dialog->GetControls().end())
+            return NarrowString(name + L"'s " + (*found)->name);
+    return "a widget";
+}
+
+// What the screen under a dialog on its way in shows: the screen, its menu's
+// layer, a screen loading, and the dialogs up or on their way but that one and
+// the veil's.
+std::string UnderTheComing(GameApp& app, const std::wstring& dialogName) {
+    Screen* screen = ActiveScreen(app);
+    if (!screen)
+        return "no screen";
+    std::string state = NarrowString(screen->GetName());
+    if (Layer* layer = screen->GetCurrentLayer())
+        state += ", layer " + NarrowString(layer->GetName());
+    if (app.Screens().IsLoading())
+        state += ", loading";
+    for (const auto& [name, dialog] : DialogsManager::Instance().GetDialogs())
+        if (name != dialogName && name != L"GameFader" && DialogsManager::Instance().IsDialogUp(name))
+            state += ", " + NarrowString(name);
+    return state;
 }
 
 // What is wrong with the screen once every dialog is closed: empty when the game
@@ -414,16 +483,41 @@ private:
         return Answer(stage, c);
     }
 
-    // The control clicked at the moment; what it left up answered; then, back
-    // where the dialog opens, the dialog opened again must come and answer.
+    // The control clicked at the moment; under a modal dialog on its way in the
+    // click is refused (it lands on nothing of the screen, and nothing of the
+    // screen changes); what it left up answered; then, back where the dialog
+    // opens, the dialog opened again must come and answer.
     std::string RunControlRow(const Stage& stage, const DialogCase& c, Moment moment,
                               const ScreenControl& control) {
         if (std::string fault = ReachMoment(stage, c, moment); !fault.empty())
             return fault;
         if (moment == Moment::Closing && !IsOnItsWay(app, c.dialog))
             return "it left at once: nothing was on its way out";
-        if (!Do(player, control.click))
+        Point at;
+        if (!PointOf(player, control.click, at))
             return "the screen's control is not there";
+        const GUIDialog* dialog = DialogsManager::Instance().GetDialog(c.dialog);
+        const bool refused = moment != Moment::Closing && dialog && dialog->IsModal();
+        // A click that was not refused is told, and the row goes on (the dialog
+        // must still answer), so that the next row starts from the screen at rest.
+        std::string taken;
+        const std::string before = UnderTheComing(app, c.dialog);
+        int wx = 0, wy = 0;
+        if (Widget* reached = app.widgetManager->GetWidgetAt(at.x, at.y, &wx, &wy);
+            refused && reached && !PartOfTheComing(c.dialog, reached))
+            taken = "the screen under it takes the click (" + WidgetName(app, reached) + ")";
+        player.Click(at.x, at.y);
+        player.Step(3); // a command the click posted has run
+        if (const std::string after = UnderTheComing(app, c.dialog);
+            refused && taken.empty() && after != before)
+            taken = "the screen under it took the click: " + before + " became " + after;
+        const std::string fault = ControlRowGoesOn(stage, c);
+        return taken.empty() ? fault : fault.empty() ? taken : taken + "; then " + fault;
+    }
+
+    // What a click under the dialog left up answered; then, back where the dialog
+    // opens, the dialog opened again must come and answer.
+    std::string ControlRowGoesOn(const Stage& stage, const DialogCase& c) {
         player.Step(kSettleUpdates);
         // What the click led to (another screen, a day) comes first, then what
         // it left up answers, and what that leads to comes.
@@ -648,16 +742,19 @@ bool EnterBoutiqueDay(Player& player) {
     return EnterDay(player, kBoutique, 2, L"FashionShop");
 }
 
-// The equipment shop before the bakery's third day.
+// The equipment shop before the bakery's third day (loaded anew when it is the
+// active screen).
 bool EnterBakeryShop(Player& player) {
     return LevelManager::Instance().SelectLevelAndSublevel(kBakery, kDay) &&
-           LoadScreen(player, L"load_screen(BakeryShopScreen)", L"BakeryShopScreen");
+           Reach(L"BakeryShopScreen", L"load_screen(BakeryShopScreen)",
+                 L"reload_screen(BakeryShopScreen)")(player);
 }
 
 // The collection shop before the boutique's second day.
 bool EnterCollectionShop(Player& player) {
     return LevelManager::Instance().SelectLevelAndSublevel(kBoutique, 2) &&
-           LoadScreen(player, L"load_screen(CollectionShopScreen)", L"CollectionShopScreen");
+           Reach(L"CollectionShopScreen", L"load_screen(CollectionShopScreen)",
+                 L"reload_screen(CollectionShopScreen)")(player);
 }
 
 // The middle of the bakery shop's first piece offered for a spot.
@@ -965,6 +1062,18 @@ TEST_F(DialogsUnderTheScreen, OnTheTownAndTheMap) {
 TEST_F(DialogsUnderTheScreen, InTheShops) {
     RunUnderTheScreen(kEquipmentShop, {kExitQuestion},
                       {{"Play", Action::Button(L"Play")}, {"an offered piece", Action::Found(OfferedPiece)}});
+    // A dialog up under the exit question, over the veil raised for it (the
+    // veil lies under the shop's dialogs): it is the screen under the question.
+    const DialogCase exitOverAPiece{"the exit question over a piece's dialog",
+                                    L"ExitDialog",
+                                    Action::Found(OfferedPiece),
+                                    Action::Run(L"quit"),
+                                    Arrival::VeilAndPicture,
+                                    {},
+                                    L"quit"};
+    RunUnderTheScreen(kEquipmentShop, {exitOverAPiece},
+                      {{"the piece's Buy", Action::Control(L"BuyEquipmentDialog", L"buy_upgrade")},
+                       {"the piece's Close", Action::Control(L"BuyEquipmentDialog", L"close")}});
     RunUnderTheScreen(kCollectionShop, {kExitQuestion},
                       {{"the previous page", Action::Button(L"PrevPage")},
                        {"the sections' switch", Action::Button(L"ModeButton")},

@@ -769,26 +769,30 @@ interrupted_menus() {
     seen=$ticking
 }
 
-# The main menu's Options and, 0.3 s later as its dialog grows, Players: the
-# players' list comes, and the options over it, which answer their Cancel; the
-# list's Back, then Options, open the options again (a switch of the menu under
-# the growing dialog left it on its way for good).
-options_under_a_menu_switch() {
+# The main menu's Options, and Players 0.3 s and then 0.55 s later as the options
+# grow (at 0.55 s they are drawn whole over the button): the options take the
+# click, the menu under them stays as it was (no players' list), and they answer
+# their Cancel.
+options_take_the_clicks_under_them() {
     # The options opened and closed once: the menu's buttons have popped up and
     # take clicks (one that comes as they pop up is lost).
     click_until 'dialog MenuOption shown' 512 438
     click_until 'dialog MenuOption hidden' 622 558
-    sleep 2 # its picture gone
-    step "Options, and Players 0.3 s later"
-    xdotool mousemove --window "$window" 512 438 sleep 0.3 click 1 sleep 0.3 mousemove --window "$window" 512 330 click 1
-    await 'layer Player$'
-    await 'dialog MenuOption shown'
-    [ -n "${1:-}" ] && snapshot "$1"
-    click_until 'dialog MenuOption hidden' 622 558 # Cancel
-    click_until 'layer FirstMenu' 512 666          # Back
-    click_until 'dialog MenuOption shown' 512 438  # Options
-    [ -n "${2:-}" ] && snapshot "$2"
-    click_until 'dialog MenuOption hidden' 622 558
+    local delay before shown
+    for delay in 0.3 0.55; do
+        sleep 2 # its picture gone, the button's pause after a click over
+        step "Options, and Players $delay s later"
+        before=$seen
+        xdotool mousemove --window "$window" 512 438 sleep 0.3 click 1 sleep "$delay" \
+            mousemove --window "$window" 512 330 click 1
+        await 'dialog MenuOption shown'
+        sleep 1 # a menu switched under them would be in the trace by now
+        shown=$seen
+        seen=$before
+        [ -z "$(match 'layer Player$')" ] || fail "Players, $delay s after Options, switched the menu under the options"
+        seen=$shown
+        click_until 'dialog MenuOption hidden' 622 558 # Cancel
+    done
 }
 
 # The way out as a person takes it: Menu, Quit, and Leave on the question; the
@@ -819,9 +823,12 @@ click_until_ended() {
 }
 
 # From the main menu of a first start: a new player named Zoe Baker, Play and New
-# game, up to the intro movie.
+# game, up to the intro movie. With "no-name-first", Return on the empty field
+# first: the empty-name message, Escape over it and the exit question's No; then
+# Return closes the message, its keys given back without a click, and the name
+# typed goes into the field.
 new_player_new_game() {
-    type_new_player
+    type_new_player "${1:-}"
     await 'player Zoe Baker'
     play_new_game
 }
@@ -831,12 +838,24 @@ new_player_new_game() {
 type_new_player() {
     await 'dialog CreatePlayer shown'
     click 512 330 # into the name field
+    if [ "${1:-}" = no-name-first ]; then
+        step "Return on no name, Escape over its message, and No"
+        xdotool key --window "$window" Return
+        await 'dialog WrongName shown'
+        xdotool key --window "$window" Escape
+        await 'dialog ExitDialog shown'
+        click_until 'dialog ExitDialog hidden' 611 442 # No
+        step "Return on the message"
+        xdotool key --window "$window" Return
+        await 'dialog WrongName hidden'
+    fi
     xdotool type --window "$window" --delay 60 'Zoe Baker'
     xdotool key --window "$window" Return
 }
 
-# new_player_with_the_lock_lost <picture>: the lock of the running game's saves
-# replaced by a folder, then the new player made: a desktop box says at once that
+# new_player_with_the_lock_lost <picture> [no-name-first]: the lock of the running
+# game's saves replaced by a folder, then the new player made (as
+# new_player_new_game types it): a desktop box says at once that
 # the lock is lost and the player not saved (its picture, over the game's window,
 # kept), and Return closes it. The folder removed, the next save takes the lock
 # again and saves the player.
@@ -846,7 +865,7 @@ new_player_with_the_lock_lost() {
     [ -n "$lock" ] || fail "no lock file beside the saves"
     rm -f "$lock" && mkdir "$lock" || fail "the lock could not be replaced by a folder"
     step "the lock replaced by a folder"
-    type_new_player
+    type_new_player "${2:-}"
     await_box 'Shop Town: saved games' "$pid"
     grep -q "Save file: .* is not written: the lock $lock is lost (it is a folder)" "$scratch/out-$run.txt" ||
         fail "no line that the lock is lost"

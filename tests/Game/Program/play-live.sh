@@ -4,15 +4,18 @@
 # start (a second copy started over its main menu from another session leaving
 # with its line, its box closed by SIGTERM; then the lock of the saves replaced by
 # a folder, whose box comes as the new player is made, closed with Return, the
-# folder removed so that the next save takes the lock again) with a new player through the main menu (its name taken with Return), the intro movie (a little of
+# folder removed so that the next save takes the lock again) with a new player
+# through the main menu (Return on no name first: the empty-name message, Escape
+# and the exit question's No over it, then Return closes the message; the name
+# typed then taken with Return), the intro movie (a little of
 # it watched, the rest skipped with Escape), the town map and the bakery's
 # map into its first day (the intro, its lesson: a vanilla cake mixed and taken,
 # a customer arriving, the clock ticking once the lesson is over), its menu
 # interrupted as a quick hand interrupts it (Quit and Escape a tenth of a second
 # later, the Menu button clicked twice), left through Menu, Quit and Leave;
 # then a second start that finds the saved player, clicks the main menu's Options
-# and Players 0.3 s later (the options come over the players' list and, after
-# Back, open again), goes back through Continue to
+# and Players 0.3 s later, and again 0.55 s later (the options take the clicks:
+# no players' list under them), goes back through Continue to
 # the bakery's day and is stopped by SIGTERM while the day runs. Then a returning
 # player (a save prepared with the bakery's earlier days won) goes through
 # the trophy room (the main menu's Trophies), the town map and the bakery's map,
@@ -56,7 +59,7 @@ start_display
 # --- A first start: a new player, a new game, the town, the bakery's first day.
 start_game first
 second_copy_leaves
-new_player_with_the_lock_lost "$scratch/lock-lost.png"
+new_player_with_the_lock_lost "$scratch/lock-lost.png" no-name-first
 play_new_game
 grep -q "Save file: the lock .* was lost and is held again" "$scratch/out-first.txt" ||
     fail "the lock was not taken again once the folder went"
@@ -71,12 +74,12 @@ leave
 save=$(find "$XDG_DATA_HOME" -name 'SaveSlots.qz' -type f | head -1)
 [ -n "$save" ] || fail "no save file was written"
 
-# --- A second start: the saved player is back; the options under a switch of the
-# menu; the bakery's map through Play and Continue, its day, and SIGTERM while the
-# day runs.
+# --- A second start: the saved player is back; clicks on the menu under the
+# options on their way; the bakery's map through Play and Continue, its day, and
+# SIGTERM while the day runs.
 start_game second
 await 'player Zoe Baker'
-options_under_a_menu_switch
+options_take_the_clicks_under_them
 continue_game
 map_to_first_day
 enter_day 1

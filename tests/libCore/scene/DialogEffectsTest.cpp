@@ -3,6 +3,7 @@
 #include "Framework/Graphics/MemoryImage.h"
 #include "libCore/DistortionMesh.h"
 #include "libCore/ParsedCommand.h"
+#include "libCore/controls/GUIButton.h"
 #include "libCore/controls/GUIImage.h"
 #include "libCore/controls/GUILabel.h"
 #include "libCore/scene/DialogEffects.h"
@@ -233,6 +234,40 @@ TEST_F(DialogEffectsTest, AComingRunsOverAPausedSceneAndItsPictureTakesNoClick) 
     EXPECT_NE(manager.GetWidgetAt(middle.x, middle.y, &wx, &wy), Effects()[0]);
     EXPECT_LE(TicksUntilNoEffect(200), 40);
     EXPECT_TRUE(Dialog(L"Confirm").IsShown());
+}
+
+// The coming of a modal dialog mutes what lies under it from its first update, as
+// the dialog will once it is up; the coming of one that mutes nothing leaves the
+// layers their clicks; the going of either mutes nothing.
+TEST_F(DialogEffectsTest, AModalDialogsComingMutesWhatLiesUnderIt) {
+    const auto playAnswers = [this] {
+        Logged();
+        manager.Click(150, 420);
+        Ticks(1);
+        return Logged() == Strings{"note(play)"};
+    };
+    const struct {
+        const wchar_t* shown; // up before, or null
+        const wchar_t* command;
+        bool answers;
+    } rows[] = {
+        {nullptr, L"dlg_efx(Confirm,show,_,scale,4)", false},
+        {nullptr, L"dlg_efx(Options,show,_,scale,4)", true},
+        {L"Confirm", L"dlg_efx(Confirm,hide,_,scale,4)", true},
+        {L"Options", L"dlg_efx(Options,hide,_,scale,4)", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(ControlTest::Narrow(row.command));
+        if (row.shown)
+            dialogs.ShowDialog(row.shown);
+        Run(row.command);
+        ASSERT_EQ(Effects().size(), 1u);
+        EXPECT_EQ(playAnswers(), row.answers);
+        TicksUntilNoEffect();
+        dialogs.HideDialog(L"Confirm");
+        dialogs.HideDialog(L"Options");
+        Ticks(GUIButton::DefaultCooldown); // the button takes the next click
+    }
 }
 
 // Each command that shows or hides a dialog, in each phase of its coming and

@@ -1,6 +1,7 @@
 #include "SceneTestSupport.h"
 
 #include "Framework/Graphics/MemoryImage.h"
+#include "libCore/controls/GUIButton.h"
 #include "libCore/scene/Faders.h"
 
 using namespace Kit;
@@ -111,6 +112,77 @@ TEST_F(GameFaderTest, TheVeilStandsForTheDialogsItWasRaisedFor) {
     RunFadeCommand(fader, L"fadein_command", L"show_dlg(Nobody)");
     FaderTicks(45);
     EXPECT_EQ(VeilAlpha(), 0);
+    EXPECT_FALSE(dialogs.IsDialogShown(L"GameFader"));
+}
+
+// From the moment a fade-in asks for a dialog (or anything else), nothing under
+// the veil takes a click, as under a modal dialog once it is up; the veil lifting
+// after the way out mutes nothing of its own.
+TEST_F(GameFaderTest, NothingUnderTheVeilTakesAClickWhileItIsHeld) {
+    // The layer's button, once its cooldown after the click before has run out
+    // (the widgets' ticks; the veil's are the fader's own).
+    const auto playAnswers = [this] {
+        Ticks(GUIButton::DefaultCooldown);
+        Logged();
+        manager.Click(150, 420);
+        Ticks(1);
+        return Logged() == Strings{"note(play)"};
+    };
+    ASSERT_TRUE(playAnswers());
+    const struct {
+        const wchar_t* asked;
+        bool answersAsTheVeilLifts; // a modal dialog stays up until the veil has lifted
+    } rows[] = {{L"show_dlg(Options)", true}, {L"show_dlg(Confirm)", false}, {L"note(covered)", true}};
+    for (const auto& [asked, answersAsTheVeilLifts] : rows) {
+        SCOPED_TRACE(ControlTest::Narrow(asked));
+        RunFadeCommand(fader, L"fadein_command", asked);
+        FaderTicks(3);
+        EXPECT_FALSE(playAnswers()) << "the veil rising";
+        FaderTicks(30);
+        EXPECT_FALSE(playAnswers()) << "the veil up";
+        RunFadeCommand(fader, L"fadeout_command", L"hide_dlg(Options);hide_dlg(Confirm)");
+        FaderTicks(3);
+        EXPECT_TRUE(fader.IsActive());
+        EXPECT_EQ(playAnswers(), answersAsTheVeilLifts) << "the veil lifting";
+        FaderTicks(30);
+        EXPECT_FALSE(dialogs.IsDialogShown(L"GameFader"));
+        EXPECT_TRUE(playAnswers());
+    }
+}
+
+// A dialog over the veil but under the place of the modal dialog the veil was
+// raised for (Pause, between the veil's rank and Confirm's) takes no click either
+// from the moment Confirm is asked for, as under Confirm once it is up; it answers
+// again once Confirm has gone, and at once when the veil is raised for a dialog
+// under it (a place held for a dialog that does not mute is none).
+TEST_F(GameFaderTest, ADialogUnderThePlaceOfTheOneAskedForTakesNoClick) {
+    dialogs.ShowDialog(L"Pause");
+    const auto resumeAnswers = [this] {
+        Ticks(GUIButton::DefaultCooldown);
+        Logged();
+        manager.Click(340, 235);
+        Ticks(1);
+        return Logged() == Strings{"note(resume)"};
+    };
+    ASSERT_TRUE(resumeAnswers());
+    RunFadeCommand(fader, L"fadein_command", L"show_dlg(Confirm)");
+    FaderTicks(3);
+    EXPECT_TRUE(scene->HoldsPlaceFor(L"Confirm"));
+    EXPECT_FALSE(resumeAnswers()) << "the veil rising";
+    FaderTicks(20);
+    EXPECT_TRUE(dialogs.IsDialogShown(L"Confirm"));
+    EXPECT_FALSE(scene->HoldsPlaceFor(L"Confirm")) << "given up once Confirm is up";
+    EXPECT_FALSE(resumeAnswers()) << "Confirm up";
+    RunFadeCommand(fader, L"fadeout_command", L"hide_dlg(Confirm)");
+    FaderTicks(30);
+    EXPECT_TRUE(resumeAnswers()) << "Confirm gone";
+
+    RunFadeCommand(fader, L"fadein_command", L"show_dlg(Options)");
+    FaderTicks(3);
+    EXPECT_FALSE(scene->HoldsPlaceFor(L"Options"));
+    EXPECT_TRUE(resumeAnswers()) << "Options asked for";
+    RunFadeCommand(fader, L"fadeout_command", L"hide_dlg(Options)");
+    FaderTicks(30);
     EXPECT_FALSE(dialogs.IsDialogShown(L"GameFader"));
 }
 

@@ -1,6 +1,7 @@
 #include "SceneTestSupport.h"
 
 #include "libCore/scene/CinemaLayer.h"
+#include "libCore/scene/Faders.h"
 
 using namespace Kit;
 using namespace SceneTest;
@@ -204,6 +205,78 @@ TEST_F(DialogStackTest, ReactivationShowsTheDialogsItHad) {
     started.Activate(&manager);
     EXPECT_TRUE(Dialog(L"HUD").IsShown());
     EXPECT_FALSE(Dialog(L"Options").IsShown());
+}
+
+// What has the keys (a dialog that takes them, a control of a modal dialog as a
+// name field is, the scene) has them again once a dialog over it has gone, however
+// that dialog came and went (at once, with its pictures, through a veil as the
+// exit question does); while a modal one is over it, or the picture of one on its
+// way in, no key reaches it; beside a dialog that mutes nothing it keeps them.
+// Once its own dialog goes, the scene has them.
+TEST_F(DialogStackTest, TheKeysGoBackToWhatHadThemWhenADialogOverItGoes) {
+    AScene& started = StartScene();
+    GameFader veil;
+    Dialog(L"Menu").wantsFocus = true;
+    Widget* resume = Dialog(L"Pause").GetControl(L"Resume")->widget.get();
+    const struct {
+        const char* label;
+        const wchar_t* dialog; // null: the scene itself
+        Widget* keys;
+    } takers[] = {
+        {"a dialog that takes the keys", L"Menu", &Dialog(L"Menu")},
+        {"a modal dialog's control", L"Pause", resume},
+        {"the scene", nullptr, &started},
+    };
+    const struct {
+        const char* label;
+        const wchar_t* show;
+        const wchar_t* hide;
+        bool mutes;
+        bool throughTheVeil = false;
+    } overs[] = {
+        {"a modal dialog", L"show_dlg(Confirm)", L"hide_dlg(Confirm)", true},
+        {"a modal dialog's pictures", L"dlg_efx(Confirm,show,_,scale,4)", L"dlg_efx(Confirm,hide,_,scale,4)",
+         true},
+        {"a modal dialog through a veil", L"dlg_efx(Confirm,show,_,scale,4)", L"hide_dlg(Confirm)", true,
+         true},
+        {"a dialog that mutes nothing", L"show_dlg(Options)", L"hide_dlg(Options)", false},
+    };
+    // The widgets' ticks and the veil's (the screen's).
+    const auto ticks = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            Ticks(1);
+            veil.Update();
+        }
+    };
+    for (const auto& taker : takers)
+        for (const auto& over : overs) {
+            SCOPED_TRACE(std::string(taker.label) + " under " + over.label);
+            if (taker.dialog)
+                dialogs.ShowDialog(taker.dialog);
+            if (taker.keys == resume)
+                manager.SetFocus(resume);
+            ASSERT_EQ(manager.focusWidget, taker.keys);
+            if (over.throughTheVeil)
+                RunFadeCommand(veil, L"fadein_command", over.show);
+            else
+                Run(over.show);
+            ticks(1);
+            EXPECT_EQ(manager.focusWidget == taker.keys, !over.mutes) << "on its way in";
+            ticks(60);
+            EXPECT_EQ(manager.focusWidget == taker.keys, !over.mutes) << "up";
+            if (over.throughTheVeil)
+                RunFadeCommand(veil, L"fadeout_command", over.hide);
+            else
+                Run(over.hide);
+            ticks(60);
+            EXPECT_FALSE(dialogs.IsDialogShown(L"Confirm") || dialogs.IsDialogShown(L"Options") ||
+                         dialogs.IsDialogShown(L"GameFader"));
+            EXPECT_EQ(manager.focusWidget, taker.keys) << "gone";
+            if (taker.dialog) {
+                dialogs.HideDialog(taker.dialog);
+                EXPECT_EQ(manager.focusWidget, &started) << "its dialog gone";
+            }
+        }
 }
 
 // --- Layer commands -----------------------------------------------------------------------------

@@ -362,8 +362,12 @@ void MainMenu::ShowRenameDialog() {
     if (!dialog)
         return;
     ShowDialogForced(RenamePlayerDialog);
-    if (auto* field = dialog->GetControlWidget<GUIEdit>(RenamePlayerDialog))
+    // The field takes the keys as it comes, as the new player's does.
+    if (auto* field = dialog->GetControlWidget<GUIEdit>(RenamePlayerDialog)) {
+        if (field->manager)
+            field->manager->SetFocus(field);
         field->SetText(CurrentName(), true);
+    }
 }
 
 void MainMenu::RenamePlayerFromDialog() {
