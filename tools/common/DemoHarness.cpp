@@ -29,10 +29,14 @@ constexpr long MaxReplaySteps = 5'000'000;
 // The StateLines recording on this thread, if any.
 thread_local StateLines* recording = nullptr;
 
+// A widget that only watches the program (a trace) is no part of its state.
 void AddTree(Fnv& fnv, const Kit::WidgetContainer& container, const Kit::Widget* focus, int& index,
              int& focusIndex, const std::function<void(Fnv&, const Kit::Widget&)>& extra) {
-    fnv.Add(static_cast<int64_t>(container.children.size()));
+    fnv.Add(std::count_if(container.children.begin(), container.children.end(),
+                          [](const Kit::Widget* widget) { return !widget->onlyWatches; }));
     for (const Kit::Widget* widget : container.children) {
+        if (widget->onlyWatches)
+            continue;
         ++index;
         fnv.Note("widget " + std::to_string(index) + " (" + std::to_string(widget->children.size()) +
                  " children): x y width height z, visible disabled focus down over");
@@ -75,8 +79,10 @@ bool ReplayOnce(const Program& program, const std::string& file, uint64_t& check
             }
             const int before = app.updateCount;
             run.Step();
-            held = CheckedStep(app, check.get(), before);
+            held = FollowsItsRecording(app) && CheckedStep(app, check.get(), before);
         }
+        if (ended)
+            ended = CameToEveryCheckpoint(app) && CheckedEnd(app, check.get());
         {
             StateLines lines;
             checksum = program.checksum(app);
@@ -103,8 +109,41 @@ bool ReplayOnce(const Program& program, const std::string& file, uint64_t& check
     }
     std::filesystem::remove_all(scratch);
     if (!ended)
-        std::fprintf(stderr, "the replay did not come to an end\n");
+        std::fprintf(stderr, "the replay did not come to its recording's end\n");
     return ended;
+}
+
+bool FollowsItsRecording(Kit::AppBase& app) {
+    const std::string departure = app.DemoDeparture();
+    if (departure.empty())
+        return true;
+    std::fprintf(stderr, "the replay left its recording at %s\n", departure.c_str());
+    return false;
+}
+
+bool CameToEveryCheckpoint(Kit::AppBase& app) {
+    if (!FollowsItsRecording(app))
+        return false;
+    if (app.DemoCheckpointsPassed() > 0 && app.demoMarkers.empty()) {
+        std::fprintf(stderr,
+                     "the replay passed %d checkpoints (screen switches) and its recording holds none: "
+                     "it was recorded before they were kept; record it again\n",
+                     app.DemoCheckpointsPassed());
+        return false;
+    }
+    const std::string unpassed = app.DemoUnpassedCheckpoint();
+    if (unpassed.empty())
+        return true;
+    std::fprintf(stderr, "the replay left its recording: %s\n", unpassed.c_str());
+    return false;
+}
+
+bool CheckedEnd(Kit::AppBase& app, RunCheck* check) {
+    const std::string fault = check ? check->AtEnd(app) : std::string();
+    if (fault.empty())
+        return true;
+    std::fprintf(stderr, "at the end, update %d: %s\n", app.updateCount, fault.c_str());
+    return false;
 }
 
 bool CheckedStep(Kit::AppBase& app, RunCheck* check, int updateBefore) {
@@ -329,7 +368,7 @@ bool RunPlayer(const Program& program, const Player& player, int untilUpdate, co
             app.demoFileName = std::filesystem::absolute(recordTo).string();
         run.Begin();
         const std::unique_ptr<RunCheck> check = program.makeCheck ? program.makeCheck() : nullptr;
-        held = Play(run, player, untilUpdate, check.get());
+        held = Play(run, player, untilUpdate, check.get()) && CheckedEnd(app, check.get());
         if (atEnd)
             atEnd(app);
         if (!recordTo.empty()) {

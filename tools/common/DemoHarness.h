@@ -104,6 +104,18 @@ bool Play(HeadlessRun& run, const Player& player, int untilUpdate, RunCheck* che
 // After a step: the check's fault, if any, printed with the update it came on;
 // false then. True without a check or when the update did not move.
 bool CheckedStep(Kit::AppBase& app, RunCheck* check, int updateBefore);
+// Where a run ends: the check's fault at the end (RunCheck::AtEnd), if any,
+// printed; false then.
+bool CheckedEnd(Kit::AppBase& app, RunCheck* check);
+
+// Whether a replay still follows its recording (AppBase::DemoDeparture): its
+// departure, if any, printed; false then.
+bool FollowsItsRecording(Kit::AppBase& app);
+// At a replay's end: whether it followed its recording to the end and passed
+// every checkpoint the recording passed; a program that passes checkpoints must
+// have them in its recording (one recorded before they were kept is refused).
+// What does not hold is printed; false then.
+bool CameToEveryCheckpoint(Kit::AppBase& app);
 
 // 64-bit FNV-1a over 64-bit values. While a StateLines records (on this thread),
 // the values also go into it as text: a line per Note, the values after it.
@@ -150,6 +162,9 @@ public:
     virtual ~RunCheck() = default;
     // Empty while everything holds; otherwise what does not.
     virtual std::string AfterUpdate(Kit::AppBase& app) = 0;
+    // What must hold where a replay or a recorded player's run ends; empty when it
+    // does.
+    virtual std::string AtEnd(Kit::AppBase&) { return {}; }
 };
 
 // What a program's recorded runs need of it; `makeCheck`, when set, makes the
@@ -183,7 +198,10 @@ bool RunPlayer(const Program& program, const Player& player, int untilUpdate, co
 int Record(const Program& program, const Player& player, const std::string& out, int maxUpdates);
 int Record(const Program& program, const std::vector<ScriptStep>& script, const std::string& out,
            int maxUpdates);
-// Replays twice and compares the checksum with the reference file, or writes it
+// Replays twice, each replay failing where it leaves its recording (a file or
+// setting read back that is not what it wrote, a record out of step, a
+// checkpoint passed otherwise or not at all: FollowsItsRecording,
+// CameToEveryCheckpoint), and compares the checksum with the reference file, or writes it
 // with KIT_DEMO_UPDATE_REFERENCE=1, and beside it the state it covers as text
 // (<name>.state for <name>.checksum). Both replays run in this process, each a
 // new game. When a checksum differs, the first line of the state where the two

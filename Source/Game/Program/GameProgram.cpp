@@ -22,6 +22,7 @@
 #include "Game/Levels/LevelManager.h"
 #include "Game/Progress/MessageDialogs.h"
 #include "Game/Progress/PlayerManager.h"
+#include "Game/Progress/ProgressLine.h"
 #include "Game/Progress/SaveChildren.h"
 #include "Game/Progress/TrophyManager.h"
 #include "Game/Progress/TutorialManager.h"
@@ -176,7 +177,8 @@ bool AskRetrySave(Kit::GameApp& game, const std::string& folder, const std::stri
 // What the player manager asks of the game: a player's bought recipes marked in
 // the food manager, save-file failures and a save that did not load in message
 // boxes, and the save file read through the application (so that a recorded demo
-// replays it).
+// replays it), which is told of every file the manager writes (a replay reads
+// those back as it wrote them).
 Kit::PlayerManagerServices PlayerServices(Kit::GameApp& game) {
     Kit::PlayerManagerServices services;
     services.markRecipesBought = [](const std::vector<std::wstring>& bought) {
@@ -193,6 +195,7 @@ Kit::PlayerManagerServices PlayerServices(Kit::GameApp& game) {
         return AskRetrySave(game, folder, reason);
     };
     services.holdsSaveLock = [&game] { return game.HoldsInstanceLock(); };
+    services.fileWritten = [&game](const std::string& path) { game.NoteFileWritten(path); };
     services.readFile = [&game](const std::string& path, std::string& bytes) {
         Kit::Buffer buffer;
         if (!game.ReadBufferFromFile(path, buffer, Platform::FileKind::Save))
@@ -480,6 +483,12 @@ std::unique_ptr<Kit::GameApp> MakeGameApp(const ProgramOptions& options) {
         return Kit::PlayerManager::Instance().IsMovieUnlocked(group, movie);
     };
     hooks.resetSeenTutorials = [] { Kit::TutorialManager::Instance().ResetSeen(); };
+    hooks.progressText = [] {
+        Kit::PlayerManager& players = Kit::PlayerManager::Instance();
+        auto hold = players.LockData();
+        const std::shared_ptr<Kit::Player>& player = players.GetCurrentPlayer();
+        return player ? Kit::ProgressLine(*player) : std::string("no player");
+    };
     hooks.forgetLocation = [] {
         Kit::EquipmentManager& equipment = Kit::EquipmentManager::Instance();
         equipment.ClearEquipment();

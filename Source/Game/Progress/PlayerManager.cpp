@@ -441,13 +441,22 @@ bool PlayerManager::WriteFile(const std::string& path, const std::string& bytes,
             backup + "; the backup is kept as it is");
         return ReplacedFile::Dropped;
     };
+    bool backupKept = false;
+    auto keepNoting = [&](const std::string& old) {
+        const ReplacedFile kept = keepAs(old);
+        backupKept = kept == ReplacedFile::Backup;
+        return kept;
+    };
     errno = 0;
     auto tell = [this](const std::string& line) { Log("Save file: " + line); };
     bool written = services.writeFile ? services.writeFile(path, bytes)
-                                      : ReplaceFileKeepingBackup(path, bytes, kPrivateFile, keepAs, tell);
+                                      : ReplaceFileKeepingBackup(path, bytes, kPrivateFile, keepNoting, tell);
     error = errno != 0 ? errno : EIO;
     if (!written)
         return false;
+    NoteWritten(path);
+    if (backupKept)
+        NoteWritten(BackupPathOf(path));
     lastGoodPath = path;
     lastGoodBytes = bytes;
     return true;
@@ -670,8 +679,14 @@ bool PlayerManager::StartAfresh() {
         return true;
     }
     Log("Save file: " + held->path + " is kept as " + aside + "; the players start afresh");
+    NoteWritten(held->path);
     held.reset();
     return true;
+}
+
+void PlayerManager::NoteWritten(const std::string& path) const {
+    if (services.fileWritten)
+        services.fileWritten(path);
 }
 
 bool PlayerManager::ReadPlayersText(const std::string& bytes, bool scrambled) {

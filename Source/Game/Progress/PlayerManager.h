@@ -72,6 +72,10 @@ struct PlayerManagerServices {
     // Puts the save file's new bytes in place; false (errno saying why) when the old
     // file stays. The atomic write keeping the backup when empty.
     std::function<bool(const std::string& path, const std::string& bytes)> writeFile;
+    // A file the manager wrote, or moved into or out of its place (the save file,
+    // its backup, a save set aside), which readFile may read again (the
+    // application's reader: a replay reads such a file back from the disk).
+    std::function<void(const std::string& path)> fileWritten;
     // A save file that did not load is held (see UnloadedSave); the player is told
     // and chooses: StartAfresh, or leave (nothing is written meanwhile).
     std::function<void(const UnloadedSave& held)> reportUnloadedSave;
@@ -292,6 +296,8 @@ private:
     // Whether the save lock is held (see the services); the first refusal of a
     // write in the save folder is told. Called under the file lock.
     bool HoldsSaveLock(const std::string& path);
+    // Tells the services of a file written or moved (fileWritten).
+    void NoteWritten(const std::string& path) const;
     void Log(const std::string& line) const;
 
     HSDB& highScores;
