@@ -96,6 +96,13 @@ using Player = std::function<bool(Kit::AppBase&, std::vector<ScriptStep>& record
 // The player that follows a script and nothing else.
 Player Scripted(std::vector<ScriptStep> script);
 
+// The input of a demo file (mouse, keys, text, the window's state) as a script at
+// the updates it came at, and the demo's length in updates; what the program asked
+// for (settings, files, the end of loading) is left for a run to ask again. False,
+// with why, for a file that holds no demo.
+bool InputScriptOf(const std::string& file, std::vector<ScriptStep>& script, int& updates,
+                   std::string& error);
+
 // Steps the program, handing it the player's records on their updates, until the
 // player ends the run, the program shuts down, the update `untilUpdate` or, with
 // a check, its first fault (printed with its update; false).
@@ -189,7 +196,10 @@ bool ReplayOnce(const Program& program, const std::string& file, uint64_t& check
 // Runs the player on a fresh program headless up to an update, stepped as a
 // recording steps; with `recordTo` the run is written there as a demo. `atEnd`
 // sees the program at the end, before the demo is written. False when the
-// program's check found a fault (the run stopped there).
+// program's check found a fault (the run stopped there). A recording with
+// KIT_DEMO_RECORD_INPUT naming a demo file is driven by that demo's input instead
+// of the player, for as many updates (InputScriptOf): a demo recorded before its
+// checkpoints were kept is recorded again as it went.
 bool RunPlayer(const Program& program, const Player& player, int untilUpdate, const std::string& recordTo,
                const std::function<void(Kit::AppBase&)>& atEnd, Painting painting = Painting::EveryFrame);
 

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -585,6 +586,10 @@ public:
     int demoRecordCount = -1;
     int demoRecordPos = 0;
     bool demoLoadingDone = false;
+    // Called at the end of every update: a tool's watch on the program (a replay's
+    // checks, which a fast-forward's many updates in one step of the loop would
+    // otherwise see only the last of); it must change nothing.
+    std::function<void()> afterEachUpdate;
     // The demo's markers: the recording's checkpoints, in order.
     using DemoMarker = DemoFollow::Checkpoint;
     std::vector<DemoMarker> demoMarkers;
