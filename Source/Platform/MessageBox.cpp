@@ -1,4 +1,5 @@
 #include "Platform/MessageBox.h"
+#include "Platform/BoxText.h"
 #include "Platform/StopSignals.h"
 
 #include <SDL.h>
@@ -68,7 +69,9 @@ int ShowSdlMessageBox(const MessageBoxRequest& box) {
                                                        : SDL_MESSAGEBOX_INFORMATION;
     data.flags |= SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
     data.title = box.title.c_str();
-    data.message = box.text.c_str();
+    // The box breaks lines only where the text does: wrapped to fit the screen.
+    const std::string text = WrapBoxText(box.text);
+    data.message = text.c_str();
     data.numbuttons = count;
     data.buttons = buttons.data();
     int pressed = -1;

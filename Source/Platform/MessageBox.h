@@ -29,7 +29,8 @@ struct MessageBoxRequest {
     int AnswerOf(int button) const;
 };
 
-// Shows the box through SDL and returns the answer of the button pressed. Without
+// Shows the box through SDL, its text wrapped to fit the smallest screen
+// (WrapBoxText), and returns the answer of the button pressed. Without
 // a display, and when a stop signal came before the box or while it waited
 // (StopClosesBoxScope), the text goes to stderr and the box answers as if closed
 // (below).

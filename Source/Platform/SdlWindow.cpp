@@ -1,3 +1,4 @@
+#include "Platform/FileSizeLimit.h"
 #include "Platform/SdlRenderContext.h"
 #include "Platform/StopSignals.h"
 #include "Platform/System.h"
@@ -726,6 +727,9 @@ private:
 class SdlSystem : public System {
 public:
     SdlSystem() {
+        // A save, a settings file or a log that meets a file-size limit fails as
+        // a full disk does, told, instead of the signal ending the game unsaved.
+        LetWritesPastTheSizeLimitFail();
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

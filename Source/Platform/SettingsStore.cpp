@@ -1,6 +1,7 @@
 #include "Platform/SettingsStore.h"
 
 #include "Platform/CrashSafeIo.h"
+#include "Platform/FileSizeLimit.h"
 #include "Platform/Folders.h"
 #include "Platform/RegularFile.h"
 
@@ -288,7 +289,7 @@ bool FileSettingsStore::Load(const std::string& file, Values& values) const {
 bool FileSettingsStore::Save(const std::string& file, KeyFile& entry) const {
     errno = 0;
     if (!ReplaceFileText(file, FormatSettingsText(entry.values))) {
-        const std::string reason = errno != 0 ? std::strerror(errno) : "unknown reason";
+        const std::string reason = errno != 0 ? DescribeWriteError(errno) : "unknown reason";
         // Every later write tries again: the same failure is told once.
         if (reason != entry.toldFailure)
             Tell("Settings: " + file + " cannot be written (" + reason +

@@ -4,9 +4,13 @@
 #include <csignal>
 #include <new>
 
+#include <cerrno>
+
 #include <pthread.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -49,6 +53,39 @@ SharedWithBoxes* SharedPage() {
     return page;
 }
 
+// waitid's kind of id for a pidfd (P_PIDFD, which the C library's headers may lack).
+constexpr int ByPidfd = 3;
+
+// Whether the process (by its id, P_PID, or a pidfd, ByPidfd) is a child of ours
+// that has not ended: 1 when it is, 0 when not, -1 when the kernel cannot tell
+// by that kind of id. A waitid that leaves its state to be taken: the thread
+// showing the box takes it itself.
+int RunningChild(int kind, int process) {
+    siginfo_t info{};
+    if (syscall(SYS_waitid, kind, process, &info, WEXITED | WNOHANG | WNOWAIT, nullptr) == 0)
+        return info.si_pid == 0 ? 1 : 0;
+    return errno == EINVAL || errno == ENOSYS ? -1 : 0;
+}
+
+// Ends a box's process, but only while it is still a running child of ours: the
+// page keeps its id from the wait that takes it until the box's scope ends, and
+// by then the id may name another program's process. A pidfd holds on to the
+// process it was opened on, so the check and the kill meet the same one.
+void EndBoxProcess(pid_t box) {
+    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, box, 0));
+    if (pidfd < 0) {
+        // A kernel without pidfds (before 5.3): the same check by the id.
+        if (errno == ENOSYS && RunningChild(P_PID, box) == 1)
+            kill(box, SIGKILL);
+        return;
+    }
+    // waitid takes pidfds from 5.4 on; before, the check goes by the id.
+    const int running = RunningChild(ByPidfd, pidfd);
+    if (running == 1 || (running < 0 && RunningChild(P_PID, box) == 1))
+        syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0);
+    close(pidfd);
+}
+
 extern "C" void OnStopSignal(int number) {
     // Only async-signal-safe work here: flags, ending the boxes' processes, or
     // leaving at once.
@@ -57,10 +94,12 @@ extern "C" void OnStopSignal(int number) {
     SharedWithBoxes* page = shared.load();
     if (!page)
         return;
+    const int savedErrno = errno;
     page->stopped = true;
     for (std::atomic<pid_t>& process : page->process)
         if (const pid_t box = process.load(); box > 0)
-            kill(box, SIGKILL);
+            EndBoxProcess(box);
+    errno = savedErrno;
 }
 
 void NoteForkingParent() {
@@ -130,6 +169,11 @@ StopClosesBoxScope::StopClosesBoxScope() {
             return;
         }
     }
+}
+
+void NameBoxProcessForTest(int process) {
+    if (SharedWithBoxes* page = shared.load(); page && boxPlace >= 0)
+        page->process[boxPlace] = process;
 }
 
 StopClosesBoxScope::~StopClosesBoxScope() {

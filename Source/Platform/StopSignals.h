@@ -38,4 +38,9 @@ public:
     StopClosesBoxScope& operator=(const StopClosesBoxScope&) = delete;
 };
 
+// For tests: what the calling thread's box scope names as its box's process from
+// now on, as when the id of a box's process already taken has gone to another
+// program's process. Nothing outside a box's scope.
+void NameBoxProcessForTest(int process);
+
 } // namespace Platform

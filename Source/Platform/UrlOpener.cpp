@@ -1,6 +1,7 @@
 #include "Platform/UrlOpener.h"
 
 #include <cctype>
+#include <csignal>
 #include <thread>
 
 #include <spawn.h>
@@ -35,8 +36,20 @@ bool OpenWebAddress(const std::string& url) {
     std::string program = "xdg-open";
     std::string argument = url;
     char* argv[] = {program.data(), argument.data(), nullptr};
+    // The opener and the browser it starts take a file-size limit's signal as any
+    // program does (LetWritesPastTheSizeLimitFail ignores it here, which a start
+    // would hand on).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t byDefault;
+    sigemptyset(&byDefault);
+    sigaddset(&byDefault, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attributes, &byDefault);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t child = 0;
-    if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+    const int spawned = posix_spawnp(&child, program.c_str(), nullptr, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0)
         return false;
     // The opener returns quickly; collect it so that it leaves no zombie behind.
     std::thread([child] {

@@ -2,6 +2,7 @@
 
 #include "Framework/Util/DebugOutput.h"
 #include "Platform/CrashSafeIo.h"
+#include "Platform/FileSizeLimit.h"
 #include "Platform/Folders.h"
 #include "Platform/RegularFile.h"
 
@@ -82,7 +83,16 @@ bool KeepCopy(const std::string& bytes, const std::string& to, unsigned permissi
     if (!refusal.empty() && !MoveAsideTold(to, refusal, tell, "no copy is kept there"))
         return false;
     Writing writing{to, permissions, tell};
-    return Platform::ReplaceFileSafe(Replacement(bytes, writing));
+    errno = 0;
+    if (Platform::ReplaceFileSafe(Replacement(bytes, writing)))
+        return true;
+    // Told: a backup not written leaves the earlier one (the file is replaced all
+    // the same), and a damaged copy not written keeps the file from being replaced.
+    const int error = errno != 0 ? errno : EIO;
+    Tell(tell,
+         to + " cannot be written (" + Platform::DescribeWriteError(error) + "); what stands there stays");
+    errno = error;
+    return false;
 }
 
 // Keeps a damaged copy beside the file: at DamagedPathOf, or where an earlier

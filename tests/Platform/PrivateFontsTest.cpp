@@ -148,9 +148,17 @@ TEST(PrivateFonts, BytesAreReadFromMemoryAndNothingIsWrittenToTheDisk) {
 
     Platform::RemovePrivateFontMemory(handle);
     EXPECT_EQ(own->MeasureText(text), stock->MeasureText(text));
-    std::vector<uint8_t> mask(64 * 32);
-    own->RenderText(text, 0, 20, mask.data(), 64, 32, 64);
-    EXPECT_NE(std::count(mask.begin(), mask.end(), 0), long(mask.size()));
+    // Glyphs it has not drawn yet are read from the font's bytes: the open face
+    // still holds them (they would be freed memory under FreeType otherwise).
+    const std::wstring unseen = L"Wavy jQ&";
+    EXPECT_EQ(own->MeasureText(unseen), stock->MeasureText(unseen));
+    for (const std::wstring& drawn : {text, std::wstring(L"%@xz")}) {
+        std::vector<uint8_t> mask(64 * 32), expected(64 * 32);
+        own->RenderText(drawn, 0, 20, mask.data(), 64, 32, 64);
+        stock->RenderText(drawn, 0, 20, expected.data(), 64, 32, 64);
+        EXPECT_NE(std::count(mask.begin(), mask.end(), 0), long(mask.size()));
+        EXPECT_TRUE(mask == expected) << std::string(drawn.begin(), drawn.end());
+    }
     std::unique_ptr<Platform::SystemFont> after =
         Platform::SystemFont::Open("Kitmem Sans Mono", 14, false, false, false);
     ASSERT_TRUE(after);

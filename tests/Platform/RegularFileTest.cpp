@@ -2,6 +2,7 @@
 // replaced whole whatever moment the process is killed at.
 #include "Platform/RegularFile.h"
 #include "Platform/CrashSafeIo.h"
+#include "Platform/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 
 #include <fcntl.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -183,6 +185,60 @@ TEST(ReplaceFileSafe, AKillAtAnyStepLeavesTheOldOrTheNewFileWhole) {
             EXPECT_EQ(Contents(path), "after") << "step " << at;
             EXPECT_FALSE(std::filesystem::exists(path + ".tmp")) << "step " << at;
         }
+    }
+}
+
+// Under a file-size limit (ulimit -f) a replacement fails as on a full disk: the
+// limit's signal no longer ends the process (exit 153, the old file's temporary
+// left behind), the write says EFBIG, whose reason names the limit, the old file
+// stays as it was and the temporary file goes. Limits of nothing, 1,000 bytes,
+// half the bytes (the first half written, the second refused), a byte short, and
+// just enough.
+TEST(ReplaceFileSafe, UnderAFileSizeLimitAWriteFailsToldAndTheOldFileStays) {
+    Folder folder;
+    const std::string path = folder.Join("save");
+    const std::string oldBytes(500, 'o');
+    const std::string newBytes(3000, 'n');
+    for (const rlim_t limit : {rlim_t{0}, rlim_t{1000}, rlim_t{1500}, rlim_t{2999}, rlim_t{3000}}) {
+        SCOPED_TRACE(::testing::Message() << "a limit of " << limit << " bytes");
+        ReplaceInChildKilledAfter(path, oldBytes, -1);
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            Platform::LetWritesPastTheSizeLimitFail();
+            rlimit fileSize{};
+            ::getrlimit(RLIMIT_FSIZE, &fileSize);
+            fileSize.rlim_cur = limit;
+            if (::setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
+                ::_exit(3);
+            errno = 0;
+            const bool written =
+                Platform::WriteFileAtomicallySafe(path.c_str(), newBytes.data(), newBytes.size());
+            const std::string why = written ? "written" : Platform::DescribeWriteError(errno);
+            ::_exit(::write(fds[1], why.data(), why.size()) == static_cast<ssize_t>(why.size()) ? 0 : 4);
+        }
+        ::close(fds[1]);
+        char why[256] = {};
+        const ssize_t got = ::read(fds[0], why, sizeof why - 1);
+        ::close(fds[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        ASSERT_GT(got, 0);
+        if (limit >= newBytes.size()) {
+            EXPECT_STREQ(why, "written");
+            EXPECT_EQ(Contents(path), newBytes);
+        } else {
+            EXPECT_EQ(std::string(why), std::string(std::strerror(EFBIG)) +
+                                            ": the file-size limit (ulimit -f) is " + std::to_string(limit) +
+                                            " bytes");
+            EXPECT_EQ(Contents(path), oldBytes);
+        }
+        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
     }
 }
 

@@ -193,4 +193,59 @@ TEST(StopSignals, AStopWhileAMessageBoxWaitsEndsTheBoxAndThenTheProgramItsOwnWay
     }
 }
 
+// A stop signal after the box's process was taken by the wait but before the
+// box's scope ends (where SDL's wait returns): the page still names the box's id,
+// which the system may by then have handed to another program. The child shows
+// its box as SDL does, takes the box's process, names `other` as the box's
+// process when asked to (a process of the test's, not the child's), and raises
+// the signal there; it ends with 0 once the stop is taken.
+[[noreturn]] void RunStaleBoxChild(pid_t other) {
+    StopSignalWatch watch;
+    {
+        StopClosesBoxScope waiting;
+        const pid_t box = fork();
+        if (box == 0)
+            _exit(0);
+        if (waitpid(box, nullptr, 0) != box)
+            _exit(4);
+        if (other > 0)
+            NameBoxProcessForTest(other);
+        raise(SIGTERM);
+    }
+    _exit(StopSignalWatch::TakeStopRequest() ? 0 : 5);
+}
+
+// Such a signal ends no process: neither the id of the box's process taken (a
+// kill there could meet whoever has the id now) nor another program's process
+// the id has gone to. The stop is taken as from any other screen.
+TEST(StopSignals, AStopAfterTheBoxsProcessWasTakenEndsNoProcessOfAnotherProgram) {
+    for (const bool reused : {false, true}) {
+        SCOPED_TRACE(reused ? "the id gone to another program" : "the id of the box's process taken");
+        pid_t other = -1;
+        if (reused) {
+            other = fork();
+            ASSERT_GE(other, 0);
+            if (other == 0) {
+                sleep(60);
+                _exit(0);
+            }
+        }
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            RunStaleBoxChild(other);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        if (other > 0) {
+            // A SIGKILL from the child settled how it ends, whatever comes after.
+            ASSERT_EQ(kill(other, SIGTERM), 0);
+            ASSERT_EQ(waitpid(other, &status, 0), other);
+            ASSERT_TRUE(WIFSIGNALED(status)) << status;
+            EXPECT_EQ(WTERMSIG(status), SIGTERM) << "the other program's process was killed";
+        }
+    }
+}
+
 } // namespace

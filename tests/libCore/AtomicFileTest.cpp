@@ -3,11 +3,17 @@
 #include "libCore/AtomicFile.h"
 #include "libCore/WriteTestFile.h"
 
+#include "Platform/FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -240,6 +246,73 @@ TEST(AtomicFile, WhatStoodAsideBeforeIsKeptAndKeepsNothingOut) {
         EXPECT_EQ(told[0], c.told);
         for (const auto& entry : std::filesystem::directory_iterator(folder.path))
             std::filesystem::remove_all(entry.path());
+    }
+}
+
+// Under a file-size limit the old file's copy may be what does not fit: a backup
+// not written is told and leaves the earlier backup, the file replaced all the
+// same; a damaged copy not written is told and keeps the file from being
+// replaced. Nothing is left at a temporary name. (In a child: the limit and the
+// signal's action are the process's.)
+TEST(AtomicFile, ACopyPastAFileSizeLimitIsToldAndLeavesWhatStandsThere) {
+    Folder folder;
+    const std::string file = folder.Join("save");
+    const std::string big(3000, 'x');
+    const struct {
+        const char* name;
+        std::string old;
+        bool replaced;
+        std::string copy; // the copy's path
+        std::string copyAfter;
+    } cases[] = {
+        {"a backup", "good " + big, true, BackupPathOf(file), "good earlier"},
+        {"a damaged copy", "bad " + big, false, DamagedPathOf(file), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path))
+            std::filesystem::remove_all(entry.path());
+        ASSERT_TRUE(WriteTestFile(file, c.old, 0600));
+        ASSERT_TRUE(WriteTestFile(BackupPathOf(file), "good earlier", 0600));
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            Platform::LetWritesPastTheSizeLimitFail();
+            rlimit fileSize{};
+            ::getrlimit(RLIMIT_FSIZE, &fileSize);
+            fileSize.rlim_cur = 1000;
+            std::string told;
+            auto tell = [&told](const std::string& line) { told += line + "\n"; };
+            auto keepAs = [](const std::string& old) {
+                return old.rfind("good", 0) == 0 ? ReplacedFile::Backup : ReplacedFile::Damaged;
+            };
+            if (::setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
+                ::_exit(3);
+            told +=
+                ReplaceFileKeepingBackup(file, "good new", 0600, keepAs, tell) ? "replaced" : "not replaced";
+            ::_exit(::write(fds[1], told.data(), told.size()) == static_cast<ssize_t>(told.size()) ? 0 : 4);
+        }
+        ::close(fds[1]);
+        std::string told;
+        char chunk[512];
+        for (ssize_t got; (got = ::read(fds[0], chunk, sizeof chunk)) > 0;)
+            told.append(chunk, static_cast<size_t>(got));
+        ::close(fds[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(told, c.copy + " cannot be written (" + std::strerror(EFBIG) +
+                            ": the file-size limit (ulimit -f) is 1000 bytes); what stands there stays\n" +
+                            (c.replaced ? "replaced" : "not replaced"));
+        EXPECT_EQ(Read(file), c.replaced ? "good new" : c.old);
+        EXPECT_EQ(Read(BackupPathOf(file)), "good earlier");
+        if (!c.replaced)
+            EXPECT_FALSE(std::filesystem::exists(c.copy));
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path))
+            EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
     }
 }
 

@@ -126,6 +126,7 @@ void Payments::Reset() {
     onTheCounter.clear();
     bookingsSeen = 0;
     closedBefore = false;
+    moneyGone = 0;
 }
 
 std::string Payments::AfterUpdate(const Kit::PlayingDay& day) {
@@ -143,11 +144,20 @@ std::string Payments::AfterUpdate(const Kit::PlayingDay& day) {
         fault = due.who + how + ": due " + due.rule + "; the update booked " + Listed(booked);
     };
     for (const auto& [id, due] : onTheCounter)
-        if (!counter.count(id))
+        if (!counter.count(id)) {
             pay(due, present.count(id) ? "'s money was taken" : "'s money was taken and the customer went");
+            moneyGone += closedBefore ? 0 : 1;
+        }
     onTheCounter = std::move(counter);
     bookingsSeen = all.size();
     closedBefore = day.dayAccountsClosed;
+    const Kit::CustomerManager* manager = Kit::CurrentCustomerManager();
+    const int served = manager ? manager->GetServedCount() : 0;
+    if (fault.empty() && served < moneyGone)
+        fault = "the customers served count " + std::to_string(served) + ", but the money of " +
+                std::to_string(moneyGone) +
+                " served customers has left the counter (the accounts: " + std::to_string(all.size()) +
+                " entries, money " + Amount(day.moneyEarned) + ")";
     return fault;
 }
 

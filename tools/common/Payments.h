@@ -22,6 +22,11 @@ namespace Game {
 //   a customer due nothing at all.
 // Money a grabber took from the counter is stolen, not paid: no entry is asked
 // for it. A fault names the customer, what was due and what the update booked.
+// The customers served: only a served customer leaves money, and it is counted
+// served as its money leaves the counter (taken, or stolen). The day's count of
+// customers served (what the head-up display and the accounts show) is never
+// below the customers whose money left the counter before the accounts closed,
+// a relaxed day's schedule starting over as it may.
 class Payments {
 public:
     // Checks the update; an empty text when it holds.
@@ -47,6 +52,8 @@ private:
     std::map<int, Due> onTheCounter;
     size_t bookingsSeen = 0;
     bool closedBefore = false;
+    // The customers whose money left the counter before the accounts closed.
+    int moneyGone = 0;
 };
 
 } // namespace Game

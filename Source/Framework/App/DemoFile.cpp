@@ -2,10 +2,13 @@
 // and the markers, then the update count and the record stream.
 #include "Framework/App/AppBase.h"
 #include "Framework/App/Demo.h"
+#include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/MersenneTwister.h"
 #include "Platform/CrashSafeIo.h"
+#include "Platform/FileSizeLimit.h"
 #include "Platform/RegularFile.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace Kit {
@@ -171,7 +174,11 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
 } // namespace
 
 void AppBase::WriteDemoFile() {
-    WriteFileAtomically(demoFileName, DemoFileBytes());
+    errno = 0;
+    if (!WriteFileAtomically(demoFileName, DemoFileBytes()))
+        WriteDebugOutput("Demo: " + demoFileName + " cannot be written (" +
+                         Platform::DescribeWriteError(errno != 0 ? errno : EIO) +
+                         "); this recording is not kept\n");
 }
 
 bool AppBase::WriteDemoFileWithoutPrivateText(const std::string& path) {

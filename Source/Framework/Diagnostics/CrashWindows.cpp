@@ -3,6 +3,7 @@
 #include "Framework/App/AppBase.h"
 #include "Framework/Diagnostics/CrashCatcher.h"
 #include "Framework/Diagnostics/HTTPTransfer.h"
+#include "Platform/BoxText.h"
 #include "Platform/MessageBox.h"
 #include "Platform/TextCodec.h"
 
@@ -32,21 +33,25 @@ public:
     }
 };
 
-// A box shows this many lines of the report; the file holds all of it.
-constexpr int ShownReportLines = 40;
-
-std::string ReportExcerpt(const std::string& report) {
+// The report's first lines, as many as the box has room for once `around` (the
+// text above and below them) is there, each wrapped as the box shows it; "..."
+// says that the file holds more.
+std::string ReportExcerpt(const std::string& report, int around) {
+    const int room = Platform::BoxMostLines - around - 1;
     std::string out;
     int lines = 0;
     size_t pos = 0;
-    while (pos < report.size() && lines < ShownReportLines) {
+    while (pos < report.size()) {
         size_t end = report.find('\n', pos);
         if (end == std::string::npos)
             end = report.size();
         size_t stop = end > pos && report[end - 1] == '\r' ? end - 1 : end;
-        out.append(report, pos, stop - pos);
-        out += '\n';
-        ++lines;
+        const std::string line = report.substr(pos, stop - pos);
+        const int shown = Platform::BoxTextLines(line);
+        if (lines + shown > room)
+            break;
+        out += line + '\n';
+        lines += shown;
         pos = end + 1;
     }
     if (pos < report.size())
@@ -64,9 +69,13 @@ void CrashCatcher::ShowCrashWindow(const std::string& title, const std::string& 
 
     // Sending needs a configured server and the application's name and version.
     const bool canSend = allowSending && !reportServer.empty() && TheCrashReportApp;
-    std::string text = Platform::WideToUtf8(headerText) + "\n\n" + ReportExcerpt(report);
-    if (!reportFile.empty())
-        text += "\nThe report was saved as " + reportFile;
+    const std::string header = Platform::WideToUtf8(headerText) + "\n";
+    const std::string saved = reportFile.empty() ? std::string() : "The report was saved as " + reportFile;
+    const int around =
+        Platform::BoxTextLines(header) + (saved.empty() ? 0 : 1 + Platform::BoxTextLines(saved));
+    std::string text = header + "\n" + ReportExcerpt(report, around);
+    if (!saved.empty())
+        text += "\n" + saved;
     std::vector<std::string> buttons;
     if (canSend)
         buttons.push_back("Send Report");

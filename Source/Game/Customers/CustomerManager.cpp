@@ -198,9 +198,10 @@ bool CustomerManager::TrySpawnNext() {
     if (nextEntry >= schedule.size()) {
         if (!looping || schedule.empty())
             return false;
+        // The schedule starts over (a relaxed day); the customers served and lost
+        // are the day's and go on counting.
         arrivalClock = 0;
         nextEntry = 0;
-        ResetCounters();
     }
     if (arrivalTimes[nextEntry] <= arrivalClock)
         SpawnScheduled();

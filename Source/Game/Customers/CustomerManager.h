@@ -176,6 +176,8 @@ public:
     void PlaceCustomers();
 
     // --- Counters --------------------------------------------------------------
+    // The customers of the day served and lost (counted as they leave), from the
+    // schedule's preparation on: a looping schedule does not start them over.
     int GetServedCount() const { return served; }
     int GetLostCount() const { return lost; }
     void ResetCounters() { served = lost = 0; }

@@ -179,16 +179,19 @@ bool AutoServer::UseOnce() {
         return false;
     --count;
     if (count == 0) {
+        // Used up: it leaves the record of the day in play (a day played again
+        // among them) for the shop's offers.
         PlayerManager& players = PlayerManager::Instance();
-        EquipmentMap installed = players.GetScreenEquipment();
+        const int day = players.GetDayInPlay().day;
+        EquipmentMap installed = players.GetScreenEquipment(day);
         const std::wstring own = LowerCaseCopyW(GetId());
         for (auto it = installed.begin(); it != installed.end(); ++it)
             if (LowerCaseCopyW(it->second) == own) {
-                EquipmentMap purchasable = players.GetPossibleEquipment();
+                EquipmentMap purchasable = players.GetPossibleEquipment(day);
                 purchasable[it->first] = GetId();
                 installed.erase(it);
-                players.SetScreenEquipment(installed);
-                players.SetPossibleEquipment(purchasable);
+                players.SetScreenEquipment(installed, day);
+                players.SetPossibleEquipment(purchasable, day);
                 break;
             }
     }

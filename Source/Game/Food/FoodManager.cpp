@@ -23,16 +23,24 @@ namespace Kit {
 
 namespace {
 
-// The current player of the program's player manager, at its current location
-// and day.
+// The current player of the program's player manager, at the day in play (a day
+// played again has what was bought by then).
 class PlayerProgressOfManager : public FoodProgress {
 public:
     std::vector<std::wstring> GetBoughtRecipes() const override {
-        return PlayerManager::Instance().GetBoughtRecipes();
+        const PlayerManager& players = PlayerManager::Instance();
+        const DayPlace place = players.GetDayInPlay();
+        return players.GetBoughtRecipesAt(place.location, place.day);
     }
-    void AddBoughtRecipe(const std::wstring& id) override { PlayerManager::Instance().AddBoughtRecipe(id); }
+    void AddBoughtRecipe(const std::wstring& id) override {
+        PlayerManager& players = PlayerManager::Instance();
+        const DayPlace place = players.GetDayInPlay();
+        players.AddBoughtRecipeAt(place.location, place.day, id);
+    }
     std::deque<std::wstring> GetBoughtComponents() const override {
-        return PlayerManager::Instance().GetBoughtComponentsData(-1, -1);
+        const PlayerManager& players = PlayerManager::Instance();
+        const DayPlace place = players.GetDayInPlay();
+        return players.GetBoughtComponentsData(place.location, place.day);
     }
 };
 

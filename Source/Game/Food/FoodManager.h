@@ -30,14 +30,15 @@ struct RecipeRecord {
 };
 
 // What the food manager asks of the player's progress. The default answers for the
-// current player of the player manager, for its current location and day.
+// current player of the player manager, for the day in play (its record; a day
+// played again is not the current one, where the player stands).
 class FoodProgress {
 public:
     virtual ~FoodProgress() = default;
     virtual std::vector<std::wstring> GetBoughtRecipes() const = 0;
     // Kept unique and sorted by the player.
     virtual void AddBoughtRecipe(const std::wstring& id) = 0;
-    // The product components bought for the current location and day.
+    // The product components bought for the day.
     virtual std::deque<std::wstring> GetBoughtComponents() const = 0;
 };
 

@@ -196,6 +196,12 @@ Kit::PlayerManagerServices PlayerServices(Kit::GameApp& game) {
     };
     services.holdsSaveLock = [&game] { return game.HoldsInstanceLock(); };
     services.fileWritten = [&game](const std::string& path) { game.NoteFileWritten(path); };
+    // The day a screen plays or sells for is the level manager's selection (a day
+    // played again among them).
+    services.dayInPlay = [] {
+        const Kit::LevelManager& levels = Kit::LevelManager::Instance();
+        return Kit::DayPlace{levels.GetCurrentLevelId(), levels.GetCurrentSublevelId()};
+    };
     services.readFile = [&game](const std::string& path, std::string& bytes) {
         Kit::Buffer buffer;
         if (!game.ReadBufferFromFile(path, buffer, Platform::FileKind::Save))

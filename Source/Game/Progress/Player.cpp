@@ -200,18 +200,18 @@ const EquipmentMap& Player::GetBrokenEquipment(int day) const {
     return record ? record->brokenEquipment : kNoEquipment;
 }
 
-void Player::SetScreenEquipment(const EquipmentMap& map) {
-    if (SublevelProgress* record = FindSublevel(progress.curLocationID, progress.curSubLevelID))
+void Player::SetScreenEquipment(const EquipmentMap& map, int day) {
+    if (SublevelProgress* record = FindSublevel(progress.curLocationID, ResolveDay(day)))
         record->screenEquipment = map;
 }
 
-void Player::SetPossibleEquipment(const EquipmentMap& map) {
-    if (SublevelProgress* record = FindSublevel(progress.curLocationID, progress.curSubLevelID))
+void Player::SetPossibleEquipment(const EquipmentMap& map, int day) {
+    if (SublevelProgress* record = FindSublevel(progress.curLocationID, ResolveDay(day)))
         record->possibleEquipment = map;
 }
 
-void Player::SetBrokenEquipment(const EquipmentMap& map) {
-    if (SublevelProgress* record = FindSublevel(progress.curLocationID, progress.curSubLevelID))
+void Player::SetBrokenEquipment(const EquipmentMap& map, int day) {
+    if (SublevelProgress* record = FindSublevel(progress.curLocationID, ResolveDay(day)))
         record->brokenEquipment = map;
 }
 
@@ -222,8 +222,8 @@ void Player::SetShopExpenses(float moneySpend, float moneyGet) {
     }
 }
 
-void Player::GetShopExpenses(float& moneySpend, float& moneyGet) const {
-    if (const SublevelProgress* record = FindSublevel(progress.curLocationID, progress.curSubLevelID)) {
+void Player::GetShopExpenses(float& moneySpend, float& moneyGet, int day) const {
+    if (const SublevelProgress* record = FindSublevel(progress.curLocationID, ResolveDay(day))) {
         moneySpend = record->moneySpend;
         moneyGet = record->moneyGet;
     }
@@ -233,6 +233,11 @@ void Player::GetShopExpenses(float& moneySpend, float& moneyGet) const {
 
 void Player::AddBoughtRecipe(const std::wstring& recipe) {
     if (SublevelProgress* record = LastSublevel())
+        AddSortedName(record->boughtRecipes, recipe);
+}
+
+void Player::AddBoughtRecipeAt(int location, int day, const std::wstring& recipe) {
+    if (SublevelProgress* record = FindSublevel(location, day))
         AddSortedName(record->boughtRecipes, recipe);
 }
 
@@ -269,6 +274,13 @@ void Player::RemoveCollection(const std::wstring& collection) {
 void Player::ClearCollections() {
     if (SublevelProgress* record = LastSublevel())
         record->collections.clear();
+}
+
+void Player::SetCollectionsAt(int location, int day, std::vector<std::wstring> names) {
+    if (SublevelProgress* record = FindSublevel(location, day)) {
+        SortUnique(names);
+        record->collections = std::move(names);
+    }
 }
 
 const std::vector<std::wstring>& Player::GetCollections() const {

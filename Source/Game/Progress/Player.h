@@ -84,17 +84,23 @@ public:
     bool HasAnyProgress() const;
 
     // --- Equipment and shop expenses of the current location (day -1: current) ---
+    // A day played again is not the current one (where the player stands): what
+    // it reads and writes names its day. A missing record is left missing.
     const EquipmentMap& GetScreenEquipment(int day = -1) const;
     const EquipmentMap& GetPossibleEquipment(int day = -1) const;
     const EquipmentMap& GetBrokenEquipment(int day = -1) const;
-    void SetScreenEquipment(const EquipmentMap& map);
-    void SetPossibleEquipment(const EquipmentMap& map);
-    void SetBrokenEquipment(const EquipmentMap& map);
+    void SetScreenEquipment(const EquipmentMap& map, int day = -1);
+    void SetPossibleEquipment(const EquipmentMap& map, int day = -1);
+    void SetBrokenEquipment(const EquipmentMap& map, int day = -1);
     void SetShopExpenses(float moneySpend, float moneyGet);
-    void GetShopExpenses(float& moneySpend, float& moneyGet) const;
+    // Leaves both as they are when the day has no record.
+    void GetShopExpenses(float& moneySpend, float& moneyGet, int day = -1) const;
 
     // --- Recipes and collections: the last day record of the current location ---
+    // (the shops', whose day is the last one recorded). The forms "At" name the
+    // day's record (a day played again); they do nothing when it is missing.
     void AddBoughtRecipe(const std::wstring& name);
+    void AddBoughtRecipeAt(int location, int day, const std::wstring& name);
     void RemoveBoughtRecipe(const std::wstring& name);
     void ClearBoughtRecipes();
     const std::vector<std::wstring>& GetBoughtRecipes() const;
@@ -102,6 +108,8 @@ public:
     void AddCollection(const std::wstring& name);
     void RemoveCollection(const std::wstring& name);
     void ClearCollections();
+    // The day's collections become the names (sorted, without duplicates).
+    void SetCollectionsAt(int location, int day, std::vector<std::wstring> names);
     const std::vector<std::wstring>& GetCollections() const;
     const std::vector<std::wstring>& GetCollectionsAt(int location, int day) const;
 

@@ -1,4 +1,5 @@
 #include "Game/Progress/PlayerManager.h"
+#include "Platform/FileSizeLimit.h"
 #include "Platform/RegularFile.h"
 #include "libCore/GameSession.h"
 
@@ -471,10 +472,11 @@ bool PlayerManager::WriteFileOrAskRetry(const std::string& path, const std::stri
             return true;
         if (held && held->path == path)
             return false;
+        const std::string reason = Platform::DescribeWriteError(error);
         if (retries == 0)
-            Log("Save file: could not write " + path + " (" + std::strerror(error) + ")");
+            Log("Save file: could not write " + path + " (" + reason + ")");
         if (retries == kMostSaveRetries || !services.askRetrySave ||
-            !services.askRetrySave(FolderOf(path), std::strerror(error))) {
+            !services.askRetrySave(FolderOf(path), reason)) {
             if (retries > 0)
                 Log("Save file: " + path + " is not written after " + std::to_string(retries + 1) +
                     " tries; the last save stays as it was");
@@ -840,20 +842,27 @@ const EquipmentMap& PlayerManager::GetBrokenEquipment(int day) const {
 void PlayerManager::SetLocationMoney(float money) {
     KIT_ON_CURRENT(SetLocationMoney(money));
 }
-void PlayerManager::SetScreenEquipment(const EquipmentMap& map) {
-    KIT_ON_CURRENT(SetScreenEquipment(map));
+void PlayerManager::SetScreenEquipment(const EquipmentMap& map, int day) {
+    KIT_ON_CURRENT(SetScreenEquipment(map, day));
 }
-void PlayerManager::SetPossibleEquipment(const EquipmentMap& map) {
-    KIT_ON_CURRENT(SetPossibleEquipment(map));
+void PlayerManager::SetPossibleEquipment(const EquipmentMap& map, int day) {
+    KIT_ON_CURRENT(SetPossibleEquipment(map, day));
 }
-void PlayerManager::SetBrokenEquipment(const EquipmentMap& map) {
-    KIT_ON_CURRENT(SetBrokenEquipment(map));
+void PlayerManager::SetBrokenEquipment(const EquipmentMap& map, int day) {
+    KIT_ON_CURRENT(SetBrokenEquipment(map, day));
 }
 void PlayerManager::SetShopExpenses(float spend, float get) {
     KIT_ON_CURRENT(SetShopExpenses(spend, get));
 }
-void PlayerManager::GetShopExpenses(float& spend, float& get) const {
-    KIT_ON_CURRENT(GetShopExpenses(spend, get));
+void PlayerManager::GetShopExpenses(float& spend, float& get, int day) const {
+    KIT_ON_CURRENT(GetShopExpenses(spend, get, day));
+}
+DayPlace PlayerManager::GetDayInPlay() const {
+    // Asked outside the lock: the answer comes from another manager.
+    const DayPlace place = services.dayInPlay ? services.dayInPlay() : DayPlace();
+    if (place.location >= 0 && place.day >= 1)
+        return place;
+    return {GetCurrentLocationId(), GetCurrentSublevelId()};
 }
 bool PlayerManager::RemoveSublevelRecord(int location, int day) {
     KIT_CURRENT_OR(false, RemoveSublevelRecord(location, day));
@@ -903,6 +912,9 @@ bool PlayerManager::HasTrophy(int id) const {
 void PlayerManager::AddBoughtRecipe(const std::wstring& name) {
     KIT_ON_CURRENT(AddBoughtRecipe(name));
 }
+void PlayerManager::AddBoughtRecipeAt(int location, int day, const std::wstring& name) {
+    KIT_ON_CURRENT(AddBoughtRecipeAt(location, day, name));
+}
 const std::vector<std::wstring>& PlayerManager::GetBoughtRecipes() const {
     KIT_CURRENT_OR(kNoCurrentNames, GetBoughtRecipes());
 }
@@ -914,6 +926,9 @@ void PlayerManager::AddCollection(const std::wstring& name) {
 }
 void PlayerManager::ClearCollections() {
     KIT_ON_CURRENT(ClearCollections());
+}
+void PlayerManager::SetCollectionsAt(int location, int day, const std::vector<std::wstring>& names) {
+    KIT_ON_CURRENT(SetCollectionsAt(location, day, names));
 }
 const std::vector<std::wstring>& PlayerManager::GetCollections() const {
     KIT_CURRENT_OR(kNoCurrentNames, GetCollections());

@@ -49,6 +49,12 @@ struct UnloadedSave {
 // first of its numbered names that is free (FreeAsideName).
 std::string HeldAsideBase(const UnloadedSave& held);
 
+// A location's id and the id of one of its days.
+struct DayPlace {
+    int location = -1;
+    int day = -1;
+};
+
 // What the player manager asks of the rest of the game; each may be left empty.
 struct PlayerManagerServices {
     // Selecting a player: every recipe loses its bought flag, then the player's
@@ -87,6 +93,11 @@ struct PlayerManagerServices {
     // folder (no save, no backup, nothing moved aside), as another copy may be
     // writing there. Held when empty.
     std::function<bool()> holdsSaveLock;
+    // The location and day the screens play or sell for (the level manager's
+    // selection). A day played again is one, while the player stays where they
+    // stood (the current day): what it reads and writes is its own record. Empty,
+    // or naming no day: the current player's current location and day.
+    std::function<DayPlace()> dayInPlay;
 };
 
 // The file whose lock guards the save file of the settings: "<save file>.lock"
@@ -215,11 +226,14 @@ public:
     const EquipmentMap& GetPossibleEquipment(int day = -1) const;
     const EquipmentMap& GetBrokenEquipment(int day = -1) const;
     void SetLocationMoney(float money);
-    void SetScreenEquipment(const EquipmentMap& map);
-    void SetPossibleEquipment(const EquipmentMap& map);
-    void SetBrokenEquipment(const EquipmentMap& map);
+    // The day's record of the current location (-1: the current day).
+    void SetScreenEquipment(const EquipmentMap& map, int day = -1);
+    void SetPossibleEquipment(const EquipmentMap& map, int day = -1);
+    void SetBrokenEquipment(const EquipmentMap& map, int day = -1);
     void SetShopExpenses(float moneySpend, float moneyGet);
-    void GetShopExpenses(float& moneySpend, float& moneyGet) const;
+    void GetShopExpenses(float& moneySpend, float& moneyGet, int day = -1) const;
+    // The day the screens play or sell for (see the services' dayInPlay).
+    DayPlace GetDayInPlay() const;
     bool RemoveSublevelRecord(int location, int day);
     bool IsSublevelEarned(int location, int day) const;
     void SetCurrentSublevelId(int day);
@@ -236,10 +250,12 @@ public:
     bool AwardTrophy(int id);
     bool HasTrophy(int id) const;
     void AddBoughtRecipe(const std::wstring& name);
+    void AddBoughtRecipeAt(int location, int day, const std::wstring& name);
     const std::vector<std::wstring>& GetBoughtRecipes() const;
     const std::vector<std::wstring>& GetBoughtRecipesAt(int location, int day) const;
     void AddCollection(const std::wstring& name);
     void ClearCollections();
+    void SetCollectionsAt(int location, int day, const std::vector<std::wstring>& names);
     const std::vector<std::wstring>& GetCollections() const;
     const std::vector<std::wstring>& GetCollectionsAt(int location, int day) const;
     const std::map<std::wstring, int>& GetTownUpgrades() const;

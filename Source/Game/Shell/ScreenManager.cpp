@@ -696,8 +696,6 @@ void CSceneManager::LoaderThreadProc() {
     // the loading fade, and handed over as the screen shows.
     const bool success = LoadHoldingResources(*request->screen, request->previousScreenName,
                                               request->releasedImages, true, &groupsOfScreenLoaded);
-    if (request->leavesLocation)
-        host.LetUnusedPicturesGo();
     FinishLoad(success);
 }
 
@@ -917,10 +915,21 @@ void CSceneManager::Update() {
         if (finished && finished->failed)
             TellFailedLoad(*finished, true);
         else if (finished && finished->leavesLocation)
-            host.LeftLocation();
+            LeftLocation();
         finished.reset();
         RunDeferred();
     }
+}
+
+void CSceneManager::LeftLocation() {
+    // The screens left went at the top of this update. The loader let the kept
+    // pictures go as it ended, before a busy main thread had freed them at times,
+    // and the pictures they still held then stayed kept on the town map.
+    Stopwatch watch;
+    host.LetUnusedPicturesGo();
+    if (!switchCosts.empty())
+        switchCosts.back().retired = switchCosts.back().retired + watch.Lap();
+    host.LeftLocation();
 }
 
 void CSceneManager::Draw(Graphics* g) {

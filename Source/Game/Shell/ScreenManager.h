@@ -72,9 +72,10 @@ public:
     // Called on the main thread, in the switch's first step: keep it short.
     virtual void ReleaseMemoryOfScreenLeft() {}
     // The next screen is loaded: the pictures that the shared images keep and that
-    // it did not take back go. Called on the loader thread when the player leaves
-    // a location (its days, its map and its shop lead back to one another) for the
-    // town map or the main menu.
+    // it did not take back go. Called when the player leaves a location (its days,
+    // its map and its shop lead back to one another) for the town map or the main
+    // menu, on the main thread as the load is joined, the screens left gone: a
+    // picture one of them still held would stay kept.
     virtual void LetUnusedPicturesGo() {}
     // The player leaves a location for the town map or the main menu: what its
     // screens loaded into the game's tables goes, the pictures it holds among the
@@ -205,7 +206,7 @@ public:
     struct SwitchCost {
         std::wstring screen; // the screen switched to
         Spent collect, clearObjects, unloadGroups, unloadScreen, dropCopies, releaseKept;
-        Spent retired;
+        Spent retired; // the screens left freed, and the kept pictures let go at the join
         Spent firstSteps;
         // The large copies in the display's format (MemoryImage::LargeNativeCopyBytes)
         // the main thread made itself in those steps: the loader makes those of the
@@ -303,6 +304,10 @@ private:
     // A load that failed, told on the main thread; `mayGoBack`: the screen the
     // player came from is loaded again (not when another switch is on its way).
     void TellFailedLoad(const LoadRequest& failed, bool mayGoBack);
+    // A load that left a location for the town map or the main menu, joined in
+    // an update: the kept pictures it did not take back go, then the memory let
+    // go is armed to go back (the time taken counts with the retired screens').
+    void LeftLocation();
     void Leave(ManagedScreen& screen);
     void Retire(std::shared_ptr<ManagedScreen> screen);
     // Every listed screen of that name (letter case ignored) leaves.

@@ -5,6 +5,7 @@
 #include "Framework/Diagnostics/CrashCatcher.h"
 #include "Framework/Diagnostics/HTTPTransfer.h"
 #include "LoopbackServer.h"
+#include "Platform/BoxText.h"
 #include "Platform/SingleInstance.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,35 @@ TEST_F(CrashWindowTest, WithoutAServerOnlyCloseNowIsOfferedAndNothingIsSent) {
               std::string::npos);
     EXPECT_EQ(catcher.errorTitle, "Exception at 0010:00000020");
     EXPECT_FALSE(catcher.SubmitReport());
+}
+
+// The report's box shows as many of its lines as the smallest screen has room
+// for, each wrapped as the box shows it, then "..." (the file holds the rest) and
+// where the file is, the long path on lines of its own.
+TEST_F(CrashWindowTest, TheReportsBoxFitsTheSmallestScreen) {
+    NewApp();
+    const std::string folder = "/mnt/company-profiles/department-of-customer-relations/employees/"
+                               "marguerite-de-la-fontaine-rousseau/synced-documents/Quillon Games/Shop Town/";
+    catcher.reportFile = folder + "crash-reports/crash-1766000000-4194304.txt";
+    std::string report = "Exception: Access Violation\r\n";
+    for (int i = 0; i < 60; ++i)
+        report += "  #" + std::to_string(i) +
+                  " 0x00007f3a9c2b1e40 in Kit::WidgetManager::UpdateFrame(Kit::Widget*, double, bool) const "
+                  "(/build/Source/Framework/Widgets/WidgetManager.cpp:1234)\r\n";
+    catcher.ShowCrashWindow("t", report);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    const std::string& text = dialogs.shown[0].text;
+    EXPECT_NE(text.find("An unexpected error has occured!\n\nException: Access Violation\n  #0 "),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("...\n\nThe report was saved as " + catcher.reportFile), std::string::npos) << text;
+    const std::string wrapped = Platform::WrapBoxText(text);
+    for (size_t start = 0, end; start <= wrapped.size(); start = end + 1) {
+        end = std::min(wrapped.find('\n', start), wrapped.size());
+        EXPECT_LE(Platform::BoxTextWidth(wrapped.substr(start, end - start)), Platform::BoxLineWidth);
+    }
+    EXPECT_LE(Platform::BoxTextLines(text), Platform::BoxMostLines) << wrapped;
+    EXPECT_GE(Platform::BoxTextLines(text), Platform::BoxMostLines - 2) << "room left unused:\n" << wrapped;
 }
 
 TEST_F(CrashWindowTest, WithoutAnApplicationNothingCanBeSent) {

@@ -3,7 +3,9 @@
 // additive mode, and the equivalences between drawer families.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
 #include "Framework/SwTri/SwTriPixel.h"
 #include "SwTriTestSupport.h"
@@ -530,47 +532,78 @@ TEST(SwTriGouraud, GlobalColourAndUntouchedCases) {
 
 namespace {
 
-// The 16 x 16 square with texel (x, y) under pixel (x, y), drawn through `slot`
-// as triangles `stripWidth` pixels wide over a varied texture and destination,
-// returning the destination's pixels.
-std::vector<uint32_t> DrawSquareInStrips(const SwTriDrawer* table, int slot, const SwTriColor& color,
-                                         int stripWidth) {
-    SwTriInitDrawers();
-    constexpr int kSize = 16;
-    std::mt19937 random(11);
-    TestTexture texture(kSize, kSize, 0);
-    for (uint32_t& t : texture.texels)
-        t = uint32_t(random());
-    GuardedSurface surface(kSize, kSize, 0x888);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x)
-            surface.Set(x, y, uint32_t(random()) | 0xFF000000u);
-    auto corner = [](int x, int y) {
-        return DrawVertex(x << 16, y << 16, (x << 16) + 0x8000, (y << 16) + 0x8000);
-    };
-    const SwTriClipRect clip{0, 0, kSize, kSize};
-    for (int x = 0; x < kSize; x += stripWidth) {
-        const int right = x + stripWidth;
-        const SwTriDrawVertex first[3] = {corner(x, 0), corner(right, 0), corner(x, kSize)};
-        const SwTriDrawVertex second[3] = {corner(right, 0), corner(right, kSize), corner(x, kSize)};
-        for (const SwTriDrawVertex* triangle : {first, second})
-            table[slot](triangle, static_cast<uint8_t*>(surface.Bits()), uint32_t(surface.Pitch()),
-                        texture.Texels(), color, clip);
+// A 16 x 16 square with texel (x, y) under pixel (x, y), over a varied texture
+// and destination.
+struct StripSquare {
+    static constexpr int kSize = 16;
+    TestTexture texture{kSize, kSize, 0};
+    std::vector<uint32_t> destination; // row by row, opaque
+
+    StripSquare() {
+        std::mt19937 random(11);
+        for (uint32_t& t : texture.texels)
+            t = uint32_t(random());
+        for (int i = 0; i < kSize * kSize; ++i)
+            destination.push_back(uint32_t(random()) | 0xFF000000u);
     }
-    EXPECT_TRUE(surface.GuardIntact());
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x)
-            pixels.push_back(surface.Get(x, y));
-    return pixels;
-}
+
+    // The square drawn through `slot` as triangles `stripWidth` pixels wide: the
+    // destination's pixels after it.
+    std::vector<uint32_t> Draw(const SwTriDrawer* table, int slot, const SwTriColor& color,
+                               int stripWidth) const {
+        SwTriInitDrawers();
+        GuardedSurface surface(kSize, kSize, 0x888);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                surface.Set(x, y, destination[size_t(y * kSize + x)]);
+        auto corner = [](int x, int y) {
+            return DrawVertex(x << 16, y << 16, (x << 16) + 0x8000, (y << 16) + 0x8000);
+        };
+        const SwTriClipRect clip{0, 0, kSize, kSize};
+        for (int x = 0; x < kSize; x += stripWidth) {
+            const int right = std::min(x + stripWidth, kSize);
+            const SwTriDrawVertex first[3] = {corner(x, 0), corner(right, 0), corner(x, kSize)};
+            const SwTriDrawVertex second[3] = {corner(right, 0), corner(right, kSize), corner(x, kSize)};
+            for (const SwTriDrawVertex* triangle : {first, second})
+                table[slot](triangle, static_cast<uint8_t*>(surface.Bits()), uint32_t(surface.Pitch()),
+                            texture.Texels(), color, clip);
+        }
+        EXPECT_TRUE(surface.GuardIntact());
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                pixels.push_back(surface.Get(x, y));
+        return pixels;
+    }
+
+    // The square as the one-pixel rule of a nearest, unblended, globally
+    // modulated draw gives it: each texel's colour scaled by the colour's red,
+    // green and blue, then with the colour's alpha written, blended or added.
+    std::vector<uint32_t> OnePixelAtATime(const SwTriColor& c, bool additive) const {
+        const uint32_t alpha = (255 * uint32_t(c.alpha)) >> 8;
+        std::vector<uint32_t> pixels;
+        for (size_t i = 0; i < destination.size(); ++i) {
+            const uint32_t source =
+                SwTriModulate(texture.texels[i], uint32_t(c.red), uint32_t(c.green), uint32_t(c.blue));
+            if (additive)
+                pixels.push_back(SwTriAdd888(SwTriSourceTerm(source, alpha), destination[i]));
+            else if (alpha >= 240)
+                pixels.push_back(source | 0xFF000000u);
+            else
+                pixels.push_back(SwTriBlend888(SwTriSourceTerm(source, alpha), alpha, destination[i]));
+        }
+        return pixels;
+    }
+};
 
 } // namespace
 
 // The nearest, unblended, globally modulated drawers of the opaque 32-bit format
-// draw spans four pixels at a time; a square drawn in strips two pixels wide has
-// spans drawn one pixel at a time. Both give the same pixels, in either mode,
-// for colours that keep the draw opaque and for those that blend.
+// draw spans four pixels at a time and a span's last 0 to 3 pixels with the same
+// lane arithmetic. Squares drawn whole (spans of 16 to 1 pixels) and in strips
+// two and three pixels wide (spans shorter than four) give the pixels of the
+// one-pixel rule, in either mode, for colours that keep the draw opaque and for
+// those that blend.
 TEST(SwTriDrawers, FourPixelsAtATimeMatchOnePixelAtATime) {
     const SwTriColor colors[] = {kWhite,
                                  {255, 200, 100, 50},
@@ -579,9 +612,19 @@ TEST(SwTriDrawers, FourPixelsAtATimeMatchOnePixelAtATime) {
                                  {128, 17, 255, 250},
                                  {0, 255, 255, 255}};
     const int slot = SlotOf(0x888, 16 + SwTriKeyColor);
+    const StripSquare square;
     for (const SwTriDrawer* table : {SwTriDrawerTable, SwTriAdditiveDrawerTable})
-        for (const SwTriColor& c : colors)
-            EXPECT_EQ(DrawSquareInStrips(table, slot, c, 16), DrawSquareInStrips(table, slot, c, 2))
-                << (table == SwTriDrawerTable ? "normal" : "additive") << " colour " << c.alpha << ", "
-                << c.red << ", " << c.green << ", " << c.blue;
+        for (const SwTriColor& c : colors) {
+            const bool additive = table == SwTriAdditiveDrawerTable;
+            const std::vector<uint32_t> expected = square.OnePixelAtATime(c, additive);
+            for (int stripWidth : {16, 2, 3}) {
+                const std::vector<uint32_t> drawn = square.Draw(table, slot, c, stripWidth);
+                const auto differ = std::mismatch(drawn.begin(), drawn.end(), expected.begin());
+                EXPECT_TRUE(differ.first == drawn.end())
+                    << (additive ? "additive" : "normal") << " colour " << c.alpha << ", " << c.red << ", "
+                    << c.green << ", " << c.blue << ", strips " << stripWidth << " wide: pixel "
+                    << differ.first - drawn.begin() << " is " << std::hex << *differ.first << ", not "
+                    << *differ.second;
+            }
+        }
 }

@@ -1,6 +1,7 @@
 #include "Game/Customers/Bubble.h"
 #include "Game/Customers/CustomerManagerSupport.h"
 #include "Game/Customers/CustomerPrototype.h"
+#include "Game/Food/Food.h"
 
 #include <gtest/gtest.h>
 
@@ -162,25 +163,39 @@ TEST(CustomerSeats, FixedSeatsStayPut) {
     EXPECT_FALSE(world.manager->DestroyCustomer(one.get()));
 }
 
-// Relaxed mode: the schedule starts over with clock, index and counters at 0, the
-// first delta time passing again; every customer gets an id of its own, so a task
-// naming an id finds that customer only.
-TEST(CustomerSchedule, LoopingGivesEveryCustomerItsOwnId) {
+// Relaxed mode: the schedule starts over with clock and index at 0, the first
+// delta time passing again; every customer gets an id of its own, so a task
+// naming an id finds that customer only. The customers served and lost are the
+// day's: they go on counting over the loops (the head-up display's served count
+// and the accounts read them).
+TEST(CustomerSchedule, LoopingGivesEveryCustomerItsOwnIdAndKeepsTheDaysCounts) {
     ManagerWorld world(true, 1);
     world.StartDay(MakeDay(R"(<Customer name="Granny" deltaTime="0.05"/>)", 1));
     world.manager->SetScheduleLooping(true);
     std::set<int> ids;
-    for (int round = 0; round < 3; ++round) {
+    // Each round one customer of the one-entry schedule, served or not.
+    const bool servedInRound[] = {true, true, false, true, false};
+    int served = 0, lost = 0;
+    for (const bool servesIt : servedInRound) {
         const int ticks = world.TicksUntilCount(1);
         EXPECT_GE(ticks, 5);
+        EXPECT_EQ(world.manager->GetNextEntryIndex(), 1u);
         const CustomerRef customer = world.manager->GetCustomerAt(0);
         ids.insert(customer->GetId());
         EXPECT_EQ(world.manager->FindCustomerById(customer->GetId()), customer);
-        EXPECT_EQ(world.manager->GetServedCount() + world.manager->GetLostCount(), 0);
+        // An order left is a customer lost.
+        if (!servesIt)
+            customer->AddOrder(CustomerOrder{std::make_shared<Food>(L"Pie")});
         world.manager->RemoveCustomer(customer.get());
+        (servesIt ? served : lost)++;
         world.Tick();
+        EXPECT_EQ(world.manager->GetServedCount(), served) << "after customer " << ids.size();
+        EXPECT_EQ(world.manager->GetLostCount(), lost) << "after customer " << ids.size();
     }
-    EXPECT_EQ(ids.size(), 3u);
+    EXPECT_EQ(ids.size(), 5u);
+    // A new day's schedule starts them at 0.
+    world.StartDay(MakeDay(R"(<Customer name="Granny" deltaTime="0.05"/>)", 1));
+    EXPECT_EQ(world.manager->GetServedCount() + world.manager->GetLostCount(), 0);
 }
 
 // A day that ends while state animations are queued: the customers go and

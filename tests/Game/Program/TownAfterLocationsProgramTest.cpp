@@ -20,6 +20,7 @@
 
 #include <set>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -77,15 +78,26 @@ protected:
             app->SetLoadingAnimation(nullptr);
     }
     virtual bool WithLoadingAnimation() const { return false; }
-    // Loads the screen and runs until it shows.
+    // Loads the screen and runs until the switch is over: its load joined, the
+    // screens left gone, the screen shown.
     void Show(const std::wstring& arguments) {
-        const std::wstring name = arguments.substr(0, arguments.find(L','));
         CommandListener::Instance().PostCommand(L"load_screen(" + arguments + L")");
-        const auto shown = [&] {
-            ManagedScreen* active = app->Screens().GetActiveScreen();
-            return active && active->Name() == name && !app->Screens().IsLoading();
-        };
-        ASSERT_TRUE(RunUntil(*app, shown)) << NarrowString(arguments);
+        ASSERT_TRUE(RunUntil(*app, [&] { return SwitchOver(arguments); })) << NarrowString(arguments);
+    }
+    // The same switch as a busy machine may run it: once the loader has started,
+    // the main thread updates again only after it has ended.
+    void ShowWithTheMainThreadHeldUp(const std::wstring& arguments) {
+        CommandListener::Instance().PostCommand(L"load_screen(" + arguments + L")");
+        const auto begun = [&] { return app->Screens().IsSwitching() || SwitchOver(arguments); };
+        ASSERT_TRUE(RunUntil(*app, begun)) << NarrowString(arguments);
+        while (app->Screens().IsLoading())
+            std::this_thread::yield();
+        ASSERT_TRUE(RunUntil(*app, [&] { return SwitchOver(arguments); })) << NarrowString(arguments);
+    }
+    bool SwitchOver(const std::wstring& arguments) {
+        const std::wstring name = arguments.substr(0, arguments.find(L','));
+        ManagedScreen* active = app->Screens().GetActiveScreen();
+        return active && active->Name() == name && !app->Screens().IsSwitching() && active->Scene().manager;
     }
 
     SampleGame::Folders folders;
@@ -98,11 +110,15 @@ protected:
 // shops load the book, the location's room and its equipment beside their own
 // pictures, which stayed for the rest of the game, and the day its customers,
 // bubbles, foods and power-ups. The walks follow one another in one game, as a
-// player goes from location to location.
+// player goes from location to location. Each walk comes back to the town map
+// with the main thread held up while the town map loads: the screen left is
+// freed only after the load, and what it held of the kept pictures stayed kept
+// when they were let go on the loader thread.
 TEST_F(TownAfterLocations, TheTownMapHoldsOnlyAFreshTownMapsPicturesAfterAnyLocation) {
     Show(L"TownScreen");
     const std::set<std::string> fresh = HeldPictures(*app);
     const std::set<std::string> freshKeptAndHeld = KeptAndHeld(*app);
+    const size_t freshKept = app->GetSharedImages().KeptCount();
     ASSERT_FALSE(fresh.empty());
     const struct {
         int location;
@@ -131,12 +147,13 @@ TEST_F(TownAfterLocations, TheTownMapHoldsOnlyAFreshTownMapsPicturesAfterAnyLoca
             EXPECT_EQ(FoodManager::Instance().GetFoodDefinitions().empty(), walk.location == 2) << name;
             EXPECT_TRUE(CustomerLibrary::Instance().GetBubbleTemplate(0)) << name;
         }
-        Show(L"TownScreen");
+        ShowWithTheMainThreadHeldUp(L"TownScreen");
 
         EXPECT_EQ(Missing(HeldPictures(*app), fresh), "") << name;
         // The day's equipment templates, foods, recipes and bubbles held theirs
         // until the next day replaced them.
         EXPECT_EQ(Missing(KeptAndHeld(*app), freshKeptAndHeld), "") << name;
+        EXPECT_EQ(app->GetSharedImages().KeptCount(), freshKept) << name;
     }
 }
 

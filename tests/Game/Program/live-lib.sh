@@ -317,6 +317,41 @@ held_save_stopped() {
         fail "something was written beside the held save: $(ls "$(dirname "$save")")"
 }
 
+# lock_box_on_the_smallest_screen: on a desktop of the smallest size the game is
+# played on (800 x 600), a start whose lock cannot be taken (a folder at its name,
+# deep in a data folder whose path is longer than a line of the box) says so in a
+# box that lies within the screen, its text wrapped (lock-box.png where
+# ImageMagick's import is there); SIGTERM closes it and the game ends its own way.
+lock_box_on_the_smallest_screen() {
+    local data="$scratch/profiles-of-the-company/department-of-customer-relations/marguerite-de-la-fontaine/synced"
+    local lock x y width height
+    lock="$data/Quillon Games/Shop Town/SaveSlots.qz.lock"
+    run=lock-box
+    trace="$scratch/trace-$run.txt"
+    seen=0
+    restart_display 800x600
+    mkdir -p "$lock"
+    step "starting $program with a folder at its lock's name"
+    XDG_DATA_HOME="$data" KIT_GAME_TRACE="$trace" "$program" >"$scratch/out-$run.txt" 2>&1 &
+    pid=$!
+    await_box 'Shop Town[^"]*' "$pid"
+    grep -q 'cannot be taken (it is a folder)' "$scratch/out-$run.txt" || fail "no line that the lock cannot be taken"
+    # The box's window manager frame is none here: the window is what a person sees.
+    read -r x y width height < <(xwininfo -id "$box" | awk '
+        /Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
+        /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }')
+    step "the lock's box at $x,$y, $width x $height"
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + width)) -le 800 ] && [ $((y + height)) -le 600 ] ||
+        fail "the lock's box at $x,$y, $width x $height is not within the 800 x 600 screen"
+    if command -v import >/dev/null; then
+        sleep 0.5
+        import -window root "$scratch/lock-box.png" || fail "no picture of the screen"
+    fi
+    kill -TERM "$pid"
+    finish
+    rm -rf "$lock"
+}
+
 # The window as a PNG (needs ImageMagick's import), after a moment for the
 # frame to be drawn.
 snapshot() {

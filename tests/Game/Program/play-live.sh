@@ -33,8 +33,9 @@
 # boutique's map into the shop before the day is played, where the collection is
 # given back (the day was left unwon), and into the day, left through Menu, Quit and Leave.
 # Last, the save damaged: SIGTERM while the start's question about it waits must
-# end the game its own way with the save as it was. Each run must end by itself
-# with exit code 0 and leave no crash report.
+# end the game its own way with the save as it was; and on an 800 x 600 desktop a
+# lock that cannot be taken is told in a box within the screen. Each run must end
+# by itself with exit code 0 and leave no crash report.
 #
 #   play-live.sh <shoptown> [folder for the traces, logs and pictures]
 # Run it from the folder that holds Data/; kit_savefile must stand beside the
@@ -135,6 +136,9 @@ leave
 
 # --- The save damaged: SIGTERM while the held save's question waits.
 held_save_stopped "$save"
+
+# --- The lock's box on the smallest screen, its text wrapped within it.
+lock_box_on_the_smallest_screen
 echo "The bakery's first day came in both live runs, the high scores, and days $RETURNING_DAYS for a returning player," \
     "then the pizza shop's book shop (a piece of equipment bought) and third day (a cookie and a pizza served)," \
     "the boutique's book shop (a collection given back after the day left unwon, full screen) and second day;" \

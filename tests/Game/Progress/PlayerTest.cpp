@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Kit;
 
 TEST(Player, ADayResultReplacesTheOldOneInTheTotals) {
@@ -93,6 +95,75 @@ TEST(Player, RecordsMadeOnDemandAndReadingThatMakesNone) {
     EXPECT_FALSE(fresh.HasAnyProgress());
     fresh.SetTownUpgrades({{L"park", 1}});
     EXPECT_TRUE(fresh.HasAnyProgress());
+}
+
+// The operations that name a day (a day played again, which is neither the last
+// record nor the current day) write that day's record only, and create none: a
+// record made by them would count as a day reached.
+TEST(Player, OperationsOnANamedDayTouchItsRecordOnlyAndMakeNone) {
+    const struct {
+        const char* what;
+        std::function<void(Player&, int day)> write;
+        std::function<bool(const SublevelProgress&)> written;
+    } writes[] = {
+        {"collections",
+         [](Player& p, int day) {
+             p.SetCollectionsAt(0, day, {L"summer", L"spring", L"summer"});
+         },
+         [](const SublevelProgress& r) {
+             return r.collections == std::vector<std::wstring>{L"spring", L"summer"};
+         }},
+        {"a recipe", [](Player& p, int day) { p.AddBoughtRecipeAt(0, day, L"tart"); },
+         [](const SublevelProgress& r) { return r.boughtRecipes == std::vector<std::wstring>{L"tart"}; }},
+        {"pieces owned",
+         [](Player& p, int day) {
+             p.SetScreenEquipment({{5, L"oven"}}, day);
+         },
+         [](const SublevelProgress& r) { return r.screenEquipment.count(5) > 0; }},
+        {"pieces offered",
+         [](Player& p, int day) {
+             p.SetPossibleEquipment({{5, L"oven"}}, day);
+         },
+         [](const SublevelProgress& r) { return r.possibleEquipment.count(5) > 0; }},
+        {"pieces broken",
+         [](Player& p, int day) {
+             p.SetBrokenEquipment({{5, L"oven"}}, day);
+         },
+         [](const SublevelProgress& r) { return r.brokenEquipment.count(5) > 0; }},
+    };
+    for (const auto& write : writes) {
+        SCOPED_TRACE(write.what);
+        Player player(L"p");
+        player.SetCurrentLocationId(0);
+        player.SetSublevelResult(0, 1, 10, 10, false);
+        player.SetSublevelResult(0, 3, 0, 0, false);
+        player.SetCurrentSublevelId(3);
+        const PlayerProgress before = player.GetProgress();
+        write.write(player, 2); // no record
+        EXPECT_TRUE(player.GetProgress() == before);
+        write.write(player, 1);
+        const auto& days = player.GetProgress().locations.at(0).sublevels;
+        EXPECT_TRUE(write.written(days.at(1)));
+        EXPECT_TRUE(days.at(3) == before.locations.at(0).sublevels.at(3)) << "the current and last day";
+        EXPECT_EQ(days.size(), 2u);
+    }
+    // Reading the shop's expenses of a day: that day's, left alone without a record.
+    Player player(L"p");
+    player.SetCurrentLocationId(0);
+    player.SetSublevelResult(0, 1, 0, 0, false);
+    player.SetCurrentSublevelId(1);
+    player.SetShopExpenses(30, 5);
+    player.SetSublevelResult(0, 2, 0, 0, false);
+    player.SetCurrentSublevelId(2);
+    float spent = -1, got = -1;
+    player.GetShopExpenses(spent, got, 1);
+    EXPECT_EQ(spent, 30.0f);
+    EXPECT_EQ(got, 5.0f);
+    player.GetShopExpenses(spent, got);
+    EXPECT_EQ(spent, 0.0f) << "the current day's";
+    spent = got = -1;
+    player.GetShopExpenses(spent, got, 4);
+    EXPECT_EQ(spent, -1.0f);
 }
 
 TEST(Player, TrophiesMoviesTownValuesAndSlots) {

@@ -67,8 +67,10 @@ public:
             onRelease();
     }
     void LetUnusedPicturesGo() override {
-        if (std::this_thread::get_id() != mainThread)
+        if (std::this_thread::get_id() == mainThread)
             ++picturesLetGo;
+        if (onLetGo)
+            onLetGo();
     }
     void ForgetLocation() override {
         if (std::this_thread::get_id() == mainThread)
@@ -87,12 +89,13 @@ public:
     std::thread::id mainThread = std::this_thread::get_id();
     std::atomic<int> savesOffMain{0};
     std::atomic<int> reportsOffMain{0};
-    std::atomic<int> picturesLetGo{0}; // on the loader thread
-    int locationsForgotten = 0;        // on the main thread, as the switch begins
-    int locationsLeft = 0;             // on the main thread, once it is over
+    int picturesLetGo = 0;      // on the main thread, as the load is joined
+    int locationsForgotten = 0; // on the main thread, as the switch begins
+    int locationsLeft = 0;      // on the main thread, once it is over
     bool movieSeen = false;
     TrailWidget* trail = nullptr;
     std::function<void()> onRelease;
+    std::function<void()> onLetGo;
 };
 
 // A mouse trail that writes down what the switch does with it.
@@ -303,7 +306,16 @@ TEST_F(ScreenManagerTest, ASwitchCountsTheLongestOfTheShownScreensFirstSteps) {
 // location its days, its map and its shop lead back to one another.
 TEST_F(ScreenManagerTest, KeptPicturesGoAsTheTownMapOrTheMenuLoads) {
     // After the switch to it, each time a location is left: the kept pictures let
-    // go, the location's tables forgotten, the memory armed to go back.
+    // go, the location's tables forgotten, the memory armed to go back. The
+    // pictures go once the screens left are gone, whose pictures would stay kept
+    // otherwise: SwitchTo lets the loader end before the main thread updates
+    // again, as a busy machine may.
+    std::set<std::wstring> aliveAtLetGo;
+    host.onLetGo = [&] {
+        for (const auto& [name, screen] : made)
+            if (screen.lock() && name != ActiveName())
+                aliveAtLetGo.insert(name);
+    };
     const struct {
         const wchar_t* screen;
         int letGo;
@@ -315,6 +327,7 @@ TEST_F(ScreenManagerTest, KeptPicturesGoAsTheTownMapOrTheMenuLoads) {
         EXPECT_EQ(host.locationsForgotten, step.letGo) << Kit::NarrowString(step.screen);
         EXPECT_EQ(host.locationsLeft, step.letGo) << Kit::NarrowString(step.screen);
     }
+    EXPECT_TRUE(aliveAtLetGo.empty()) << Kit::NarrowString(*aliveAtLetGo.begin()) << " still there";
 }
 
 TEST_F(ScreenManagerTest, ASwitchStopsTheMouseTrailAndEnablesItAgainForTheNewScreen) {

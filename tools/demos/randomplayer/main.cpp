@@ -84,6 +84,20 @@ TEST(RandomPlayer, RelaxedDay_bakery) {
     EXPECT_EQ(PlayMoves(kBakery, Career{8, 0}, moves), "");
 }
 
+// A relaxed daily special: the second day switched to relaxed mode as the eighth
+// above; the campaign's player serves a few customers, lets others go unserved
+// for a while and serves again up to the goal, while the schedule of five
+// customers starts over three times. The day's count of customers served (the
+// head-up display's "Served" and the accounts') went back to 0 at each start,
+// below the customers who had paid.
+TEST(RandomPlayer, RelaxedDailySpecial_bakery) {
+    const Moves moves = {Play(900),         Press(VK_ESCAPE), Wait(60),
+                         Button("options"), Wait(30),         Button("relaxed_mode"),
+                         Button("ok"),      Wait(150),        Button("mainmenu"),
+                         Play(4000),        Wait(9000),       Play(9000)};
+    EXPECT_EQ(PlayMoves(kBakery, Career{2, 0}, moves), "");
+}
+
 // The dialogs a player leaves (the day's menu, the exit question, the options)
 // answer, their openings end and their veils lift; the window loses the focus
 // mid-day; the main menu's list of players makes a second one, named with
@@ -366,6 +380,43 @@ TEST(RandomPlayer, MoneyUnderARibbonDialog_boutique) {
 // time stands with the paused day.
 TEST(RandomPlayer, PathEffectOfAPausedDay_boutique) {
     EXPECT_EQ(PlayMoves(kBoutique, Career{2, 0}, {Play(3000), Press(VK_ESCAPE), Wait(600)}), "");
+}
+
+// The middle of the boutique's day 1 icon on its map.
+constexpr int kBoutiqueDay1X = 394, kBoutiqueDay1Y = 294;
+
+// A collection bought and then lost over a day played again (the long run's seed
+// 72070, below): Summer bought before day 2, day 2 won, day 1 played again from
+// the map (the question's Yes), the game quit and started again from its save.
+// The first day gave its free collection to the last record, day 2's, in place
+// of day 1's, and the shop before day 3 had lost Summer (update 393 after the
+// restart: "the CollectionShopScreen before day 3 shows ... spring as the
+// player's; the shop before day 2 was left with ... spring, summer: summer gone").
+TEST(RandomPlayer, SummerKeptOverADayPlayedAgain_boutique) {
+    const Moves moves = {
+        Play(7150), TapAt(kBoutiqueDay1X, kBoutiqueDay1Y), Wait(30), Button("yes"), Wait(600), Quit(),
+        Play(2500)};
+    EXPECT_EQ(PlayMoves(kBoutique, Career{2, 600}, moves), "");
+}
+
+// The seed itself, its moves up to the fault (`--long boutique --from 72070
+// --seeds 1 --moves 400`, move 71: update 2009 after the restart, day 1 played
+// again and lost): minutes under the sanitizers, run by hand.
+TEST(RandomPlayer, DISABLED_SummerKeptOverADayPlayedAgainSeed72070_boutique) {
+    const Moves parts[] = {
+        {Tap(57, -70, 41), Play(1510), Play(4602), Play(3222), Wait(268), Tap(51, 38, -94), Play(2814),
+         Play(1854), Drag(31, 8), Drag(2, 53), Tap(3, 85, -84), Drag(42, 61)},
+        {Tap(28, -24, -75), Play(4949), Play(3940), Wait(278), Tap(51, 94, -16), Tap(7, -70, 41),
+         RightTap(63), Wait(315), Play(3832), Wait(14), Press(VK_DOWN), Press(VK_TAB)},
+        {Play(1463), Play(1901), Press(VK_RETURN), Tap(61, -3, -43), Wait(212), Press(VK_RETURN),
+         Tap(8, 81, -19), Play(1335), Wait(4), Wait(317), Play(3722), Play(3325)},
+        {Play(3847), Play(1612), Tap(4, -6, -75), Wait(292), Tap(38, -47, -18), TapAt(746, 296), Play(1141),
+         Blur(551), TapAt(767, 438), Play(709), Play(2844), Play(475)},
+        {Tap(34, 88, -58), TapAt(560, 280), TapAt(104, 237), Hold(37, 76), Tap(4, -46, -96), Quit(),
+         Tap(43, -24, -3), CloseWindow(), Tap(59, -70, 35), RightTap(62), RightTap(55), Tap(53, 56, -93)},
+        {Tap(29, -97, 18), Play(485), Wait(236), Tap(26, 20, 95), Drag(18, 10), Play(577), Tap(30, 27, 75),
+         Press(VK_ESCAPE), Play(313), Tap(11, -61, -8), Play(1619)}};
+    EXPECT_EQ(PlayMoves(kBoutique, Career{7, 200}, Joined(parts)), "");
 }
 
 // The main menu's options interrupted by the menu under them (the long run's seed

@@ -263,7 +263,7 @@ Ledger OpenVisit(PlayerManager& players, const LevelManager& levels, int level, 
         float earned = 0, points = 0;
         const bool recorded = players.GetSublevelResult(level, day, earned, points);
         if (recorded && !players.IsSublevelEarned(level, day))
-            players.GetShopExpenses(ledger.spent, ledger.got);
+            players.GetShopExpenses(ledger.spent, ledger.got, day);
         ledger.screen = levels.StartingEquipment(players, level, day, false).screen;
     }
     ledger.cash = players.GetLocationMoney(-1);
@@ -318,23 +318,16 @@ bool AllComponentsBought(const PlayerManager& players, const std::vector<std::ws
 
 std::vector<std::wstring> CarryCollections(PlayerManager& players, const std::vector<CollectionPage>& pages,
                                            int location, int day) {
-    const std::vector<std::wstring> previous =
+    std::vector<std::wstring> owned =
         day > 1 ? players.GetCollectionsAt(location, day - 1) : std::vector<std::wstring>();
     // What an earlier visit of the same day bought stays: it was paid for once.
-    const std::vector<std::wstring> boughtToday = players.GetCollectionsAt(location, day);
-    players.ClearCollections();
-    const auto own = [&players](const std::wstring& key) {
-        if (!Contains(players.GetCollections(), key))
-            players.AddCollection(key);
-    };
-    for (const std::wstring& key : previous)
-        own(key);
-    for (const std::wstring& key : boughtToday)
-        own(key);
+    const std::vector<std::wstring>& boughtToday = players.GetCollectionsAt(location, day);
+    owned.insert(owned.end(), boughtToday.begin(), boughtToday.end());
     for (const CollectionPage& page : pages)
         if (page.price == 0.0f)
-            own(page.key);
-    return players.GetCollections();
+            owned.push_back(page.key);
+    players.SetCollectionsAt(location, day, owned);
+    return players.GetCollectionsAt(location, day);
 }
 
 int CountUnlockedPages(const std::vector<CollectionPage>& pages, const std::vector<std::wstring>& owned) {

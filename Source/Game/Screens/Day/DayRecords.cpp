@@ -54,7 +54,7 @@ bool PlayingDay::DropSublevelRecord(int levelId, int sublevelId) {
         return false;
     if (sublevelId > 1) {
         float spent = 0, got = 0;
-        services.players->GetShopExpenses(spent, got);
+        services.players->GetShopExpenses(spent, got, sublevelId);
         float money = services.players->GetLocationMoney(-1);
         services.players->SetLocationMoney(money + spent - got);
     }

@@ -164,30 +164,29 @@ bool FashionShop::LoadCollections(const std::vector<std::wstring>& keys, bool op
 }
 
 void FashionShop::StockTheDay() {
-    LevelManager& levels = LevelManager::Instance();
+    const LevelManager& levels = Day().services.levels ? *Day().services.levels : LevelManager::Instance();
     PlayerManager& players = Day().services.players ? *Day().services.players : PlayerManager::Instance();
+    // The day's own record: a day played again is not the last one recorded.
     const int dayId = levels.GetCurrentSublevelId();
+    const int level = levels.GetLevelIdByName(GetName());
     FashionStock::ClotheNames& onSale = stock.CollectionClothes();
     onSale.clear();
     std::vector<std::wstring> owned;
-    if (dayId != 1) {
-        const int level = levels.GetLevelIdByName(GetName());
-        if (level >= 0)
-            owned = players.GetCollectionsAt(level, dayId);
-    }
+    if (dayId != 1 && level >= 0)
+        owned = players.GetCollectionsAt(level, dayId);
     if (dayId == 1 || owned.empty()) {
         // The first day (or a day before any collection was bought): the open
         // collections priced 0, which the first day gives the player.
         LoadCollections({}, true);
-        if (dayId == 1)
-            players.ClearCollections();
+        std::vector<std::wstring> free;
         for (const auto& [key, collection] : stock.Collections()) {
             if (collection->GetPrice() != 0.0f)
                 continue;
             collection->GetClotheNames(onSale[key]);
-            if (dayId == 1)
-                players.AddCollection(key);
+            free.push_back(key);
         }
+        if (dayId == 1)
+            players.SetCollectionsAt(level, dayId, free);
     } else {
         owned = CollectionsOnSale(std::move(owned));
         LoadCollections(owned, false);

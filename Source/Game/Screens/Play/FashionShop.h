@@ -88,6 +88,10 @@ public:
     // after the first: the last `collections_max` of Collections.xml, all of them
     // when it is 0 or less.
     std::vector<std::wstring> CollectionsOnSale(std::vector<std::wstring> owned);
+    // The clothes of the day's collections (loading calls it): the collections
+    // the player owns on the day (its record), on the first day the free ones,
+    // which that day's record is given.
+    void StockTheDay();
 
     FashionStock& Stock() { return stock; }
     const FashionStock& Stock() const { return stock; }
@@ -102,7 +106,6 @@ protected:
 
 private:
     bool LoadClotheStacks();
-    void StockTheDay();
     // `collections_max` and `clothes_min` of Collections.xml; false when it does not load.
     bool LoadCollectionLimits();
     void ReadCollectionLimits(const TiXmlElement* root);

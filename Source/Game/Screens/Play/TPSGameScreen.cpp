@@ -397,7 +397,7 @@ bool TPSGameScreen::StoreFridgeProducts(Equipment* equipment) {
             record.components.emplace_back(component.type, component.name);
         record.place = index;
         record.configName = product->GetConfiguration().id;
-        player->AddFridgeProduct(record, -1);
+        player->AddFridgeProduct(record, dayId);
     }
     return true;
 }
@@ -501,8 +501,10 @@ void TPSGameScreen::SaveDayResult() {
         for (const EquipmentRef& live : EquipmentManager::Instance().GetEquipment())
             StoreFridgeProducts(live.get());
     }
+    // The day's own record: a day played again is not the one the player stands on.
     if (player)
-        player->SetBrokenEquipment(day->brokenEquipment);
+        player->SetBrokenEquipment(day->brokenEquipment,
+                                   day->currentSublevel ? day->currentSublevel->GetId() : -1);
     PlayingScreen::SaveDayResult();
 }
 

@@ -111,14 +111,14 @@ ShopRules::Ledger OpenShopVisit(PlayerManager& players, const LevelManager& leve
         if (earlierVisit) {
             // A second visit before the day is played goes on from the first: its
             // purchases stay, and so do their costs (the cash has paid them).
-            players.GetShopExpenses(ledger.spent, ledger.got);
+            players.GetShopExpenses(ledger.spent, ledger.got, day);
         } else {
             // The day starts afresh: what an earlier run of it brought in or spent
             // in this shop goes back, and its record with it.
             players.SetSublevelResult(level, day, 0, 0, false);
             if (day > 1) {
                 float spent = 0, got = 0;
-                players.GetShopExpenses(spent, got);
+                players.GetShopExpenses(spent, got, day);
                 players.SetLocationMoney(players.GetLocationMoney(-1) + spent - got);
             }
             players.RemoveSublevelRecord(level, day);

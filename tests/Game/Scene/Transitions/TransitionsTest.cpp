@@ -9,6 +9,7 @@
 #include <iterator>
 #include <random>
 #include <set>
+#include <vector>
 
 using namespace Kit;
 using namespace Kit::TransitionTest;
@@ -195,6 +196,34 @@ TEST(TransitionPixelate, TheOrderComesFromTheHostsRandomNumbers) {
         const auto count = std::distance(first, cleared.lower_bound((row + 1) * 100));
         EXPECT_TRUE(count >= 40 && count <= 80) << "row " << row << ": " << count;
     }
+}
+
+// Each place of the order is picked from every pixel not yet picked, up to the
+// picture's last: the first tick of a 6,001-pixel picture leaves one pixel, any
+// of them alike likely, the last as seldom as any other.
+TEST(TransitionPixelate, EveryPixelUpToTheLastMayBePickedAtEveryPlace) {
+    constexpr int Width = 353, Height = 17; // 6,001 pixels
+    std::set<int> left;
+    int lastLeft = 0;
+    constexpr int Dissolves = 30;
+    for (uint32_t seed = 1; seed <= Dissolves; ++seed) {
+        FakeHost host(Width, Height);
+        std::mt19937 numbers(seed);
+        for (int i = 0; i < 6100; ++i)
+            host.randoms.push_back(static_cast<uint32_t>(numbers()));
+        TransitionPixelate dissolve(host, nullptr, nullptr);
+        dissolve.Update();
+        std::vector<int> kept;
+        for (int i = 0; i < Width * Height; ++i)
+            if ((dissolve.GetSnapshot()->GetBits()[i] >> 24) != 0)
+                kept.push_back(i);
+        ASSERT_EQ(kept.size(), 1u) << "seed " << seed;
+        left.insert(kept[0]);
+        lastLeft += kept[0] == Width * Height - 1;
+    }
+    // Thirty draws from 6,001 pixels: alike by chance a time or two at most.
+    EXPECT_GE(left.size(), size_t(Dissolves - 2));
+    EXPECT_LE(lastLeft, 1);
 }
 
 TEST(TransitionPixelate, WithoutAPictureItStillRunsItsSixtyTicks) {
