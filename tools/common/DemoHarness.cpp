@@ -1,5 +1,6 @@
 #include "common/DemoHarness.h"
 
+#include "Framework/App/Demo.h"
 #include "Framework/Display/DDImage.h"
 #include "Framework/Display/DDInterface.h"
 #include "Framework/Resources/ResourceManager.h"
@@ -16,6 +17,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 
 namespace DemoHarness {
@@ -29,10 +32,14 @@ constexpr long MaxReplaySteps = 5'000'000;
 // The StateLines recording on this thread, if any.
 thread_local StateLines* recording = nullptr;
 
+// A widget that only watches the program (a trace) is no part of its state.
 void AddTree(Fnv& fnv, const Kit::WidgetContainer& container, const Kit::Widget* focus, int& index,
              int& focusIndex, const std::function<void(Fnv&, const Kit::Widget&)>& extra) {
-    fnv.Add(static_cast<int64_t>(container.children.size()));
+    fnv.Add(std::count_if(container.children.begin(), container.children.end(),
+                          [](const Kit::Widget* widget) { return !widget->onlyWatches; }));
     for (const Kit::Widget* widget : container.children) {
+        if (widget->onlyWatches)
+            continue;
         ++index;
         fnv.Note("widget " + std::to_string(index) + " (" + std::to_string(widget->children.size()) +
                  " children): x y width height z, visible disabled focus down over");
@@ -66,6 +73,14 @@ bool ReplayOnce(const Program& program, const std::string& file, uint64_t& check
         if (const char* fast = std::getenv("KIT_DEMO_FAST_FORWARD"); fast && std::string(fast) == "1")
             app.fastForwardTo = app.demoLength;
         const std::unique_ptr<RunCheck> check = program.makeCheck ? program.makeCheck() : nullptr;
+        // The checks see every update, also the many a fast-forward runs in one step.
+        std::string fault;
+        if (check)
+            app.afterEachUpdate = [&app, &check, &fault] {
+                if (fault.empty())
+                    if (const std::string found = check->AfterUpdate(app); !found.empty())
+                        fault = "update " + std::to_string(app.updateCount) + ": " + found;
+            };
         bool held = true;
         for (long steps = 0; steps < MaxReplaySteps && held; ++steps) {
             const bool streamOver = app.demoBuffer.AtEnd() && app.demoNeedRecord;
@@ -73,10 +88,14 @@ bool ReplayOnce(const Program& program, const std::string& file, uint64_t& check
                 ended = true;
                 break;
             }
-            const int before = app.updateCount;
             run.Step();
-            held = CheckedStep(app, check.get(), before);
+            held = FollowsItsRecording(app) && fault.empty();
         }
+        app.afterEachUpdate = nullptr;
+        if (!fault.empty())
+            std::fprintf(stderr, "%s\n", fault.c_str());
+        if (ended)
+            ended = CameToEveryCheckpoint(app) && CheckedEnd(app, check.get());
         {
             StateLines lines;
             checksum = program.checksum(app);
@@ -103,8 +122,41 @@ bool ReplayOnce(const Program& program, const std::string& file, uint64_t& check
     }
     std::filesystem::remove_all(scratch);
     if (!ended)
-        std::fprintf(stderr, "the replay did not come to an end\n");
+        std::fprintf(stderr, "the replay did not come to its recording's end\n");
     return ended;
+}
+
+bool FollowsItsRecording(Kit::AppBase& app) {
+    const std::string departure = app.DemoDeparture();
+    if (departure.empty())
+        return true;
+    std::fprintf(stderr, "the replay left its recording at %s\n", departure.c_str());
+    return false;
+}
+
+bool CameToEveryCheckpoint(Kit::AppBase& app) {
+    if (!FollowsItsRecording(app))
+        return false;
+    if (app.DemoCheckpointsPassed() > 0 && app.demoMarkers.empty()) {
+        std::fprintf(stderr,
+                     "the replay passed %d checkpoints (screen switches) and its recording holds none: "
+                     "it was recorded before they were kept; record it again\n",
+                     app.DemoCheckpointsPassed());
+        return false;
+    }
+    const std::string unpassed = app.DemoUnpassedCheckpoint();
+    if (unpassed.empty())
+        return true;
+    std::fprintf(stderr, "the replay left its recording: %s\n", unpassed.c_str());
+    return false;
+}
+
+bool CheckedEnd(Kit::AppBase& app, RunCheck* check) {
+    const std::string fault = check ? check->AtEnd(app) : std::string();
+    if (fault.empty())
+        return true;
+    std::fprintf(stderr, "at the end, update %d: %s\n", app.updateCount, fault.c_str());
+    return false;
 }
 
 bool CheckedStep(Kit::AppBase& app, RunCheck* check, int updateBefore) {
@@ -250,6 +302,151 @@ bool Play(HeadlessRun& run, const Player& player, int untilUpdate, RunCheck* che
     return true;
 }
 
+namespace {
+
+// A window record of a demo stream (Demo.h) as the script step that makes it again;
+// false for the records of outcomes and those that need no step (the mouse's
+// entry follows its first message). `x` and `y` follow the mouse.
+bool InputStep(Kit::Buffer& stream, bool mouse, int command, int at, int& x, int& y, ScriptStep& step) {
+    step = {at, 0, 0, x, y};
+    if (mouse) {
+        if (command == Kit::Demo::MouseMove) {
+            x += stream.ReadBits(Kit::Demo::RelativeBits, true);
+            y += stream.ReadBits(Kit::Demo::RelativeBits, true);
+            step = {at, WM_MOUSEMOVE, 0, x, y};
+            return true;
+        }
+        const bool down = stream.ReadBits(1, false) != 0;
+        static const std::map<int, std::pair<uint32_t, uint32_t>> buttons = {
+            {1, {WM_LBUTTONDOWN, WM_LBUTTONUP}},  {2, {WM_LBUTTONDBLCLK, WM_LBUTTONUP}},
+            {-1, {WM_RBUTTONDOWN, WM_RBUTTONUP}}, {-2, {WM_RBUTTONDBLCLK, WM_RBUTTONUP}},
+            {3, {WM_MBUTTONDOWN, WM_MBUTTONUP}},
+        };
+        const auto button = buttons.find(stream.ReadBits(3, true));
+        if (button == buttons.end())
+            return false;
+        step.message = down ? button->second.first : button->second.second;
+        return true;
+    }
+    switch (command) {
+    case Kit::Demo::AbsoluteMouse:
+        x = stream.ReadBits(Kit::Demo::AbsoluteBits, true);
+        y = stream.ReadBits(Kit::Demo::AbsoluteBits, true);
+        step = {at, WM_MOUSEMOVE, 0, x, y};
+        return true;
+    case Kit::Demo::Activation:
+        step.message = WM_ACTIVATEAPP;
+        step.wParam = static_cast<uint32_t>(stream.ReadBits(1, false));
+        return true;
+    case Kit::Demo::Size:
+        step.message = WM_SIZE;
+        step.wParam = stream.ReadByte() != 0 ? SIZE_MINIMIZED : 0;
+        return true;
+    case Kit::Demo::KeyDown:
+    case Kit::Demo::KeyUp:
+        step.message = command == Kit::Demo::KeyDown ? WM_KEYDOWN : WM_KEYUP;
+        step.wParam = static_cast<uint32_t>(stream.ReadBits(8, false));
+        return true;
+    case Kit::Demo::Char:
+        step.message = WM_CHAR;
+        step.wParam = static_cast<uint32_t>(stream.ReadBits(stream.ReadBits(1, false) != 0 ? 16 : 8, false));
+        return true;
+    case Kit::Demo::Close:
+        step.message = WM_CLOSE;
+        return true;
+    case Kit::Demo::MouseLeave:
+        return true; // message 0: the mouse leaves the window
+    case Kit::Demo::Wheel:
+        step.message = WM_MOUSEWHEEL;
+        step.wParam = static_cast<uint32_t>(static_cast<uint16_t>(stream.ReadBits(8, true) * WHEEL_DELTA))
+                      << 16;
+        return true;
+    case Kit::Demo::ScreenMode:
+        stream.ReadBits(16, false);
+        return false;
+    default: // the mouse's entry, the end of loading, a filler
+        return false;
+    }
+}
+
+// Passes over the payload of a record that an operation read (Demo::IsCallerRecord).
+bool SkipOutcome(Kit::Buffer& stream, int command) {
+    auto bytes = [&stream] {
+        const int64_t length = static_cast<uint32_t>(stream.ReadInt32());
+        stream.SeekReadBitPos(stream.GetReadBitPos() +
+                              static_cast<int>(std::min<int64_t>(length * 8, INT32_MAX / 2)));
+    };
+    switch (command) {
+    case Kit::Demo::RegistryRead:
+        if (stream.ReadBits(1, false) != 0) {
+            stream.ReadInt32();
+            bytes();
+        }
+        return true;
+    case Kit::Demo::RegistryWrite:
+        stream.ReadBits(1, false);
+        return true;
+    case Kit::Demo::FileRead:
+        if (stream.ReadBits(1, false) != 0)
+            bytes();
+        return true;
+    case Kit::Demo::Data:
+        bytes();
+        return true;
+    case Kit::Demo::TransferResult:
+        stream.ReadInt32();
+        stream.ReadByte();
+        stream.ReadString();
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool InputScriptOf(const std::string& file, std::vector<ScriptStep>& script, int& updates,
+                   std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Kit::Buffer stream;
+    stream.SetData(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+    if (bytes.size() < 18 || static_cast<uint32_t>(stream.ReadInt32()) != Kit::Demo::FileMagic) {
+        error = file + " holds no demo";
+        return false;
+    }
+    const int version = stream.ReadInt32();
+    stream.ReadInt32(); // the seed, which the recording draws again
+    stream.ReadString();
+    if (version > 1) {
+        const int markers = stream.ReadInt32();
+        stream.SeekReadBitPos(stream.GetReadBitPos() + 8 * markers);
+    }
+    updates = stream.ReadInt32();
+    script.clear();
+    int at = 0;
+    int x = 0;
+    int y = 0;
+    auto left = [&stream] { return static_cast<int64_t>(stream.GetDataBitSize()) - stream.GetReadBitPos(); };
+    while (left() >= Kit::Demo::DeltaBits + 1) {
+        at += stream.ReadBits(Kit::Demo::DeltaBits, false);
+        const bool mouse = stream.ReadBits(1, false) != 0;
+        if (left() < (mouse ? 1 : Kit::Demo::CommandBits))
+            break; // the padding of the last byte
+        const int command = stream.ReadBits(mouse ? 1 : Kit::Demo::CommandBits, false);
+        if (!mouse && SkipOutcome(stream, command))
+            continue;
+        ScriptStep step;
+        if (InputStep(stream, mouse, command, at, x, y, step))
+            script.push_back(step);
+    }
+    if (left() < 0) {
+        error = file + " ends inside a record";
+        return false;
+    }
+    return true;
+}
+
 void Fnv::Add(int64_t value) {
     for (int i = 0; i < 8; ++i) {
         hash ^= static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
@@ -316,6 +513,19 @@ int Record(const Program& program, const std::vector<ScriptStep>& script, const 
 
 bool RunPlayer(const Program& program, const Player& player, int untilUpdate, const std::string& recordTo,
                const std::function<void(Kit::AppBase&)>& atEnd, Painting painting) {
+    // KIT_DEMO_RECORD_INPUT: the recording follows an earlier demo's input.
+    Player driver = player;
+    if (const char* input = std::getenv("KIT_DEMO_RECORD_INPUT"); input && *input && !recordTo.empty()) {
+        std::vector<ScriptStep> script;
+        std::string error;
+        if (!InputScriptOf(input, script, untilUpdate, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return false;
+        }
+        std::printf("recording the input of %s: %zu window records, %d updates\n", input, script.size(),
+                    untilUpdate);
+        driver = Scripted(std::move(script));
+    }
     std::string scratch = ScratchFolder();
     bool held = true;
     {
@@ -329,7 +539,7 @@ bool RunPlayer(const Program& program, const Player& player, int untilUpdate, co
             app.demoFileName = std::filesystem::absolute(recordTo).string();
         run.Begin();
         const std::unique_ptr<RunCheck> check = program.makeCheck ? program.makeCheck() : nullptr;
-        held = Play(run, player, untilUpdate, check.get());
+        held = Play(run, driver, untilUpdate, check.get()) && CheckedEnd(app, check.get());
         if (atEnd)
             atEnd(app);
         if (!recordTo.empty()) {

@@ -96,6 +96,13 @@ using Player = std::function<bool(Kit::AppBase&, std::vector<ScriptStep>& record
 // The player that follows a script and nothing else.
 Player Scripted(std::vector<ScriptStep> script);
 
+// The input of a demo file (mouse, keys, text, the window's state) as a script at
+// the updates it came at, and the demo's length in updates; what the program asked
+// for (settings, files, the end of loading) is left for a run to ask again. False,
+// with why, for a file that holds no demo.
+bool InputScriptOf(const std::string& file, std::vector<ScriptStep>& script, int& updates,
+                   std::string& error);
+
 // Steps the program, handing it the player's records on their updates, until the
 // player ends the run, the program shuts down, the update `untilUpdate` or, with
 // a check, its first fault (printed with its update; false).
@@ -104,6 +111,18 @@ bool Play(HeadlessRun& run, const Player& player, int untilUpdate, RunCheck* che
 // After a step: the check's fault, if any, printed with the update it came on;
 // false then. True without a check or when the update did not move.
 bool CheckedStep(Kit::AppBase& app, RunCheck* check, int updateBefore);
+// Where a run ends: the check's fault at the end (RunCheck::AtEnd), if any,
+// printed; false then.
+bool CheckedEnd(Kit::AppBase& app, RunCheck* check);
+
+// Whether a replay still follows its recording (AppBase::DemoDeparture): its
+// departure, if any, printed; false then.
+bool FollowsItsRecording(Kit::AppBase& app);
+// At a replay's end: whether it followed its recording to the end and passed
+// every checkpoint the recording passed; a program that passes checkpoints must
+// have them in its recording (one recorded before they were kept is refused).
+// What does not hold is printed; false then.
+bool CameToEveryCheckpoint(Kit::AppBase& app);
 
 // 64-bit FNV-1a over 64-bit values. While a StateLines records (on this thread),
 // the values also go into it as text: a line per Note, the values after it.
@@ -150,6 +169,9 @@ public:
     virtual ~RunCheck() = default;
     // Empty while everything holds; otherwise what does not.
     virtual std::string AfterUpdate(Kit::AppBase& app) = 0;
+    // What must hold where a replay or a recorded player's run ends; empty when it
+    // does.
+    virtual std::string AtEnd(Kit::AppBase&) { return {}; }
 };
 
 // What a program's recorded runs need of it; `makeCheck`, when set, makes the
@@ -174,7 +196,10 @@ bool ReplayOnce(const Program& program, const std::string& file, uint64_t& check
 // Runs the player on a fresh program headless up to an update, stepped as a
 // recording steps; with `recordTo` the run is written there as a demo. `atEnd`
 // sees the program at the end, before the demo is written. False when the
-// program's check found a fault (the run stopped there).
+// program's check found a fault (the run stopped there). A recording with
+// KIT_DEMO_RECORD_INPUT naming a demo file is driven by that demo's input instead
+// of the player, for as many updates (InputScriptOf): a demo recorded before its
+// checkpoints were kept is recorded again as it went.
 bool RunPlayer(const Program& program, const Player& player, int untilUpdate, const std::string& recordTo,
                const std::function<void(Kit::AppBase&)>& atEnd, Painting painting = Painting::EveryFrame);
 
@@ -183,7 +208,10 @@ bool RunPlayer(const Program& program, const Player& player, int untilUpdate, co
 int Record(const Program& program, const Player& player, const std::string& out, int maxUpdates);
 int Record(const Program& program, const std::vector<ScriptStep>& script, const std::string& out,
            int maxUpdates);
-// Replays twice and compares the checksum with the reference file, or writes it
+// Replays twice, each replay failing where it leaves its recording (a file or
+// setting read back that is not what it wrote, a record out of step, a
+// checkpoint passed otherwise or not at all: FollowsItsRecording,
+// CameToEveryCheckpoint), and compares the checksum with the reference file, or writes it
 // with KIT_DEMO_UPDATE_REFERENCE=1, and beside it the state it covers as text
 // (<name>.state for <name>.checksum). Both replays run in this process, each a
 // new game. When a checksum differs, the first line of the state where the two

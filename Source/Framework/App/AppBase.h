@@ -1,4 +1,5 @@
 #pragma once
+#include "Framework/App/DemoFollow.h"
 #include "Framework/App/SpareMemory.h"
 #include "Framework/Display/CursorThread.h"
 #include "Framework/Display/Cursors.h"
@@ -18,6 +19,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -352,6 +354,25 @@ public:
     // replayed without opening the file.
     bool ReadBufferFromFile(const std::string& path, Buffer& buffer, Platform::FileKind kind,
                             bool noSync = false);
+    // A file this run wrote, or moved into or out of its place, that it may read
+    // again through ReadBufferFromFile: a replay reads it back from the disk, as it
+    // wrote it, and a recording that read other bytes there is left (DemoDeparture).
+    void NoteFileWritten(const std::string& path);
+    // A point the program passes (a screen switch with the player's progress, say):
+    // a recording keeps it as one of the demo's markers; a replay must pass the
+    // recording's next one, with the same text at the same update.
+    void DemoCheckpoint(const std::string& text);
+    // The first way this replay left its recording, with its update: a file or
+    // setting read back that is not what the replay wrote, a record asked for that
+    // the recording did not make then or made and was not asked for, a checkpoint
+    // passed otherwise. Empty while the replay follows its recording.
+    std::string DemoDeparture() const { return demoFollow.Departure(); }
+    // At a replay's end: the first of the recording's checkpoints it never came
+    // to; empty when it came to all of them.
+    std::string DemoUnpassedCheckpoint() const { return demoFollow.Unpassed(demoMarkers); }
+    // The checkpoints this replay passed, compared with the recording's when it
+    // has any (a recording made before checkpoints were kept has none).
+    int DemoCheckpointsPassed() const { return demoFollow.CheckpointsPassed(); }
     // Replays the records due at the current update.
     void DemoPlaybackStep();
     // Reads the next record's header when needed; true when it is due now.
@@ -570,11 +591,13 @@ public:
     int demoRecordCount = -1;
     int demoRecordPos = 0;
     bool demoLoadingDone = false;
-    struct DemoMarker {
-        std::string name;
-        int update;
-    };
-    std::list<DemoMarker> demoMarkers;
+    // Called at the end of every update: a tool's watch on the program (a replay's
+    // checks, which a fast-forward's many updates in one step of the loop would
+    // otherwise see only the last of); it must change nothing.
+    std::function<void()> afterEachUpdate;
+    // The demo's markers: the recording's checkpoints, in order.
+    using DemoMarker = DemoFollow::Checkpoint;
+    std::vector<DemoMarker> demoMarkers;
     // Bit positions and byte counts of the private texts in demoBuffer.
     struct DemoByteSpan {
         int bitPos;
@@ -737,7 +760,15 @@ protected:
     // cut record ends the stream.
     bool DemoReadBytes(std::vector<uint8_t>& bytes);
     void DemoSkipRecord();
-    bool DemoRegistryRead(uint32_t& type, uint8_t* data, uint32_t& size);
+    // An operation found no record of its kind due now while the recording has
+    // records left: the replay is out of step with it (a departure).
+    void DemoAskedUnrecorded(const std::string& what);
+    // Whether records asked for are compared with the recording now: not once the
+    // user asked to leave or the program shuts down (the recording keeps nothing then).
+    bool DemoComparesRecords() const;
+    // Keeps the replay's first departure from its recording, at this update.
+    void DemoDepart(const std::string& why);
+    bool DemoRegistryRead(const std::string& valueName, uint32_t& type, uint8_t* data, uint32_t& size);
     void DemoReplayRecord();
     void DemoEndStream();
     void DispatchKeyDown(int key);
@@ -756,6 +787,7 @@ protected:
     bool DemoJumpSetting(std::string& key) const;
     friend class DemoDialog;
     Widget* demoDialog = nullptr;
+    DemoFollow demoFollow;
     uint32_t lastFastForwardDraw = 0;
     bool demoMouseMoved = false;
     bool demoRealMouseInside = false;

@@ -429,6 +429,8 @@ void AppBase::UpdateFrames() {
         musicInterface->Update();
     CleanSharedImages();
     NoteMarks();
+    if (afterEachUpdate)
+        afterEachUpdate();
 }
 
 void AppBase::DoUpdateFramesF(float fraction) {

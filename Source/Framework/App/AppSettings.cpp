@@ -25,6 +25,16 @@ std::vector<uint8_t> DwordBytes(uint32_t value) {
             static_cast<uint8_t>(value >> 24)};
 }
 
+// A setting as a replay compares it: its type's four bytes, then its value.
+DemoFollow::Found SettingFound(uint32_t type, const uint8_t* data, uint32_t size) {
+    DemoFollow::Found found;
+    found.present = true;
+    found.bytes = DwordBytes(type);
+    if (data && size)
+        found.bytes.insert(found.bytes.end(), data, data + size);
+    return found;
+}
+
 } // namespace
 
 bool AppBase::SettingsPath(const std::string& valueName, std::string& key, std::string& name) const {
@@ -48,7 +58,15 @@ bool AppBase::RegistryWrite(const std::string& valueName, uint32_t type, const u
         // The recorded outcome; once the user asks to leave, writes are dropped.
         if (userExitRequested)
             return true;
-        return DemoTakeRecord(Demo::RegistryWrite) && demoBuffer.ReadBits(1, false) != 0;
+        if (!DemoTakeRecord(Demo::RegistryWrite)) {
+            DemoAskedUnrecorded("a write of the setting " + valueName);
+            return false;
+        }
+        if (demoBuffer.ReadBits(1, false) == 0)
+            return false;
+        // What the recording wrote is what the replay reads back.
+        demoFollow.NoteSettingWritten(valueName, SettingFound(type, data, size));
+        return true;
     }
     std::string key;
     std::string name;
@@ -68,29 +86,42 @@ bool AppBase::RegistryWrite(const std::string& valueName, uint32_t type, const u
     return written;
 }
 
-bool AppBase::DemoRegistryRead(uint32_t& type, uint8_t* data, uint32_t& size) {
-    if (userExitRequested || !DemoTakeRecord(Demo::RegistryRead) || demoBuffer.ReadBits(1, false) == 0)
+bool AppBase::DemoRegistryRead(const std::string& valueName, uint32_t& type, uint8_t* data, uint32_t& size) {
+    if (userExitRequested)
         return false;
-    if (demoBuffer.GetDataBitSize() - demoBuffer.GetReadBitPos() < 32) {
-        DemoEndStream();
+    if (!DemoTakeRecord(Demo::RegistryRead)) {
+        DemoAskedUnrecorded("a read of the setting " + valueName);
         return false;
     }
-    uint32_t recordedType = static_cast<uint32_t>(demoBuffer.ReadInt32());
-    std::vector<uint8_t> bytes;
+    DemoFollow::Found recorded;
+    if (demoBuffer.ReadBits(1, false) != 0) {
+        if (demoBuffer.GetDataBitSize() - demoBuffer.GetReadBitPos() < 32) {
+            DemoEndStream();
+            return false;
+        }
+        const uint32_t recordedType = static_cast<uint32_t>(demoBuffer.ReadInt32());
+        std::vector<uint8_t> bytes;
+        if (!DemoReadBytes(bytes))
+            return false;
+        recorded = SettingFound(recordedType, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    }
+    // A setting the replay wrote itself is read back as it wrote it.
+    const DemoFollow::Found handed = demoFollow.SettingRead(valueName, recorded, updateCount);
     // The record is consumed whole; a value larger than the caller's buffer is
     // refused as the settings store refuses it.
-    if (!DemoReadBytes(bytes) || bytes.size() > size)
+    if (!handed.present || handed.bytes.size() < 4 || handed.bytes.size() - 4 > size)
         return false;
-    type = recordedType;
-    size = static_cast<uint32_t>(bytes.size());
+    type = static_cast<uint32_t>(handed.bytes[0]) | static_cast<uint32_t>(handed.bytes[1]) << 8 |
+           static_cast<uint32_t>(handed.bytes[2]) << 16 | static_cast<uint32_t>(handed.bytes[3]) << 24;
+    size = static_cast<uint32_t>(handed.bytes.size() - 4);
     if (size)
-        std::memcpy(data, bytes.data(), size);
+        std::memcpy(data, handed.bytes.data() + 4, size);
     return true;
 }
 
 bool AppBase::RegistryRead(const std::string& valueName, uint32_t& type, uint8_t* data, uint32_t& size) {
     if (demoPlayback)
-        return DemoRegistryRead(type, data, size);
+        return DemoRegistryRead(valueName, type, data, size);
     std::string key;
     std::string name;
     Platform::SettingValue value;

@@ -92,6 +92,24 @@ int FixedPayloadBits(bool mouse, int command) {
     }
 }
 
+// What a record that its operation reads stands for, in a departure's text.
+std::string RecordName(int command) {
+    switch (command) {
+    case Demo::RegistryRead:
+        return "setting read";
+    case Demo::RegistryWrite:
+        return "setting write";
+    case Demo::FileRead:
+        return "file read";
+    case Demo::Data:
+        return "outside data (clipboard, display test)";
+    case Demo::TransferResult:
+        return "transfer result";
+    default:
+        return "record " + std::to_string(command);
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -282,6 +300,9 @@ void AppBase::DemoSkipRecord() {
     // gone out of step with the recording. Its payload is passed over so that the
     // rest can go on.
     OutputDebugFormat("Demo: record %d at update %d was not taken\n", demoCommand, demoNextUpdate);
+    if (DemoComparesRecords())
+        DemoDepart("the recording's " + RecordName(demoCommand) + " at update " +
+                   std::to_string(demoNextUpdate) + " was not asked for by this replay");
     demoNeedRecord = true;
     std::vector<uint8_t> bytes;
     switch (demoCommand) {
@@ -318,6 +339,42 @@ void AppBase::DemoSkipRecord() {
         DemoEndStream();
         break;
     }
+}
+
+bool AppBase::DemoComparesRecords() const {
+    return demoPlayback && !userExitRequested && !shutdown;
+}
+
+void AppBase::DemoAskedUnrecorded(const std::string& what) {
+    if (!DemoComparesRecords() || !DemoHasPending())
+        return; // after the recording's end the run goes on without it
+    std::string next = "its next record";
+    if (!demoNeedRecord)
+        next = "its next record, " + (demoShortForm ? std::string("of the mouse") : RecordName(demoCommand)) +
+               " at update " + std::to_string(demoNextUpdate);
+    DemoDepart("this replay asked for " + what + ", which the recording did not ask for now (" + next + ")");
+}
+
+void AppBase::DemoDepart(const std::string& why) {
+    demoFollow.Depart(updateCount, why);
+}
+
+void AppBase::NoteFileWritten(const std::string& path) {
+    if (demoPlayback)
+        demoFollow.NoteFileWritten(path);
+}
+
+void AppBase::DemoCheckpoint(const std::string& text) {
+    // A marker's text is kept with a 16-bit length.
+    const DemoMarker passed{text.substr(0, 0xFFFF), updateCount};
+    if (demoRecording && !shutdown) {
+        demoMarkers.push_back(passed);
+        return;
+    }
+    // After the recording's end the run goes on without it.
+    if (!demoPlayback || shutdown || updateCount > demoLength)
+        return;
+    demoFollow.Pass(passed, demoMarkers);
 }
 
 bool AppBase::DemoHoldsUpdate() {
@@ -451,8 +508,12 @@ void AppBase::DemoSyncBuffer(Buffer& buffer) {
         demoBuffer.WriteBytes(buffer.GetData(), buffer.GetDataLength());
         return;
     }
-    if (!demoPlayback || userExitRequested || !DemoTakeRecord(Demo::Data))
+    if (!demoPlayback || userExitRequested)
         return;
+    if (!DemoTakeRecord(Demo::Data)) {
+        DemoAskedUnrecorded("outside data (clipboard, display test)");
+        return;
+    }
     std::vector<uint8_t> bytes;
     if (!DemoReadBytes(bytes))
         return;
@@ -480,16 +541,30 @@ bool AppBase::ReadBufferFromFile(const std::string& path, Buffer& buffer, Platfo
                                  bool noSync) {
     buffer.Clear();
     if (demoPlayback && !noSync) {
-        if (!DemoTakeRecord(Demo::FileRead))
+        if (!DemoTakeRecord(Demo::FileRead)) {
+            DemoAskedUnrecorded("a read of " + path);
             return false;
+        }
         if (RemainingBits(demoBuffer) < 1) {
             DemoEndStream();
             return false;
         }
-        std::vector<uint8_t> bytes;
-        if (demoBuffer.ReadBits(1, false) == 0 || !DemoReadBytes(bytes))
+        DemoFollow::Found recorded;
+        recorded.present = demoBuffer.ReadBits(1, false) != 0;
+        if (recorded.present && !DemoReadBytes(recorded.bytes))
             return false;
-        buffer.SetData(bytes.data(), static_cast<int>(bytes.size()));
+        // What the replay wrote there itself it reads back from the disk.
+        const DemoFollow::Found handed = demoFollow.FileRead(
+            path, recorded,
+            [&path, kind] {
+                DemoFollow::Found own;
+                own.present = ReadWholeFile(path, own.bytes, kind);
+                return own;
+            },
+            updateCount);
+        if (!handed.present)
+            return false;
+        buffer.SetData(handed.bytes.data(), static_cast<int>(handed.bytes.size()));
         return true;
     }
     std::vector<uint8_t> bytes;

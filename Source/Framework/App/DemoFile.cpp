@@ -55,7 +55,7 @@ private:
 };
 
 // The marker block: a count, then per marker a string and an update number.
-bool ParseMarkers(const uint8_t* bytes, size_t length, std::list<AppBase::DemoMarker>& markers) {
+bool ParseMarkers(const uint8_t* bytes, size_t length, std::vector<AppBase::DemoMarker>& markers) {
     ByteReader reader(bytes, length);
     uint32_t count = 0;
     if (!reader.ReadUint32(count))
@@ -130,6 +130,7 @@ bool AppBase::ParseDemoFile(const uint8_t* bytes, size_t length, std::string& er
     demoNeedRecord = true;
     demoRecordCount = -1;
     demoLoadingDone = false;
+    demoFollow.Clear();
     return true;
 }
 

@@ -79,6 +79,9 @@ public:
     int insetBottom = 0;
     bool doFinger = false;
     bool wantsFocus = false;
+    // Only looks at the program (the game's trace): it draws nothing, takes no
+    // input, and what a replay checks of the widget tree passes over it.
+    bool onlyWatches = false;
     Widget* tabPrev = nullptr;
     Widget* tabNext = nullptr;
 };

@@ -22,6 +22,7 @@
 #include "Game/Levels/LevelManager.h"
 #include "Game/Progress/MessageDialogs.h"
 #include "Game/Progress/PlayerManager.h"
+#include "Game/Progress/ProgressLine.h"
 #include "Game/Progress/SaveChildren.h"
 #include "Game/Progress/TrophyManager.h"
 #include "Game/Progress/TutorialManager.h"
@@ -307,7 +308,8 @@ void TellUnsaved(Kit::GameApp& game, const Kit::UnsavedNotice& notice) {
 // What the player manager asks of the game: a player's bought recipes marked in
 // the food manager, save-file failures and a save that did not load in message
 // boxes, and the save file read through the application (so that a recorded demo
-// replays it).
+// replays it), which is told of every file the manager writes (a replay reads
+// those back as it wrote them).
 Kit::PlayerManagerServices PlayerServices(Kit::GameApp& game) {
     Kit::PlayerManagerServices services;
     services.markRecipesBought = [](const std::vector<std::wstring>& bought) {
@@ -328,6 +330,7 @@ Kit::PlayerManagerServices PlayerServices(Kit::GameApp& game) {
                                     game.InstanceLockProblem());
     };
     services.tellUnsaved = [&game](const Kit::UnsavedNotice& notice) { TellUnsaved(game, notice); };
+    services.fileWritten = [&game](const std::string& path) { game.NoteFileWritten(path); };
     // The day a screen plays or sells for is the level manager's selection (a day
     // played again among them).
     services.dayInPlay = [] {
@@ -625,6 +628,12 @@ std::unique_ptr<Kit::GameApp> MakeGameApp(const ProgramOptions& options) {
         return Kit::PlayerManager::Instance().IsMovieUnlocked(group, movie);
     };
     hooks.resetSeenTutorials = [] { Kit::TutorialManager::Instance().ResetSeen(); };
+    hooks.progressText = [] {
+        Kit::PlayerManager& players = Kit::PlayerManager::Instance();
+        auto hold = players.LockData();
+        const std::shared_ptr<Kit::Player>& player = players.GetCurrentPlayer();
+        return player ? Kit::ProgressLine(*player) : std::string("no player");
+    };
     hooks.forgetLocation = [] {
         Kit::EquipmentManager& equipment = Kit::EquipmentManager::Instance();
         equipment.ClearEquipment();

@@ -43,6 +43,8 @@ std::string Centre(const Kit::ImageObject& object) {
 
 GameTrace::GameTrace(Kit::GameApp& game, std::FILE* file) : game(game), file(file) {
     Resize(0, 0, 0, 0);
+    // A traced replay ends in the state of one without the trace.
+    onlyWatches = true;
 }
 
 GameTrace::~GameTrace() {

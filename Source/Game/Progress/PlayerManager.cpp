@@ -510,13 +510,22 @@ bool PlayerManager::WriteFile(const std::string& path, const std::string& bytes,
             backup + "; the backup is kept as it is");
         return ReplacedFile::Dropped;
     };
+    bool backupKept = false;
+    auto keepNoting = [&](const std::string& old) {
+        const ReplacedFile kept = keepAs(old);
+        backupKept = kept == ReplacedFile::Backup;
+        return kept;
+    };
     errno = 0;
     auto tell = [this](const std::string& line) { Log("Save file: " + line); };
     bool written = services.writeFile ? services.writeFile(path, bytes)
-                                      : ReplaceFileKeepingBackup(path, bytes, kPrivateFile, keepAs, tell);
+                                      : ReplaceFileKeepingBackup(path, bytes, kPrivateFile, keepNoting, tell);
     error = errno != 0 ? errno : EIO;
     if (!written)
         return false;
+    NoteWritten(path);
+    if (backupKept)
+        NoteWritten(BackupPathOf(path));
     lastGoodPath = path;
     lastGoodBytes = bytes;
     return true;
@@ -910,8 +919,14 @@ bool PlayerManager::StartAfresh(std::string& keptAs, AfreshFailure& failure) {
         Log("Save file: " + held->path + " is kept as " + keptAs + "; the players start afresh");
     }
     NoteSaveFile(held->path, {});
+    NoteWritten(held->path);
     held.reset();
     return true;
+}
+
+void PlayerManager::NoteWritten(const std::string& path) const {
+    if (services.fileWritten)
+        services.fileWritten(path);
 }
 
 bool PlayerManager::ReadPlayersText(const std::string& bytes, bool scrambled) {

@@ -146,6 +146,10 @@ struct PlayerManagerServices {
     // Puts the save file's new bytes in place; false (errno saying why) when the old
     // file stays. The atomic write keeping the backup when empty.
     std::function<bool(const std::string& path, const std::string& bytes)> writeFile;
+    // A file the manager wrote, or moved into or out of its place (the save file,
+    // its backup, a save set aside), which readFile may read again (the
+    // application's reader: a replay reads such a file back from the disk).
+    std::function<void(const std::string& path)> fileWritten;
     // A save file that did not load is held (see UnloadedSave); the player is told
     // and chooses: StartAfresh, or leave (nothing is written meanwhile).
     std::function<void(const UnloadedSave& held)> reportUnloadedSave;
@@ -393,6 +397,8 @@ private:
     void TellUnsaved(const std::string& path, const SaveLockState& lock, bool atExit);
     // Notes the save file as it stands now, and the players as it holds them.
     void NoteSaveFile(const std::string& path, std::map<std::wstring, std::string> players);
+    // Tells the services of a file written or moved (fileWritten).
+    void NoteWritten(const std::string& path) const;
     void Log(const std::string& line) const;
 
     HSDB& highScores;

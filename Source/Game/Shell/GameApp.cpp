@@ -577,7 +577,23 @@ bool GameApp::LoadingHoldsUpdate() {
 void GameApp::UpdateFrames() {
     while (!shutdown && LoadingHoldsUpdate())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Here no loading runs beside the main thread: the screen and the progress are
+    // those this update finds, in the recording as in its replay.
+    CheckpointScreenSwitch();
     AppBase::UpdateFrames();
+}
+
+void GameApp::CheckpointScreenSwitch() {
+    if (!IsDemoRun() || !screenManager || shutdown)
+        return;
+    const std::wstring screen = ActiveScreenName();
+    if (screen == checkpointScreen)
+        return;
+    checkpointScreen = screen;
+    std::string text = "screen " + AsciiForLog(screen.empty() ? std::wstring(L"none") : screen);
+    if (startup.Hooks().progressText)
+        text += "; " + startup.Hooks().progressText();
+    DemoCheckpoint(text);
 }
 
 void GameApp::DrawNow() {

@@ -204,6 +204,9 @@ public:
     // the update first waits while the loading thread works (that thread goes on
     // from a wait for updates only when the main thread, between two updates, finds
     // what it waits for ready) and while the screen loader loads.
+    // Each update of a demo run also notes a screen switch since the last one as a
+    // checkpoint: the screen's name with the player's progress (GameHooks), which a
+    // replay must pass as its recording did.
     void UpdateFrames() override;
     bool IsDemoRun() const { return demoRecording || demoPlayback; }
     // True while a demo run's update must wait for loading (see UpdateFrames).
@@ -279,6 +282,9 @@ protected:
 private:
     // Both volumes to the sound manager: 0 while paused, else the stored ones.
     void PassPausedVolumes();
+    // A demo run's checkpoint when the active screen has changed (see UpdateFrames).
+    void CheckpointScreenSwitch();
+    std::wstring checkpointScreen;
     // The managers' shutdown steps, once (the shutdown, else the teardown).
     void ResetManagerSteps();
     bool managersReset = false;

@@ -106,6 +106,10 @@ struct GameHooks {
     // customers' bubbles) go back to what the start left, so that the pictures
     // they hold go too. Every shop and day loads its own again.
     std::function<void()> forgetLocation;
+    // The current player's progress as a line of text (days won, money, what was
+    // bought): a demo run notes it with every screen switch, and a replay must
+    // come to the same.
+    std::function<std::string()> progressText;
 };
 
 // The mouse trail: a widget made from particle template 1 once the templates are

@@ -711,3 +711,194 @@ TEST_F(DemoTest, ThePlaybackCursorShowsTheDemosMouseAndNoEntryOverTheWindow) {
     a.EnableCustomCursors(true);
     EXPECT_TRUE(a.display->IsCursorShownBySystem());
 }
+
+// What a replay reads back of what it wrote, and the records and checkpoints it
+// meets: each must be as its recording had them, or the replay has left it.
+class DemoFollowTest : public DemoTest {
+protected:
+    std::string SavePath() const { return (folder / "players.qz").string(); }
+    void Put(const std::string& text) const { std::ofstream(SavePath(), std::ios::binary) << text; }
+    std::string Read() {
+        Kit::Buffer contents;
+        if (!app->ReadBufferFromFile(SavePath(), contents, FileKind::Save))
+            return "(none)";
+        return std::string(contents.GetData(), contents.GetData() + contents.GetDataLength());
+    }
+    // The departure, or "(follows)".
+    std::string Departure() const {
+        const std::string departure = app->DemoDeparture();
+        return departure.empty() ? "(follows)" : departure;
+    }
+};
+
+TEST_F(DemoFollowTest, AFileTheReplayWroteIsReadBackAsWrittenAndMustBeWhatTheRecordingRead) {
+    // The recording reads the save, writes it, and reads it again five updates later.
+    Put("first");
+    RecordingApp();
+    ClearRecording();
+    ASSERT_EQ(Read(), "first");
+    Put("second");
+    app->NoteFileWritten(SavePath());
+    app->updateCount += 5;
+    ASSERT_EQ(Read(), "second");
+    const std::vector<uint8_t> stream = Recorded();
+
+    struct Case {
+        const char* what;
+        const char* written; // null: the replay writes nothing
+        const char* readBack;
+        std::string departure;
+    };
+    const std::string file = "update 5: the file " + SavePath();
+    const Case cases[] = {
+        {"the replay writes what the recording wrote", "second", "second", "(follows)"},
+        {"the replay writes other bytes", "third", "third",
+         file + " read back is not what this replay wrote there: this replay has 5 bytes there, the "
+                "recording read 6 bytes; the first difference at byte 0"},
+        {"the replay writes nothing", nullptr, "first",
+         file + " changed in the recording since this replay last read it, and the replay did not write "
+                "it: this replay has 5 bytes there, the recording read 6 bytes; the first difference at "
+                "byte 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A file the replay did not write is the recording's, whatever the disk holds.
+        Put("not read");
+        ReplayOf(stream);
+        EXPECT_EQ(Read(), "first");
+        if (c.written) {
+            Put(c.written);
+            app->NoteFileWritten(SavePath());
+        }
+        app->updateCount = 5;
+        EXPECT_EQ(Read(), c.readBack);
+        EXPECT_EQ(Departure(), c.departure);
+    }
+}
+
+TEST_F(DemoFollowTest, ASettingTheReplayWroteIsReadBackAsWrittenAndMustBeWhatTheRecordingRead) {
+    RecordingApp();
+    ClearRecording();
+    ASSERT_TRUE(app->RegistryWriteInteger("Volume", 5));
+    int volume = 0;
+    ASSERT_TRUE(app->RegistryReadInteger("Volume", volume));
+    const std::vector<uint8_t> stream = Recorded();
+
+    for (const int written : {5, 7}) {
+        SCOPED_TRACE(written);
+        ReplayOf(stream);
+        EXPECT_TRUE(app->RegistryWriteInteger("Volume", written));
+        ASSERT_TRUE(app->RegistryReadInteger("Volume", volume));
+        EXPECT_EQ(volume, written);
+        EXPECT_EQ(Departure(), written == 5
+                                   ? "(follows)"
+                                   : "update 0: the setting Volume read back is not what this replay "
+                                     "wrote there: this replay has 8 bytes there, the recording read 8 "
+                                     "bytes; the first difference at byte 4");
+    }
+}
+
+TEST_F(DemoFollowTest, ARecordOutOfStepIsADepartureTillTheRecordingEnds) {
+    // Two reads of the save, at updates 0 and 10.
+    Put("saved");
+    RecordingApp();
+    ClearRecording();
+    ASSERT_EQ(Read(), "saved");
+    app->updateCount += 10;
+    ASSERT_EQ(Read(), "saved");
+    const std::vector<uint8_t> stream = Recorded();
+    std::filesystem::remove(SavePath());
+
+    // Asked for before its update: the file is not there for the replay.
+    ReplayOf(stream);
+    EXPECT_EQ(Read(), "saved");
+    app->updateCount = 3;
+    EXPECT_EQ(Read(), "(none)");
+    EXPECT_EQ(Departure(), "update 3: this replay asked for a read of " + SavePath() +
+                               ", which the recording did not ask for now (its next record, file read at "
+                               "update 10)");
+
+    // Never asked for at its update: the update after it passes it over.
+    ReplayOf(stream);
+    EXPECT_EQ(Read(), "saved");
+    app->DemoPlaybackStep(); // finds the next record's update
+    app->updateCount = 10;
+    app->DemoHoldsUpdate();
+    EXPECT_EQ(Departure(),
+              "update 10: the recording's file read at update 10 was not asked for by this replay");
+
+    // After the recording's end the run goes on without it.
+    ReplayOf(stream);
+    EXPECT_EQ(Read(), "saved");
+    app->updateCount = 10;
+    EXPECT_EQ(Read(), "saved");
+    app->updateCount = 12;
+    EXPECT_EQ(Read(), "(none)");
+    EXPECT_EQ(Departure(), "(follows)");
+}
+
+TEST_F(DemoFollowTest, CheckpointsArePassedAsTheRecordingPassedThem) {
+    // The recording passes two checkpoints and ends at update 20; the demo file
+    // keeps them as its markers.
+    RecordingApp();
+    app->updateCount = 3;
+    app->DemoCheckpoint("screen A");
+    app->updateCount = 7;
+    app->DemoCheckpoint("screen B");
+    app->updateCount = 20;
+    const std::vector<uint8_t> file = app->DemoFileBytes();
+
+    using Passes = std::vector<std::pair<std::string, int>>;
+    struct Case {
+        const char* what;
+        Passes passes;
+        std::string departure;
+        std::string unpassed;
+    };
+    const Case cases[] = {
+        {"as recorded", {{"screen A", 3}, {"screen B", 7}}, "(follows)", ""},
+        {"another text",
+         {{"screen A", 3}, {"screen C", 7}},
+         "update 7: this replay passed\n  screen C\nwhere the recording passed, at update 7,\n  screen B",
+         ""},
+        {"another update",
+         {{"screen A", 3}, {"screen B", 8}},
+         "update 8: this replay passed\n  screen B\nwhere the recording passed, at update 7,\n  screen B",
+         ""},
+        {"one short",
+         {{"screen A", 3}},
+         "(follows)",
+         "the recording passed, at update 7,\n  screen B\nwhich this replay never came to (1 of the "
+         "recording's 2 checkpoints passed)"},
+        {"one more",
+         {{"screen A", 3}, {"screen B", 7}, {"screen C", 9}},
+         "update 9: this replay passed\n  screen C\nafter the last of the recording's checkpoints",
+         ""},
+        {"one more after the recording's end",
+         {{"screen A", 3}, {"screen B", 7}, {"screen C", 21}},
+         "(follows)",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewApp();
+        app->demoPlayback = true;
+        std::string error;
+        ASSERT_TRUE(app->ParseDemoFile(file.data(), file.size(), error)) << error;
+        ASSERT_EQ(app->demoMarkers.size(), 2u);
+        for (const auto& [text, update] : c.passes) {
+            app->updateCount = update;
+            app->DemoCheckpoint(text);
+        }
+        EXPECT_EQ(Departure(), c.departure);
+        EXPECT_EQ(app->DemoUnpassedCheckpoint(), c.unpassed);
+    }
+
+    // A recording made before checkpoints were kept has none to compare with.
+    ReplayOf({0});
+    app->DemoCheckpoint("screen A");
+    app->DemoCheckpoint("screen B");
+    EXPECT_EQ(Departure(), "(follows)");
+    EXPECT_EQ(app->DemoUnpassedCheckpoint(), "");
+    EXPECT_EQ(app->DemoCheckpointsPassed(), 2);
+}

@@ -480,8 +480,56 @@ std::string Describe(Kit::AppBase& app) {
     return text + ", dialogs:" + ShownDialogs();
 }
 
+// Where the whole run ends, as the game shows it: every location's days won in
+// order (the first ones, as many as the run wins there, none after them), a
+// trophy, a saved slot, the town map with every location revealed. Empty when
+// all of it holds; otherwise what does not.
+std::string WholeRunEndFault(Kit::AppBase& app) {
+    Kit::PlayerManager& players = Kit::PlayerManager::Instance();
+    Kit::LevelManager& levels = Kit::LevelManager::Instance();
+    std::string fault;
+    for (size_t i = 0; i < 3; ++i) {
+        const CampaignLocation& location = Game::kCampaignLocations[i];
+        std::string won;
+        bool inOrder = true;
+        for (int day = 1; day <= levels.GetSublevelCount(location.id); ++day) {
+            const bool earned = players.IsSublevelEarned(location.id, day);
+            if (earned)
+                won += " " + std::to_string(day);
+            inOrder = inOrder && earned == (day <= DaysToWin[i]);
+        }
+        if (!inOrder)
+            fault += std::string(fault.empty() ? "" : "; ") + location.option + ": days won" +
+                     (won.empty() ? " none" : won) + " where the run wins days 1 to " +
+                     std::to_string(DaysToWin[i]);
+    }
+    auto add = [&fault](bool holds, const char* what) {
+        if (!holds)
+            fault += std::string(fault.empty() ? "" : "; ") + what;
+    };
+    add(!players.GetOpenedTrophies().empty() || !players.GetNewTrophies().empty(), "no trophy");
+    add(players.GetSavedSlotCount() > 0, "no saved slot");
+    add(ActiveScreenName(app) == L"TownScreen", "not on the town map");
+    bool revealed = true;
+    for (const auto& [name, level] : players.GetTownUpgrades())
+        revealed = revealed && level > 0;
+    add(revealed, "a location not revealed");
+    return fault;
+}
+
+// The checks of every day it plays, and at its end WholeRunEndFault.
+class WholeRunCheck : public DemoHarness::RunCheck {
+public:
+    std::string AfterUpdate(Kit::AppBase& app) override { return days->AfterUpdate(app); }
+    std::string AtEnd(Kit::AppBase& app) override { return WholeRunEndFault(app); }
+
+private:
+    std::unique_ptr<DemoHarness::RunCheck> days = Game::MakeDayChecks();
+};
+
 DemoHarness::Program WholeGameProgram() {
-    return {MakeWholeGameApp, StateChecksum, Describe, Game::MakeDayChecks, Game::DescribeSwitchCosts};
+    return {MakeWholeGameApp, StateChecksum, Describe, [] { return std::make_unique<WholeRunCheck>(); },
+            Game::DescribeSwitchCosts};
 }
 
 // Whether the run went the whole way: every day it played won in order, the trophy
