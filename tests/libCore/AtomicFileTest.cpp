@@ -236,12 +236,14 @@ TEST(AtomicFile, WhatStoodAsideBeforeIsKeptAndKeepsNothingOut) {
         EXPECT_EQ(std::filesystem::is_directory(c.earlier) ? Read(c.earlier + "/inside") : Read(c.earlier),
                   earlier);
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(c.expected)));
-        if (c.backup)
+        if (c.backup) {
             EXPECT_EQ(Read(BackupPathOf(file)), c.backup);
-        else
+        } else {
             EXPECT_FALSE(std::filesystem::exists(BackupPathOf(file)));
-        if (c.keepAs == ReplacedFile::Damaged)
+        }
+        if (c.keepAs == ReplacedFile::Damaged) {
             EXPECT_EQ(Read(c.expected), "damaged now");
+        }
         ASSERT_EQ(told.size(), 1u);
         EXPECT_EQ(told[0], c.told);
         for (const auto& entry : std::filesystem::directory_iterator(folder.path))
@@ -309,8 +311,9 @@ TEST(AtomicFile, ACopyPastAFileSizeLimitIsToldAndLeavesWhatStandsThere) {
                             (c.replaced ? "replaced" : "not replaced"));
         EXPECT_EQ(Read(file), c.replaced ? "good new" : c.old);
         EXPECT_EQ(Read(BackupPathOf(file)), "good earlier");
-        if (!c.replaced)
+        if (!c.replaced) {
             EXPECT_FALSE(std::filesystem::exists(c.copy));
+        }
         for (const auto& entry : std::filesystem::directory_iterator(folder.path))
             EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
     }
