@@ -178,8 +178,9 @@ std::vector<SampleBox> EveryBox() {
          VeryLongFolder + "SaveSlots.qz"},
         {"a save not written",
          "The game could not be saved in " + VeryLongFolder + " (" + limit +
-             "). Your last save is kept whole.\n\nMake room on the disk or allow writing there, then press "
-             "Retry.",
+             "). Your last save is kept whole.\n\nThe limit belongs to the running game (ulimit -f): raise "
+             "it "
+             "(prlimit), then press Retry; or press Cancel and start the game again without it.",
          {"Retry", "Cancel"},
          VeryLongFolder},
         {"a screen that cannot be loaded",

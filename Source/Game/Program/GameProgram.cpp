@@ -47,12 +47,14 @@
 #include "Game/Shell/GameResourceManager.h"
 #include "Game/Shell/RandomChannels.h"
 #include "Game/Shell/TextManager.h"
+#include "Platform/FileSizeLimit.h"
 #include "Platform/Folders.h"
 #include "libCore/AtomicFile.h"
 #include "libCore/CommandListener.h"
 #include "libCore/GameSession.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cwchar>
 
 namespace Game {
@@ -232,18 +234,25 @@ void AskAboutUnloadedSave(Kit::GameApp& game, const Kit::UnloadedSave& held) {
 
 // A save that could not be written: the folder and the reason, and a retry.
 bool AskRetrySave(Kit::GameApp& game, const std::string& folder, const std::string& reason) {
-    const bool noAsideName = reason == Kit::AsideFailure(EEXIST);
-    const std::wstring text =
-        noAsideName
-            ? SaveText(game, L"ID_TEXT__SAVE_FAILED_NO_ASIDE",
-                       L"The game could not be saved in %PATH% (%REASON%). The last save is kept "
-                       L"whole.\n\nMove the old copies (.damaged, .unreadable and their numbered names) "
-                       L"out of that folder, then retry.",
-                       folder, "", reason)
-            : SaveText(game, L"ID_TEXT__SAVE_FAILED",
-                       L"The game could not be saved in %PATH% (%REASON%). The last save "
-                       L"is kept whole.\n\nMake room or allow writing there, then retry.",
-                       folder, "", reason);
+    std::wstring text;
+    if (reason == Kit::AsideFailure(EEXIST))
+        text = SaveText(game, L"ID_TEXT__SAVE_FAILED_NO_ASIDE",
+                        L"The game could not be saved in %PATH% (%REASON%). The last save is kept "
+                        L"whole.\n\nMove the old copies (.damaged, .unreadable and their numbered names) "
+                        L"out of that folder, then retry.",
+                        folder, "", reason);
+    else if (reason == Platform::DescribeWriteError(EFBIG))
+        // Room on the disk would not help: the limit belongs to the game's process.
+        text = SaveText(game, L"ID_TEXT__SAVE_FAILED_SIZE_LIMIT",
+                        L"The game could not be saved in %PATH% (%REASON%). The last save is kept "
+                        L"whole.\n\nRaise the limit of the running game, then retry; or start the "
+                        L"game again without it.",
+                        folder, "", reason);
+    else
+        text = SaveText(game, L"ID_TEXT__SAVE_FAILED",
+                        L"The game could not be saved in %PATH% (%REASON%). The last save "
+                        L"is kept whole.\n\nMake room or allow writing there, then retry.",
+                        folder, "", reason);
     return game.MsgBoxW(text, SaveCaption(game, folder),
                         Kit::MessageBoxType::RetryCancel | Kit::MessageBoxType::IconError) ==
            Kit::MessageBoxResult::Retry;

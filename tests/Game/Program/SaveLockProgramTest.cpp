@@ -1,13 +1,16 @@
 // The game's own program on the sample data and the null platform, one copy
 // running with its save lock as a player finds it: the lock replaced under the
-// running game, and the boxes of a save that did not load saying what is true.
+// running game, and the boxes of a save that did not load saying what is true; a
+// save past the file-size limit told as such.
 #include "Game/Progress/PlayerManager.h"
+#include "Platform/FileSizeLimit.h"
 #include "SampleGame.h"
 #include "SampleGameInput.h"
 #include "libCore/AtomicFile.h"
 #include "libCore/GameSession.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -272,6 +275,49 @@ TEST(SaveLock, TheBoxesOfASaveThatDidNotLoadSayWhatIsTrue) {
         app->Shutdown();
         app.reset();
     }
+}
+
+// A player made under a file-size limit smaller than the save: the retry box gives
+// the limit as the reason and says what helps (the limit raised, not room made on
+// the disk); the limit raised while it waits, its Retry saves the player.
+TEST(SaveLock, ASaveOverTheFileSizeLimitIsToldAsSuchAndRetriedOnceRaised) {
+    SampleGame::Folders folders;
+    GameSession session;
+    GameSession::Scope scope(session);
+    std::filesystem::remove_all(std::filesystem::path(SamplePath()).parent_path());
+    BoxHookSystem* system = nullptr;
+    std::unique_ptr<GameApp> app = StartLocked(system);
+    ASSERT_TRUE(app->loaded);
+    SampleGame::WindowInput input(*app);
+    ASSERT_TRUE(input.StepUntil([] { return Shown(L"CreatePlayer"); }, 300));
+    input.Step(100);
+
+    Platform::LetWritesPastTheSizeLimitFail();
+    rlimit unlimited{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    rlimit small = unlimited;
+    small.rlim_cur = 100;         // bytes: less than any save
+    system->messageBoxButton = 0; // Retry
+    std::vector<std::string> asked;
+    system->onBox = [&](const Platform::MessageBoxRequest& box) {
+        asked.push_back(box.text);
+        ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    };
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    ASSERT_TRUE(input.ClickControl(L"CreatePlayer", L"PlayerName"));
+    input.Type(L"Ann New");
+    input.Key(Platform::VK_RETURN);
+    input.Step(20);
+    ::setrlimit(RLIMIT_FSIZE, &unlimited);
+
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].find("could not be saved"), std::string::npos) << asked[0];
+    EXPECT_NE(asked[0].find("the file-size limit (ulimit -f) is 100 bytes"), std::string::npos) << asked[0];
+    EXPECT_NE(asked[0].find("raise it"), std::string::npos) << asked[0];
+    EXPECT_EQ(asked[0].find("Make room"), std::string::npos) << asked[0];
+    EXPECT_EQ(SavedPlayers(SamplePath()), std::vector<std::wstring>{L"Ann New"});
+    app->Shutdown();
+    app.reset();
 }
 
 } // namespace SaveLockProgramTest
