@@ -88,11 +88,7 @@ const char* WayName(Way way) {
 class KeysGivenBack : public ::testing::Test {
 protected:
     void SetUp() override {
-        app = SampleGame::Start([](GameApp& game) {
-            game.Startup().Add(StartupStep::Progress, [] { PlayerManager::Instance().CreatePlayer(L"Ann"); });
-        });
-        app->paintInterval = 100; // nothing looks at the frames
-        SampleGame::LoadToMainMenu(*app);
+        app = SampleGame::StartWithPlayerAtMainMenu();
         ASSERT_TRUE(app->loaded);
         player = std::make_unique<Player>(*app);
         player->Step(100);

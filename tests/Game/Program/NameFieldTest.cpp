@@ -30,11 +30,7 @@ TEST(NameField, ReturnIsTheDialogsOk) {
     SampleGame::Folders folders;
     GameSession session;
     GameSession::Scope scope(session);
-    std::unique_ptr<GameApp> app = SampleGame::Start([](GameApp& game) {
-        game.Startup().Add(StartupStep::Progress, [] { PlayerManager::Instance().CreatePlayer(L"Ann"); });
-    });
-    app->paintInterval = 100; // nothing looks at the frames
-    SampleGame::LoadToMainMenu(*app);
+    std::unique_ptr<GameApp> app = SampleGame::StartWithPlayerAtMainMenu();
     ASSERT_TRUE(app->loaded);
     SampleGame::WindowInput input(*app);
     input.Step(100);

@@ -3,6 +3,7 @@
 // that run the game's own program.
 
 #include "Game/Program/GameProgram.h"
+#include "Game/Progress/PlayerManager.h"
 #include "Game/Shell/GameApp.h"
 #include "Platform/System.h"
 
@@ -69,6 +70,17 @@ inline void LoadToMainMenu(GameApp& app) {
         app.UpdateAppStep(&updated);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+// The sample game with one player made as it starts, loaded to its main menu;
+// nothing looks at its frames.
+inline std::unique_ptr<GameApp> StartWithPlayerAtMainMenu(const std::wstring& name = L"Ann") {
+    std::unique_ptr<GameApp> app = Start([&name](GameApp& game) {
+        game.Startup().Add(StartupStep::Progress, [name] { PlayerManager::Instance().CreatePlayer(name); });
+    });
+    app->paintInterval = 100;
+    LoadToMainMenu(*app);
+    return app;
 }
 
 // Runs the game's loop until `done` or a generous bound (a broken shop must not hang
