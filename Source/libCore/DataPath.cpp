@@ -25,4 +25,12 @@ bool IsSafeDataPath(const std::string& path) {
     return IsSafeDataPath(WidenString(path));
 }
 
+bool IsPlainFileName(const std::wstring& name) {
+    return IsSafeDataPath(name) && name != L"." && name.find_first_of(L"/\\") == std::wstring::npos;
+}
+
+bool IsPlainFileName(const std::string& name) {
+    return IsPlainFileName(WidenString(name));
+}
+
 } // namespace Kit

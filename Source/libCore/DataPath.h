@@ -10,4 +10,9 @@ namespace Kit {
 bool IsSafeDataPath(const std::wstring& path);
 bool IsSafeDataPath(const std::string& path);
 
+// Whether a name that came from a data file names one file in the folder it is
+// put in: a safe data path (above) of one part, neither "." nor "..".
+bool IsPlainFileName(const std::wstring& name);
+bool IsPlainFileName(const std::string& name);
+
 } // namespace Kit

@@ -108,3 +108,13 @@ TEST(DataPath, RefusesAbsolutePathsAndParentSteps) {
     EXPECT_FALSE(IsSafeDataPath(std::string("../x")));
     EXPECT_TRUE(IsSafeDataPath(std::string("Data/x")));
 }
+
+// The save file's name in the configuration: one file in the saves' folder.
+TEST(DataPath, APlainFileNameIsOneFileInItsFolder) {
+    for (const char* ok : {"SaveSlots.qz", "..save", "a..b", ".hidden"})
+        EXPECT_TRUE(IsPlainFileName(std::string(ok))) << ok;
+    for (const char* bad : {"", ".", "..", "a/b", "a\\b", "c:x", "/x"})
+        EXPECT_FALSE(IsPlainFileName(std::string(bad))) << bad;
+    EXPECT_FALSE(IsPlainFileName(std::string("a\0b", 3)));
+    EXPECT_FALSE(IsPlainFileName(std::wstring(L"Saves\\x.qz")));
+}

@@ -65,11 +65,6 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
 }
 
-bool IsPlainFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string::npos &&
-           name.find('\0') == std::string::npos;
-}
-
 // The folder and file name come from the game's configuration, which is data: a
 // folder that would leave the root and a name that is not a plain file name are
 // replaced by the defaults, each told to `log` when there is one. The save file and

@@ -21,11 +21,6 @@ std::wstring Normalized(std::wstring path) {
     return path;
 }
 
-bool IsPlainFileName(const std::wstring& name) {
-    return IsSafeDataPath(name) && name != L"." && name.find(L'\\') == std::wstring::npos &&
-           name.find(L'/') == std::wstring::npos;
-}
-
 // The path with '/' separators and without separators at either end.
 std::string Trimmed(const std::wstring& path) {
     std::string narrow = NarrowString(path);
