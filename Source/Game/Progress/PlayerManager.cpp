@@ -557,8 +557,10 @@ bool PlayerManager::WritePlayersFile(const std::string& path, bool scrambled) {
 
 bool PlayerManager::WritePlayersFile(const std::string& path, bool scrambled, bool atExit) {
     std::lock_guard<std::mutex> guard(fileLock);
-    if (!HoldsSaveLock(path, atExit))
-        return false;
+    return HoldsSaveLock(path, atExit) && WriteSave(path, scrambled);
+}
+
+bool PlayerManager::WriteSave(const std::string& path, bool scrambled) {
     TiXmlDocument document;
     BuildDocument(document);
     std::string bytes;
@@ -709,13 +711,7 @@ bool PlayerManager::SaveToSaveFolder(bool atExit) {
         }
         return false;
     }
-    TiXmlDocument document;
-    BuildDocument(document);
-    std::string bytes;
-    if (!SaveFileBytes(document, true, bytes) || !WriteFileOrAskRetry(path, bytes, true))
-        return false;
-    NoteSaveFile(path, PrintedPlayers(document));
-    return true;
+    return WriteSave(path, true);
 }
 
 std::string PlayerManager::GetSaveFolder() const {

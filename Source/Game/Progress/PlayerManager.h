@@ -386,6 +386,9 @@ private:
     bool WriteFileOrAskRetry(const std::string& path, const std::string& bytes, bool scrambled);
     bool SaveToSaveFolder(bool atExit);
     bool WritePlayersFile(const std::string& path, bool scrambled, bool atExit);
+    // The players' document written to the file (asking for retries), and the
+    // file and its players noted as saved. Called under the file lock.
+    bool WriteSave(const std::string& path, bool scrambled);
     // Holds a file that is there but did not load, and tells the player.
     void HoldUnloadedFile(const std::string& path, const LoadFailure& failure, bool link);
     // Whether the file may be written: the save lock is held (see the services)
