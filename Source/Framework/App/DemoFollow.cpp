@@ -16,10 +16,10 @@ std::string Difference(const DemoFollow::Found& replayed, const DemoFollow::Foun
     std::string text =
         "this replay has " + Amount(replayed) + " there, the recording read " + Amount(recorded);
     if (replayed.present && recorded.present) {
-        const auto [mine, theirs] = std::mismatch(replayed.bytes.begin(), replayed.bytes.end(),
-                                                  recorded.bytes.begin(), recorded.bytes.end());
+        const auto mine = std::mismatch(replayed.bytes.begin(), replayed.bytes.end(), recorded.bytes.begin(),
+                                        recorded.bytes.end())
+                              .first;
         text += "; the first difference at byte " + std::to_string(mine - replayed.bytes.begin());
-        (void)theirs;
     }
     return text;
 }

@@ -581,13 +581,8 @@ void AScene::PurgeDialogEffects(bool all) {
     // The keys go back only on a scene in its manager (not as it is torn down).
     NoteKeys(manager);
     for (Widget* widget : purged) {
-        keysHeldIn.erase(widget);
         DetachDialogWidget(widget);
-        for (auto it = dialogs.begin(); it != dialogs.end(); ++it)
-            if (it->second == widget) {
-                dialogs.erase(it);
-                break;
-            }
+        EraseFromStack(widget);
         effects.erase(std::remove_if(effects.begin(), effects.end(),
                                      [widget](const std::unique_ptr<ExtendedWidget>& owned) {
                                          return owned.get() == widget;

@@ -241,6 +241,8 @@ private:
     // manager's modal stack when it is taken off it; back on in rank order.
     void TakeDialogsOff(Layer& layer, WidgetManager* manager);
     void PutDialogsOn(Layer& layer, WidgetManager* manager);
+    // Takes a widget out of the stack's list and forgets its keys.
+    void EraseFromStack(const Widget* widget);
     // The keys after the stack changed: a dialog that had them, or one of its
     // controls (a name field), gets them back once nothing that mutes it lies
     // over it. NoteKeys, before a change, remembers which widget of which dialog
@@ -250,8 +252,6 @@ private:
     // muted, else to the highest owner of the focus stack that is not muted (the
     // scene under no modal dialog), else to nobody: no key reaches a widget
     // under a modal dialog.
-    // Takes a widget out of the stack's list and forgets its keys.
-    void EraseFromStack(const Widget* widget);
     void NoteKeys(WidgetManager* manager);
     void GiveKeysBack(WidgetManager* manager);
     void ModalOpened(Widget* widget, WidgetManager* manager);
