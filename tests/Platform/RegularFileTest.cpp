@@ -345,7 +345,7 @@ TEST(ReplaceFileSafe, WhatStandsAsideNeverKeepsALaterWriteOut) {
         t.take();
         const auto before = std::filesystem::symlink_status(aside).type();
         // A later run's obstructions: each goes to the next name.
-        for (const std::string next : {aside + ".2", aside + ".3"}) {
+        for (const std::string& next : {aside + ".2", aside + ".3"}) {
             std::filesystem::create_directory(temporary);
             lines.clear();
             EXPECT_TRUE(Platform::ReplaceFileSafe(replacement)) << std::strerror(errno);
@@ -356,9 +356,10 @@ TEST(ReplaceFileSafe, WhatStandsAsideNeverKeepsALaterWriteOut) {
             EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::symlink_status(next)));
         }
         EXPECT_EQ(std::filesystem::symlink_status(aside).type(), before);
-        if (std::string(t.what) == "an earlier aside, a file")
+        if (std::string(t.what) == "an earlier aside, a file") {
             EXPECT_EQ(Contents(aside), "earlier");
-        for (const std::string name : {aside, aside + ".2", aside + ".3"})
+        }
+        for (const std::string& name : {aside, aside + ".2", aside + ".3"})
             std::filesystem::remove_all(name);
     }
 

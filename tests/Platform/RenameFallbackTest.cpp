@@ -125,14 +125,18 @@ TEST(MoveAsideSafe, WithoutRenameNoReplaceNothingIsMovedOverAnything) {
                 EXPECT_EQ(KindAt(from), fs::file_type::not_found);
                 EXPECT_EQ(KindAt(expected), moved.kind);
                 EXPECT_EQ(KindAt(base), taker ? baseKind : moved.kind);
-                if (moved.kind == fs::file_type::regular)
+                if (moved.kind == fs::file_type::regular) {
                     EXPECT_EQ(Contents(expected), "save.tmp");
-                if (std::string(moved.what) == "a folder with a file")
+                }
+                if (std::string(moved.what) == "a folder with a file") {
                     EXPECT_EQ(Contents(expected / "inside"), "save.tmp");
-                if (taker && taker->kind == fs::file_type::regular)
+                }
+                if (taker && taker->kind == fs::file_type::regular) {
                     EXPECT_EQ(Contents(base), "save.tmp.unreadable");
-                if (taker && std::string(taker->what) == "a folder with a file")
+                }
+                if (taker && std::string(taker->what) == "a folder with a file") {
                     EXPECT_EQ(Contents(base / "inside"), "save.tmp.unreadable");
+                }
             }
     fs::remove_all(folder);
 }

@@ -625,16 +625,19 @@ TEST(UnloadedSave, ASaveThatIsALinkIsToldAsALink) {
             EXPECT_FALSE(saves.manager.WritePlayersFile(saves.path, false));
             ASSERT_TRUE(saves.manager.StartAfresh());
             EXPECT_TRUE(std::filesystem::is_symlink(saves.path + ".link"));
-            if (std::string(c.what) == "nothing")
+            if (std::string(c.what) == "nothing") {
                 EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(target)));
-            if (std::string(c.what) == "a damaged file")
+            }
+            if (std::string(c.what) == "a damaged file") {
                 EXPECT_EQ(ReadWholeDiskFile(target), "<<");
+            }
         }
         saves.manager.CreatePlayer(L"Later");
         EXPECT_TRUE(saves.manager.WritePlayersFile(saves.path, false));
         EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(saves.path)));
-        if (!c.found)
+        if (!c.found) {
             EXPECT_EQ(ReadWholeDiskFile(target), bytes);
+        }
     }
 }
 

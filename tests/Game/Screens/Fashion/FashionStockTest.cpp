@@ -251,8 +251,9 @@ TEST_F(FashionStockTest, EverySampleDayShowsEveryClotheOfTheCollectionsOnSale) {
             for (const auto& [key, clothes] : stock.CollectionClothes())
                 for (const std::wstring& name : clothes) {
                     EXPECT_GE(onStands[name], 1) << NarrowString(name) << " is on no stand";
-                    if (day == 2 && bought == Bought{L"Summer"})
+                    if (day == 2 && bought == Bought{L"Summer"}) {
                         EXPECT_EQ(onStands[name], 2) << NarrowString(name);
+                    }
                 }
         }
     }
