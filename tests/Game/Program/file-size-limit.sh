@@ -19,7 +19,10 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data"
 export XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/run" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+# A sanitizer's report goes to a file of its own (its start within the limit): the
+# game's output may be a file that the limit has already filled.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:log_path="$scratch/sanitizer"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}:log_path=$scratch/sanitizer"
 unset KIT_DEMO_RECORD KIT_DEMO_PLAY KIT_GAME_TRACE KIT_FILES_READ
 saves="$XDG_DATA_HOME/Quillon Games/Shop Town"
 save="$saves/SaveSlots.qz"
@@ -102,7 +105,8 @@ run "500 bytes, the output in a file" 500 file
     "its save ($size bytes) as it was and no temporary file left, and said why the settings, the save and the" \
     "demo were not written."
 if [ "$status" -ne 0 ]; then
-    for out in "$scratch"/out-*.txt; do
+    for out in "$scratch"/out-*.txt "$scratch"/sanitizer*; do
+        [ -e "$out" ] || continue
         echo "  $(basename "$out"):"
         grep -v 'Loading progress' "$out" | tail -15 | sed 's/^/  | /'
     done
