@@ -2,6 +2,7 @@
 
 #include "Framework/Display/DisplayHost.h"
 #include "Framework/Files/PakInterface.h"
+#include "Framework/Util/Fnv.h"
 #include "Framework/Util/StringUtil.h"
 #include "Platform/SettingsStore.h"
 #include "Platform/Window.h"
@@ -47,13 +48,7 @@ uint32_t MoveChannel(uint32_t pixel, uint32_t mask, int top) {
 // The identity the verdict is kept for: 16 bytes made from the renderer's name.
 std::array<uint8_t, 16> IdentityOf(const std::string& name) {
     std::array<uint8_t, 16> guid{};
-    uint64_t halves[2] = {14695981039346656037ull, 1099511628211ull * 31};
-    for (uint64_t& h : halves) {
-        for (unsigned char c : name) {
-            h ^= c;
-            h *= 1099511628211ull;
-        }
-    }
+    const uint64_t halves[2] = {Fnv1a(name), Fnv1a(name, kFnvPrime * 31)};
     for (int i = 0; i < 8; ++i) {
         guid[static_cast<size_t>(i)] = static_cast<uint8_t>(halves[0] >> (8 * i));
         guid[static_cast<size_t>(i + 8)] = static_cast<uint8_t>(halves[1] >> (8 * i));
