@@ -4,6 +4,7 @@
 #include "Framework/Files/PakInterface.h"
 #include "Framework/Util/Fnv.h"
 #include "Framework/Util/StringUtil.h"
+#include "Platform/LittleEndian.h"
 #include "Platform/SettingsStore.h"
 #include "Platform/Window.h"
 
@@ -74,8 +75,8 @@ int YearOfFile(const std::string& path) {
 Platform::SettingValue DwordValue(uint32_t value) {
     Platform::SettingValue v;
     v.type = Platform::SettingDword;
-    v.data = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-              static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    v.data.resize(4);
+    Platform::WriteLittle32(v.data.data(), value);
     return v;
 }
 
@@ -254,8 +255,7 @@ bool D3DTester::ReadDword(const char* name, uint32_t& value) {
     Platform::SettingValue v;
     if (!store->Read(TestKey(), name, v) || v.type != Platform::SettingDword || v.data.size() != 4)
         return false;
-    value = static_cast<uint32_t>(v.data[0]) | static_cast<uint32_t>(v.data[1]) << 8 |
-            static_cast<uint32_t>(v.data[2]) << 16 | static_cast<uint32_t>(v.data[3]) << 24;
+    value = Platform::ReadLittle32(v.data.data());
     return true;
 }
 
