@@ -284,7 +284,7 @@ Ledger OpenVisit(PlayerManager& players, const LevelManager& levels, int level, 
         const bool recorded = players.GetSublevelResult(level, day, earned, points);
         if (recorded && !players.IsSublevelEarned(level, day))
             players.GetShopExpenses(ledger.spent, ledger.got, day);
-        ledger.screen = levels.StartingEquipment(players, level, day, false).screen;
+        ledger.screen = levels.StartingEquipment(players, level, day).screen;
     }
     ledger.cash = players.GetLocationMoney(-1);
     return ledger;

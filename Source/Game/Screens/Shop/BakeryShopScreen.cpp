@@ -123,7 +123,7 @@ ShopRules::Ledger OpenShopVisit(PlayerManager& players, const LevelManager& leve
             }
             players.RemoveSublevelRecord(level, day);
         }
-        DayEquipment start = levels.StartingEquipment(players, level, day, false);
+        DayEquipment start = levels.StartingEquipment(players, level, day);
         ledger.screen = std::move(start.screen);
         ledger.possible = std::move(start.possible);
         ledger.broken = std::move(start.broken);
