@@ -1,5 +1,7 @@
 #include "Particles/ParticleFile.h"
 
+#include "Platform/LittleEndian.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -23,9 +25,7 @@ public:
     bool ReadU32(uint32_t& out) {
         if (Remaining() < 4)
             return false;
-        out = static_cast<uint32_t>(bytes[position]) | static_cast<uint32_t>(bytes[position + 1]) << 8 |
-              static_cast<uint32_t>(bytes[position + 2]) << 16 |
-              static_cast<uint32_t>(bytes[position + 3]) << 24;
+        out = Platform::ReadLittle32(bytes + position);
         position += 4;
         return true;
     }

@@ -1,5 +1,6 @@
 #include "Platform/Audio.h"
 #include "Platform/Clock.h"
+#include "Platform/LittleEndian.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,14 +10,6 @@
 
 namespace Platform {
 namespace {
-
-uint32_t ReadLittle32(const uint8_t* at) {
-    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
-}
-
-uint64_t ReadLittle64(const uint8_t* at) {
-    return uint64_t(ReadLittle32(at)) | uint64_t(ReadLittle32(at + 4)) << 32;
-}
 
 bool StartsWith(const std::vector<uint8_t>& bytes, size_t at, const char* text) {
     const size_t size = std::strlen(text);

@@ -1,5 +1,7 @@
 #include "Platform/MovieControl.h"
 
+#include "Platform/LittleEndian.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -12,15 +14,6 @@ constexpr size_t PrefixSize = 8;          // signature, version, file length
 constexpr size_t LongestFrameHeader = 21; // a rectangle of 4 x 31 bits, rate, count
 // Longest movie accepted; a compressed one is inflated in full to check it.
 constexpr uint32_t LongestMovie = 256u << 20;
-
-uint32_t ReadU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-uint16_t ReadU16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
 
 // Reads bit fields most significant bit first.
 class BitReader {
@@ -112,7 +105,7 @@ bool ReadMovieHeader(const uint8_t* data, size_t size, MovieHeader& header, std:
     }
     header.compressed = data[0] == 'C';
     header.version = data[3];
-    header.fileLength = ReadU32(data + 4);
+    header.fileLength = ReadLittle32(data + 4);
     if (header.fileLength < PrefixSize) {
         error = "the movie's length field is too small";
         return false;
@@ -144,8 +137,8 @@ bool ReadMovieHeader(const uint8_t* data, size_t size, MovieHeader& header, std:
         return false;
     }
     const uint8_t* rest = head.data() + bits.BytesUsed();
-    header.frameRate = ReadU16(rest);
-    header.frameCount = ReadU16(rest + 2);
+    header.frameRate = ReadLittle16(rest);
+    header.frameCount = ReadLittle16(rest + 2);
     header.width = static_cast<int>((static_cast<int64_t>(xMax) - xMin) / 20);
     header.height = static_cast<int>((static_cast<int64_t>(yMax) - yMin) / 20);
     if (header.width < 0 || header.height < 0) {

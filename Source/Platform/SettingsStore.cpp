@@ -3,6 +3,7 @@
 #include "Platform/CrashSafeIo.h"
 #include "Platform/FileSizeLimit.h"
 #include "Platform/Folders.h"
+#include "Platform/LittleEndian.h"
 #include "Platform/RegularFile.h"
 
 #include <algorithm>
@@ -109,10 +110,7 @@ bool ParseType(const std::string& name, uint32_t& type) {
 // A four-byte number is written in decimal so that the file reads well.
 std::string FormatLine(const std::string& name, const SettingValue& value) {
     if (value.type == SettingDword && value.data.size() == 4) {
-        uint32_t number = static_cast<uint32_t>(value.data[0]) | static_cast<uint32_t>(value.data[1]) << 8 |
-                          static_cast<uint32_t>(value.data[2]) << 16 |
-                          static_cast<uint32_t>(value.data[3]) << 24;
-        return Escape(name) + "=dword:" + std::to_string(number) + "\n";
+        return Escape(name) + "=dword:" + std::to_string(ReadLittle32(value.data.data())) + "\n";
     }
     std::string payload(value.data.begin(), value.data.end());
     return Escape(name) + "=" + TypeName(value.type) + ":" + Escape(payload) + "\n";
@@ -148,8 +146,8 @@ bool ParseLine(const std::string& line, std::string& name, SettingValue& value) 
         if (!ParseDecimal(line.substr(colon + 1), number))
             return false;
         value.type = SettingDword;
-        value.data = {static_cast<uint8_t>(number), static_cast<uint8_t>(number >> 8),
-                      static_cast<uint8_t>(number >> 16), static_cast<uint8_t>(number >> 24)};
+        value.data.resize(4);
+        WriteLittle32(value.data.data(), number);
         return true;
     }
     if (!ParseType(typeName, value.type) || !Unescape(line.substr(colon + 1), payload))

@@ -448,10 +448,8 @@ bool InputScriptOf(const std::string& file, std::vector<ScriptStep>& script, int
 }
 
 void Fnv::Add(int64_t value) {
-    for (int i = 0; i < 8; ++i) {
-        hash ^= static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
-        hash *= 1099511628211ull;
-    }
+    for (int i = 0; i < 8; ++i)
+        hash = Kit::FnvStep(hash, static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i)));
     if (recording) {
         if (recording->lines.empty())
             recording->lines.emplace_back("values:");

@@ -1,5 +1,6 @@
 #pragma once
 #include "Framework/App/AppBase.h"
+#include "Framework/Util/Fnv.h"
 #include "Platform/System.h"
 
 #include <cstdint>
@@ -131,7 +132,7 @@ public:
     void Add(int64_t value);
     // Begins a line of the state's description (a widget, say).
     void Note(const std::string& what);
-    uint64_t hash = 14695981039346656037ull;
+    uint64_t hash = Kit::kFnvOffsetBasis;
 };
 
 // The state a checksum covers, as text: what every Fnv on this thread adds while

@@ -141,10 +141,6 @@ public:
     // whatever else tells the copies apart (their runtime folders). Here
     // <data folder>/<product>.lock; a program whose saves lie elsewhere names its own.
     virtual std::string InstanceLockFile();
-    // Whether this copy may write its saves: it holds the lock on the file now at
-    // InstanceLockFile's name (a single-instance program), or several copies are
-    // allowed to run.
-    bool HoldsInstanceLock();
     // How the lock stands now (Platform::InstanceLock::Check: a lock lost is taken
     // again where nobody else holds it); Held where several copies may run. Why it
     // is not held: InstanceLockProblem.

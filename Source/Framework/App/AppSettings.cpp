@@ -288,10 +288,6 @@ void AppBase::TakeInstanceLock() {
     }
 }
 
-bool AppBase::HoldsInstanceLock() {
-    return !singleInstance || instanceLock.Holds();
-}
-
 Platform::InstanceLock::Standing AppBase::CheckInstanceLock() {
     return singleInstance ? instanceLock.Check() : Platform::InstanceLock::Standing::Held;
 }

@@ -2,7 +2,9 @@
 
 #include "Framework/Display/DisplayHost.h"
 #include "Framework/Files/PakInterface.h"
+#include "Framework/Util/Fnv.h"
 #include "Framework/Util/StringUtil.h"
+#include "Platform/LittleEndian.h"
 #include "Platform/SettingsStore.h"
 #include "Platform/Window.h"
 
@@ -47,13 +49,7 @@ uint32_t MoveChannel(uint32_t pixel, uint32_t mask, int top) {
 // The identity the verdict is kept for: 16 bytes made from the renderer's name.
 std::array<uint8_t, 16> IdentityOf(const std::string& name) {
     std::array<uint8_t, 16> guid{};
-    uint64_t halves[2] = {14695981039346656037ull, 1099511628211ull * 31};
-    for (uint64_t& h : halves) {
-        for (unsigned char c : name) {
-            h ^= c;
-            h *= 1099511628211ull;
-        }
-    }
+    const uint64_t halves[2] = {Fnv1a(name), Fnv1a(name, kFnvPrime * 31)};
     for (int i = 0; i < 8; ++i) {
         guid[static_cast<size_t>(i)] = static_cast<uint8_t>(halves[0] >> (8 * i));
         guid[static_cast<size_t>(i + 8)] = static_cast<uint8_t>(halves[1] >> (8 * i));
@@ -79,8 +75,8 @@ int YearOfFile(const std::string& path) {
 Platform::SettingValue DwordValue(uint32_t value) {
     Platform::SettingValue v;
     v.type = Platform::SettingDword;
-    v.data = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-              static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    v.data.resize(4);
+    Platform::WriteLittle32(v.data.data(), value);
     return v;
 }
 
@@ -259,8 +255,7 @@ bool D3DTester::ReadDword(const char* name, uint32_t& value) {
     Platform::SettingValue v;
     if (!store->Read(TestKey(), name, v) || v.type != Platform::SettingDword || v.data.size() != 4)
         return false;
-    value = static_cast<uint32_t>(v.data[0]) | static_cast<uint32_t>(v.data[1]) << 8 |
-            static_cast<uint32_t>(v.data[2]) << 16 | static_cast<uint32_t>(v.data[3]) << 24;
+    value = Platform::ReadLittle32(v.data.data());
     return true;
 }
 

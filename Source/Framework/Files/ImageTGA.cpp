@@ -1,5 +1,6 @@
 #include "Framework/Files/ImageReaders.h"
 #include "Framework/Files/PakInterface.h"
+#include "Platform/LittleEndian.h"
 
 namespace Kit {
 namespace ImageLib {
@@ -10,8 +11,8 @@ Image* ReadTGA(PakHandle* file, Image* target) {
     uint8_t header[18];
     if (!file || ReadPakOrDiskFile(header, 1, sizeof(header), file) != sizeof(header))
         return Refuse("cut short in its header");
-    const int width = header[12] | header[13] << 8;
-    const int height = header[14] | header[15] << 8;
+    const int width = Platform::ReadLittle16(header + 12);
+    const int height = Platform::ReadLittle16(header + 14);
     const int bitsPerPixel = header[16];
     const int descriptor = header[17];
     if (bitsPerPixel != 32 || descriptor != 0x28)
@@ -37,10 +38,8 @@ Image* ReadTGA(PakHandle* file, Image* target) {
     if (ReadPakOrDiskFile(bytes, 4, count, file) != count)
         return Refuse("cut short");
     // Bytes blue, green, red, alpha make 0xAARRGGBB.
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t* p = bytes + i * 4;
-        decoded.bits[i] = uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-    }
+    for (size_t i = 0; i < count; ++i)
+        decoded.bits[i] = Platform::ReadLittle32(bytes + i * 4);
     return Deliver(target, decoded);
 }
 

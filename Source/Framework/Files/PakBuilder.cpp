@@ -1,5 +1,7 @@
 #include "Framework/Files/PakBuilder.h"
 
+#include "Platform/LittleEndian.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -82,10 +84,8 @@ std::vector<uint8_t> PakBuilder::Build() const {
         const uint8_t flags = 0, length = uint8_t(entry.name.size());
         const uint32_t size = uint32_t(entry.data.size());
         uint8_t sizeBytes[4], timeBytes[8];
-        for (int i = 0; i < 4; ++i)
-            sizeBytes[i] = uint8_t(size >> (8 * i));
-        for (int i = 0; i < 8; ++i)
-            timeBytes[i] = uint8_t(entry.time >> (8 * i));
+        Platform::WriteLittle32(sizeBytes, size);
+        Platform::WriteLittle64(timeBytes, entry.time);
         AppendScrambled(out, &flags, 1);
         AppendScrambled(out, &length, 1);
         AppendScrambled(out, entry.name.data(), entry.name.size());

@@ -13,6 +13,7 @@
 
 #include "Framework/Files/DiskPath.h"
 #include "Framework/Util/DebugOutput.h"
+#include "Platform/LittleEndian.h"
 
 namespace Kit {
 
@@ -167,17 +168,14 @@ public:
         uint8_t bytes[4];
         if (!(scrambled ? ReadScrambled(bytes, 4) : ReadRaw(bytes, 4)))
             return false;
-        value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-                uint32_t(bytes[3]) << 24;
+        value = Platform::ReadLittle32(bytes);
         return true;
     }
     bool ReadU64(uint64_t& value) {
         uint8_t bytes[8];
         if (!ReadScrambled(bytes, 8))
             return false;
-        value = 0;
-        for (int i = 7; i >= 0; --i)
-            value = (value << 8) | bytes[i];
+        value = Platform::ReadLittle64(bytes);
         return true;
     }
 

@@ -1,5 +1,7 @@
 #include "Framework/Files/PakScrambler.h"
 
+#include "Platform/LittleEndian.h"
+
 #include <cstring>
 #include <initializer_list>
 
@@ -29,29 +31,17 @@ inline uint64_t KeyBlock(uint64_t block, const KeyMix& k) {
     return z ^ (z >> 31);
 }
 
-inline uint64_t Load64(const uint8_t* p) {
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i)
-        v = (v << 8) | p[i];
-    return v;
-}
-
-inline void Store64(uint8_t* p, uint64_t v) {
-    for (int i = 0; i < 8; ++i)
-        p[i] = uint8_t(v >> (8 * i));
-}
-
 // XORs count whole blocks, starting with block number first, one at a time.
 void ScalarBlocks(const uint8_t* in, uint8_t* out, size_t count, uint64_t first, const KeyMix& k) {
     for (size_t i = 0; i < count; ++i)
-        Store64(out + 8 * i, Load64(in + 8 * i) ^ KeyBlock(first + i, k));
+        Platform::WriteLittle64(out + 8 * i, Platform::ReadLittle64(in + 8 * i) ^ KeyBlock(first + i, k));
 }
 
 #if defined(KIT_PAK_VECTOR)
 // The vector forms work on several blocks at once, one per 64-bit lane: the
 // counters' products with the multiplier go up by the multiplier from lane to
 // lane, and the 64-bit products keep their low halves as the scalar form's do.
-// Bytes are little-endian, as Load64 reads them.
+// Bytes are little-endian, as Platform::ReadLittle64 reads them.
 
 inline __m128i Mul64(__m128i a, __m128i b, __m128i bHigh) {
     __m128i cross = _mm_add_epi64(_mm_mul_epu32(a, bHigh), _mm_mul_epu32(_mm_srli_epi64(a, 32), b));

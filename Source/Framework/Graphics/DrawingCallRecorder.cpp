@@ -77,7 +77,7 @@ DrawingCallRecorder::CallScope::CallScope(DrawingCallRecorder* image)
     // A call made by another (a rectangle's outline by its fills) is part of it.
     if (image->callDepth++ > 0)
         return;
-    image->hash = kStart;
+    image->hash = kFnvOffsetBasis;
     image->touched = Rect();
     image->opaque = false;
 }
@@ -109,7 +109,7 @@ Rect DrawingCallRecorder::BoxOfCallsFrom(size_t first) const {
 
 void DrawingCallRecorder::Add(uint64_t value) {
     // FNV-1a over whole words, with a final mix per word so that nearby values spread.
-    hash = (hash ^ value) * 1099511628211ull;
+    hash = FnvStep(hash, value);
     hash ^= hash >> 29;
 }
 

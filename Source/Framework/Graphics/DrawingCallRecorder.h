@@ -1,5 +1,6 @@
 #pragma once
 #include "Framework/Graphics/Image.h"
+#include "Framework/Util/Fnv.h"
 
 #include <cstdint>
 #include <vector>
@@ -37,7 +38,7 @@ public:
 
     uint64_t Signature() const { return hash; }
     void Reset() {
-        hash = kStart;
+        hash = kFnvOffsetBasis;
         touched = Rect();
         calls.clear();
     }
@@ -76,8 +77,6 @@ public:
                           const Color& color, int drawMode, bool fastStretch) override;
 
 private:
-    static constexpr uint64_t kStart = 14695981039346656037ull;
-
     // Around each drawing call: the call is fingerprinted and boxed on its own,
     // recorded, and then added to the whole.
     class CallScope {
@@ -111,7 +110,7 @@ private:
     void RecordStretch(uint64_t kind, const Image* source, const Rect& destRect, const Rect& sourceRect,
                        const Rect& clip, const Color& color, int drawMode, bool fastStretch);
 
-    uint64_t hash = kStart;
+    uint64_t hash = kFnvOffsetBasis;
     Rect touched;        // the box of the call being recorded
     bool opaque = false; // whether the call being recorded is opaque over its box
     std::vector<Call> calls;

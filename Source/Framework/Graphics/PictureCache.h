@@ -1,5 +1,6 @@
 #pragma once
 #include "Framework/Graphics/MemoryImage.h"
+#include "Framework/Util/Fnv.h"
 
 #include <cstddef>
 #include <initializer_list>
@@ -14,7 +15,7 @@ namespace Kit {
 // A cache key's hash: the values of its fields mixed into the hash of its first.
 template <class Value> size_t MixHash(size_t hash, std::initializer_list<Value> values) {
     for (Value value : values)
-        hash = hash * 1099511628211ull ^ static_cast<size_t>(static_cast<std::make_unsigned_t<Value>>(value));
+        hash = static_cast<size_t>(FnvStep(hash, static_cast<std::make_unsigned_t<Value>>(value)));
     return hash;
 }
 

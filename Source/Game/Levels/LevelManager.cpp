@@ -322,11 +322,10 @@ const std::set<std::wstring>& LevelManager::GetDaysOwnEquipment(int levelId, int
     return found == daysOwn.end() ? none : found->second;
 }
 
-DayEquipment LevelManager::StartingEquipment(const PlayerManager& players, int levelId, int dayId,
-                                             bool withDaysOwn) const {
+DayEquipment LevelManager::StartingEquipment(const PlayerManager& players, int levelId, int dayId) const {
     const DayEquipment recorded = RecordOf(players, dayId);
     if (!recorded.screen.empty())
-        return withDaysOwn ? recorded : WithoutPieces(recorded, GetDaysOwnEquipment(levelId, dayId));
+        return WithoutPieces(recorded, GetDaysOwnEquipment(levelId, dayId));
     if (dayId <= 1)
         return recorded;
     return WithoutPieces(RecordOf(players, dayId - 1), GetDaysOwnEquipment(levelId, dayId - 1));

@@ -113,14 +113,12 @@ public:
     // None for a day without a folder or whose file cannot be read. Read once with
     // the definitions.
     const std::set<std::wstring>& GetDaysOwnEquipment(int levelId, int dayId) const;
-    // The equipment the current player's day `dayId` of location `levelId` stands
-    // on: the day's own record when it has pieces, else the day before's without
-    // that day's own pieces (they stood on that day alone; the player's go on to
-    // every later day). Without `withDaysOwn` the day's own pieces leave its record
-    // too: the shops show the player's room, which the day's own pieces join only
-    // when the day starts (AddAutoBuyEquipment).
-    DayEquipment StartingEquipment(const PlayerManager& players, int levelId, int dayId,
-                                   bool withDaysOwn) const;
+    // The player's room before the current player's day `dayId` of location
+    // `levelId`, as the shops show it: the day's own record when it has pieces,
+    // else the day before's, each without the pieces its day brings of its own
+    // (they stand on that day alone, joining it when it starts:
+    // AddAutoBuyEquipment; the player's go on to every later day).
+    DayEquipment StartingEquipment(const PlayerManager& players, int levelId, int dayId) const;
     std::map<std::wstring, int> GetLevelIdsByName() const;
     // The location whose last day ends the game: the last one in id order that has
     // days (-1 when none has). A location without days cannot be finished, so it

@@ -1,5 +1,6 @@
 #include "Game/Progress/ProgressLine.h"
 
+#include "Framework/Util/Fnv.h"
 #include "Framework/Util/StringUtil.h"
 #include "Game/Progress/Player.h"
 
@@ -37,11 +38,7 @@ std::string Digest(const Player& player) {
     }
     TiXmlPrinter printer;
     element.Accept(&printer);
-    uint64_t hash = 14695981039346656037ull;
-    for (const char c : std::string(printer.CStr())) {
-        hash ^= static_cast<uint8_t>(c);
-        hash *= 1099511628211ull;
-    }
+    const uint64_t hash = Fnv1a(printer.CStr());
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
     return text;

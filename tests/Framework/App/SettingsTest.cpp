@@ -217,7 +217,7 @@ TEST_F(AppTest, ALockThatCannotBeTakenIsToldAndLeavesNothingToSaveBy) {
             EXPECT_NE(box.text.find("nothing will be saved"), std::string::npos) << box.text;
             EXPECT_NE(box.text.find(c.reason), std::string::npos) << box.text;
         }
-        EXPECT_FALSE(a.HoldsInstanceLock()) << c.what;
+        EXPECT_EQ(a.CheckInstanceLock(), Platform::InstanceLock::Standing::NotTaken) << c.what;
         std::filesystem::remove(log);
     }
 }

@@ -177,10 +177,10 @@ TEST(LevelManager, SampleDataHasEveryLocationWithItsDays) {
 
 // Every sample day's own pieces (its equipment folder's) stay on that day: the
 // record the next day begins from keeps only the location's own equipment, which
-// any day can place; the shops show a day's record without them, the day itself
-// with them. A day that names a folder of its own brings pieces the location has
-// not, and a day that names none brings none. The display stand goes on past
-// bakery day 6; its bin and television do not.
+// any day can place; the shops show a day's record without them (the day itself
+// plays on its whole record: DaySetupTest). A day that names a folder of its own
+// brings pieces the location has not, and a day that names none brings none. The
+// display stand goes on past bakery day 6; its bin and television do not.
 TEST(LevelManager, EverySampleDaysOwnPiecesStayOnItsDay) {
     ASSERT_EQ(::chdir(KIT_SOURCE_DIR), 0);
     HSDB scores;
@@ -222,14 +222,12 @@ TEST(LevelManager, EverySampleDaysOwnPiecesStayOnItsDay) {
             players.SetPossibleEquipment(record);
             players.SetBrokenEquipment(record);
             const EquipmentMap player = shopsOnly(record, shop);
-            const DayEquipment shown = manager.StartingEquipment(players, levelId, day, false);
+            const DayEquipment shown = manager.StartingEquipment(players, levelId, day);
             EXPECT_EQ(shown.screen, player) << where << ": the shop's room";
             EXPECT_EQ(shown.possible, player) << where;
             EXPECT_EQ(shown.broken, player) << where;
-            EXPECT_EQ(manager.StartingEquipment(players, levelId, day, true).screen, record)
-                << where << ": the day's own setting";
             if (level->GetSublevels().count(day + 1)) {
-                const DayEquipment next = manager.StartingEquipment(players, levelId, day + 1, true);
+                const DayEquipment next = manager.StartingEquipment(players, levelId, day + 1);
                 EXPECT_EQ(next.screen, player) << where << ": what the next day begins from";
                 EXPECT_EQ(next.broken, player) << where;
             }

@@ -117,7 +117,7 @@ TEST(SaveLock, ALockLostUnderTheRunningGameIsToldWhenAPlayerIsMade) {
         BoxHookSystem* system = nullptr;
         std::unique_ptr<GameApp> app = StartLocked(system);
         ASSERT_TRUE(app->loaded);
-        ASSERT_TRUE(app->HoldsInstanceLock());
+        ASSERT_EQ(app->CheckInstanceLock(), Platform::InstanceLock::Standing::Held);
         SampleGame::WindowInput input(*app);
         ASSERT_TRUE(input.StepUntil([] { return Shown(L"CreatePlayer"); }, 300));
         input.Step(100);

@@ -125,27 +125,27 @@ int OwnedKey(const EquipmentMap& screen, const std::wstring& id) {
     return -1;
 }
 
-int PurchaseSpot(const EquipmentMap& screen, const std::vector<WorkSpot>& spots, const Catalogue& catalogue,
-                 const std::wstring& id, bool* held) {
-    if (held)
-        *held = false;
+PurchasePlace PurchasePlaceOf(const EquipmentMap& screen, const std::vector<WorkSpot>& spots,
+                              const Catalogue& catalogue, const std::wstring& id) {
+    PurchasePlace place;
     const CatalogueItem* item = catalogue.Find(id);
     if (!item || item->group.empty())
-        return -1;
+        return place;
     const auto allows = [&spots, item](int k) {
         return k >= 0 && k < static_cast<int>(spots.size()) &&
                spots[static_cast<size_t>(k)].Allows(item->group);
     };
-    const int replacedKey = OwnedKey(screen, catalogue.UpgradingTo(item->id));
-    if (allows(replacedKey)) {
-        if (held)
-            *held = true;
-        return replacedKey;
+    place.replaced = OwnedKey(screen, catalogue.UpgradingTo(item->id));
+    if (allows(place.replaced)) {
+        place.spot = place.replaced;
+        return place;
     }
     for (int k = 0; k < static_cast<int>(spots.size()); ++k)
-        if (allows(k) && screen.count(k) == 0)
-            return k;
-    return -1;
+        if (allows(k) && screen.count(k) == 0) {
+            place.spot = k;
+            break;
+        }
+    return place;
 }
 
 Trade BuyEquipmentByName(Ledger& ledger, const std::vector<WorkSpot>& spots, const Catalogue& catalogue,
@@ -153,15 +153,14 @@ Trade BuyEquipmentByName(Ledger& ledger, const std::vector<WorkSpot>& spots, con
     const CatalogueItem* item = catalogue.Find(id);
     if (!item || item->group.empty() || OwnedKey(ledger.screen, item->id) != -1)
         return Trade::Refused;
-    const int replacedKey = OwnedKey(ledger.screen, catalogue.UpgradingTo(item->id));
-    const int spot = PurchaseSpot(ledger.screen, spots, catalogue, item->id);
-    if (spot == -1)
+    const PurchasePlace place = PurchasePlaceOf(ledger.screen, spots, catalogue, item->id);
+    if (place.spot == -1)
         return Trade::Refused;
     if (!CanAfford(ledger.cash, static_cast<float>(item->price)))
         return Trade::ShortOfCash;
-    if (replacedKey != -1)
-        ledger.screen.erase(replacedKey);
-    ledger.screen[spot] = item->id;
+    if (place.replaced != -1)
+        ledger.screen.erase(place.replaced);
+    ledger.screen[place.spot] = item->id;
     ledger.cash -= static_cast<float>(item->price);
     ledger.spent += static_cast<float>(item->price);
     return Trade::Done;
@@ -203,12 +202,12 @@ Trade SellEquipment(Ledger& ledger, const Catalogue& catalogue, const EquipmentM
 }
 
 std::vector<std::wstring> BuildEquipmentOffers(const Catalogue& catalogue, const EquipmentMap& screen,
-                                               const std::vector<WorkSpot>& spots, const OfferRule& rule) {
+                                               const std::vector<WorkSpot>& spots,
+                                               const PurchaseOfferRule& rule) {
     // A piece to buy, asked of the rule on the spot its purchase takes.
     const auto sold = [&](const std::wstring& id) {
-        bool held = false;
-        const int spot = PurchaseSpot(screen, spots, catalogue, id, &held);
-        return !rule || spot == -1 || rule(spot, id, held);
+        const PurchasePlace place = PurchasePlaceOf(screen, spots, catalogue, id);
+        return !rule || place.spot == -1 || rule(place.spot, id, place.Held());
     };
     std::set<std::wstring> ownedGroups;
     for (const auto& entry : screen)
@@ -285,7 +284,7 @@ Ledger OpenVisit(PlayerManager& players, const LevelManager& levels, int level, 
         const bool recorded = players.GetSublevelResult(level, day, earned, points);
         if (recorded && !players.IsSublevelEarned(level, day))
             players.GetShopExpenses(ledger.spent, ledger.got, day);
-        ledger.screen = levels.StartingEquipment(players, level, day, false).screen;
+        ledger.screen = levels.StartingEquipment(players, level, day).screen;
     }
     ledger.cash = players.GetLocationMoney(-1);
     return ledger;

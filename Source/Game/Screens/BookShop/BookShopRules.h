@@ -86,16 +86,23 @@ bool CanSell(const Catalogue& catalogue, const EquipmentMap& screen, const Equip
 // The key of the owned piece `id` (letter case ignored); -1 for none.
 int OwnedKey(const EquipmentMap& screen, const std::wstring& id);
 
-// The spot a purchase of `id` takes (BuyEquipmentByName): the spot of the owned
-// model it upgrades when that spot allows it (`held` then true), otherwise the
-// first free spot that does; -1 for none (or an unknown id).
-int PurchaseSpot(const EquipmentMap& screen, const std::vector<WorkSpot>& spots, const Catalogue& catalogue,
-                 const std::wstring& id, bool* held = nullptr);
+// Where a purchase of `id` goes (BuyEquipmentByName): `spot`, the spot of the
+// owned model it upgrades (`replaced`, which leaves the room wherever the purchase
+// goes) when that spot allows it, otherwise the first free spot that does; -1 for
+// none (or an unknown id).
+struct PurchasePlace {
+    int spot = -1;
+    int replaced = -1;
+    // The purchase stands where the model it upgrades stood.
+    bool Held() const { return spot != -1 && spot == replaced; }
+};
+PurchasePlace PurchasePlaceOf(const EquipmentMap& screen, const std::vector<WorkSpot>& spots,
+                              const Catalogue& catalogue, const std::wstring& id);
 
 // Whether a piece is sold for the spot its purchase takes: the bakery shop's one
 // rule (ShopRules::IsUsefulOffer), `held` when the player's piece it upgrades
 // stands there. Every piece when unset.
-using OfferRule = std::function<bool(int spot, const std::wstring& id, bool held)>;
+using PurchaseOfferRule = std::function<bool(int spot, const std::wstring& id, bool held)>;
 
 // What the equipment section offers, in id order: the first model of every group
 // the player has nothing of, and for every owned piece its upgrade, each where
@@ -104,7 +111,7 @@ using OfferRule = std::function<bool(int spot, const std::wstring& id, bool held
 // offered (at the top of its line) the piece itself, for sale.
 std::vector<std::wstring> BuildEquipmentOffers(const Catalogue& catalogue, const EquipmentMap& screen,
                                                const std::vector<WorkSpot>& spots = {},
-                                               const OfferRule& offers = {});
+                                               const PurchaseOfferRule& offers = {});
 
 // The buy button's words on an equipment item.
 enum class EquipmentAction { Buy, Upgrade, Sell };

@@ -199,7 +199,8 @@ void RecipeShopScreenBase::BuildPages() {
     EquipmentManager& manager = EquipmentManager::Instance();
     // The bakery shop's one rule: nothing the coming days give or set up themselves.
     const std::vector<ShopRules::ComingDay> coming = ComingDays(levels, level, day);
-    const BookShopRules::OfferRule offers = [this, &coming](int spot, const std::wstring& id, bool held) {
+    const BookShopRules::PurchaseOfferRule offers = [this, &coming](int spot, const std::wstring& id,
+                                                                    bool held) {
         return coming.empty() || ShopRules::IsUsefulOffer(book->spots, spot, id, coming, held);
     };
     for (const std::wstring& id : BookShopRules::BuildEquipmentOffers(

@@ -17,54 +17,13 @@ constexpr int kLongestDay = 21474836;
 
 } // namespace
 
-void PlayingDay::ResolveLevelAndShop() {
-    if (!services.levels)
-        return;
-    currentLevel = services.levels->GetCurrentLevel();
-    if (!currentLevel)
-        return;
-    shopName = currentLevel->GetName();
-    if (services.levels->GetCurrentLevelId() == -1)
-        services.levels->SelectSublevelInCurrentLevel(1);
-    currentLevel = services.levels->GetCurrentLevel();
-    currentSublevel = services.levels->GetCurrentSublevel();
-}
-
-void PlayingDay::PrepareLevel(const std::wstring& shop) {
-    std::wstring name = shop.empty() ? stage.GetScreenName() : shop;
-    ResolveLevelAndShop();
-    LoadEquipmentDescriptions(name);
-    PlayerManager* players = services.players;
-    if (!players)
-        return;
-    if (currentLevel && currentSublevel) {
-        int level = CurrentLevelId(), day = CurrentSublevelId();
-        // The day is played afresh: what an earlier run of it earned (also a run
-        // left half-way, which stored nothing) comes out of the location's money.
-        players->SetSublevelResult(level, day, 0, 0, false);
-        if (!players->IsSublevelEarned(level, day))
-            DropSublevelRecord(level, day);
-    }
-    startLocationMoney = players->GetLocationMoney(-1);
-    int day = CurrentSublevelId();
-    if (day > 2 && services.levels) {
-        DayEquipment start = services.levels->StartingEquipment(*players, CurrentLevelId(), day, true);
-        screenEquipment = std::move(start.screen);
-        possibleEquipment = std::move(start.possible);
-        brokenEquipment = std::move(start.broken);
-    }
-    cashOnHand = startLocationMoney;
-    cashDirty = true;
-}
-
-void PlayingDay::LoadEquipmentDescriptions(const std::wstring& shop) {
+void PlayingDay::LoadEquipmentDescriptions() {
     StopCustomerManagers();
-    std::wstring name = shop.empty() ? shopName : shop;
-    equipmentFolder = EquipmentFolderOf(name);
+    equipmentFolder = EquipmentFolderOf(shopName);
     stage.LoadEquipmentDescriptions(equipmentFolder + L"Description.xml");
     if (services.levels)
         currentSublevel = services.levels->GetCurrentSublevel();
-    dayEquipmentFolder = DayEquipmentFolderOf(name, currentSublevel.get());
+    dayEquipmentFolder = DayEquipmentFolderOf(shopName, currentSublevel.get());
     stage.ParseManifest(equipmentFolder + L"resources.xml");
     if (!dayEquipmentFolder.empty())
         stage.ParseManifest(dayEquipmentFolder + L"resources.xml");

@@ -68,11 +68,9 @@ public:
     PlayingDay(const PlayingDay&) = delete;
     PlayingDay& operator=(const PlayingDay&) = delete;
 
-    // --- Set-up (between days on the shop screen, and while the playing screen loads) ---
-    // The shop screen's preparation of the coming day; an empty shop is the screen's name.
-    void PrepareLevel(const std::wstring& shop);
-    void ResolveLevelAndShop();
-    void LoadEquipmentDescriptions(const std::wstring& shop);
+    // --- Set-up (while the playing screen loads) ---
+    // The equipment files of the shop (shopName) and of the day.
+    void LoadEquipmentDescriptions();
     void LoadScreenEquipment();
     // The day's goals, length, saved equipment and clock.
     void LoadLevelSettings();

@@ -173,7 +173,7 @@ void PlayingScreen::ReadArguments() {
     day->ReadLaunchArguments(arguments);
     replayMode = day->replayMode;
     shopName = day->shopName.empty() ? GetName() : day->shopName;
-    day->LoadEquipmentDescriptions(std::wstring());
+    day->LoadEquipmentDescriptions();
 }
 
 void PlayingScreen::LoadResources(const std::vector<std::string>& imagesToErase) {

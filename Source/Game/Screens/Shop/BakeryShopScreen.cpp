@@ -123,7 +123,7 @@ ShopRules::Ledger OpenShopVisit(PlayerManager& players, const LevelManager& leve
             }
             players.RemoveSublevelRecord(level, day);
         }
-        DayEquipment start = levels.StartingEquipment(players, level, day, false);
+        DayEquipment start = levels.StartingEquipment(players, level, day);
         ledger.screen = std::move(start.screen);
         ledger.possible = std::move(start.possible);
         ledger.broken = std::move(start.broken);
@@ -293,7 +293,7 @@ bool BakeryShopScreen::Offers(int spot, const std::wstring& id, bool held) const
     return comingDays.empty() || ShopRules::IsUsefulOffer(workSpots, spot, id, comingDays, held);
 }
 
-ShopRules::OfferRule BakeryShopScreen::OfferRule() const {
+ShopRules::FreeSpotOfferRule BakeryShopScreen::FreeSpotRule() const {
     return [this](int spot, const std::wstring& id) { return Offers(spot, id); };
 }
 
@@ -310,7 +310,7 @@ void BakeryShopScreen::PlaceEquipment() {
     catalogue.firstOf = [&equipment](const std::wstring& group) {
         return LowerCaseCopyW(equipment.GetFirstTemplateInGroup(group));
     };
-    catalogue.offers = OfferRule();
+    catalogue.offers = FreeSpotRule();
     const int skip = draggedItem ? originSpot : -1;
     for (const ShopRules::PlannedItem& planned :
          ShopRules::PlanRoom(workSpots, ledger.screen, ledger.possible, ledger.broken, catalogue, skip)) {
@@ -711,7 +711,7 @@ void BakeryShopScreen::EndItemDrag() {
         // A piece on sale is not sold on the spot left when a coming day puts its
         // own there: it leaves the room rather than change places, and the piece
         // put down stays where it is.
-        const bool otherStays = ShopRules::Swap(ledger, origin, target, OfferRule());
+        const bool otherStays = ShopRules::Swap(ledger, origin, target, FreeSpotRule());
         items[target] = inHand;
         inHand->key = target;
         if (!otherStays) {
@@ -1057,8 +1057,8 @@ void BakeryShopScreen::Sell(const std::vector<std::wstring>& dialogs, bool broke
     const int key = dialogItem->key;
     const std::wstring ghost = shoes ? std::wstring() : GhostFor(*dialogItem);
     const int price = broken ? dialogItem->sellBrokenPrice : dialogItem->sellPrice;
-    lastTrade = broken ? ShopRules::SellBroken(ledger, key, price, ghost, shoes, OfferRule())
-                       : ShopRules::Sell(ledger, key, price, ghost, shoes, OfferRule());
+    lastTrade = broken ? ShopRules::SellBroken(ledger, key, price, ghost, shoes, FreeSpotRule())
+                       : ShopRules::Sell(ledger, key, price, ghost, shoes, FreeSpotRule());
     if (lastTrade != ShopRules::Trade::Done) {
         Report("the sale of " + NarrowString(dialogItem->itemId) +
                " is refused: its group has no piece to offer in its place");

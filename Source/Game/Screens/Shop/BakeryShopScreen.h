@@ -132,7 +132,8 @@ private:
     // there themselves (ShopRules::IsUsefulOffer; `held`: an upgrade of the
     // player's piece on it). The one rule of every offer the room makes.
     bool Offers(int spot, const std::wstring& id, bool held = false) const;
-    ShopRules::OfferRule OfferRule() const;
+    // Offers on a spot the player leaves free, as the room's plan and its trades ask.
+    ShopRules::FreeSpotOfferRule FreeSpotRule() const;
     ShopItemRef BuildShopItem(const std::shared_ptr<Equipment>& equipment, int spot, bool ghost);
     ShopItemRef CreateShopItem(const std::wstring& id, int key, bool ghost, bool broken);
     ShopItemRef GetShoesIcon(int level, bool broken);

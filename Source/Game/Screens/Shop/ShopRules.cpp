@@ -208,7 +208,7 @@ bool IsUsefulOffer(const std::vector<WorkSpot>& spots, int spot, const std::wstr
     return std::any_of(days.begin(), days.end(), standsOn);
 }
 
-bool OfferOn(EquipmentMap& possible, int spot, const std::wstring& id, const OfferRule& offers) {
+bool OfferOn(EquipmentMap& possible, int spot, const std::wstring& id, const FreeSpotOfferRule& offers) {
     if (id.empty() || (offers && !offers(spot, id))) {
         possible.erase(spot);
         return false;
@@ -282,7 +282,7 @@ Trade Buy(Ledger& ledger, int key, const std::wstring& id, int price, bool shoes
 }
 
 Trade Sell(Ledger& ledger, int key, int price, const std::wstring& ghost, bool shoes,
-           const OfferRule& offers) {
+           const FreeSpotOfferRule& offers) {
     // A group with no piece to offer is not the shop's to trade in (rather than
     // pay and leave a spot nothing can come back to).
     if (price < 0 || (!shoes && ghost.empty()))
@@ -315,11 +315,11 @@ Trade Repair(Ledger& ledger, int key, int price, bool shoes) {
 }
 
 Trade SellBroken(Ledger& ledger, int key, int price, const std::wstring& ghost, bool shoes,
-                 const OfferRule& offers) {
+                 const FreeSpotOfferRule& offers) {
     return Sell(ledger, key, price, ghost, shoes, offers);
 }
 
-bool Swap(Ledger& ledger, int origin, int target, const OfferRule& offers) {
+bool Swap(Ledger& ledger, int origin, int target, const FreeSpotOfferRule& offers) {
     const auto moved = ledger.screen.find(origin);
     const auto held = ledger.screen.find(target);
     const auto offered = ledger.possible.find(target);

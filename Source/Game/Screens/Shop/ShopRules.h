@@ -109,14 +109,14 @@ struct PlannedItem {
 
 // Whether a piece is offered for a spot the player leaves free: the shop's one
 // rule (IsUsefulOffer) as the shop asks it; every piece when unset.
-using OfferRule = std::function<bool(int spot, const std::wstring& id)>;
+using FreeSpotOfferRule = std::function<bool(int spot, const std::wstring& id)>;
 
 struct RoomCatalogue {
     // Equipment id to its group (empty for an unknown id).
     std::function<std::wstring(const std::wstring& id)> groupOf;
     // Group to its first equipment id (empty when the group has none).
     std::function<std::wstring(const std::wstring& group)> firstOf;
-    OfferRule offers;
+    FreeSpotOfferRule offers;
 };
 
 // A day the shop's purchases will stand on: what it sets up by itself (its
@@ -141,7 +141,7 @@ bool IsUsefulOffer(const std::vector<WorkSpot>& spots, int spot, const std::wstr
 // Puts `id` on offer on the free `spot` where the rule takes it, else takes any
 // offer off the spot (the coming day sets up its own piece there, or no day has
 // a use for it). True when the spot offers the piece.
-bool OfferOn(EquipmentMap& possible, int spot, const std::wstring& id, const OfferRule& offers);
+bool OfferOn(EquipmentMap& possible, int spot, const std::wstring& id, const FreeSpotOfferRule& offers);
 
 // The items of the room, spot by spot: the owned piece, else (with no offers yet)
 // the first piece of the spot's first allowed group, which becomes an offer, else
@@ -172,17 +172,17 @@ enum class Trade { Done, ShortOfCash, Refused };
 // on offer on the spot it leaves, where the rule takes it (OfferOn).
 Trade Buy(Ledger& ledger, int key, const std::wstring& id, int price, bool shoes);
 Trade Sell(Ledger& ledger, int key, int price, const std::wstring& ghost, bool shoes,
-           const OfferRule& offers);
+           const FreeSpotOfferRule& offers);
 Trade Repair(Ledger& ledger, int key, int price, bool shoes);
 Trade SellBroken(Ledger& ledger, int key, int price, const std::wstring& ghost, bool shoes,
-                 const OfferRule& offers);
+                 const FreeSpotOfferRule& offers);
 
 // The player's piece on `origin` put down on `target`: what stands there, the
 // player's own (owned or broken, and so it stays), goes to `origin`; an offer
 // goes there where the rule takes it (OfferOn), else leaves the room. True when
 // the target's piece went to `origin`. Nothing changes without the player's
 // piece on `origin` or anything on `target`.
-bool Swap(Ledger& ledger, int origin, int target, const OfferRule& offers);
+bool Swap(Ledger& ledger, int origin, int target, const FreeSpotOfferRule& offers);
 
 // A price as a dialog shows it: the text of data with one numeric conversion
 // ("$%d"); a text with anything else ("%s", "%n", two conversions) is shown as it

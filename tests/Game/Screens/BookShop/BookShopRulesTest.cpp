@@ -90,6 +90,12 @@ TEST(BookShopRules, AnUpgradeReplacesTheLowerModelOnItsSpot) {
     EXPECT_EQ(BuyEquipmentByName(ledger, Room(), Town(), L"oven2"), Trade::Done);
     EXPECT_EQ(ledger.screen, (EquipmentMap{{0, L"oven2"}, {1, L"mixer1"}}));
     EXPECT_FLOAT_EQ(ledger.cash, 800);
+
+    // The lower model on a spot that does not take ovens (a table's): the upgrade
+    // takes the first free oven spot, and the lower model leaves all the same.
+    Ledger elsewhere = WithCash(1000, {{1, L"mixer1"}, {3, L"oven1"}});
+    EXPECT_EQ(BuyEquipmentByName(elsewhere, Room(), Town(), L"oven2"), Trade::Done);
+    EXPECT_EQ(elsewhere.screen, (EquipmentMap{{0, L"oven2"}, {1, L"mixer1"}}));
 }
 
 TEST(BookShopRules, AnEquipmentPurchaseThatCannotBeMadeChangesNothing) {
@@ -160,7 +166,7 @@ TEST(BookShopRules, TheEquipmentSectionSellsOnlyWhatTheComingDayDoesNotBring) {
         spots[i].x = 100 * static_cast<int>(i);
     const std::vector<ShopRules::ComingDay> coming{{{{0, L"oven1"}, {2, L"table1"}}, {L"mixer2"}}};
     std::vector<std::tuple<int, std::wstring, bool>> asked;
-    const OfferRule rule = [&](int spot, const std::wstring& id, bool held) {
+    const PurchaseOfferRule rule = [&](int spot, const std::wstring& id, bool held) {
         asked.emplace_back(spot, id, held);
         return ShopRules::IsUsefulOffer(spots, spot, id, coming, held);
     };

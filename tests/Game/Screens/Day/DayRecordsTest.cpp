@@ -1,6 +1,7 @@
 // What a day leaves in the player's progress: replays, the stored result, undone
 // records, the completed game and its high score.
 #include "DayFixture.h"
+#include "Game/Screens/Shop/BakeryShopScreen.h"
 
 namespace Kit {
 namespace {
@@ -47,14 +48,17 @@ TEST_F(DayRecordsTest, QuittingADayHalfWayNeitherLosesEarlierMoneyNorCountsTheDa
     town.Load(0, 1);
     auto play = [&](int dayId, float money, bool finish) {
         town.GoTo(0, dayId);
+        if (dayId > 1) // the shop's visit before the day, left through its Play button
+            SaveShopVisit(town.players, OpenShopVisit(town.players, town.levels, 0, dayId));
         PlayingDay day(stage, town.Services(), false);
-        day.PrepareLevel(L"");
         day.ReadLaunchArguments({L"Bakery"});
         day.LoadLevelSettings();
         day.AddIncome(money);
         if (finish) {
             day.ComputeDayResult();
             day.SaveLevelResult();
+        } else {
+            day.GiveUpIfNotWon(); // left through the menu
         }
     };
     play(1, 100, true);

@@ -1,6 +1,7 @@
 // Setting a day up: the shop's equipment files, the day's length, the equipment
-// maps saved for the day.
+// maps saved for the day (by the shop's visit before it).
 #include "DayFixture.h"
+#include "Game/Screens/Shop/BakeryShopScreen.h"
 
 #include <unistd.h>
 
@@ -39,7 +40,7 @@ TEST_F(DaySetupTest, EquipmentFilesOfTheShopAndOfTheDay) {
     town.Load(0, 2);
     PlayingDay day(stage, town.Services(), false);
     day.ReadLaunchArguments({L"Bakery"});
-    day.LoadEquipmentDescriptions(L"");
+    day.LoadEquipmentDescriptions();
     day.LoadScreenEquipment();
     EXPECT_EQ(stage.loads, (std::vector<std::wstring>{
                                L"descriptions Data/Resources/Equipment/Bakery/Description.xml",
@@ -55,8 +56,7 @@ TEST_F(DaySetupTest, SavedEquipmentMapsOfTheDayOrTheDayBefore) {
     town.Load(0, 1);
     SaveMaps(2, L"two");
     SaveMaps(4, L"four");
-    // Day 2: the settings take the screen and broken maps; the preparation (which
-    // drops the day's record before the day is played) copies nothing.
+    // Day 2: the settings take the screen and broken maps.
     town.GoTo(0, 2);
     PlayingDay second(stage, town.Services(), false);
     second.ReadLaunchArguments({L"Bakery"});
@@ -64,20 +64,24 @@ TEST_F(DaySetupTest, SavedEquipmentMapsOfTheDayOrTheDayBefore) {
     EXPECT_EQ(second.screenEquipment, (EquipmentMap{{0, L"twoOven"}}));
     EXPECT_EQ(second.brokenEquipment, (EquipmentMap{{0, L"twoOven"}}));
     EXPECT_TRUE(second.possibleEquipment.empty());
-    PlayingDay prepared(stage, town.Services(), false);
-    prepared.PrepareLevel(L"");
-    EXPECT_TRUE(prepared.screenEquipment.empty());
-    // Day 5 without its own maps: all three of day 4.
+    // Day 5 without its own maps: the shop's visit before it opens on all three of
+    // day 4, its Play saves them as day 5's, and the day takes them.
     town.GoTo(0, 5);
+    const ShopRules::Ledger visit = OpenShopVisit(town.players, town.levels, 0, 5);
+    EXPECT_EQ(visit.screen, (EquipmentMap{{0, L"fourOven"}}));
+    EXPECT_EQ(visit.possible, (EquipmentMap{{1, L"fourMixer"}}));
+    EXPECT_EQ(visit.broken, (EquipmentMap{{0, L"fourOven"}}));
+    SaveShopVisit(town.players, visit);
     PlayingDay fifth(stage, town.Services(), false);
-    fifth.PrepareLevel(L"");
+    fifth.ReadLaunchArguments({L"Bakery"});
+    fifth.LoadLevelSettings();
     EXPECT_EQ(fifth.screenEquipment, (EquipmentMap{{0, L"fourOven"}}));
-    EXPECT_EQ(fifth.possibleEquipment, (EquipmentMap{{1, L"fourMixer"}}));
     EXPECT_EQ(fifth.brokenEquipment, (EquipmentMap{{0, L"fourOven"}}));
 }
 
 // The day before's own pieces (the sample bin and television of its folder) stood
-// on that day alone: the next day sets up with the player's pieces only.
+// on that day alone: the day plays on its whole record, and the next day, through
+// the shop's visit before it, sets up with the player's pieces only.
 TEST_F(DaySetupTest, TheDayBeforesOwnPiecesStayOnThatDay) {
     ASSERT_EQ(::chdir(KIT_SOURCE_DIR), 0); // the sample equipment files
     town.WriteDay(
@@ -87,9 +91,16 @@ TEST_F(DaySetupTest, TheDayBeforesOwnPiecesStayOnThatDay) {
     town.players.SetSublevelResult(0, 3, 10, 10, false);
     town.players.SetScreenEquipment({{2, L"Oven"}, {3, L"DisplayStand"}, {23, L"Trash"}, {24, L"TV"}});
     town.players.SetBrokenEquipment({{24, L"TV"}, {2, L"Oven"}});
+    PlayingDay third(stage, town.Services(), false);
+    third.ReadLaunchArguments({L"Bakery"});
+    third.LoadLevelSettings();
+    EXPECT_EQ(third.screenEquipment,
+              (EquipmentMap{{2, L"Oven"}, {3, L"DisplayStand"}, {23, L"Trash"}, {24, L"TV"}}));
     town.GoTo(0, 4);
+    SaveShopVisit(town.players, OpenShopVisit(town.players, town.levels, 0, 4));
     PlayingDay fourth(stage, town.Services(), false);
-    fourth.PrepareLevel(L"");
+    fourth.ReadLaunchArguments({L"Bakery"});
+    fourth.LoadLevelSettings();
     EXPECT_EQ(fourth.screenEquipment, (EquipmentMap{{2, L"Oven"}, {3, L"DisplayStand"}}));
     EXPECT_EQ(fourth.brokenEquipment, (EquipmentMap{{2, L"Oven"}}));
 }
