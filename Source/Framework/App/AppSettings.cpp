@@ -4,6 +4,7 @@
 
 #include "Framework/App/Demo.h"
 
+#include "Framework/Util/ByteReader.h"
 #include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
 #include "Platform/Folders.h"
@@ -109,13 +110,14 @@ bool AppBase::DemoRegistryRead(const std::string& valueName, uint32_t& type, uin
     const DemoFollow::Found handed = demoFollow.SettingRead(valueName, recorded, updateCount);
     // The record is consumed whole; a value larger than the caller's buffer is
     // refused as the settings store refuses it.
-    if (!handed.present || handed.bytes.size() < 4 || handed.bytes.size() - 4 > size)
+    ByteReader value(handed.bytes.data(), handed.bytes.size());
+    uint32_t handedType = 0;
+    if (!handed.present || !value.ReadU32(handedType) || value.Remaining() > size)
         return false;
-    type = static_cast<uint32_t>(handed.bytes[0]) | static_cast<uint32_t>(handed.bytes[1]) << 8 |
-           static_cast<uint32_t>(handed.bytes[2]) << 16 | static_cast<uint32_t>(handed.bytes[3]) << 24;
-    size = static_cast<uint32_t>(handed.bytes.size() - 4);
+    type = handedType;
+    size = static_cast<uint32_t>(value.Remaining());
     if (size)
-        std::memcpy(data, handed.bytes.data() + 4, size);
+        std::memcpy(data, value.Here(), size);
     return true;
 }
 
@@ -171,8 +173,9 @@ bool AppBase::RegistryReadInteger(const std::string& valueName, int& value) {
         WriteDebugOutput("Settings: " + valueName + " is not stored as a number; it is not read\n");
         return false;
     }
-    value = static_cast<int>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                             static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+    int32_t stored = 0;
+    ByteReader(bytes.data(), size).ReadI32(stored);
+    value = stored;
     return true;
 }
 
