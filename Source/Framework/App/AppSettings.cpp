@@ -63,6 +63,8 @@ bool AppBase::RegistryWrite(const std::string& valueName, uint32_t type, const u
             DemoAskedUnrecorded("a write of the setting " + valueName);
             return false;
         }
+        if (!DemoStreamHolds(1))
+            return DemoEndsInside(DemoRecordText("a write of the setting " + valueName));
         if (demoBuffer.ReadBits(1, false) == 0)
             return false;
         // What the recording wrote is what the replay reads back.
@@ -94,15 +96,16 @@ bool AppBase::DemoRegistryRead(const std::string& valueName, uint32_t& type, uin
         DemoAskedUnrecorded("a read of the setting " + valueName);
         return false;
     }
+    const std::string what = DemoRecordText("a read of the setting " + valueName);
+    if (!DemoStreamHolds(1))
+        return DemoEndsInside(what);
     DemoFollow::Found recorded;
     if (demoBuffer.ReadBits(1, false) != 0) {
-        if (demoBuffer.GetDataBitSize() - demoBuffer.GetReadBitPos() < 32) {
-            DemoEndStream();
-            return false;
-        }
+        if (!DemoStreamHolds(32))
+            return DemoEndsInside(what);
         const uint32_t recordedType = static_cast<uint32_t>(demoBuffer.ReadInt32());
         std::vector<uint8_t> bytes;
-        if (!DemoReadBytes(bytes))
+        if (!DemoReadBytes(bytes, what))
             return false;
         recorded = SettingFound(recordedType, bytes.data(), static_cast<uint32_t>(bytes.size()));
     }

@@ -45,7 +45,10 @@ bool AppBase::ReadDemoFile(std::string& error) {
                                 : "Demo file " + demoFileName + " is not read: " + refusal;
         return false;
     }
-    return ParseDemoFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), error);
+    if (ParseDemoFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), error))
+        return true;
+    error = "Demo file " + demoFileName + " is not played: " + error;
+    return false;
 }
 
 bool AppBase::ParseDemoFile(const uint8_t* bytes, size_t length, std::string& error) {
