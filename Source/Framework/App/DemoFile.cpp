@@ -140,11 +140,20 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
 } // namespace
 
 void AppBase::WriteDemoFile() {
+    const std::vector<uint8_t> bytes = DemoFileBytes();
     errno = 0;
-    if (!WriteFileAtomically(demoFileName, DemoFileBytes()))
+    if (!WriteFileAtomically(demoFileName, bytes)) {
         WriteDebugOutput("Demo: " + demoFileName + " cannot be written (" +
                          Platform::DescribeWriteError(errno != 0 ? errno : EIO) +
                          "); this recording is not kept\n");
+        return;
+    }
+    // Kept all the same: the limit is the reader's.
+    const uint64_t largest = Platform::LargestFileOf(Platform::FileKind::Demo);
+    if (bytes.size() > largest)
+        WriteDebugOutput("Demo: " + demoFileName + " holds " + std::to_string(bytes.size()) +
+                         " bytes, more than the " + std::to_string(largest) +
+                         " a demo file may hold: it is kept, but a replay refuses it\n");
 }
 
 bool AppBase::WriteDemoFileWithoutPrivateText(const std::string& path) {

@@ -1091,3 +1091,36 @@ TEST_F(DemoCutShortTest, RecordingOverACutDemoIsNotInvolved) {
     EXPECT_EQ(app->demoLength, Updates - 1);
 }
 
+// A demo larger than any recording needs is refused at once by name, before a byte
+// of it is read; a recording that grows larger is kept, with a line that a replay
+// refuses it.
+TEST_F(DemoTest, ADemoPastTheLimitIsRefusedByNameAndARecordingPastItKeptAndTold) {
+    const uint64_t largest = Platform::LargestFileOf(FileKind::Demo);
+    ASSERT_LE(largest, uint64_t(16) << 20);
+    NewApp();
+    app->demoFileName = DemoPath();
+    { std::ofstream(DemoPath()) << "x"; }
+    std::filesystem::resize_file(DemoPath(), largest + 1); // sparse: no room taken
+    std::string error;
+    EXPECT_FALSE(app->ReadDemoFile(error));
+    EXPECT_EQ(error, "Demo file " + DemoPath() + " is not read: it is larger than " +
+                         std::to_string(largest) + " bytes (" + std::to_string(largest + 1) + ")");
+
+    RecordingApp();
+    const std::vector<uint8_t> input(static_cast<size_t>(largest), 0x55);
+    app->demoBuffer.WriteBytes(input.data(), static_cast<int>(input.size()));
+    const std::string log = (folder / "debug.log").string();
+    ASSERT_TRUE(Kit::SetDebugLogFile(log));
+    app->WriteDemoFile();
+    Kit::SetDebugLogFile("");
+    app->demoRecording = false;
+    const uint64_t written = std::filesystem::file_size(DemoPath());
+    EXPECT_GT(written, largest);
+    std::ifstream in(log);
+    const std::string told((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(told.find("Demo: " + DemoPath() + " holds " + std::to_string(written) +
+                        " bytes, more than the " + std::to_string(largest) +
+                        " a demo file may hold: it is kept, but a replay refuses it"),
+              std::string::npos)
+        << told;
+}
