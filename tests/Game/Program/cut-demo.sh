@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The game replaying a demo file cut short (KIT_DEMO_PLAY), headless (SDL's dummy
-# drivers), over a good save of four days. A recorded run of a few seconds reads
+# drivers), over a good save of four days. A recorded run of a second reads
 # its settings and the save at its start; the replay hands back what the demo file
 # holds of those reads. Cut short, the file no longer holds them: the replay must
 # end at the read with exit code 1 and a line naming the demo file, the update and
@@ -82,11 +82,15 @@ plain="$scratch/players.xml"
 # A first run writes the settings, so that the recording reads each of them.
 run "first run" 2
 [ "$code" -eq 0 ] || fail "exit code $code, not 0"
+# The game reads its settings and the save as it starts, before the run's time is
+# counted: a second records them, and few screen switches (each one a checkpoint in
+# the demo's header, which grows with them).
 demo="$scratch/run.dmo"
-run "recording" 3 KIT_DEMO_RECORD="$demo"
+run "recording" 1 KIT_DEMO_RECORD="$demo"
 [ "$code" -eq 0 ] || fail "exit code $code, not 0"
 [ -s "$demo" ] || { echo "FAIL: the recording wrote no demo file"; cat "$out"; exit 1; }
 header=$(header_length "$demo")
+[ "$header" -lt 900 ] || fail "the demo's header is $header bytes long: a cut at 1,000 bytes falls outside the save's read"
 
 # replay_cut <name> <bytes> <told>: the demo's first bytes replayed; the run must
 # end with exit code 1 and the line, and leave the save folder as it was.
@@ -116,7 +120,7 @@ run "whole" 3 KIT_DEMO_PLAY="$demo"
 
 # Recording over a cut demo reads nothing of it and replaces it by a whole one.
 head -c 1000 "$demo" >"$scratch/again.dmo"
-run "recording over a cut demo" 3 KIT_DEMO_RECORD="$scratch/again.dmo"
+run "recording over a cut demo" 1 KIT_DEMO_RECORD="$scratch/again.dmo"
 [ "$code" -eq 0 ] || fail "exit code $code, not 0"
 ! grep -qE 'cut short|left its recording' "$out" || fail "$(grep -E 'cut short|left its recording' "$out" | head -1)"
 [ "$(stat -c %s "$scratch/again.dmo")" -gt 1000 ] || fail "the cut demo was not replaced by the recording"
@@ -126,7 +130,7 @@ run "recording over a cut demo" 3 KIT_DEMO_RECORD="$scratch/again.dmo"
 cp "$save" "$save.bak"
 printf 'not a save at all\n' >"$save"
 demo="$scratch/backup.dmo"
-run "recording over a damaged save" 3 KIT_DEMO_RECORD="$demo"
+run "recording over a damaged save" 1 KIT_DEMO_RECORD="$demo"
 [ "$code" -eq 0 ] || fail "exit code $code, not 0"
 grep -qF "its backup $save.bak was read instead" "$out" || fail "the recording did not read the backup"
 # The backup's bytes lie after the settings and the damaged save's 18 bytes.
