@@ -774,8 +774,8 @@ protected:
     // DemoCutShort of a record cut short: "it ends inside " + what.
     bool DemoEndsInside(const std::string& what);
     void DemoSkipRecord();
-    // An operation found no record of its kind due now while the recording has
-    // records left: the replay is out of step with it (a departure).
+    // No record of the operation's kind due now: out of step while records are left (a departure); none
+    // left before the recording's last update: the file is cut short (DemoCutShort).
     void DemoAskedUnrecorded(const std::string& what);
     // Whether records asked for are compared with the recording now: not once the
     // user asked to leave or the program shuts down (the recording keeps nothing then).
