@@ -179,6 +179,7 @@ bool AppBase::DemoCutShort(const std::string& missing) {
     DemoDepart(why);
     Popup("The replay ends at update " + std::to_string(updateCount) + ": " + why + ".");
     Exit(ExitCodeFatal);
+    return false; // an override of Exit must not return either
 }
 
 bool AppBase::DemoStreamHolds(int64_t bits) const {
