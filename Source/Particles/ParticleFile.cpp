@@ -1,6 +1,6 @@
 #include "Particles/ParticleFile.h"
 
-#include "Platform/LittleEndian.h"
+#include "Framework/Util/ByteReader.h"
 
 #include <cmath>
 #include <cstring>
@@ -9,59 +9,7 @@ namespace Particles {
 
 namespace {
 
-// Little-endian fields off a byte range; every read fails cleanly at the end.
-class ByteReader {
-public:
-    ByteReader(const uint8_t* bytes, size_t size) : bytes(bytes), size(size) {}
-
-    size_t Remaining() const { return size - position; }
-
-    bool ReadU8(uint8_t& out) {
-        if (Remaining() < 1)
-            return false;
-        out = bytes[position++];
-        return true;
-    }
-    bool ReadU32(uint32_t& out) {
-        if (Remaining() < 4)
-            return false;
-        out = Platform::ReadLittle32(bytes + position);
-        position += 4;
-        return true;
-    }
-    bool ReadI32(int32_t& out) {
-        uint32_t raw = 0;
-        if (!ReadU32(raw))
-            return false;
-        std::memcpy(&out, &raw, sizeof out);
-        return true;
-    }
-    bool ReadF32(float& out) {
-        uint32_t raw = 0;
-        if (!ReadU32(raw))
-            return false;
-        std::memcpy(&out, &raw, sizeof out);
-        return true;
-    }
-    // A float the caller knows is there (the description block was measured).
-    float F32() {
-        float value = 0;
-        ReadF32(value);
-        return value;
-    }
-    bool Skip(size_t count) {
-        if (Remaining() < count)
-            return false;
-        position += count;
-        return true;
-    }
-    const uint8_t* Here() const { return bytes + position; }
-
-private:
-    const uint8_t* bytes;
-    size_t size;
-    size_t position = 0;
-};
+using Kit::ByteReader;
 
 ParticleColor ReadColor(ByteReader& in) {
     ParticleColor c;

@@ -27,7 +27,11 @@ struct KindLimit {
 
 // A settings file holds a dozen short values; a save eight players' days (about 6 MB
 // with a hundred days in each of two locations and every kind of record); music and
-// pictures of the sample data are below 1 MiB, a movie is bounded by its player.
+// pictures of the sample data are below 1 MiB, a movie is bounded by its player. A
+// demo holds its run's input and the saves and settings the run read: the whole run
+// recorded here, eight minutes of play, is 38 KB, and an hour of a hand never still
+// on the mouse about 1 MB; a demo is read whole, twice over for a moment, before it
+// plays.
 constexpr KindLimit Limits[] = {
     {FileKind::Settings, 1 * MiB, "settings file"},
     {FileKind::Save, 16 * MiB, "save file"},
@@ -36,7 +40,7 @@ constexpr KindLimit Limits[] = {
     {FileKind::Sound, 64 * MiB, "sound file"},
     {FileKind::Font, 32 * MiB, "font file"},
     {FileKind::Movie, 4 * MiB, "movie"},
-    {FileKind::Demo, 256 * MiB, "demo file"},
+    {FileKind::Demo, 16 * MiB, "demo file"},
 };
 
 const KindLimit& LimitOf(FileKind kind) {

@@ -753,11 +753,25 @@ protected:
     // false (nothing consumed) otherwise.
     bool DemoTakeRecord(int command);
     // Reads a 32-bit length and as many bytes, bounded by what the stream holds; a
-    // cut record ends the stream.
-    bool DemoReadBytes(std::vector<uint8_t>& bytes);
+    // record cut short (`what`, DemoRecordText) ends the replay (DemoCutShort).
+    bool DemoReadBytes(std::vector<uint8_t>& bytes, const std::string& what);
+    // The record being read, for a departure's text: its kind and update, and what
+    // the operation that takes it asked for.
+    std::string DemoRecordText(const std::string& asked = {}) const;
+    // Whether the stream holds that many more bits.
+    bool DemoStreamHolds(int64_t bits) const;
+    // The demo file does not hold what the replay needs next (`missing`: a record cut
+    // short, or a read where the file holds no more records but its recording went
+    // on): the replay ends there with the file, the update and what is missing told,
+    // through Popup and Exit(ExitCodeFatal), before the program acts on anything of
+    // it. Once the program shuts down or the user leaves, the stream only ends;
+    // false then.
+    bool DemoCutShort(const std::string& missing);
+    // DemoCutShort of a record cut short: "it ends inside " + what.
+    bool DemoEndsInside(const std::string& what);
     void DemoSkipRecord();
-    // An operation found no record of its kind due now while the recording has
-    // records left: the replay is out of step with it (a departure).
+    // No record of the operation's kind due now: out of step while records are left (a departure); none
+    // left before the recording's last update: the file is cut short (DemoCutShort).
     void DemoAskedUnrecorded(const std::string& what);
     // Whether records asked for are compared with the recording now: not once the
     // user asked to leave or the program shuts down (the recording keeps nothing then).

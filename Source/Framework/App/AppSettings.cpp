@@ -4,6 +4,7 @@
 
 #include "Framework/App/Demo.h"
 
+#include "Framework/Util/ByteReader.h"
 #include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/StringUtil.h"
 #include "Platform/Folders.h"
@@ -62,6 +63,8 @@ bool AppBase::RegistryWrite(const std::string& valueName, uint32_t type, const u
             DemoAskedUnrecorded("a write of the setting " + valueName);
             return false;
         }
+        if (!DemoStreamHolds(1))
+            return DemoEndsInside(DemoRecordText("a write of the setting " + valueName));
         if (demoBuffer.ReadBits(1, false) == 0)
             return false;
         // What the recording wrote is what the replay reads back.
@@ -93,15 +96,16 @@ bool AppBase::DemoRegistryRead(const std::string& valueName, uint32_t& type, uin
         DemoAskedUnrecorded("a read of the setting " + valueName);
         return false;
     }
+    const std::string what = DemoRecordText("a read of the setting " + valueName);
+    if (!DemoStreamHolds(1))
+        return DemoEndsInside(what);
     DemoFollow::Found recorded;
     if (demoBuffer.ReadBits(1, false) != 0) {
-        if (demoBuffer.GetDataBitSize() - demoBuffer.GetReadBitPos() < 32) {
-            DemoEndStream();
-            return false;
-        }
+        if (!DemoStreamHolds(32))
+            return DemoEndsInside(what);
         const uint32_t recordedType = static_cast<uint32_t>(demoBuffer.ReadInt32());
         std::vector<uint8_t> bytes;
-        if (!DemoReadBytes(bytes))
+        if (!DemoReadBytes(bytes, what))
             return false;
         recorded = SettingFound(recordedType, bytes.data(), static_cast<uint32_t>(bytes.size()));
     }
@@ -109,13 +113,14 @@ bool AppBase::DemoRegistryRead(const std::string& valueName, uint32_t& type, uin
     const DemoFollow::Found handed = demoFollow.SettingRead(valueName, recorded, updateCount);
     // The record is consumed whole; a value larger than the caller's buffer is
     // refused as the settings store refuses it.
-    if (!handed.present || handed.bytes.size() < 4 || handed.bytes.size() - 4 > size)
+    ByteReader value(handed.bytes.data(), handed.bytes.size());
+    uint32_t handedType = 0;
+    if (!handed.present || !value.ReadU32(handedType) || value.Remaining() > size)
         return false;
-    type = static_cast<uint32_t>(handed.bytes[0]) | static_cast<uint32_t>(handed.bytes[1]) << 8 |
-           static_cast<uint32_t>(handed.bytes[2]) << 16 | static_cast<uint32_t>(handed.bytes[3]) << 24;
-    size = static_cast<uint32_t>(handed.bytes.size() - 4);
+    type = handedType;
+    size = static_cast<uint32_t>(value.Remaining());
     if (size)
-        std::memcpy(data, handed.bytes.data() + 4, size);
+        std::memcpy(data, value.Here(), size);
     return true;
 }
 
@@ -171,8 +176,9 @@ bool AppBase::RegistryReadInteger(const std::string& valueName, int& value) {
         WriteDebugOutput("Settings: " + valueName + " is not stored as a number; it is not read\n");
         return false;
     }
-    value = static_cast<int>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                             static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+    int32_t stored = 0;
+    ByteReader(bytes.data(), size).ReadI32(stored);
+    value = stored;
     return true;
 }
 

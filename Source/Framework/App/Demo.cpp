@@ -92,9 +92,35 @@ int FixedPayloadBits(bool mouse, int command) {
     }
 }
 
-// What a record that its operation reads stands for, in a departure's text.
+// What a record stands for, in a departure's text.
 std::string RecordName(int command) {
     switch (command) {
+    case Demo::AbsoluteMouse:
+        return "mouse move";
+    case Demo::Activation:
+        return "activation";
+    case Demo::Size:
+        return "window size";
+    case Demo::KeyDown:
+        return "key down";
+    case Demo::KeyUp:
+        return "key up";
+    case Demo::Char:
+        return "typed character";
+    case Demo::Close:
+        return "window close";
+    case Demo::MouseEnter:
+        return "mouse entering";
+    case Demo::MouseLeave:
+        return "mouse leaving";
+    case Demo::LoadingDone:
+        return "end of loading";
+    case Demo::Wheel:
+        return "mouse wheel";
+    case Demo::ScreenMode:
+        return "screen mode";
+    case Demo::Filler:
+        return "filler";
     case Demo::RegistryRead:
         return "setting read";
     case Demo::RegistryWrite:
@@ -121,10 +147,51 @@ int64_t RemainingBits(const Buffer& buffer) {
     return static_cast<int64_t>(buffer.GetDataBitSize()) - buffer.GetReadBitPos();
 }
 
+// The zero bits that fill the stream's last byte, and nothing else, are left.
+bool OnlyPaddingLeft(Buffer& buffer) {
+    const int64_t left = RemainingBits(buffer);
+    if (left >= 8)
+        return false;
+    const int at = buffer.GetReadBitPos();
+    const bool zero = buffer.ReadBits(static_cast<int>(left), false) == 0;
+    buffer.SeekReadBitPos(at);
+    return zero;
+}
+
 } // namespace
 
+std::string AppBase::DemoRecordText(const std::string& asked) const {
+    const std::string name = demoShortForm ? (demoCommand == Demo::MouseMove ? "mouse move" : "mouse button")
+                                           : RecordName(demoCommand);
+    return "the recording's " + name + " at update " + std::to_string(demoNextUpdate) +
+           (asked.empty() ? "" : " (" + asked + ")");
+}
+
+bool AppBase::DemoCutShort(const std::string& missing) {
+    DemoEndStream();
+    // Once the program shuts down or the user leaves, nothing more is compared.
+    if (!DemoComparesRecords())
+        return false;
+    // The program asked for what the file no longer holds: answered with nothing, it
+    // would take the player's own files for missing or unreadable and act on that.
+    // The replay ends here instead, as a demo file refused at the start does.
+    const std::string why = "the demo file " + demoFileName + " is cut short: " + missing;
+    DemoDepart(why);
+    Popup("The replay ends at update " + std::to_string(updateCount) + ": " + why + ".");
+    Exit(ExitCodeFatal);
+    return false; // an override of Exit must not return either
+}
+
+bool AppBase::DemoStreamHolds(int64_t bits) const {
+    return RemainingBits(demoBuffer) >= bits;
+}
+
+bool AppBase::DemoEndsInside(const std::string& what) {
+    return DemoCutShort("it ends inside " + what);
+}
+
 void AppBase::DemoEndStream() {
-    // A cut or unreadable record ends the replay; nothing after it is trusted.
+    // Nothing after a record that is cut short or unknown is trusted.
     demoBuffer.Clear();
     demoNeedRecord = true;
     fastForwardToEnd = false;
@@ -248,19 +315,21 @@ void AppBase::DemoRecordMessage(const WindowMessage& message) {
 
 bool AppBase::DemoReadNextCommand() {
     if (demoNeedRecord) {
-        if (RemainingBits(demoBuffer) < Demo::DeltaBits + 1 || demoNextUpdate > INT_MAX - Demo::MaxDelta) {
+        if (OnlyPaddingLeft(demoBuffer) || demoNextUpdate > INT_MAX - Demo::MaxDelta) {
             DemoEndStream();
             return false;
         }
+        const auto header = [this] {
+            return DemoEndsInside("the header of the record after update " + std::to_string(demoNextUpdate));
+        };
+        if (!DemoStreamHolds(Demo::DeltaBits + 1))
+            return header();
         demoRecordPos = demoBuffer.GetReadBitPos();
         int delta = demoBuffer.ReadBits(Demo::DeltaBits, false);
         bool mouse = demoBuffer.ReadBits(1, false) != 0;
         int bits = mouse ? 1 : Demo::CommandBits;
-        if (RemainingBits(demoBuffer) < bits) {
-            // The padding at the end of the last byte: no record.
-            DemoEndStream();
-            return false;
-        }
+        if (!DemoStreamHolds(bits))
+            return header();
         demoNextUpdate += delta;
         demoShortForm = mouse;
         demoCommand = demoBuffer.ReadBits(bits, false);
@@ -279,17 +348,14 @@ bool AppBase::DemoTakeRecord(int command) {
     return true;
 }
 
-bool AppBase::DemoReadBytes(std::vector<uint8_t>& bytes) {
+bool AppBase::DemoReadBytes(std::vector<uint8_t>& bytes, const std::string& what) {
     bytes.clear();
-    if (RemainingBits(demoBuffer) < 32) {
-        DemoEndStream();
-        return false;
-    }
+    if (!DemoStreamHolds(32))
+        return DemoEndsInside(what);
     uint32_t length = static_cast<uint32_t>(demoBuffer.ReadInt32());
-    if (static_cast<int64_t>(length) * 8 > RemainingBits(demoBuffer)) {
-        DemoEndStream();
-        return false;
-    }
+    if (static_cast<int64_t>(length) * 8 > RemainingBits(demoBuffer))
+        return DemoEndsInside(what + ": of its " + std::to_string(length) + " bytes it holds " +
+                              std::to_string(RemainingBits(demoBuffer) / 8));
     bytes.resize(length);
     demoBuffer.ReadBytes(bytes.data(), static_cast<int>(length));
     return true;
@@ -303,32 +369,37 @@ void AppBase::DemoSkipRecord() {
     if (DemoComparesRecords())
         DemoDepart("the recording's " + RecordName(demoCommand) + " at update " +
                    std::to_string(demoNextUpdate) + " was not asked for by this replay");
+    const std::string what = DemoRecordText();
     demoNeedRecord = true;
     std::vector<uint8_t> bytes;
+    // The success bit, then what a success carries.
+    const auto succeeded = [this, &what] {
+        return DemoStreamHolds(1) ? demoBuffer.ReadBits(1, false) != 0 : DemoEndsInside(what);
+    };
     switch (demoCommand) {
     case Demo::RegistryRead:
-        if (demoBuffer.ReadBits(1, false) != 0) {
-            if (RemainingBits(demoBuffer) < 32) {
-                DemoEndStream();
+        if (succeeded()) {
+            if (!DemoStreamHolds(32)) {
+                DemoEndsInside(what);
                 return;
             }
             demoBuffer.ReadInt32();
-            DemoReadBytes(bytes);
+            DemoReadBytes(bytes, what);
         }
         break;
     case Demo::RegistryWrite:
-        demoBuffer.ReadBits(1, false);
+        succeeded();
         break;
     case Demo::FileRead:
-        if (demoBuffer.ReadBits(1, false) != 0)
-            DemoReadBytes(bytes);
+        if (succeeded())
+            DemoReadBytes(bytes, what);
         break;
     case Demo::Data:
-        DemoReadBytes(bytes);
+        DemoReadBytes(bytes, what);
         break;
     case Demo::TransferResult:
-        if (RemainingBits(demoBuffer) < 32 + 8 + 16) {
-            DemoEndStream();
+        if (!DemoStreamHolds(32 + 8 + 16)) {
+            DemoEndsInside(what);
             return;
         }
         demoBuffer.ReadInt32();
@@ -346,8 +417,18 @@ bool AppBase::DemoComparesRecords() const {
 }
 
 void AppBase::DemoAskedUnrecorded(const std::string& what) {
-    if (!DemoComparesRecords() || !DemoHasPending())
-        return; // after the recording's end the run goes on without it
+    if (!DemoComparesRecords())
+        return;
+    if (!DemoHasPending()) {
+        // Every read the recording made before its last update has its record: a
+        // file that holds none then is cut short. After the recording's end the run
+        // goes on without it.
+        if (updateCount < demoLength)
+            DemoCutShort("it holds no records after update " + std::to_string(demoNextUpdate) +
+                         ", where its recording went on to update " + std::to_string(demoLength) +
+                         "; this replay asks for " + what + " at update " + std::to_string(updateCount));
+        return;
+    }
     std::string next = "its next record";
     if (!demoNeedRecord)
         next = "its next record, " + (demoShortForm ? std::string("of the mouse") : RecordName(demoCommand)) +
@@ -406,8 +487,12 @@ void AppBase::DemoPlaybackStep() {
 
 void AppBase::DemoReplayRecord() {
     int bits = FixedPayloadBits(demoShortForm, demoCommand);
-    if (bits < 0 || RemainingBits(demoBuffer) < bits) {
-        DemoEndStream();
+    if (bits < 0) {
+        DemoEndStream(); // no record the program writes
+        return;
+    }
+    if (!DemoStreamHolds(bits)) {
+        DemoEndsInside(DemoRecordText());
         return;
     }
     // A button message moves the mouse to its position first. When it did move,
@@ -462,8 +547,8 @@ void AppBase::DemoReplayRecord() {
     case Demo::Char: {
         bool wide = demoBuffer.ReadBits(1, false) != 0;
         int charBits = wide ? 16 : 8;
-        if (RemainingBits(demoBuffer) < charBits) {
-            DemoEndStream();
+        if (!DemoStreamHolds(charBits)) {
+            DemoEndsInside(DemoRecordText());
             return;
         }
         int ch = demoBuffer.ReadBits(charBits, false);
@@ -515,7 +600,7 @@ void AppBase::DemoSyncBuffer(Buffer& buffer) {
         return;
     }
     std::vector<uint8_t> bytes;
-    if (!DemoReadBytes(bytes))
+    if (!DemoReadBytes(bytes, DemoRecordText()))
         return;
     buffer.Clear();
     buffer.SetData(bytes.data(), static_cast<int>(bytes.size()));
@@ -545,13 +630,12 @@ bool AppBase::ReadBufferFromFile(const std::string& path, Buffer& buffer, Platfo
             DemoAskedUnrecorded("a read of " + path);
             return false;
         }
-        if (RemainingBits(demoBuffer) < 1) {
-            DemoEndStream();
-            return false;
-        }
+        const std::string what = DemoRecordText("a read of " + path);
+        if (!DemoStreamHolds(1))
+            return DemoEndsInside(what);
         DemoFollow::Found recorded;
         recorded.present = demoBuffer.ReadBits(1, false) != 0;
-        if (recorded.present && !DemoReadBytes(recorded.bytes))
+        if (recorded.present && !DemoReadBytes(recorded.bytes, what))
             return false;
         // What the replay wrote there itself it reads back from the disk.
         const DemoFollow::Found handed = demoFollow.FileRead(

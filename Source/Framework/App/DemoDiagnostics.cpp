@@ -19,10 +19,8 @@ bool AppBase::DemoTakeTransferResult(int transferId, int& result, std::string& c
         return false;
     if (demoShortForm || demoCommand != Demo::TransferResult)
         return false;
-    if (demoBuffer.GetDataBitSize() - demoBuffer.GetReadBitPos() < 32 + 8 + 16) {
-        DemoEndStream();
-        return false;
-    }
+    if (!DemoStreamHolds(32 + 8 + 16))
+        return DemoEndsInside(DemoRecordText("the result of transfer " + std::to_string(transferId)));
     // The record may belong to another transfer; then it stays for that one.
     int start = demoBuffer.GetReadBitPos();
     if (demoBuffer.ReadInt32() != transferId) {

@@ -2,6 +2,7 @@
 // and the markers, then the update count and the record stream.
 #include "Framework/App/AppBase.h"
 #include "Framework/App/Demo.h"
+#include "Framework/Util/ByteReader.h"
 #include "Framework/Util/DebugOutput.h"
 #include "Framework/Util/MersenneTwister.h"
 #include "Platform/CrashSafeIo.h"
@@ -16,56 +17,18 @@ namespace {
 
 const char* const InvalidDemoFile = "Invalid demo file.";
 
-// Little-endian fields read from a byte range that never reads past its end.
-class ByteReader {
-public:
-    ByteReader(const uint8_t* bytes, size_t length) : bytes(bytes), length(length) {}
-    size_t Remaining() const { return length - position; }
-    bool ReadUint32(uint32_t& value) {
-        if (Remaining() < 4)
-            return false;
-        value = static_cast<uint32_t>(bytes[position]) | static_cast<uint32_t>(bytes[position + 1]) << 8 |
-                static_cast<uint32_t>(bytes[position + 2]) << 16 |
-                static_cast<uint32_t>(bytes[position + 3]) << 24;
-        position += 4;
-        return true;
-    }
-    bool ReadUint16(uint32_t& value) {
-        if (Remaining() < 2)
-            return false;
-        value = static_cast<uint32_t>(bytes[position]) | static_cast<uint32_t>(bytes[position + 1]) << 8;
-        position += 2;
-        return true;
-    }
-    // Up to keep bytes of the next length bytes go into text; all are passed over.
-    bool ReadText(size_t count, size_t keep, std::string& text) {
-        if (Remaining() < count)
-            return false;
-        text.assign(reinterpret_cast<const char*>(bytes + position), std::min(count, keep));
-        position += count;
-        return true;
-    }
-    const uint8_t* Here() const { return bytes + position; }
-    void Skip(size_t count) { position += std::min(count, Remaining()); }
-
-private:
-    const uint8_t* bytes;
-    size_t length;
-    size_t position = 0;
-};
-
 // The marker block: a count, then per marker a string and an update number.
 bool ParseMarkers(const uint8_t* bytes, size_t length, std::vector<AppBase::DemoMarker>& markers) {
     ByteReader reader(bytes, length);
     uint32_t count = 0;
-    if (!reader.ReadUint32(count))
+    if (!reader.ReadU32(count))
         return false;
     for (uint32_t i = 0; i < count; ++i) {
-        uint32_t nameLength = 0;
+        uint16_t nameLength = 0;
         std::string name;
         uint32_t update = 0;
-        if (!reader.ReadUint16(nameLength) || !reader.ReadText(nameLength, nameLength, name) ||
-            !reader.ReadUint32(update))
+        if (!reader.ReadU16(nameLength) || !reader.ReadText(nameLength, nameLength, name) ||
+            !reader.ReadU32(update))
             return false;
         markers.push_back({name, static_cast<int>(update)});
     }
@@ -82,7 +45,10 @@ bool AppBase::ReadDemoFile(std::string& error) {
                                 : "Demo file " + demoFileName + " is not read: " + refusal;
         return false;
     }
-    return ParseDemoFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), error);
+    if (ParseDemoFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), error))
+        return true;
+    error = "Demo file " + demoFileName + " is not played: " + error;
+    return false;
 }
 
 bool AppBase::ParseDemoFile(const uint8_t* bytes, size_t length, std::string& error) {
@@ -92,14 +58,14 @@ bool AppBase::ParseDemoFile(const uint8_t* bytes, size_t length, std::string& er
         return false;
     };
     uint32_t magic = 0;
-    if (!reader.ReadUint32(magic) || magic != Demo::FileMagic)
+    if (!reader.ReadU32(magic) || magic != Demo::FileMagic)
         return invalid();
 
     uint32_t version = 0;
     uint32_t seed = 0;
-    uint32_t textLength = 0;
+    uint16_t textLength = 0;
     std::string text;
-    if (!reader.ReadUint32(version) || !reader.ReadUint32(seed) || !reader.ReadUint16(textLength) ||
+    if (!reader.ReadU32(version) || !reader.ReadU32(seed) || !reader.ReadU16(textLength) ||
         !reader.ReadText(textLength, Demo::MaxVersionText, text))
         return invalid();
     randomSeed = static_cast<int>(seed);
@@ -112,7 +78,7 @@ bool AppBase::ParseDemoFile(const uint8_t* bytes, size_t length, std::string& er
     demoMarkers.clear();
     if (static_cast<int32_t>(version) > 1) {
         uint32_t markerLength = 0;
-        if (!reader.ReadUint32(markerLength) || markerLength >= reader.Remaining())
+        if (!reader.ReadU32(markerLength) || markerLength >= reader.Remaining())
             return invalid();
         if (!ParseMarkers(reader.Here(), markerLength, demoMarkers))
             return invalid();
@@ -122,7 +88,7 @@ bool AppBase::ParseDemoFile(const uint8_t* bytes, size_t length, std::string& er
     if (reader.Remaining() < 5)
         return invalid();
     uint32_t updates = 0;
-    reader.ReadUint32(updates);
+    reader.ReadU32(updates);
     demoLength = static_cast<int>(updates);
     demoBuffer.Clear();
     demoBuffer.SetData(reader.Here(), static_cast<int>(std::min<size_t>(reader.Remaining(), INT32_MAX / 8)));
@@ -174,11 +140,20 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
 } // namespace
 
 void AppBase::WriteDemoFile() {
+    const std::vector<uint8_t> bytes = DemoFileBytes();
     errno = 0;
-    if (!WriteFileAtomically(demoFileName, DemoFileBytes()))
+    if (!WriteFileAtomically(demoFileName, bytes)) {
         WriteDebugOutput("Demo: " + demoFileName + " cannot be written (" +
                          Platform::DescribeWriteError(errno != 0 ? errno : EIO) +
                          "); this recording is not kept\n");
+        return;
+    }
+    // Kept all the same: the limit is the reader's.
+    const uint64_t largest = Platform::LargestFileOf(Platform::FileKind::Demo);
+    if (bytes.size() > largest)
+        WriteDebugOutput("Demo: " + demoFileName + " holds " + std::to_string(bytes.size()) +
+                         " bytes, more than the " + std::to_string(largest) +
+                         " a demo file may hold: it is kept, but a replay refuses it\n");
 }
 
 bool AppBase::WriteDemoFileWithoutPrivateText(const std::string& path) {

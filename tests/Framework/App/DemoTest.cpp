@@ -4,8 +4,14 @@
 #include "Framework/Widgets/ListWidget.h"
 #include "Framework/Widgets/RecordingWidget.h"
 
+#include "Framework/Util/DebugOutput.h"
+#include "Framework/Util/StringUtil.h"
+#include "Platform/RegularFile.h"
+
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <map>
 
 using namespace Platform;
 namespace Demo = Kit::Demo;
@@ -183,20 +189,21 @@ TEST_F(DemoTest, FilesAreRefusedWithTheirMessages) {
     const std::vector<uint8_t> stream = {0x30, 0x01};
     WriteFile(FileBytes(2, "2.5 beta", stream));
     EXPECT_FALSE(app->ReadDemoFile(error));
-    EXPECT_EQ(error, "This demo file appears to be for '2.5 beta'");
+    const std::string refused = "Demo file " + DemoPath() + " is not played: ";
+    EXPECT_EQ(error, refused + "This demo file appears to be for '2.5 beta'");
 
     std::vector<uint8_t> badMagic = FileBytes(2, "1.0", stream);
     badMagic[0] ^= 1;
     WriteFile(badMagic);
     EXPECT_FALSE(app->ReadDemoFile(error));
-    EXPECT_EQ(error, "Invalid demo file.");
+    EXPECT_EQ(error, refused + "Invalid demo file.");
 
     // A marker block that claims more markers than it holds.
     std::vector<uint8_t> markers = FileBytes(2, "1.0", stream, {{"start", 10}});
     markers[4 + 4 + 4 + 2 + 3 + 4] = 2;
     WriteFile(markers);
     EXPECT_FALSE(app->ReadDemoFile(error));
-    EXPECT_EQ(error, "Invalid demo file.");
+    EXPECT_EQ(error, refused + "Invalid demo file.");
 }
 
 TEST_F(DemoTest, EveryCutOfTheHeaderIsRefusedAndVersionOneHasNoMarkers) {
@@ -283,10 +290,11 @@ TEST_F(DemoTest, RecordedSettingsAreClampedToTheCallersBufferAndKeepTheStreamInS
     app->DemoSyncBool(replayed);
     EXPECT_TRUE(replayed);
 
-    // The same stream cut inside the text: the read fails and the stream ends.
+    // The same stream cut inside the text: the replay ends at the read, which
+    // never answers (DemoCutShortTest).
     ReplayOf(std::vector<uint8_t>(stream.begin(), stream.begin() + 100));
     EXPECT_TRUE(app->RegistryWriteString("Name", "ignored"));
-    EXPECT_FALSE(app->RegistryReadString("Name", read));
+    EXPECT_EQ(ExitCodeOf([&] { app->RegistryReadString("Name", read); }), Kit::ExitCodeFatal);
     EXPECT_TRUE(app->demoBuffer.AtEnd());
 }
 
@@ -633,8 +641,6 @@ TEST_F(DemoTest, PlaybackKeysSteerSpeedFastForwardPauseAndSound) {
     EXPECT_DOUBLE_EQ(a.updateMultiplier, 1.0);
     a.ApplyDemoJump("1:30");
     EXPECT_EQ(a.fastForwardTo, 20000 - 91 * 100);
-    std::string kept;
-    EXPECT_TRUE(a.RegistryReadString("DemoJumpTime", kept) || true);
     Platform::SettingValue value;
     ASSERT_TRUE(settings.Read("SOFTWARE\\Kit Tests\\App", "DemoJumpTime", value));
     EXPECT_EQ(std::string(value.data.begin(), value.data.end()), std::string("1:30", 5));
@@ -827,8 +833,9 @@ TEST_F(DemoFollowTest, ARecordOutOfStepIsADepartureTillTheRecordingEnds) {
     EXPECT_EQ(Departure(),
               "update 10: the recording's file read at update 10 was not asked for by this replay");
 
-    // After the recording's end the run goes on without it.
+    // After the recording's end (update 10) the run goes on without it.
     ReplayOf(stream);
+    app->demoLength = 10;
     EXPECT_EQ(Read(), "saved");
     app->updateCount = 10;
     EXPECT_EQ(Read(), "saved");
@@ -901,4 +908,219 @@ TEST_F(DemoFollowTest, CheckpointsArePassedAsTheRecordingPassedThem) {
     EXPECT_EQ(Departure(), "(follows)");
     EXPECT_EQ(app->DemoUnpassedCheckpoint(), "");
     EXPECT_EQ(app->DemoCheckpointsPassed(), 2);
+}
+
+// A demo file cut short: whatever the replay needs next that the file no longer
+// holds ends the replay there, with the file, the update and what is missing, and
+// the operation that asked never answers (a read answered with nothing would have
+// the program take the player's files for missing).
+class DemoCutShortTest : public DemoFollowTest {
+protected:
+    // The run: a setting written and read at update 0, a key at 2, the save read at
+    // 4, outside data at 5 and the setting read again at 6. Recording, each step's
+    // records are noted as a span of the stream's bits.
+    // Replaying, the records due are replayed before the update and the next
+    // record's header read after it, as the loop does.
+    void RunUpdate(int update, bool recording) {
+        app->updateCount = update;
+        if (!recording)
+            app->DemoPlaybackStep();
+        RunOperations(update, recording);
+        if (!recording)
+            app->DemoPlaybackStep();
+    }
+    void RunOperations(int update, bool recording) {
+        int volume = 0;
+        bool flag = true;
+        switch (update) {
+        case 0:
+            app->RegistryWriteInteger("Volume", 5);
+            app->RegistryReadInteger("Volume", volume);
+            break;
+        case 2:
+            if (recording)
+                Handle(Msg(WM_KEYDOWN, 'K'));
+            break;
+        case 4:
+            reads.push_back(Read());
+            break;
+        case 5:
+            app->DemoSyncBool(flag);
+            break;
+        case 6:
+            app->RegistryReadInteger("Volume", volume);
+            break;
+        default:
+            break;
+        }
+    }
+    static constexpr int Updates = 7;
+
+    struct Span {
+        int begin;
+        int end;
+    };
+    std::map<int, Span> Record() {
+        Put("saved players");
+        RecordingApp();
+        ClearRecording();
+        std::map<int, Span> spans;
+        for (int update = 0; update < Updates; ++update) {
+            const int begin = app->demoBuffer.GetWriteBitPos();
+            RunUpdate(update, true);
+            spans[update] = {begin, app->demoBuffer.GetWriteBitPos()};
+        }
+        stream = Recorded();
+        app->demoRecording = false; // its file is the test's to write
+        reads.clear();
+        return spans;
+    }
+
+    // The stream's first `bits` bits, the last byte filled with zero bits as the
+    // recorder leaves it.
+    std::vector<uint8_t> CutAt(int bits) const {
+        std::vector<uint8_t> cut(stream.begin(), stream.begin() + (bits + 7) / 8);
+        if (bits % 8 != 0)
+            cut.back() &= static_cast<uint8_t>((1u << (bits % 8)) - 1);
+        return cut;
+    }
+
+    // Replays the cut stream (its recording went on to update 500); the exit code
+    // it ends with, or -1 when it plays through.
+    int Replay(const std::vector<uint8_t>& cut) {
+        ReplayOf(cut);
+        app->demoFileName = DemoPath();
+        reads.clear();
+        return ExitCodeOf([this] {
+            for (int update = 0; update < Updates; ++update)
+                RunUpdate(update, false);
+        });
+    }
+
+    std::vector<uint8_t> stream;
+    std::vector<std::string> reads;
+};
+
+TEST_F(DemoCutShortTest, WhatTheFileNoLongerHoldsEndsTheReplayThereAndIsTold) {
+    const std::map<int, Span> at = Record();
+    const std::string path = SavePath();
+    // Cut at the byte before `bits`: what is left of a value that ends at `end`.
+    const auto byteCut = [](int bits) { return bits / 8 * 8; };
+    const auto held = [&byteCut](int bits, int valueBytes, int end) {
+        return std::to_string((byteCut(bits) - (end - 8 * valueBytes)) / 8);
+    };
+    struct Case {
+        const char* where;
+        int bits;          // of the stream kept (whole bytes, but for one)
+        std::string told;  // what is missing, after "cut short: "
+        int readsAnswered; // of the save at update 4
+    };
+    const Case cases[] = {
+        {"inside the key's header", byteCut(at.at(2).begin + 8),
+         "it ends inside the header of the record after update 0", 0},
+        {"inside the key", byteCut(at.at(2).end - 1), "it ends inside the recording's key down at update 2",
+         0},
+        {"inside the save read's length", byteCut(at.at(4).begin + 10 + 1 + 20),
+         "it ends inside the recording's file read at update 4 (a read of " + path + ")", 0},
+        {"inside the save read's bytes", byteCut(at.at(4).end - 20),
+         "it ends inside the recording's file read at update 4 (a read of " + path +
+             "): of its 13 bytes it holds " + held(at.at(4).end - 20, 13, at.at(4).end),
+         0},
+        {"inside the outside data", byteCut(at.at(5).end - 1),
+         "it ends inside the recording's outside data (clipboard, display test) at update 5: of its 1 "
+         "bytes it holds 0",
+         1},
+        // Where the read's record would begin, the last byte's rest zero as the
+        // recorder leaves it.
+        {"just before the setting's read", at.at(6).begin,
+         "it holds no records after update 5, where its recording went on to update 500; this replay asks "
+         "for a read of the setting Volume at update 6",
+         1},
+        {"inside the setting's read", byteCut(at.at(6).end - 9),
+         "it ends inside the recording's setting read at update 6 (a read of the setting Volume): of its 4 "
+         "bytes it holds " +
+             held(at.at(6).end - 9, 4, at.at(6).end),
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        EXPECT_EQ(Replay(CutAt(c.bits)), Kit::ExitCodeFatal);
+        const std::string why = "the demo file " + DemoPath() + " is cut short: " + c.told;
+        EXPECT_EQ(Departure(), "update " + std::to_string(app->updateCount) + ": " + why);
+        EXPECT_EQ(app->popups.empty() ? "(no popup)" : Kit::NarrowString(app->popups.back()),
+                  "The replay ends at update " + std::to_string(app->updateCount) + ": " + why + ".");
+        EXPECT_EQ(reads, std::vector<std::string>(c.readsAnswered, "saved players"));
+    }
+    // The whole stream, and the padding of its last byte, play through.
+    EXPECT_EQ(Replay(CutAt(at.at(Updates - 1).end)), -1);
+    EXPECT_EQ(Departure(), "(follows)");
+    EXPECT_EQ(reads, std::vector<std::string>{"saved players"});
+}
+
+TEST_F(DemoCutShortTest, ADemoCutInsideItsHeaderIsRefusedByName) {
+    Record();
+    std::vector<uint8_t> file = FileBytes(2, "", stream);
+    file.resize(10);
+    WriteFile(file);
+    NewApp();
+    app->demoPlayback = true;
+    app->demoFileName = DemoPath();
+    EXPECT_EQ(ExitCodeOf([this] { app->Init(); }), Kit::ExitCodeFatal);
+    ASSERT_EQ(app->popups.size(), 1u);
+    EXPECT_EQ(Kit::NarrowString(app->popups[0]),
+              "Demo file " + DemoPath() + " is not played: Invalid demo file.");
+}
+
+// Recording over a demo file cut short reads nothing of it: the run's reads are the
+// disk's, and the file is replaced by a whole recording.
+TEST_F(DemoCutShortTest, RecordingOverACutDemoIsNotInvolved) {
+    Record();
+    std::vector<uint8_t> cut = FileBytes(2, "", stream);
+    cut.resize(cut.size() - 5);
+    WriteFile(cut);
+    RecordingApp();
+    for (int update = 0; update < Updates; ++update)
+        RunUpdate(update, true);
+    EXPECT_EQ(reads, std::vector<std::string>{"saved players"});
+    EXPECT_TRUE(app->popups.empty());
+    app.reset(); // writes the demo file
+    NewApp();
+    app->demoFileName = DemoPath();
+    std::string error;
+    EXPECT_TRUE(app->ReadDemoFile(error)) << error;
+    EXPECT_EQ(app->demoLength, Updates - 1);
+}
+
+// A demo larger than any recording needs is refused at once by name, before a byte
+// of it is read; a recording that grows larger is kept, with a line that a replay
+// refuses it.
+TEST_F(DemoTest, ADemoPastTheLimitIsRefusedByNameAndARecordingPastItKeptAndTold) {
+    const uint64_t largest = Platform::LargestFileOf(FileKind::Demo);
+    ASSERT_LE(largest, uint64_t(16) << 20);
+    NewApp();
+    app->demoFileName = DemoPath();
+    { std::ofstream(DemoPath()) << "x"; }
+    std::filesystem::resize_file(DemoPath(), largest + 1); // sparse: no room taken
+    std::string error;
+    EXPECT_FALSE(app->ReadDemoFile(error));
+    EXPECT_EQ(error, "Demo file " + DemoPath() + " is not read: it is larger than " +
+                         std::to_string(largest) + " bytes (" + std::to_string(largest + 1) + ")");
+
+    RecordingApp();
+    const std::vector<uint8_t> input(static_cast<size_t>(largest), 0x55);
+    app->demoBuffer.WriteBytes(input.data(), static_cast<int>(input.size()));
+    const std::string log = (folder / "debug.log").string();
+    ASSERT_TRUE(Kit::SetDebugLogFile(log));
+    app->WriteDemoFile();
+    Kit::SetDebugLogFile("");
+    app->demoRecording = false;
+    const uint64_t written = std::filesystem::file_size(DemoPath());
+    EXPECT_GT(written, largest);
+    std::ifstream in(log);
+    const std::string told((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(told.find("Demo: " + DemoPath() + " holds " + std::to_string(written) +
+                        " bytes, more than the " + std::to_string(largest) +
+                        " a demo file may hold: it is kept, but a replay refuses it"),
+              std::string::npos)
+        << told;
 }

@@ -32,21 +32,9 @@ public:
 
 constexpr int MaxSteps = 4000;
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzApp app;
-    app.demoPlayback = true;
-    std::string error;
-    if (!app.ParseDemoFile(data, size, error))
-        return 0;
-    app.loaded = true;
-    app.loadingThreadCompleted = true;
-    app.demoLoadingDone = true;
-    Target target;
-    app.widgetManager->AddWidget(&target);
-    app.widgetManager->SetFocus(&target);
-
+// Plays the stream back for a bounded number of updates, the operations that read
+// their own records asking in turn.
+void Play(FuzzApp& app) {
     for (int step = 0; step < MaxSteps && !app.shutdown; ++step) {
         app.DemoPlaybackStep();
         // The operations that read their own records, one kind per step.
@@ -80,6 +68,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         app.DoUpdateFrames();
         if (app.demoBuffer.AtEnd() && app.demoNeedRecord)
             break;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzApp app;
+    app.demoPlayback = true;
+    std::string error;
+    if (!app.ParseDemoFile(data, size, error))
+        return 0;
+    app.loaded = true;
+    app.loadingThreadCompleted = true;
+    app.demoLoadingDone = true;
+    Target target;
+    app.widgetManager->AddWidget(&target);
+    app.widgetManager->SetFocus(&target);
+
+    // A stream cut short ends the replay through Exit, which throws here.
+    try {
+        Play(app);
+    } catch (int) {
     }
     app.widgetManager->RemoveWidget(&target);
     return 0;
