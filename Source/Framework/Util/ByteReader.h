@@ -9,9 +9,10 @@
 
 namespace Kit {
 
-// Little-endian fields (Platform/LittleEndian.h) off a byte range held elsewhere. A read that the rest of the
-// range cannot hold whole fails and leaves the position where it was, so that a
-// cut or damaged file is told, never read past its end.
+// Little-endian fields (Platform/LittleEndian.h) off a byte range held elsewhere.
+// A read that the rest of the range cannot hold whole fails and leaves the
+// position where it was, so that a cut or damaged file is told, never read past
+// its end.
 class ByteReader {
 public:
     ByteReader(const uint8_t* bytes, size_t length) : bytes(bytes), length(length) {}
