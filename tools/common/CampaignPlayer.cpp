@@ -203,9 +203,10 @@ bool CampaignPlayer::AddRecords(Kit::AppBase& app, std::vector<ScriptStep>& reco
     if (screen != lastScreen) {
         lastScreen = screen;
         arrivedAt = now;
-        // A day whose accounts were shown is over once its screen has gone.
-        if (day && day->outroAt() >= 0)
-            day.reset();
+        // A day is over once its screen has gone, whether or not its accounts
+        // were seen: a careless hand may have answered them before the day's
+        // player looked, and a day kept would take every later update.
+        day.reset();
         // The last day asked for is stored by its accounts' Continue: the run ends
         // as its screen goes.
         if (Finished())
