@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -487,8 +488,10 @@ TEST(RandomPlayer, AccountsAnsweredByAStrayHand_bakery) {
         "");
 }
 
-// The figures so far, after a seed of a location.
-void PrintFigures(const char* location, long seed, const Game::RandomFigures& figures, int failed) {
+// The figures so far, after a seed of a location; the seed's longest stretch of
+// Play with nothing taking effect, and the longest of the seeds that held.
+void PrintFigures(const char* location, long seed, const Game::RandomFigures& figures, long seedIdle,
+                  long heldIdle, int failed) {
     std::fprintf(
         stderr,
         "after %s seed %ld: %ld runs (shrinking's included), %ld moves, %ld updates, %ld days to their "
@@ -496,13 +499,14 @@ void PrintFigures(const char* location, long seed, const Game::RandomFigures& fi
         "focus, %ld clicks on a dialog's button answered; trades (purchases, repairs, sales): the "
         "bakery's shop %ld %ld %ld, the pizza shop's %ld %ld %ld, the boutique's %ld %ld %ld; %ld "
         "stretches of the campaign's player clicking one point 20 times or more in a row (%ld updates); "
-        "the longest stretch of Play with no move taking effect %ld updates; %d seeds failed\n",
+        "the longest stretch of Play with no move taking effect %ld updates (of the seeds that held %ld); "
+        "%d seeds failed\n",
         location, seed, figures.runs, figures.moves, figures.updates, figures.days, figures.shopVisits,
         figures.restarts, figures.windowCloses, figures.focusLosses, figures.dialogAnswers,
         figures.trades.purchases[0], figures.trades.repairs[0], figures.trades.sales[0],
         figures.trades.purchases[1], figures.trades.repairs[1], figures.trades.sales[1],
         figures.trades.purchases[2], figures.trades.repairs[2], figures.trades.sales[2],
-        figures.repeatedStretches, figures.repeatedUpdates, figures.longestIdle, failed);
+        figures.repeatedStretches, figures.repeatedUpdates, seedIdle, heldIdle, failed);
 }
 
 // The fixed cases' situations by the name --until takes; nullopt for another.
@@ -544,18 +548,23 @@ int LongRun(int argc, char** argv) {
     if (seeds < 1 || moves < 1)
         return 2;
     Game::RandomFigures figures;
+    long heldIdle = 0;
     int failed = 0;
     for (long seed = from; seed < from + seeds; ++seed)
         for (const Game::CampaignLocation& location : kCampaignLocations) {
             if (which != "all" && which != location.option)
                 continue;
             std::string failure;
-            if (!Game::CheckRandomRuns(location, static_cast<uint64_t>(seed), 1, moves, &figures, &failure,
-                                       shrink, until ? &*until : nullptr)) {
+            Game::RandomFigures seedFigures;
+            if (Game::CheckRandomRuns(location, static_cast<uint64_t>(seed), 1, moves, &seedFigures, &failure,
+                                      shrink, until ? &*until : nullptr)) {
+                heldIdle = std::max(heldIdle, seedFigures.longestIdle);
+            } else {
                 ++failed;
                 std::fprintf(stderr, "FAILED %s seed %ld:\n%s\n", location.option, seed, failure.c_str());
             }
-            PrintFigures(location.option, seed, figures, failed);
+            figures.Add(seedFigures);
+            PrintFigures(location.option, seed, figures, seedFigures.longestIdle, heldIdle, failed);
         }
     return failed ? 1 : 0;
 }
