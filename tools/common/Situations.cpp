@@ -47,15 +47,17 @@ Situation OvenSoldInTheShopBefore(int day, int spot) {
             }};
 }
 
-Situation DialogUpAsTheDayIsLost(const wchar_t* dialog) {
+Situation DialogUpAsTheAccountsCome(const wchar_t* dialog, const wchar_t* accounts) {
     auto upBefore = std::make_shared<bool>(false);
-    auto lostBefore = std::make_shared<bool>(false);
-    return {"the dialog " + Kit::NarrowString(dialog) + " up as the day is lost",
-            [dialog, upBefore, lostBefore](Kit::AppBase&) {
-                const bool lost = DialogShown(L"FailedDialog");
-                const bool reached = lost && !*lostBefore && *upBefore;
-                *upBefore = DialogShown(dialog);
-                *lostBefore = lost;
+    auto accountsBefore = std::make_shared<bool>(false);
+    return {"the dialog " + Kit::NarrowString(dialog) + " up as the accounts " + Kit::NarrowString(accounts) +
+                " come or over them",
+            [dialog, accounts, upBefore, accountsBefore](Kit::AppBase&) {
+                const bool shown = DialogShown(accounts);
+                const bool up = DialogShown(dialog);
+                const bool reached = shown && (up || (!*accountsBefore && *upBefore));
+                *upBefore = up;
+                *accountsBefore = shown;
                 return reached;
             }};
 }

@@ -13,9 +13,10 @@ Situation ScreenBeforeDay(const wchar_t* screen, int day);
 // oven) on the spot sold in the bakery's shop before the day: gone from the
 // spot, and the cash up, in one update.
 Situation OvenSoldInTheShopBefore(int day, int spot);
-// The dialog up as a day is lost: shown in the update before the lost day's
-// accounts came.
-Situation DialogUpAsTheDayIsLost(const wchar_t* dialog);
+// The dialog up as a day's accounts come (FailedDialog those of a lost day,
+// SuccessDialog or SuccessDialog1 those of a won one), or over them: shown in
+// the update before they came (the accounts may put it off), or with them.
+Situation DialogUpAsTheAccountsCome(const wchar_t* dialog, const wchar_t* accounts);
 // A day played again from the map while the collection, bought for a later day,
 // is among that later day's collections.
 Situation CollectionHeldAsADayIsPlayedAgain(const wchar_t* collection, int day);

@@ -446,7 +446,21 @@ TEST(RandomPlayer, OptionsInterruptedByTheMenuUnderIt_boutique) {
 // ever (update 10705: "the dialog SDD is up with the day's accounts"; the seed,
 // update 349421).
 TEST(RandomPlayer, DecoratingDialogLeftUpAsTheDayIsLost_bakery) {
-    EXPECT_EQ(PlayMovesTo(DialogUpAsTheDayIsLost(L"SDD"), kBakery, Career{4, 0}, {Play(4000), Wait(7000)}),
+    EXPECT_EQ(PlayMovesTo(DialogUpAsTheAccountsCome(L"SDD", L"FailedDialog"), kBakery, Career{4, 0},
+                          {Play(4000), Wait(7000)}),
+              "");
+}
+
+// The day's menu opened with Escape as the second day's accounts come (the long
+// run's seed 93021, on day 8): the campaign's player, whose first day was
+// another, ended with the day won out of its order before its Continue landed
+// on the menu, and the new one the run made had no day of its own and left the
+// accounts up (update 11860: "the random player has gone on for 5000 updates of
+// its Play moves ..."). A won day's accounts with no day of its own are now
+// answered with their Continue.
+TEST(RandomPlayer, WonAccountsUnderTheDaysMenu_bakery) {
+    EXPECT_EQ(PlayMovesTo(DialogUpAsTheAccountsCome(L"MenuDialog", L"SuccessDialog1"), kBakery, Career{2, 0},
+                          {Play(6410), Press(VK_ESCAPE), Wait(14), Play(5500)}),
               "");
 }
 
@@ -514,7 +528,7 @@ std::optional<Situation> SituationNamed(const std::string& name) {
     if (name == "oven-sold")
         return OvenSoldInTheShopBefore(6, 2);
     if (name == "sdd-up-as-lost")
-        return DialogUpAsTheDayIsLost(L"SDD");
+        return DialogUpAsTheAccountsCome(L"SDD", L"FailedDialog");
     if (name == "summer-replayed")
         return CollectionHeldAsADayIsPlayedAgain(L"summer", 1);
     return std::nullopt;
