@@ -425,7 +425,9 @@ TEST(RandomPlayer, DISABLED_SummerKeptOverADayPlayedAgainSeed72070_boutique) {
          Tap(43, -24, -3), CloseWindow(), Tap(59, -70, 35), RightTap(62), RightTap(55), Tap(53, 56, -93)},
         {Tap(29, -97, 18), Play(485), Wait(236), Tap(26, 20, 95), Drag(18, 10), Play(577), Tap(30, 27, 75),
          Press(VK_ESCAPE), Play(313), Tap(11, -61, -8), Play(1619)}};
-    EXPECT_EQ(PlayMoves(kBoutique, Career{7, 200}, Joined(parts)), "");
+    EXPECT_EQ(PlayMovesTo(CollectionHeldAsADayIsPlayedAgain(L"summer", 1), kBoutique, Career{7, 200},
+                          Joined(parts)),
+              "");
 }
 
 // The main menu's options interrupted by the menu under them (the long run's seed
