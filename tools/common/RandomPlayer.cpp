@@ -328,8 +328,8 @@ private:
     std::string stretchWhere;
     std::deque<std::pair<int, int>> recentClicks;
     // What moves change, as last seen; the updates the campaign's player went on
-    // since the last move took effect, and when that was; the update it last
-    // went on in.
+    // since the last move took effect, and when that was; the update counted
+    // last.
     std::string idleSeen;
     long idleUpdates = 0;
     int idleSince = 0;
