@@ -120,6 +120,10 @@ bool IntroShown() {
     return DialogShown(L"IntroDialog") || DialogShown(L"IntroDialog1");
 }
 
+bool WonAccountsShown() {
+    return DialogShown(L"SuccessDialog") || DialogShown(L"SuccessDialog1");
+}
+
 // The day's intro has been started: the day runs, or its lesson holds play back
 // until the lesson lets it start.
 bool DayBegun() {
@@ -203,9 +207,10 @@ bool CampaignPlayer::AddRecords(Kit::AppBase& app, std::vector<ScriptStep>& reco
     if (screen != lastScreen) {
         lastScreen = screen;
         arrivedAt = now;
-        // A day whose accounts were shown is over once its screen has gone.
-        if (day && day->outroAt() >= 0)
-            day.reset();
+        // A day is over once its screen has gone, whether or not its accounts
+        // were seen: a careless hand may have answered them before the day's
+        // player looked, and a day kept would take every later update.
+        day.reset();
         // The last day asked for is stored by its accounts' Continue: the run ends
         // as its screen goes.
         if (Finished())
@@ -263,6 +268,10 @@ bool CampaignPlayer::AddRecords(Kit::AppBase& app, std::vector<ScriptStep>& reco
         if (replayed && !replayWon)
             return false;
         // The accounts still up (a card took the first click): Continue again.
+        ClickAt(records, now, ContinueX, ContinueY, "the accounts' Continue");
+    } else if (screen == location.name && !day && WonAccountsShown()) {
+        // A won day's accounts up before this player came: the day was another
+        // player's, whose Continue a dialog over the accounts took.
         ClickAt(records, now, ContinueX, ContinueY, "the accounts' Continue");
     } else if (screen == location.name && IntroShown()) {
         ClickAt(records, now, IntroStartX, IntroStartY, "the intro's Start");

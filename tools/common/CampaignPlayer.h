@@ -70,8 +70,10 @@ constexpr int QuestionYesX = 432, QuestionYesY = 432;
 // opening or closing): the progress map's Play, the shop between two days (a
 // purchase when one is offered, then its Play), the day's intro and the day played
 // to a win by the location's player, its accounts' Continue back to the map, and so
-// on; a movie is skipped with Escape and the cards the maps show are closed. On the
-// town map it waits a while and ends the run.
+// on; a movie is skipped with Escape and the cards the maps show are closed. A day
+// is over once its screen has gone, and a won day's accounts found up with no day
+// of its own (another hand's) are answered with their Continue. On the town map it
+// waits a while and ends the run.
 class CampaignPlayer {
 public:
     // With a day limit above 0 the run ends as the accounts of that many days go;

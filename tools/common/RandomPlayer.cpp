@@ -7,6 +7,7 @@
 #include "Game/Screens/BookShop/BookShopScreens.h"
 #include "Game/Screens/Play/PlayServices.h"
 #include "Game/Screens/Play/PlayingScreen.h"
+#include "Game/Screens/PowerUps/CustomClock.h"
 #include "Game/Screens/Screen.h"
 #include "Game/Screens/Shop/BakeryShopScreen.h"
 #include "Game/Screens/Town/ProgressScreen.h"
@@ -64,6 +65,16 @@ constexpr int StartLimit = 20000;
 constexpr size_t RecentClicks = 100;
 constexpr size_t StuckClicks = 90;
 constexpr long Repeated = 20;
+// The random player standing idle: this many updates of its Play moves (the
+// campaign's player going on) with no move taking effect. Honest play takes
+// effect within a few hundred updates on the screens between days (each step
+// waits CampaignPlayer::Pause for the one before), and a day with a clock moves
+// every second by itself; the slowest honest stretch is a relaxed day between
+// two payments, its customers coming, ordering and waiting for what the
+// campaign's player makes them. The long runs' longest honest stretch is in the
+// guide (docs/testing.md); the limit stands well above it, and below the 9,282
+// updates the campaign's player stood on the map over a day it had kept.
+constexpr long IdleLimit = 5000;
 
 // The main menu's Players.
 constexpr int MenuPlayersX = 512, MenuPlayersY = 330;
@@ -81,6 +92,30 @@ struct Area {
 bool OnScreen(const Area& area) {
     return area.width > 0 && area.height > 0 && area.x < ScreenWidth && area.y < ScreenHeight &&
            area.x + area.width > 0 && area.y + area.height > 0;
+}
+
+// What a move that takes effect changes, as text: the screen, the dialogs shown,
+// the location's cash, and on a day its phase, its accounts and its clock. A
+// click on a control counts by what it changes: one that changes none of these
+// (a drag let go on the map's Play, which stays) has taken no effect.
+std::string WhatMovesChange(Kit::AppBase& app, const CampaignLocation& location) {
+    std::wstring seen = ActiveScreenName(app);
+    // The fader's veil is no dialog: Escape on a screen with no menu to open
+    // brings it and takes it away, and nothing else.
+    for (const auto& [name, dialog] : Kit::DialogsManager::Instance().GetDialogs())
+        if (dialog && dialog->IsShown() && name != L"GameFader")
+            seen += L"|" + name;
+    std::string text = Kit::NarrowString(seen);
+    if (Kit::PlayerManager::Instance().GetCurrentPlayer())
+        text += "|cash " + std::to_string(Kit::PlayerManager::Instance().GetLocationMoney(location.id));
+    if (const Kit::PlayingScreen* playing = Kit::CurrentPlayingScreen()) {
+        const Kit::PlayingDay& day = playing->Day();
+        text += "|day " + std::string(Kit::PlayingDay::PhaseName(day.GetPhase())) + " " +
+                std::to_string(day.GetCash()) + " " + std::to_string(day.Bookings().size());
+        if (playing->clock)
+            text += " clock " + std::to_string(playing->clock->GetStepsLeft());
+    }
+    return text;
 }
 
 // What the mouse can take on the screen as it is, in a fixed order: the scene's
@@ -237,6 +272,9 @@ public:
         campaign.reset();
         stretchX = stretchY = -1;
         recentClicks.clear();
+        idleSeen.clear();
+        idleUpdates = 0;
+        idleCountedAt = -1;
     }
     // The move under way (its number from 1 and how it reads), if any.
     std::string MoveUnderWay() const {
@@ -252,7 +290,12 @@ public:
     RandomFigures figures;
 
 private:
+    // The moves' records of this update.
+    bool NextRecords(Kit::AppBase& app, std::vector<ScriptStep>& records);
     void NoteScreen(Kit::AppBase& app);
+    // After this update's records: whether a move took effect, against the
+    // random player standing idle while the campaign's player goes on.
+    void WatchIdle(Kit::AppBase& app);
     // The campaign's clicks of this update, against the stretch of clicks on one point.
     void NoteCampaignClicks(Kit::AppBase& app, const std::vector<ScriptStep>& records, size_t from);
     void EndStretch(int now);
@@ -284,6 +327,13 @@ private:
     int stretchSince = 0;
     std::string stretchWhere;
     std::deque<std::pair<int, int>> recentClicks;
+    // What moves change, as last seen; the updates the campaign's player went on
+    // since the last move took effect, and when that was; the update counted
+    // last.
+    std::string idleSeen;
+    long idleUpdates = 0;
+    int idleSince = 0;
+    int idleCountedAt = -1;
     std::string fault;
 };
 
@@ -301,6 +351,37 @@ void RandomRun::NoteScreen(Kit::AppBase& app) {
 }
 
 bool RandomRun::AddRecords(Kit::AppBase& app, std::vector<ScriptStep>& records) {
+    const bool more = NextRecords(app, records);
+    if (started && fault.empty())
+        WatchIdle(app);
+    return more;
+}
+
+void RandomRun::WatchIdle(Kit::AppBase& app) {
+    const int now = app.updateCount;
+    const std::string seen = WhatMovesChange(app, location);
+    const bool effect = seen != idleSeen;
+    idleSeen = seen;
+    if (effect) {
+        idleUpdates = 0;
+        idleSince = now;
+        return;
+    }
+    // The other moves may leave the game alone (a wait, a tap beside everything);
+    // the campaign's player, going on, may not for long. An update is counted
+    // once, however often the run is asked for its records in it.
+    if (!active || !active->GoesOn() || now >= moveEnds || idleCountedAt == now)
+        return;
+    idleCountedAt = now;
+    figures.longestIdle = std::max(figures.longestIdle, ++idleUpdates);
+    if (idleUpdates >= IdleLimit && !Things(app).empty())
+        fault = "the random player has gone on for " + std::to_string(idleUpdates) +
+                " updates of its Play moves since update " + std::to_string(idleSince) +
+                " with no move taking effect (no screen came, no dialog came or went, the cash and the "
+                "day stood still)";
+}
+
+bool RandomRun::NextRecords(Kit::AppBase& app, std::vector<ScriptStep>& records) {
     NoteScreen(app);
     figures.updates = updatesBefore + app.updateCount;
     if (const Kit::PlayingScreen* playing = Kit::CurrentPlayingScreen();
@@ -718,6 +799,7 @@ public:
     void Go(Kit::AppBase& app, RandomRun& run, std::vector<ScriptStep>& records) const override {
         run.GoOn(app, records);
     }
+    bool GoesOn() const override { return true; }
     void show(std::ostream& os) const override { os << "Play(" << updates << ")"; }
 
 private:
@@ -920,13 +1002,24 @@ rc::Gen<CommandRef> GenMove() {
 // player waits for comes.
 class RandomRunChecks : public DemoHarness::RunCheck {
 public:
-    RandomRunChecks(const CampaignLocation& location, ShopTrades& trades)
-        : day(MakeDayChecks()), town(MakeTownChecks(location, &trades)), answers(MakeAnswerChecks()) {}
+    // With `endThere` the run ends as it comes to the situation.
+    RandomRunChecks(const CampaignLocation& location, ShopTrades& trades, const Situation* aim, bool endThere)
+        : day(MakeDayChecks()), town(MakeTownChecks(location, &trades)), answers(MakeAnswerChecks()),
+          aim(aim), endThere(endThere) {}
+    // The situation the run was to reach, when one was asked for and not reached.
+    bool Missed() const { return aim && !reached; }
+    bool EndedThere() const { return endThere && reached; }
     // The game started again from its save: the day's checks, which watch one
     // game's screens, begin afresh; the town's hold across the two.
     void Restarted() { day = MakeDayChecks(); }
     long DialogAnswers() const { return answers->Answered(); }
     std::string AfterUpdate(Kit::AppBase& app) override {
+        if (Missed() && aim->reached(app)) {
+            reached = true;
+            std::printf("update %d: the run has come to %s\n", app.updateCount, aim->name.c_str());
+            if (endThere)
+                return "the run has come to " + aim->name;
+        }
         std::string fault = day->AfterUpdate(app);
         if (fault.empty())
             fault = town->AfterUpdate(app);
@@ -953,6 +1046,9 @@ private:
     std::unique_ptr<DemoHarness::RunCheck> day;
     std::unique_ptr<DemoHarness::RunCheck> town;
     std::unique_ptr<AnswerCheck> answers;
+    const Situation* aim;
+    bool endThere;
+    bool reached = false;
 };
 
 std::string Listed(const Moves& moves) {
@@ -1050,6 +1146,7 @@ void RandomFigures::Add(const RandomFigures& other) {
     windowCloses += other.windowCloses;
     focusLosses += other.focusLosses;
     dialogAnswers += other.dialogAnswers;
+    longestIdle = std::max(longestIdle, other.longestIdle);
     for (int location = 0; location < 3; ++location) {
         trades.purchases[location] += other.trades.purchases[location];
         trades.sales[location] += other.trades.sales[location];
@@ -1063,9 +1160,9 @@ namespace {
 // game that ends by the player's hand (its Quit, the window closed) is started
 // again from its save, as a player starts it again, and the run goes on there.
 std::string PlayHere(const CampaignLocation& location, const Career& career, const Moves& moves,
-                     RandomFigures& figures) {
+                     const Situation* aim, bool endThere, RandomFigures& figures) {
     RandomRun run(location, moves);
-    RandomRunChecks checks(location, run.figures.trades);
+    RandomRunChecks checks(location, run.figures.trades, aim, endThere);
     const std::string scratch = DemoHarness::ScratchFolder();
     std::string where;
     bool held = true;
@@ -1105,20 +1202,19 @@ std::string PlayHere(const CampaignLocation& location, const Career& career, con
         return "the location's map never came: " + where;
     if (!run.Fault().empty())
         return run.Fault() + ", at " + where;
-    return held ? std::string() : "a check failed (its line above) " + run.MoveUnderWay() + ", at " + where;
+    if (checks.EndedThere())
+        return "the run has come to " + aim->name + " " + run.MoveUnderWay() + ", at " + where;
+    if (!held)
+        return "a check failed (its line above) " + run.MoveUnderWay() + ", at " + where;
+    return checks.Missed() && !endThere ? "the run never came to " + aim->name + ": it ended at " + where
+                                        : std::string();
 }
 
-} // namespace
-
-std::string PlayMoves(const CampaignLocation& location, const Moves& moves, RandomFigures* figures) {
-    return PlayMoves(location, Career{}, moves, figures);
-}
-
-std::string PlayMoves(const CampaignLocation& location, const Career& career, const Moves& moves,
-                      RandomFigures* figures) {
-    // Each run is a child process of its own: a fault the sanitizers find ends
-    // the child, not the search, so that RapidCheck shrinks it as any other; and
-    // every run starts from the game's first state.
+// Each run is a child process of its own: a fault the sanitizers find ends the
+// child, not the search, so that RapidCheck shrinks it as any other; and every
+// run starts from the game's first state.
+std::string PlayInAChild(const CampaignLocation& location, const Career& career, const Moves& moves,
+                         const Situation* aim, bool endThere, RandomFigures* figures) {
     int channel[2];
     if (pipe(channel) != 0)
         return "no pipe for the run";
@@ -1130,7 +1226,7 @@ std::string PlayMoves(const CampaignLocation& location, const Career& career, co
     if (child == 0) {
         close(channel[0]);
         RandomFigures played;
-        const std::string fault = PlayHere(location, career, moves, played);
+        const std::string fault = PlayHere(location, career, moves, aim, endThere, played);
         const std::string message =
             std::string(reinterpret_cast<const char*>(&played), sizeof played) + fault;
         for (size_t sent = 0; sent < message.size();) {
@@ -1163,8 +1259,24 @@ std::string PlayMoves(const CampaignLocation& location, const Career& career, co
     return message.substr(sizeof played);
 }
 
+} // namespace
+
+std::string PlayMoves(const CampaignLocation& location, const Moves& moves, RandomFigures* figures) {
+    return PlayMoves(location, Career{}, moves, figures);
+}
+
+std::string PlayMoves(const CampaignLocation& location, const Career& career, const Moves& moves,
+                      RandomFigures* figures) {
+    return PlayInAChild(location, career, moves, nullptr, false, figures);
+}
+
+std::string PlayMovesTo(const Situation& situation, const CampaignLocation& location, const Career& career,
+                        const Moves& moves) {
+    return PlayInAChild(location, career, moves, &situation, false, nullptr);
+}
+
 bool CheckRandomRuns(const CampaignLocation& location, uint64_t seed, int runs, int moves,
-                     RandomFigures* figures, std::string* failure, bool shrink) {
+                     RandomFigures* figures, std::string* failure, bool shrink, const Situation* until) {
     rc::detail::TestParams params;
     params.seed = seed;
     params.maxSuccess = runs;
@@ -1177,7 +1289,8 @@ bool CheckRandomRuns(const CampaignLocation& location, uint64_t seed, int runs, 
         [&] {
             const Career career = *GenCareer();
             const Moves played = *GenMoves(moves);
-            const std::string fault = PlayMoves(location, career, played, figures);
+            const std::string fault =
+                PlayInAChild(location, career, played, until, until != nullptr, figures);
             if (!fault.empty() && std::getenv("KIT_RANDOM_VERBOSE"))
                 std::fprintf(stderr, "%zu moves: %s\n", played.size(), fault.c_str());
             if (!fault.empty())

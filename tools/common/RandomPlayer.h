@@ -7,6 +7,7 @@
 #include <rapidcheck/state.h>
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -21,9 +22,12 @@ class AppBase;
 // objects and anywhere, keys, waits, and stretches where the campaign's player
 // goes on: the map's Play, the shop, the day's intro and its serving, the
 // accounts; the main menu and the town map lead back to the location), watched
-// after every update by the day's checks and the town's (TownChecks.h). A run that
-// fails is shrunk by RapidCheck to the few moves that show the fault, printed as
-// the list of moves a fixed case plays again.
+// after every update by the day's checks and the town's (TownChecks.h), and
+// against standing idle: the campaign's player going on for long with no move
+// taking effect (no screen coming, no dialog coming or going, the cash and the
+// day standing still) fails the run. A run that fails is shrunk
+// by RapidCheck to the few moves that show the fault, printed as the list of
+// moves a fixed case plays again.
 namespace Game {
 
 // The moves need nothing of a model: each finds its place in the game as it plays.
@@ -37,6 +41,9 @@ public:
                       std::vector<DemoHarness::ScriptStep>& records) const = 0;
     // Each later update it lasts (the campaign's player adds its records).
     virtual void Go(Kit::AppBase&, RandomRun&, std::vector<DemoHarness::ScriptStep>&) const {}
+    // Whether the campaign's player goes on while it lasts (Play): the run is then
+    // to move the game on.
+    virtual bool GoesOn() const { return false; }
 };
 using MoveRef = std::shared_ptr<const Move>;
 using Moves = std::vector<MoveRef>;
@@ -90,6 +97,9 @@ struct RandomFigures {
     long focusLosses = 0;
     // Clicks on a dialog's button that the dialog answered (AnswerCheck).
     long dialogAnswers = 0;
+    // The longest stretch of Play moves' updates with no move taking effect (the
+    // largest of the runs added).
+    long longestIdle = 0;
     ShopTrades trades;
     void Add(const RandomFigures& other);
 };
@@ -116,10 +126,27 @@ std::string PlayMoves(const CampaignLocation& location, const Moves& moves, Rand
 std::string PlayMoves(const CampaignLocation& location, const Career& career, const Moves& moves,
                       RandomFigures* figures = nullptr);
 
+// What a fixed case was made for: after every update of its run, whether the
+// run is in that situation now (the test may keep what it saw of the updates
+// before, such as the cash).
+struct Situation {
+    std::string name;
+    std::function<bool(Kit::AppBase&)> reached;
+};
+// Plays the moves as PlayMoves does, the situation looked for after every
+// update: the first fault, else a fault when the run never came to it; empty
+// when the run held and came to it.
+std::string PlayMovesTo(const Situation& situation, const CampaignLocation& location, const Career& career,
+                        const Moves& moves);
+
 // Checks the property "every run of moves holds" for the location with
 // RapidCheck: `runs` runs from the seed, each of up to `moves` moves; a failing
 // one is shrunk (unless `shrink` is false) and printed. True when every run held.
+// With `until`, a run that comes to the situation ends there and fails, so that
+// its moves are printed (shrunk to the fewest that still come to it): the way to
+// a fixed case's moves.
 bool CheckRandomRuns(const CampaignLocation& location, uint64_t seed, int runs, int moves,
-                     RandomFigures* figures = nullptr, std::string* failure = nullptr, bool shrink = true);
+                     RandomFigures* figures = nullptr, std::string* failure = nullptr, bool shrink = true,
+                     const Situation* until = nullptr);
 
 } // namespace Game

@@ -5,19 +5,25 @@
 //                      were shrunk to
 //   kit_randomplayer --long bakery|pizza|boutique|all --seeds N [--from S] [--moves M]
 //                    [--no-shrink]
+//                    [--until oven-sold|sdd-up-as-lost|summer-replayed]
 //                      N runs of up to M moves (default 200) from the seeds S, S+1,
 //                      ... (default 1) for each location named, each failing one
 //                      shrunk (unless --no-shrink) and printed; the figures after
-//                      each. Exit code 1 when a run failed.
+//                      each. Exit code 1 when a run failed. With --until a run
+//                      also ends, failing, as it comes to that fixed case's
+//                      situation, and is printed as the moves that came there.
 //
 // Run from the repository root (where Data/ is).
 #include "common/CampaignPlayer.h"
 #include "common/RandomPlayer.h"
+#include "common/Situations.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -40,6 +46,8 @@ template <size_t N> Moves Joined(const Moves (&parts)[N]) {
 // Where the bakery shop before day 2 shows the oven it offers beside the first
 // (spot 25).
 constexpr int kSecondOvenX = 720, kSecondOvenY = 700;
+// Where it shows the player's first oven (spot 2).
+constexpr int kFirstOvenX = 400, kFirstOvenY = 395;
 
 // The bakery shop's trades and the save: a career with cash, whose shop's
 // errand buys the oven's upgrade, then the oven on spot 25 bought and sold
@@ -396,7 +404,8 @@ TEST(RandomPlayer, SummerKeptOverADayPlayedAgain_boutique) {
     const Moves moves = {
         Play(7150), TapAt(kBoutiqueDay1X, kBoutiqueDay1Y), Wait(30), Button("yes"), Wait(600), Quit(),
         Play(2500)};
-    EXPECT_EQ(PlayMoves(kBoutique, Career{2, 600}, moves), "");
+    EXPECT_EQ(PlayMovesTo(CollectionHeldAsADayIsPlayedAgain(L"summer", 1), kBoutique, Career{2, 600}, moves),
+              "");
 }
 
 // The seed itself, its moves up to the fault (`--long boutique --from 72070
@@ -416,7 +425,9 @@ TEST(RandomPlayer, DISABLED_SummerKeptOverADayPlayedAgainSeed72070_boutique) {
          Tap(43, -24, -3), CloseWindow(), Tap(59, -70, 35), RightTap(62), RightTap(55), Tap(53, 56, -93)},
         {Tap(29, -97, 18), Play(485), Wait(236), Tap(26, 20, 95), Drag(18, 10), Play(577), Tap(30, 27, 75),
          Press(VK_ESCAPE), Play(313), Tap(11, -61, -8), Play(1619)}};
-    EXPECT_EQ(PlayMoves(kBoutique, Career{7, 200}, Joined(parts)), "");
+    EXPECT_EQ(PlayMovesTo(CollectionHeldAsADayIsPlayedAgain(L"summer", 1), kBoutique, Career{7, 200},
+                          Joined(parts)),
+              "");
 }
 
 // The main menu's options interrupted by the menu under them (the long run's seed
@@ -437,15 +448,47 @@ TEST(RandomPlayer, OptionsInterruptedByTheMenuUnderIt_boutique) {
 // ever (update 10705: "the dialog SDD is up with the day's accounts"; the seed,
 // update 349421).
 TEST(RandomPlayer, DecoratingDialogLeftUpAsTheDayIsLost_bakery) {
-    EXPECT_EQ(PlayMoves(kBakery, Career{4, 0}, {Play(4000), Wait(7000)}), "");
+    EXPECT_EQ(PlayMovesTo(DialogUpAsTheAccountsCome(L"SDD", L"FailedDialog"), kBakery, Career{4, 0},
+                          {Play(4000), Wait(7000)}),
+              "");
 }
 
-// An oven sold in the shop before day 6 (the long run's seeds 71054 and 72062,
-// their moves up to the fault): the sale put the oven on offer again on spot 2,
-// where day 6 sets up its own oven, without asking the rule the drag's swap asks
-// (update 34934, and 35555: "the shop before day 6 (spot 2) offers oven, which
-// day 6 puts there itself"). The spot stays empty now.
+// The day's menu opened with Escape as the second day's accounts come (the long
+// run's seed 93021, on day 8): the campaign's player, whose first day was
+// another, ended with the day won out of its order before its Continue landed
+// on the menu, and the new one the run made had no day of its own and left the
+// accounts up (update 11860: "the random player has gone on for 5000 updates of
+// its Play moves ..."). A won day's accounts with no day of its own are now
+// answered with their Continue.
+TEST(RandomPlayer, WonAccountsUnderTheDaysMenu_bakery) {
+    EXPECT_EQ(PlayMovesTo(DialogUpAsTheAccountsCome(L"MenuDialog", L"SuccessDialog1"), kBakery, Career{2, 0},
+                          {Play(6410), Press(VK_ESCAPE), Wait(14), Play(5500)}),
+              "");
+}
+
+// An oven sold in the shop before day 6 (found by the long run's seeds 71054 and
+// 72062, which no longer come to it): the sale put the oven on offer again on
+// spot 2, where day 6 sets up its own oven, without asking the rule the drag's
+// swap asks (the seeds' update 34934, and 35555: "the shop before day 6 (spot 2)
+// offers oven, which day 6 puts there itself"). Here the shop's errand opens the
+// oven's upgrade, which is bought, the oven offered on spot 25 is bought, and
+// the oven on spot 2 sold. The spot stays empty now.
 TEST(RandomPlayer, OvenSoldWhereTheDaySetsUpItsOwn_bakery) {
+    const Moves moves = {Play(250), Button("buy_upgrade"), Wait(60), TapAt(kSecondOvenX, kSecondOvenY),
+                         Wait(60),  Button("buy_upgrade"), Wait(60), TapAt(kFirstOvenX, kFirstOvenY),
+                         Wait(60),  Button("sell"),        Play(600)};
+    EXPECT_EQ(PlayMovesTo(OvenSoldInTheShopBefore(6, 2), kBakery, Career{6, 2000}, moves), "");
+}
+
+// The accounts of the relaxed fifth day answered by a careless hand before the
+// campaign's player saw them (the long run's seed 71054, its first 42 moves): a
+// Wait, then a Drag that clicked the accounts' Continue (update 16714). The
+// campaign's player kept the day, whose screen had gone, and its Play did nothing
+// on the map (the seed: for 21,572 updates, until a stray tap went on; the shop
+// before day 6 came at update 46904); here the idle check stops it at update
+// 21725. It leaves a day whose screen has gone, and the shop comes at update
+// 16851.
+TEST(RandomPlayer, AccountsAnsweredByAStrayHand_bakery) {
     const Moves seed71054[] = {
         {Tap(19, -66, 71), Play(223), Press(Platform::VK_F1 + 11), Tap(22, -65, 11), Play(2547), Wait(122),
          Tap(1, 24, 89), Tap(17, -63, -41), Play(2387), Drag(15, 12), Tap(14, 40, 43), Wait(212)},
@@ -455,24 +498,16 @@ TEST(RandomPlayer, OvenSoldWhereTheDaySetsUpItsOwn_bakery) {
         {Tap(43, 19, 30), Wait(329), Play(2038), Tap(16, 35, 88), Drag(8, 3), Tap(13, 59, 100),
          Press(Platform::VK_ESCAPE), RightTap(48), Play(4685), Press(Platform::VK_END), Wait(304),
          RightTap(30)},
-        {Play(3044), Wait(231), Drag(47, 11), Tap(57, -57, -20), Play(4464), Play(4802),
-         Press(Platform::VK_ESCAPE), Type("o\r\bz\b \ba7a\bz"), Drag(18, 14), Drag(5, 50), Play(3534),
-         Press(Platform::VK_ESCAPE)},
-        {Wait(385), Play(4947), Tap(16, 48, -16), Tap(19, -15, 67)}};
-    EXPECT_EQ(PlayMoves(kBakery, Career{4, 2000}, Joined(seed71054)), "");
-    const Moves seed72062[] = {
-        {Tap(16, 65, 68), Type("z\b o aza\ra z"), Tap(18, -94, 42), Wait(263), Tap(36, 35, -9), Play(2083),
-         Tap(14, 94, 26), Play(2269), Wait(210), Tap(49, 27, -61), Tap(14, 64, -74), Play(1541)},
-        {Wait(77), Drag(35, 13), Tap(40, 57, 64), Wait(357), Tap(39, 77, -13), Drag(34, 27), Play(470),
-         Play(3912), Tap(34, -26, -81), Play(2353), Play(653), Tap(61, 5, -21)},
-        {Tap(59, 43, -44), Tap(44, 46, -90), Play(4106), Play(3843), Press(Platform::VK_ESCAPE), Play(3437),
-         Play(2491), Play(3932), Play(3276), TapAt(185, 362), Tap(37, -61, 66), Tap(26, 91, 21)},
-        {Tap(10, 38, -89)}};
-    EXPECT_EQ(PlayMoves(kBakery, Career{2, 600}, Joined(seed72062)), "");
+        {Play(3044), Wait(231), Drag(47, 11), Tap(57, -57, -20), Play(4464), Play(4802)}};
+    EXPECT_EQ(
+        PlayMovesTo(ScreenBeforeDay(L"BakeryShopScreen", 6), kBakery, Career{4, 2000}, Joined(seed71054)),
+        "");
 }
 
-// The figures so far, after a seed of a location.
-void PrintFigures(const char* location, long seed, const Game::RandomFigures& figures, int failed) {
+// The figures so far, after a seed of a location; the seed's longest stretch of
+// Play with nothing taking effect, and the longest of the seeds that held.
+void PrintFigures(const char* location, long seed, const Game::RandomFigures& figures, long seedIdle,
+                  long heldIdle, int failed) {
     std::fprintf(
         stderr,
         "after %s seed %ld: %ld runs (shrinking's included), %ld moves, %ld updates, %ld days to their "
@@ -480,16 +515,29 @@ void PrintFigures(const char* location, long seed, const Game::RandomFigures& fi
         "focus, %ld clicks on a dialog's button answered; trades (purchases, repairs, sales): the "
         "bakery's shop %ld %ld %ld, the pizza shop's %ld %ld %ld, the boutique's %ld %ld %ld; %ld "
         "stretches of the campaign's player clicking one point 20 times or more in a row (%ld updates); "
+        "the longest stretch of Play with no move taking effect %ld updates (of the seeds that held %ld); "
         "%d seeds failed\n",
         location, seed, figures.runs, figures.moves, figures.updates, figures.days, figures.shopVisits,
         figures.restarts, figures.windowCloses, figures.focusLosses, figures.dialogAnswers,
         figures.trades.purchases[0], figures.trades.repairs[0], figures.trades.sales[0],
         figures.trades.purchases[1], figures.trades.repairs[1], figures.trades.sales[1],
         figures.trades.purchases[2], figures.trades.repairs[2], figures.trades.sales[2],
-        figures.repeatedStretches, figures.repeatedUpdates, failed);
+        figures.repeatedStretches, figures.repeatedUpdates, seedIdle, heldIdle, failed);
+}
+
+// The fixed cases' situations by the name --until takes; nullopt for another.
+std::optional<Situation> SituationNamed(const std::string& name) {
+    if (name == "oven-sold")
+        return OvenSoldInTheShopBefore(6, 2);
+    if (name == "sdd-up-as-lost")
+        return DialogUpAsTheAccountsCome(L"SDD", L"FailedDialog");
+    if (name == "summer-replayed")
+        return CollectionHeldAsADayIsPlayedAgain(L"summer", 1);
+    return std::nullopt;
 }
 
 int LongRun(int argc, char** argv) {
+    std::optional<Situation> until;
     std::string which;
     long seeds = 0;
     long from = 1;
@@ -508,24 +556,31 @@ int LongRun(int argc, char** argv) {
             from = std::atol(argv[++i]);
         else if (option == "--moves" && *value)
             moves = std::atoi(argv[++i]);
+        else if (option == "--until" && (until = SituationNamed(value)))
+            ++i;
         else
             return 2;
     }
     if (seeds < 1 || moves < 1)
         return 2;
     Game::RandomFigures figures;
+    long heldIdle = 0;
     int failed = 0;
     for (long seed = from; seed < from + seeds; ++seed)
         for (const Game::CampaignLocation& location : kCampaignLocations) {
             if (which != "all" && which != location.option)
                 continue;
             std::string failure;
-            if (!Game::CheckRandomRuns(location, static_cast<uint64_t>(seed), 1, moves, &figures, &failure,
-                                       shrink)) {
+            Game::RandomFigures seedFigures;
+            if (Game::CheckRandomRuns(location, static_cast<uint64_t>(seed), 1, moves, &seedFigures, &failure,
+                                      shrink, until ? &*until : nullptr)) {
+                heldIdle = std::max(heldIdle, seedFigures.longestIdle);
+            } else {
                 ++failed;
                 std::fprintf(stderr, "FAILED %s seed %ld:\n%s\n", location.option, seed, failure.c_str());
             }
-            PrintFigures(location.option, seed, figures, failed);
+            figures.Add(seedFigures);
+            PrintFigures(location.option, seed, figures, seedFigures.longestIdle, heldIdle, failed);
         }
     return failed ? 1 : 0;
 }
@@ -538,7 +593,7 @@ int main(int argc, char** argv) {
         if (code == 2)
             std::fprintf(stderr,
                          "usage: kit_randomplayer --long bakery|pizza|boutique|all --seeds N [--from S] "
-                         "[--moves M]\n");
+                         "[--moves M] [--no-shrink] [--until oven-sold|sdd-up-as-lost|summer-replayed]\n");
         return code;
     }
     testing::InitGoogleTest(&argc, argv);
