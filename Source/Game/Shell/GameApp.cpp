@@ -556,6 +556,11 @@ void GameApp::SetLoadingAnimation(std::unique_ptr<LoadingAnimation> animation) {
     loadingAnimationView = nullptr;
     loadingAnimation = std::move(animation);
     loadingAnimationView = loadingAnimation.get();
+    // The fade draws its pictures at every switch: a switch that dropped their
+    // copies had the fade make them again on the main thread as its pieces came
+    // in, at times in the next screen's first frames.
+    GetSharedImages().KeepCopiesOf(loadingAnimation ? loadingAnimation->Pictures()
+                                                    : std::vector<SharedImageRef>());
 }
 
 bool GameApp::LoadingHoldsUpdate() {
