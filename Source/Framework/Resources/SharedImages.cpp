@@ -229,9 +229,18 @@ void SharedImageStore::DeleteNativeImageData() {
     CriticalSectionLock guard(*lock);
     // A picture nothing else holds is on its way to be kept (a screen switch erases
     // it next) or kept: its copies are kept with it.
+    const auto copiesStay = [this](const SharedImageRef& image) {
+        return std::any_of(copiesKept.begin(), copiesKept.end(),
+                           [&image](const std::weak_ptr<MemoryImage>& kept) { return kept.lock() == image; });
+    };
     for (auto& entry : images)
-        if (entry.second && entry.second.use_count() > 1)
+        if (entry.second && entry.second.use_count() > 1 && !copiesStay(entry.second))
             entry.second->DeleteExtraBuffers();
+}
+
+void SharedImageStore::KeepCopiesOf(const std::vector<SharedImageRef>& pictures) {
+    CriticalSectionLock guard(*lock);
+    copiesKept.assign(pictures.begin(), pictures.end());
 }
 
 void SharedImageStore::DeleteExtraImageData() {

@@ -103,8 +103,14 @@ public:
     };
     std::vector<KeptPicture> KeptInUse();
 
-    // DeleteExtraBuffers on every stored image that something else holds too.
+    // DeleteExtraBuffers on every stored image that something else holds too, but
+    // those whose copies are kept (below).
     void DeleteNativeImageData();
+    // Pictures drawn again at every screen switch (the loading animation's): their
+    // copies in the display's format stay through DeleteNativeImageData, which
+    // would otherwise have them made again on the thread that draws as the next
+    // switch comes. Replaces the list before; a picture gone drops out of it.
+    void KeepCopiesOf(const std::vector<SharedImageRef>& pictures);
     // One image operation on every stored image, then on every kept one.
     void DeleteExtraImageData(); // DeleteNativeData
     void ReInitImages();         // ReInit
@@ -142,7 +148,8 @@ private:
     CriticalSectionObject ownLock;
     CriticalSectionObject* lock;
     std::map<std::string, SharedImageRef> images;
-    LruStore<std::string, SharedImageRef> kept; // pictures erased from the map
+    std::vector<std::weak_ptr<MemoryImage>> copiesKept; // see KeepCopiesOf
+    LruStore<std::string, SharedImageRef> kept;         // pictures erased from the map
     size_t budget = DefaultBudget;
     size_t liveBytes = 0; // the map's pictures' decoded pixels
     std::atomic<bool> cleanSharedImages{false};

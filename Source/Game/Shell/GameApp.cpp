@@ -556,6 +556,11 @@ void GameApp::SetLoadingAnimation(std::unique_ptr<LoadingAnimation> animation) {
     loadingAnimationView = nullptr;
     loadingAnimation = std::move(animation);
     loadingAnimationView = loadingAnimation.get();
+    // The fade draws its pictures at every switch: their copies stay, or the fade
+    // would make them again on the main thread as its pieces come in, at times in
+    // the next screen's first frames.
+    GetSharedImages().KeepCopiesOf(loadingAnimation ? loadingAnimation->Pictures()
+                                                    : std::vector<SharedImageRef>());
 }
 
 bool GameApp::LoadingHoldsUpdate() {

@@ -147,6 +147,28 @@ TEST(SharedImages, AnErasedPictureComesBackWithItsNativePixels) {
     EXPECT_TRUE(store.Contains(NormalizeImagePath(kImagesDir + "sheet_alpha.png", false)));
 }
 
+// A switch drops the display's copies of the pictures in use, but those of the
+// pictures drawn at every switch (the loading fade's), whose copies it would
+// otherwise have made again. A new list replaces the one before.
+TEST(SharedImages, ThePicturesWhoseCopiesAreKeptKeepThemThroughTheDrop) {
+    SharedImageStore store;
+    SharedImageRef kept = store.GetSharedImage(kImagesDir + "sheet_alpha.png", "", nullptr);
+    SharedImageRef other = store.GetSharedImage(kImagesDir + "sheet.png", "", nullptr);
+    ASSERT_TRUE(kept && other);
+    store.KeepCopiesOf({kept});
+    for (const SharedImageRef& picture : {kept, other})
+        ASSERT_NE(picture->GetNativeAlphaData(nullptr), nullptr);
+    store.DeleteNativeImageData();
+    EXPECT_TRUE(kept->HasNativeData());
+    EXPECT_FALSE(other->HasNativeData());
+
+    store.KeepCopiesOf({other});
+    ASSERT_NE(other->GetNativeAlphaData(nullptr), nullptr);
+    store.DeleteNativeImageData();
+    EXPECT_FALSE(kept->HasNativeData());
+    EXPECT_TRUE(other->HasNativeData());
+}
+
 // Beyond the budget the pictures kept longest without use go, the oldest first;
 // a picture taken back and erased again is the newest. Lowering the budget
 // trims at once, and so does a picture read into the map; a picture that went is

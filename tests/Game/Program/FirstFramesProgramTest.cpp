@@ -1,12 +1,17 @@
 // A screen's first frames in the game's own program on the sample data: the big
 // pictures they draw find their copies in the display's format made by the
 // loading thread, behind the loading fade, and the main thread makes none; nor
-// does it open a font there.
+// does it open a font there. The loading fade's own pictures have theirs from
+// the start, whenever the screen comes under them.
 
 #include "Framework/Graphics/MemoryImage.h"
 #include "Framework/Resources/ResourceManager.h"
+#include "Framework/Util/CritSect.h"
 #include "Game/Levels/LevelManager.h"
 #include "Game/Progress/PlayerManager.h"
+#include "Game/Scene/ImageObjectContainer.h"
+#include "Game/Scene/Transitions/LoadingAnimation.h"
+#include "Game/Shell/GameResourceManager.h"
 #include "Game/Shell/ScreenManager.h"
 #include "Platform/SystemFont.h"
 #include "SampleGame.h"
@@ -14,6 +19,8 @@
 #include "libCore/GameSession.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 namespace {
 
@@ -43,11 +50,40 @@ protected:
     // Shows the screen the command loads and runs through its first watched steps.
     const CSceneManager::SwitchCost& ShowAndWatch(const std::wstring& command, const std::wstring& screen) {
         CommandListener::Instance().PostCommand(command);
-        const auto shown = [&] {
-            ManagedScreen* active = app->Screens().GetActiveScreen();
-            return active && active->Name() == screen && !app->Screens().IsLoading();
+        EXPECT_TRUE(RunUntil(*app, [&] { return Shown(screen) && !app->Screens().IsLoading(); }));
+        return WatchFirstSteps();
+    }
+    // The same switch as a busy machine may run it: the load ends late, once the
+    // loading fade has come in whole, and the main loop paints no frame from the
+    // moment the fade's pieces begin to show until the screen shows under them, as
+    // a loop that runs its updates back to back skips the frames between. The
+    // pieces' first paint falls among the screen's first steps.
+    const CSceneManager::SwitchCost& ShowUnderTheFadesFirstPaint(const std::wstring& command,
+                                                                 const std::wstring& screen) {
+        const ImageObjectContainer& pieces = *app->GetLoadingAnimation()->GetAnimation();
+        const auto fadedInTo = [&](int alpha) {
+            EXPECT_TRUE(RunUntil(*app, [&] { return pieces.GetAlpha() >= alpha || Shown(screen); }));
         };
-        EXPECT_TRUE(RunUntil(*app, shown));
+        {
+            // The loader loads holding the resources' lock: it waits while this holds it.
+            CriticalSectionLock holdTheLoader(app->Resources().GetLock());
+            CommandListener::Instance().PostCommand(command);
+            fadedInTo(1);
+            app->paintInterval = 2;
+            app->nextPaintUpdate = INT_MAX;
+            fadedInTo(255);
+            EXPECT_FALSE(Shown(screen)) << "loaded without the resources' lock";
+        }
+        EXPECT_TRUE(RunUntil(*app, [&] { return Shown(screen); }));
+        EXPECT_GT(pieces.GetAlpha(), 0); // the fade still over it, to be painted
+        app->paintInterval = 1;
+        return WatchFirstSteps();
+    }
+    bool Shown(const std::wstring& screen) {
+        ManagedScreen* active = app->Screens().GetActiveScreen();
+        return active && active->Name() == screen;
+    }
+    const CSceneManager::SwitchCost& WatchFirstSteps() {
         const int start = app->updateCount;
         EXPECT_TRUE(
             RunUntil(*app, [&] { return app->updateCount > start + CSceneManager::FirstStepsWatched; }));
@@ -61,15 +97,17 @@ protected:
 };
 
 // The bakery's first day entered from the main menu, as a new game does: its
-// pictures are read for the first time, so none comes with its copy kept.
+// pictures are read for the first time, so none comes with its copy kept. The
+// loading fade's pieces are first painted over the day.
 TEST_F(FirstFramesProgram, TheBakerysFirstDayShowsWithoutALargeCopyMadeOnTheMainThread) {
     ASSERT_TRUE(LevelManager::Instance().SelectLevelAndSublevel(kTheBakery, 1));
-    const CSceneManager::SwitchCost& toTheDay = ShowAndWatch(L"load_screen(Bakery)", L"Bakery");
+    const CSceneManager::SwitchCost& toTheDay =
+        ShowUnderTheFadesFirstPaint(L"load_screen(Bakery)", L"Bakery");
     EXPECT_EQ(toTheDay.screen, L"Bakery");
     EXPECT_EQ(toTheDay.largeCopiesInFirstSteps, 0u);
     // Nor where the big pictures' rows show, found there from those copies; but
-    // the loading animation's bowl (700 KiB, kept by no load) when its second
-    // draw falls in its fade over the day.
+    // the loading fade's bowl (700 KiB), whose rows the switch forgot with what
+    // the main thread kept for drawing, at its second draw over the day.
     EXPECT_LE(toTheDay.largeScansInFirstSteps, 1u);
     // The day's background was drawn from its copy, made on the loading thread.
     SharedImageRef background = app->resourceManager->FindImage("IMAGE_BAKERY_BACK");
@@ -88,10 +126,14 @@ TEST_F(FirstFramesProgram, TheIntroMovieShowsWithoutALargeCopyMadeOnTheMainThrea
 
 // The town map entered from the main menu, as its Play does. Its buttons that
 // have no font of their own open one as they are first drawn: the game opened it
-// as it loaded, on its loading thread, and they take copies of it.
+// as it loaded, on its loading thread, and they take copies of it. The town map
+// loads quickly: the loading fade's pieces come in over it only when its load is
+// late, and their first paint then falls in its first steps; the bowl's copy was
+// made there at times (the switch had dropped it, or no switch had drawn it yet).
 TEST_F(FirstFramesProgram, TheTownMapShowsWithoutAFontOpenedOnTheMainThread) {
     const uint64_t fontsBefore = Platform::SystemFont::OpenedOnThisThread();
-    const CSceneManager::SwitchCost& toTheTown = ShowAndWatch(L"load_screen(TownScreen)", L"TownScreen");
+    const CSceneManager::SwitchCost& toTheTown =
+        ShowUnderTheFadesFirstPaint(L"load_screen(TownScreen)", L"TownScreen");
     EXPECT_EQ(toTheTown.screen, L"TownScreen");
     EXPECT_EQ(toTheTown.fontsOpenedInFirstSteps, 0u);
     EXPECT_EQ(Platform::SystemFont::OpenedOnThisThread() - fontsBefore, 0u);

@@ -10,6 +10,8 @@
 #include "libCore/ShellServices.h"
 #include "libCore/TextureManager.h"
 
+#include <algorithm>
+
 namespace Kit {
 
 namespace {
@@ -63,6 +65,18 @@ bool LoadingAnimation::Load(const std::string& path) {
     textRect = Rect(first.GetX(), first.GetY(), first.GetWidth(), first.GetHeight());
     loaded = true;
     return true;
+}
+
+std::vector<SharedImageRef> LoadingAnimation::Pictures() const {
+    std::vector<SharedImageRef> pictures;
+    if (!animation)
+        return pictures;
+    for (const ImageObjectRef& piece : animation->GetChildren())
+        for (const ImageObject::ImageConfigRef& config : piece->GetAnimations())
+            if (config && config->image &&
+                std::find(pictures.begin(), pictures.end(), config->image) == pictures.end())
+                pictures.push_back(config->image);
+    return pictures;
 }
 
 void LoadingAnimation::BeginPhase() {

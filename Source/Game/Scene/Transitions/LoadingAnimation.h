@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Framework/Resources/SharedImages.h"
 #include "Game/Scene/Transitions/TransitionHost.h"
 #include "Game/Scene/Transitions/Transitions.h"
 
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace Kit {
 
@@ -53,6 +55,8 @@ public:
     // id) and takes the font "FONT_CREAMPUF18"; true when there is a piece.
     bool Load(const std::string& path = DefaultFile);
     bool IsLoaded() const { return loaded; }
+    // The pictures its pieces draw, each once; none before Load.
+    std::vector<SharedImageRef> Pictures() const;
 
     // A loading phase over a picture of the current screen, taken without the
     // mouse cursor; it ends with the out-transition of that kind (OutTransition).

@@ -94,8 +94,13 @@ bool GameStartScreens::LogoScreenFinished() {
 
 void GameStartScreens::CreateLoadingAnimation() {
     {
+        // Its big pictures' copies in the display's format are made here, off the
+        // main thread, and go into the pictures as the main menu shows: every
+        // switch's fade draws them, and keeps them (GameApp::SetLoadingAnimation).
         CriticalSectionLock hold(app.Resources().GetLock());
+        app.Resources().SetPrepareNativeCopies(true);
         app.Resources().LoadGroup("Loading");
+        app.Resources().SetPrepareNativeCopies(false);
     }
     auto animation = std::make_unique<LoadingAnimation>(TheTransitionHost());
     animation->Load();
