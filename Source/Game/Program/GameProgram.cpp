@@ -334,7 +334,7 @@ Kit::PlayerManagerServices PlayerServices(Kit::GameApp& game) {
     services.askRetrySave = [&game](const std::string& folder, const std::string& reason) {
         return AskRetrySave(game, folder, reason);
     };
-    services.holdsSaveLock = [&game] {
+    services.lookAtSaveLock = [&game] {
         return Kit::SaveLockStateOf(game.CheckInstanceLock(), game.InstanceLockFile(),
                                     game.InstanceLockProblem());
     };

@@ -500,7 +500,7 @@ TEST(UnloadedSave, StartingAfreshThatCannotSaysWhyAndKeepsTheFile) {
     PlayerManagerServices services;
     services.log = [&saves](const std::string& line) { saves.log.push_back(line); };
     services.reportUnloadedSave = [&saves](const UnloadedSave& held) { saves.reports.push_back(held); };
-    services.holdsSaveLock = [&lock] { return lock; };
+    services.lookAtSaveLock = [&lock] { return lock; };
     saves.manager.SetServices(services);
     ASSERT_TRUE(WriteTestFile(saves.path, "damaged <<", 0600));
     const std::string damaged = DamagedPathOf(saves.path);
