@@ -151,9 +151,9 @@ void AskAboutUnloadedSave(Kit::GameApp& game, const Kit::UnloadedSave& held) {
 }
 
 // A save that could not be written: the folder and the reason, and a retry.
-bool AskRetrySave(Kit::GameApp& game, const std::string& folder, const std::string& reason) {
+bool AskRetrySave(Kit::GameApp& game, const Kit::SaveWriteFailure& failure) {
     const TextLookup texts = TextsOf(game);
-    return game.MsgBoxW(RetrySaveText(texts, folder, reason), SaveCaptionText(texts),
+    return game.MsgBoxW(RetrySaveText(texts, failure), SaveCaptionText(texts),
                         Kit::MessageBoxType::RetryCancel | Kit::MessageBoxType::IconError) ==
            Kit::MessageBoxResult::Retry;
 }
@@ -175,8 +175,8 @@ Kit::PlayerManagerServices PlayerServices(Kit::GameApp& game) {
     services.reportUnloadedSave = [&game](const Kit::UnloadedSave& held) {
         AskAboutUnloadedSave(game, held);
     };
-    services.askRetrySave = [&game](const std::string& folder, const std::string& reason) {
-        return AskRetrySave(game, folder, reason);
+    services.askRetrySave = [&game](const Kit::SaveWriteFailure& failure) {
+        return AskRetrySave(game, failure);
     };
     services.lookAtSaveLock = [&game] {
         return Kit::SaveLockStateOf(game.CheckInstanceLock(), game.InstanceLockFile(),

@@ -2,7 +2,6 @@
 
 #include "Framework/Util/StringUtil.h"
 #include "Platform/FileSizeLimit.h"
-#include "libCore/AtomicFile.h"
 
 #include <cerrno>
 #include <cwchar>
@@ -146,12 +145,14 @@ std::wstring AfreshFailedText(const TextLookup& texts, const Kit::UnloadedSave& 
            Text(texts, advice, {held.path, base}) + Text(texts, L"ID_TEXT__SAVE_AFRESH_ENDS", {held.path});
 }
 
-std::wstring RetrySaveText(const TextLookup& texts, const std::string& folder, const std::string& reason) {
-    const wchar_t* id = reason == Kit::AsideFailure(EEXIST) ? L"ID_TEXT__SAVE_FAILED_NO_ASIDE"
+std::wstring RetrySaveText(const TextLookup& texts, const Kit::SaveWriteFailure& failure) {
+    const bool writing = !failure.makingFolder;
+    const wchar_t* id = writing && failure.error == EEXIST ? L"ID_TEXT__SAVE_FAILED_NO_ASIDE"
                         // Room on the disk would not help: the limit belongs to the game's process.
-                        : reason == Platform::DescribeWriteError(EFBIG) ? L"ID_TEXT__SAVE_FAILED_SIZE_LIMIT"
-                                                                        : L"ID_TEXT__SAVE_FAILED";
-    return Text(texts, id, {folder, "", reason});
+                        : writing && failure.error == EFBIG && Platform::HasFileSizeLimit()
+                            ? L"ID_TEXT__SAVE_FAILED_SIZE_LIMIT"
+                            : L"ID_TEXT__SAVE_FAILED";
+    return Text(texts, id, {failure.folder, "", failure.Reason()});
 }
 
 std::wstring UnsavedText(const TextLookup& texts, const Kit::UnsavedNotice& notice) {

@@ -35,7 +35,7 @@ std::wstring KeptElsewhereText(const TextLookup& texts, const Kit::UnloadedSave&
 std::wstring AfreshFailedText(const TextLookup& texts, const Kit::UnloadedSave& held,
                               const Kit::AfreshFailure& failure);
 // A save that could not be written: the folder, the reason and what helps.
-std::wstring RetrySaveText(const TextLookup& texts, const std::string& folder, const std::string& reason);
+std::wstring RetrySaveText(const TextLookup& texts, const Kit::SaveWriteFailure& failure);
 // Saves the lock keeps from being written: why, what is not saved, and what the
 // player can do.
 std::wstring UnsavedText(const TextLookup& texts, const Kit::UnsavedNotice& notice);

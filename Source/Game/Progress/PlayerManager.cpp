@@ -496,14 +496,11 @@ bool PlayerManager::WriteFileOrAskRetry(const std::string& path, const std::stri
             return true;
         if (held && held->path == path)
             return false;
-        // The log and the player hear the same reason: "every aside name is taken"
-        // where an old copy could not be kept beside the file, not "File exists".
-        const std::string reason =
-            error == EEXIST ? AsideFailure(error) : Platform::DescribeWriteError(error);
+        // The log and the player hear the same reason.
+        const SaveWriteFailure failure{FolderOf(path), error};
         if (retries == 0)
-            Log("Save file: could not write " + path + " (" + reason + ")");
-        if (retries == kMostSaveRetries || !services.askRetrySave ||
-            !services.askRetrySave(FolderOf(path), reason)) {
+            Log("Save file: could not write " + path + " (" + failure.Reason() + ")");
+        if (retries == kMostSaveRetries || !services.askRetrySave || !services.askRetrySave(failure)) {
             if (retries > 0)
                 Log("Save file: " + path + " is not written after " + std::to_string(retries + 1) +
                     " tries; the last save stays as it was");
@@ -566,11 +563,11 @@ bool PlayerManager::SaveToSaveFolder(bool atExit) {
     if (!saveGuard.MayWriteElseTellUnsaved(path, atExit))
         return false;
     for (int retries = 0; !CreatePrivateFolders(folder); ++retries) {
-        const std::string reason = std::strerror(errno != 0 ? errno : EIO);
+        const SaveWriteFailure failure{folder, errno != 0 ? errno : EIO, true};
         if (retries == 0)
-            Log("Save file: could not create the folder " + folder + " (" + reason + ")");
+            Log("Save file: could not create the folder " + folder + " (" + failure.Reason() + ")");
         if (services.askRetrySave) {
-            if (retries < kMostSaveRetries && services.askRetrySave(folder, reason))
+            if (retries < kMostSaveRetries && services.askRetrySave(failure))
                 continue;
         } else if (services.showError) {
             services.showError(L"File save error", L"Can't write save file: bad pathname");

@@ -91,9 +91,9 @@ struct PlayerManagerServices {
     // A save file that did not load is held (see UnloadedSave); the player is told
     // and chooses: StartAfresh, or leave (nothing is written meanwhile).
     std::function<void(const UnloadedSave& held)> reportUnloadedSave;
-    // A save that could not be written (folder, reason): true to try once more,
-    // at most kMostSaveRetries times a save. Without it the failure is only logged.
-    std::function<bool(const std::string& folder, const std::string& reason)> askRetrySave;
+    // A save that could not be written: true to try once more, at most
+    // kMostSaveRetries times a save. Without it the failure is only logged.
+    std::function<bool(const SaveWriteFailure& failure)> askRetrySave;
     // How the lock that keeps other copies off the save file (see SaveLockFileOf)
     // stands now: without it nothing is written in the save folder (no save, no
     // backup, nothing moved aside), as another copy may be writing there (see

@@ -1,13 +1,17 @@
 #include "Game/Progress/SaveGuard.h"
 
 #include "Framework/Util/DebugOutput.h"
+#include "Platform/FileSizeLimit.h"
 #include "Platform/RegularFile.h"
+#include "libCore/AtomicFile.h"
 #include "libCore/Conversions.h"
 #include "libCore/XmlHelpers.h"
 
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace Kit {
 
@@ -57,6 +61,12 @@ std::string NamesLine(const std::vector<std::wstring>& names) {
 }
 
 } // namespace
+
+std::string SaveWriteFailure::Reason() const {
+    if (makingFolder)
+        return std::strerror(error);
+    return error == EEXIST ? AsideFailure(error) : Platform::DescribeWriteError(error);
+}
 
 SaveLockState SaveLockStateOf(Platform::InstanceLock::Standing standing, const std::string& lockFile,
                               const std::string& problem) {

@@ -75,6 +75,19 @@ struct AfreshFailure {
     std::string reason; // for a line
 };
 
+// A save that could not be written: the folder it was to go in, what failed, and
+// why (an errno: ENOSPC, EACCES, EROFS, EFBIG past the file-size limit, EEXIST
+// where every aside name of an old copy is taken).
+struct SaveWriteFailure {
+    std::string folder;
+    int error = 0;
+    bool makingFolder = false; // the save folder could not be made
+    // The reason the log and the player hear: "every aside name is taken" for a
+    // copy that could not be kept aside (not "File exists"), the file-size limit
+    // with "File too large", else the system's text.
+    std::string Reason() const;
+};
+
 // The save lock's policy: a save file is written only while this copy of the game
 // holds the lock that keeps other copies off it, and, when the lock was lost
 // meanwhile, only over the file as this copy last read or wrote it (another copy

@@ -3,14 +3,15 @@
 #include "Game/Program/SaveBoxes.h"
 #include "Game/Shell/TextManager.h"
 #include "Platform/FileSizeLimit.h"
-#include "libCore/AtomicFile.h"
 #include "libCore/Conversions.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 // Named apart: the tests of this folder are compiled as one unit.
@@ -36,9 +37,8 @@ std::vector<std::wstring> EveryBox(const TextLookup& texts) {
             boxes.push_back(AfreshFailedText(texts, held, {kind, "a reason"}));
     }
     for (const int error : {ENOSPC, EACCES, EROFS, EFBIG, EEXIST})
-        boxes.push_back(
-            RetrySaveText(texts, "/saves/",
-                          error == EEXIST ? Kit::AsideFailure(error) : Platform::DescribeWriteError(error)));
+        for (const bool makingFolder : {false, true})
+            boxes.push_back(RetrySaveText(texts, {"/saves/", error, makingFolder}));
     for (const UnsavedNotice::Why why : {UnsavedNotice::Why::OtherCopy, UnsavedNotice::Why::Lost,
                                          UnsavedNotice::Why::NotTaken, UnsavedNotice::Why::SavedElsewhere})
         for (const UnsavedNotice::When when :
@@ -68,6 +68,45 @@ TEST(SaveBoxes, TheBoxesReadTheSameWhetherTheGamesTextsLoadedOrNot) {
     for (size_t i = 0; i < without.size(); ++i) {
         EXPECT_EQ(Kit::WideToUtf8(withTexts[i]), Kit::WideToUtf8(without[i]));
         EXPECT_EQ(without[i].find(L"ID_TEXT__"), std::wstring::npos) << Kit::WideToUtf8(without[i]);
+    }
+}
+
+// The retry box goes by the error, not by its text: an old copy that could not be
+// kept aside (EEXIST) asks for the copies to be moved, a write past the file-size
+// limit for the limit to be raised, and only while there is a limit (a file too
+// large for the file system is no limit of the game's); a folder that cannot be
+// made, or any other error, asks for room or for writing to be allowed.
+TEST(SaveBoxes, TheRetryBoxSaysWhatHelpsForTheError) {
+    rlimit unlimited{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    rlimit limited = unlimited;
+    limited.rlim_cur = 100000;
+    Platform::LetWritesPastTheSizeLimitFail();
+    const struct {
+        int error;
+        bool makingFolder;
+        bool limit; // a file-size limit is set
+        const char* helps;
+        const char* reason;
+    } cases[] = {
+        {ENOSPC, false, false, "Make room on the disk", "No space left on device"},
+        {EACCES, false, true, "Make room on the disk", "Permission denied"},
+        {EROFS, false, false, "Make room on the disk", "Read-only file system"},
+        {EEXIST, false, false, "Move the old copies", "every aside name is taken"},
+        {EEXIST, true, false, "Make room on the disk", "File exists"},
+        {EFBIG, false, true, "raise it (prlimit)", "the file-size limit (ulimit -f) is 100000 bytes"},
+        {EFBIG, false, false, "Make room on the disk", "File too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(std::strerror(c.error)) + (c.makingFolder ? ", making the folder" : "") +
+                     (c.limit ? ", under a limit" : ""));
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, c.limit ? &limited : &unlimited), 0);
+        const std::string text =
+            Kit::WideToUtf8(RetrySaveText(nullptr, {"/saves/", c.error, c.makingFolder}));
+        ::setrlimit(RLIMIT_FSIZE, &unlimited);
+        EXPECT_NE(text.find(c.helps), std::string::npos) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        EXPECT_NE(text.find("/saves/"), std::string::npos) << text;
     }
 }
 
