@@ -71,6 +71,8 @@ const std::vector<SaveText>& SaveTexts() {
         {L"ID_TEXT__SAVE_KEPT_ELSEWHERE", L"The old saved games are kept as %ASIDE%."},
         {L"ID_TEXT__SAVE_AFRESH_FAILED",
          L"The game cannot start afresh: the saved games could not be put aside (%REASON%):\n%PATH%\n\n"},
+        {L"ID_TEXT__SAVE_AFRESH_NO_LOCK_HELD", L"The game cannot start afresh: it does not hold the lock of "
+                                               L"the saved games (%REASON%):\n%PATH%\n\n"},
         {L"ID_TEXT__SAVE_AFRESH_NO_ASIDE",
          L"Move the old copies (%ASIDE% and its numbered names) out of that folder."},
         {L"ID_TEXT__SAVE_AFRESH_NO_LOCK",
@@ -141,8 +143,13 @@ std::wstring AfreshFailedText(const TextLookup& texts, const Kit::UnloadedSave& 
     const wchar_t* advice = failure.kind == Kind::NoFreeName ? L"ID_TEXT__SAVE_AFRESH_NO_ASIDE"
                             : failure.kind == Kind::NoLock   ? L"ID_TEXT__SAVE_AFRESH_NO_LOCK"
                                                              : L"ID_TEXT__SAVE_AFRESH_NOT_MOVED";
-    return Text(texts, L"ID_TEXT__SAVE_AFRESH_FAILED", {held.path, base, failure.reason}) +
-           Text(texts, advice, {held.path, base}) + Text(texts, L"ID_TEXT__SAVE_AFRESH_ENDS", {held.path});
+    // Without the lock nothing was tried: the lock is what the player must see to.
+    const std::wstring why =
+        failure.kind == Kind::NoLock
+            ? Text(texts, L"ID_TEXT__SAVE_AFRESH_NO_LOCK_HELD", {failure.lockFile, "", failure.reason})
+            : Text(texts, L"ID_TEXT__SAVE_AFRESH_FAILED", {held.path, base, failure.reason});
+    return why + Text(texts, advice, {held.path, base}) +
+           Text(texts, L"ID_TEXT__SAVE_AFRESH_ENDS", {held.path});
 }
 
 std::wstring RetrySaveText(const TextLookup& texts, const Kit::SaveWriteFailure& failure) {

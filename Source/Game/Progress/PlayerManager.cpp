@@ -747,6 +747,7 @@ bool PlayerManager::StartAfresh(std::string& keptAs, AfreshFailure& failure) {
     SaveLockState lock;
     if (!saveGuard.MayWriteElseTellUnsaved(held->path, false, &lock)) {
         failure.kind = AfreshFailure::Kind::NoLock;
+        failure.lockFile = lock.lockFile;
         failure.reason = saveGuard.SavedElsewhere()
                              ? "another copy of the game saved while this one had lost the lock"
                          : lock.reason.empty() ? "another copy of the game may be saving there"

@@ -72,7 +72,8 @@ struct AfreshFailure {
         CannotMove, // the system refused (`reason`: "Permission denied")
     };
     Kind kind = Kind::None;
-    std::string reason; // for a line
+    std::string reason;   // for a line
+    std::string lockFile; // NoLock: the lock's file, whose state `reason` tells
 };
 
 // A save that could not be written: the folder it was to go in, what failed, and

@@ -34,7 +34,7 @@ std::vector<std::wstring> EveryBox(const TextLookup& texts) {
         boxes.push_back(KeptElsewhereText(texts, held, "/saves/SaveSlots.qz.damaged.2"));
         for (const AfreshFailure::Kind kind :
              {AfreshFailure::Kind::NoLock, AfreshFailure::Kind::NoFreeName, AfreshFailure::Kind::CannotMove})
-            boxes.push_back(AfreshFailedText(texts, held, {kind, "a reason"}));
+            boxes.push_back(AfreshFailedText(texts, held, {kind, "a reason", "/saves/SaveSlots.qz.lock"}));
     }
     for (const int error : {ENOSPC, EACCES, EROFS, EFBIG, EEXIST})
         for (const bool makingFolder : {false, true})

@@ -269,6 +269,19 @@ TEST(SaveLock, TheBoxesOfASaveThatDidNotLoadSayWhatIsTrue) {
         if (row.ends) {
             EXPECT_EQ(Contents(save), bytes);
         }
+        // Starting afresh without the lock names the lock and its state, not the
+        // save as what could not be put aside.
+        if (std::string(row.what) == "the lock lost meanwhile") {
+            std::string afresh;
+            for (const auto& box : system.messageBoxes)
+                if (box.text.find("cannot start afresh") != std::string::npos)
+                    afresh = box.text;
+            EXPECT_NE(afresh.find("does not hold the lock of the saved games (it is a folder):\n" + save +
+                                  ".lock\n"),
+                      std::string::npos)
+                << afresh;
+            EXPECT_EQ(afresh.find("could not be put aside"), std::string::npos) << afresh;
+        }
         if (std::string(row.what) == "a link to a folder") {
             EXPECT_TRUE(std::filesystem::is_symlink(save + ".link"));
         }
