@@ -480,6 +480,15 @@ std::unique_ptr<Kit::GameApp> MakeGameApp(const ProgramOptions& options) {
         if (*playersRead)
             Kit::PlayerManager::Instance().SavePlayersAtExit();
     };
+    // The exit question says so when the game knows that the player's progress
+    // would stay unsaved, as the box at the exit would.
+    hooks.exitQuestion = [game, playersRead](bool dayRuns) {
+        if (!*playersRead)
+            return std::wstring();
+        const std::optional<Kit::UnsavedNotice> unsaved =
+            Kit::PlayerManager::Instance().WhatTheExitWouldLeaveUnsaved();
+        return unsaved ? ExitQuestionText(TextsOf(*game), *unsaved, dayRuns) : std::wstring();
+    };
     hooks.isMovieUnlocked = [](const std::wstring& group, const std::wstring& movie) {
         return Kit::PlayerManager::Instance().IsMovieUnlocked(group, movie);
     };

@@ -45,6 +45,14 @@ std::wstring Text(const TextLookup& texts, const wchar_t* id, const Fills& fills
     return text;
 }
 
+// The players for a line: "Ann New, Bob".
+std::wstring PlayersLine(const std::vector<std::wstring>& names) {
+    std::wstring players;
+    for (const std::wstring& name : names)
+        players += (players.empty() ? L"" : L", ") + name;
+    return players;
+}
+
 } // namespace
 
 const std::vector<SaveText>& SaveTexts() {
@@ -106,6 +114,20 @@ const std::vector<SaveText>& SaveTexts() {
          L"Play on in the other copy: what is done in this one is lost when it ends."},
         {L"ID_TEXT__SAVE_LOCK_SAVED_ELSEWHERE_ADVICE",
          L"Start the game again to play on from what the other copy saved."},
+        {L"ID_TEXT__SAVE_LAST_FAILED", L"The last save could not be written (%REASON%)."},
+        // The exit question, in the game's own dialog ("^ENDLINE^" breaks a line).
+        {L"ID_TEXT__EXIT_UNSAVED",
+         L"^ALIGN:CENTER^Close Shop Town?^ENDLINE^Your progress is NOT saved: %WHY%.^ENDLINE^Not saved: "
+         L"%PLAYERS%."},
+        {L"ID_TEXT__EXIT_DAY_UNSAVED",
+         L"^ALIGN:CENTER^The shop is still open!^ENDLINE^Close Shop Town now? Today's day is lost, and your "
+         L"progress is NOT saved: %WHY%.^ENDLINE^Not saved: %PLAYERS%."},
+        {L"ID_TEXT__EXIT_WHY_LOCK_LOST", L"the lock of the saved games is lost (%REASON%)"},
+        {L"ID_TEXT__EXIT_WHY_OTHER_COPY", L"another copy of the game has taken the lock of the saved games"},
+        {L"ID_TEXT__EXIT_WHY_NOT_TAKEN", L"the saved games could not be locked at the start"},
+        {L"ID_TEXT__EXIT_WHY_SAVED_ELSEWHERE",
+         L"another copy of the game saved while this one had lost the lock"},
+        {L"ID_TEXT__EXIT_WHY_WRITE_FAILED", L"the last save could not be written (%REASON%)"},
     };
     return texts;
 }
@@ -166,19 +188,17 @@ std::wstring UnsavedText(const TextLookup& texts, const Kit::UnsavedNotice& noti
     using Why = Kit::UnsavedNotice::Why;
     const bool atExit = notice.when == Kit::UnsavedNotice::When::Exit;
     const Fills lock = {notice.lockFile, "", notice.reason};
-    const wchar_t* why = notice.why == Why::OtherCopy  ? L"ID_TEXT__SAVE_LOCK_OTHER_COPY"
-                         : notice.why == Why::Lost     ? L"ID_TEXT__SAVE_LOCK_LOST"
-                         : notice.why == Why::NotTaken ? L"ID_TEXT__SAVE_LOCK_NOT_TAKEN"
-                                                       : L"ID_TEXT__SAVE_LOCK_SAVED_ELSEWHERE";
+    const wchar_t* why = notice.why == Why::OtherCopy     ? L"ID_TEXT__SAVE_LOCK_OTHER_COPY"
+                         : notice.why == Why::Lost        ? L"ID_TEXT__SAVE_LOCK_LOST"
+                         : notice.why == Why::NotTaken    ? L"ID_TEXT__SAVE_LOCK_NOT_TAKEN"
+                         : notice.why == Why::WriteFailed ? L"ID_TEXT__SAVE_LAST_FAILED"
+                                                          : L"ID_TEXT__SAVE_LOCK_SAVED_ELSEWHERE";
     std::wstring text =
         Text(texts, why, lock) + L"\n\n" +
         Text(texts, atExit ? L"ID_TEXT__SAVE_LOCK_EXIT" : L"ID_TEXT__SAVE_LOCK_NOTHING_SAVED", lock);
-    if (!notice.unsaved.empty()) {
-        std::wstring players;
-        for (const std::wstring& name : notice.unsaved)
-            players += (players.empty() ? L"" : L", ") + name;
-        text += L" " + Text(texts, L"ID_TEXT__SAVE_NOT_SAVED", {notice.lockFile, "", "", players});
-    }
+    if (!notice.unsaved.empty())
+        text += L" " + Text(texts, L"ID_TEXT__SAVE_NOT_SAVED",
+                            {notice.lockFile, "", "", PlayersLine(notice.unsaved)});
     const wchar_t* advice = atExit                              ? nullptr
                             : notice.why == Why::Lost           ? L"ID_TEXT__SAVE_LOCK_LOST_ADVICE"
                             : notice.why == Why::OtherCopy      ? L"ID_TEXT__SAVE_LOCK_OTHER_COPY_ADVICE"
@@ -186,6 +206,21 @@ std::wstring UnsavedText(const TextLookup& texts, const Kit::UnsavedNotice& noti
                                                                 : nullptr;
     if (advice)
         text += L"\n\n" + Text(texts, advice, lock);
+    return text;
+}
+
+std::wstring ExitQuestionText(const TextLookup& texts, const Kit::UnsavedNotice& notice, bool dayRuns) {
+    using Why = Kit::UnsavedNotice::Why;
+    const wchar_t* whyId = notice.why == Why::OtherCopy        ? L"ID_TEXT__EXIT_WHY_OTHER_COPY"
+                           : notice.why == Why::Lost           ? L"ID_TEXT__EXIT_WHY_LOCK_LOST"
+                           : notice.why == Why::NotTaken       ? L"ID_TEXT__EXIT_WHY_NOT_TAKEN"
+                           : notice.why == Why::SavedElsewhere ? L"ID_TEXT__EXIT_WHY_SAVED_ELSEWHERE"
+                                                               : L"ID_TEXT__EXIT_WHY_WRITE_FAILED";
+    const std::wstring why = Text(texts, whyId, {notice.lockFile, "", notice.reason});
+    std::wstring text = Text(texts, dayRuns ? L"ID_TEXT__EXIT_DAY_UNSAVED" : L"ID_TEXT__EXIT_UNSAVED",
+                             {notice.lockFile, "", notice.reason, PlayersLine(notice.unsaved)});
+    if (const size_t at = text.find(L"%WHY%"); at != std::wstring::npos)
+        text.replace(at, 5, why);
     return text;
 }
 

@@ -39,5 +39,8 @@ std::wstring RetrySaveText(const TextLookup& texts, const Kit::SaveWriteFailure&
 // Saves the lock keeps from being written: why, what is not saved, and what the
 // player can do.
 std::wstring UnsavedText(const TextLookup& texts, const Kit::UnsavedNotice& notice);
+// The exit question of a game that knows something would stay unsaved (`dayRuns`:
+// asked over a day not over yet): that the progress is not saved, why, and whose.
+std::wstring ExitQuestionText(const TextLookup& texts, const Kit::UnsavedNotice& notice, bool dayRuns);
 
 } // namespace Game

@@ -501,6 +501,7 @@ bool PlayerManager::WriteFileOrAskRetry(const std::string& path, const std::stri
         if (retries == 0)
             Log("Save file: could not write " + path + " (" + failure.Reason() + ")");
         if (retries == kMostSaveRetries || !services.askRetrySave || !services.askRetrySave(failure)) {
+            saveGuard.NoteWriteFailed(path, failure);
             if (retries > 0)
                 Log("Save file: " + path + " is not written after " + std::to_string(retries + 1) +
                     " tries; the last save stays as it was");
@@ -564,6 +565,7 @@ bool PlayerManager::SaveToSaveFolder(bool atExit) {
         return false;
     for (int retries = 0; !CreatePrivateFolders(folder); ++retries) {
         const SaveWriteFailure failure{folder, errno != 0 ? errno : EIO, true};
+        saveGuard.NoteWriteFailed(path, failure);
         if (retries == 0)
             Log("Save file: could not create the folder " + folder + " (" + failure.Reason() + ")");
         if (services.askRetrySave) {
@@ -575,6 +577,14 @@ bool PlayerManager::SaveToSaveFolder(bool atExit) {
         return false;
     }
     return WriteSave(path, true);
+}
+
+std::optional<UnsavedNotice> PlayerManager::WhatTheExitWouldLeaveUnsaved() {
+    std::lock_guard<std::mutex> guard(fileLock);
+    const std::string path = saveSettings.debug ? std::string(kDebugSavePath) : GetSaveFilePath();
+    if (path.empty())
+        return std::nullopt;
+    return saveGuard.WhatTheExitWouldLeaveUnsaved(path);
 }
 
 std::string PlayerManager::GetSaveFolder() const {

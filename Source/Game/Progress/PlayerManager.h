@@ -190,6 +190,10 @@ public:
     // The last save, as the game ends: what the lock keeps from being written is
     // told once more.
     bool SavePlayersAtExit();
+    // What the game knows would stay unsaved if it ended now (see
+    // SaveGuard::WhatTheExitWouldLeaveUnsaved), for the exit question; none when
+    // the exit's save would write everything that changed.
+    std::optional<UnsavedNotice> WhatTheExitWouldLeaveUnsaved();
     bool LoadPlayers();
     bool LoadPlayersOrAskCreate();
     bool SaveToSaveFolder();

@@ -107,13 +107,62 @@ void SaveGuard::NoteSaveFile(const std::string& path, const TiXmlDocument& docum
 
 void SaveGuard::NoteSaveFile(const std::string& path, const std::string& stamp,
                              const TiXmlDocument& document) {
+    if (lastFailure && lastFailure->first == path)
+        lastFailure.reset();
     notedPath = path;
     notedStamp = stamp;
     notedPlayers = PrintedPlayers(document);
 }
 
+void SaveGuard::NoteWriteFailed(const std::string& path, const SaveWriteFailure& failure) {
+    lastFailure.emplace(path, failure.Reason());
+}
+
+SaveLockState SaveGuard::LookAtLock() {
+    SaveLockState lock = hooks.lookAtLock ? hooks.lookAtLock() : SaveLockState();
+    if (lock.standing == SaveLockState::Standing::Held && regainedUnseen)
+        lock.standing = SaveLockState::Standing::Regained;
+    return lock;
+}
+
+std::vector<std::wstring> SaveGuard::UnsavedPlayers(const std::string& path) const {
+    TiXmlDocument document;
+    buildDocument(document);
+    return ChangedPlayers(document, path == notedPath ? notedPlayers : decltype(notedPlayers)());
+}
+
+std::optional<UnsavedNotice> SaveGuard::WhatTheExitWouldLeaveUnsaved(const std::string& path) {
+    using Why = UnsavedNotice::Why;
+    const SaveLockState lock = LookAtLock();
+    regainedUnseen = lock.standing == SaveLockState::Standing::Regained;
+    const bool wasAway = regainedUnseen || toldLockAway.has_value();
+    UnsavedNotice notice;
+    notice.when = UnsavedNotice::When::Exit;
+    notice.lockFile = lock.lockFile;
+    notice.reason = lock.reason;
+    if (savedElsewhere ||
+        (lock.Held() && wasAway && path == notedPath && Platform::FileStampOf(path) != notedStamp))
+        notice.why = Why::SavedElsewhere;
+    else if (lock.standing == SaveLockState::Standing::OtherCopy)
+        notice.why = Why::OtherCopy;
+    else if (lock.standing == SaveLockState::Standing::NotTaken)
+        notice.why = Why::NotTaken;
+    else if (!lock.Held())
+        notice.why = Why::Lost;
+    else if (lastFailure && lastFailure->first == path) {
+        notice.why = Why::WriteFailed;
+        notice.reason = lastFailure->second;
+    } else
+        return std::nullopt;
+    notice.unsaved = UnsavedPlayers(path);
+    if (notice.unsaved.empty())
+        return std::nullopt;
+    return notice;
+}
+
 bool SaveGuard::MayWriteElseTellUnsaved(const std::string& path, bool atExit, SaveLockState* seen) {
-    const SaveLockState lock = hooks.lookAtLock ? hooks.lookAtLock() : SaveLockState();
+    const SaveLockState lock = LookAtLock();
+    regainedUnseen = false;
     if (seen)
         *seen = lock;
     if (lock.Held() && !savedElsewhere) {
@@ -158,9 +207,7 @@ void SaveGuard::TellUnsaved(const std::string& path, const SaveLockState& lock, 
         Log("Save file: " + path + " is not written: the lock " + lock.lockFile + " is lost (" + lock.reason +
             "), and another copy of the game may be saving there");
     toldLockAway = notice.why;
-    TiXmlDocument document;
-    buildDocument(document);
-    notice.unsaved = ChangedPlayers(document, path == notedPath ? notedPlayers : decltype(notedPlayers)());
+    notice.unsaved = UnsavedPlayers(path);
     bool tell = false;
     if (atExit) {
         notice.when = When::Exit;

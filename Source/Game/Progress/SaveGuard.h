@@ -53,6 +53,8 @@ struct UnsavedNotice {
         NotTaken,       // it was not taken at the start
         SavedElsewhere, // held again, but another copy saved meanwhile: this copy
                         // writes nothing more
+        WriteFailed,    // the last save was refused (`reason`: the system's, or the
+                        // file-size limit); only the exit question tells this one
     };
     When when = When::LockLost;
     Why why = Why::Lost;
@@ -119,14 +121,28 @@ public:
     // Whether another copy saved while this one had lost the lock: nothing is
     // written for the rest of the run.
     bool SavedElsewhere() const { return savedElsewhere; }
+    // What the exit's save of `path` would leave unsaved as far as the game knows
+    // now (the lock looked at, the last save's failure), told nowhere: the players
+    // changed since the file was last read or written, and why they would stay so.
+    // None when nothing would (the lock held and the last save written, or
+    // nothing changed).
+    std::optional<UnsavedNotice> WhatTheExitWouldLeaveUnsaved(const std::string& path);
 
     // Notes the save file as it stands now, holding the players of `document`
     // (after a write, or a move that leaves none). `stamp`: the file's stamp as
     // it was read, for a file read.
     void NoteSaveFile(const std::string& path, const TiXmlDocument& document);
     void NoteSaveFile(const std::string& path, const std::string& stamp, const TiXmlDocument& document);
+    // A save of `path` that was not written, after every retry.
+    void NoteWriteFailed(const std::string& path, const SaveWriteFailure& failure);
 
 private:
+    // How the lock stands now. A lock taken again is answered Regained at one look
+    // only: one found so by a look that wrote nothing stays so for the next write.
+    SaveLockState LookAtLock();
+    // The players of the document a save would write that the file, as this copy
+    // last saw it at `path`, does not hold as they are.
+    std::vector<std::wstring> UnsavedPlayers(const std::string& path) const;
     // Tells of a save the lock kept from being written (see UnsavedNotice).
     void TellUnsaved(const std::string& path, const SaveLockState& lock, bool atExit);
     void Log(const std::string& line) const;
@@ -138,6 +154,7 @@ private:
     // (nothing is written after that), and the players told unsaved.
     std::optional<UnsavedNotice::Why> toldLockAway;
     bool savedElsewhere = false;
+    bool regainedUnseen = false; // a look that wrote nothing found the lock regained
     std::set<std::wstring> toldUnsaved;
     // The save file as this copy last read or wrote it (its place on the disk, its
     // size and time: empty when there was none), and its players printed: a lock
@@ -145,6 +162,9 @@ private:
     std::string notedPath;
     std::string notedStamp;
     std::map<std::wstring, std::string> notedPlayers;
+    // The file of the last save that was not written, and why, as it was told then
+    // (cleared by a save written).
+    std::optional<std::pair<std::string, std::string>> lastFailure;
 };
 
 } // namespace Kit

@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace Kit;
@@ -25,12 +28,15 @@ namespace {
 struct LockedManager : SavedManager {
     explicit LockedManager(const TemporaryFolder& folder)
         : SavedManager(folder), folder(&folder), lockFile(SaveLockFileOf(Settings(folder), "")) {
+        manager.SetServices(Services());
+        EXPECT_EQ(lock.Acquire(lockFile), Platform::InstanceLock::Result::Acquired);
+    }
+    PlayerManagerServices Services() {
         PlayerManagerServices services;
         services.log = [this](const std::string& line) { log.push_back(line); };
         services.lookAtSaveLock = [this] { return SaveLockStateOf(lock.Check(), lockFile, lock.Problem()); };
         services.tellUnsaved = [this](const UnsavedNotice& notice) { told.push_back(notice); };
-        manager.SetServices(services);
-        EXPECT_EQ(lock.Acquire(lockFile), Platform::InstanceLock::Result::Acquired);
+        return services;
     }
     // The players the save file holds, read by a manager of its own.
     std::vector<std::wstring> SavedPlayers() const {
@@ -259,6 +265,118 @@ TEST(SaveGuard, ALockTakenAgainSavesOnlyOverWhatThisCopyLeft) {
         EXPECT_FALSE(saved.manager.SavePlayersAtExit());
         ASSERT_EQ(saved.told.size(), 2u);
         EXPECT_EQ(saved.told[1].when, When::Exit);
+        EXPECT_EQ(saved.SavedPlayers(), (Names{L"Zoe Baker", L"Other Copy"}));
+    }
+}
+
+// What the exit question tells: the players a save could not write, and why, for
+// as long as no later save wrote them: a full disk, no permission, a read-only
+// folder, the file-size limit; the lock gone in each way, whether a save saw it
+// first or the question is the first to look. Nothing is told where nothing
+// changed since the last save, nor where the exit's save would write it all.
+TEST(SaveGuard, TheExitKnowsWhatWouldStayUnsavedAndWhy) {
+    using Why = UnsavedNotice::Why;
+    for (const int error : {ENOSPC, EACCES, EROFS, EFBIG}) {
+        SCOPED_TRACE(std::strerror(error));
+        TemporaryFolder folder("progress_exit_refused");
+        LockedManager saved(folder);
+        int failWith = 0;
+        PlayerManagerServices services = saved.Services();
+        services.writeFile = [&failWith](const std::string& path, const std::string& bytes) {
+            errno = failWith;
+            return failWith == 0 && WriteTestFile(path, bytes, 0600);
+        };
+        saved.manager.SetServices(services);
+        saved.manager.CreatePlayer(L"Zoe Baker");
+        ASSERT_TRUE(saved.manager.SavePlayers());
+        EXPECT_FALSE(saved.manager.WhatTheExitWouldLeaveUnsaved());
+        failWith = error;
+        EXPECT_FALSE(saved.manager.SavePlayers());
+        EXPECT_FALSE(saved.manager.WhatTheExitWouldLeaveUnsaved()) << "nothing changed";
+        saved.manager.CreatePlayer(L"Ann New");
+        EXPECT_FALSE(saved.manager.SavePlayers());
+        const std::optional<UnsavedNotice> unsaved = saved.manager.WhatTheExitWouldLeaveUnsaved();
+        ASSERT_TRUE(unsaved);
+        EXPECT_EQ(unsaved->why, Why::WriteFailed);
+        EXPECT_EQ(unsaved->reason, (SaveWriteFailure{"", error}.Reason()));
+        EXPECT_EQ(unsaved->unsaved, Names{L"Ann New"});
+        failWith = 0;
+        ASSERT_TRUE(saved.manager.SavePlayers());
+        EXPECT_FALSE(saved.manager.WhatTheExitWouldLeaveUnsaved());
+        EXPECT_TRUE(saved.told.empty());
+    }
+
+    const std::map<std::string, std::pair<Why, const char*>> lockWays = {
+        {"removed and taken by another copy", {Why::OtherCopy, "another copy of the program holds it"}},
+        {"a folder", {Why::Lost, "it is a folder"}},
+        {"a link", {Why::Lost, "it is a link"}},
+        {"a pipe", {Why::Lost, "it is a pipe"}},
+    };
+    for (const LockGoing& going : kLockGoings)
+        for (const bool seenBySave : {false, true}) {
+            SCOPED_TRACE(std::string(going.way) +
+                         (seenBySave ? ", seen by a save" : ", seen by the question"));
+            TemporaryFolder folder("progress_exit_lock");
+            LockedManager saved(folder);
+            saved.manager.CreatePlayer(L"Zoe Baker");
+            ASSERT_TRUE(saved.manager.SavePlayers());
+            std::filesystem::remove(saved.lockFile);
+            Platform::InstanceLock other;
+            going.go(saved.lockFile, other);
+            EXPECT_FALSE(saved.manager.WhatTheExitWouldLeaveUnsaved()) << "nothing changed";
+            saved.manager.CreatePlayer(L"Ann New");
+            if (seenBySave)
+                saved.manager.SavePlayers();
+            const std::optional<UnsavedNotice> unsaved = saved.manager.WhatTheExitWouldLeaveUnsaved();
+            const auto expected = lockWays.find(going.way);
+            if (expected == lockWays.end()) {
+                EXPECT_FALSE(unsaved); // the file only removed: the lock is taken again
+                continue;
+            }
+            ASSERT_TRUE(unsaved);
+            EXPECT_EQ(unsaved->why, expected->second.first);
+            EXPECT_EQ(unsaved->reason, expected->second.second);
+            EXPECT_EQ(unsaved->lockFile, saved.lockFile);
+            EXPECT_EQ(unsaved->unsaved, Names{L"Ann New"});
+            EXPECT_EQ(saved.told.size(), seenBySave ? 1u : 0u) << "the question tells nobody";
+        }
+}
+
+// The exit question looks at the lock too: a lock it finds taken again still
+// makes the next save look at the file first, which another copy may have saved
+// meanwhile (the question then says so, and nothing is written over that copy's
+// save); one that nobody saved under lets the saves go on.
+TEST(SaveGuard, ALockTheQuestionFindsTakenAgainStillGuardsTheNextSave) {
+    for (const bool otherSaves : {true, false}) {
+        SCOPED_TRACE(otherSaves ? "another copy saved" : "another copy left without saving");
+        TemporaryFolder folder("progress_exit_regained");
+        LockedManager saved(folder);
+        saved.manager.CreatePlayer(L"Zoe Baker");
+        ASSERT_TRUE(saved.manager.SavePlayers());
+        std::filesystem::remove(saved.lockFile);
+        {
+            Platform::InstanceLock other;
+            ASSERT_EQ(other.Acquire(saved.lockFile), Platform::InstanceLock::Result::Acquired);
+            if (otherSaves) {
+                SavedManager copy(folder);
+                ASSERT_TRUE(copy.manager.LoadPlayers());
+                copy.manager.CreatePlayer(L"Other Copy");
+                ASSERT_TRUE(copy.manager.SavePlayers());
+            }
+        }
+        saved.manager.CreatePlayer(L"Bob");
+        const std::optional<UnsavedNotice> unsaved = saved.manager.WhatTheExitWouldLeaveUnsaved();
+        EXPECT_TRUE(saved.lock.Holds());
+        if (!otherSaves) {
+            EXPECT_FALSE(unsaved);
+            EXPECT_TRUE(saved.manager.SavePlayers());
+            EXPECT_EQ(saved.SavedPlayers(), (Names{L"Zoe Baker", L"Bob"}));
+            continue;
+        }
+        ASSERT_TRUE(unsaved);
+        EXPECT_EQ(unsaved->why, UnsavedNotice::Why::SavedElsewhere);
+        EXPECT_FALSE(saved.manager.SavePlayers());
+        EXPECT_FALSE(saved.manager.SavePlayersAtExit());
         EXPECT_EQ(saved.SavedPlayers(), (Names{L"Zoe Baker", L"Other Copy"}));
     }
 }
