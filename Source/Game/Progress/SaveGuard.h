@@ -96,7 +96,9 @@ struct SaveWriteFailure {
 // meanwhile, only over the file as this copy last read or wrote it (another copy
 // may have saved in between). What the lock keeps from being written is logged
 // once for each cause and told to the player at once, again when a save leaves
-// more unsaved than the player heard of, and at the exit.
+// more unsaved than the player heard of, and at the exit. It also keeps the last
+// save that was refused, so that the exit question can say what would stay
+// unsaved, and why, before anything is tried.
 //
 // Not thread-safe: the player manager calls it under its file lock.
 class SaveGuard {
