@@ -274,7 +274,7 @@ second_copy_leaves() {
     step "a second copy"
     XDG_RUNTIME_DIR="$scratch/other-session" "$program" >"$out" 2>&1 &
     copy=$!
-    await_box 'Shop Town 1' "$copy"
+    await_box 'Shop Town' "$copy"
     grep -q 'is already running' "$out" || fail "the second copy did not say that the game is already running"
     kill -TERM "$copy"
     for _ in $(seq $((STEP_WAIT * 10))); do
