@@ -23,4 +23,9 @@ std::string DescribeWriteError(int error) {
     return text;
 }
 
+bool HasFileSizeLimit() {
+    rlimit limit{};
+    return getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+}
+
 } // namespace Platform

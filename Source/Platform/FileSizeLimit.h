@@ -16,4 +16,8 @@ void LetWritesPastTheSizeLimitFail();
 // the file-size limit (ulimit -f) is 1000 bytes").
 std::string DescribeWriteError(int error);
 
+// Whether the process has a file-size limit (ulimit -f): an EFBIG is then the
+// limit's, which the player can raise.
+bool HasFileSizeLimit();
+
 } // namespace Platform

@@ -199,6 +199,9 @@ public:
     void StoreSettings();
 
     // Process services.
+    // The program's name as the player knows it, for a box: its title ("Shop
+    // Town"), not the product name, which may carry a number and names folders.
+    std::wstring NameForPlayer() const;
     virtual void NotifyOtherInstanceAndExit();
     // The instance lock cannot be taken (its folder cannot be made, something else
     // stands at its name): the log and the player are told that nothing will be

@@ -298,6 +298,12 @@ Platform::InstanceLock::Standing AppBase::CheckInstanceLock() {
     return singleInstance ? instanceLock.Check() : Platform::InstanceLock::Standing::Held;
 }
 
+std::wstring AppBase::NameForPlayer() const {
+    if (!title.empty())
+        return title;
+    return WidenString(productName.empty() ? std::string("The game") : productName);
+}
+
 void AppBase::NotifyInstanceLockFailed(const std::string& lockFile, const std::string& why) {
     // Saving without the lock could write over what another copy saves, or have
     // it written over: the session is played unsaved, and the player knows it
@@ -306,7 +312,7 @@ void AppBase::NotifyInstanceLockFailed(const std::string& lockFile, const std::s
         return;
     WriteDebugOutput("Instance lock: " + lockFile + " cannot be taken (" + why +
                      "); nothing is saved in this run, so that no other copy of the game loses its saves\n");
-    const std::wstring name = WidenString(productName.empty() ? std::string("The game") : productName);
+    const std::wstring name = NameForPlayer();
     std::wstring text =
         GetText("LOCK_FAILED", L"%PRODUCT% cannot lock its saved games (%PATH%: %REASON%), so "
                                L"another copy of the game could write over them. You can play, "
@@ -324,7 +330,7 @@ void AppBase::NotifyOtherInstanceAndExit() {
     // this desktop, so the second copy says so and leaves, having written nothing.
     if (!singleInstance)
         return;
-    const std::wstring name = WidenString(productName.empty() ? std::string("The game") : productName);
+    const std::wstring name = NameForPlayer();
     const std::wstring text =
         GetText("ALREADY_RUNNING", name + L" is already running. Switch to its window to play.");
     std::fprintf(stderr, "%s\n", Platform::WideToUtf8(text).c_str());

@@ -1,6 +1,7 @@
 #include "Game/Program/GameProgram.h"
 
 #include "Game/Program/GameTrace.h"
+#include "Game/Program/SaveBoxes.h"
 
 #include "Framework/Resources/AppServices.h"
 #include "Framework/Util/Buffer.h"
@@ -47,15 +48,12 @@
 #include "Game/Shell/GameResourceManager.h"
 #include "Game/Shell/RandomChannels.h"
 #include "Game/Shell/TextManager.h"
-#include "Platform/FileSizeLimit.h"
 #include "Platform/Folders.h"
 #include "libCore/AtomicFile.h"
 #include "libCore/CommandListener.h"
 #include "libCore/GameSession.h"
 
 #include <atomic>
-#include <cerrno>
-#include <cwchar>
 
 namespace Game {
 
@@ -119,101 +117,22 @@ Kit::BakeryProductRules& BakeryRules() {
     return rules;
 }
 
-// A text of Strings.xml with its "%PATH%", "%ASIDE%", "%REASON%" and "%PLAYERS%"
-// filled in; the English one given when the file has none (the texts may be what
-// failed to load).
-std::wstring SaveText(Kit::GameApp& game, const wchar_t* id, const wchar_t* english, const std::string& path,
-                      const std::string& aside = "", const std::string& reason = "",
-                      const std::wstring& players = L"") {
-    std::wstring text = game.Texts().GetText(id);
-    if (text == id)
-        text = english;
-    const std::pair<const wchar_t*, std::wstring> fills[] = {{L"%PATH%", Kit::WidenString(path)},
-                                                             {L"%ASIDE%", Kit::WidenString(aside)},
-                                                             {L"%REASON%", Kit::WidenString(reason)},
-                                                             {L"%PLAYERS%", players}};
-    for (const auto& [token, value] : fills)
-        for (size_t at = text.find(token); at != std::wstring::npos; at = text.find(token, at + value.size()))
-            text.replace(at, std::wcslen(token), value);
-    return text;
-}
-
-std::wstring SaveCaption(Kit::GameApp& game, const std::string& path) {
-    return SaveText(game, L"ID_TEXT__SAVE_PROBLEM_CAPTION", L"Saved games", path);
-}
-
-// Starting afresh failed: why, and what the player can do before the next start;
-// the game then ends without saving, as the question's No would.
-void TellAfreshFailed(Kit::GameApp& game, const Kit::UnloadedSave& held, const Kit::AfreshFailure& failure) {
-    using Kind = Kit::AfreshFailure::Kind;
-    const std::string base = Kit::HeldAsideBase(held);
-    const std::wstring advice =
-        failure.kind == Kind::NoFreeName
-            ? SaveText(game, L"ID_TEXT__SAVE_AFRESH_NO_ASIDE",
-                       L"Move the old copies (%ASIDE% and its numbered names) out of that folder.", held.path,
-                       base)
-        : failure.kind == Kind::NoLock
-            ? SaveText(game, L"ID_TEXT__SAVE_AFRESH_NO_LOCK",
-                       L"Close any other copy of the game, and remove what stands at the saved games' lock.",
-                       held.path)
-            : SaveText(game, L"ID_TEXT__SAVE_AFRESH_NOT_MOVED", L"Allow writing in that folder.", held.path);
-    const std::wstring text =
-        SaveText(
-            game, L"ID_TEXT__SAVE_AFRESH_FAILED",
-            L"The game cannot start afresh: the saved games could not be put aside (%REASON%):\n%PATH%\n\n",
-            held.path, base, failure.reason) +
-        advice +
-        SaveText(game, L"ID_TEXT__SAVE_AFRESH_ENDS",
-                 L"\n\nThe game ends now without saving; start it again afterwards.", held.path);
-    game.MsgBoxW(text, SaveCaption(game, held.path), Kit::MessageBoxType::IconError);
+// The game's texts, for the boxes about the saved games.
+TextLookup TextsOf(Kit::GameApp& game) {
+    return [&game](const std::wstring& id) { return game.Texts().GetText(id); };
 }
 
 // A save file that did not load: the player chooses between starting afresh
 // (the file put aside) and leaving the game to mend it; nothing is written
 // meanwhile, and the exit writes nothing over it. The box names the aside name the
-// file would take, or says that every one is taken.
+// file would take, or says that every one is taken. Starting afresh that fails is
+// told, with what the player can do before the next start; the game then ends
+// without saving, as the question's No would.
 void AskAboutUnloadedSave(Kit::GameApp& game, const Kit::UnloadedSave& held) {
-    using Why = Kit::UnloadedSave::Why;
-    const std::string base = Kit::HeldAsideBase(held);
-    const std::string aside = Kit::FreeAsideName(base);
-    const std::wstring kept =
-        aside.empty() ? SaveText(game, L"ID_TEXT__SAVE_NO_ASIDE",
-                                 L"first move %ASIDE% and its numbered copies out of the folder: every "
-                                 L"name to keep the old one is taken",
-                                 held.path, base)
-        : held.why == Why::Link
-            ? SaveText(game, L"ID_TEXT__SAVE_LINK_KEPT_AS", L"the link is kept as %ASIDE%", held.path, aside)
-            : SaveText(game, L"ID_TEXT__SAVE_KEPT_AS", L"the old file is kept as %ASIDE%", held.path, aside);
-    std::wstring text;
-    switch (held.why) {
-    case Why::Unreadable:
-        text = SaveText(game, L"ID_TEXT__SAVE_UNREADABLE",
-                        L"The saved games in %PATH% cannot be read (%REASON%). The file is kept as it "
-                        L"is.\n\nYes: start afresh (%KEPT%).\nNo: leave the game without saving, to give the "
-                        L"file back to this user.",
-                        held.path, aside, held.reason);
-        break;
-    case Why::Link:
-        text =
-            SaveText(game, L"ID_TEXT__SAVE_LINK",
-                     L"The saved games in %PATH% are a link %REASON%. The game never saves through a "
-                     L"link, and keeps it as it is.\n\nYes: start afresh in a file of the game's own there "
-                     L"(%KEPT%).\nNo: leave the game without saving, to mend the link or put the file itself "
-                     L"there.",
-                     held.path, aside, held.reason);
-        break;
-    case Why::Damaged:
-        text = SaveText(game, L"ID_TEXT__SAVE_DAMAGED",
-                        L"The saved games in %PATH% are damaged and have no readable backup. The "
-                        L"file is kept as it is.\n\nYes: start afresh (%KEPT%).\nNo: leave the game without "
-                        L"saving.",
-                        held.path, aside);
-        break;
-    }
-    if (const size_t at = text.find(L"%KEPT%"); at != std::wstring::npos)
-        text.replace(at, 6, kept);
-    const std::wstring caption = SaveCaption(game, held.path);
-    const int answer = game.MsgBoxW(text, caption,
+    const TextLookup texts = TextsOf(game);
+    const std::string aside = Kit::FreeAsideName(Kit::HeldAsideBase(held));
+    const std::wstring caption = SaveCaptionText(texts);
+    const int answer = game.MsgBoxW(UnloadedSaveText(texts, held, aside), caption,
                                     Kit::MessageBoxType::YesNo | Kit::MessageBoxType::IconWarning |
                                         Kit::MessageBoxType::DefaultButton2);
     if (answer == Kit::MessageBoxResult::Yes) {
@@ -222,96 +141,21 @@ void AskAboutUnloadedSave(Kit::GameApp& game, const Kit::UnloadedSave& held) {
         if (Kit::PlayerManager::Instance().StartAfresh(keptAs, failure)) {
             // Something took the name the box gave while it waited.
             if (!keptAs.empty() && keptAs != aside)
-                game.MsgBoxW(SaveText(game, L"ID_TEXT__SAVE_KEPT_ELSEWHERE",
-                                      L"The old saved games are kept as %ASIDE%.", held.path, keptAs),
-                             caption, Kit::MessageBoxType::IconInformation);
+                game.MsgBoxW(KeptElsewhereText(texts, held, keptAs), caption,
+                             Kit::MessageBoxType::IconInformation);
             return;
         }
-        TellAfreshFailed(game, held, failure);
+        game.MsgBoxW(AfreshFailedText(texts, held, failure), caption, Kit::MessageBoxType::IconError);
     }
     Kit::CommandListener::Instance().PostCommand(L"exit_game");
 }
 
 // A save that could not be written: the folder and the reason, and a retry.
-bool AskRetrySave(Kit::GameApp& game, const std::string& folder, const std::string& reason) {
-    std::wstring text;
-    if (reason == Kit::AsideFailure(EEXIST))
-        text = SaveText(game, L"ID_TEXT__SAVE_FAILED_NO_ASIDE",
-                        L"The game could not be saved in %PATH% (%REASON%). The last save is kept "
-                        L"whole.\n\nMove the old copies (.damaged, .unreadable and their numbered names) "
-                        L"out of that folder, then retry.",
-                        folder, "", reason);
-    else if (reason == Platform::DescribeWriteError(EFBIG))
-        // Room on the disk would not help: the limit belongs to the game's process.
-        text = SaveText(game, L"ID_TEXT__SAVE_FAILED_SIZE_LIMIT",
-                        L"The game could not be saved in %PATH% (%REASON%). The last save is kept "
-                        L"whole.\n\nRaise the limit of the running game, then retry; or start the "
-                        L"game again without it.",
-                        folder, "", reason);
-    else
-        text = SaveText(game, L"ID_TEXT__SAVE_FAILED",
-                        L"The game could not be saved in %PATH% (%REASON%). The last save "
-                        L"is kept whole.\n\nMake room or allow writing there, then retry.",
-                        folder, "", reason);
-    return game.MsgBoxW(text, SaveCaption(game, folder),
+bool AskRetrySave(Kit::GameApp& game, const Kit::SaveWriteFailure& failure) {
+    const TextLookup texts = TextsOf(game);
+    return game.MsgBoxW(RetrySaveText(texts, failure), SaveCaptionText(texts),
                         Kit::MessageBoxType::RetryCancel | Kit::MessageBoxType::IconError) ==
            Kit::MessageBoxResult::Retry;
-}
-
-// Saves the lock keeps from being written: why, what is not saved, and what the
-// player can do.
-void TellUnsaved(Kit::GameApp& game, const Kit::UnsavedNotice& notice) {
-    using Why = Kit::UnsavedNotice::Why;
-    const bool atExit = notice.when == Kit::UnsavedNotice::When::Exit;
-    const std::string& lock = notice.lockFile;
-    std::wstring text;
-    switch (notice.why) {
-    case Why::OtherCopy:
-        text = SaveText(game, L"ID_TEXT__SAVE_LOCK_OTHER_COPY",
-                        L"Another copy of the game has taken the lock of the saved games:\n%PATH%", lock);
-        break;
-    case Why::Lost:
-        text = SaveText(game, L"ID_TEXT__SAVE_LOCK_LOST",
-                        L"The lock of the saved games is lost (%REASON%):\n%PATH%", lock, "", notice.reason);
-        break;
-    case Why::NotTaken:
-        text = SaveText(game, L"ID_TEXT__SAVE_LOCK_NOT_TAKEN",
-                        L"The saved games could not be locked at the start (%REASON%):\n%PATH%", lock, "",
-                        notice.reason);
-        break;
-    case Why::SavedElsewhere:
-        text = SaveText(game, L"ID_TEXT__SAVE_LOCK_SAVED_ELSEWHERE",
-                        L"Another copy of the game saved while this one had lost the lock of the saved "
-                        L"games:\n%PATH%",
-                        lock);
-        break;
-    }
-    text += L"\n\n";
-    text += atExit ? SaveText(game, L"ID_TEXT__SAVE_LOCK_EXIT", L"The game ends without saving.", lock)
-                   : SaveText(game, L"ID_TEXT__SAVE_LOCK_NOTHING_SAVED",
-                              L"So that no copy of the game writes over another's saves, nothing is saved in "
-                              L"this one.",
-                              lock);
-    if (!notice.unsaved.empty()) {
-        std::wstring players;
-        for (const std::wstring& name : notice.unsaved)
-            players += (players.empty() ? L"" : L", ") + name;
-        text += L" " +
-                SaveText(game, L"ID_TEXT__SAVE_NOT_SAVED", L"Not saved: %PLAYERS%.", lock, "", "", players);
-    }
-    std::wstring advice;
-    if (notice.why == Why::Lost && !atExit)
-        advice = SaveText(game, L"ID_TEXT__SAVE_LOCK_LOST_ADVICE",
-                          L"Remove what stands at that name, and the game saves again.", lock);
-    else if (notice.why == Why::OtherCopy && !atExit)
-        advice = SaveText(game, L"ID_TEXT__SAVE_LOCK_OTHER_COPY_ADVICE",
-                          L"Play on in the other copy: what is done in this one is lost when it ends.", lock);
-    else if (notice.why == Why::SavedElsewhere && !atExit)
-        advice = SaveText(game, L"ID_TEXT__SAVE_LOCK_SAVED_ELSEWHERE_ADVICE",
-                          L"Start the game again to play on from what the other copy saved.", lock);
-    if (!advice.empty())
-        text += L"\n\n" + advice;
-    game.MsgBoxW(text, SaveCaption(game, lock), Kit::MessageBoxType::IconWarning);
 }
 
 // What the player manager asks of the game: a player's bought recipes marked in
@@ -331,14 +175,17 @@ Kit::PlayerManagerServices PlayerServices(Kit::GameApp& game) {
     services.reportUnloadedSave = [&game](const Kit::UnloadedSave& held) {
         AskAboutUnloadedSave(game, held);
     };
-    services.askRetrySave = [&game](const std::string& folder, const std::string& reason) {
-        return AskRetrySave(game, folder, reason);
+    services.askRetrySave = [&game](const Kit::SaveWriteFailure& failure) {
+        return AskRetrySave(game, failure);
     };
-    services.holdsSaveLock = [&game] {
+    services.lookAtSaveLock = [&game] {
         return Kit::SaveLockStateOf(game.CheckInstanceLock(), game.InstanceLockFile(),
                                     game.InstanceLockProblem());
     };
-    services.tellUnsaved = [&game](const Kit::UnsavedNotice& notice) { TellUnsaved(game, notice); };
+    services.tellUnsaved = [&game](const Kit::UnsavedNotice& notice) {
+        const TextLookup texts = TextsOf(game);
+        game.MsgBoxW(UnsavedText(texts, notice), SaveCaptionText(texts), Kit::MessageBoxType::IconWarning);
+    };
     services.fileWritten = [&game](const std::string& path) { game.NoteFileWritten(path); };
     // The day a screen plays or sells for is the level manager's selection (a day
     // played again among them).
@@ -632,6 +479,15 @@ std::unique_ptr<Kit::GameApp> MakeGameApp(const ProgramOptions& options) {
     hooks.savePlayersAtExit = [playersRead] {
         if (*playersRead)
             Kit::PlayerManager::Instance().SavePlayersAtExit();
+    };
+    // The exit question says so when the game knows that the player's progress
+    // would stay unsaved, as the box at the exit would.
+    hooks.exitQuestion = [game, playersRead](bool dayRuns) {
+        if (!*playersRead)
+            return std::wstring();
+        const std::optional<Kit::UnsavedNotice> unsaved =
+            Kit::PlayerManager::Instance().WhatTheExitWouldLeaveUnsaved();
+        return unsaved ? ExitQuestionText(TextsOf(*game), *unsaved, dayRuns) : std::wstring();
     };
     hooks.isMovieUnlocked = [](const std::wstring& group, const std::wstring& movie) {
         return Kit::PlayerManager::Instance().IsMovieUnlocked(group, movie);

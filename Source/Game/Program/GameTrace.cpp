@@ -22,6 +22,7 @@
 #include "Game/Screens/Town/ProgressScreen.h"
 #include "Game/Shell/GameApp.h"
 #include "libCore/controls/Control.h"
+#include "libCore/controls/GUILabel.h"
 #include "libCore/scene/AScene.h"
 #include "libCore/scene/DialogsManager.h"
 #include "libCore/scene/GUIDialog.h"
@@ -112,6 +113,11 @@ void GameTrace::TraceDialogs() {
         const bool wasShown = last != dialogs.end() && last->second;
         if (shown != wasShown)
             Note("dialog " + Kit::AsciiForLog(name) + (shown ? " shown" : " hidden"));
+        // A question the game words as it asks (the exit question), as it reads.
+        const Kit::GUILabel* question =
+            shown && !wasShown ? dialog->GetControlWidget<Kit::GUILabel>(L"question") : nullptr;
+        if (question)
+            Note("dialog " + Kit::AsciiForLog(name) + " asks: " + Kit::AsciiForLog(question->GetText()));
         dialogs[name] = shown;
     }
 }

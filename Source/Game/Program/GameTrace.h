@@ -21,7 +21,8 @@ namespace Game {
 // What a person playing the game would see change, one line each in a text file,
 // so that a run of the real program driven from outside can be checked: a
 // screen's load starting, the active screen and its menu (the interface layer
-// shown), the dialogs shown and hidden, the current player, the days a progress
+// shown), the dialogs shown and hidden (with the question one asks: the exit
+// question as it reads), the current player, the days a progress
 // map offers with their icons' places, the day being played, its phase, its
 // clock (every five seconds), the customers in the shop and what holds or marks
 // the special ones (ice, smoke, locks, delirium, couples, mutation), and the

@@ -179,41 +179,6 @@ std::wstring PlayerWhoLostDays(const TiXmlDocument& earlier, const TiXmlDocument
     return {};
 }
 
-// Each player of a save document, printed, by name.
-std::map<std::wstring, std::string> PrintedPlayers(const TiXmlDocument& document) {
-    std::map<std::wstring, std::string> printed;
-    const TiXmlElement* root = document.RootElement();
-    const TiXmlElement* list = root ? root->FirstChildElement("Players") : nullptr;
-    for (const TiXmlElement* player = list ? list->FirstChildElement("Player") : nullptr; player;
-         player = player->NextSiblingElement("Player")) {
-        TiXmlPrinter printer;
-        player->Accept(&printer);
-        printed[TextAttribute(*player, "name")] = printer.CStr();
-    }
-    return printed;
-}
-
-// The players of `now` that `saved` does not hold as they are (new or changed), in
-// the document's order, then those only `saved` holds (deleted).
-std::vector<std::wstring> ChangedPlayers(const TiXmlDocument& now,
-                                         const std::map<std::wstring, std::string>& saved) {
-    const std::map<std::wstring, std::string> current = PrintedPlayers(now);
-    std::vector<std::wstring> changed;
-    const TiXmlElement* root = now.RootElement();
-    const TiXmlElement* list = root ? root->FirstChildElement("Players") : nullptr;
-    for (const TiXmlElement* player = list ? list->FirstChildElement("Player") : nullptr; player;
-         player = player->NextSiblingElement("Player")) {
-        const std::wstring name = TextAttribute(*player, "name");
-        const auto was = saved.find(name);
-        if (was == saved.end() || was->second != current.at(name))
-            changed.push_back(name);
-    }
-    for (const auto& [name, text] : saved)
-        if (current.count(name) == 0)
-            changed.push_back(name);
-    return changed;
-}
-
 // Where a link at a save's name leads, and what the load found there, for a line:
 // "to /x/Sync (it is a folder)", "to gone.qz (nothing is there)"; without a
 // failure, only where it leads.
@@ -230,14 +195,6 @@ std::string LinkTarget(const std::string& path, int readError = 0, const std::st
     return target + " (" + found + ")";
 }
 
-// The names for a line: "Ann New", "Ann New, Bob".
-std::string NamesLine(const std::vector<std::wstring>& names) {
-    std::string line;
-    for (const std::wstring& name : names)
-        line += (line.empty() ? "\"" : ", \"") + WideToUtf8(name) + "\"";
-    return line;
-}
-
 } // namespace
 
 struct PlayerManager::Snapshot {
@@ -248,7 +205,8 @@ struct PlayerManager::Snapshot {
     std::vector<HighScoreData> careerScores;
 };
 
-PlayerManager::PlayerManager(HSDB& highScores, SaveFileSettings settings) : highScores(highScores) {
+PlayerManager::PlayerManager(HSDB& highScores, SaveFileSettings settings)
+    : highScores(highScores), saveGuard([this](TiXmlDocument& document) { BuildDocument(document); }) {
     SetSaveFileSettings(settings);
 }
 
@@ -276,6 +234,9 @@ bool PlayerManager::Init(CommandListener& commands) {
 
 void PlayerManager::SetServices(PlayerManagerServices newServices) {
     services = std::move(newServices);
+    std::lock_guard<std::mutex> guarded(fileLock);
+    saveGuard.SetHooks(
+        {services.lookAtSaveLock, services.tellUnsaved, [this](const std::string& line) { Log(line); }});
 }
 
 void PlayerManager::SetSaveFileSettings(const SaveFileSettings& newSettings) {
@@ -535,14 +496,12 @@ bool PlayerManager::WriteFileOrAskRetry(const std::string& path, const std::stri
             return true;
         if (held && held->path == path)
             return false;
-        // The log and the player hear the same reason: "every aside name is taken"
-        // where an old copy could not be kept beside the file, not "File exists".
-        const std::string reason =
-            error == EEXIST ? AsideFailure(error) : Platform::DescribeWriteError(error);
+        // The log and the player hear the same reason.
+        const SaveWriteFailure failure{FolderOf(path), error};
         if (retries == 0)
-            Log("Save file: could not write " + path + " (" + reason + ")");
-        if (retries == kMostSaveRetries || !services.askRetrySave ||
-            !services.askRetrySave(FolderOf(path), reason)) {
+            Log("Save file: could not write " + path + " (" + failure.Reason() + ")");
+        if (retries == kMostSaveRetries || !services.askRetrySave || !services.askRetrySave(failure)) {
+            saveGuard.NoteWriteFailed(path, failure);
             if (retries > 0)
                 Log("Save file: " + path + " is not written after " + std::to_string(retries + 1) +
                     " tries; the last save stays as it was");
@@ -557,7 +516,7 @@ bool PlayerManager::WritePlayersFile(const std::string& path, bool scrambled) {
 
 bool PlayerManager::WritePlayersFile(const std::string& path, bool scrambled, bool atExit) {
     std::lock_guard<std::mutex> guard(fileLock);
-    return HoldsSaveLock(path, atExit) && WriteSave(path, scrambled);
+    return saveGuard.MayWriteElseTellUnsaved(path, atExit) && WriteSave(path, scrambled);
 }
 
 bool PlayerManager::WriteSave(const std::string& path, bool scrambled) {
@@ -566,7 +525,7 @@ bool PlayerManager::WriteSave(const std::string& path, bool scrambled) {
     std::string bytes;
     if (!SaveFileBytes(document, scrambled, bytes) || !WriteFileOrAskRetry(path, bytes, scrambled))
         return false;
-    NoteSaveFile(path, PrintedPlayers(document));
+    saveGuard.NoteSaveFile(path, document);
     return true;
 }
 
@@ -590,101 +549,6 @@ std::string SaveLockFileOf(const SaveFileSettings& settings, const std::string& 
     return folder.empty() ? folder : folder + mended.fileName + ".lock";
 }
 
-SaveLockState SaveLockStateOf(Platform::InstanceLock::Standing standing, const std::string& lockFile,
-                              const std::string& problem) {
-    using Standing = Platform::InstanceLock::Standing;
-    using State = SaveLockState::Standing;
-    switch (standing) {
-    case Standing::Held:
-        return SaveLockState(State::Held, lockFile, "");
-    case Standing::Regained:
-        return SaveLockState(State::Regained, lockFile, "");
-    case Standing::HeldElsewhere:
-        return SaveLockState(State::OtherCopy, lockFile, problem);
-    case Standing::Lost:
-        return SaveLockState(State::Lost, lockFile, problem);
-    case Standing::NotTaken:
-        break;
-    }
-    return SaveLockState(State::NotTaken, lockFile, problem);
-}
-
-void PlayerManager::NoteSaveFile(const std::string& path, std::map<std::wstring, std::string> printed) {
-    notedPath = path;
-    notedStamp = Platform::FileStampOf(path);
-    notedPlayers = std::move(printed);
-}
-
-bool PlayerManager::HoldsSaveLock(const std::string& path, bool atExit, SaveLockState* seen) {
-    const SaveLockState lock = services.holdsSaveLock ? services.holdsSaveLock() : SaveLockState();
-    if (seen)
-        *seen = lock;
-    if (lock.Held() && !savedElsewhere) {
-        // A lock that was away guarded nothing meanwhile: another copy may have
-        // saved, and this copy's players are then not the last ones.
-        const bool wasAway = lock.standing == SaveLockState::Standing::Regained || toldLockAway.has_value();
-        if (wasAway && path == notedPath && Platform::FileStampOf(path) != notedStamp) {
-            savedElsewhere = true;
-            Log("Save file: " + path + " was written by another copy of the game while this one had lost " +
-                "the lock " + lock.lockFile + "; this copy writes nothing more there");
-        } else {
-            if (wasAway)
-                Log("Save file: the lock " + lock.lockFile + " was lost and is held again; " + path +
-                    " is as this copy left it, and saving goes on");
-            toldLockAway.reset();
-            toldUnsaved.clear();
-            return true;
-        }
-    }
-    TellUnsaved(path, lock, atExit);
-    return false;
-}
-
-// The player hears of the lock at once when it is found lost, then of what is left
-// unsaved when more is than was told, and at the exit; the log of each new cause.
-void PlayerManager::TellUnsaved(const std::string& path, const SaveLockState& lock, bool atExit) {
-    using Why = UnsavedNotice::Why;
-    using When = UnsavedNotice::When;
-    UnsavedNotice notice;
-    notice.lockFile = lock.lockFile;
-    notice.reason = lock.reason;
-    notice.why = savedElsewhere                                        ? Why::SavedElsewhere
-                 : lock.standing == SaveLockState::Standing::OtherCopy ? Why::OtherCopy
-                 : lock.standing == SaveLockState::Standing::NotTaken  ? Why::NotTaken
-                                                                       : Why::Lost;
-    const bool newCause = toldLockAway != notice.why;
-    if (newCause && notice.why == Why::NotTaken)
-        Log("Save file: " + path +
-            " is not written: this copy of the game does not hold the lock of its save "
-            "folder, and another copy may be saving there");
-    else if (newCause && notice.why != Why::SavedElsewhere)
-        Log("Save file: " + path + " is not written: the lock " + lock.lockFile + " is lost (" + lock.reason +
-            "), and another copy of the game may be saving there");
-    toldLockAway = notice.why;
-    TiXmlDocument document;
-    BuildDocument(document);
-    notice.unsaved = ChangedPlayers(document, path == notedPath ? notedPlayers : decltype(notedPlayers)());
-    bool tell = false;
-    if (atExit) {
-        notice.when = When::Exit;
-        tell = !notice.unsaved.empty();
-        if (tell)
-            Log("Save file: the game ends with " + NamesLine(notice.unsaved) + " not saved in " + path);
-    } else if (newCause && notice.why != Why::NotTaken) {
-        notice.when = When::LockLost;
-        tell = true;
-    } else {
-        notice.when = When::Save;
-        tell = std::any_of(notice.unsaved.begin(), notice.unsaved.end(),
-                           [this](const std::wstring& name) { return toldUnsaved.count(name) == 0; });
-    }
-    if (!tell)
-        return;
-    toldUnsaved.insert(notice.unsaved.begin(), notice.unsaved.end());
-    if (services.tellUnsaved)
-        services.tellUnsaved(notice);
-}
-
 bool PlayerManager::SaveToSaveFolder() {
     return SaveToSaveFolder(false);
 }
@@ -697,14 +561,15 @@ bool PlayerManager::SaveToSaveFolder(bool atExit) {
         return false;
     }
     const std::string path = folder + saveSettings.fileName;
-    if (!HoldsSaveLock(path, atExit))
+    if (!saveGuard.MayWriteElseTellUnsaved(path, atExit))
         return false;
     for (int retries = 0; !CreatePrivateFolders(folder); ++retries) {
-        const std::string reason = std::strerror(errno != 0 ? errno : EIO);
+        const SaveWriteFailure failure{folder, errno != 0 ? errno : EIO, true};
+        saveGuard.NoteWriteFailed(path, failure);
         if (retries == 0)
-            Log("Save file: could not create the folder " + folder + " (" + reason + ")");
+            Log("Save file: could not create the folder " + folder + " (" + failure.Reason() + ")");
         if (services.askRetrySave) {
-            if (retries < kMostSaveRetries && services.askRetrySave(folder, reason))
+            if (retries < kMostSaveRetries && services.askRetrySave(failure))
                 continue;
         } else if (services.showError) {
             services.showError(L"File save error", L"Can't write save file: bad pathname");
@@ -712,6 +577,14 @@ bool PlayerManager::SaveToSaveFolder(bool atExit) {
         return false;
     }
     return WriteSave(path, true);
+}
+
+std::optional<UnsavedNotice> PlayerManager::WhatTheExitWouldLeaveUnsaved() {
+    std::lock_guard<std::mutex> guard(fileLock);
+    const std::string path = saveSettings.debug ? std::string(kDebugSavePath) : GetSaveFilePath();
+    if (path.empty())
+        return std::nullopt;
+    return saveGuard.WhatTheExitWouldLeaveUnsaved(path);
 }
 
 std::string PlayerManager::GetSaveFolder() const {
@@ -773,9 +646,7 @@ bool PlayerManager::ReadPlayersFile(const std::string& path, bool scrambled) {
             TiXmlDocument read;
             if (applied)
                 BuildDocument(read);
-            notedPath = path;
-            notedStamp = stamp;
-            notedPlayers = PrintedPlayers(read);
+            saveGuard.NoteSaveFile(path, stamp, read);
             return applied;
         };
         TiXmlDocument document;
@@ -884,9 +755,11 @@ bool PlayerManager::StartAfresh(std::string& keptAs, AfreshFailure& failure) {
     if (!held)
         return true;
     SaveLockState lock;
-    if (!HoldsSaveLock(held->path, false, &lock)) {
+    if (!saveGuard.MayWriteElseTellUnsaved(held->path, false, &lock)) {
         failure.kind = AfreshFailure::Kind::NoLock;
-        failure.reason = savedElsewhere ? "another copy of the game saved while this one had lost the lock"
+        failure.lockFile = lock.lockFile;
+        failure.reason = saveGuard.SavedElsewhere()
+                             ? "another copy of the game saved while this one had lost the lock"
                          : lock.reason.empty() ? "another copy of the game may be saving there"
                                                : lock.reason;
         Log("Save file: " + held->path +
@@ -909,7 +782,7 @@ bool PlayerManager::StartAfresh(std::string& keptAs, AfreshFailure& failure) {
     } else {
         Log("Save file: " + held->path + " is kept as " + keptAs + "; the players start afresh");
     }
-    NoteSaveFile(held->path, {});
+    saveGuard.NoteSaveFile(held->path, TiXmlDocument());
     NoteWritten(held->path);
     held.reset();
     return true;

@@ -2,7 +2,7 @@
 
 #include "Game/Progress/HighScores.h"
 #include "Game/Progress/Player.h"
-#include "Platform/SingleInstance.h"
+#include "Game/Progress/SaveGuard.h"
 #include "libCore/CommandHandler.h"
 
 #include <deque>
@@ -55,68 +55,6 @@ struct UnloadedSave {
 // stands there, the first of its numbered names that is free (FreeAsideName).
 std::string HeldAsideBase(const UnloadedSave& held);
 
-// How the lock that keeps other copies of the game off the save file stands when
-// a save looks at it (PlayerManagerServices::holdsSaveLock).
-struct SaveLockState {
-    enum class Standing {
-        Held,      // all along since the last look
-        Regained,  // held again after it was lost or its file removed: another copy may
-                   // have saved meanwhile
-        OtherCopy, // lost: another copy of the game holds it
-        Lost,      // lost: what stands at its name cannot be locked (`reason`)
-        NotTaken,  // not taken at the start (the player was told then)
-    };
-    SaveLockState(bool held = true) : standing(held ? Standing::Held : Standing::NotTaken) {}
-    SaveLockState(Standing standing, std::string lockFile, std::string reason)
-        : standing(standing), lockFile(std::move(lockFile)), reason(std::move(reason)) {}
-    bool Held() const { return standing == Standing::Held || standing == Standing::Regained; }
-
-    Standing standing;
-    std::string lockFile;
-    std::string reason; // why it is not held ("it is a folder")
-};
-
-// The state of the save lock from how the program's lock stands (the lock's file,
-// and why it is not held).
-SaveLockState SaveLockStateOf(Platform::InstanceLock::Standing standing, const std::string& lockFile,
-                              const std::string& problem);
-
-// What the player hears of saves the lock keeps from being written
-// (PlayerManagerServices::tellUnsaved).
-struct UnsavedNotice {
-    enum class When {
-        LockLost, // the first save that found the lock lost, or lost another way
-        Save,     // a later save that left more unsaved than the player heard of
-        Exit,     // the exit's save, with something unsaved
-    };
-    enum class Why {
-        OtherCopy,      // another copy of the game holds the lock
-        Lost,           // something that cannot be locked stands at its name
-        NotTaken,       // it was not taken at the start
-        SavedElsewhere, // held again, but another copy saved meanwhile: this copy
-                        // writes nothing more
-    };
-    When when = When::LockLost;
-    Why why = Why::Lost;
-    std::string lockFile;
-    std::string reason;
-    // The players whose changes are not saved (new, changed or deleted), in the
-    // order of the list, the deleted ones last.
-    std::vector<std::wstring> unsaved;
-};
-
-// Why the held save could not be put aside to start afresh.
-struct AfreshFailure {
-    enum class Kind {
-        None,
-        NoLock,     // this copy does not hold the save lock (see SaveLockState)
-        NoFreeName, // every aside name is taken
-        CannotMove, // the system refused (`reason`: "Permission denied")
-    };
-    Kind kind = Kind::None;
-    std::string reason; // for a line
-};
-
 // A location's id and the id of one of its days.
 struct DayPlace {
     int location = -1;
@@ -153,14 +91,14 @@ struct PlayerManagerServices {
     // A save file that did not load is held (see UnloadedSave); the player is told
     // and chooses: StartAfresh, or leave (nothing is written meanwhile).
     std::function<void(const UnloadedSave& held)> reportUnloadedSave;
-    // A save that could not be written (folder, reason): true to try once more,
-    // at most kMostSaveRetries times a save. Without it the failure is only logged.
-    std::function<bool(const std::string& folder, const std::string& reason)> askRetrySave;
-    // Whether this copy of the game holds the lock that keeps other copies off the
-    // save file (see SaveLockFileOf): without it nothing is written in the save
-    // folder (no save, no backup, nothing moved aside), as another copy may be
-    // writing there. Held when empty.
-    std::function<SaveLockState()> holdsSaveLock;
+    // A save that could not be written: true to try once more, at most
+    // kMostSaveRetries times a save. Without it the failure is only logged.
+    std::function<bool(const SaveWriteFailure& failure)> askRetrySave;
+    // How the lock that keeps other copies off the save file (see SaveLockFileOf)
+    // stands now: without it nothing is written in the save folder (no save, no
+    // backup, nothing moved aside), as another copy may be writing there (see
+    // SaveGuard). Held when empty.
+    std::function<SaveLockState()> lookAtSaveLock;
     // Tells the player what is not saved for want of the lock: at once when the
     // lock is found lost, again when a save leaves more unsaved and at the exit.
     // Without it only the log hears of it.
@@ -252,6 +190,10 @@ public:
     // The last save, as the game ends: what the lock keeps from being written is
     // told once more.
     bool SavePlayersAtExit();
+    // What the game knows would stay unsaved if it ended now (see
+    // SaveGuard::WhatTheExitWouldLeaveUnsaved), for the exit question; none when
+    // the exit's save would write everything that changed.
+    std::optional<UnsavedNotice> WhatTheExitWouldLeaveUnsaved();
     bool LoadPlayers();
     bool LoadPlayersOrAskCreate();
     bool SaveToSaveFolder();
@@ -391,15 +333,6 @@ private:
     bool WriteSave(const std::string& path, bool scrambled);
     // Holds a file that is there but did not load, and tells the player.
     void HoldUnloadedFile(const std::string& path, const LoadFailure& failure, bool link);
-    // Whether the file may be written: the save lock is held (see the services)
-    // and, when it was lost meanwhile, the file is as this copy last saw it. A
-    // refusal is logged the first time and told as the services ask. Called under
-    // the file lock.
-    bool HoldsSaveLock(const std::string& path, bool atExit = false, SaveLockState* seen = nullptr);
-    // Tells of a save the lock kept from being written (see UnsavedNotice).
-    void TellUnsaved(const std::string& path, const SaveLockState& lock, bool atExit);
-    // Notes the save file as it stands now, and the players as it holds them.
-    void NoteSaveFile(const std::string& path, std::map<std::wstring, std::string> players);
     // Tells the services of a file written or moved (fileWritten).
     void NoteWritten(const std::string& path) const;
     void Log(const std::string& line) const;
@@ -423,20 +356,9 @@ private:
     std::string lastGoodBytes;
     // The file that did not load (guarded by the file lock).
     std::optional<UnloadedSave> held;
-    // What the lock keeps from being written, as far as the player heard of it
-    // (guarded by the file lock): why it was last told, whether another copy
-    // saved while the lock was lost (nothing is written after that), and the
-    // players told unsaved.
-    std::optional<UnsavedNotice::Why> toldLockAway;
-    bool savedElsewhere = false;
-    std::set<std::wstring> toldUnsaved;
-    // The save file as this copy last read or wrote it (its place on the disk, its
-    // size and time: empty when there was none), and its players printed (guarded
-    // by the file lock): a lock lost and taken again finds out whether another
-    // copy saved meanwhile.
-    std::string notedPath;
-    std::string notedStamp;
-    std::map<std::wstring, std::string> notedPlayers;
+    // Writes only under the save lock, over what this copy left (guarded by the
+    // file lock).
+    SaveGuard saveGuard;
 };
 
 } // namespace Kit

@@ -21,7 +21,9 @@
 #include "libCore/FrameworkBindings.h"
 #include "libCore/GameSession.h"
 #include "libCore/RandomRange.h"
+#include "libCore/controls/GUILabel.h"
 #include "libCore/scene/DialogsManager.h"
+#include "libCore/scene/GUIDialog.h"
 
 #include <chrono>
 #include <thread>
@@ -732,9 +734,20 @@ void GameApp::RequestClose(bool asked) {
     // Once the day is over (its accounts shown), leaving loses nothing: the plain question.
     ManagedScreen* active = screenManager->GetActiveScreen();
     const bool dayRuns = active && active->IsDayUnfinished();
+    PrepareExitQuestion(dayRuns ? L"ExitDialogShure" : L"ExitDialog", dayRuns);
     CommandListener::Instance().PostCommand(
         dayRuns ? L"fadein_command( dlg_efx(ExitDialogShure, show, _, scale, 8) )"
                 : L"fadein_command( dlg_efx(ExitDialog, show, _, scale, 8) )");
+}
+
+void GameApp::PrepareExitQuestion(const std::wstring& dialogName, bool dayRuns) {
+    GUIDialog* dialog = DialogsManager::Instance().GetDialog(dialogName);
+    GUILabel* question = dialog ? dialog->GetControlWidget<GUILabel>(L"question") : nullptr;
+    if (!question)
+        return;
+    const std::wstring& own = ownExitQuestions.emplace(dialogName, question->GetText()).first->second;
+    const std::wstring asked = startup.Hooks().exitQuestion ? startup.Hooks().exitQuestion(dayRuns) : L"";
+    question->SetTextById(asked.empty() ? own : asked);
 }
 
 void GameApp::OnMenuKey() {

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -160,6 +161,9 @@ public:
     // `asked`: the player asked (close button, Escape, "quit"); otherwise the game
     // shuts down at once.
     void RequestClose(bool asked);
+    // Gives the exit question's label "question" of that dialog the text the game
+    // asks for now (GameHooks::exitQuestion), or back the dialog's own.
+    void PrepareExitQuestion(const std::wstring& dialog, bool dayRuns);
     void OnMenuKey() override;
     // The game's shutdown: the dialogs go and the window shows the screen without
     // them, the managers' widgets leave, the screen loader ends, the managers are
@@ -321,6 +325,8 @@ private:
     bool loadingWaitGo = false;
     Services services{*this};
     bool exitDialogOpen = false;
+    // The exit dialogs' own questions, by dialog, as their data gave them.
+    std::map<std::wstring, std::wstring> ownExitQuestions;
     // The player asked to leave (set by "request_quit_game_on", "quit" and a close
     // or Escape that reached RequestClose; cleared by "request_quit_game_off").
     bool closeRequested = false;

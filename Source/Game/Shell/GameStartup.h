@@ -110,6 +110,10 @@ struct GameHooks {
     // bought): a demo run notes it with every screen switch, and a replay must
     // come to the same.
     std::function<std::string()> progressText;
+    // The exit question as it must read now (`dayRuns`: asked over a day not over
+    // yet), when the game knows that something would stay unsaved; empty: the
+    // question as the dialog has it ("Your progress is saved.").
+    std::function<std::wstring(bool dayRuns)> exitQuestion;
 };
 
 // The mouse trail: a widget made from particle template 1 once the templates are

@@ -222,4 +222,42 @@ TEST_F(AppTest, ALockThatCannotBeTakenIsToldAndLeavesNothingToSaveBy) {
     }
 }
 
+// The boxes of a second copy and of a lock that cannot be taken call the program
+// by its title, the name the player knows: its product name names its folders and
+// may carry a number ("Shop Town 1" from the game's name and number).
+TEST_F(AppTest, TheLockBoxesCallTheProgramByItsTitle) {
+    const struct {
+        const char* what;
+        std::function<void(TestApp&, InstanceLock& running)> before;
+        int exitCode;
+    } cases[] = {
+        {"a second copy",
+         [](TestApp& a, InstanceLock& running) {
+             ASSERT_EQ(running.Acquire(a.InstanceLockFile()), InstanceLock::Result::Acquired);
+         },
+         0},
+        {"a folder at the lock's name",
+         [](TestApp& a, InstanceLock&) {
+             std::error_code error;
+             std::filesystem::create_directories(a.InstanceLockFile(), error);
+         },
+         -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::Environment environment("XDG_DATA_HOME", (folder / c.what).c_str());
+        TestApp& a = NewApp();
+        a.title = L"Shop Town";
+        a.productName += " 1";
+        InstanceLock running;
+        c.before(a, running);
+        EXPECT_EQ(ExitCodeOf([&] { a.Init(); }), c.exitCode);
+        ASSERT_EQ(system->messageBoxes.size(), 1u);
+        const Platform::MessageBoxRequest& box = system->messageBoxes[0];
+        EXPECT_EQ(box.title, "Shop Town");
+        EXPECT_EQ(box.text.rfind("Shop Town ", 0), 0u) << box.text;
+        system->messageBoxes.clear();
+    }
+}
+
 } // namespace

@@ -76,10 +76,13 @@ TEST(GameTrace, TellsEachDialogShownOrHiddenOnce) {
     step([&] { dialogs.LoadDialogs(L""); });
     step([&] { dialogs.ShowDialog(L"ExitDialog"); });
     const std::vector<std::string> lines = Lines(file);
+    // A dialog with a question the game words as it asks tells it as it reads.
+    const std::string asks =
+        "dialog ExitDialog asks: ^ALIGN:CENTER^Close Shop Town?^ENDLINE^Your progress is saved.";
     EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(first), lines.end()),
-              (std::vector<std::string>{"dialog ExitDialog shown", "dialog MenuOption shown",
+              (std::vector<std::string>{"dialog ExitDialog shown", asks, "dialog MenuOption shown",
                                         "dialog ExitDialog hidden", "dialog MenuOption hidden",
-                                        "dialog ExitDialog shown"}));
+                                        "dialog ExitDialog shown", asks}));
 }
 
 } // namespace

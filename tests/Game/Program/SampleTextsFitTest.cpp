@@ -18,6 +18,7 @@
 #include "Framework/Fonts/Font.h"
 #include "Framework/Resources/SharedImages.h"
 #include "Framework/Util/StringUtil.h"
+#include "Game/Program/SaveBoxes.h"
 #include "Game/Shell/GameResourceManager.h"
 #include "Game/Shell/TextManager.h"
 #include "SampleData.h"
@@ -43,6 +44,7 @@
 namespace {
 
 using namespace Kit;
+using Game::TextLookup;
 namespace fs = std::filesystem;
 
 // The room a button's picture keeps around its label on either side (its rounded
@@ -271,6 +273,25 @@ protected:
                     for (const char* line : {"Text", "TextRepair", "TextExchange"})
                         AddRunTimeText(dialogs, "", part + "_text", Utf8ToWide(ChildText(*e, line)));
                 }
+        }
+        // The exit question of a game that knows the progress would stay unsaved:
+        // each reason, the file-size limit's the longest, and two players of the
+        // longest name a player types (24 characters).
+        const TextLookup lookup = [this](const std::wstring& id) { return texts.GetText(id); };
+        for (const auto& [why, reason] :
+             {std::pair{UnsavedNotice::Why::Lost, "it is a folder"},
+              std::pair{UnsavedNotice::Why::OtherCopy, ""},
+              std::pair{UnsavedNotice::Why::NotTaken, "it is a folder"},
+              std::pair{UnsavedNotice::Why::SavedElsewhere, ""},
+              std::pair{UnsavedNotice::Why::WriteFailed,
+                        "File too large: the file-size limit (ulimit -f) is 100000 bytes"}}) {
+            const UnsavedNotice notice{UnsavedNotice::When::Exit,
+                                       why,
+                                       "/saves/SaveSlots.qz.lock",
+                                       reason,
+                                       {L"Rosalind Returning-Baker", L"Bartholomew Zoe Flounder"}};
+            AddRunTimeText("", "ExitDialog", "question", Game::ExitQuestionText(lookup, notice, false));
+            AddRunTimeText("", "ExitDialogShure", "question", Game::ExitQuestionText(lookup, notice, true));
         }
         // The current player's name: the longest of the sample players' (the live
         // test's returning player), which the menu shows whole.

@@ -8,6 +8,9 @@
 #include "SampleGameInput.h"
 #include "libCore/AtomicFile.h"
 #include "libCore/GameSession.h"
+#include "libCore/controls/GUILabel.h"
+#include "libCore/scene/DialogsManager.h"
+#include "libCore/scene/GUIDialog.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -269,6 +272,19 @@ TEST(SaveLock, TheBoxesOfASaveThatDidNotLoadSayWhatIsTrue) {
         if (row.ends) {
             EXPECT_EQ(Contents(save), bytes);
         }
+        // Starting afresh without the lock names the lock and its state, not the
+        // save as what could not be put aside.
+        if (std::string(row.what) == "the lock lost meanwhile") {
+            std::string afresh;
+            for (const auto& box : system.messageBoxes)
+                if (box.text.find("cannot start afresh") != std::string::npos)
+                    afresh = box.text;
+            EXPECT_NE(afresh.find("does not hold the lock of the saved games (it is a folder):\n" + save +
+                                  ".lock\n"),
+                      std::string::npos)
+                << afresh;
+            EXPECT_EQ(afresh.find("could not be put aside"), std::string::npos) << afresh;
+        }
         if (std::string(row.what) == "a link to a folder") {
             EXPECT_TRUE(std::filesystem::is_symlink(save + ".link"));
         }
@@ -318,6 +334,101 @@ TEST(SaveLock, ASaveOverTheFileSizeLimitIsToldAsSuchAndRetriedOnceRaised) {
     EXPECT_EQ(SavedPlayers(SamplePath()), std::vector<std::wstring>{L"Ann New"});
     app->Shutdown();
     app.reset();
+}
+
+namespace {
+
+// The exit question's text as the dialog shows it.
+std::string ExitQuestion(const wchar_t* dialog = L"ExitDialog") {
+    GUIDialog* found = DialogsManager::Instance().GetDialog(dialog);
+    GUILabel* question = found ? found->GetControlWidget<GUILabel>(L"question") : nullptr;
+    return question ? WideToUtf8(question->GetText()) : std::string("(no question)");
+}
+
+} // namespace
+
+// The exit question tells the truth: a copy that saves asks as it always did; one
+// that knows the player's progress would stay unsaved says so in the game's own
+// dialog, why and whose, as the box at the exit does. A first start, a player made
+// in the main menu's dialog with the save kept from being written (the lock
+// replaced by a folder under the running game, taken by another copy, a write
+// past the file-size limit), the boxes answered, then Escape; the day's question
+// the same. A folder removed before the question: the lock is taken again, and the
+// exit would save.
+TEST(SaveLock, TheExitQuestionSaysWhatIsNotSaved) {
+    SampleGame::Folders folders;
+    GameSession session;
+    GameSession::Scope scope(session);
+    const std::string saved = "^ALIGN:CENTER^Close Shop Town?^ENDLINE^Your progress is saved.";
+    Platform::LetWritesPastTheSizeLimitFail();
+    rlimit unlimited{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    const struct {
+        const char* way;
+        const char* why; // in the question; none: the question as it always was
+    } ways[] = {
+        {"nothing kept from being written", nullptr},
+        {"a folder at the lock", "the lock of the saved games is lost (it is a folder)"},
+        {"a folder at the lock, removed before the question", nullptr},
+        {"the lock taken by another copy", "another copy of the game has taken the lock of the saved games"},
+        {"a write past the file-size limit",
+         "the last save could not be written (File too large: the file-size limit (ulimit -f) is 100 bytes)"},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        const std::string way = w.way;
+        std::filesystem::remove_all(std::filesystem::path(SamplePath()).parent_path());
+        BoxHookSystem* system = nullptr;
+        std::unique_ptr<GameApp> app = StartLocked(system);
+        ASSERT_TRUE(app->loaded);
+        system->messageBoxButton = 1; // Cancel, for a retry
+        SampleGame::WindowInput input(*app);
+        ASSERT_TRUE(input.StepUntil([] { return Shown(L"CreatePlayer"); }, 300));
+        input.Step(100);
+        const std::string lock = app->InstanceLockFile();
+        Platform::InstanceLock other;
+        if (way.find("folder") != std::string::npos) {
+            std::filesystem::remove(lock);
+            std::filesystem::create_directory(lock);
+        } else if (way.find("another copy") != std::string::npos) {
+            std::filesystem::remove(lock);
+            ASSERT_EQ(other.Acquire(lock), Platform::InstanceLock::Result::Acquired);
+        } else if (way.find("size limit") != std::string::npos) {
+            rlimit small = unlimited;
+            small.rlim_cur = 100;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        const size_t before = system->messageBoxes.size();
+        ASSERT_TRUE(input.ClickControl(L"CreatePlayer", L"PlayerName"));
+        input.Type(L"Ann New");
+        input.Key(Platform::VK_RETURN);
+        input.Step(20);
+        ::setrlimit(RLIMIT_FSIZE, &unlimited);
+        const bool keptFromWriting = way.find("nothing") == std::string::npos;
+        EXPECT_EQ(system->messageBoxes.size(), before + (keptFromWriting ? 1 : 0))
+            << BoxesFrom(*system, before);
+        if (way.find("removed") != std::string::npos)
+            std::filesystem::remove(lock);
+
+        input.Key(Platform::VK_ESCAPE);
+        ASSERT_TRUE(input.StepUntil([] { return Shown(L"ExitDialog"); }, 100));
+        const std::string asked = ExitQuestion();
+        if (!w.why) {
+            EXPECT_EQ(asked, saved);
+        } else {
+            EXPECT_EQ(asked, "^ALIGN:CENTER^Close Shop Town?^ENDLINE^Your progress is NOT saved: " +
+                                 std::string(w.why) + ".^ENDLINE^Not saved: Ann New.");
+            // Asked over a day not over yet.
+            app->PrepareExitQuestion(L"ExitDialogShure", true);
+            EXPECT_NE(ExitQuestion(L"ExitDialogShure")
+                          .find("Today's day is lost, and your progress is NOT saved: " + std::string(w.why) +
+                                ".^ENDLINE^Not saved: Ann New."),
+                      std::string::npos)
+                << ExitQuestion(L"ExitDialogShure");
+        }
+        app->Shutdown();
+        app.reset();
+    }
 }
 
 } // namespace SaveLockProgramTest

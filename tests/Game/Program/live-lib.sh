@@ -274,7 +274,7 @@ second_copy_leaves() {
     step "a second copy"
     XDG_RUNTIME_DIR="$scratch/other-session" "$program" >"$out" 2>&1 &
     copy=$!
-    await_box 'Shop Town 1' "$copy"
+    await_box 'Shop Town' "$copy"
     grep -q 'is already running' "$out" || fail "the second copy did not say that the game is already running"
     kill -TERM "$copy"
     for _ in $(seq $((STEP_WAIT * 10))); do
@@ -857,8 +857,10 @@ type_new_player() {
 # game's saves replaced by a folder, then the new player made (as
 # new_player_new_game types it): a desktop box says at once that
 # the lock is lost and the player not saved (its picture, over the game's window,
-# kept), and Return closes it. The folder removed, the next save takes the lock
-# again and saves the player.
+# kept), and Return closes it. Escape then brings the exit question, which says
+# the same in the game's dialog (its picture kept beside the box's, as
+# <picture>-question.png), answered No. The folder removed, the question is as it
+# always was, and the next save takes the lock again and saves the player.
 new_player_with_the_lock_lost() {
     local lock
     lock=$(find "$XDG_DATA_HOME" -name 'SaveSlots.qz.lock' | head -1)
@@ -874,8 +876,19 @@ new_player_with_the_lock_lost() {
     xdotool key --window "$box" Return
     await 'player Zoe Baker'
     [ -z "$(desktop_box 'Shop Town: saved games')" ] || fail "the box did not answer Return"
+    # The exit question says what the desktop box said: the progress is not saved,
+    # why and whose; answered No.
+    xdotool key --window "$window" Escape
+    await 'dialog ExitDialog asks: .*Your progress is NOT saved: the lock of the saved games is lost [(]it is a folder[)][.].*Not saved: Zoe Baker[.]'
+    sleep 1 # drawn
+    ! command -v import >/dev/null || import -window root "${1%.png}-question.png" || fail "no picture of the exit question"
+    click_until 'dialog ExitDialog hidden' 611 442 # No
     rmdir "$lock"
     step "the folder removed"
+    # The lock taken again, the exit would save: the question as it always was.
+    xdotool key --window "$window" Escape
+    await 'dialog ExitDialog asks: .*Close Shop Town[?].*Your progress is saved[.]$'
+    click_until 'dialog ExitDialog hidden' 611 442 # No
 }
 
 # From the main menu with a player: Play and New game, up to the intro movie.

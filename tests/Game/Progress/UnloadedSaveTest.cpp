@@ -272,8 +272,8 @@ TEST(UnloadedSave, FailedWriteIsToldAndRetried) {
         }
         return WriteTestFile(path, bytes, 0600);
     };
-    services.askRetrySave = [&](const std::string& where, const std::string& reason) {
-        asked.emplace_back(where, reason);
+    services.askRetrySave = [&](const SaveWriteFailure& failure) {
+        asked.emplace_back(failure.folder, failure.Reason());
         return retry;
     };
     manager.SetServices(services);
@@ -319,7 +319,7 @@ TEST(UnloadedSave, ASaveThatKeepsFailingIsRetriedAFewTimesAndToldOnce) {
             errno = EROFS;
             return false;
         };
-        services.askRetrySave = [&asked](const std::string&, const std::string&) { return ++asked > 0; };
+        services.askRetrySave = [&asked](const SaveWriteFailure&) { return ++asked > 0; };
         manager.SetServices(services);
         manager.CreatePlayer(L"Ann");
 
@@ -500,7 +500,7 @@ TEST(UnloadedSave, StartingAfreshThatCannotSaysWhyAndKeepsTheFile) {
     PlayerManagerServices services;
     services.log = [&saves](const std::string& line) { saves.log.push_back(line); };
     services.reportUnloadedSave = [&saves](const UnloadedSave& held) { saves.reports.push_back(held); };
-    services.holdsSaveLock = [&lock] { return lock; };
+    services.lookAtSaveLock = [&lock] { return lock; };
     saves.manager.SetServices(services);
     ASSERT_TRUE(WriteTestFile(saves.path, "damaged <<", 0600));
     const std::string damaged = DamagedPathOf(saves.path);
@@ -556,8 +556,9 @@ TEST(UnloadedSave, ARetryIsAskedForTheReasonTheLogGives) {
     std::vector<std::string> reasons;
     PlayerManagerServices services;
     services.log = [&saves](const std::string& line) { saves.log.push_back(line); };
-    services.askRetrySave = [&reasons](const std::string&, const std::string& reason) {
-        reasons.push_back(reason);
+    services.askRetrySave = [&reasons](const SaveWriteFailure& failure) {
+        EXPECT_EQ(failure.error, EEXIST);
+        reasons.push_back(failure.Reason());
         return false;
     };
     saves.manager.SetServices(services);
