@@ -4,7 +4,7 @@ KIT_PACKAGES="build-essential cmake ninja-build ccache pkg-config \
 libsdl2-dev libsdl2-mixer-dev libtinyxml-dev libboost-dev libpng-dev libjpeg-dev zlib1g-dev \
 libopenjp2-7-dev librlottie-dev nlohmann-json3-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core \
 libgtest-dev libgmock-dev librapidcheck-dev libbenchmark-dev libpixman-1-dev clang-format \
-xvfb xdotool python3"
+xvfb xdotool x11-utils python3"
 
 kit_install_packages() {
     local missing=()

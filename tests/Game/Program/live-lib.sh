@@ -872,7 +872,7 @@ new_player_with_the_lock_lost() {
     grep -q "Save file: .* is not written: the lock $lock is lost (it is a folder)" "$scratch/out-$run.txt" ||
         fail "no line that the lock is lost"
     sleep 1 # drawn
-    import -window root "$1" || fail "no picture of the box"
+    ! command -v import >/dev/null || import -window root "$1" || fail "no picture of the box"
     xdotool key --window "$box" Return
     await 'player Zoe Baker'
     [ -z "$(desktop_box 'Shop Town: saved games')" ] || fail "the box did not answer Return"
