@@ -4,6 +4,7 @@
 // the switch let go goes back to the system once it is over.
 
 #include "Framework/App/SpareMemory.h"
+#include "Framework/Util/StringUtil.h"
 #include "Game/Customers/CustomerLibrary.h"
 #include "Game/Equipment/EquipmentManager.h"
 #include "Game/Food/FoodManager.h"
@@ -15,6 +16,7 @@
 #include "SampleGame.h"
 #include "libCore/CommandListener.h"
 #include "libCore/GameSession.h"
+#include "libCore/scene/AScene.h"
 
 #include <gtest/gtest.h>
 
