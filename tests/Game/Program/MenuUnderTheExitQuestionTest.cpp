@@ -115,8 +115,9 @@ protected:
             return "no button " + NarrowString(button) + " on " + MenusShown(*app);
         player->Step(kClickApart);
         const std::string shown = MenusShown(*app);
-        return shown == NarrowString(to) ? std::string()
-                                         : NarrowString(button) + " showed " + shown + ", not " + NarrowString(to);
+        return shown == NarrowString(to)
+                   ? std::string()
+                   : NarrowString(button) + " showed " + shown + ", not " + NarrowString(to);
     }
 
     // Gets to a menu from the first menu.
@@ -147,8 +148,9 @@ protected:
         }
         player->ClickControl(L"ExitDialog", answer == Answer::Yes ? L"Yes" : L"No");
         if (answer == Answer::Yes)
-            return player->StepUntil([this] { return app->shutdown.load(); }, 3 * kOneSecond) ? ""
-                                                                                       : "the game did not end";
+            return player->StepUntil([this] { return app->shutdown.load(); }, 3 * kOneSecond)
+                       ? ""
+                       : "the game did not end";
         if (!player->StepUntil([] { return !IsUp(L"ExitDialog"); }, 3 * kOneSecond))
             return "the question did not go";
         player->Step(kOneSecond);
@@ -177,10 +179,9 @@ protected:
         if (shown != NarrowString(MainMenu::FirstMenuLayer))
             if (std::string fault = Goes(L"Back", MainMenu::FirstMenuLayer); !fault.empty())
                 return fault;
-        for (const auto& [button, to] : {std::pair{L"Players", MainMenu::PlayerLayer},
-                                         std::pair{L"Back", MainMenu::FirstMenuLayer},
-                                         std::pair{L"Play", MainMenu::PlayMenuLayer},
-                                         std::pair{L"Back", MainMenu::FirstMenuLayer}})
+        for (const auto& [button, to] :
+             {std::pair{L"Players", MainMenu::PlayerLayer}, std::pair{L"Back", MainMenu::FirstMenuLayer},
+              std::pair{L"Play", MainMenu::PlayMenuLayer}, std::pair{L"Back", MainMenu::FirstMenuLayer}})
             if (std::string fault = Goes(button, to); !fault.empty())
                 return fault;
         return std::string();
