@@ -5,7 +5,7 @@
 //                      were shrunk to
 //   kit_randomplayer --long bakery|pizza|boutique|all --seeds N [--from S] [--moves M]
 //                    [--no-shrink]
-//                    [--until oven-sold|sdd-up-as-lost|summer-replayed]
+//                    [--until oven-sold|sdd-up-as-lost|summer-replayed|menu-after-restart]
 //                      N runs of up to M moves (default 200) from the seeds S, S+1,
 //                      ... (default 1) for each location named, each failing one
 //                      shrunk (unless --no-shrink) and printed; the figures after
@@ -546,6 +546,8 @@ std::optional<Situation> SituationNamed(const std::string& name) {
         return DialogUpAsTheAccountsCome(L"SDD", L"FailedDialog");
     if (name == "summer-replayed")
         return CollectionHeldAsADayIsPlayedAgain(L"summer", 1);
+    if (name == "menu-after-restart")
+        return MainMenuComingInAfterARestart();
     return std::nullopt;
 }
 
@@ -606,7 +608,8 @@ int main(int argc, char** argv) {
         if (code == 2)
             std::fprintf(stderr,
                          "usage: kit_randomplayer --long bakery|pizza|boutique|all --seeds N [--from S] "
-                         "[--moves M] [--no-shrink] [--until oven-sold|sdd-up-as-lost|summer-replayed]\n");
+                         "[--moves M] [--no-shrink] [--until "
+                         "oven-sold|sdd-up-as-lost|summer-replayed|menu-after-restart]\n");
         return code;
     }
     testing::InitGoogleTest(&argc, argv);
