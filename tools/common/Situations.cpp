@@ -80,4 +80,26 @@ Situation CollectionHeldAsADayIsPlayedAgain(const wchar_t* collection, int day) 
             }};
 }
 
+Situation MainMenuComingInAfterARestart() {
+    struct Seen {
+        int lastUpdate = -1;
+        bool restarted = false;
+        int menuFrom = -1; // the update the main menu came in, -1 while another screen is up
+    };
+    auto seen = std::make_shared<Seen>();
+    return {"the main menu coming in after a restart from the save", [seen](Kit::AppBase& app) {
+                // A game started again counts its updates from 0 again.
+                if (app.updateCount < seen->lastUpdate)
+                    *seen = Seen{-1, true, -1};
+                seen->lastUpdate = app.updateCount;
+                if (ActiveScreenName(app) != L"MainMenu") {
+                    seen->menuFrom = -1;
+                    return false;
+                }
+                if (seen->menuFrom < 0)
+                    seen->menuFrom = app.updateCount;
+                return seen->restarted && app.updateCount - seen->menuFrom < 100;
+            }};
+}
+
 } // namespace Game

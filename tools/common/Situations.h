@@ -20,5 +20,9 @@ Situation DialogUpAsTheAccountsCome(const wchar_t* dialog, const wchar_t* accoun
 // A day played again from the map while the collection, bought for a later day,
 // is among that later day's collections.
 Situation CollectionHeldAsADayIsPlayedAgain(const wchar_t* collection, int day);
+// The main menu in its first second, in a game started again from its save (the
+// run's game has ended once at least): where a close given as the game starts
+// again meets the menu.
+Situation MainMenuComingInAfterARestart();
 
 } // namespace Game

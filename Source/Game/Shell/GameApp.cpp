@@ -715,11 +715,15 @@ void GameApp::RequestClose(bool asked) {
         ShutdownGame();
         return;
     }
-    // Before the main menu exists, or while a screen loads, there is nothing to ask.
-    // A loaded screen is shown while its loading picture plays out (a second or
-    // so): it is the player's, and what is asked over it opens once that ends.
-    if (!loaded || !screenManager->GetActiveScreen())
+    // Before the main menu exists, or while a screen loads, there is nothing to ask,
+    // and the close is dropped: left standing, it would keep the menus from
+    // switching with no question up to take it back. A loaded screen is shown
+    // while its loading picture plays out (a second or so): it is the player's,
+    // and what is asked over it opens once that ends.
+    if (!loaded || !screenManager->GetActiveScreen()) {
+        closeRequested = false;
         return;
+    }
     if (screenManager->StopMovieIfActive()) {
         // Escape or the close button on a movie stops the movie and nothing else.
         closeRequested = false;

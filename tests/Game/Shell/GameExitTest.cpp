@@ -244,6 +244,22 @@ TEST_F(GameExitTest, AfterTheDaysEndClosingAsksPlainlyAndKeepsTheDayBeforeTheSav
               (std::vector<std::string>{"settle the day", "remove widgets", "save"}));
 }
 
+// The close button before there is a screen to ask over: nothing is asked, and
+// nothing stands (a close left standing keeps the main menu's switches away).
+TEST_F(GameExitTest, ACloseWithNothingToAskOverIsDropped) {
+    FadeLog fades;
+    StartedGame();
+    ASSERT_EQ(app->Screens().GetActiveScreen(), nullptr);
+    Press(Platform::WM_CLOSE);
+    EXPECT_TRUE(fades.asked.empty());
+    EXPECT_FALSE(app->IsCloseRequested());
+    SwitchTo(L"Menu");
+    EXPECT_FALSE(app->IsCloseRequested());
+    Press(Platform::WM_CLOSE);
+    EXPECT_EQ(fades.asked, std::vector<std::string>{"dlg_efx(ExitDialog,show,_,scale,8)"});
+    EXPECT_FALSE(app->shutdown);
+}
+
 TEST_F(GameExitTest, EscapeAndTheCloseButtonOnAMovieStopOnlyTheMovie) {
     FadeLog fades;
     StartedGame().Screens().RegisterFactory("movielauncher", [this](const std::wstring&) {

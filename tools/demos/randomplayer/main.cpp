@@ -5,7 +5,7 @@
 //                      were shrunk to
 //   kit_randomplayer --long bakery|pizza|boutique|all --seeds N [--from S] [--moves M]
 //                    [--no-shrink]
-//                    [--until oven-sold|sdd-up-as-lost|summer-replayed]
+//                    [--until oven-sold|sdd-up-as-lost|summer-replayed|menu-after-restart]
 //                      N runs of up to M moves (default 200) from the seeds S, S+1,
 //                      ... (default 1) for each location named, each failing one
 //                      shrunk (unless --no-shrink) and printed; the figures after
@@ -440,6 +440,19 @@ TEST(RandomPlayer, OptionsInterruptedByTheMenuUnderIt_boutique) {
     EXPECT_EQ(PlayMoves(kBoutique, Career{2, 0}, moves), "");
 }
 
+// The game quit, and closed again at once (the long run's seeds 93026 and 94015
+// of every location): the second close came as the game started again from its
+// save, before there was anything to ask over. It stood unasked, and the main
+// menu, taking the game for closing, dropped every switch of its menus: all
+// three menus' buttons stayed up, and the campaign's player clicked their Back
+// and Play for ever (update 5299: "the random player has gone on for 5000
+// updates of its Play moves ..."). A close with nothing to ask over is dropped.
+TEST(RandomPlayer, ClosedAsTheGameStartsAgain_pizza) {
+    EXPECT_EQ(
+        PlayMovesTo(MainMenuComingInAfterARestart(), kPizzaShop, Career{2, 0}, {Quit(), Quit(), Play(6000)}),
+        "");
+}
+
 // The decorating dialog up as the fourth day is lost (the long run's seed 73015,
 // `--moves 600`, on day 8, shortened to a career on the decorating day): the
 // campaign's player opens the dialog for a customer's roses and the hand leaves
@@ -533,6 +546,8 @@ std::optional<Situation> SituationNamed(const std::string& name) {
         return DialogUpAsTheAccountsCome(L"SDD", L"FailedDialog");
     if (name == "summer-replayed")
         return CollectionHeldAsADayIsPlayedAgain(L"summer", 1);
+    if (name == "menu-after-restart")
+        return MainMenuComingInAfterARestart();
     return std::nullopt;
 }
 
@@ -593,7 +608,8 @@ int main(int argc, char** argv) {
         if (code == 2)
             std::fprintf(stderr,
                          "usage: kit_randomplayer --long bakery|pizza|boutique|all --seeds N [--from S] "
-                         "[--moves M] [--no-shrink] [--until oven-sold|sdd-up-as-lost|summer-replayed]\n");
+                         "[--moves M] [--no-shrink] [--until "
+                         "oven-sold|sdd-up-as-lost|summer-replayed|menu-after-restart]\n");
         return code;
     }
     testing::InitGoogleTest(&argc, argv);
