@@ -7,6 +7,7 @@
 #include "SampleGame.h"
 #include "SampleGameInput.h"
 #include "libCore/AtomicFile.h"
+#include "libCore/Conversions.h"
 #include "libCore/GameSession.h"
 #include "libCore/controls/GUILabel.h"
 #include "libCore/scene/DialogsManager.h"
