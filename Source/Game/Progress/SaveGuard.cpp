@@ -125,6 +125,19 @@ SaveLockState SaveGuard::LookAtLock() {
     return lock;
 }
 
+UnsavedNotice::Why SaveGuard::WhyNotWritten(const SaveLockState& lock, bool savedOver) {
+    using Why = UnsavedNotice::Why;
+    if (savedOver)
+        return Why::SavedElsewhere;
+    if (lock.standing == SaveLockState::Standing::OtherCopy)
+        return Why::OtherCopy;
+    return lock.standing == SaveLockState::Standing::NotTaken ? Why::NotTaken : Why::Lost;
+}
+
+bool SaveGuard::SavedOverWhileAway(const std::string& path, bool wasAway) const {
+    return wasAway && path == notedPath && Platform::FileStampOf(path) != notedStamp;
+}
+
 std::vector<std::wstring> SaveGuard::UnsavedPlayers(const std::string& path) const {
     TiXmlDocument document;
     buildDocument(document);
@@ -140,15 +153,9 @@ std::optional<UnsavedNotice> SaveGuard::WhatTheExitWouldLeaveUnsaved(const std::
     notice.when = UnsavedNotice::When::Exit;
     notice.lockFile = lock.lockFile;
     notice.reason = lock.reason;
-    if (savedElsewhere ||
-        (lock.Held() && wasAway && path == notedPath && Platform::FileStampOf(path) != notedStamp))
-        notice.why = Why::SavedElsewhere;
-    else if (lock.standing == SaveLockState::Standing::OtherCopy)
-        notice.why = Why::OtherCopy;
-    else if (lock.standing == SaveLockState::Standing::NotTaken)
-        notice.why = Why::NotTaken;
-    else if (!lock.Held())
-        notice.why = Why::Lost;
+    const bool savedOver = savedElsewhere || (lock.Held() && SavedOverWhileAway(path, wasAway));
+    if (savedOver || !lock.Held())
+        notice.why = WhyNotWritten(lock, savedOver);
     else if (lastFailure && lastFailure->first == path) {
         notice.why = Why::WriteFailed;
         notice.reason = lastFailure->second;
@@ -169,7 +176,7 @@ bool SaveGuard::MayWriteElseTellUnsaved(const std::string& path, bool atExit, Sa
         // A lock that was away guarded nothing meanwhile: another copy may have
         // saved, and this copy's players are then not the last ones.
         const bool wasAway = lock.standing == SaveLockState::Standing::Regained || toldLockAway.has_value();
-        if (wasAway && path == notedPath && Platform::FileStampOf(path) != notedStamp) {
+        if (SavedOverWhileAway(path, wasAway)) {
             savedElsewhere = true;
             Log("Save file: " + path + " was written by another copy of the game while this one had lost " +
                 "the lock " + lock.lockFile + "; this copy writes nothing more there");
@@ -194,10 +201,7 @@ void SaveGuard::TellUnsaved(const std::string& path, const SaveLockState& lock, 
     UnsavedNotice notice;
     notice.lockFile = lock.lockFile;
     notice.reason = lock.reason;
-    notice.why = savedElsewhere                                        ? Why::SavedElsewhere
-                 : lock.standing == SaveLockState::Standing::OtherCopy ? Why::OtherCopy
-                 : lock.standing == SaveLockState::Standing::NotTaken  ? Why::NotTaken
-                                                                       : Why::Lost;
+    notice.why = WhyNotWritten(lock, savedElsewhere);
     const bool newCause = toldLockAway != notice.why;
     if (newCause && notice.why == Why::NotTaken)
         Log("Save file: " + path +

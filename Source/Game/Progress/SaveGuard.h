@@ -142,6 +142,12 @@ private:
     // How the lock stands now. A lock taken again is answered Regained at one look
     // only: one found so by a look that wrote nothing stays so for the next write.
     SaveLockState LookAtLock();
+    // Why a save is not written: another copy saved over the file (`savedOver`),
+    // else how the lock stands.
+    static UnsavedNotice::Why WhyNotWritten(const SaveLockState& lock, bool savedOver);
+    // Whether, the lock having been away, the file at `path` is no longer as this
+    // copy last saw it: another copy saved meanwhile.
+    bool SavedOverWhileAway(const std::string& path, bool wasAway) const;
     // The players of the document a save would write that the file, as this copy
     // last saw it at `path`, does not hold as they are.
     std::vector<std::wstring> UnsavedPlayers(const std::string& path) const;
